@@ -1,0 +1,11 @@
+#include <QApplication>
+
+#include "shell/Program.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Marrowdale County Tax Collector System"));
+  // The whole text after the program name is the one argument.
+  const QString argument = QApplication::arguments().mid(1).join(' ');
+  return RunProgram(argument);
+}

@@ -1,0 +1,219 @@
+#include "db/Db.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QString nextConnectionName() {
+  static QAtomicInt counter;
+  return QStringLiteral("taxcoll-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+QSqlQuery prepare(QSqlDatabase& db, const QString& sql, const QVariantList& params,
+                  bool forwardOnly) {
+  if (!db.isOpen()) throw DbError(QStringLiteral("The database is not open."), sql);
+  QSqlQuery q(db);
+  q.setForwardOnly(forwardOnly);
+  if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+  for (const auto& p : params) q.addBindValue(p);
+  if (!q.exec()) throw DbError(q.lastError().text(), sql);
+  return q;
+}
+
+// The tables without which a file is not one of ours.
+const char* const kRequiredTables[] = {"TCMaster", "TCReceipt", "Millfile", "tbl_District",
+                                       "tbl_Twpboro"};
+
+}  // namespace
+
+QVariant Row::value(const QString& column) const {
+  int i = rec_.indexOf(column);
+  if (i < 0) throw DbError(QStringLiteral("No column %1 in the row.").arg(column), QString());
+  return rec_.value(i);
+}
+
+QString Row::text(const QString& column) const {
+  QVariant v = value(column);
+  return v.isNull() ? QString() : v.toString();
+}
+
+Money Row::money(const QString& column) const { return Money::fromVariant(value(column)); }
+
+qint64 Row::integer(const QString& column) const {
+  QVariant v = value(column);
+  return v.isNull() ? 0 : v.toLongLong();
+}
+
+double Row::real(const QString& column) const {
+  QVariant v = value(column);
+  return v.isNull() ? 0.0 : v.toDouble();
+}
+
+Decimal Row::decimal(const QString& column) const { return Decimal::fromVariant(value(column)); }
+
+QDate Row::date(const QString& column) const { return DateFromIso(value(column)); }
+
+QDateTime Row::dateTime(const QString& column) const { return DateTimeFromIso(value(column)); }
+
+Db::Db() : Db(nextConnectionName()) {}
+
+Db::Db(QString connectionName) : name_(std::move(connectionName)) {}
+
+Db::~Db() { close(); }
+
+bool Db::open(const QString& path, QString* error) {
+  close();
+  auto fail = [&](const QString& why) {
+    if (error) *error = why;
+    close();
+    return false;
+  };
+  QFileInfo info(path);
+  if (path.isEmpty() || !info.exists() || !info.isFile())
+    return fail(QStringLiteral("The database file %1 does not exist.").arg(path));
+  db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+  // Read-write, never create: a missing file must not turn into an empty one.
+  db_.setDatabaseName(QStringLiteral("file:%1?mode=rw").arg(info.absoluteFilePath()));
+  db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+  if (!db_.open()) return fail(db_.lastError().text());
+  path_ = info.absoluteFilePath();
+  try {
+    for (const char* t : kRequiredTables)
+      if (!hasTable(QString::fromLatin1(t)))
+        return fail(QStringLiteral("%1 is not a tax collector database.").arg(path));
+  } catch (const DbError& e) {  // not a database file at all
+    return fail(e.message());
+  }
+  return true;
+}
+
+void Db::create(const QString& path) {
+  if (QFileInfo::exists(path)) throw DbError(QStringLiteral("%1 already exists.").arg(path), QString());
+  Db db;
+  db.db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), db.name_);
+  db.db_.setDatabaseName(path);
+  if (!db.db_.open()) throw DbError(db.db_.lastError().text(), QString());
+  db.path_ = path;
+  Transaction t(db);
+  db.execScript(QString::fromUtf8(SchemaSql()));
+  t.commit();
+}
+
+void Db::close() {
+  if (db_.isValid()) {
+    if (db_.isOpen()) db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+  }
+  path_.clear();
+  depth_ = 0;
+}
+
+bool Db::isOpen() const { return db_.isValid() && db_.isOpen(); }
+
+int Db::exec(const QString& sql, const QVariantList& params) {
+  QSqlQuery q = prepare(db_, sql, params, true);
+  return q.numRowsAffected();
+}
+
+void Db::execScript(const QString& script) {
+  // Statements end with ";" at a line end; "--" comments are dropped first.
+  QStringList lines;
+  for (const QString& line : script.split('\n')) {
+    QString l = line;
+    qsizetype c = l.indexOf(QStringLiteral("--"));
+    if (c >= 0 && l.left(c).count('\'') % 2 == 0) l.truncate(c);
+    lines << l;
+  }
+  QString statement;
+  for (const QString& l : lines) {
+    statement += l + '\n';
+    if (l.trimmed().endsWith(';')) {
+      QString s = statement.trimmed();
+      s.chop(1);
+      if (!s.trimmed().isEmpty()) exec(s);
+      statement.clear();
+    }
+  }
+  if (!statement.trimmed().isEmpty()) exec(statement.trimmed());
+}
+
+Rows Db::query(const QString& sql, const QVariantList& params) {
+  QSqlQuery q = prepare(db_, sql, params, true);
+  Rows rows;
+  while (q.next()) rows.emplace_back(q.record());
+  return rows;
+}
+
+std::optional<Row> Db::queryOne(const QString& sql, const QVariantList& params) {
+  QSqlQuery q = prepare(db_, sql, params, true);
+  if (!q.next()) return std::nullopt;
+  return Row(q.record());
+}
+
+QVariant Db::scalar(const QString& sql, const QVariantList& params) {
+  QSqlQuery q = prepare(db_, sql, params, true);
+  if (!q.next()) return {};
+  return q.value(0);
+}
+
+void Db::forEach(const QString& sql, const QVariantList& params,
+                 const std::function<void(const Row&)>& each) {
+  QSqlQuery q = prepare(db_, sql, params, true);
+  while (q.next()) each(Row(q.record()));
+}
+
+QStringList Db::columns(const QString& table) {
+  QStringList names;
+  for (const Row& r : query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}))
+    names << r.text(QStringLiteral("name"));
+  return names;
+}
+
+bool Db::hasTable(const QString& table) {
+  return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
+                {table})
+             .toInt() > 0;
+}
+
+void Db::begin() {
+  if (depth_ == 0) exec(QStringLiteral("BEGIN IMMEDIATE"));
+  else exec(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
+  ++depth_;
+}
+
+void Db::commit() {
+  --depth_;
+  if (depth_ == 0) exec(QStringLiteral("COMMIT"));
+  else exec(QStringLiteral("RELEASE sp%1").arg(depth_));
+}
+
+void Db::rollback() {
+  --depth_;
+  if (depth_ == 0) exec(QStringLiteral("ROLLBACK"));
+  else {
+    exec(QStringLiteral("ROLLBACK TO sp%1").arg(depth_));
+    exec(QStringLiteral("RELEASE sp%1").arg(depth_));
+  }
+}
+
+Transaction::Transaction(Db& db) : db_(db) { db_.begin(); }
+
+Transaction::~Transaction() {
+  if (!done_) {
+    try {
+      db_.rollback();
+    } catch (...) {
+      // The connection is gone; SQLite has rolled the transaction back itself.
+    }
+  }
+}
+
+void Transaction::commit() {
+  db_.commit();
+  done_ = true;
+}

@@ -1,0 +1,125 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "db/Dates.h"
+#include "db/Money.h"
+
+// A database statement the engine refused. what() holds the engine's message.
+class DbError : public std::runtime_error {
+ public:
+  DbError(const QString& message, const QString& sql)
+      : std::runtime_error(message.toStdString()), sql_(sql) {}
+  QString message() const { return QString::fromStdString(what()); }
+  const QString& sql() const { return sql_; }
+
+ private:
+  QString sql_;
+};
+
+// One row of a result, read by column name (names are not case-sensitive).
+// The typed readers treat a null as the empty text or 0.
+class Row {
+ public:
+  Row() = default;
+  explicit Row(QSqlRecord r) : rec_(std::move(r)) {}
+  bool has(const QString& column) const { return rec_.indexOf(column) >= 0; }
+  // The raw value; throws DbError when the column is not in the row.
+  QVariant value(const QString& column) const;
+  bool isNull(const QString& column) const { return value(column).isNull(); }
+  QString text(const QString& column) const;       // null -> ""
+  Money money(const QString& column) const;        // null -> 0 (cents in the file)
+  qint64 integer(const QString& column) const;     // null -> 0
+  double real(const QString& column) const;        // null -> 0
+  Decimal decimal(const QString& column) const;    // null -> 0; rates as exact decimals
+  QDate date(const QString& column) const;         // null or "" -> invalid date
+  QDateTime dateTime(const QString& column) const;
+  int count() const { return rec_.count(); }
+  QString columnName(int i) const { return rec_.fieldName(i); }
+  QVariant valueAt(int i) const { return rec_.value(i); }
+  const QSqlRecord& record() const { return rec_; }
+
+ private:
+  QSqlRecord rec_;
+};
+
+using Rows = std::vector<Row>;
+
+// The connection to one district's database file. Every value in a statement is
+// a bound parameter ("?" placeholders, values in order); every failure throws
+// DbError.
+class Db {
+ public:
+  Db();
+  explicit Db(QString connectionName);
+  ~Db();
+  Db(const Db&) = delete;
+  Db& operator=(const Db&) = delete;
+
+  // Opens an existing database file read-write. Never creates a file. Returns
+  // false (with the reason) when the file is missing, not a database, or does
+  // not hold the district's tables.
+  bool open(const QString& path, QString* error = nullptr);
+  // Creates a new file with the schema (tests, the demo and the generator).
+  // Throws DbError when the file exists or cannot be written.
+  static void create(const QString& path);
+  void close();
+  bool isOpen() const;
+  QString path() const { return path_; }
+  QSqlDatabase& handle() { return db_; }
+
+  // Runs a statement that returns no rows; returns the number of rows changed.
+  int exec(const QString& sql, const QVariantList& params = {});
+  // Runs several statements of a script separated by ";" at line ends.
+  void execScript(const QString& script);
+  // All rows of a query.
+  Rows query(const QString& sql, const QVariantList& params = {});
+  // The first row, or nullopt when there is none.
+  std::optional<Row> queryOne(const QString& sql, const QVariantList& params = {});
+  // The first column of the first row; a null QVariant when there is no row.
+  QVariant scalar(const QString& sql, const QVariantList& params = {});
+  // Streams the rows of a large query without keeping them.
+  void forEach(const QString& sql, const QVariantList& params,
+               const std::function<void(const Row&)>& each);
+  // Column names of a table in their stored order (empty when no such table).
+  QStringList columns(const QString& table);
+  bool hasTable(const QString& table);
+
+  int transactionDepth() const { return depth_; }
+
+ private:
+  friend class Transaction;
+  void begin();
+  void commit();
+  void rollback();
+
+  QString name_;
+  QString path_;
+  QSqlDatabase db_;
+  int depth_ = 0;
+};
+
+// All of a posting lands or none of it: commit() makes it permanent, and a
+// transaction destroyed without commit() (an error, an exception) is rolled
+// back. Transactions nest (the inner ones are savepoints).
+class Transaction {
+ public:
+  explicit Transaction(Db& db);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void commit();
+
+ private:
+  Db& db_;
+  bool done_ = false;
+};
+
+// The schema text compiled into the program.
+const char* SchemaSql();

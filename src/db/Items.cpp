@@ -1,0 +1,45 @@
+#include "db/Items.h"
+
+#include "db/Db.h"
+
+QString PayFlagColumn(Body b) { return QString(QChar(BodyLetter(b))) + QStringLiteral("PayFlag"); }
+QString DisbNumColumn(Body b) { return QString(QChar(BodyLetter(b))) + QStringLiteral("DisbNum"); }
+
+const QStringList& ItemColumns() {
+  static const QStringList columns = [] {
+    QStringList c;
+    for (const auto& t : kTaxItems) c << t.face << t.discount << t.penalty;
+    return c;
+  }();
+  return columns;
+}
+
+QString ItemColumnList(const QString& prefix) {
+  QStringList c;
+  for (const QString& name : ItemColumns()) c << prefix + name;
+  return c.join(QStringLiteral(", "));
+}
+
+ItemAmounts ItemAmounts::fromRow(const Row& row) {
+  ItemAmounts a;
+  for (const auto& t : kTaxItems) {
+    auto& x = a[t.item];
+    x.face = row.money(t.face);
+    x.discount = row.money(t.discount);
+    x.penalty = row.money(t.penalty);
+  }
+  return a;
+}
+
+QVariantList ItemAmounts::values() const {
+  QVariantList v;
+  for (const auto& x : items) v << x.face.toVariant() << x.discount.toVariant() << x.penalty.toVariant();
+  return v;
+}
+
+ItemAmounts ItemAmounts::negated() const {
+  ItemAmounts n;
+  for (size_t i = 0; i < items.size(); ++i)
+    n.items[i] = {-items[i].face, -items[i].discount, -items[i].penalty};
+  return n;
+}

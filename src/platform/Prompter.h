@@ -1,0 +1,40 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+// Message boxes and input boxes. Every question and message of the program goes
+// through the current Prompter: the program shows real dialogs, tests install a
+// scripted one that answers from a queue and records every text and title.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MsgIcon { None, Information, Exclamation, Critical, Question };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+struct MessageRequest {
+  QString text;
+  QString title;
+  MsgButtons buttons = MsgButtons::Ok;
+  MsgIcon icon = MsgIcon::None;
+  int defaultButton = 1;  // 1 = first button, 2 = second, 3 = third
+};
+
+class Prompter {
+ public:
+  virtual ~Prompter() = default;
+  virtual MsgAnswer message(const MessageRequest& request) = 0;
+  // Returns nullopt when the user cancels.
+  virtual std::optional<QString> input(const QString& prompt, const QString& title,
+                                       const QString& defaultText) = 0;
+};
+
+// The prompter in use. Defaults to the dialog prompter.
+Prompter& prompter();
+// Installs another prompter (not owned); nullptr restores the dialogs.
+void setPrompter(Prompter* p);
+
+// Shorthands used by the windows.
+MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
+                 MsgIcon icon = MsgIcon::None, const QString& title = QString(),
+                 int defaultButton = 1);
+// Like the classic input box: a cancelled box returns the empty text.
+QString InputBox(const QString& prompt, const QString& title = QString(),
+                 const QString& defaultText = QString());

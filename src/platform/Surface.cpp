@@ -1,0 +1,120 @@
+#include "platform/Surface.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+
+QString Surface::familyFor(const QString& name) {
+  const QString n = name.trimmed().toLower();
+  if (n == "arial" || n == "helvetica" || n == "ms sans serif") return QStringLiteral("Liberation Sans");
+  if (n == "courier new" || n == "courier") return QStringLiteral("Liberation Mono");
+  if (n == "times new roman") return QStringLiteral("Liberation Serif");
+  if (n == "script mt bold") return QStringLiteral("Z003");
+  return name;
+}
+
+QFont Surface::qtFont(const SurfaceFont& f) {
+  QFont font(familyFor(f.name));
+  // One pixel is one twip: a point is 20 twips.
+  font.setPixelSize(std::max(1, int(f.size * 20.0 + 0.5)));
+  font.setBold(f.bold);
+  font.setItalic(f.italic);
+  font.setUnderline(f.underline);
+  font.setStrikeOut(f.strikethrough);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setKerning(false);
+  return font;
+}
+
+double Surface::textWidth(const QString& text) const {
+  return QFontMetricsF(qtFont(font_)).horizontalAdvance(text);
+}
+
+double Surface::textHeight(const QString&) const {
+  return QFontMetricsF(qtFont(font_)).height();
+}
+
+void Surface::ensurePage() {
+  if (ended_) return;
+  if (pagesStarted_ == 0 || pendingNewPage_) {
+    pendingNewPage_ = false;
+    ++pagesStarted_;
+    beginPage(pagesStarted_);
+  }
+}
+
+void Surface::print(const QString& text) {
+  if (!text.isEmpty()) {
+    ensurePage();
+    drawText(x_, y_, text, font_, color_);
+  }
+  x_ = 0;
+  y_ += textHeight(text);
+}
+
+void Surface::printKeep(const QString& text) {
+  if (!text.isEmpty()) {
+    ensurePage();
+    drawText(x_, y_, text, font_, color_);
+  }
+  x_ += textWidth(text);
+}
+
+void Surface::line(double x1, double y1, double x2, double y2) {
+  ensurePage();
+  drawLine(x1, y1, x2, y2, color_, drawWidth_);
+  x_ = x2;
+  y_ = y2;
+}
+
+void Surface::box(double x1, double y1, double x2, double y2) {
+  ensurePage();
+  drawRect(x1, y1, x2, y2, color_, drawWidth_, std::nullopt);
+  x_ = x2;
+  y_ = y2;
+}
+
+void Surface::fillBox(double x1, double y1, double x2, double y2, const QColor& fill) {
+  ensurePage();
+  drawRect(x1, y1, x2, y2, color_, drawWidth_, fill);
+  x_ = x2;
+  y_ = y2;
+}
+
+void Surface::picture(const QImage& image, double x, double y, double width, double height) {
+  ensurePage();
+  drawImage(image, x, y, width, height);
+}
+
+void Surface::newPage() {
+  if (ended_) return;
+  if (pagesStarted_ == 0) ensurePage();  // the first page, even when still blank
+  pendingNewPage_ = true;
+  x_ = 0;
+  y_ = 0;
+}
+
+void Surface::endDoc() {
+  if (ended_) return;
+  pendingNewPage_ = false;
+  ended_ = true;
+  finish();
+}
+
+const RecordingSurface::Text* RecordingSurface::find(const QString& text, bool contains) const {
+  for (const auto& t : texts)
+    if (contains ? t.text.contains(text) : t.text == text) return &t;
+  return nullptr;
+}
+
+QString RecordingSurface::pageText(int page) const {
+  QStringList parts;
+  for (const auto& t : texts)
+    if (t.page == page) parts << t.text;
+  return parts.join('\n');
+}
+
+QString RecordingSurface::allText() const {
+  QStringList parts;
+  for (const auto& t : texts) parts << t.text;
+  return parts.join('\n');
+}

@@ -1,0 +1,193 @@
+#pragma once
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <optional>
+
+// A font as the drawing calls name it: "Arial", "Courier New", sizes in points.
+struct SurfaceFont {
+  QString name = QStringLiteral("Arial");
+  double size = 10.0;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strikethrough = false;
+  bool operator==(const SurfaceFont&) const = default;
+};
+
+enum class PageOrientation { Portrait, Landscape };
+
+// The drawing surface every receipt, bill, notice and report draws on. All
+// positions are in twips (1/1440 inch) from the top-left corner of the printable
+// area. The print position (currentX, currentY) is the top-left corner of the
+// next text. Text is measured the same way on every backend, so a page laid out
+// on the recording surface of a test lands at the same places on paper and in
+// the preview.
+class Surface {
+ public:
+  virtual ~Surface() = default;
+
+  // Print position.
+  double currentX() const { return x_; }
+  double currentY() const { return y_; }
+  void setCurrentX(double x) { x_ = x; }
+  void setCurrentY(double y) { y_ = y; }
+  void moveTo(double x, double y) { x_ = x; y_ = y; }
+
+  // Font and pen.
+  const SurfaceFont& font() const { return font_; }
+  void setFont(const SurfaceFont& f) { font_ = f; }
+  void setFontName(const QString& name) { font_.name = name; }
+  void setFontSize(double points) { font_.size = points; }
+  void setBold(bool on) { font_.bold = on; }
+  void setItalic(bool on) { font_.italic = on; }
+  void setUnderline(bool on) { font_.underline = on; }
+  void setStrikethrough(bool on) { font_.strikethrough = on; }
+  // Transparent text does not blank what lies behind it; every backend draws
+  // text transparently, the setting is kept for callers that set it.
+  void setFontTransparent(bool on) { transparent_ = on; }
+  bool fontTransparent() const { return transparent_; }
+  QColor foreColor() const { return color_; }
+  void setForeColor(const QColor& c) { color_ = c; }
+  int drawWidth() const { return drawWidth_; }
+  void setDrawWidth(int pixels) { drawWidth_ = pixels < 1 ? 1 : pixels; }
+
+  // Text. print() draws at the print position and moves to x = 0 of the next
+  // line; printKeep() draws and leaves the position just after the text on the
+  // same line (a trailing separator in the classic print statement).
+  void print(const QString& text = QString());
+  void printKeep(const QString& text);
+  double textWidth(const QString& text) const;
+  double textHeight(const QString& text = QStringLiteral("X")) const;
+
+  // Graphics; coordinates in twips.
+  void line(double x1, double y1, double x2, double y2);
+  void box(double x1, double y1, double x2, double y2);
+  void fillBox(double x1, double y1, double x2, double y2, const QColor& fill);
+  void picture(const QImage& image, double x, double y, double width, double height);
+
+  // Pages. A new page is started lazily by the next drawing call, so a new page
+  // followed only by the end of the document never produces a blank sheet.
+  void newPage();
+  void endDoc();
+  // The page number being drawn (1 on the first page), as a page heading prints it.
+  int page() const { return std::max(1, pagesStarted_) + (pendingNewPage_ ? 1 : 0); }
+  bool ended() const { return ended_; }
+
+  // Printable area in twips.
+  virtual double pageWidth() const = 0;
+  virtual double pageHeight() const = 0;
+  // Orientation and paper size take effect for pages begun afterwards.
+  virtual void setOrientation(PageOrientation o) { orientation_ = o; }
+  PageOrientation orientation() const { return orientation_; }
+  virtual void setPaperSize(int classicPaperCode) { paperSize_ = classicPaperCode; }
+  int paperSize() const { return paperSize_; }
+
+  // Measurement shared by every backend: the Qt font a SurfaceFont stands for,
+  // sized so that one pixel is one twip.
+  static QFont qtFont(const SurfaceFont& f);
+  // The installed family a system font name resolves to ("Arial" -> Liberation Sans).
+  static QString familyFor(const QString& name);
+
+ protected:
+  // Backend primitives. Text positions are the top-left corner of the text.
+  virtual void beginPage(int pageNumber) = 0;
+  virtual void drawText(double x, double y, const QString& text, const SurfaceFont& font,
+                        const QColor& color) = 0;
+  virtual void drawLine(double x1, double y1, double x2, double y2, const QColor& color,
+                        int width) = 0;
+  virtual void drawRect(double x1, double y1, double x2, double y2, const QColor& color,
+                        int width, std::optional<QColor> fill) = 0;
+  virtual void drawImage(const QImage& image, double x, double y, double width,
+                         double height) = 0;
+  virtual void finish() = 0;
+
+ private:
+  void ensurePage();
+
+  double x_ = 0;
+  double y_ = 0;
+  SurfaceFont font_;
+  bool transparent_ = true;
+  QColor color_ = Qt::black;
+  int drawWidth_ = 1;
+  int pagesStarted_ = 0;
+  bool pendingNewPage_ = false;
+  bool ended_ = false;
+  PageOrientation orientation_ = PageOrientation::Portrait;
+  int paperSize_ = 1;  // letter
+};
+
+// Keeps everything drawn, for tests: every text run with its page, position and
+// font; lines; boxes; pictures; page count.
+class RecordingSurface : public Surface {
+ public:
+  struct Text {
+    int page;
+    double x, y;
+    QString text;
+    SurfaceFont font;
+    QColor color;
+  };
+  struct Line {
+    int page;
+    double x1, y1, x2, y2;
+    int width;
+  };
+  struct Rect {
+    int page;
+    double x1, y1, x2, y2;
+    std::optional<QColor> fill;
+  };
+  struct Image {
+    int page;
+    double x, y, width, height;
+  };
+
+  // Letter paper, portrait, with a quarter-inch unprintable margin.
+  explicit RecordingSurface(double width = 11520, double height = 15120)
+      : width_(width), height_(height) {}
+
+  double pageWidth() const override {
+    return orientation() == PageOrientation::Portrait ? width_ : height_;
+  }
+  double pageHeight() const override {
+    return orientation() == PageOrientation::Portrait ? height_ : width_;
+  }
+
+  std::vector<Text> texts;
+  std::vector<Line> lines;
+  std::vector<Rect> rects;
+  std::vector<Image> images;
+  int pages = 0;
+  bool finished = false;
+
+  // The first text run equal to (or, with contains, holding) the text.
+  const Text* find(const QString& text, bool contains = false) const;
+  // The runs of one page joined by newlines in drawing order.
+  QString pageText(int page) const;
+  // Every run joined by newlines.
+  QString allText() const;
+
+ protected:
+  void beginPage(int pageNumber) override { pages = pageNumber; }
+  void drawText(double x, double y, const QString& text, const SurfaceFont& font,
+                const QColor& color) override {
+    texts.push_back({pages, x, y, text, font, color});
+  }
+  void drawLine(double x1, double y1, double x2, double y2, const QColor&, int width) override {
+    lines.push_back({pages, x1, y1, x2, y2, width});
+  }
+  void drawRect(double x1, double y1, double x2, double y2, const QColor&, int,
+                std::optional<QColor> fill) override {
+    rects.push_back({pages, x1, y1, x2, y2, fill});
+  }
+  void drawImage(const QImage&, double x, double y, double w, double h) override {
+    images.push_back({pages, x, y, w, h});
+  }
+  void finish() override { finished = true; }
+
+ private:
+  double width_;
+  double height_;
+};

@@ -1,0 +1,71 @@
+#pragma once
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+
+// Building a window's controls from the twip positions of its layout
+// (15 twips = 1 pixel at 96 dpi). Every control gets its name as objectName so
+// windows and tests find it by name.
+namespace Form {
+
+inline int Px(double twips) { return int(twips / 15.0 + 0.5); }
+inline QRect Twips(double left, double top, double width, double height) {
+  return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+// A screen colour packed as red + 256 x green + 65536 x blue.
+inline QColor PackedColor(long packed) {
+  return QColor(int(packed & 0xFF), int((packed >> 8) & 0xFF), int((packed >> 16) & 0xFF));
+}
+
+// Sizes a window's client area from twips.
+void SetClientSize(QWidget* window, double widthTwips, double heightTwips);
+// Centres a window on the main window (or its parent), offset upwards by
+// `raiseTwips`.
+void CenterOnMain(QWidget* window, double raiseTwips = 0);
+
+template <class W>
+W* Place(QWidget* parent, const QString& name, double l, double t, double w, double h) {
+  W* widget = new W(parent);
+  widget->setObjectName(name);
+  widget->setGeometry(Twips(l, t, w, h));
+  return widget;
+}
+
+// A command button. It takes the focus only from the keyboard (Tab), never from
+// a mouse press, so pressing it does not take the focus from the entry field
+// being edited and the field's focus-out check does not run first: the press
+// silences the field check, as the office is used to.
+QPushButton* Button(QWidget* parent, const QString& name, const QString& caption, double l, double t,
+                    double w, double h);
+QLabel* Label(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
+              double h);
+QLineEdit* TextBox(QWidget* parent, const QString& name, double l, double t, double w, double h,
+                   int maxLength = 0);
+QCheckBox* CheckBox(QWidget* parent, const QString& name, const QString& caption, double l, double t,
+                    double w, double h);
+QRadioButton* Option(QWidget* parent, const QString& name, const QString& caption, double l, double t,
+                     double w, double h);
+QGroupBox* Frame(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
+                 double h);
+QComboBox* Combo(QWidget* parent, const QString& name, double l, double t, double w, double h);
+
+// Runs the handler when the widget loses the focus (the classic LostFocus
+// event) or gains it. The handler is not run while the window is being closed.
+void OnLostFocus(QWidget* widget, std::function<void()> handler);
+void OnGotFocus(QWidget* widget, std::function<void()> handler);
+
+// The control of a window by its name (nullptr when there is none).
+template <class W = QWidget>
+W* Control(const QWidget* window, const QString& name) {
+  return window->findChild<W*>(name);
+}
+
+}  // namespace Form

@@ -1,0 +1,58 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+#include "db/Money.h"
+
+class Db;
+
+// The small helpers that windows of nearly every area call.
+
+// Formats a number with a mask of the classic number-format notation, subset:
+// 0 (digit always shown), # (digit when significant), "," (thousands grouping),
+// "." (decimal point), "$", "(", ")", blank (literals), "%" (times 100). Rounds
+// halves away from zero; a negative value gets a leading "-" before everything.
+// '#' places after the point are optional: trailing zeros there are dropped.
+QString FormatMask(const Decimal& value, const QString& mask);
+QString FormatMask(Money value, const QString& mask);
+QString FormatMask(double value, const QString& mask);
+
+// A value formatted with the mask and padded on the left with blanks to the
+// mask's length (at most 20 blanks). A mask ending in ".##" shows two decimals
+// for a non-zero amount; a zero formatted to "." alone becomes blanks. A text
+// holding a number is formatted as that number; any other text (A0001, X1234)
+// is taken unchanged and padded.
+QString FormatRightAligned(Money value, const QString& mask);
+QString FormatRightAligned(const Decimal& value, const QString& mask);
+QString FormatRightAligned(double value, const QString& mask);
+QString FormatRightAligned(qint64 value, const QString& mask);
+QString FormatRightAligned(int value, const QString& mask);
+QString FormatRightAligned(const QString& value, const QString& mask);
+QString FormatRightAligned(const char* value, const QString& mask);
+
+// The value formatted with the mask; a trailing ".%" becomes "%".
+QString FormatPercentText(double value, const QString& mask);
+QString FormatPercentText(const Decimal& value, const QString& mask);
+
+// Every apostrophe doubled, for the few places that still need a quoted literal.
+QString SqlQuote(const QString& text);
+
+// The empty text for a null, the value unchanged otherwise.
+QVariant NullToEmpty(const QVariant& v);
+// 0 for a null, the value unchanged otherwise.
+QVariant NullToZero(const QVariant& v);
+
+// Trimmed, first character and every character after a blank in upper case,
+// all others in lower case. Inner runs of blanks stay.
+QString ProperCase(const QString& text);
+
+// Half up on the exact decimal value the double shows to 15 significant digits:
+// RoundHalfUp(1.005, 2) = 1.01, RoundHalfUp(2.344999, 2) = 2.34.
+double RoundHalfUp(double value, double places);
+
+// Runs one statement that returns no rows, with bound values.
+void RunActionSql(Db& db, const QString& sql, const QVariantList& params = {});
+
+// Whether a text is a number as the classic IsNumeric sees it: optional
+// blanks, sign, "$", grouping commas, digits and one point.
+bool IsNumericText(const QString& text);

@@ -1,0 +1,62 @@
+#include "shell/Startup.h"
+
+#include "db/Db.h"
+#include "db/Office.h"
+#include "platform/DataSource.h"
+
+QString ConnectionString(const QString& commandLineArgument) {
+  const QString a = commandLineArgument.trimmed();
+  if (a.isEmpty()) return QStringLiteral("DSN=Marr-Taxcoll-2019");
+  if (a.startsWith(QStringLiteral("SC"), Qt::CaseSensitive))
+    return QStringLiteral("DSN=Marr-Taxcoll-") + a + QStringLiteral("-2019");
+  return QStringLiteral("DSN=Marr-Taxcoll") + a + QStringLiteral("-2019");
+}
+
+bool OpenDataSource(Db& db, const QString& connectString, QString* error) {
+  const QString name = DataSourceNameOf(connectString);
+  auto path = LookupDataSource(name);
+  if (!path) {
+    if (error) *error = QStringLiteral("No data source named %1 in %2.").arg(name, OdbcIniPath());
+    return false;
+  }
+  return db.open(*path, error);
+}
+
+void RunUpkeep(Db& db) {
+  static const char* const flags[] = {"CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag"};
+  QStringList statements;
+  for (const char* f : flags)
+    statements << QStringLiteral("UPDATE TCMaster SET %1 = ' ' WHERE %1 IS NULL OR %1 = ''").arg(f);
+  statements << QStringLiteral(
+      "UPDATE TCMaster SET School = 0, DSchool = 0, PSchool = 0, Payment1 = 0, Payment2 = 0, "
+      "Payment3 = 0, PenPayment1 = 0, PenPayment2 = 0, PenPayment3 = 0, ExcFace = 0, "
+      "DExcFace = 0, PExcFace = 0 WHERE substr(BillNo, 1, 1) = 'X' COLLATE NOCASE AND School > 0");
+  statements << QStringLiteral("ALTER TABLE Millfile ADD COLUMN CertFee MONEY NOT NULL DEFAULT 0");
+  for (const QString& s : statements) {
+    try {
+      db.exec(s);
+    } catch (const DbError&) {
+      // A statement that fails (the column already there, a read-only file) is skipped.
+    }
+  }
+}
+
+QString VersionCaption() {
+  return QStringLiteral("Marrowdale County Tax Collector     Version %1.%2.%3")
+      .arg(kVersionMajor)
+      .arg(kVersionMinor)
+      .arg(kVersionRevision);
+}
+
+QString FullCaption(Db& db) {
+  try {
+    auto twp = OfficeTwpboro(db);
+    auto county = CountyMillfile(db);
+    if (!twp || !county) return VersionCaption();
+    return twp->text(QStringLiteral("TwpBoro")).trimmed() + ' ' + twp->text(QStringLiteral("District")) + '-' +
+           twp->text(QStringLiteral("Ward")) + QStringLiteral("     ") + county->text(QStringLiteral("TaxYear")) +
+           QStringLiteral(" ") + VersionCaption();
+  } catch (const DbError&) {
+    return VersionCaption();
+  }
+}

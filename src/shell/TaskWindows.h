@@ -1,0 +1,54 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+// The task windows of the program. Each window class registers itself by its
+// name from its own source file:
+//
+//   REGISTER_TASK_WINDOW(frmREReceivePayment)
+//
+// and the main window, the inquiry hand-offs and the utilities reach the one
+// instance of a window by that name. An instance is created on first use and
+// again after it was closed.
+using TaskWindowFactory = std::function<QWidget*()>;
+
+bool RegisterTaskWindow(const QString& name, TaskWindowFactory factory);
+bool IsTaskWindowRegistered(const QString& name);
+QStringList RegisteredTaskWindows();
+
+// The one instance, created (not shown) on first use; nullptr when no window of
+// that name is registered.
+QWidget* TaskWindowInstance(const QString& name);
+template <class T>
+T* TaskWindowAs(const QString& name) {
+  return qobject_cast<T*>(TaskWindowInstance(name));
+}
+// The instance if one exists now; never creates one.
+QWidget* ExistingTaskWindow(const QString& name);
+
+// Shows the window as a menu command does: show, repaint and, unless told
+// otherwise, give it the focus.
+QWidget* ShowTaskWindow(const QString& name, bool focus = true);
+// Shows the window modally and returns when it closes.
+void ShowTaskWindowModal(const QString& name);
+// Closes every task window except the named one (the data utilities do this
+// before they touch the database file).
+void CloseTaskWindowsExcept(const QString& keep = QString());
+
+// The main window installs how a new window is placed (a sub-window of its
+// multiple-document area) and shown modally. Without a host, windows are
+// top-level (tests).
+struct TaskWindowHost {
+  std::function<void(QWidget*)> adopt;      // put a new window into the main window
+  std::function<void(QWidget*)> show;       // show it
+  std::function<void(QWidget*)> showModal;  // show it modally, return when it closes
+  std::function<void(QWidget*)> close;      // close it
+};
+void SetTaskWindowHost(TaskWindowHost host);
+
+#define REGISTER_TASK_WINDOW(Class)                                                     \
+  namespace {                                                                           \
+  [[maybe_unused]] const bool registered_##Class =                                      \
+      RegisterTaskWindow(QStringLiteral(#Class), [] { return static_cast<QWidget*>(new Class); }); \
+  }

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "db/Money.h"
+#include "shell/PublicFunctions.h"
+
+TEST(Money, ParsesWhatPeopleTypeAndMasksPrint) {
+  struct Case {
+    const char* text;
+    std::optional<qint64> cents;
+  } cases[] = {
+      {"$1,234.50", 123450}, {"-5", -500},     {"1234.5", 123450},  {".50", 50},
+      {"(5.00)", -500},      {"-$5.00", -500}, {"$-5.00", -500},    {"  12  ", 1200},
+      {"1.005", 101},        {"1.004", 100},   {"0", 0},            {"", std::nullopt},
+      {"abc", std::nullopt}, {"1.2.3", std::nullopt}, {"$", std::nullopt},
+      {"1234567890123456", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto m = Money::parse(QString::fromLatin1(c.text));
+    if (!c.cents) {
+      EXPECT_FALSE(m.has_value()) << c.text;
+    } else {
+      ASSERT_TRUE(m.has_value()) << c.text;
+      EXPECT_EQ(m->cents(), *c.cents) << c.text;
+    }
+  }
+}
+
+TEST(Money, PlainTextAndArithmetic) {
+  EXPECT_EQ(Money::fromCents(123450).toPlain(), "1234.50");
+  EXPECT_EQ(Money::fromCents(-5).toPlain(), "-0.05");
+  EXPECT_EQ((Money::fromCents(10) - Money::fromCents(25)).cents(), -15);
+  EXPECT_EQ(Money::fromVariant(QVariant()).cents(), 0);
+  EXPECT_EQ(Money::fromVariant(QVariant(qlonglong(777))).cents(), 777);
+}
+
+TEST(Decimal, RatesMultiplyMoneyExactly) {
+  // 12.345 mills on an assessment of 10,000: 123.45 exactly, never 123.4499...
+  Decimal mills = Decimal::fromDouble(12.345);
+  EXPECT_EQ(mills.toString(), "12.345");
+  EXPECT_EQ((Decimal::fromInt(10000) * mills).dividedBy(Decimal::fromInt(1000)).toMoney().cents(), 12345);
+  // A face of 100.05 at a 2% discount: 98.049 -> 98.05 half up.
+  EXPECT_EQ(Money::fromCents(10005).times(*Decimal::parse("0.98")).cents(), 9805);
+  // Half up on the exact value: 1.005 dollars of a product rounds to 1.01.
+  EXPECT_EQ(Decimal::parse("1.005")->toMoney().cents(), 101);
+  EXPECT_EQ(Decimal::parse("-1.005")->toMoney().cents(), -101);
+  EXPECT_EQ(Decimal::fromDouble(0.1).toString(), "0.1");
+  EXPECT_EQ(Decimal::fromDouble(1e-5).toString(), "0.00001");
+  EXPECT_EQ(Decimal::fromInt(1).dividedBy(Decimal::fromInt(3), 4).toString(), "0.3333");
+  EXPECT_TRUE(*Decimal::parse("2.50") == *Decimal::parse("2.5"));
+}
+
+TEST(PublicFunctions, RoundHalfUp) {
+  struct Case {
+    double value;
+    double expected;
+  } cases[] = {{0, 0}, {1234.565, 1234.57}, {10, 10}, {1.005, 1.01}, {2.344999, 2.34},
+               {2.345, 2.35}, {0.125, 0.13}};
+  for (const auto& c : cases) {
+    // Callers keep the result as money: compare in cents.
+    EXPECT_EQ(qRound64(RoundHalfUp(c.value, 2) * 100), qRound64(c.expected * 100)) << c.value;
+  }
+  EXPECT_THROW(RoundHalfUp(1, 10), std::overflow_error);
+}

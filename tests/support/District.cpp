@@ -1,0 +1,50 @@
+#include "support/District.h"
+
+#include <QFile>
+#include <stdexcept>
+
+#include "db/Office.h"
+#include "platform/Clock.h"
+#include "shell/Globals.h"
+
+QString SourceFileText(const QString& relativePath) {
+  QFile f(QStringLiteral(TAXCOLL_SOURCE_DIR "/") + relativePath);
+  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + relativePath.toStdString());
+  return QString::fromUtf8(f.readAll());
+}
+
+TestDistrict::TestDistrict(Contents contents) {
+  hadOdbcIni_ = qEnvironmentVariableIsSet("ODBCINI");
+  oldOdbcIni_ = qgetenv("ODBCINI");
+  path_ = dir_.filePath(QStringLiteral("MC-Taxcoll-250.db"));
+  Db::create(path_);
+  gConnection.close();
+  QString error;
+  if (!gConnection.open(path_, &error)) throw std::runtime_error(error.toStdString());
+  if (contents == Contents::District) {
+    Transaction t(gConnection);
+    gConnection.execScript(SourceFileText(QStringLiteral("tests/support/district.sql")));
+    t.commit();
+  }
+  gTaxYear = ReadTaxYear(gConnection);
+  Clock::set(QDateTime(QDate(2019, 4, 15), QTime(10, 30)));
+}
+
+TestDistrict::~TestDistrict() {
+  gConnection.close();
+  Clock::set({});
+  if (hadOdbcIni_) qputenv("ODBCINI", oldOdbcIni_);
+  else qunsetenv("ODBCINI");
+}
+
+Db& TestDistrict::db() { return gConnection; }
+
+QString TestDistrict::writeOdbcIni(const QString& name) {
+  QString ini = dir_.filePath(QStringLiteral("odbc.ini"));
+  QFile f(ini);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) throw std::runtime_error("cannot write odbc.ini");
+  f.write(QStringLiteral("[%1]\nDriver = SQLite3\nDatabase = %2\n").arg(name, path_).toUtf8());
+  f.close();
+  qputenv("ODBCINI", ini.toUtf8());
+  return ini;
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <QTemporaryDir>
+
+#include "db/Db.h"
+
+// A fresh district database for one test: a new file in a temporary folder with
+// the schema and the small test district (tests/support/district.sql), opened
+// as the program's shared connection gConnection with gTaxYear set, and the
+// clock pinned to 2019-04-15 (the discount period). Closed and removed when the
+// test ends.
+//
+//   TestDistrict district;
+//   Db& db = district.db();
+class TestDistrict {
+ public:
+  enum class Contents { Schema, District };
+  explicit TestDistrict(Contents contents = Contents::District);
+  ~TestDistrict();
+  TestDistrict(const TestDistrict&) = delete;
+  TestDistrict& operator=(const TestDistrict&) = delete;
+
+  Db& db();
+  QString path() const { return path_; }
+  QString dir() const { return dir_.path(); }
+  // Writes an odbc.ini in the temporary folder naming this file under `name`
+  // and points $ODBCINI at it.
+  QString writeOdbcIni(const QString& name = QStringLiteral("Marr-Taxcoll-2019"));
+
+ private:
+  QTemporaryDir dir_;
+  QString path_;
+  QByteArray oldOdbcIni_;
+  bool hadOdbcIni_ = false;
+};
+
+// The text of a file of the source tree (tests/support/district.sql, ...).
+QString SourceFileText(const QString& relativePath);

@@ -1,0 +1,37 @@
+#pragma once
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+#include "platform/Prompter.h"
+
+// Answers message and input boxes from queues and records every one asked.
+// Installed for its lifetime. A message box with no queued answer gets its
+// first button (Ok or Yes); an input box with no queued answer is cancelled.
+class ScriptedPrompter : public Prompter {
+ public:
+  struct Asked {
+    MessageRequest request;
+    bool isInput = false;
+  };
+
+  ScriptedPrompter() { setPrompter(this); }
+  ~ScriptedPrompter() override { setPrompter(nullptr); }
+
+  ScriptedPrompter& answer(MsgAnswer a) { answers.push_back(a); return *this; }
+  ScriptedPrompter& type(const QString& text) { inputs.push_back(text); return *this; }
+  ScriptedPrompter& cancelInput() { inputs.push_back(std::nullopt); return *this; }
+
+  MsgAnswer message(const MessageRequest& r) override;
+  std::optional<QString> input(const QString& prompt, const QString& title, const QString& def) override;
+
+  // The texts of every box asked, in order.
+  QStringList texts() const;
+  QStringList titles() const;
+  bool asked(const QString& text) const { return texts().contains(text); }
+  void clear() { log.clear(); }
+
+  std::deque<MsgAnswer> answers;
+  std::deque<std::optional<QString>> inputs;
+  std::vector<Asked> log;
+};

@@ -6,8 +6,9 @@ class Db;
 
 // Synthetic districts for benchmarks and the demo: the reference rows of the
 // test district (office 25-0, its rates, calendars, special taxes, printers,
-// reference lists and certifying companies) and `bills` generated bills in map
-// order, with amounts worked out from the rates in the file:
+// reference lists and certifying companies, read from tests/support/district.sql
+// of the source tree) and `bills` generated bills in map order, with amounts
+// worked out from the rates in the file:
 //   face     = assessment x mills / 1000, rounded half up to the cent
 //   discount = face less the body's discount percent, rounded half up
 //   penalty  = face plus the body's penalty percent, rounded half up

@@ -136,8 +136,9 @@ Rates ReadRates(Db& db) {
   mills(Item::School) = office->decimal(QStringLiteral("SMR"));
   mills(Item::SchoolDebt) = office->decimal(QStringLiteral("S1MR"));
   const Item specials[] = {Item::Special1, Item::Special2, Item::Special3};
-  Rows spec = OfficeSpecialTaxes(db);
-  for (size_t i = 0; i < spec.size() && i < 3; ++i) mills(specials[i]) = spec[i].decimal(QStringLiteral("Mill"));
+  Rows specialTaxes = OfficeSpecialTaxes(db);
+  for (size_t i = 0; i < specialTaxes.size() && i < 3; ++i)
+    mills(specials[i]) = specialTaxes[i].decimal(QStringLiteral("Mill"));
   r.discountFactor = {Percentage(*county, "SD", -1), Percentage(*office, "TD", -1), Percentage(*office, "SD", -1)};
   r.penaltyFactor = {Percentage(*county, "SP", 1), Percentage(*office, "TP", 1), Percentage(*office, "SP", 1)};
   r.homesteadExclusion = int(office->integer(QStringLiteral("HSExclusion")));
@@ -318,7 +319,9 @@ class DistrictWriter {
   bool town() const { return section_ <= std::max(1, sectionCount_ * 4 / 10); }
   Owner makeOwner(bool business);
   Owner mailingAddress(Owner o);
-  QDate dayBetween(const QDate& from, const QDate& to) { return from.addDays(random_.below(int(from.daysTo(to)) + 1)); }
+  QDate dayBetween(const QDate& from, const QDate& to) {
+    return from.addDays(random_.below(int(from.daysTo(to)) + 1));
+  }
 
   void writeMaster(const Bill& b);
   void writeAdjustment(const Bill& b, int adjNo, const QDate& date, const char* reason, const char* flag,
@@ -388,7 +391,8 @@ Owner DistrictWriter::makeOwner(bool business) {
     o.name = QStringLiteral("%1 %2 %3 ESTATE").arg(last, first, middle);
   } else {
     o.name = QStringLiteral("%1 %2 %3").arg(last, first, middle);
-    if (random_.chance(20)) o.coOwner = QStringLiteral("%1 %2 %3").arg(Text(random_.pick(kLastNames)), spouse, spouseMiddle);
+    if (random_.chance(20))
+      o.coOwner = QStringLiteral("%1 %2 %3").arg(Text(random_.pick(kLastNames)), spouse, spouseMiddle);
   }
   return o;
 }

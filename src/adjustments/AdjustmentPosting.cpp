@@ -6,6 +6,7 @@
 
 #include "db/Dates.h"
 #include "db/Db.h"
+#include "shell/PublicFunctions.h"
 
 namespace {
 
@@ -80,6 +81,22 @@ bool Fits32(qint64 v) {
 }
 
 }  // namespace
+
+std::optional<Money> ParseAmount(const QString& text) {
+  if (!IsNumericText(text)) return std::nullopt;
+  return Money::parse(text);
+}
+
+std::optional<qint64> ParseWholeNumber(const QString& text) {
+  auto m = ParseAmount(text);
+  if (!m) return std::nullopt;
+  const std::int64_t cents = m->cents();
+  const std::int64_t magnitude = cents < 0 ? -cents : cents;
+  std::int64_t whole = magnitude / 100;
+  const std::int64_t rest = magnitude % 100;
+  if (rest > 50 || (rest == 50 && whole % 2 == 1)) ++whole;
+  return cents < 0 ? -whole : whole;
+}
 
 void SetExclusionFlags(BillEntry& e, bool homesteadTicked) {
   e.hfFlag = homesteadTicked ? QStringLiteral("A") : QStringLiteral(" ");

@@ -27,6 +27,13 @@ struct BillEntry {
 // Homestead/Farmstead box is ticked, and "H"/"F" only for an exclusion above zero.
 void SetExclusionFlags(BillEntry& entry, bool homesteadTicked);
 
+// An assessment box's text as a whole number: any number the amount boxes
+// accept, a fraction going to the nearest whole number (a half to the even
+// one). nullopt for an empty or non-numeric text.
+std::optional<qint64> ParseWholeNumber(const QString& text);
+// A box's text as an amount: "$1,234.50" or "1234.5"; nullopt when it is no number.
+std::optional<Money> ParseAmount(const QString& text);
+
 // Whether the assessment values fit the file's 32-bit whole numbers (land,
 // improvements, their total and the two exclusions).
 bool AssessmentsFit(const BillEntry& entry);

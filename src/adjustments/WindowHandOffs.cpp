@@ -6,6 +6,19 @@
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 
+namespace {
+PaymentInfoBuilder& builder() {
+  static PaymentInfoBuilder b;
+  return b;
+}
+}  // namespace
+
+void SetPaymentInfoBuilder(PaymentInfoBuilder b) { builder() = std::move(b); }
+
+QString BillPaymentInfo(Db& db, const Row& bill, const Row& twpboro) {
+  return builder() ? builder()(db, bill, twpboro) : QString();
+}
+
 void RequeryOpenTaxpayerInquiry() {
   if (!gQueryTCOpen) return;
   if (QWidget* w = ExistingTaskWindow(QStringLiteral("frmREQueryTC")))

@@ -12,7 +12,11 @@ namespace {
 
 using Columns = std::vector<std::pair<QString, QVariant>>;
 
-void Add(Columns& c, const char* column, QVariant value) { c.emplace_back(QString::fromLatin1(column), std::move(value)); }
+// Text columns are never null: an empty box is written as an empty text.
+void Add(Columns& c, const char* column, QVariant value) {
+  if (value.typeId() == QMetaType::QString && value.toString().isNull()) value = QStringLiteral("");
+  c.emplace_back(QString::fromLatin1(column), std::move(value));
+}
 
 QVariant M(Money m) { return m.toVariant(); }
 
@@ -179,7 +183,11 @@ void PostAddedBill(Db& db, const BillEntry& e, qint64 billNum, const AddedBillOf
   Transaction t(db);
   db.exec(QStringLiteral("UPDATE TCBillNum SET BillNum = ?"), {billNum + 1});
   Insert(db, QStringLiteral("TCMaster"), c);
-  db.exec(QStringLiteral("INSERT INTO TCAdds (Control, BillNo, AdjDate, Reason) VALUES (?, ?, ?, ?)"),
-          {e.control, e.billNo, DateValue(today), e.reason});
+  Columns adds;
+  Add(adds, "Control", e.control);
+  Add(adds, "BillNo", e.billNo);
+  Add(adds, "AdjDate", DateValue(today));
+  Add(adds, "Reason", e.reason);
+  Insert(db, QStringLiteral("TCAdds"), adds);
   t.commit();
 }

@@ -450,11 +450,18 @@ void frmREAdjustTaxBill::ComputeAmountsFromFace() {
 // ---------------------------------------------------------------------------
 // Field checks.
 
+void frmREAdjustTaxBill::FocusBack(QWidget* box) {
+  Refocusing = true;
+  box->setFocus();
+  Refocusing = false;
+}
+
 bool frmREAdjustTaxBill::AssessmentBox_LostFocus(QLineEdit* box, const char* message) {
+  if (Refocusing) return true;
   if (gFromQuery || (SuppressLookUp && !AcceptPressed)) return true;
   if (!ParseWholeNumber(box->text())) {
     MsgBox(QString::fromLatin1(message), MsgButtons::Ok, MsgIcon::None, kTitle);
-    box->setFocus();
+    FocusBack(box);
     return false;
   }
   BillEntry values;
@@ -464,7 +471,7 @@ bool frmREAdjustTaxBill::AssessmentBox_LostFocus(QLineEdit* box, const char* mes
   values.fsExclusion = ParseWholeNumber(txtFSExclusion->text()).value_or(0);
   if (!AssessmentsFit(values)) {
     MsgBox(QString::fromLatin1(kAssessmentTooLargeText), MsgButtons::Ok, MsgIcon::None, kTitle);
-    box->setFocus();
+    FocusBack(box);
     return false;
   }
   ComputeAmountsFromAssessment();
@@ -473,10 +480,11 @@ bool frmREAdjustTaxBill::AssessmentBox_LostFocus(QLineEdit* box, const char* mes
 
 bool frmREAdjustTaxBill::FaceBox_LostFocus(QLineEdit* box) {
   if (box->text().trimmed().isEmpty()) box->setText(QStringLiteral("$.00"));
+  if (Refocusing) return true;
   if (gFromQuery || SuppressLookUp) return true;
   if (!ParseAmount(box->text())) {
     MsgBox(QStringLiteral("Amounts must be numeric"), MsgButtons::Ok, MsgIcon::None, kTitle);
-    box->setFocus();
+    FocusBack(box);
     return false;
   }
   ComputeAmountsFromFace();
@@ -492,7 +500,7 @@ void frmREAdjustTaxBill::PaymentBox_Change(int index) {
   if (gFromQuery || SuppressLookUp) return;
   if (!ParseAmount(box->text())) {
     MsgBox(QStringLiteral("Payment #%1 Amount must be numeric").arg(index + 1), MsgButtons::Ok, MsgIcon::None, kTitle);
-    box->setFocus();
+    FocusBack(box);
   }
 }
 
@@ -818,7 +826,7 @@ void frmREAdjustTaxBill::EndAccept() {
 
 void frmREAdjustTaxBill::Refuse(const QString& text, const QString& title, int icon, QWidget* focus) {
   MsgBox(text, MsgButtons::Ok, MsgIcon(icon), title);
-  if (focus) focus->setFocus();
+  if (focus) FocusBack(focus);
   EndAccept();
 }
 
@@ -946,6 +954,8 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
                   int(MsgIcon::Critical), nullptr);
   }
 
+  // A refund handed on belongs to this posting's bill only.
+  ClearPaidRefundHandOff();
   if (!adding && RefundMode) HandOffRefund();
   RefundMode = RefundCounty = RefundTwp = RefundSchool = false;
   RequeryOpenTaxpayerInquiry();
@@ -960,13 +970,17 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
     if (QWidget* ok = OpenTaxBillWindow(QStringLiteral("frmREPrintTaxBillsSC"), billNo)) taxBillOk = ok;
   TaxBillWindowOpened = taxBillOk != nullptr;
 
+  // The screen is cleared for the next bill; the box the collector was in is
+  // left without a check.
   AcceptPressed = true;
+  Refocusing = true;
   cmdClearScreen_Click();
   rsMaster.reset();
   rsCurrent = Row();
-  EndAccept();
   cboAction->setFocus();
   if (TaxBillWindowOpened) taxBillOk->setFocus();
+  Refocusing = false;
+  EndAccept();
 }
 
 void frmREAdjustTaxBill::HandOffRefund() {

@@ -68,6 +68,9 @@ class frmREAdjustTaxBill : public QWidget {
   void BodyBox_Click(int body);
   BillEntry ReadEntry() const;
   void HandOffRefund();
+  // Puts the focus back into a refused box without running the check of the
+  // box it leaves.
+  void FocusBack(QWidget* box);
   void EndAccept();
   void Refuse(const QString& text, const QString& title, int icon, QWidget* focus);
 
@@ -106,6 +109,7 @@ class frmREAdjustTaxBill : public QWidget {
   Row rsMillfile;  // the office settings row
   Row rsTwpboro;   // the office's municipality
   BillRates Rates;  // county and office rates, SpecTaxName and SpecTaxMill 1-3
+  bool Refocusing = false;
   bool loaded = false;
   bool centred = false;
   // The bill looked up: its TCMaster row, adjustments, address changes and current row.

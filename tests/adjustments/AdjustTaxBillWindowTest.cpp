@@ -15,6 +15,7 @@
 #include "adjustments/WindowHandOffs.h"
 #include "adjustments/frmREAdjustTaxBill.h"
 #include "shell/Globals.h"
+#include "shell/TaskWindows.h"
 #include "support/District.h"
 #include "support/ScriptedPrompter.h"
 
@@ -311,3 +312,53 @@ TEST_F(AdjustWindow, PaidBodyAsksBeforeItOpens) {
   C<QCheckBox>("chkCounty")->setChecked(true);
   EXPECT_TRUE(C("txtCounty")->isEnabled());
 }
+
+namespace {
+
+// Stand-ins for the windows of other areas that the posting hands on to.
+class FakeInquiry : public QWidget {
+  Q_OBJECT
+ public:
+  static inline int requeries = 0;
+  Q_INVOKABLE void Query_ReQuery() { ++requeries; }
+};
+
+class FakeTaxBill : public QWidget {
+ public:
+  FakeTaxBill() {
+    auto* box = new QLineEdit(this);
+    box->setObjectName("txtBillNo");
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("cmdOK");
+  }
+};
+
+}  // namespace
+
+TEST_F(AdjustWindow, PostingReQueriesTheInquiryAndOpensTheTaxBillWindows) {
+  RegisterTaskWindow("frmREQueryTC", [] { return new FakeInquiry; });
+  RegisterTaskWindow("frmREPrintTaxBillsCT", [] { return new FakeTaxBill; });
+  RegisterTaskWindow("frmREPrintTaxBillsSC", [] { return new FakeTaxBill; });
+  TaskWindowInstance("frmREQueryTC");
+  gQueryTCOpen = true;
+  FakeInquiry::requeries = 0;
+
+  HandOver("    2");
+  C<QCheckBox>("chkPrintBillCT")->setChecked(true);
+  C<QCheckBox>("chkPrintBillSC")->setChecked(true);
+  C("txtReason")->setText("O'NEIL APPEAL");
+  Press("cmdAccept");
+  EXPECT_EQ(FakeInquiry::requeries, 1);
+  QWidget* ct = ExistingTaskWindow("frmREPrintTaxBillsCT");
+  QWidget* sc = ExistingTaskWindow("frmREPrintTaxBillsSC");
+  ASSERT_TRUE(ct && sc);
+  EXPECT_EQ(ct->findChild<QLineEdit*>("txtBillNo")->text(), "    2");
+  EXPECT_EQ(sc->findChild<QLineEdit*>("txtBillNo")->text(), "    2");
+  EXPECT_EQ(Count("SELECT count(*) FROM TCAdjust WHERE BillNo = '    2' AND Name = 'O''NEIL PATRICK J' AND "
+                  "Reason = 'O''NEIL APPEAL'"),
+            1);
+  gQueryTCOpen = false;
+  CloseTaskWindowsExcept();
+}
+
+#include "AdjustTaxBillWindowTest.moc"

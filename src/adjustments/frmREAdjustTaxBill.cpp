@@ -82,58 +82,58 @@ void frmREAdjustTaxBill::BuildControls() {
   cmdPaymentInfo = Button(this, "cmdPaymentInfo", "Payment Info", 7500, 90, 1500, 375);
 
   // Property description.
-  fraAddress = Frame(this, "fraAddress", "Property Description", 120, 600, 6900, 7900);
+  fraAddress = Frame(this, "fraAddress", "Property Description", 120, 600, 6300, 7900);
   auto row = [](int n) { return 300.0 + 360.0 * n; };
-  auto line = [&](const char* label, const char* caption, int n) { Label(fraAddress, label, caption, 120, row(n) + 40, 1350, 255); };
+  auto line = [&](const char* label, const char* caption, int n) { Label(fraAddress, label, caption, 120, row(n) + 40, 1450, 255); };
   line("lblControl", "Control #:", 0);
-  txtControl = TextBox(fraAddress, "txtControl", 1500, row(0), 1000, 315, 6);
+  txtControl = TextBox(fraAddress, "txtControl", 1600, row(0), 1000, 315, 6);
   line("lblName", "Name:", 1);
-  txtName = TextBox(fraAddress, "txtName", 1500, row(1), 5200, 315, 50);
+  txtName = TextBox(fraAddress, "txtName", 1600, row(1), 4550, 315, 50);
   line("lblCoOwner", "Co Owner:", 2);
-  txtCoOwner = TextBox(fraAddress, "txtCoOwner", 1500, row(2), 5200, 315, 50);
+  txtCoOwner = TextBox(fraAddress, "txtCoOwner", 1600, row(2), 4550, 315, 50);
   line("lblAddr1", "Address 1:", 3);
-  txtAddr1 = TextBox(fraAddress, "txtAddr1", 1500, row(3), 5200, 315, 50);
+  txtAddr1 = TextBox(fraAddress, "txtAddr1", 1600, row(3), 4550, 315, 50);
   line("lblAddr2", "Address 2:", 4);
-  txtAddr2 = TextBox(fraAddress, "txtAddr2", 1500, row(4), 5200, 315, 50);
+  txtAddr2 = TextBox(fraAddress, "txtAddr2", 1600, row(4), 4550, 315, 50);
   line("lblCity", "City:", 5);
-  txtCity = TextBox(fraAddress, "txtCity", 1500, row(5), 3700, 315, 35);
+  txtCity = TextBox(fraAddress, "txtCity", 1600, row(5), 3700, 315, 35);
   line("lblState", "State:", 6);
-  cboState = Combo(fraAddress, "cboState", 1500, row(6), 800, 315);
+  cboState = Combo(fraAddress, "cboState", 1600, row(6), 800, 315);
   cboState->setEditable(true);
-  Label(fraAddress, "lblZipCode", "Zipcode:", 2500, row(6) + 40, 800, 255);
-  txtZipCode = TextBox(fraAddress, "txtZipCode", 3300, row(6), 700, 315, 5);
-  Label(fraAddress, "lblZipDash", "-", 4050, row(6) + 40, 120, 255);
-  txtZipCode2 = TextBox(fraAddress, "txtZipCode2", 4200, row(6), 600, 315, 4);
+  Label(fraAddress, "lblZipCode", "Zipcode:", 2600, row(6) + 40, 800, 255);
+  txtZipCode = TextBox(fraAddress, "txtZipCode", 3400, row(6), 700, 315, 5);
+  Label(fraAddress, "lblZipDash", "-", 4150, row(6) + 40, 120, 255);
+  txtZipCode2 = TextBox(fraAddress, "txtZipCode2", 4300, row(6), 600, 315, 4);
   line("lblMap", "Map #:", 7);
-  txtMap3 = TextBox(fraAddress, "txtMap3", 1500, row(7), 800, 315, 5);
-  Label(fraAddress, "lblMapDash1", "-", 2330, row(7) + 40, 120, 255);
-  txtMap4 = TextBox(fraAddress, "txtMap4", 2450, row(7), 600, 315, 3);
-  Label(fraAddress, "lblMapDash2", "-", 3080, row(7) + 40, 120, 255);
-  txtMap5 = TextBox(fraAddress, "txtMap5", 3200, row(7), 800, 315, 5);
+  txtMap3 = TextBox(fraAddress, "txtMap3", 1600, row(7), 800, 315, 5);
+  Label(fraAddress, "lblMapDash1", "-", 2430, row(7) + 40, 120, 255);
+  txtMap4 = TextBox(fraAddress, "txtMap4", 2550, row(7), 600, 315, 3);
+  Label(fraAddress, "lblMapDash2", "-", 3180, row(7) + 40, 120, 255);
+  txtMap5 = TextBox(fraAddress, "txtMap5", 3300, row(7), 800, 315, 5);
   line("lblDesc1", "Description 1:", 8);
-  txtDesc1 = TextBox(fraAddress, "txtDesc1", 1500, row(8), 5200, 315, 50);
+  txtDesc1 = TextBox(fraAddress, "txtDesc1", 1600, row(8), 4550, 315, 50);
   line("lblDesc2", "Description 2:", 9);
-  txtDesc2 = TextBox(fraAddress, "txtDesc2", 1500, row(9), 5200, 315, 50);
+  txtDesc2 = TextBox(fraAddress, "txtDesc2", 1600, row(9), 4550, 315, 50);
   line("lblDesc3", "Description 3:", 10);
-  txtDesc3 = TextBox(fraAddress, "txtDesc3", 1500, row(10), 5200, 315, 50);
+  txtDesc3 = TextBox(fraAddress, "txtDesc3", 1600, row(10), 4550, 315, 50);
   line("lblDeedRef", "Deed Ref:", 11);
-  txtDeedBook = TextBox(fraAddress, "txtDeedBook", 1500, row(11), 900, 315, 6);
-  Label(fraAddress, "lblDeedSlash", "/", 2450, row(11) + 40, 120, 255);
-  txtDeedPage = TextBox(fraAddress, "txtDeedPage", 2600, row(11), 700, 315, 4);
+  txtDeedBook = TextBox(fraAddress, "txtDeedBook", 1600, row(11), 900, 315, 6);
+  Label(fraAddress, "lblDeedSlash", "/", 2550, row(11) + 40, 120, 255);
+  txtDeedPage = TextBox(fraAddress, "txtDeedPage", 2700, row(11), 700, 315, 4);
   line("lblLandUse", "Land Use:", 12);
-  cboLandUse = Combo(fraAddress, "cboLandUse", 1500, row(12), 900, 315);
+  cboLandUse = Combo(fraAddress, "cboLandUse", 1600, row(12), 900, 315);
   cboLandUse->setEditable(true);
-  Label(fraAddress, "lblAcreage", "Acreage:", 2600, row(12) + 40, 900, 255);
-  txtAcreage = TextBox(fraAddress, "txtAcreage", 3500, row(12), 1000, 315, 10);
+  Label(fraAddress, "lblAcreage", "Acreage:", 2700, row(12) + 40, 900, 255);
+  txtAcreage = TextBox(fraAddress, "txtAcreage", 3600, row(12), 1000, 315, 10);
   line("lblAssland", "Assessed Land:", 13);
-  txtAssLand = TextBox(fraAddress, "txtAssLand", 1500, row(13), 1300, 315, 10);
+  txtAssLand = TextBox(fraAddress, "txtAssLand", 1600, row(13), 1300, 315, 10);
   line("lblAssImpr", "Assessed Impr.:", 14);
-  txtAssImpr = TextBox(fraAddress, "txtAssImpr", 1500, row(14), 1300, 315, 10);
+  txtAssImpr = TextBox(fraAddress, "txtAssImpr", 1600, row(14), 1300, 315, 10);
   line("lblAssTotal", "Assessed Total:", 15);
-  txtAssTotal = TextBox(fraAddress, "txtAssTotal", 1500, row(15), 1300, 315, 12);
+  txtAssTotal = TextBox(fraAddress, "txtAssTotal", 1600, row(15), 1300, 315, 12);
   txtAssTotal->setEnabled(false);
   line("lblReason", "Reason:", 16);
-  txtReason = TextBox(fraAddress, "txtReason", 1500, row(16), 3700, 315, 30);
+  txtReason = TextBox(fraAddress, "txtReason", 1600, row(16), 3700, 315, 30);
   chkHFFlag = CheckBox(fraAddress, "chkHFFlag", "Homestead/Farmstead", 120, row(17) + 60, 3000, 300);
   chkReportable = CheckBox(fraAddress, "chkReportable", "Reportable to Assessment", 120, row(18) + 60, 3000, 300);
   chkUSPS = CheckBox(fraAddress, "chkUSPS", "USPS Address Change", 120, row(19) + 60, 3000, 300);
@@ -141,12 +141,12 @@ void frmREAdjustTaxBill::BuildControls() {
   chkPrintBillSC = CheckBox(fraAddress, "chkPrintBillSC", "Print A New SC Tax Bill", 3500, row(18) + 60, 3200, 300);
 
   // Taxing bodies, exclusion and amounts.
-  fraAdjustCTS = Frame(this, "fraAdjustCTS", "Adjust Tax Amounts For: ", 7200, 600, 5650, 700);
-  chkCounty = CheckBox(fraAdjustCTS, "chkCounty", "County Payment", 120, 300, 1700, 300);
-  chkTwp = CheckBox(fraAdjustCTS, "chkTwp", "Twp/Boro/City Payment", 1850, 300, 2200, 300);
-  chkSchool = CheckBox(fraAdjustCTS, "chkSchool", "School Payment", 4050, 300, 1550, 300);
+  fraAdjustCTS = Frame(this, "fraAdjustCTS", "Adjust Tax Amounts For: ", 6550, 600, 6330, 700);
+  chkCounty = CheckBox(fraAdjustCTS, "chkCounty", "County Payment", 120, 300, 1850, 300);
+  chkTwp = CheckBox(fraAdjustCTS, "chkTwp", "Twp/Boro/City Payment", 1950, 300, 2500, 300);
+  chkSchool = CheckBox(fraAdjustCTS, "chkSchool", "School Payment", 4450, 300, 1800, 300);
 
-  fraExclusion = Frame(this, "fraExclusion", "Exclusion", 7200, 1400, 5650, 1100);
+  fraExclusion = Frame(this, "fraExclusion", "Exclusion", 6550, 1400, 6330, 1100);
   Label(fraExclusion, "lblHSExclusion", "HS Exclusion:", 120, 340, 1300, 255);
   txtHSExclusion = TextBox(fraExclusion, "txtHSExclusion", 1450, 300, 1200, 315, 10);
   Label(fraExclusion, "Label2", "FS Exclusion:", 120, 700, 1300, 255);
@@ -154,7 +154,7 @@ void frmREAdjustTaxBill::BuildControls() {
   Label(fraExclusion, "lblExcFace", "Exc. Amount:", 2850, 340, 1200, 255);
   txtExcFace = TextBox(fraExclusion, "txtExcFace", 4100, 300, 1300, 315, 10);
 
-  fraAmounts = Frame(this, "fraAmounts", "", 7200, 2600, 5650, 5900);
+  fraAmounts = Frame(this, "fraAmounts", "", 6550, 2600, 6330, 5900);
   struct FaceLine {
     const char *box, *label, *caption;
     double x, y;
@@ -162,8 +162,8 @@ void frmREAdjustTaxBill::BuildControls() {
       {"txtCounty", "lblCounty", "County:", 0, 200},          {"txtLibrary", "lblLibrary", "Library:", 0, 560},
       {"txtC1Face", "lblC1Face", "County Debt:", 0, 920},     {"txtTwp", "lblTwp", "Twp/Boro:", 0, 1760},
       {"txtSpecFace1", "lblSpecFace1", "Special 1:", 0, 2120}, {"txtSpecFace2", "lblSpecFace2", "Special 2:", 0, 2480},
-      {"txtSpecFace3", "lblSpecFace3", "Special 3:", 0, 2840}, {"txtSchool", "lblSchool", "School:", 2800, 200},
-      {"txtSch1Face", "lblSch1Face", "School Debt:", 2800, 560},
+      {"txtSpecFace3", "lblSpecFace3", "Special 3:", 0, 2840}, {"txtSchool", "lblSchool", "School:", 3100, 200},
+      {"txtSch1Face", "lblSch1Face", "School Debt:", 3100, 560},
   };
   for (int i = 0; i < kItemCount; ++i) {
     faceLabel[size_t(i)] = Label(fraAmounts, lines[i].label, lines[i].caption, 120 + lines[i].x, lines[i].y + 40, 1150, 255);
@@ -173,18 +173,18 @@ void frmREAdjustTaxBill::BuildControls() {
   txtCTotal = TextBox(fraAmounts, "txtCTotal", 1300, 1280, 1400, 315);
   lblTTotal = Label(fraAmounts, "lblTTotal", "Tot Twp:", 120, 3240, 1150, 255);
   txtTTotal = TextBox(fraAmounts, "txtTTotal", 1300, 3200, 1400, 315);
-  lblSTotal = Label(fraAmounts, "lblSTotal", "Tot School:", 2920, 960, 1150, 255);
-  txtSTotal = TextBox(fraAmounts, "txtSTotal", 4100, 920, 1400, 315);
+  lblSTotal = Label(fraAmounts, "lblSTotal", "Tot School:", 3220, 960, 1150, 255);
+  txtSTotal = TextBox(fraAmounts, "txtSTotal", 4400, 920, 1400, 315);
   Label(fraAmounts, "lblTotal", "Grand Total:", 120, 3760, 1150, 255);
   txtTotal = TextBox(fraAmounts, "txtTotal", 1300, 3720, 1400, 315);
   for (QLineEdit* total : {txtCTotal, txtTTotal, txtSTotal, txtTotal}) total->setEnabled(false);
-  fraInstallments = Frame(fraAmounts, "fraInstallments", "Installment Payments", 2800, 1400, 2750, 1400);
+  fraInstallments = Frame(fraAmounts, "fraInstallments", "Installment Payments", 3100, 1400, 3000, 1400);
   for (int i = 0; i < 3; ++i) {
     Label(fraInstallments, QStringLiteral("lblPayment%1").arg(i + 1), QStringLiteral("Payment #%1:").arg(i + 1), 100,
-          340 + 340 * i, 1150, 255);
-    txtPayment[size_t(i)] = TextBox(fraInstallments, QStringLiteral("txtPayment%1").arg(i + 1), 1250, 300 + 340 * i, 1400, 315);
+          340 + 340 * i, 1250, 255);
+    txtPayment[size_t(i)] = TextBox(fraInstallments, QStringLiteral("txtPayment%1").arg(i + 1), 1400, 300 + 340 * i, 1450, 315);
   }
-  cmdCalculate = Button(fraAmounts, "cmdCalculate", "&Calculate Payment Amounts", 2800, 3000, 2750, 400);
+  cmdCalculate = Button(fraAmounts, "cmdCalculate", "&Calculate Payment Amounts", 3100, 3000, 3000, 400);
 
   cmdAccept = Button(this, "cmdAccept", "&ACCEPT", 120, 8650, 1500, 400);
   cmdAccept->setToolTip(QStringLiteral("Accept Data"));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QImage>
+#include <QValidator>
 
 #include "adjustments/PaidBillRefund.h"
 #include "adjustments/WindowHandOffs.h"
@@ -50,6 +51,16 @@ class LeaveFilter : public QObject {
 };
 
 void OnLeave(QWidget* w, std::function<void()> handler) { w->installEventFilter(new LeaveFilter(w, std::move(handler))); }
+
+// Turns every typed letter into its capital before the box takes it.
+class UpperCase : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    input = input.toUpper();
+    return Acceptable;
+  }
+};
 
 }  // namespace
 
@@ -198,14 +209,7 @@ void frmREAdjustTaxBill::BuildControls() {
   connect(txtBillNo, &QLineEdit::textChanged, this, &frmREAdjustTaxBill::txtBillNo_Change);
   OnLeave(txtBillNo, [this] { txtBillNo_LostFocus(); });
   // Typed letters of the bill, control and state boxes arrive in capitals.
-  for (QLineEdit* box : {txtBillNo, txtControl, cboState->lineEdit()})
-    connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
-      if (text != text.toUpper()) {
-        int at = box->cursorPosition();
-        box->setText(text.toUpper());
-        box->setCursorPosition(at);
-      }
-    });
+  for (QLineEdit* box : {txtBillNo, txtControl, cboState->lineEdit()}) box->setValidator(new UpperCase(box));
   connect(chkCounty, &QCheckBox::toggled, this, &frmREAdjustTaxBill::chkCounty_Click);
   connect(chkTwp, &QCheckBox::toggled, this, &frmREAdjustTaxBill::chkTwp_Click);
   connect(chkSchool, &QCheckBox::toggled, this, &frmREAdjustTaxBill::chkSchool_Click);
@@ -804,11 +808,13 @@ void frmREAdjustTaxBill::cmdPrintScreen_Click() {
     job->picture(image, 0, 0, image.width() * 15.0, image.height() * 15.0);
     job->endDoc();
   }
+  SuppressLookUp = false;
 }
 
 void frmREAdjustTaxBill::cmdQuery_Click() {
   SuppressLookUp = true;
   ShowTaskWindow(QStringLiteral("frmREQueryTC"));
+  SuppressLookUp = false;
 }
 
 void frmREAdjustTaxBill::cmdExit_Click() {

@@ -14,6 +14,7 @@
 #include "adjustments/PaidBillRefund.h"
 #include "adjustments/WindowHandOffs.h"
 #include "adjustments/frmREAdjustTaxBill.h"
+#include "platform/PrintJobs.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "support/District.h"
@@ -334,6 +335,32 @@ class FakeTaxBill : public QWidget {
 };
 
 }  // namespace
+
+TEST_F(AdjustWindow, TypedBillNumberLooksUpOnItsFifthCharacterAndPrintsTheScreen) {
+  C<QComboBox>("cboAction")->setCurrentIndex(0);
+  QTest::keyClicks(C("txtBillNo"), "a0001");
+  EXPECT_EQ(Text("txtBillNo"), "A0001");
+  EXPECT_EQ(Text("txtName"), "PETERSON HOMES LLC");
+  EXPECT_TRUE(prompts.log.empty());  // one look-up, no payments, nothing asked
+  EXPECT_EQ(QApplication::focusWidget(), C("txtAssLand"));
+
+  QString document;
+  int pictures = -1;
+  struct Job : RecordingSurface {
+    explicit Job(int& count) : count_(count) {}
+    ~Job() override { count_ = int(images.size()); }
+    int& count_;
+  };
+  setPrintJobFactory([&](PrinterRole role, const QString& name) -> std::unique_ptr<Surface> {
+    EXPECT_EQ(role, PrinterRole::Letter);
+    document = name;
+    return std::make_unique<Job>(pictures);
+  });
+  Press("cmdPrintScreen");
+  setPrintJobFactory(nullptr);
+  EXPECT_EQ(document, "Adjust Tax Bill");
+  EXPECT_EQ(pictures, 1);
+}
 
 TEST_F(AdjustWindow, PostingReQueriesTheInquiryAndOpensTheTaxBillWindows) {
   RegisterTaskWindow("frmREQueryTC", [] { return new FakeInquiry; });

@@ -294,6 +294,10 @@ void frmREAdjustTaxBill::Form_Load() {
   for (const Row& r : db.query(QStringLiteral("SELECT State FROM tbl_States"))) cboState->addItem(r.text("State"));
   for (const Row& r : db.query(QStringLiteral("SELECT LandUse FROM tbl_LandUse")))
     cboLandUse->addItem(r.text("LandUse"));
+  for (QComboBox* list : {cboState, cboLandUse}) {
+    list->setCurrentIndex(-1);
+    list->setEditText(QString());
+  }
 
   for (QWidget* w : std::initializer_list<QWidget*>{
            txtBillNo, txtControl, chkHFFlag, chkReportable, chkUSPS, chkPrintBillCT, chkPrintBillSC, txtName,
@@ -394,7 +398,7 @@ void frmREAdjustTaxBill::WriteScreenAmounts(const ScreenAmounts& s) {
   txtSTotal->setText(Shown(s.schoolTotal));
   txtTotal->setText(Shown(s.grandTotal));
   for (size_t i = 0; i < 3; ++i) txtPayment[i]->setText(Shown(s.payment[i]));
-  txtExcFace->setText(Plain(s.excFace));
+  if (ParseAmount(txtExcFace->text()) != s.excFace) txtExcFace->setText(Plain(s.excFace));
 }
 
 // ---------------------------------------------------------------------------

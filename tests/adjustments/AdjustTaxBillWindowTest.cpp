@@ -84,6 +84,7 @@ TEST_F(AdjustWindow, SetUpShowsTheOfficesLinesLocked) {
   EXPECT_FALSE(C<QPushButton>("cmdAccept")->isEnabled());
   EXPECT_TRUE(C<QGroupBox>("fraExclusion")->isHidden());
   EXPECT_EQ(C<QComboBox>("cboState")->count(), 7);
+  EXPECT_TRUE(C<QComboBox>("cboState")->currentText().isEmpty());
 }
 
 TEST_F(AdjustWindow, LooksUpThroughAdjustmentsAndAddressChangesThenPostsTheNext) {
@@ -247,6 +248,7 @@ TEST_F(AdjustWindow, AddsABillToTheDuplicate) {
   ASSERT_TRUE(bill);
   EXPECT_EQ(bill->money("County"), Money::fromCents(5200));
   EXPECT_EQ(bill->text("Addr1"), " ");
+  EXPECT_EQ(bill->text("State"), " ");
   EXPECT_EQ(Count("SELECT BillNum FROM TCBillNum"), 3);
   EXPECT_EQ(Count("SELECT count(*) FROM TCAdds WHERE BillNo = 'A0002' AND Reason = 'NEW HOUSE'"), 1);
 

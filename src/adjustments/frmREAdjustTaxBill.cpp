@@ -834,8 +834,8 @@ void frmREAdjustTaxBill::EndAccept() {
   SuppressLookUp = false;
 }
 
-void frmREAdjustTaxBill::Refuse(const QString& text, const QString& title, int icon, QWidget* focus) {
-  MsgBox(text, MsgButtons::Ok, MsgIcon(icon), title);
+void frmREAdjustTaxBill::Refuse(const QString& text, const QString& title, MsgIcon icon, QWidget* focus) {
+  MsgBox(text, MsgButtons::Ok, icon, title);
   if (focus) FocusBack(focus);
   EndAccept();
 }
@@ -886,10 +886,10 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
                         Item::Special2, Item::Special3, Item::School, Item::SchoolDebt};
   for (Item i : order)
     if (!ParseAmount(faceBox[size_t(i)]->text()))
-      return Refuse(QStringLiteral("Amounts must be numeric"), kTitle, int(MsgIcon::None), faceBox[size_t(i)]);
+      return Refuse(QStringLiteral("Amounts must be numeric"), kTitle, MsgIcon::None, faceBox[size_t(i)]);
   for (QLineEdit* box : txtPayment)
     if (!ParseAmount(box->text()))
-      return Refuse(QStringLiteral("Installment Amounts must be numeric"), kTitle, int(MsgIcon::None), box);
+      return Refuse(QStringLiteral("Installment Amounts must be numeric"), kTitle, MsgIcon::None, box);
   const QString negative = QStringLiteral(
       "Installment Amounts cannot be less than zero. If an installment payment has already been received, you may "
       "have to void that receipt first before adjusting this tax bill.");
@@ -898,28 +898,28 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
       if (BoxMoney(box) < Money()) return true;
     return false;
   };
-  if (anyNegative()) return Refuse(negative, kTitle, int(MsgIcon::Exclamation), nullptr);
+  if (anyNegative()) return Refuse(negative, kTitle, MsgIcon::Exclamation, nullptr);
   ComputeAmountsFromFace();
   // The recomputation may itself leave an installment below zero (a lowered
   // school total under installments already paid): refused as well.
-  if (anyNegative()) return Refuse(negative, kTitle, int(MsgIcon::Exclamation), nullptr);
+  if (anyNegative()) return Refuse(negative, kTitle, MsgIcon::Exclamation, nullptr);
   if (BoxMoney(txtSTotal) != BoxMoney(txtPayment[0]) + BoxMoney(txtPayment[1]) + BoxMoney(txtPayment[2]))
     return Refuse(QStringLiteral("Payment Amounts must equal Total School Amount."), QStringLiteral("Enter Amounts"),
-                  int(MsgIcon::Exclamation), faceBox[size_t(Item::School)]);
+                  MsgIcon::Exclamation, faceBox[size_t(Item::School)]);
   LandUseDescription = ::LandUseDescription(gConnection, cboLandUse->currentText());
   if (txtReason->text().trimmed().isEmpty())
     return Refuse(QStringLiteral("Reason must be specified"), QStringLiteral("Enter Reason"),
-                  int(MsgIcon::Exclamation), txtReason);
+                  MsgIcon::Exclamation, txtReason);
   const std::pair<QLineEdit*, const char*> assessments[] = {
       {txtAssLand, "Assessed land must be numeric"},
       {txtAssImpr, "Assessed improvements must be numeric"},
       {txtHSExclusion, "Homestead Exclusion must be numeric"},
       {txtFSExclusion, "Farmstead Exclusion must be numeric"}};
   for (const auto& [box, message] : assessments)
-    if (!ParseWholeNumber(box->text())) return Refuse(QString::fromLatin1(message), kTitle, int(MsgIcon::None), box);
+    if (!ParseWholeNumber(box->text())) return Refuse(QString::fromLatin1(message), kTitle, MsgIcon::None, box);
   BillEntry entry = ReadEntry();
   if (!AssessmentsFit(entry))
-    return Refuse(QString::fromLatin1(kAssessmentTooLargeText), kTitle, int(MsgIcon::None), txtAssLand);
+    return Refuse(QString::fromLatin1(kAssessmentTooLargeText), kTitle, MsgIcon::None, txtAssLand);
   SetExclusionFlags(entry, Ticked(chkHFFlag));
 
   const bool adding = AddingBill();
@@ -928,19 +928,19 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
   if (adding) {
     if (txtControl->text().trimmed().isEmpty())
       return Refuse(QStringLiteral("Control number must be specified"), QStringLiteral("Enter Control Number"),
-                    int(MsgIcon::Exclamation), txtControl);
+                    MsgIcon::Exclamation, txtControl);
     if (txtName->text().trimmed().isEmpty())
-      return Refuse(QStringLiteral("Name must be specified"), QStringLiteral("Enter Name"), int(MsgIcon::Exclamation),
+      return Refuse(QStringLiteral("Name must be specified"), QStringLiteral("Enter Name"), MsgIcon::Exclamation,
                     txtName);
     if (ControlNumberOnFile(gConnection, txtControl->text()))
       return Refuse(QStringLiteral("Control number already exists in the file. Please enter a different control "
                                    "number."),
-                    QStringLiteral("Enter Control Number"), int(MsgIcon::Exclamation), txtControl);
+                    QStringLiteral("Enter Control Number"), MsgIcon::Exclamation, txtControl);
     if (entry.amounts.grandTotal.isZero() &&
         MsgBox(QStringLiteral("Total Value is ZERO. Do you still want to add this bill with a ZERO value?."),
                MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Add A Tax Bill")) != MsgAnswer::Yes)
       return Refuse(QStringLiteral("Adding tax bill has been aborted."), QStringLiteral("Add A Tax Bill"),
-                    int(MsgIcon::Critical), txtReason);
+                    MsgIcon::Critical, txtReason);
     BlankEmptyAddedBillTexts(entry);
     SuppressLookUp = true;
     for (auto [box, text] : std::initializer_list<std::pair<QLineEdit*, QString>>{
@@ -961,7 +961,7 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
       PostAdjustment(gConnection, entry, NextAdjNo, today);
   } catch (const DbError& error) {
     return Refuse(QStringLiteral("The adjustment was not recorded: ") + error.message(), kTitle,
-                  int(MsgIcon::Critical), nullptr);
+                  MsgIcon::Critical, nullptr);
   }
 
   // A refund handed on belongs to this posting's bill only.

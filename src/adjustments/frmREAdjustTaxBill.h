@@ -7,6 +7,7 @@
 #include "adjustments/BillAmounts.h"
 #include "adjustments/BillHistory.h"
 #include "db/Office.h"
+#include "platform/Prompter.h"
 
 class QCheckBox;
 class QComboBox;
@@ -72,7 +73,7 @@ class frmREAdjustTaxBill : public QWidget {
   // box it leaves.
   void FocusBack(QWidget* box);
   void EndAccept();
-  void Refuse(const QString& text, const QString& title, int icon, QWidget* focus);
+  void Refuse(const QString& text, const QString& title, MsgIcon icon, QWidget* focus);
 
   InstallmentBasis Basis() const;
   ScreenAmounts ReadScreenAmounts() const;

@@ -125,6 +125,19 @@ TEST_F(AdjustWindow, LooksUpThroughAdjustmentsAndAddressChangesThenPostsTheNext)
   EXPECT_EQ(Text("txtAdjNo"), "");
 }
 
+TEST_F(AdjustWindow, AdjustedAndMovedBillEndsOnBothLastRows) {
+  Db& db = district.db();
+  db.exec("UPDATE TCMaster SET CAddrFlag = 'A' WHERE BillNo = '  145'");
+  db.exec("INSERT INTO TCAddress (Control, BillNo, AddrID, Name, Addr1, City, State, ZipCode, ADate) "
+          "VALUES ('000345', '  145', 1, 'HOFFMAN ESTATE', '1 ELM ST', 'ACME', 'PA', '15610', '2019-06-01')");
+  HandOver("  145");
+  EXPECT_EQ(prompts.texts(), QStringList({"Original Bill Before Adjustment", "Adjustment Encountered",
+                                          "Adjustment Encountered", "Address Change Encountered"}));
+  EXPECT_EQ(Text("txtName"), "HOFFMAN ESTATE");
+  EXPECT_EQ(Text("txtAdjNo"), "2");
+  EXPECT_EQ(Text("txtCounty"), "$176.80");
+}
+
 TEST_F(AdjustWindow, FlaggedBillWithoutItsRowsStopsTheWindow) {
   district.db().exec("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'");
   HandOver("    1");

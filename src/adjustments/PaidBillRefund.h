@@ -56,7 +56,9 @@ PaidRefund ComputePaidRefundAmounts(const ItemAmounts& before, const std::array<
 // need not read the adjustment window's boxes.
 struct PaidRefundHandOff {
   PaidRefund refund;
-  QString control, map3, map4, map5, billNo, adjNo;
+  QString control, map3, map4, map5, billNo;
+  QString adjNo;        // the adjustment number the window showed (txtAdjNo)
+  int postedAdjNo = 0;  // the AdjNo of the TCAdjust row just posted
   QString name, addr1, addr2, city, state, zipCode, zipCode2;
   std::array<bool, kItemCount> itemShown{};  // the face boxes shown, in item order
   std::array<bool, 3> totalShown{};          // county, municipal, school total boxes shown

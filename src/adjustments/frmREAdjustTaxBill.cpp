@@ -1011,6 +1011,7 @@ void frmREAdjustTaxBill::HandOffRefund() {
   h.map5 = txtMap5->text();
   h.billNo = txtBillNo->text();
   h.adjNo = txtAdjNo->text();
+  h.postedAdjNo = NextAdjNo;
   h.name = txtName->text();
   h.addr1 = txtAddr1->text();
   h.addr2 = txtAddr2->text();

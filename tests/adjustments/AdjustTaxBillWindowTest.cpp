@@ -293,6 +293,7 @@ TEST_F(AdjustWindow, LoweredPaidBillHandsItsRefundOn) {
   ASSERT_TRUE(row);
   const PaidRefundHandOff& h = CurrentPaidRefundHandOff();
   EXPECT_EQ(h.billNo, "   27");
+  EXPECT_EQ(h.postedAdjNo, 1);
   EXPECT_EQ(gRefundRecNum, "201904150001");
   EXPECT_EQ(gRefundPayor.left(1), "D");
   EXPECT_EQ(gRefundAmounts[0], countyBefore - row->money("County"));

@@ -200,7 +200,7 @@ void frmREAdjustTaxBill::BuildControls() {
   cmdAccept = Button(this, "cmdAccept", "&ACCEPT", 120, 8650, 1500, 400);
   cmdAccept->setToolTip(QStringLiteral("Accept Data"));
   cmdPrintScreen = Button(this, "cmdPrintScreen", "&Print Screen", 1800, 8650, 1500, 400);
-  cmdQuery = Button(this, "CmdQuery", "&Query", 3480, 8650, 1500, 400);
+  cmdQuery = Button(this, "cmdQuery", "&Query", 3480, 8650, 1500, 400);
   cmdClearScreen = Button(this, "cmdClearScreen", "Clea&r Screen", 5160, 8650, 1500, 400);
   cmdExit = Button(this, "cmdExit", "E&xit", 6840, 8650, 1500, 400);
 

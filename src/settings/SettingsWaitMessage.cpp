@@ -17,6 +17,13 @@ QPointer<QWidget>& window() {
   return w;
 }
 
+// The window that was active when the wait message came up. Where the platform
+// activates the wait message anyway, it gets the activation back afterwards.
+QPointer<QWidget>& previouslyActive() {
+  static QPointer<QWidget> w;
+  return w;
+}
+
 QWidget* Create() {
   auto* w = new QWidget(nullptr, Qt::Dialog | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint);
   w->setObjectName(QStringLiteral("frmMessage"));
@@ -44,7 +51,10 @@ QWidget* Create() {
 }  // namespace
 
 void ShowWaitMessage(const QString& text) {
-  if (!window()) window() = Create();
+  if (!window()) {
+    previouslyActive() = QApplication::activeWindow();
+    window() = Create();
+  }
   QWidget* w = window();
   if (auto* label = w->findChild<QLabel*>(QStringLiteral("lblMessage"))) label->setText(text);
   w->show();
@@ -56,6 +66,7 @@ void HideWaitMessage() {
     window() = nullptr;
     w->hide();
     w->deleteLater();
+    if (previouslyActive()) previouslyActive()->activateWindow();
   }
 }
 

@@ -7,7 +7,8 @@ namespace {
 using K = NumberKind;
 
 // The seven boxes of a calendar and their messages, named by a box prefix
-// ("txt" or "txtLate"), a column prefix ("" or "Late") and a message prefix.
+// ("txt" or "txtLate"), a column prefix ("" or "Late"), the prefix of the late
+// twin each date is also written to (null for none) and a message prefix.
 std::vector<DateBox> Calendar(const QString& boxPrefix, const QString& columnPrefix, const QString& twinPrefix,
                               const QString& messagePrefix) {
   const QString roles[7][2] = {{"MailDate", "Mail Date"},        {"DiscDate", "Discount Date"},
@@ -23,14 +24,17 @@ std::vector<DateBox> Calendar(const QString& boxPrefix, const QString& columnPre
 
 std::vector<TextBox> BillTexts(const QString& prefix) {
   std::vector<TextBox> texts;
-  for (int i = 1; i <= 7; ++i) texts.push_back({QStringLiteral("txt%1Line%2").arg(prefix).arg(i), prefix + "Line" + QString::number(i)});
+  for (int i = 1; i <= 7; ++i) {
+    const QString line = prefix + "Line" + QString::number(i);
+    texts.push_back({"txt" + line, line});
+  }
   texts.push_back({"txt" + prefix + "TCPhone", prefix + "TCPhone"});
   return texts;
 }
 
-// The rate boxes of one body as the municipal window shows them, never saved.
-std::vector<ShownBox> ShownRates(const QString& body, SettingsRow row) {
-  const QString p = body;  // "C" county row, "S" office row (school)
+// The rate boxes of one body as the municipal window shows them, never saved:
+// p is "C" for the county row, "S" for the school's rates in the office row.
+std::vector<ShownBox> ShownRates(const QString& p, SettingsRow row) {
   return {{"txt" + p + "MR", "SMR", row},      {"txt" + p + "D", "SD", row},
           {"txt" + p + "P", "SP", row},        {"txt" + p + "1MR", "S1MR", row},
           {"txt" + p + "1TaxName", "S1TaxName", row, true},

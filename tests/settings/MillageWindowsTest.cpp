@@ -63,7 +63,9 @@ class MillageWindows : public ::testing::Test {
   }
   static QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : ""; }
   QString office(const char* column) {
-    return district.db().scalar(QString("SELECT %1 FROM Millfile WHERE District = '25' AND Ward = '0'").arg(column)).toString();
+    return district.db()
+        .scalar(QString("SELECT %1 FROM Millfile WHERE District = '25' AND Ward = '0'").arg(column))
+        .toString();
   }
 
   TestDistrict district;
@@ -165,7 +167,8 @@ TEST_F(MillageWindows, AcceptSavesAndKeepsTheBoxesAsTyped) {
 TEST_F(MillageWindows, ASaveThatFailsSaysWhyAndKeepsTheTyping) {
   QWidget* township = open("frmMaintainMillagesTownship");
   type(township, "txtTMR", "2.5");
-  district.db().exec("CREATE TRIGGER refuse BEFORE UPDATE ON Millfile BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+  district.db().exec(
+      "CREATE TRIGGER refuse BEFORE UPDATE ON Millfile BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
   click(township, "cmdAccept");
   ASSERT_EQ(prompter.log.size(), 1u);
   EXPECT_TRUE(prompter.last().text.startsWith("Record NOT Changed.\n\n"));

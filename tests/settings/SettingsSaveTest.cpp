@@ -41,8 +41,9 @@ TEST(SettingsSave, CountyRatesRoundTripAndTouchOnlyTheCountyRow) {
   EXPECT_EQ(loaded.screen.texts["txtPCCD"], "2");
   EXPECT_EQ(loaded.screen.texts["txtPCCP"], "10");
 
-  SettingsScreen again = SaveAndReload(db, CountyMillageLayout(),
-                                       {{"txtCMR", "5.375"}, {"txtCP", "12"}, {"txtC1TaxName", "CO'S DEBT"}, {"txtCPC", ""}});
+  SettingsScreen again =
+      SaveAndReload(db, CountyMillageLayout(),
+                    {{"txtCMR", "5.375"}, {"txtCP", "12"}, {"txtC1TaxName", "CO'S DEBT"}, {"txtCPC", ""}});
   EXPECT_EQ(again.texts["txtCMR"], "5.375");
   EXPECT_EQ(again.texts["txtCP"], "12");
   EXPECT_EQ(again.texts["txtC1TaxName"], "CO'S DEBT");

@@ -126,6 +126,12 @@ TEST_F(MillageWindows, ReloadsOnlyWhenComingBackFromAnotherTaskWindow) {
   ShowTaskWindow("frmMaintainMillagesCounty");
   Settle();
   EXPECT_EQ(text(county, "txtCMR"), "5.2");
+
+  // Exit closes the window; the menu makes a new one that reads the row.
+  type(county, "txtCMR", "77");
+  click(county, "cmdExit");
+  EXPECT_EQ(ExistingTaskWindow("frmMaintainMillagesCounty"), nullptr);
+  EXPECT_EQ(text(open("frmMaintainMillagesCounty"), "txtCMR"), "5.2");
 }
 
 TEST_F(MillageWindows, AcceptStopsAtTheFirstFailedCheckAndWritesNothing) {

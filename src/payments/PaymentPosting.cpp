@@ -128,12 +128,17 @@ PostingOutcome PostPayment(Db& db, ReceiptRecord& r, const PostingBill& bill, co
           "PenPayment3, Pay1Flag, Pay2Flag, Pay3Flag) VALUES (%2)")
           .arg(ItemColumnList(), QStringList(9 + 27 + 25, QStringLiteral("?")).join(QStringLiteral(", ")));
   const QString notDistributed(6, ' ');
-  QVariantList v{bill.control, bill.billNo, r.adjNo, *recnum, bill.name, bill.map3, bill.map4, bill.map5,
-                 DateValue(bill.received)};
+  // Text columns take the empty text, never a null.
+  auto text = [](const QString& t) { return QVariant(t.isNull() ? QStringLiteral("") : t); };
+  QVariantList v{text(bill.control), text(bill.billNo), r.adjNo,          *recnum, text(bill.name),
+                 text(bill.map3),    text(bill.map4),   text(bill.map5), DateValue(bill.received)};
   v << r.amounts.values();
-  v << r.overage.toVariant() << r.refund.toVariant() << r.payor << r.pAddr1 << r.pAddr2 << r.pCity << r.pState
-    << r.pZipCode << r.pZipCode2 << r.checknum << QString(r.cPayFlag) << QString(r.tPayFlag) << QString(r.sPayFlag)
-    << notDistributed << notDistributed << notDistributed;
+  v << r.overage.toVariant() << r.refund.toVariant();
+  for (const QString* t : {&r.payor, &r.pAddr1, &r.pAddr2, &r.pCity, &r.pState, &r.pZipCode, &r.pZipCode2,
+                           &r.checknum})
+    v << text(*t);
+  v << QString(r.cPayFlag) << QString(r.tPayFlag) << QString(r.sPayFlag) << notDistributed << notDistributed
+    << notDistributed;
   for (const Money& m : r.payment) v << m.toVariant();
   for (const Money& m : r.penPayment) v << m.toVariant();
   for (QChar f : r.payFlag) v << QString(f);

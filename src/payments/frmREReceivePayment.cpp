@@ -269,6 +269,9 @@ void frmREReceivePayment::buildControls() {
   cmdAccept->setToolTip(QStringLiteral("Accept Data"));
   chkPrintReceipt = CheckBox(this, QStringLiteral("chkPrintReceipt"), QStringLiteral("Print A Receipt"), 11040, 8160, 2000, kRow);
   cmdComments = Button(this, QStringLiteral("cmdComments"), QStringLiteral("&Comments"), 10920, 8880, 1455, 375);
+  // Comments gives no button-down signal: a click takes the focus, so the field
+  // being left runs its check first.
+  cmdComments->setFocusPolicy(Qt::StrongFocus);
 
   // Tab order of the entry fields.
   QList<QWidget*> order = {txtBillNo, txtPayor, txtPAddr1, txtPAddr2,  txtPCity, cboPState, txtPZipCode,

@@ -386,6 +386,7 @@ void frmREReceivePayment::showEvent(QShowEvent* e) {
   if (property(placed).toBool()) return;
   setProperty(placed, true);
   Form::CenterOnMain(this, 390);
+  txtBillNo->setFocus();
   if (!settings_) {
     MsgBox(QStringLiteral("The office's settings cannot be read: ") + settingsMissing_ +
                QStringLiteral(" is missing. The Receive Payment window will close."),

@@ -287,6 +287,28 @@ TEST_F(ReceivePaymentWindow, SchoolInstallmentsTickedOnScreen) {
   EXPECT_EQ(master("  123").text("Pay3Flag"), " ");
 }
 
+TEST_F(ReceivePaymentWindow, UntickedInstallmentsLeaveTheSchoolAtItsOwnLevel) {
+  c("txtDate")->setEnabled(true);
+  type("txtDate", "08/01/2019");
+  type("txtBillNo", "2");
+  const QString whole = c("txtAmount")->text();
+  click("chkPay1");
+  click("chkPay2");
+  EXPECT_NE(c("txtAmount")->text(), whole);
+  click("chkPay1");  // unticks 2 as well
+  EXPECT_FALSE(c<QCheckBox>("chkPay2")->isChecked());
+  EXPECT_EQ(c("txtAmount")->text(), whole);
+  type("txtPayor", "O");
+  type("txtChecknum", "C");
+  click("cmdAccept");
+  const Row r = *db().queryOne("SELECT * FROM TCReceipt WHERE Recnum = '201904150003'");
+  EXPECT_EQ(r.text("SPayFlag"), "D");
+  EXPECT_EQ(r.money("School"), Money::fromCents(69795));
+  EXPECT_EQ(r.money("DSchool"), Money::fromCents(68399 - 69795));
+  EXPECT_EQ(r.money("Payment1") + r.money("Payment2"), Money());
+  EXPECT_EQ(r.text("Pay1Flag") + r.text("Pay2Flag"), "  ");
+}
+
 TEST_F(ReceivePaymentWindow, PaidInFullExoneratedAndIntegrityError) {
   prompter.answer(MsgAnswer::No);
   type("txtBillNo", "27");

@@ -10,36 +10,19 @@
 #include "payments/BillLookup.h"
 #include "payments/DeskSettings.h"
 #include "payments/PaymentPosting.h"
-#include "support/District.h"
+#include "support/Generator.h"
 
 namespace {
 
-constexpr int kBills = 100000;
-
-// The test district's settings and bills, then copies of its plain bill up to
-// 100,000 bills (five-character numbers 1000 to 99999 and B0000 to B1011).
+// A generated district of 100,000 bills with the office's settings.
 struct BigDistrict {
   QTemporaryDir dir;
-  Db db{QStringLiteral("bench")};
+  Db db{QStringLiteral("payments")};
   DeskSettings settings;
   BigDistrict() {
     const QString path = dir.filePath(QStringLiteral("district.db"));
-    Db::create(path);
-    db.open(path);
-    Transaction t(db);
-    db.execScript(SourceFileText(QStringLiteral("tests/support/district.sql")));
-    const int existing = db.scalar(QStringLiteral("SELECT count(*) FROM TCMaster")).toInt();
-    QStringList columns = db.columns(QStringLiteral("TCMaster"));
-    columns.removeAll(QStringLiteral("BillNo"));
-    columns.removeAll(QStringLiteral("Control"));
-    const QString list = columns.join(QStringLiteral(", "));
-    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                           "INSERT INTO TCMaster (BillNo, Control, %2) SELECT CASE WHEN i < 100000 THEN "
-                           "printf('%5d', i) ELSE printf('B%04d', i - 100000) END, printf('%06d', i + 100000), %2 "
-                           "FROM n, TCMaster m WHERE m.BillNo = '    1'")
-                .arg(1000 + kBills - existing - 1)
-                .arg(list));
-    t.commit();
+    GenerateDistrictFile(path);
+    if (!db.open(path)) throw std::runtime_error("cannot open the generated district");
     settings = *ReadDeskSettings(db);
   }
 };
@@ -49,7 +32,7 @@ BigDistrict& District() {
   return d;
 }
 
-QString BillNumber(int i) { return QStringLiteral("%1").arg(1000 + (i * 7919) % 98000, 5); }
+QString BillNumber(int i) { return QStringLiteral("%1").arg(1 + (i * 7919) % 98000, 5); }
 
 void BM_LookUpAndAmountsDue(benchmark::State& state) {
   BigDistrict& d = District();
@@ -71,7 +54,7 @@ void BM_ReceiveOnePayment(benchmark::State& state) {
   BigDistrict& d = District();
   const QDate received(2019, 4, 15);
   // Each run posts on a day of its own, so receipt numbers never repeat.
-  static QDate postingDay(2019, 12, 1);
+  static QDate postingDay(2020, 1, 1);
   postingDay = postingDay.addDays(1);
   d.db.exec(QStringLiteral("UPDATE TCReceiptNum SET ReceiptNum = 1"));
   static int i = 0;
@@ -82,9 +65,9 @@ void BM_ReceiveOnePayment(benchmark::State& state) {
       postingDay = postingDay.addDays(1);
       state.ResumeTiming();
     }
-    const QString billNo = QStringLiteral("%1").arg(1000 + i++, 5);
+    const QString billNo = BillNumber(i++);
     BillOnScreen bill;
-    LookUpBill(d.db, billNo, &bill);
+    if (LookUpBill(d.db, billNo, &bill) != LookupResult::Found) state.SkipWithError("bill not found");
     const PayLevels levels = PayLevelsOn(received, d.settings.millfile);
     const AmountsDue due = ComputeAmountsDue(bill.current, bill.master, d.settings.millfile, levels, received);
     const Ticks t{true, true, true, {}};
@@ -104,12 +87,3 @@ void BM_ReceiveOnePayment(benchmark::State& state) {
 BENCHMARK(BM_ReceiveOnePayment)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  District();  // build the district before timing
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

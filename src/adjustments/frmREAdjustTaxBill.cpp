@@ -29,29 +29,6 @@ Money BoxMoney(const QLineEdit* box) { return ParseAmount(box->text()).value_or(
 bool Ticked(const QCheckBox* box) { return box->isChecked(); }
 bool Shows(const QWidget* w) { return !w->isHidden(); }
 
-// Runs the handler when the widget loses the focus to another control of the
-// program; not when a message box or another window takes it for a while.
-class LeaveFilter : public QObject {
- public:
-  LeaveFilter(QObject* parent, std::function<void()> handler) : QObject(parent), handler_(std::move(handler)) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::FocusOut) {
-      auto reason = static_cast<QFocusEvent*>(event)->reason();
-      auto* w = qobject_cast<QWidget*>(watched);
-      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && w && w->window()->isVisible())
-        handler_();
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> handler_;
-};
-
-void OnLeave(QWidget* w, std::function<void()> handler) { w->installEventFilter(new LeaveFilter(w, std::move(handler))); }
-
 // Turns every typed letter into its capital before the box takes it.
 class UpperCase : public QValidator {
  public:
@@ -207,18 +184,18 @@ void frmREAdjustTaxBill::BuildControls() {
   // Events.
   connect(cboAction, &QComboBox::currentIndexChanged, this, &frmREAdjustTaxBill::cboAction_Click);
   connect(txtBillNo, &QLineEdit::textChanged, this, &frmREAdjustTaxBill::txtBillNo_Change);
-  OnLeave(txtBillNo, [this] { txtBillNo_LostFocus(); });
+  Form::OnLostFocus(txtBillNo, [this] { txtBillNo_LostFocus(); });
   // Typed letters of the bill, control and state boxes arrive in capitals.
   for (QLineEdit* box : {txtBillNo, txtControl, cboState->lineEdit()}) box->setValidator(new UpperCase(box));
   connect(chkCounty, &QCheckBox::toggled, this, &frmREAdjustTaxBill::chkCounty_Click);
   connect(chkTwp, &QCheckBox::toggled, this, &frmREAdjustTaxBill::chkTwp_Click);
   connect(chkSchool, &QCheckBox::toggled, this, &frmREAdjustTaxBill::chkSchool_Click);
   connect(chkHFFlag, &QCheckBox::toggled, this, &frmREAdjustTaxBill::chkHFFlag_Click);
-  OnLeave(txtAssLand, [this] { AssessmentBox_LostFocus(txtAssLand, "Assessed land must be numeric"); });
-  OnLeave(txtAssImpr, [this] { AssessmentBox_LostFocus(txtAssImpr, "Assessed improvements must be numeric"); });
-  OnLeave(txtHSExclusion, [this] { AssessmentBox_LostFocus(txtHSExclusion, "Homestead Exclusion must be numeric"); });
-  OnLeave(txtFSExclusion, [this] { AssessmentBox_LostFocus(txtFSExclusion, "Farmstead Exclusion must be numeric"); });
-  for (QLineEdit* box : faceBox) OnLeave(box, [this, box] { FaceBox_LostFocus(box); });
+  Form::OnLostFocus(txtAssLand, [this] { AssessmentBox_LostFocus(txtAssLand, "Assessed land must be numeric"); });
+  Form::OnLostFocus(txtAssImpr, [this] { AssessmentBox_LostFocus(txtAssImpr, "Assessed improvements must be numeric"); });
+  Form::OnLostFocus(txtHSExclusion, [this] { AssessmentBox_LostFocus(txtHSExclusion, "Homestead Exclusion must be numeric"); });
+  Form::OnLostFocus(txtFSExclusion, [this] { AssessmentBox_LostFocus(txtFSExclusion, "Farmstead Exclusion must be numeric"); });
+  for (QLineEdit* box : faceBox) Form::OnLostFocus(box, [this, box] { FaceBox_LostFocus(box); });
   for (int i = 0; i < 3; ++i) connect(txtPayment[size_t(i)], &QLineEdit::textChanged, this, [this, i] { PaymentBox_Change(i); });
   connect(cmdCalculate, &QPushButton::clicked, this, &frmREAdjustTaxBill::cmdCalculate_Click);
   connect(cmdAccept, &QPushButton::clicked, this, &frmREAdjustTaxBill::cmdAccept_Click);

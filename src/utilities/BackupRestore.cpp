@@ -8,7 +8,7 @@
 bool IsAcceptableFileName(const QString& typed, const DatabaseLocation& database) {
   const QString name = typed.trimmed();
   if (name.isEmpty() || name.contains('/') || name.contains(QStringLiteral(".."))) return false;
-  return QFileInfo(database.folder + name) != QFileInfo(database.path()) && name != database.fileName;
+  return name != database.fileName;
 }
 
 QString UnacceptableFileNameMessage() {

@@ -335,7 +335,7 @@ bool DataVerification::fillNullColumns(QString* error) {
     if (table.contains(QStringLiteral("msys"), Qt::CaseInsensitive)) continue;
     if (progress_) progress_->working(table, QString());
     count(&VerifyCounts::tables);
-    const Rows columns = db_.query(QStringLiteral("SELECT name, type, \"notnull\" AS NotNull FROM pragma_table_info(?)"),
+    const Rows columns = db_.query(QStringLiteral("SELECT name, type, \"notnull\" AS Required FROM pragma_table_info(?)"),
                                    {table});
     for (const Row& c : columns) {
       const QString column = c.text(QStringLiteral("name"));
@@ -345,7 +345,7 @@ bool DataVerification::fillNullColumns(QString* error) {
       if (progress_) progress_->working(table, column);
       count(&VerifyCounts::columns);
       // A column declared NOT NULL holds no null to fill.
-      if (c.integer(QStringLiteral("NotNull")) != 0) continue;
+      if (c.integer(QStringLiteral("Required")) != 0) continue;
       const ColumnKind kind = kindOf(c.text(QStringLiteral("type")));
       if (kind == ColumnKind::Other) continue;
       const QString value = kind == ColumnKind::Text ? QStringLiteral("''") : QStringLiteral("0");

@@ -1,10 +1,15 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <ostream>
 #include <vector>
 
 #include "db/Db.h"
 #include "platform/Surface.h"
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
 
 // Every row of every table of the file, in stored order: two files hold the
 // same data when their dumps are equal.

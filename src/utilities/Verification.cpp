@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 
 #include "db/Items.h"
@@ -150,12 +152,29 @@ void DataVerification::repairIncompleteTransactions() {
                                    r.integer(QStringLiteral("S")) != 0});
               });
 
-  // The bills as they stand now: the repairs below change only their flags.
-  const Rows bills = db_.query(
-      QStringLiteral("SELECT BillNo, AdjFlag, CAddrFlag, CPayFlag, TPayFlag, SPayFlag FROM TCMaster ORDER BY BillNo"));
+  // The bills as they stand now (the repairs below change only their flags),
+  // read by position: the whole duplicate passes through here.
+  struct Bill {
+    QString billNo;
+    QString flags[5];  // AdjFlag, CAddrFlag, CPayFlag, TPayFlag, SPayFlag
+  };
+  std::vector<Bill> bills;
+  {
+    const QString sql =
+        QStringLiteral("SELECT BillNo, AdjFlag, CAddrFlag, CPayFlag, TPayFlag, SPayFlag FROM TCMaster ORDER BY BillNo");
+    QSqlQuery q(db_.handle());
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) throw DbError(q.lastError().text(), sql);
+    while (q.next()) {
+      Bill b{q.value(0).toString(), {}};
+      for (int i = 0; i < 5; ++i) b.flags[i] = q.value(i + 1).toString();
+      bills.push_back(std::move(b));
+    }
+  }
 
   struct ChildCheck {
-    const char* flag;
+    int flag;  // of Bill::flags
+    const char* column;
     const QSet<QString>* rows;
     int VerifyCounts::*seen;
     int VerifyCounts::*corrected;
@@ -163,10 +182,10 @@ void DataVerification::repairIncompleteTransactions() {
     QString action;
   };
   const ChildCheck childChecks[] = {
-      {"AdjFlag", &adjusted, &VerifyCounts::adjustments, &VerifyCounts::adjCorrected,
+      {0, "AdjFlag", &adjusted, &VerifyCounts::adjustments, &VerifyCounts::adjCorrected,
        QStringLiteral("Bill # %1 has an incomplete ADJUSTMENT."),
        QStringLiteral("Action required by user: Re-enter the adjustment.")},
-      {"CAddrFlag", &addressed, &VerifyCounts::addresses, &VerifyCounts::addrCorrected,
+      {1, "CAddrFlag", &addressed, &VerifyCounts::addresses, &VerifyCounts::addrCorrected,
        QStringLiteral("Real Estate Bill # %1 has an incomplete ADDRESS CHANGE."),
        QStringLiteral("Action required by user: Re-enter the address change.")},
   };
@@ -176,14 +195,14 @@ void DataVerification::repairIncompleteTransactions() {
       {QStringLiteral("SCHOOL"), QStringLiteral("school")},
   };
 
-  for (const Row& bill : bills) {
-    const QString b = bill.text(QStringLiteral("BillNo"));
+  for (const Bill& bill : bills) {
+    const QString& b = bill.billNo;
     const QString key = billKey(b);
     count(&VerifyCounts::bills);
 
     for (const ChildCheck& c : childChecks) {
-      const QString column = QString::fromLatin1(c.flag);
-      if (bill.text(column) != QLatin1String("A")) continue;
+      if (bill.flags[c.flag] != QLatin1String("A")) continue;
+      const QString column = QString::fromLatin1(c.column);
       count(c.seen);
       if (c.rows->contains(key)) continue;
       db_.exec(QStringLiteral("UPDATE TCMaster SET %1 = ' ' WHERE BillNo = ?").arg(column), {b});
@@ -191,12 +210,9 @@ void DataVerification::repairIncompleteTransactions() {
       printout_.finding(c.finding.arg(b), c.action);
     }
 
-    QString flags[3];
+    const QString* flags = bill.flags + 2;
     bool anySet = false;
-    for (int i = 0; i < 3; ++i) {
-      flags[i] = bill.text(PayFlagColumn(kBodies[i]));
-      anySet = anySet || isSet(flags[i]);
-    }
+    for (int i = 0; i < 3; ++i) anySet = anySet || isSet(flags[i]);
     if (!anySet) continue;
     count(&VerifyCounts::receipts);
     const std::array<bool, 3> paid = paidBodies.value(key, {false, false, false});
@@ -259,10 +275,21 @@ void DataVerification::checkReceiptsCrossRef() {
 }
 
 void DataVerification::checkAdjustmentsCrossRef() {
+  QStringList faces;
+  for (const TaxItem& item : kTaxItems) faces << QString::fromLatin1(item.face);
   // A snapshot: the removals below do not change the rows walked.
   const Rows rows = db_.query(QStringLiteral(
-      "SELECT a.*, m.BillNo IS NOT NULL AS HasBill, ifnull(m.AdjFlag, '') AS BillAdjFlag "
-      "FROM TCAdjust a LEFT JOIN TCMaster m ON m.BillNo = a.BillNo ORDER BY a.BillNo, a.AdjNo"));
+      "SELECT a.BillNo AS BillNo, a.AdjNo AS AdjNo, %1, m.BillNo IS NOT NULL AS HasBill, "
+      "ifnull(m.AdjFlag, '') AS BillAdjFlag FROM TCAdjust a LEFT JOIN TCMaster m ON m.BillNo = a.BillNo "
+      "ORDER BY a.BillNo, a.AdjNo").arg(QStringLiteral("a.") + faces.join(QStringLiteral(", a."))));
+  // The latest county-paying receipt of every adjusted bill.
+  QHash<QString, Row> lastCountyReceipt;
+  db_.forEach(QStringLiteral("SELECT BillNo, CPayFlag, TPayFlag, SPayFlag, %1 FROM TCReceipt r "
+                             "WHERE Recnum = (SELECT max(Recnum) FROM TCReceipt x WHERE x.BillNo = r.BillNo AND "
+                             "trim(ifnull(x.CPayFlag, '')) <> '') AND BillNo IN (SELECT BillNo FROM TCAdjust)")
+                  .arg(faces.join(QStringLiteral(", "))),
+              {}, [&](const Row& r) { lastCountyReceipt.insert(billKey(r.text(QStringLiteral("BillNo"))), r); });
+
   for (size_t first = 0; first < rows.size();) {
     const QString b = rows[first].text(QStringLiteral("BillNo"));
     size_t end = first;
@@ -284,12 +311,10 @@ void DataVerification::checkAdjustmentsCrossRef() {
       }
     } else {
       bool mismatch = false;
-      if (auto receipt = db_.queryOne(QStringLiteral("SELECT * FROM TCReceipt WHERE BillNo = ? AND "
-                                                     "trim(ifnull(CPayFlag, '')) <> '' ORDER BY Recnum DESC LIMIT 1"),
-                                      {b})) {
+      auto receipt = lastCountyReceipt.constFind(billKey(b));
+      if (receipt != lastCountyReceipt.constEnd())
         for (Body body : kBodies)
           if (isSet(receipt->text(PayFlagColumn(body))) && facesDiffer(*receipt, last, body)) mismatch = true;
-      }
       for (size_t i = first; i < end; ++i) {
         count(&VerifyCounts::adjustmentsCrossRef);
         if (mismatch)

@@ -8,7 +8,7 @@
 #include "shell/TaskWindows.h"
 #include "utilities/DataFileMail.h"
 #include "utilities/DatabaseFile.h"
-#include "utilities/WaitMessage.h"
+#include "utilities/UtilityWaitMessage.h"
 
 REGISTER_TASK_WINDOW(frmEmailDataFile)
 
@@ -24,7 +24,7 @@ frmEmailDataFile::frmEmailDataFile() {
 void frmEmailDataFile::cmdZipAndEmail_Click() {
   const QString title = QString::fromLatin1(kDataFileMailTitle);
   auto failed = [&](const QString& text) {
-    HideWaitMessage();
+    HideUtilityWaitMessage();
     MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, title);
   };
   const std::optional<QString> mailText = DataFileMailText(gConnection);
@@ -32,13 +32,13 @@ void frmEmailDataFile::cmdZipAndEmail_Click() {
   const QString archive = LocateDatabaseFile().folder + QString::fromLatin1(kDataFileArchiveName);
 
   QString why;
-  ShowWaitMessage(QStringLiteral(" ***  Zipping  File  *** ***  Please Wait  ***"));
+  ShowUtilityWaitMessage(QStringLiteral(" ***  Zipping  File  *** ***  Please Wait  ***"));
   if (!ZipDataFile(gConnection, archive, &why))
     return failed(QStringLiteral("The data file could not be zipped: %1\n\nNothing was sent.").arg(why));
-  ShowWaitMessage(QStringLiteral(" ***  Emailing File  *** ***  Please Wait  ***"));
+  ShowUtilityWaitMessage(QStringLiteral(" ***  Emailing File  *** ***  Please Wait  ***"));
   if (!MailDataFile(archive, *mailText, &why))
     return failed(QStringLiteral("The data file could not be e-mailed: %1").arg(why));
-  HideWaitMessage();
+  HideUtilityWaitMessage();
   MsgBox(QStringLiteral("Marrowdale County Tax Collector Data File has been E-Mailed"), MsgButtons::Ok,
          MsgIcon::None, title);
   close();

@@ -12,7 +12,7 @@
 #include "support/District.h"
 #include "support/ScriptedPrompter.h"
 #include "utilities/DataFileMail.h"
-#include "utilities/WaitMessage.h"
+#include "utilities/UtilityWaitMessage.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ TEST(DataFileMail, TheArchiveGoesToTheSupportMailboxThroughSendmail) {
   ASSERT_EQ(prompter.log.size(), 1u);
   EXPECT_EQ(prompter.log[0].request.text, QStringLiteral("Marrowdale County Tax Collector Data File has been E-Mailed"));
   EXPECT_EQ(prompter.log[0].request.title, QStringLiteral("Zip And E-Mail Data File"));
-  EXPECT_EQ(WaitMessageText(), QStringLiteral("   ***  Searching  ***   ***  Please Wait  ***"));
+  EXPECT_EQ(UtilityWaitMessageText(), QStringLiteral("   ***  Searching  ***   ***  Please Wait  ***"));
   EXPECT_EQ(sendmail.args(), QStringLiteral("-t -oi"));
   const QString mail = sendmail.mail();
   EXPECT_TRUE(mail.contains(QStringLiteral("To: help@vendor.example\r\n")));
@@ -124,7 +124,7 @@ TEST(DataFileMail, AFailedMailIsReportedAndTheWindowStays) {
   ASSERT_EQ(prompter.log.size(), 1u);
   EXPECT_TRUE(prompter.log[0].request.text.startsWith(QStringLiteral("The data file could not be e-mailed")));
   EXPECT_EQ(prompter.log[0].request.icon, MsgIcon::Critical);
-  EXPECT_EQ(WaitMessageText(), QStringLiteral("   ***  Searching  ***   ***  Please Wait  ***"));
+  EXPECT_EQ(UtilityWaitMessageText(), QStringLiteral("   ***  Searching  ***   ***  Please Wait  ***"));
   EXPECT_TRUE(w->isVisible());
   w->close();
 }

@@ -1,4 +1,4 @@
-#include "utilities/WaitMessage.h"
+#include "utilities/UtilityWaitMessage.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -27,7 +27,7 @@ QLabel* waitLabel() {
 
 }  // namespace
 
-void ShowWaitMessage(const QString& text) {
+void ShowUtilityWaitMessage(const QString& text) {
   QLabel* label = waitLabel();
   label->setText(text);
   QWidget* window = label->window();
@@ -38,10 +38,10 @@ void ShowWaitMessage(const QString& text) {
   window->repaint();
 }
 
-void HideWaitMessage() {
+void HideUtilityWaitMessage() {
   QLabel* label = waitLabel();
   label->setText(kStandingText);
   label->window()->hide();
 }
 
-QString WaitMessageText() { return waitLabel()->text(); }
+QString UtilityWaitMessageText() { return waitLabel()->text(); }

@@ -1,62 +1,24 @@
-// Back-up, verification and compaction of a district of 100,000 bills, made by
-// repeating the test district's eleven bills with their receipts, adjustments
-// and address changes under new bill numbers.
+// Back-up, verification and compaction of a generated district of 100,000
+// bills.
 #include <benchmark/benchmark.h>
 
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include "db/Db.h"
-#include "db/Office.h"
 #include "shell/Globals.h"
 #include "support/District.h"
+#include "support/Generator.h"
 #include "support/ScriptedPrompter.h"
 #include "utilities/BackupRestore.h"
 #include "utilities/Verification.h"
 
 namespace {
 
-constexpr int kBills = 100000;
-
-// The select list copying a table's rows with new keys for bill k.
-QString copiedColumns(Db& db, const QString& table, const QString& alias) {
-  QStringList out;
-  for (const QString& c : db.columns(table)) {
-    if (c.compare(QLatin1String("BillNo"), Qt::CaseInsensitive) == 0) out << QStringLiteral("printf('%5d', n.k)");
-    else if (c.compare(QLatin1String("Control"), Qt::CaseInsensitive) == 0) out << QStringLiteral("printf('%06d', n.k)");
-    else if (c.compare(QLatin1String("Recnum"), Qt::CaseInsensitive) == 0)
-      out << QStringLiteral("printf('2019%08d', n.k)");
-    else out << alias + '.' + c;
-  }
-  return out.join(QStringLiteral(", "));
-}
-
 struct LargeDistrict {
-  TestDistrict district;
+  TestDistrict district{TestDistrict::Contents::Schema};
   QString path = district.path();
   QString backup = district.dir() + QStringLiteral("/MC-Taxcoll-250.bkp");
-
-  LargeDistrict() {
-    Db& db = gConnection;
-    Transaction t(db);
-    db.exec(QStringLiteral("CREATE TEMP TABLE n AS WITH RECURSIVE s(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM s "
-                           "WHERE k < ?) SELECT k FROM s"),
-            {kBills - 1});
-    db.exec(QStringLiteral("CREATE TEMP TABLE tpl AS SELECT row_number() OVER (ORDER BY BillNo) - 1 AS t, BillNo "
-                           "FROM TCMaster"));
-    const int templates = db.scalar(QStringLiteral("SELECT count(*) FROM tpl")).toInt();
-    for (const char* table : {"TCMaster", "TCReceipt", "TCAdjust", "TCAddress"}) {
-      const QString name = QString::fromLatin1(table);
-      db.exec(QStringLiteral("CREATE TEMP TABLE old_%1 AS SELECT * FROM %1").arg(name));
-      db.exec(QStringLiteral("DELETE FROM %1").arg(name));
-      db.exec(QStringLiteral("INSERT INTO %1 SELECT %2 FROM n JOIN tpl ON tpl.t = n.k % %3 "
-                             "JOIN old_%1 x ON x.BillNo = tpl.BillNo")
-                  .arg(name, copiedColumns(db, name, QStringLiteral("x")))
-                  .arg(templates));
-    }
-    t.commit();
-    gConnection.exec(QStringLiteral("VACUUM"));
-  }
+  GeneratedDistrict made = GenerateDistrict(gConnection, kMaxGeneratedBills);
 };
 
 LargeDistrict& large() {

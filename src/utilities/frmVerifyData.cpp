@@ -58,13 +58,15 @@ frmVerifyData::frmVerifyData() {
   auto* verify = Form::Button(this, QStringLiteral("cmdVerify"), QStringLiteral("&Verify Data"), 6840, 240, 1575, 495);
   connect(verify, &QPushButton::clicked, this, &frmVerifyData::cmdVerify_Click);
 
-  const double halves[2] = {120, 4320};
+  // Each half: the row caption, then the count and the corrected column.
+  const double halves[2] = {0, 4200};
+  constexpr double kCaptionWidth = 2100, kCountAt = 2160, kCorrectedAt = 3300;
   const char* headings[2] = {"Real Estate:", "Per Capita:"};
   for (int h = 0; h < 2; ++h) {
-    Form::Label(this, QStringLiteral("lblHeading%1").arg(h), QString::fromLatin1(headings[h]), halves[h] + 1680,
-                1140, 1095, 285);
-    Form::Label(this, QStringLiteral("lblCorrected%1").arg(h), QStringLiteral("Corrected:"), halves[h] + 2880, 1140,
-                1095, 285);
+    Form::Label(this, QStringLiteral("lblHeading%1").arg(h), QString::fromLatin1(headings[h]), halves[h] + kCountAt,
+                1140, 1140, 285);
+    Form::Label(this, QStringLiteral("lblCorrected%1").arg(h), QStringLiteral("Corrected:"),
+                halves[h] + kCorrectedAt, 1140, 1095, 285);
   }
   double top = 1500;
   int i = 0;
@@ -72,21 +74,21 @@ frmVerifyData::frmVerifyData() {
     for (int h = 0; h < 2; ++h) {
       auto* caption = Form::Label(this, QStringLiteral("lblRow%1_%2").arg(i).arg(h),
                                   QString::fromLatin1(h == 0 ? r.caption : r.perCapitaCaption), halves[h], top + 15,
-                                  1560, 285);
+                                  kCaptionWidth, 285);
       caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      countBox(this, h == 0 ? r.reCount : r.pcCount, halves[h] + 1680, top, 1095);
+      countBox(this, h == 0 ? r.reCount : r.pcCount, halves[h] + kCountAt, top, 1000);
       if (const char* corrected = h == 0 ? r.reCorrected : r.pcCorrected)
-        countBox(this, corrected, halves[h] + 2880, top, 855);
+        countBox(this, corrected, halves[h] + kCorrectedAt, top, 780);
     }
     top += 420;
     ++i;
   }
-  Form::Label(this, QStringLiteral("lblDataTables"), QStringLiteral("Data Tables:"), 120, 4680, 1560, 285)
+  Form::Label(this, QStringLiteral("lblDataTables"), QStringLiteral("Data Tables:"), 60, 4680, 2040, 285)
       ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  lblTableName = Form::Label(this, QStringLiteral("lblTableName"), QString(), 1800, 4680, 2760, 285);
-  countBox(this, "txtNullCount", 4680, 4665, 1095);
-  lblColumnName = Form::Label(this, QStringLiteral("lblColumnName"), QString(), 1800, 5100, 2760, 285);
-  countBox(this, "txtNullCount2", 4680, 5085, 1095);
+  lblTableName = Form::Label(this, QStringLiteral("lblTableName"), QString(), 2160, 4680, 3120, 285);
+  countBox(this, "txtNullCount", 5400, 4665, 900);
+  lblColumnName = Form::Label(this, QStringLiteral("lblColumnName"), QString(), 2160, 5100, 3120, 285);
+  countBox(this, "txtNullCount2", 5400, 5085, 900);
   Form::CenterOnMain(this);
 }
 

@@ -130,6 +130,10 @@ void frmVerifyData::working(const QString& table, const QString& column) {
 }
 
 void frmVerifyData::cmdVerify_Click() {
+  // One run per window: a message box of the run must not start another.
+  auto* verify = findChild<QPushButton*>(QStringLiteral("cmdVerify"));
+  if (!verify->isEnabled()) return;
+  verify->setEnabled(false);
   RunVerification(this, objectName());
   close();
 }

@@ -286,7 +286,36 @@ TEST_F(BackupRestoreTest, RestoreWindowAsksAboutTheDatabaseFileAndMayBeRefused) 
   EXPECT_EQ(prompter.log[1].request.title, QStringLiteral("Restore Database"));
   EXPECT_TRUE(gConnection.isOpen());
   EXPECT_TRUE(w->isVisible());
-  w->close();
+
+  // Cancel closes only the window.
+  QPointer<QWidget> other = TaskWindowInstance(QStringLiteral("frmVerifyData"));
+  w->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(other);
+  EXPECT_TRUE(gConnection.isOpen());
+  EXPECT_EQ(QDir(district.dir()).entryList(QDir::Files).size(), 1);  // the database alone
+  other->close();
+}
+
+TEST_F(BackupRestoreTest, RestoreWindowRestoresTheNamedBackupAndCloses) {
+  const QString original = DataDump(gConnection);
+  release();
+  ASSERT_EQ(BackupDatabase(db, district.dir() + QStringLiteral("/monday.bkp"), QString()), QString());
+  ASSERT_TRUE(gConnection.open(db));
+  changeData();
+  ScriptedPrompter prompter;
+  prompter.answer(MsgAnswer::Yes);
+  QWidget* w = TaskWindowInstance(QStringLiteral("frmRestoreData"));
+  w->show();
+  w->findChild<QLineEdit*>(QStringLiteral("txtFileName"))->setText(QStringLiteral("monday.bkp"));
+  w->findChild<QPushButton*>(QStringLiteral("cmdRestore"))->click();
+  ASSERT_EQ(prompter.log.size(), 2u);
+  EXPECT_EQ(prompter.log[1].request.text, QStringLiteral("Your data has been restored successfully!"));
+  EXPECT_EQ(prompter.log[1].request.icon, MsgIcon::Information);
+  EXPECT_FALSE(w->isVisible());
+  ASSERT_TRUE(gConnection.isOpen());
+  EXPECT_EQ(DataDump(gConnection), original);
+  EXPECT_EQ(safetyCopies(district.dir()).size(), 1);
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ QStringList safetyCopies(const QString& dir) {
 
 class BackupRestoreTest : public ::testing::Test {
  protected:
+  void TearDown() override { CloseAllTaskWindows(); }
   TestDistrict district;
   MainWindowStandIn main;
   QString db = district.path();

@@ -63,7 +63,12 @@ QStringList entries(const QString& archivePath, QByteArray* firstEntry = nullptr
   return names;
 }
 
-TEST(DataFileMail, TheArchiveIsMadeFreshWithTheDatabaseAsItsOneEntry) {
+class DataFileMail : public ::testing::Test {
+ protected:
+  void TearDown() override { CloseAllTaskWindows(); }
+};
+
+TEST_F(DataFileMail, TheArchiveIsMadeFreshWithTheDatabaseAsItsOneEntry) {
   TestDistrict district;
   const QString archive = district.dir() + QStringLiteral("/Taxcoll.zip");
   QFile old(archive);
@@ -85,7 +90,7 @@ TEST(DataFileMail, TheArchiveIsMadeFreshWithTheDatabaseAsItsOneEntry) {
   EXPECT_FALSE(ZipDataFile(gConnection, district.dir() + QStringLiteral("/no such folder/Taxcoll.zip"), &error));
 }
 
-TEST(DataFileMail, TheArchiveGoesToTheSupportMailboxThroughSendmail) {
+TEST_F(DataFileMail, TheArchiveGoesToTheSupportMailboxThroughSendmail) {
   TestDistrict district;
   FakeSendmail sendmail;
   ScriptedPrompter prompter;
@@ -114,7 +119,7 @@ TEST(DataFileMail, TheArchiveGoesToTheSupportMailboxThroughSendmail) {
   EXPECT_EQ(SupportMailbox(), QString::fromLatin1(kSupportMailbox));
 }
 
-TEST(DataFileMail, AFailedMailIsReportedAndTheWindowStays) {
+TEST_F(DataFileMail, AFailedMailIsReportedAndTheWindowStays) {
   TestDistrict district;
   FakeSendmail sendmail(75);
   ScriptedPrompter prompter;

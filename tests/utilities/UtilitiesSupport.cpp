@@ -1,6 +1,14 @@
 #include "UtilitiesSupport.h"
 
+#include <QCoreApplication>
+
 #include "platform/PrintJobs.h"
+#include "shell/TaskWindows.h"
+
+void CloseAllTaskWindows() {
+  CloseTaskWindowsExcept();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 QString DataDump(Db& db) {
   QString out;

@@ -11,6 +11,10 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
 
+// Closes every task window a test opened and lets Qt delete it, so the next
+// test creates its windows afresh on its own database.
+void CloseAllTaskWindows();
+
 // Every row of every table of the file, in stored order: two files hold the
 // same data when their dumps are equal.
 QString DataDump(Db& db);

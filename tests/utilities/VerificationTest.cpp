@@ -16,6 +16,7 @@ namespace {
 
 class VerificationTest : public ::testing::Test {
  protected:
+  void TearDown() override { CloseAllTaskWindows(); }
   TestDistrict district;
   ScriptedPrompter prompter;
   PrintedJobs printed;

@@ -159,6 +159,7 @@ void DataVerification::repairIncompleteTransactions() {
     QString flags[5];  // AdjFlag, CAddrFlag, CPayFlag, TPayFlag, SPayFlag
   };
   std::vector<Bill> bills;
+  bills.reserve(size_t(db_.scalar(QStringLiteral("SELECT count(*) FROM TCMaster")).toLongLong()));
   {
     const QString sql =
         QStringLiteral("SELECT BillNo, AdjFlag, CAddrFlag, CPayFlag, TPayFlag, SPayFlag FROM TCMaster ORDER BY BillNo");

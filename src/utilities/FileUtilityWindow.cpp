@@ -10,6 +10,7 @@
 #include "platform/Prompter.h"
 #include "shell/Form.h"
 #include "utilities/BackupRestore.h"
+#include "utilities/WindowPlacement.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ FileUtilityWindow::FileUtilityWindow(const Texts& t) {
   cmdAction = Form::Button(this, t.actionName, t.actionCaption, 1560, 5100, 1575, 495);
   cmdCancel = Form::Button(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), 3480, 5100, 1575, 495);
   connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
-  Form::CenterOnMain(this);
+  CentreOnFirstShow(this);
 }
 
 bool FileUtilityWindow::acceptFileName(const QString& title) {

@@ -6,6 +6,7 @@
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
+#include "utilities/WindowPlacement.h"
 #include "utilities/DataFileMail.h"
 #include "utilities/DatabaseFile.h"
 #include "utilities/UtilityWaitMessage.h"
@@ -18,7 +19,7 @@ frmEmailDataFile::frmEmailDataFile() {
   auto* b = Form::Button(this, QStringLiteral("cmdZipAndEmail"), QStringLiteral("Zip And Email"), 1320, 1380, 2055,
                          615);
   connect(b, &QPushButton::clicked, this, &frmEmailDataFile::cmdZipAndEmail_Click);
-  Form::CenterOnMain(this);
+  CentreOnFirstShow(this);
 }
 
 void frmEmailDataFile::cmdZipAndEmail_Click() {

@@ -6,6 +6,7 @@
 
 #include "shell/Form.h"
 #include "shell/TaskWindows.h"
+#include "utilities/WindowPlacement.h"
 
 REGISTER_TASK_WINDOW(frmVerifyData)
 
@@ -89,7 +90,7 @@ frmVerifyData::frmVerifyData() {
   countBox(this, "txtNullCount", 5400, 4665, 900);
   lblColumnName = Form::Label(this, QStringLiteral("lblColumnName"), QString(), 2160, 5100, 3120, 285);
   countBox(this, "txtNullCount2", 5400, 5085, 900);
-  Form::CenterOnMain(this);
+  CentreOnFirstShow(this);
 }
 
 QLineEdit* frmVerifyData::box(const char* name) const {

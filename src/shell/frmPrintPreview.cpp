@@ -119,7 +119,8 @@ void frmPrintPreview::cmdPrint_Click() {
            MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Print Preview"));
     return;
   }
-  if (!QMetaObject::invokeMethod(report, "cmdPrint_Click")) {
+  if (report->metaObject()->indexOfMethod("cmdPrint_Click()") < 0 ||
+      !QMetaObject::invokeMethod(report, "cmdPrint_Click")) {
     MsgBox(QStringLiteral("The report window of this preview cannot print."), MsgButtons::Ok,
            MsgIcon::Exclamation, QStringLiteral("Print Preview"));
     return;

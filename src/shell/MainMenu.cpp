@@ -113,7 +113,8 @@ void BuildMainMenu(QMenuBar* bar) {
       menus.insert(name, menu);
       action = menu->menuAction();
     } else {
-      action = new QAction(caption, parentWidget);
+      // A separator's stored caption "-" is not drawn as text.
+      action = new QAction(e.opens == Opens::Separator ? QString() : caption, parentWidget);
       action->setSeparator(e.opens == Opens::Separator);
       action->setMenuRole(QAction::NoRole);
       if (e.opens != Opens::Separator && e.opens != Opens::Nothing) {

@@ -16,6 +16,13 @@ namespace {
 
 // A drop-down whose text can only be chosen from its list, never typed; it
 // still shows a stored name that is not in the list.
+// A caption label that shows its whole text even where the font runs wider
+// than the layout's.
+void Caption(QWidget* parent, const QString& name, const QString& text, double top) {
+  QLabel* label = Form::Label(parent, name, text, 240, top, 1335, 255);
+  label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+}
+
 QComboBox* PrinterBox(QWidget* parent, const QString& name, double top, const QString& stored) {
   QComboBox* box = Form::Combo(parent, name, 1800, top, 2655, 315);
   box->setEditable(true);
@@ -33,9 +40,9 @@ frmSelectPrinter::frmSelectPrinter() {
   setWindowTitle(QStringLiteral("Select Printer"));
   Form::SetClientSize(this, 4800, 2550);
   const PrinterAssignment stored = ReadPrinterAssignment(gConnection);
-  Form::Label(this, QStringLiteral("lblLetter"), QStringLiteral("Letter Size Printer:"), 240, 360, 1335, 255);
+  Caption(this, QStringLiteral("lblLetter"), QStringLiteral("Letter Size Printer:"), 360);
   cboLetter = PrinterBox(this, QStringLiteral("cboLetter"), 360, stored.letter);
-  Form::Label(this, QStringLiteral("lblReceipt"), QStringLiteral("Receipt Printer:"), 240, 840, 1335, 255);
+  Caption(this, QStringLiteral("lblReceipt"), QStringLiteral("Receipt Printer:"), 840);
   cboReceipt = PrinterBox(this, QStringLiteral("cboReceipt"), 840, stored.receipt);
   cmdOK = Form::Button(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), 1920, 1440, 975, 435);
   cmdCancel = Form::Button(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), 3360, 1440, 975, 435);

@@ -27,7 +27,7 @@ void Walk(const QList<QAction*>& actions, int level, std::vector<Item>& out, std
     QStringList state;
     if (a->isSeparator()) state << "separator";
     if (!a->isVisible()) state << "hidden";
-    out.push_back({level, a->objectName(), a->text(), state.join(' ')});
+    out.push_back({level, a->objectName(), a->isSeparator() ? "-" : a->text(), state.join(' ')});
     if (all) all->push_back(a);
     if (a->menu()) Walk(a->menu()->actions(), level + 1, out, all);
   }

@@ -3,11 +3,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 #include "shell/MainMenu.h"
 #include "shell/Startup.h"
 #include "shell/TaskWindows.h"
 #include "shell/frmLogo.h"
+#include "shell/frmMessage.h"
 #include "shell/frmTaxCollector.h"
 #include "support/District.h"
 #include "support/ScriptedPrompter.h"
@@ -210,4 +212,60 @@ TEST(StartUp, ConnectsSetsTheCaptionAndAsksForABackupAtShutDown) {
   EXPECT_EQ(prompts.log[0].request.icon, MsgIcon::Question);
   EXPECT_FALSE(db.isOpen());
   EXPECT_EQ(main.logo(), nullptr);
+}
+
+namespace {
+class ModalProbe : public QWidget {};
+}  // namespace
+REGISTER_TASK_WINDOW(ModalProbe)
+
+TEST(MainMenu, ReceiptOrderIsSetBeforeTheWindowAndModalWindowsBlock) {
+  for (const MenuEntry& e : MainMenuEntries()) {
+    if (!*e.receiptOrder) continue;
+    gReceiptReportOrder.clear();
+    RunMenuCommand(e);
+    EXPECT_EQ(gReceiptReportOrder, e.receiptOrder) << e.name;
+    EXPECT_EQ(QString(e.window), "frmREPrintReceiptReport");
+  }
+
+  frmTaxCollector main;
+  main.show();
+  bool wasModal = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* w = ExistingTaskWindow("ModalProbe");
+    ASSERT_NE(w, nullptr);
+    wasModal = w->isWindow() && w->isModal() && w->isVisible() && w->parentWidget() == &main;
+    w->close();
+  });
+  ShowTaskWindowModal("ModalProbe");  // returns once the window closed
+  EXPECT_TRUE(wasModal);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(ExistingTaskWindow("ModalProbe"), nullptr);
+  EXPECT_TRUE(main.workArea()->subWindowList().isEmpty());
+}
+
+TEST(WaitMessage, ShowsTheTaskTextThenTheStoredTextWhereItWas) {
+  frmTaxCollector main;
+  main.show();
+  ShowWaitMessage(kWaitSavingData);
+  frmMessage* w = ExistingWaitMessage();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->lblMessage->text(), "   ***  Saving Data  ***   ***  Please Wait  ***");
+  EXPECT_EQ(w->windowTitle(), "Searching");
+  const QPoint placed = w->pos();
+  HideWaitMessage();
+  EXPECT_FALSE(w->isVisible());
+  main.move(main.pos() + QPoint(100, 50));
+  ShowWaitMessage();
+  EXPECT_EQ(ExistingWaitMessage(), w);
+  EXPECT_EQ(w->lblMessage->text(), "   ***  Searching  ***   ***  Please Wait  ***");
+  EXPECT_EQ(w->pos(), placed);
+  UnloadWaitMessage();
+  EXPECT_EQ(ExistingWaitMessage(), nullptr);
+  {
+    WaitMessage scoped(kWaitZipping, WaitMessage::End::Unload);
+    EXPECT_EQ(ExistingWaitMessage()->lblMessage->text(), " ***  Zipping  File  *** ***  Please Wait  ***");
+  }
+  EXPECT_EQ(ExistingWaitMessage(), nullptr);
 }

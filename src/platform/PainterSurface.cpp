@@ -4,6 +4,8 @@
 #include <QPageLayout>
 #include <QPrinter>
 
+#include "platform/Prompter.h"
+
 namespace {
 
 constexpr double kMarginTwips = 360;  // a quarter inch
@@ -93,8 +95,16 @@ void PrinterSurface::setPaperSize(int classicPaperCode) {
 }
 
 void PrinterSurface::beginPage(int pageNumber) {
+  if (failed_) return;
   if (pageNumber == 1 || !painter_.isActive()) {
-    if (!painter_.begin(printer_.get())) return;
+    if (!painter_.begin(printer_.get())) {
+      failed_ = true;
+      const QString target = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName()
+                                                                             : printer_->printerName();
+      MsgBox(QStringLiteral("Printing failed: %1 could not be opened.").arg(target), MsgButtons::Ok,
+             MsgIcon::Critical, QStringLiteral("Printer Error"));
+      return;
+    }
   } else {
     printer_->newPage();
   }

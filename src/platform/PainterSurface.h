@@ -31,7 +31,8 @@ void Image(QPainter& p, const QImage& image, double x, double y, double width, d
 
 // A print job on a QPrinter: a system printer, or the built-in "PDF" printer
 // whose job becomes a PDF file. Nothing is sent (and no file is written) when
-// nothing was drawn.
+// nothing was drawn. A job that cannot be started says so once and draws
+// nothing.
 class PrinterSurface : public Surface {
  public:
   explicit PrinterSurface(std::unique_ptr<QPrinter> printer);
@@ -57,6 +58,7 @@ class PrinterSurface : public Surface {
   void applyLayout();
   std::unique_ptr<QPrinter> printer_;
   QPainter painter_;
+  bool failed_ = false;  // the job could not be started; said once
 };
 
 // The pages of a print preview: drawn pages are kept as lists of drawing steps
@@ -73,6 +75,8 @@ class PreviewSurface : public Surface {
   // (one empty page before anything is drawn).
   QSizeF surfaceSize() const;
   int pageCount() const { return int(pages_.size()); }
+  // Where a page (0 = the first) begins on the surface, in twips.
+  double pageTop(int index) const { return pages_.at(size_t(index)).top; }
   // Paints the pages that meet `area` (twips of the surface) with a painter set
   // up in twips.
   void paint(QPainter& p, const QRectF& area) const;

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "platform/Surface.h"
 #include "shell/Form.h"
 
 namespace {
@@ -26,7 +27,7 @@ frmMessage::frmMessage(QWidget* mainWindow) : QWidget(mainWindow, Qt::Tool | Qt:
   setWindowTitle(QStringLiteral("Searching"));
   lblMessage = Form::Label(this, QStringLiteral("lblMessage"), QString::fromLatin1(kWaitSearching), 240, 480,
                            4095, 975);
-  QFont f(QStringLiteral("Liberation Sans"));
+  QFont f(Surface::familyFor(QStringLiteral("MS Sans Serif")));
   f.setPointSizeF(13.5);
   f.setBold(true);
   lblMessage->setFont(f);

@@ -50,7 +50,7 @@ void PreviewPage::paintEvent(QPaintEvent* event) {
   // A faint line where one page ends and the next begins.
   p.setPen(QPen(QColor(200, 200, 200), kTwipsPerPixel, Qt::DashLine));
   for (int page = 1; page < surface_->pageCount(); ++page) {
-    const double y = page * surface_->surfaceSize().height() / surface_->pageCount();
+    const double y = surface_->pageTop(page);
     p.drawLine(QPointF(0, y), QPointF(twips.width(), y));
   }
 }
@@ -80,7 +80,9 @@ frmPrintPreview::~frmPrintPreview() {
   if (surface_ && gPreviewSurface == surface_.get()) gPreviewSurface = nullptr;
 }
 
-void frmPrintPreview::resizeEvent(QResizeEvent*) {
+void frmPrintPreview::resizeEvent(QResizeEvent*) { arrange(); }
+
+void frmPrintPreview::arrange() {
   const int left = Form::Px(240);
   const int top = Form::Px(600);
   picMain->setGeometry(left, top, std::max(0, width() - 2 * left), std::max(0, height() - top - left));
@@ -101,7 +103,7 @@ Surface& frmPrintPreview::start(QWidget* report) {
   picPreview->setSurface(s);
   lblCallerCaption->setText(QStringLiteral(" ***  ") + (report ? report->windowTitle() : QString()) +
                             QStringLiteral("  *** "));
-  resizeEvent(nullptr);
+  arrange();
   gPreviewCaller = report;
   gPreviewSurface = s;
   gPageNumber = 1;

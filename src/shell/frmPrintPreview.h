@@ -53,6 +53,9 @@ class frmPrintPreview : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The frame of the pages fills the window below the buttons and the caption
+  // stands in the middle.
+  void arrange();
   std::unique_ptr<PreviewSurface> surface_;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/PainterSurface.h"
 #include "platform/Printers.h"
 #include "shell/PrintedLines.h"
+#include "support/ScriptedPrompter.h"
 
 namespace {
 
@@ -66,6 +67,24 @@ TEST(PdfPrinter, WritesEachJobAsANamedPdfWithoutTrailingBlankSheet) {
   EXPECT_TRUE(pages[0].contains("RECEIPTS FOR DEPOSIT"));
   EXPECT_TRUE(pages[1].contains("O'NEIL JAMES") && pages[1].contains("$1,234.56"));
   EXPECT_TRUE(pages[2].trimmed().isEmpty());
+}
+
+TEST(PdfPrinter, AJobThatCannotBeWrittenSaysSoOnce) {
+  QTemporaryDir dir;
+  QFile blocker(dir.filePath("not-a-folder"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  qputenv("TAXCOLL_PRINT_DIR", blocker.fileName().toUtf8() + "/out");
+  ScriptedPrompter prompts;
+  auto job = OpenPrinterJob(kPdfPrinterName, "Refunds");
+  job->print("page one");
+  job->newPage();
+  job->print("page two");
+  job->endDoc();
+  qunsetenv("TAXCOLL_PRINT_DIR");
+  ASSERT_EQ(prompts.log.size(), 1u);
+  EXPECT_TRUE(prompts.texts()[0].startsWith("Printing failed: "));
+  EXPECT_EQ(prompts.titles()[0], "Printer Error");
 }
 
 // The layouts place columns by the widths of "Arial" and "Courier New"; on paper

@@ -124,9 +124,14 @@ TEST(PdfPrinter, TextLandsWhereItWasMeasured) {
     EXPECT_NEAR(left, 18 + 1440 / 20.0, 0.5) << c.word.toStdString();
     EXPECT_NEAR(width, measure.textWidth(c.word) / 20.0, 0.5) << c.word.toStdString();
   }
-  // Courier New is a fixed-pitch face: 0.6 of the size a character.
+  // The advances the layouts count on: Courier New is fixed pitch at 0.6 of
+  // the size a character; Arial's digits are 1139/2048 of the size wide.
   measure.setFont({"Courier New", 8, true});
   EXPECT_NEAR(measure.textWidth("1234567890"), 10 * 0.6 * 8 * 20, 1);
+  measure.setFont({"Arial", 10});
+  EXPECT_NEAR(measure.textWidth("1234567890"), 10 * 1139.0 / 2048 * 10 * 20, 1);
+  EXPECT_EQ(Surface::qtFont({"Arial", 10}).family(), "Liberation Sans");
+  EXPECT_EQ(QFontInfo(Surface::qtFont({"Courier New", 8})).family(), "Liberation Mono");
 }
 
 TEST(PrintedLines, LeftMiddleAndRightPartsOfOneLine) {

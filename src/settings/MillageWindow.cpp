@@ -9,10 +9,10 @@
 #include "platform/Prompter.h"
 #include "settings/BillingDates.h"
 #include "settings/PrintWindowImage.h"
-#include "settings/SettingsWaitMessage.h"
 #include "settings/TaskActivation.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
+#include "shell/frmMessage.h"
 
 namespace {
 
@@ -112,12 +112,12 @@ void MillageWindow::focusBox(const QString& name) {
 }
 
 void MillageWindow::Form_Activate() {
-  settings::ShowWaitMessage();
+  ShowWaitMessage();
   LoadedSettings loaded;
   try {
     loaded = LoadSettings(gConnection, layout_);
   } catch (const DbError& e) {
-    settings::HideWaitMessage();
+    UnloadWaitMessage();
     MsgBox(e.message(), MsgButtons::Ok, MsgIcon::Critical, kSaveTitle);
     return;
   }
@@ -125,7 +125,7 @@ void MillageWindow::Form_Activate() {
   if (auto* heading = Form::Control<QLabel>(this, shape_.heading)) heading->setText(loaded.heading);
   if (!key_) clearBoxes();
   showScreen(loaded.screen);
-  settings::HideWaitMessage();
+  UnloadWaitMessage();
   focusBox(shape_.firstBox);
   if (!loaded.problem.isEmpty()) MsgBox(loaded.problem, MsgButtons::Ok, MsgIcon::Exclamation, kSaveTitle);
 }
@@ -140,16 +140,16 @@ void MillageWindow::cmdAccept_Click() {
     return;
   }
 
-  settings::ShowWaitMessage(settings::kWaitSavingText);
+  ShowWaitMessage(QString::fromLatin1(kWaitSavingData));
   bool saved = false;
   try {
     saved = key_ && SaveSettings(gConnection, checked, *key_);
   } catch (const DbError& e) {
-    settings::HideWaitMessage();
+    UnloadWaitMessage();
     MsgBox(layout_.notSavedMessage + "\n\n" + e.message(), MsgButtons::Ok, MsgIcon::Critical, kSaveTitle);
     return;
   }
-  settings::HideWaitMessage();
+  UnloadWaitMessage();
   if (!saved) {
     MsgBox(layout_.notSavedMessage + QStringLiteral(" The settings row of this district and tax year was not found."),
            MsgButtons::Ok, MsgIcon::Exclamation, kSaveTitle);

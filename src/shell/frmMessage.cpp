@@ -14,6 +14,18 @@ QPointer<frmMessage>& instance() {
   return w;
 }
 
+// The window that was active when the wait message came up; where the
+// platform activates the wait message anyway, it gets the activation back.
+QPointer<QWidget>& previouslyActive() {
+  static QPointer<QWidget> w;
+  return w;
+}
+
+void GiveActivationBack() {
+  if (QWidget* w = previouslyActive()) w->activateWindow();
+  previouslyActive() = nullptr;
+}
+
 QWidget* MainWindow() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == QLatin1String("frmTaxCollector")) return w;
@@ -25,6 +37,10 @@ QWidget* MainWindow() {
 frmMessage::frmMessage(QWidget* mainWindow) : QWidget(mainWindow, Qt::Tool | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("frmMessage"));
   setWindowTitle(QStringLiteral("Searching"));
+  // It tells, it does not take the focus from the window at work.
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+  setFocusPolicy(Qt::NoFocus);
   lblMessage = Form::Label(this, QStringLiteral("lblMessage"), QString::fromLatin1(kWaitSearching), 240, 480,
                            4095, 975);
   QFont f(Surface::familyFor(QStringLiteral("MS Sans Serif")));
@@ -53,6 +69,7 @@ frmMessage* WaitMessageWindow() {
 
 void ShowWaitMessage(const QString& text) {
   frmMessage* w = WaitMessageWindow();
+  if (!w->isVisible()) previouslyActive() = QApplication::activeWindow();
   w->show();
   w->lblMessage->setText(text);
   w->repaint();
@@ -62,6 +79,7 @@ void HideWaitMessage() {
   if (frmMessage* w = ExistingWaitMessage()) {
     w->lblMessage->setText(QString::fromLatin1(kWaitSearching));
     w->hide();
+    GiveActivationBack();
   }
 }
 
@@ -69,5 +87,6 @@ void UnloadWaitMessage() {
   if (frmMessage* w = ExistingWaitMessage()) {
     w->lblMessage->setText(QString::fromLatin1(kWaitSearching));
     delete w;
+    GiveActivationBack();
   }
 }

@@ -4,12 +4,12 @@
 
 #include "platform/Prompter.h"
 #include "shell/Form.h"
+#include "shell/frmMessage.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "utilities/WindowPlacement.h"
 #include "utilities/DataFileMail.h"
 #include "utilities/DatabaseFile.h"
-#include "utilities/UtilityWaitMessage.h"
 
 REGISTER_TASK_WINDOW(frmEmailDataFile)
 
@@ -25,7 +25,7 @@ frmEmailDataFile::frmEmailDataFile() {
 void frmEmailDataFile::cmdZipAndEmail_Click() {
   const QString title = QString::fromLatin1(kDataFileMailTitle);
   auto failed = [&](const QString& text) {
-    HideUtilityWaitMessage();
+    HideWaitMessage();
     MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, title);
   };
   const std::optional<QString> mailText = DataFileMailText(gConnection);
@@ -33,13 +33,13 @@ void frmEmailDataFile::cmdZipAndEmail_Click() {
   const QString archive = LocateDatabaseFile().folder + QString::fromLatin1(kDataFileArchiveName);
 
   QString why;
-  ShowUtilityWaitMessage(QStringLiteral(" ***  Zipping  File  *** ***  Please Wait  ***"));
+  ShowWaitMessage(QString::fromLatin1(kWaitZipping));
   if (!ZipDataFile(gConnection, archive, &why))
     return failed(QStringLiteral("The data file could not be zipped: %1\n\nNothing was sent.").arg(why));
-  ShowUtilityWaitMessage(QStringLiteral(" ***  Emailing File  *** ***  Please Wait  ***"));
+  ShowWaitMessage(QString::fromLatin1(kWaitEmailing));
   if (!MailDataFile(archive, *mailText, &why))
     return failed(QStringLiteral("The data file could not be e-mailed: %1").arg(why));
-  HideUtilityWaitMessage();
+  HideWaitMessage();
   MsgBox(QStringLiteral("Marrowdale County Tax Collector Data File has been E-Mailed"), MsgButtons::Ok,
          MsgIcon::None, title);
   close();

@@ -9,8 +9,8 @@
 
 #include "db/Office.h"
 #include "platform/PrintJobs.h"
-#include "settings/SettingsWaitMessage.h"
 #include "shell/TaskWindows.h"
+#include "shell/frmMessage.h"
 #include "support/District.h"
 #include "support/ScriptedPrompter.h"
 
@@ -23,11 +23,17 @@ const bool kOtherRegistered = RegisterTaskWindow("frmOtherTaskForTest", [] {
   return w;
 });
 
+// The text of the wait message on screen, or a null text when it is not shown.
+QString WaitMessageShown() {
+  frmMessage* m = ExistingWaitMessage();
+  return m && m->isVisible() ? m->lblMessage->text() : QString();
+}
+
 // Records, with every message box, whether the wait message was on screen.
 class WatchingPrompter : public ScriptedPrompter {
  public:
   MsgAnswer message(const MessageRequest& r) override {
-    waitShown << settings::WaitMessageShown();
+    waitShown << WaitMessageShown();
     return ScriptedPrompter::message(r);
   }
   const MessageRequest& last() const { return log.back().request; }
@@ -81,7 +87,7 @@ TEST_F(MillageWindows, EachWindowFillsItselfWhenFirstShown) {
   EXPECT_EQ(text(county, "txtCMR"), "5.2");
   EXPECT_EQ(text(county, "txtC1TaxName"), "CO DEBT");
   EXPECT_EQ(focused(), "txtCMR");
-  EXPECT_TRUE(settings::WaitMessageShown().isNull());
+  EXPECT_EQ(ExistingWaitMessage(), nullptr);  // unloaded, not only hidden
 
   QWidget* school = open("frmMaintainMillagesSchool");
   EXPECT_EQ(school->windowTitle(), "Maintain School Millages");
@@ -181,7 +187,7 @@ TEST_F(MillageWindows, ASaveThatFailsSaysWhyAndKeepsTheTyping) {
   EXPECT_TRUE(prompter.last().text.contains("disk I/O error"));
   EXPECT_EQ(prompter.last().icon, MsgIcon::Critical);
   EXPECT_TRUE(prompter.waitShown[0].isNull());
-  EXPECT_TRUE(settings::WaitMessageShown().isNull());
+  EXPECT_TRUE(WaitMessageShown().isNull());
   EXPECT_EQ(text(township, "txtTMR"), "2.5");
   district.db().exec("DROP TRIGGER refuse");
 

@@ -9,10 +9,10 @@
 #include "UtilitiesSupport.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
+#include "shell/frmMessage.h"
 #include "support/District.h"
 #include "support/ScriptedPrompter.h"
 #include "utilities/DataFileMail.h"
-#include "utilities/UtilityWaitMessage.h"
 
 namespace {
 
@@ -108,7 +108,9 @@ TEST_F(DataFileMail, TheArchiveGoesToTheSupportMailboxThroughSendmail) {
   ASSERT_EQ(prompter.log.size(), 1u);
   EXPECT_EQ(prompter.log[0].request.text, QStringLiteral("Marrowdale County Tax Collector Data File has been E-Mailed"));
   EXPECT_EQ(prompter.log[0].request.title, QStringLiteral("Zip And E-Mail Data File"));
-  EXPECT_EQ(UtilityWaitMessageText(), QStringLiteral("   ***  Searching  ***   ***  Please Wait  ***"));
+  ASSERT_TRUE(ExistingWaitMessage());
+  EXPECT_EQ(ExistingWaitMessage()->lblMessage->text(), QStringLiteral("   ***  Searching  ***   ***  Please Wait  ***"));
+  EXPECT_FALSE(ExistingWaitMessage()->isVisible());
   EXPECT_EQ(sendmail.args(), QStringLiteral("-t -oi"));
   const QString mail = sendmail.mail();
   EXPECT_TRUE(mail.contains(QStringLiteral("To: help@vendor.example\r\n")));
@@ -129,7 +131,9 @@ TEST_F(DataFileMail, AFailedMailIsReportedAndTheWindowStays) {
   ASSERT_EQ(prompter.log.size(), 1u);
   EXPECT_TRUE(prompter.log[0].request.text.startsWith(QStringLiteral("The data file could not be e-mailed")));
   EXPECT_EQ(prompter.log[0].request.icon, MsgIcon::Critical);
-  EXPECT_EQ(UtilityWaitMessageText(), QStringLiteral("   ***  Searching  ***   ***  Please Wait  ***"));
+  ASSERT_TRUE(ExistingWaitMessage());
+  EXPECT_EQ(ExistingWaitMessage()->lblMessage->text(), QStringLiteral("   ***  Searching  ***   ***  Please Wait  ***"));
+  EXPECT_FALSE(ExistingWaitMessage()->isVisible());
   EXPECT_TRUE(w->isVisible());
   w->close();
 }

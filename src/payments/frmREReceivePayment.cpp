@@ -11,6 +11,7 @@
 #include "platform/Surface.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
+#include "shell/PrinterChoice.h"
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
 
@@ -517,19 +518,7 @@ void frmREReceivePayment::cmdPrevPayor_Click() {
 
 void frmREReceivePayment::cmdPrintScreen_Click() {
   Raised down(buttonDown_);
-  if (!PrinterAssigned(gConnection, QStringLiteral("Letter"))) {
-    MsgBox(QStringLiteral("There is currently no LETTER size printer assigned."), MsgButtons::Ok, MsgIcon::Critical,
-           QStringLiteral("Printer Error"));
-    return;
-  }
-  auto job = openPrintJob(PrinterRole::Letter, kTitle);
-  job->setItalic(false);
-  job->setStrikethrough(false);
-  job->setUnderline(false);
-  job->setOrientation(PageOrientation::Landscape);
-  const QImage image = grab().toImage();
-  job->picture(image, 0, 0, image.width() * 15.0, image.height() * 15.0);
-  job->endDoc();
+  PrintForm(this, PageOrientation::Landscape);
 }
 
 void frmREReceivePayment::cmdQuery_Click() {

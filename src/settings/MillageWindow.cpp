@@ -8,10 +8,10 @@
 
 #include "platform/Prompter.h"
 #include "settings/BillingDates.h"
-#include "settings/PrintWindowImage.h"
 #include "settings/TaskActivation.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
+#include "shell/PrinterChoice.h"
 #include "shell/frmMessage.h"
 
 namespace {
@@ -163,7 +163,7 @@ void MillageWindow::cmdClearScreen_Click() {
   focusBox(shape_.firstBox);
 }
 
-void MillageWindow::cmdPrintScreen_Click() { PrintWindowImage(gConnection, this, shape_.printOrientation); }
+void MillageWindow::cmdPrintScreen_Click() { PrintForm(this, shape_.printOrientation); }
 
 void MillageWindow::cmdExit_Click() {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();

@@ -9,6 +9,7 @@
 #include "platform/Prompter.h"
 #include "platform/Surface.h"
 #include "shell/Globals.h"
+#include "shell/PrinterChoice.h"
 #include "shell/PublicFunctions.h"
 
 namespace {
@@ -455,18 +456,9 @@ void DrawReceipt(Surface& s, const ReceiptParties& parties, const Row& receipt, 
   page.footer(duplicate);
 }
 
-bool PrinterAssigned(Db& db, const QString& printerType) {
-  return db.queryOne(QStringLiteral("SELECT 1 FROM tbl_Printers WHERE PrinterType = ?"), {printerType})
-      .has_value();
-}
-
 bool PrintReceipt(Db& db, const ReceiptParties& parties, const Row& receipt, const Row& twpboro, int copies,
                   bool duplicate) {
-  if (!PrinterAssigned(db, QStringLiteral("Receipt"))) {
-    MsgBox(QStringLiteral("There is currently no receipt printer assigned."), MsgButtons::Ok, MsgIcon::Critical,
-           QStringLiteral("Printer Error"));
-    return false;
-  }
+  if (!ChoosePrinter(db, PrinterRole::Receipt, QString::fromLatin1(kNoReceiptPrinter))) return false;
   auto settings = ReadReceiptSettings(db, twpboro);
   if (!settings) {
     MsgBox(QStringLiteral("The office's settings rows are missing; the receipt cannot be printed. "

@@ -58,6 +58,3 @@ bool PrintReceipt(Db& db, const ReceiptParties& parties, const Row& receipt, con
 // from 0 to 9 (returned) or the user confirms cancelling (nullopt, after
 // "Receipt NOT printed."). Keeps the last answer in gCopiesAnswer.
 std::optional<int> AskReceiptCopies();
-
-// Whether tbl_Printers has a row of the printer type ("Letter", "Receipt").
-bool PrinterAssigned(Db& db, const QString& printerType);

@@ -1,47 +1,36 @@
 #include "payments/BillLookup.h"
 
+#include "adjustments/BillHistory.h"
 #include "shell/PublicFunctions.h"
 
 QString BillNumberKey(const QString& typed) { return FormatRightAligned(typed, QStringLiteral("####0")); }
 
-bool BlankFlag(const Row& row, const QString& column) { return row.text(column).trimmed().isEmpty(); }
+bool BlankFlag(const Row& row, const QString& column) { return !PayFlagSet(row.text(column)); }
 
 LookupResult LookUpBill(Db& db, const QString& billNo, BillOnScreen* bill) {
-  auto master = db.queryOne(QStringLiteral("SELECT * FROM TCMaster WHERE BillNo = ?"), {billNo});
-  if (!master) return LookupResult::NotOnFile;
+  const BillLookUp found = ReadBillHistory(db, billNo);
+  switch (found.status) {
+    case BillLookUpStatus::NotOnFile: return LookupResult::NotOnFile;
+    case BillLookUpStatus::AdjustmentRowsMissing: return LookupResult::AdjustmentRowsMissing;
+    case BillLookUpStatus::AddressChangeRowsMissing: return LookupResult::AddressRowsMissing;
+    case BillLookUpStatus::Found: break;
+  }
+  const BillHistory& h = found.bill;
   BillOnScreen b;
-  b.master = *master;
-  b.current = *master;
-  b.adjusted = master->text(QStringLiteral("AdjFlag")) == QStringLiteral("A");
-  b.addressChanged = master->text(QStringLiteral("CAddrFlag")) == QStringLiteral("A");
-  b.homestead = master->text(QStringLiteral("HFFlag")) == QStringLiteral("A");
-  if (b.adjusted) {
-    const Rows adjustments =
-        db.query(QStringLiteral("SELECT * FROM TCAdjust WHERE BillNo = ? ORDER BY BillNo, AdjNo"), {billNo});
-    if (adjustments.empty()) return LookupResult::AdjustmentRowsMissing;
-    for (const Row& a : adjustments)
-      if (a.text(QStringLiteral("HFFlag")) == QStringLiteral("A")) b.homestead = true;
-    b.current = adjustments.back();
-    b.adjNo = int(b.current.integer(QStringLiteral("AdjNo")));
-  }
-  if (b.addressChanged) {
-    auto address = db.queryOne(
-        QStringLiteral("SELECT * FROM TCAddress WHERE BillNo = ? ORDER BY AddrID DESC LIMIT 1"), {billNo});
-    if (!address) return LookupResult::AddressRowsMissing;
-    b.address = *address;
-  }
+  b.master = h.master;
+  b.current = h.current();
+  b.adjusted = h.adjusted();
+  b.addressChanged = h.addressChanged();
+  if (b.adjusted) b.adjNo = int(b.current.integer(QStringLiteral("AdjNo")));
+  if (b.addressChanged) b.address = h.addresses.back();
+  b.homestead = h.master.text(QStringLiteral("HFFlag")) == QLatin1String("A");
+  for (const Row& a : h.adjustments)
+    if (a.text(QStringLiteral("HFFlag")) == QLatin1String("A")) b.homestead = true;
   if (bill) *bill = std::move(b);
   return LookupResult::Found;
 }
 
 namespace {
-bool SchoolSettledFlags(const Row& m) {
-  const QString flag = m.text(QStringLiteral("SPayFlag"));
-  if (BlankFlag(m, QStringLiteral("SPayFlag"))) return false;
-  if (flag != QStringLiteral("I")) return true;
-  return !BlankFlag(m, QStringLiteral("Pay1Flag")) && !BlankFlag(m, QStringLiteral("Pay2Flag")) &&
-         !BlankFlag(m, QStringLiteral("Pay3Flag"));
-}
 Money BodyBilled(const Row& m, Body body) {
   Money sum;
   for (const auto& item : kTaxItems)
@@ -50,10 +39,7 @@ Money BodyBilled(const Row& m, Body body) {
 }
 }  // namespace
 
-bool PaidInFull(const Row& m, const Collected& c) {
-  return (!c.county || !BlankFlag(m, QStringLiteral("CPayFlag"))) &&
-         (!c.municipal || !BlankFlag(m, QStringLiteral("TPayFlag"))) && (!c.school || SchoolSettledFlags(m));
-}
+bool PaidInFull(const Row& m, const Collected& c) { return BillPaidInFull(m, {c.county, c.municipal, c.school}); }
 
 bool Exonerated(const Row& m, const Collected& c) {
   const QString x = QStringLiteral("X");
@@ -65,7 +51,7 @@ bool Exonerated(const Row& m, const Collected& c) {
 bool BodySettled(const Row& m, Body body) {
   if (body == Body::School) {
     if (m.text(QStringLiteral("SPayFlag")) != QStringLiteral("I")) return !BlankFlag(m, QStringLiteral("SPayFlag"));
-    return SchoolSettledFlags(m) && BodyBilled(m, body) > Money();
+    return SchoolPaidInFull(m) && BodyBilled(m, body) > Money();
   }
   return !BlankFlag(m, PayFlagColumn(body)) && BodyBilled(m, body) > Money();
 }

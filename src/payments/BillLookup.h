@@ -21,7 +21,8 @@ struct BillOnScreen {
 
 enum class LookupResult { Found, NotOnFile, AdjustmentRowsMissing, AddressRowsMissing };
 
-// Looks a bill number up exactly as stored (right-justified: "  123").
+// Looks a bill number up exactly as stored (right-justified: "  123"), through
+// the bill history every reader of a bill shares (ReadBillHistory).
 LookupResult LookUpBill(Db& db, const QString& billNo, BillOnScreen* bill);
 
 // The bill-number box's form of a typed number: a number right-justified in

@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
 
 #include "db/Office.h"
 #include "platform/Prompter.h"
@@ -19,6 +21,23 @@ const char* const kBackupQuestion =
     "to backup your data now?";
 
 QMdiSubWindow* SubWindowOf(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
+
+// Closes the sub-window once the window inside it has closed (and stayed
+// closed); owned by the sub-window.
+class ClosesFrame : public QObject {
+ public:
+  explicit ClosesFrame(QMdiSubWindow* sub) : QObject(sub) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close) {
+      QPointer<QWidget> w = qobject_cast<QWidget*>(watched);
+      QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow*>(parent());
+      QTimer::singleShot(0, this, [w, sub] {
+        if (sub && w && w->parentWidget() == sub && !w->isVisible()) sub->close();
+      });
+    }
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -44,6 +63,8 @@ void frmTaxCollector::installTaskWindowHost() {
     QMdiSubWindow* sub = area_->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setProperty("wantedSize", wanted);
+    // A window that closes itself (its Exit button) takes its frame along.
+    w->installEventFilter(new ClosesFrame(sub));
   };
   host.show = [this](QWidget* w) {
     QMdiSubWindow* sub = SubWindowOf(w);

@@ -4,6 +4,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "adjustments/WindowHandOffs.h"
 #include "platform/Clock.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
@@ -488,7 +489,7 @@ void frmREReceivePayment::cmdExit_Click() { close(); }
 
 void frmREReceivePayment::cmdPaymentInfo_Click() {
   Raised down(buttonDown_);
-  if (bill_ && settings_) gPaymentInfoText = PaymentInfoText(gConnection, bill_->master, settings_->twpboro);
+  if (bill_ && settings_) gPaymentInfoText = BillPaymentInfo(gConnection, bill_->master, settings_->twpboro);
   if (!gPaymentInfoText.trimmed().isEmpty())
     MsgBox(gPaymentInfoText, MsgButtons::Ok, MsgIcon::None, QStringLiteral("Payment Information"));
   else
@@ -628,7 +629,7 @@ void frmREReceivePayment::txtBillNo_LostFocus() {
   else if (bill.addressChanged) lblAddressChange->show();
   if (bill.address) showAddressChange();
 
-  gPaymentInfoText = PaymentInfoText(gConnection, bill.master, settings_->twpboro);
+  gPaymentInfoText = BillPaymentInfo(gConnection, bill.master, settings_->twpboro);
   if (!gPaymentInfoText.trimmed().isEmpty() || HasPaymentHistory(gConnection, billNo)) lblPaymentReceived->show();
 
   refundMode_ = false;
@@ -986,9 +987,7 @@ void frmREReceivePayment::cmdAccept_Click() {
     gRefundAmounts = {};
     if (IsTaskWindowRegistered(QStringLiteral("frmRERefund"))) ShowTaskWindowModal(QStringLiteral("frmRERefund"));
   }
-  if (gQueryTCOpen)
-    if (QWidget* query = ExistingTaskWindow(QStringLiteral("frmREQueryTC")))
-      QMetaObject::invokeMethod(query, "Query_ReQuery");
+  RequeryOpenTaxpayerInquiry();
   MsgBox(QStringLiteral("Payment Received"), MsgButtons::Ok, MsgIcon::None, kTitle);
   postClearing_ = true;
   cmdClearScreen_Click();

@@ -90,6 +90,8 @@ AmountLines BuildAmountLines(QWidget* frame, double left, double top, double lab
 
 void DisplayOnly(QLineEdit* box) {
   box->setEnabled(false);
+  // A text longer than the box shows from its start.
+  QObject::connect(box, &QLineEdit::textChanged, box, [box] { box->setCursorPosition(0); });
   QFont f = box->font();
   f.setBold(true);
   box->setFont(f);

@@ -62,7 +62,7 @@ void frmRERefund::BuildControls() {
   Label(this, "lblAdjNo", "Adj #:", 7350, 160, 600, 255);
   txtAdjNo = TextBox(this, "txtAdjNo", 7950, 120, 500, 315);
 
-  auto* frame = Frame(this, "fraRefundInfo", "&Refund Information", 120, 600, 9480, 5250);
+  auto* frame = Frame(this, "fraRefundInfo", "&Refund Information", 120, 600, 9480, 3900);
   Label(frame, "lblRefund", "Refund Amount:", 120, 340, 1700, 255);
   txtRefund = TextBox(frame, "txtRefund", 1900, 300, 1500, 315);
   Label(frame, "lblRefundLeft", "Refund Amount Left To Be Distributed:", 3600, 340, 3500, 255);

@@ -59,7 +59,7 @@ void frmRERefundPaid::BuildControls() {
   Label(this, "lblAdjNo", "Adj #:", 7350, 160, 600, 255);
   txtAdjNo = TextBox(this, "txtAdjNo", 7950, 120, 500, 315);
 
-  auto* info = Frame(this, "fraRefundInfo", "&Refund Information", 120, 600, 9480, 4300);
+  auto* info = Frame(this, "fraRefundInfo", "&Refund Information", 120, 600, 9480, 3900);
   Label(info, "lblRefund", "Refund Amount:", 120, 340, 1700, 255);
   txtRefund = TextBox(info, "txtRefund", 1900, 300, 1500, 315);
   Payee = BuildRefundPayeeBoxes(info, 760);
@@ -67,7 +67,7 @@ void frmRERefundPaid::BuildControls() {
   cmdDisplayOwnersAddress = Button(info, "cmdDisplayOwnersAddress", "Display Owner's Address", 2700, 3200, 2800, 450);
   cmdDisplayPayorsAddress = Button(info, "cmdDisplayPayorsAddress", "Display Payor's Address", 5700, 3200, 2800, 450);
 
-  auto* amounts = Frame(this, "fraAmounts", "", 120, 5050, 9480, 2300);
+  auto* amounts = Frame(this, "fraAmounts", "", 120, 4650, 9480, 2300);
   Amounts = BuildAmountLines(amounts, 60, 120, 1300, 1500, 3140, 340);
   for (QLineEdit* box : {txtControl, txtMap3, txtMap4, txtMap5, txtBillNo, txtAdjNo, txtRefund}) DisplayOnly(box);
 

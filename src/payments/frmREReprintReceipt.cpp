@@ -100,7 +100,8 @@ void frmREReprintReceipt::BuildControls() {
   txtCDisbnum = box(payment, "lblCDisbnum", "County Dist. #:", "txtCDisbnum", 1650, row(6), 1000);
   txtTDisbnum = box(payment, "lblTDisbnum", "T/B/C Dist. #:", "txtTDisbnum", 1650, row(7), 1000);
   txtSDisbnum = box(payment, "lblSDisbnum", "School Dist. #:", "txtSDisbnum", 1650, row(8), 1000);
-  txtAmount = box(payment, "lblAmount", "PAYMENT AMOUNT:", "txtAmount", 1650, row(10), 1700);
+  Label(payment, "lblAmount", "PAYMENT AMOUNT:", 100, row(10) + 40, 2050, 255)->setAlignment(Qt::AlignRight);
+  txtAmount = box(payment, nullptr, nullptr, "txtAmount", 2200, row(10), 1700);
   for (QLineEdit* b : {txtCPayFlag, txtTPayFlag, txtSPayFlag, txtControl, txtMap3, txtMap4, txtMap5, txtName,
                        txtCoOwner, txtAddr1, txtAddr2, txtCity, txtZipCode, txtZipCode2, txtDesc1, txtDesc2, txtDesc3,
                        txtAssLand, txtAssImpr, txtPayor, txtPAddr1, txtPAddr2, txtPCity, txtPZipCode, txtPZipCode2,

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "adjustments/PaidBillRefund.h"
+#include "adjustments/frmREAdjustTaxBill.h"
 #include "corrections/Receipts.h"
 #include "corrections/WindowTest.h"
 #include "payments/frmREReceivePayment.h"
@@ -272,4 +273,58 @@ TEST(RefundHandOff, OverpaymentPostedAtTheCounterIsRecorded) {
   EXPECT_EQ(rows[0].text("Name"), "PATRICK O'NEIL");
   EXPECT_EQ(rows[0].text("Control"), "000102");
   delete payment.data();
+}
+
+// The adjustment window hands the refund of a lowered, already paid bill over:
+// the paid-bill refund window, shown modally by name, writes it.
+TEST(RefundHandOff, LoweredPaidBillRefundIsRecorded) {
+  TestDistrict district;
+  ScriptedPrompter prompts;
+  auto adjust = std::make_unique<frmREAdjustTaxBill>();
+  adjust->show();
+  QApplication::setActiveWindow(adjust.get());
+  auto box = [&adjust](const char* name) { return adjust->findChild<QLineEdit*>(name); };
+
+  QStringList shown;
+  TaskWindowHost host;
+  host.showModal = [&shown](QWidget* w) {
+    for (const char* name : {"txtBillNo", "txtAdjNo", "txtRefund", "txtName"})
+      shown << w->findChild<QLineEdit*>(name)->text().trimmed();
+    w->findChild<QLineEdit*>("txtDesc1")->setText("BUILDING DEMOLISHED");
+    w->findChild<QPushButton*>("cmdApplyRefund")->click();
+    delete w;
+  };
+  SetTaskWindowHost(host);
+
+  gFromQuery = true;
+  QMetaObject::invokeMethod(adjust.get(), "cmdClearScreen_Click");
+  box("txtBillNo")->setText("   27");
+  gFromQuery = false;
+  box("txtAssLand")->setFocus();
+  box("txtAssLand")->setText("0");
+  QTest::keyClick(box("txtAssLand"), Qt::Key_Tab);
+  box("txtReason")->setText("DEMOLISHED");
+  adjust->findChild<QPushButton*>("cmdAccept")->click();
+
+  TaskWindowHost dismiss;
+  dismiss.showModal = [](QWidget* w) { delete w; };
+  SetTaskWindowHost(dismiss);
+
+  ASSERT_EQ(shown.size(), 4);
+  EXPECT_EQ(shown.mid(0, 2), QStringList({"27", "0"}));
+  EXPECT_EQ(shown[3], "SMITH ROBERT E & LINDA K");
+  EXPECT_TRUE(prompts.asked("The refund has been applied."));
+  EXPECT_EQ(prompts.texts().last(), "Adjustment Recorded");
+  const Rows rows = district.db().query("SELECT * FROM TCRefundPaid");
+  ASSERT_EQ(rows.size(), 1u);
+  const Row& r = rows[0];
+  EXPECT_EQ(r.text("RecNum"), "201904150001");
+  EXPECT_EQ(r.integer("RecNumID"), 1);
+  EXPECT_EQ(r.text("DFP"), "D");
+  EXPECT_EQ(r.text("Desc1"), "BUILDING DEMOLISHED");
+  EXPECT_EQ(FormatMask(r.money("Refund"), "$###,###,##0.00"), shown[2]);
+  Money parts;
+  for (const QString& c : RefundColumns()) parts += r.money(c);
+  EXPECT_EQ(parts, r.money("Refund"));
+  EXPECT_LT(r.money("DCounty"), Money());  // paid at discount: less than the face comes back
 }

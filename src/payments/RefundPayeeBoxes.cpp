@@ -57,3 +57,35 @@ RefundPayeeBoxes BuildRefundPayeeBoxes(QWidget* frame, double top) {
   UpperCaseInput(b.cboState->lineEdit());
   return b;
 }
+
+void RefundBillBoxes::set(const RefundBill& b) {
+  txtControl->setText(b.control);
+  txtMap3->setText(b.map3);
+  txtMap4->setText(b.map4);
+  txtMap5->setText(b.map5);
+  txtBillNo->setText(b.billNo);
+  txtAdjNo->setText(b.adjNo.trimmed().isEmpty() ? QStringLiteral("0") : b.adjNo);
+}
+
+RefundBill RefundBillBoxes::read() const {
+  return {txtControl->text(), txtBillNo->text(), txtMap3->text(), txtMap4->text(), txtMap5->text(), txtAdjNo->text()};
+}
+
+RefundBillBoxes BuildRefundBillBoxes(QWidget* window) {
+  using namespace Form;
+  RefundBillBoxes b;
+  Label(window, "lblControl", "Control #:", 120, 160, 1000, 255);
+  b.txtControl = TextBox(window, "txtControl", 1150, 120, 1000, 315);
+  Label(window, "lblMap", "Map #:", 2350, 160, 700, 255);
+  b.txtMap3 = TextBox(window, "txtMap3", 3050, 120, 800, 315);
+  Label(window, "lblMapDash1", "-", 3880, 160, 120, 255);
+  b.txtMap4 = TextBox(window, "txtMap4", 4000, 120, 600, 315);
+  Label(window, "lblMapDash2", "-", 4630, 160, 120, 255);
+  b.txtMap5 = TextBox(window, "txtMap5", 4750, 120, 800, 315);
+  Label(window, "lblBillNo", "Bill #:", 5750, 160, 600, 255);
+  b.txtBillNo = TextBox(window, "txtBillNo", 6350, 120, 800, 315);
+  Label(window, "lblAdjNo", "Adj #:", 7350, 160, 600, 255);
+  b.txtAdjNo = TextBox(window, "txtAdjNo", 7950, 120, 500, 315);
+  for (QLineEdit* box : {b.txtControl, b.txtMap3, b.txtMap4, b.txtMap5, b.txtBillNo, b.txtAdjNo}) DisplayOnly(box);
+  return b;
+}

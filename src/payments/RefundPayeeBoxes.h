@@ -20,3 +20,15 @@ struct RefundPayeeBoxes {
 
 // Builds the block in `frame` with its labels, from `top` (twips) down.
 RefundPayeeBoxes BuildRefundPayeeBoxes(QWidget* frame, double top);
+
+// The bill line at the top of the two refund windows, display only:
+// txtControl, txtMap3-txtMap5, txtBillNo and txtAdjNo.
+struct RefundBillBoxes {
+  QLineEdit *txtControl = nullptr, *txtMap3 = nullptr, *txtMap4 = nullptr, *txtMap5 = nullptr,
+            *txtBillNo = nullptr, *txtAdjNo = nullptr;
+
+  // Shows the calling window's bill; a blank adjustment number shows as "0".
+  void set(const RefundBill& b);
+  RefundBill read() const;
+};
+RefundBillBoxes BuildRefundBillBoxes(QWidget* window);

@@ -49,18 +49,7 @@ void frmRERefund::showEvent(QShowEvent* event) {
 void frmRERefund::BuildControls() {
   using namespace Form;
   SetClientSize(this, 9720, 5970);
-  Label(this, "lblControl", "Control #:", 120, 160, 1000, 255);
-  txtControl = TextBox(this, "txtControl", 1150, 120, 1000, 315);
-  Label(this, "lblMap", "Map #:", 2350, 160, 700, 255);
-  txtMap3 = TextBox(this, "txtMap3", 3050, 120, 800, 315);
-  Label(this, "lblMapDash1", "-", 3880, 160, 120, 255);
-  txtMap4 = TextBox(this, "txtMap4", 4000, 120, 600, 315);
-  Label(this, "lblMapDash2", "-", 4630, 160, 120, 255);
-  txtMap5 = TextBox(this, "txtMap5", 4750, 120, 800, 315);
-  Label(this, "lblBillNo", "Bill #:", 5750, 160, 600, 255);
-  txtBillNo = TextBox(this, "txtBillNo", 6350, 120, 800, 315);
-  Label(this, "lblAdjNo", "Adj #:", 7350, 160, 600, 255);
-  txtAdjNo = TextBox(this, "txtAdjNo", 7950, 120, 500, 315);
+  Bill = BuildRefundBillBoxes(this);
 
   auto* frame = Frame(this, "fraRefundInfo", "&Refund Information", 120, 600, 9480, 3900);
   Label(frame, "lblRefund", "Refund Amount:", 120, 340, 1700, 255);
@@ -70,19 +59,14 @@ void frmRERefund::BuildControls() {
   Payee = BuildRefundPayeeBoxes(frame, 760);
   cmdApplyRefund = Button(frame, "cmdApplyRefund", "APPLY REFUND", 120, 3200, 2400, 450);
   cmdDisplayOwnersAddress = Button(frame, "cmdDisplayOwnersAddress", "Display Owner's Address", 2700, 3200, 2800, 450);
-  for (QLineEdit* box : {txtControl, txtMap3, txtMap4, txtMap5, txtBillNo, txtAdjNo, txtRefundLeft}) DisplayOnly(box);
+  DisplayOnly(txtRefundLeft);
 
   connect(cmdApplyRefund, &QPushButton::clicked, this, &frmRERefund::cmdApplyRefund_Click);
   connect(cmdDisplayOwnersAddress, &QPushButton::clicked, this, &frmRERefund::cmdDisplayOwnersAddress_Click);
 }
 
 void frmRERefund::Form_Load() {
-  txtControl->setText(Payment.control);
-  txtMap3->setText(Payment.map3);
-  txtMap4->setText(Payment.map4);
-  txtMap5->setText(Payment.map5);
-  txtBillNo->setText(Payment.billNo);
-  txtAdjNo->setText(Payment.adjNo.trimmed().isEmpty() ? QStringLiteral("0") : Payment.adjNo);
+  Bill.set({Payment.control, Payment.billNo, Payment.map3, Payment.map4, Payment.map5, Payment.adjNo});
   txtRefundLeft->setText(FormatMask(gRefundTotal, kAmountMask));
   txtRefund->setText(FormatMask(gRefundTotal, kAmountMask));
   Payee.set({Payment.payor, Payment.pAddr1, Payment.pAddr2, Payment.pCity, Payment.pState, Payment.pZipCode,
@@ -98,10 +82,8 @@ void frmRERefund::cmdApplyRefund_Click() {
     (check.refusal == RefundRefusal::NoReason ? Payee.txtDesc1 : txtRefund)->setFocus();
     return;
   }
-  const RefundBill bill{txtControl->text(), txtBillNo->text(), txtMap3->text(), txtMap4->text(), txtMap5->text(),
-                        txtAdjNo->text()};
   try {
-    WriteRefund(gConnection, bill, gRefundRecNum, Payee.read(), Payee.txtDesc1->text(), check.amount, gTaxYear,
+    WriteRefund(gConnection, Bill.read(), gRefundRecNum, Payee.read(), Payee.txtDesc1->text(), check.amount, gTaxYear,
                 Clock::today());
   } catch (const DbError& e) {
     MsgBox(QStringLiteral("The refund could not be written to the database and was not applied.\n\n") + e.message(),

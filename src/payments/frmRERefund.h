@@ -34,8 +34,8 @@ class frmRERefund : public QWidget {
   void Form_Load();
   Money AmountLeft() const;
 
-  QLineEdit *txtControl = nullptr, *txtMap3 = nullptr, *txtMap4 = nullptr, *txtMap5 = nullptr, *txtBillNo = nullptr,
-            *txtAdjNo = nullptr, *txtRefund = nullptr, *txtRefundLeft = nullptr;
+  RefundBillBoxes Bill;
+  QLineEdit *txtRefund = nullptr, *txtRefundLeft = nullptr;
   RefundPayeeBoxes Payee;
   QPushButton *cmdApplyRefund = nullptr, *cmdDisplayOwnersAddress = nullptr;
 

@@ -46,18 +46,7 @@ void frmRERefundPaid::showEvent(QShowEvent* event) {
 void frmRERefundPaid::BuildControls() {
   using namespace Form;
   SetClientSize(this, 9720, 8850);
-  Label(this, "lblControl", "Control #:", 120, 160, 1000, 255);
-  txtControl = TextBox(this, "txtControl", 1150, 120, 1000, 315);
-  Label(this, "lblMap", "Map #:", 2350, 160, 700, 255);
-  txtMap3 = TextBox(this, "txtMap3", 3050, 120, 800, 315);
-  Label(this, "lblMapDash1", "-", 3880, 160, 120, 255);
-  txtMap4 = TextBox(this, "txtMap4", 4000, 120, 600, 315);
-  Label(this, "lblMapDash2", "-", 4630, 160, 120, 255);
-  txtMap5 = TextBox(this, "txtMap5", 4750, 120, 800, 315);
-  Label(this, "lblBillNo", "Bill #:", 5750, 160, 600, 255);
-  txtBillNo = TextBox(this, "txtBillNo", 6350, 120, 800, 315);
-  Label(this, "lblAdjNo", "Adj #:", 7350, 160, 600, 255);
-  txtAdjNo = TextBox(this, "txtAdjNo", 7950, 120, 500, 315);
+  Bill = BuildRefundBillBoxes(this);
 
   auto* info = Frame(this, "fraRefundInfo", "&Refund Information", 120, 600, 9480, 3900);
   Label(info, "lblRefund", "Refund Amount:", 120, 340, 1700, 255);
@@ -69,7 +58,7 @@ void frmRERefundPaid::BuildControls() {
 
   auto* amounts = Frame(this, "fraAmounts", "", 120, 4650, 9480, 2300);
   Amounts = BuildAmountLines(amounts, 60, 120, 1300, 1500, 3140, 340);
-  for (QLineEdit* box : {txtControl, txtMap3, txtMap4, txtMap5, txtBillNo, txtAdjNo, txtRefund}) DisplayOnly(box);
+  DisplayOnly(txtRefund);
 
   connect(cmdApplyRefund, &QPushButton::clicked, this, &frmRERefundPaid::cmdApplyRefund_Click);
   connect(cmdDisplayOwnersAddress, &QPushButton::clicked, this, &frmRERefundPaid::cmdDisplayOwnersAddress_Click);
@@ -78,12 +67,7 @@ void frmRERefundPaid::BuildControls() {
 
 void frmRERefundPaid::Form_Load() {
   const PaidRefundHandOff& h = HandOff;
-  txtControl->setText(h.control);
-  txtMap3->setText(h.map3);
-  txtMap4->setText(h.map4);
-  txtMap5->setText(h.map5);
-  txtBillNo->setText(h.billNo);
-  txtAdjNo->setText(h.adjNo.trimmed().isEmpty() ? QStringLiteral("0") : h.adjNo);
+  Bill.set({h.control, h.billNo, h.map3, h.map4, h.map5, h.adjNo});
   txtRefund->setText(FormatMask(h.refund.total, QStringLiteral("$###,###,##0.00")));
   cmdDisplayPayorsAddress_Click();
 
@@ -106,11 +90,9 @@ void frmRERefundPaid::cmdApplyRefund_Click() {
     Payee.txtDesc1->setFocus();
     return;
   }
-  const RefundBill bill{txtControl->text(), txtBillNo->text(), txtMap3->text(), txtMap4->text(), txtMap5->text(),
-                        txtAdjNo->text()};
   const Money total = Money::parse(txtRefund->text()).value_or(Money());
   try {
-    WriteRefundPaid(gConnection, bill, HandOff.refund.recNum, Payee.read(), Payee.txtDesc1->text(), total,
+    WriteRefundPaid(gConnection, Bill.read(), HandOff.refund.recNum, Payee.read(), Payee.txtDesc1->text(), total,
                     HandOff.refund.amounts, HandOff.refund.payor.dfp.leftJustified(1, ' ', true), gTaxYear,
                     Clock::today());
   } catch (const DbError& e) {

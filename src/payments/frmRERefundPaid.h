@@ -31,8 +31,8 @@ class frmRERefundPaid : public QWidget {
   void BuildControls();
   void Form_Load();
 
-  QLineEdit *txtControl = nullptr, *txtMap3 = nullptr, *txtMap4 = nullptr, *txtMap5 = nullptr, *txtBillNo = nullptr,
-            *txtAdjNo = nullptr, *txtRefund = nullptr;
+  RefundBillBoxes Bill;
+  QLineEdit *txtRefund = nullptr;
   RefundPayeeBoxes Payee;
   AmountLines Amounts;
   QPushButton *cmdApplyRefund = nullptr, *cmdDisplayOwnersAddress = nullptr, *cmdDisplayPayorsAddress = nullptr;

@@ -1,0 +1,245 @@
+#include "distribution/Distribution.h"
+
+#include "db/Office.h"
+#include "shell/Globals.h"
+#include "shell/PublicFunctions.h"
+
+namespace {
+
+const QString kBlankFlag = QStringLiteral(" ");
+
+int BodyIndex(Body body) { return body == Body::County ? 0 : body == Body::Municipal ? 1 : 2; }
+
+bool RateSet(const std::optional<Row>& row, const char* column) {
+  return row && !row->decimal(QString::fromLatin1(column)).isZero();
+}
+
+// The receipts (or voids) of the cut-off that pay the body and do not carry its key.
+QString PendingSelection(const QString& table, Body body) {
+  const QString flag = PayFlagColumn(body), key = DisbNumColumn(body);
+  const QString cutOff = table == QLatin1String("TCReceipt") ? QStringLiteral("Recnum <= ?")
+                                                             : QStringLiteral("substr(SysDate, 1, 10) <= ?");
+  return QStringLiteral("SELECT * FROM %1 WHERE %2 AND trim(ifnull(%3, '')) <> '' AND trim(ifnull(%4, '')) = '' "
+                        "ORDER BY Recnum")
+      .arg(table, cutOff, flag, key);
+}
+
+// The insert of one distribution row of a body. School rows also carry the
+// installment amounts; the other bodies' rows leave them at 0.
+QString DistributionInsert(const QString& table, Body body, int* valueCount) {
+  QStringList columns = {QStringLiteral("CTS"),  QStringLiteral("Control"), QStringLiteral("BillNo"),
+                         QStringLiteral("AdjNo"), QStringLiteral("Recnum"),  QStringLiteral("Name"),
+                         QStringLiteral("Map3"), QStringLiteral("Map4"),    QStringLiteral("Map5")};
+  columns << ItemColumns();
+  columns << QStringLiteral("CPayFlag") << QStringLiteral("TPayFlag") << QStringLiteral("SPayFlag")
+          << QStringLiteral("Pay1Flag") << QStringLiteral("Pay2Flag") << QStringLiteral("Pay3Flag")
+          << QStringLiteral("CDisbNum") << QStringLiteral("TDisbNum") << QStringLiteral("SDisbNum");
+  if (body == Body::School)
+    columns << QStringLiteral("Payment1") << QStringLiteral("Payment2") << QStringLiteral("Payment3")
+            << QStringLiteral("PenPayment1") << QStringLiteral("PenPayment2") << QStringLiteral("PenPayment3");
+  columns << QStringLiteral("Overage") << QStringLiteral("Refund");
+  *valueCount = int(columns.size());
+  QStringList marks;
+  for (int i = 0; i < *valueCount; ++i) marks << QStringLiteral("?");
+  return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(", "), marks.join(", "));
+}
+
+// Overage and refund ride on the first body the receipt pays, in the order
+// county, municipality, school.
+bool CarriesOverage(Body body, const Row& source) {
+  for (Body earlier : kBodies) {
+    if (earlier == body) return true;
+    if (!source.text(PayFlagColumn(earlier)).trimmed().isEmpty()) return false;
+  }
+  return true;
+}
+
+QVariantList DistributionValues(Body body, const Row& source, const QString& key) {
+  QVariantList v;
+  v << QString(QChar(BodyLetter(body)));
+  for (const char* c : {"Control", "BillNo"}) v << source.text(QString::fromLatin1(c));
+  v << source.integer(QStringLiteral("AdjNo"));
+  for (const char* c : {"Recnum", "Name", "Map3", "Map4", "Map5"}) v << source.text(QString::fromLatin1(c));
+  for (const TaxItem& item : kTaxItems)
+    for (const char* c : {item.face, item.discount, item.penalty})
+      v << (item.body == body ? source.money(QString::fromLatin1(c)) : Money()).toVariant();
+  for (Body b : kBodies) v << (b == body ? source.text(PayFlagColumn(b)) : kBlankFlag);
+  for (const char* c : {"Pay1Flag", "Pay2Flag", "Pay3Flag"})
+    v << (body == Body::School ? source.text(QString::fromLatin1(c)) : kBlankFlag);
+  for (Body b : kBodies) v << (b == body ? key : kUndistributedKey);
+  if (body == Body::School)
+    for (const char* c : {"Payment1", "Payment2", "Payment3", "PenPayment1", "PenPayment2", "PenPayment3"})
+      v << source.money(QString::fromLatin1(c)).toVariant();
+  const bool carries = CarriesOverage(body, source);
+  for (const char* c : {"Overage", "Refund"})
+    v << (carries ? source.money(QString::fromLatin1(c)) : Money()).toVariant();
+  return v;
+}
+
+// Copies each pending receipt (or void) into the distribution table and stamps it.
+int DistributeTable(Db& db, const QString& sourceTable, const QString& distributionTable, Body body,
+                    const QString& key, const QString& cutOff, bool isVoid, const DistributionProgress& progress) {
+  int valueCount = 0;
+  const QString insert = DistributionInsert(distributionTable, body, &valueCount);
+  const QString stamp =
+      QStringLiteral("UPDATE %1 SET %2 = ? WHERE Recnum = ?").arg(sourceTable, DisbNumColumn(body));
+  int count = 0;
+  for (const Row& source : db.query(PendingSelection(sourceTable, body), {cutOff})) {
+    const QString recnum = source.text(QStringLiteral("Recnum"));
+    if (progress) progress(recnum, isVoid);
+    db.exec(insert, DistributionValues(body, source, key));
+    db.exec(stamp, {key, recnum});
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+QString DistributionTaxYear(Db& db) {
+  const QString year = ReadTaxYear(db);
+  return year.isEmpty() ? gTaxYear : year;
+}
+
+QString DistributionKey(const QString& taxYear, int number) {
+  return FourCharacterYear(taxYear) + FormatMask(Decimal::fromInt(number), QStringLiteral("00"));
+}
+
+QString TwoDigitNumber(const QString& text) {
+  if (!IsNumericText(text)) return QString();
+  QString t = text;
+  t.remove(',').remove('$').remove(' ');
+  if (t.startsWith('+')) t.remove(0, 1);
+  const auto value = Decimal::parse(t);
+  return value ? FormatMask(*value, QStringLiteral("00")) : QString();
+}
+
+QString BodyWord(Body body) {
+  switch (body) {
+    case Body::County: return QStringLiteral("County");
+    case Body::Municipal: return QStringLiteral("Twp/Boro/City");
+    case Body::School: break;
+  }
+  return QStringLiteral("School");
+}
+
+BodySet DistributableBodies(Db& db) {
+  const auto county = CountyMillfile(db);
+  const auto office = OfficeMillfile(db);
+  bool specialTax = false;
+  const Rows specials = OfficeSpecialTaxes(db);
+  // The bill has room for three special taxes; further rows play no part.
+  for (size_t i = 0; i < specials.size() && i < 3; ++i)
+    if (!specials[i].decimal(QStringLiteral("Mill")).isZero()) specialTax = true;
+  BodySet set{};
+  set[BodyIndex(Body::County)] = RateSet(county, "SMR") || RateSet(county, "S1MR") || RateSet(office, "LMR");
+  set[BodyIndex(Body::Municipal)] = RateSet(office, "TMR") || specialTax;
+  set[BodyIndex(Body::School)] =
+      RateSet(office, "SMR") || (office && !office->text(QStringLiteral("S1TaxName")).trimmed().isEmpty());
+  return set;
+}
+
+std::optional<DistributionDates> LastDistribution(Db& db, Body body) {
+  auto row = db.queryOne(QStringLiteral("SELECT Disbnum, DisbDate, DepositDate FROM tbl_DisbDates "
+                                        "WHERE CTS = ? AND DisbType = 'RE' ORDER BY Disbnum DESC LIMIT 1"),
+                         {QString(QChar(BodyLetter(body)))});
+  if (!row) return std::nullopt;
+  return DistributionDates{int(row->integer(QStringLiteral("Disbnum"))), row->date(QStringLiteral("DisbDate")),
+                           row->date(QStringLiteral("DepositDate"))};
+}
+
+std::optional<EntryProblem> CheckDistributionEntry(Body body, DistributionEntry& e) {
+  const QString word = BodyWord(body);
+  const QString dateTitle = QStringLiteral("Enter Distribution Date");
+  const QString numberTitle = QStringLiteral("Enter Distribution Number");
+
+  const auto date = ParseTypedDate(e.date);
+  if (!date)
+    return EntryProblem{word + QStringLiteral(" Distribution Date Must Be A Valid Date"), dateTitle,
+                        EntryField::Date};
+  e.date = ShowDate(*date);
+  if (!e.previousDate.trimmed().isEmpty()) {
+    const auto previous = ParseTypedDate(e.previousDate);
+    if (previous && *previous > *date)
+      return EntryProblem{word + QStringLiteral(" Distribution Date Must Later Than Previous Distribution Date"),
+                          dateTitle, EntryField::Date};
+  }
+
+  const QString invalidNumber = QStringLiteral("Invalid ") + word + QStringLiteral(" Distribution Number");
+  const QString twoDigits = TwoDigitNumber(e.number);
+  if (twoDigits.isEmpty()) return EntryProblem{invalidNumber, numberTitle, EntryField::Number};
+  e.number = twoDigits;
+  const int number = e.number.toInt();
+  if (!e.previousNumber.trimmed().isEmpty()) {
+    const int previous = e.previousNumber.trimmed().toInt();
+    if (number != previous && number != previous + 1)
+      return EntryProblem{invalidNumber, numberTitle, EntryField::Number};
+  } else if (number != 1) {
+    return EntryProblem{QStringLiteral("First ") + word + QStringLiteral(" Distribution Number Must Be 1"),
+                        numberTitle, EntryField::Number};
+  }
+
+  const auto deposit = ParseTypedDate(e.depositDate);
+  if (!deposit)
+    return EntryProblem{word + QStringLiteral(" Deposit Date Must Be A Valid Date"),
+                        QStringLiteral("Enter Deposit Date"), EntryField::DepositDate};
+  e.depositDate = ShowDate(*deposit);
+  return std::nullopt;
+}
+
+DistributionCount DistributeBody(Db& db, const DistributionOrder& order, const DistributionProgress& progress) {
+  const QString key = DistributionKey(DistributionTaxYear(db), order.number);
+  // Every receipt number of the distribution day or earlier compares lower or equal.
+  const QString lastReceipt = order.disbDate.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("9999");
+  const QString letter = QString(QChar(BodyLetter(order.body)));
+
+  Transaction transaction(db);
+  DistributionCount count;
+  count.receipts = DistributeTable(db, QStringLiteral("TCReceipt"), QStringLiteral("TCDistribution"), order.body,
+                                   key, lastReceipt, false, progress);
+  count.voids = DistributeTable(db, QStringLiteral("TCVoidReceipt"), QStringLiteral("TCVoidDistribution"),
+                                order.body, key, IsoDate(order.disbDate), true, progress);
+  if (count.empty()) return count;  // nothing written; the number stays free
+
+  const int updated = db.exec(QStringLiteral("UPDATE tbl_DisbDates SET DisbDate = ?, DepositDate = ? "
+                                             "WHERE Disbnum = ? AND CTS = ? AND DisbType = 'RE'"),
+                              {DateValue(order.disbDate), DateValue(order.depositDate), order.number, letter});
+  if (updated == 0)
+    db.exec(QStringLiteral("INSERT INTO tbl_DisbDates (Disbnum, DisbDate, DepositDate, CTS, DisbType) "
+                           "VALUES (?, ?, ?, ?, 'RE')"),
+            {order.number, DateValue(order.disbDate), DateValue(order.depositDate), letter});
+  transaction.commit();
+  return count;
+}
+
+void ReverseDistribution(Db& db, Body body, int number) {
+  const QString key = DistributionKey(DistributionTaxYear(db), number);
+  const QString column = DisbNumColumn(body);
+  Transaction transaction(db);
+  for (const char* table : {"TCDistribution", "TCVoidDistribution"})
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QString::fromLatin1(table), column), {key});
+  for (const char* table : {"TCReceipt", "TCVoidReceipt"})
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QString::fromLatin1(table), column),
+            {kUndistributedKey, key});
+  db.exec(QStringLiteral("DELETE FROM tbl_DisbDates WHERE Disbnum = ? AND CTS = ? AND DisbType = 'RE'"),
+          {number, QString(QChar(BodyLetter(body)))});
+  transaction.commit();
+}
+
+QString NextRefundDistributionKey(Db& db) {
+  const QString year = DistributionTaxYear(db);
+  const QString highest = db.scalar(QStringLiteral("SELECT max(DisbNum) FROM TCRefund")).toString();
+  // The number is the part after the tax year: 00 while nothing is distributed.
+  const int last = highest.startsWith(year) ? highest.mid(year.size()).trimmed().toInt() : 0;
+  return DistributionKey(year, last + 1);
+}
+
+Rows UndistributedRefunds(Db& db) {
+  return db.query(QStringLiteral("SELECT * FROM TCRefund WHERE DisbNum = ? ORDER BY RecNum, RecNumID"),
+                  {DistributionKey(DistributionTaxYear(db), 0)});
+}
+
+void StampRefund(Db& db, const QString& recnum, qint64 recnumId, const QString& key) {
+  db.exec(QStringLiteral("UPDATE TCRefund SET DisbNum = ? WHERE RecNum = ? AND RecNumID = ?"),
+          {key, recnum, recnumId});
+}

@@ -107,9 +107,11 @@ void frmREDistributeRefunds::fillBoxes(const Row& refund) {
                              "Addr1", "Addr2", "City", "ZipCode", "ZipCode2", "Desc1"})
     Form::Control<QLineEdit>(this, QStringLiteral("txt") + QString::fromLatin1(column))
         ->setText(refund.value(QString::fromLatin1(column)).toString());
-  // The amount as its plain number: 12.50 shows as 12.5.
-  Form::Control<QLineEdit>(this, QStringLiteral("txtRefund"))
-      ->setText(Decimal::fromMoney(refund.money(QStringLiteral("Refund"))).toString());
+  // The amount as its plain number: 12.50 shows as 12.5, 5.00 as 5.
+  QString amount = refund.money(QStringLiteral("Refund")).toPlain();
+  while (amount.endsWith('0')) amount.chop(1);
+  if (amount.endsWith('.')) amount.chop(1);
+  Form::Control<QLineEdit>(this, QStringLiteral("txtRefund"))->setText(amount);
   Form::Control<QComboBox>(this, QStringLiteral("cboState"))->setEditText(refund.text(QStringLiteral("State")));
 }
 

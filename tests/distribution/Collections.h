@@ -1,9 +1,12 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <ostream>
 
 #include "db/Db.h"
 #include "db/Items.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // Receipts, voids and refunds written as posting, voiding and the refund window
 // write them, for the distribution tests.

@@ -1,5 +1,8 @@
 #include "distribution/Distribution.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 #include "db/Office.h"
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
@@ -44,54 +47,90 @@ QString DistributionInsert(const QString& table, Body body, int* valueCount) {
   return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(", "), marks.join(", "));
 }
 
-// Overage and refund ride on the first body the receipt pays, in the order
-// county, municipality, school.
-bool CarriesOverage(Body body, const Row& source) {
-  for (Body earlier : kBodies) {
-    if (earlier == body) return true;
-    if (!source.text(PayFlagColumn(earlier)).trimmed().isEmpty()) return false;
+// One statement prepared once and run for many rows.
+class Prepared {
+ public:
+  Prepared(Db& db, const QString& sql) : sql_(sql), query_(db.handle()) {
+    if (!query_.prepare(sql)) throw DbError(query_.lastError().text(), sql);
   }
-  return true;
-}
+  void run(const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i) query_.bindValue(i, values[i]);
+    if (!query_.exec()) throw DbError(query_.lastError().text(), sql_);
+  }
 
-QVariantList DistributionValues(Body body, const Row& source, const QString& key) {
-  QVariantList v;
-  v << QString(QChar(BodyLetter(body)));
-  for (const char* c : {"Control", "BillNo"}) v << source.text(QString::fromLatin1(c));
-  v << source.integer(QStringLiteral("AdjNo"));
-  for (const char* c : {"Recnum", "Name", "Map3", "Map4", "Map5"}) v << source.text(QString::fromLatin1(c));
-  for (const TaxItem& item : kTaxItems)
-    for (const char* c : {item.face, item.discount, item.penalty})
-      v << (item.body == body ? source.money(QString::fromLatin1(c)) : Money()).toVariant();
-  for (Body b : kBodies) v << (b == body ? source.text(PayFlagColumn(b)) : kBlankFlag);
-  for (const char* c : {"Pay1Flag", "Pay2Flag", "Pay3Flag"})
-    v << (body == Body::School ? source.text(QString::fromLatin1(c)) : kBlankFlag);
-  for (Body b : kBodies) v << (b == body ? key : kUndistributedKey);
-  if (body == Body::School)
+ private:
+  QString sql_;
+  QSqlQuery query_;
+};
+
+// How a distribution row of a body is made from a receipt (or void) row: the
+// position in the selected row of each value copied, looked up once.
+class RowMaker {
+ public:
+  RowMaker(Body body, const Row& first, const QString& key) : body_(body), key_(key) {
+    auto at = [&first](const QString& column) { return first.record().indexOf(column); };
+    for (const char* c : {"Control", "BillNo", "AdjNo", "Recnum", "Name", "Map3", "Map4", "Map5"})
+      identity_ << at(QString::fromLatin1(c));
+    for (const TaxItem& item : kTaxItems)
+      for (const char* c : {item.face, item.discount, item.penalty})
+        items_ << (item.body == body ? at(QString::fromLatin1(c)) : -1);
+    for (Body b : kBodies) payFlags_ << at(PayFlagColumn(b));
+    for (const char* c : {"Pay1Flag", "Pay2Flag", "Pay3Flag"}) installmentFlags_ << at(QString::fromLatin1(c));
     for (const char* c : {"Payment1", "Payment2", "Payment3", "PenPayment1", "PenPayment2", "PenPayment3"})
-      v << source.money(QString::fromLatin1(c)).toVariant();
-  const bool carries = CarriesOverage(body, source);
-  for (const char* c : {"Overage", "Refund"})
-    v << (carries ? source.money(QString::fromLatin1(c)) : Money()).toVariant();
-  return v;
-}
+      installments_ << at(QString::fromLatin1(c));
+    overage_ = at(QStringLiteral("Overage"));
+    refund_ = at(QStringLiteral("Refund"));
+  }
+
+  QVariantList values(const Row& source) const {
+    auto money = [&source](int i) { return Money::fromVariant(source.valueAt(i)).toVariant(); };
+    auto text = [&source](int i) { return source.valueAt(i).toString(); };
+    QVariantList v;
+    v.reserve(60);
+    v << QString(QChar(BodyLetter(body_)));
+    for (int i : identity_) v << source.valueAt(i);
+    for (int i : items_) v << (i >= 0 ? money(i) : Money().toVariant());
+    // Overage and refund ride on the first body the receipt pays, in the
+    // order county, municipality, school.
+    bool carries = true;
+    for (int b = 0; b < int(kBodies.size()); ++b) {
+      const QString flag = text(payFlags_[b]);
+      const bool own = kBodies[size_t(b)] == body_;
+      v << (own ? flag : kBlankFlag);
+      if (b < BodyIndex(body_) && !flag.trimmed().isEmpty()) carries = false;
+    }
+    for (int i : installmentFlags_) v << (body_ == Body::School ? text(i) : kBlankFlag);
+    for (Body b : kBodies) v << (b == body_ ? key_ : kUndistributedKey);
+    if (body_ == Body::School)
+      for (int i : installments_) v << money(i);
+    v << (carries ? money(overage_) : Money().toVariant()) << (carries ? money(refund_) : Money().toVariant());
+    return v;
+  }
+
+ private:
+  Body body_;
+  QString key_;
+  QList<int> identity_, items_, payFlags_, installmentFlags_, installments_;
+  int overage_ = -1, refund_ = -1;
+};
 
 // Copies each pending receipt (or void) into the distribution table and stamps it.
 int DistributeTable(Db& db, const QString& sourceTable, const QString& distributionTable, Body body,
                     const QString& key, const QString& cutOff, bool isVoid, const DistributionProgress& progress) {
+  const Rows pending = db.query(PendingSelection(sourceTable, body), {cutOff});
+  if (pending.empty()) return 0;
   int valueCount = 0;
-  const QString insert = DistributionInsert(distributionTable, body, &valueCount);
-  const QString stamp =
-      QStringLiteral("UPDATE %1 SET %2 = ? WHERE Recnum = ?").arg(sourceTable, DisbNumColumn(body));
-  int count = 0;
-  for (const Row& source : db.query(PendingSelection(sourceTable, body), {cutOff})) {
-    const QString recnum = source.text(QStringLiteral("Recnum"));
-    if (progress) progress(recnum, isVoid);
-    db.exec(insert, DistributionValues(body, source, key));
-    db.exec(stamp, {key, recnum});
-    ++count;
+  Prepared insert(db, DistributionInsert(distributionTable, body, &valueCount));
+  Prepared stamp(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE Recnum = ?").arg(sourceTable, DisbNumColumn(body)));
+  const RowMaker maker(body, pending.front(), key);
+  const int recnum = pending.front().record().indexOf(QStringLiteral("Recnum"));
+  for (const Row& source : pending) {
+    const QString number = source.valueAt(recnum).toString();
+    if (progress) progress(number, isVoid);
+    insert.run(maker.values(source));
+    stamp.run({key, number});
   }
-  return count;
+  return int(pending.size());
 }
 
 }  // namespace

@@ -11,8 +11,6 @@ namespace {
 
 const QString kBlankFlag = QStringLiteral(" ");
 
-int BodyIndex(Body body) { return body == Body::County ? 0 : body == Body::Municipal ? 1 : 2; }
-
 bool RateSet(const std::optional<Row>& row, const char* column) {
   return row && !row->decimal(QString::fromLatin1(column)).isZero();
 }
@@ -29,7 +27,7 @@ QString PendingSelection(const QString& table, Body body) {
 
 // The insert of one distribution row of a body. School rows also carry the
 // installment amounts; the other bodies' rows leave them at 0.
-QString DistributionInsert(const QString& table, Body body, int* valueCount) {
+QString DistributionInsert(const QString& table, Body body) {
   QStringList columns = {QStringLiteral("CTS"),  QStringLiteral("Control"), QStringLiteral("BillNo"),
                          QStringLiteral("AdjNo"), QStringLiteral("Recnum"),  QStringLiteral("Name"),
                          QStringLiteral("Map3"), QStringLiteral("Map4"),    QStringLiteral("Map5")};
@@ -41,9 +39,8 @@ QString DistributionInsert(const QString& table, Body body, int* valueCount) {
     columns << QStringLiteral("Payment1") << QStringLiteral("Payment2") << QStringLiteral("Payment3")
             << QStringLiteral("PenPayment1") << QStringLiteral("PenPayment2") << QStringLiteral("PenPayment3");
   columns << QStringLiteral("Overage") << QStringLiteral("Refund");
-  *valueCount = int(columns.size());
   QStringList marks;
-  for (int i = 0; i < *valueCount; ++i) marks << QStringLiteral("?");
+  for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
   return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(", "), marks.join(", "));
 }
 
@@ -119,8 +116,7 @@ int DistributeTable(Db& db, const QString& sourceTable, const QString& distribut
                     const QString& key, const QString& cutOff, bool isVoid, const DistributionProgress& progress) {
   const Rows pending = db.query(PendingSelection(sourceTable, body), {cutOff});
   if (pending.empty()) return 0;
-  int valueCount = 0;
-  Prepared insert(db, DistributionInsert(distributionTable, body, &valueCount));
+  Prepared insert(db, DistributionInsert(distributionTable, body));
   Prepared stamp(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE Recnum = ?").arg(sourceTable, DisbNumColumn(body)));
   const RowMaker maker(body, pending.front(), key);
   const int recnum = pending.front().record().indexOf(QStringLiteral("Recnum"));

@@ -43,9 +43,8 @@ QString BodyWord(Body body);
 // or it names a school debt tax. Indexed in the order of kBodies.
 using BodySet = std::array<bool, 3>;
 BodySet DistributableBodies(Db& db);
-inline bool Has(const BodySet& set, Body body) {
-  return set[body == Body::County ? 0 : body == Body::Municipal ? 1 : 2];
-}
+inline int BodyIndex(Body body) { return body == Body::County ? 0 : body == Body::Municipal ? 1 : 2; }
+inline bool Has(const BodySet& set, Body body) { return set[size_t(BodyIndex(body))]; }
 
 // A body's last real-estate distribution (the tbl_DisbDates row with the
 // highest number), if it has any.

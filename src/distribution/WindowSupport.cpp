@@ -1,7 +1,9 @@
 #include "distribution/WindowSupport.h"
 
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QShortcut>
+#include <QStyleOptionButton>
 
 #include "shell/Form.h"
 
@@ -28,11 +30,44 @@ void Close(QWidget* window) {
 }
 
 void BoldCaption(QGroupBox* frame) {
-  const QFont plain = frame->font();
+  QFont plain = frame->font();
+  plain.setBold(false);  // set explicitly, so the contents do not inherit the bold caption
   QFont bold = plain;
   bold.setBold(true);
   frame->setFont(bold);
-  for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->setFont(plain);
+  for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!child->testAttribute(Qt::WA_SetFont)) child->setFont(plain);
+}
+
+namespace {
+
+// A check box whose caption wraps onto further lines within its width.
+class WrappingCheckBox : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    style()->drawControl(QStyle::CE_CheckBox, &option, &painter, this);
+    QRect area = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+    area.setRight(rect().right());
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, caption);
+  }
+};
+
+}  // namespace
+
+QCheckBox* CheckBox(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
+                    double h) {
+  auto* box = Form::Place<WrappingCheckBox>(parent, name, l, t, w, h);
+  box->setText(caption);
+  return box;
 }
 
 QLineEdit* DisplayBox(QWidget* parent, const QString& name, double l, double t, double w, double h,

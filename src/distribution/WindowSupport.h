@@ -1,4 +1,5 @@
 #pragma once
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,10 @@ void SetDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButto
 void Close(QWidget* window);
 // A frame whose caption is bold while its contents keep the window's font.
 void BoldCaption(QGroupBox* frame);
+// A check box whose caption wraps within its width, as a tall check box with
+// a long caption shows it.
+QCheckBox* CheckBox(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
+                    double h);
 // A box that only shows its text.
 QLineEdit* DisplayBox(QWidget* parent, const QString& name, double l, double t, double w, double h,
                       int maxLength = 0);

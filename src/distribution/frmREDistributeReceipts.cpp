@@ -88,7 +88,7 @@ void frmREDistributeReceipts::buildBody(BodyBoxes& b, const QString& frameName, 
                                         const QString& checkName, const QString& checkCaption, double checkTop,
                                         double top, const QStringList& labelNames) {
   const QString letter = QString(QChar(BodyLetter(b.body)));
-  b.check = Form::CheckBox(this, checkName, checkCaption, 240, checkTop, 1095, 375);
+  b.check = DistributionWindow::CheckBox(this, checkName, checkCaption, 240, checkTop, 1095, 375);
   b.frame = Form::Frame(this, frameName, frameCaption, 1560, top, 4335, 1815);
   struct Slot {
     const char* caption;

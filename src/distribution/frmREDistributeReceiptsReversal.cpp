@@ -74,7 +74,7 @@ frmREDistributeReceiptsReversal::frmREDistributeReceiptsReversal() {
         DistributionWindow::DisplayBox(b.frame, QStringLiteral("txt%1PrevDisbNum").arg(letter), 3600, 600, 375, 285);
     DistributionWindow::BoldCaption(b.frame);
 
-    b.check = Form::CheckBox(this, QString::fromLatin1(l.check), QString::fromLatin1(l.checkCaption), 360,
+    b.check = DistributionWindow::CheckBox(this, QString::fromLatin1(l.check), QString::fromLatin1(l.checkCaption), 360,
                              l.checkTop, l.checkWidth, 615);
     QFont bold = b.check->font();
     bold.setBold(true);

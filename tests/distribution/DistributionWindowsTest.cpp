@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "Collections.h"
@@ -87,6 +88,22 @@ TEST_F(DistributeReceiptsWindowTest, ACompleteDateMovesToTheNumberBox) {
   EXPECT_EQ(QApplication::focusWidget(), date);
   date->setText("04/16/2019");
   EXPECT_EQ(QApplication::focusWidget(), Find<QLineEdit>(w, "txtTDisbNum"));
+}
+
+TEST_F(DistributeReceiptsWindowTest, EnterDistributesAndEscCancels) {
+  auto w = OpenWindow<frmREDistributeReceipts>("frmREDistributeReceipts");
+  QApplication::setActiveWindow(w);
+  Find<QLineEdit>(w, "txtCDisbDate")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(prompts.texts(), QStringList{"Distibution Complete."});
+  EXPECT_TRUE(Closed(w));
+
+  w = OpenWindow<frmREDistributeReceipts>("frmREDistributeReceipts");
+  QApplication::setActiveWindow(w);
+  Find<QLineEdit>(w, "txtSDisbNum")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_TRUE(Closed(w));
+  EXPECT_EQ(prompts.log.size(), 1u);
 }
 
 TEST_F(DistributeReceiptsWindowTest, AFailedCheckWritesNothingForAnyBody) {

@@ -20,9 +20,14 @@ QString PendingSelection(const QString& table, Body body) {
   const QString flag = PayFlagColumn(body), key = DisbNumColumn(body);
   const QString cutOff = table == QLatin1String("TCReceipt") ? QStringLiteral("Recnum <= ?")
                                                              : QStringLiteral("substr(SysDate, 1, 10) <= ?");
-  return QStringLiteral("SELECT * FROM %1 WHERE %2 AND trim(ifnull(%3, '')) <> '' AND trim(ifnull(%4, '')) = '' "
+  static const QString copied =
+      QStringLiteral("Control, BillNo, AdjNo, Recnum, Name, Map3, Map4, Map5, %1, CPayFlag, TPayFlag, SPayFlag, "
+                     "Pay1Flag, Pay2Flag, Pay3Flag, Payment1, Payment2, Payment3, PenPayment1, PenPayment2, "
+                     "PenPayment3, Overage, Refund")
+          .arg(ItemColumnList());
+  return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND trim(ifnull(%4, '')) <> '' AND trim(ifnull(%5, '')) = '' "
                         "ORDER BY Recnum")
-      .arg(table, cutOff, flag, key);
+      .arg(copied, table, cutOff, flag, key);
 }
 
 // The insert of one distribution row of a body. School rows also carry the

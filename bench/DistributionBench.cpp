@@ -1,85 +1,64 @@
-// Distributing a day of 5,000 receipts (and 50 voids) on a district of
-// 100,000 bills with 60,000 earlier receipts already paid over, and reversing
-// that distribution.
-#include <QApplication>
+// Distributing a day of 5,000 receipts (and 50 voids) on a generated district
+// of 100,000 bills whose earlier receipts were paid over in distribution 1 of
+// every body, and reversing that distribution.
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include "db/Office.h"
 #include "distribution/Distribution.h"
 #include "shell/Globals.h"
-#include "support/District.h"
+#include "support/Generator.h"
 
 namespace {
 
 constexpr int kBills = 100000;
-constexpr int kEarlierReceipts = 60000;
 constexpr int kDayReceipts = 5000;
 constexpr int kDayVoids = 50;
-const QDate kDay(2019, 4, 15);
+const QDate kEarlier(2019, 11, 14);
+const QDate kDay(2019, 11, 15);
 
-// A select list copying every column of a template row, with some replaced.
-QString CopyList(Db& db, const QString& table, const QMap<QString, QString>& replaced) {
-  QStringList list;
-  for (const QString& c : db.columns(table)) list << replaced.value(c.toLower(), c);
-  return list.join(", ");
-}
-
-// The district fixture grown to 100,000 bills, the earlier receipts stamped
-// with distribution 1 of every body, and the day's receipts and voids.
 struct District {
   QTemporaryDir dir;
   District() {
     const QString path = dir.filePath("MC-Taxcoll-250.db");
-    Db::create(path);
+    GenerateDistrictFile(path, kBills);
     gConnection.close();
     gConnection.open(path);
+    gTaxYear = ReadTaxYear(gConnection);
     Db& db = gConnection;
+    for (Body body : kBodies) DistributeBody(db, {body, 1, kEarlier, kEarlier});
+
+    // The day: unpaid bills paid in full at face, a few of them voided.
     Transaction t(db);
-    db.execScript(SourceFileText("tests/support/district.sql"));
-    const QString sequence = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ";
-    db.exec(sequence + "INSERT INTO TCMaster SELECT " +
-                CopyList(db, "TCMaster", {{"control", "printf('%06d', 100000 + i)"}, {"billno", "printf('B%04d', i)"}}) +
-                " FROM n, TCMaster WHERE TCMaster.BillNo = '    1'",
-            {kBills});
-    auto receipts = [&](int count, const QString& day, const QString& key) {
-      db.exec(sequence + "INSERT INTO TCReceipt SELECT " +
-                  CopyList(db, "TCReceipt",
-                           {{"recnum", QString("'%1' || printf('%04d', 1000 + i)").arg(day)},
-                            {"billno", "printf('B%04d', i)"},
-                            {"rdate", QString("'%1'").arg(day.left(4) + "-" + day.mid(4, 2) + "-" + day.mid(6, 2))},
-                            {"cdisbnum", "'" + key + "'"},
-                            {"tdisbnum", "'" + key + "'"},
-                            {"sdisbnum", "'" + key + "'"}}) +
-                  " FROM n, TCReceipt WHERE TCReceipt.Recnum = '201904150001'",
-              {count});
-    };
-    for (int day = 1; day <= 10; ++day) receipts(kEarlierReceipts / 10, QString("201903%1").arg(day, 2, 10, QChar('0')), "201901");
-    for (const char* cts : {"C", "T", "S"})
-      db.exec("INSERT INTO tbl_DisbDates (Disbnum, DisbDate, DepositDate, CTS, DisbType) VALUES (1, '2019-03-10', "
-              "'2019-03-10', ?, 'RE')",
-              {cts});
-    receipts(kDayReceipts, "20190415", "      ");
-    db.exec("DELETE FROM TCReceipt WHERE Recnum = '201904150001'");
-    QStringList negated;
-    for (const QString& c : ItemColumns()) negated << c;
-    negated << "Overage" << "Refund";
-    QMap<QString, QString> voidColumns;
-    for (const QString& c : negated) voidColumns.insert(c.toLower(), "-" + c);
-    QStringList voidList;
-    for (const QString& c : db.columns("TCVoidReceipt")) {
-      const QString lower = c.toLower();
-      if (voidColumns.contains(lower)) voidList << voidColumns[lower];
-      else if (lower == "vdate" || lower == "sysdate") voidList << "'2019-04-15'";
-      else if (lower == "reason") voidList << "'WRONG BILL'";
-      else if (lower.startsWith("r") && lower.endsWith("disbnum")) voidList << c.mid(1);
-      else voidList << c;
+    QStringList columns = {"Control", "BillNo", "Recnum", "Name", "Map3", "Map4", "Map5", "RDate", "Payor",
+                           "Checknum", "CPayFlag", "TPayFlag", "SPayFlag", "CDisbNum", "TDisbNum", "SDisbNum",
+                           "Pay1Flag", "Pay2Flag", "Pay3Flag"};
+    QStringList values = {"Control", "BillNo", "'20191115' || printf('%04d', row_number() OVER (ORDER BY BillNo))",
+                          "Name", "Map3", "Map4", "Map5", "'2019-11-15'", "Name", "'CASH'", "'F'", "'F'", "'F'",
+                          "'      '", "'      '", "'      '", "' '", "' '", "' '"};
+    for (const TaxItem& item : kTaxItems) {
+      columns << item.face;
+      values << item.face;
     }
-    db.exec(QString("INSERT INTO TCVoidReceipt SELECT %1 FROM TCReceipt WHERE Recnum LIKE '20190415%' LIMIT ?")
-                .arg(voidList.join(", ")),
+    db.exec(QString("INSERT INTO TCReceipt (%1) SELECT %2 FROM TCMaster WHERE trim(CPayFlag) = '' AND "
+                    "trim(TPayFlag) = '' AND trim(SPayFlag) = '' AND BillNo NOT LIKE 'X%' ORDER BY BillNo LIMIT ?")
+                .arg(columns.join(", "), values.join(", ")),
+            {kDayReceipts});
+    QStringList voidColumns = {"Control", "BillNo", "Recnum", "Name", "Map3", "Map4", "Map5", "RDate", "Payor",
+                               "Checknum", "CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag"};
+    QStringList voidValues = voidColumns;
+    for (const QString& c : ItemColumns()) {
+      voidColumns << c;
+      voidValues << "-" + c;
+    }
+    voidColumns << "RCDisbNum" << "RTDisbNum" << "RSDisbNum" << "CDisbNum" << "TDisbNum" << "SDisbNum" << "VDate"
+                << "SysDate" << "Reason";
+    voidValues << "CDisbNum" << "TDisbNum" << "SDisbNum" << "'      '" << "'      '" << "'      '" << "'2019-11-15'"
+               << "'2019-11-15'" << "'WRONG BILL'";
+    db.exec(QString("INSERT INTO TCVoidReceipt (%1) SELECT %2 FROM TCReceipt WHERE RDate = '2019-11-15' LIMIT ?")
+                .arg(voidColumns.join(", "), voidValues.join(", ")),
             {kDayVoids});
     t.commit();
-    gTaxYear = ReadTaxYear(db);
   }
 };
 
@@ -137,24 +116,13 @@ void BM_ReverseDay(benchmark::State& state) {
 }
 BENCHMARK(BM_ReverseDay)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// A bare scan of the day's receipts, for scale.
-void BM_ScanDayReceipts(benchmark::State& state) {
+// A bare read of the day's receipts, for scale.
+void BM_ReadDayReceipts(benchmark::State& state) {
   TheDistrict();
   for (auto _ : state)
-    benchmark::DoNotOptimize(gConnection.query("SELECT * FROM TCReceipt WHERE Recnum <= '201904159999' AND "
+    benchmark::DoNotOptimize(gConnection.query("SELECT * FROM TCReceipt WHERE Recnum <= '201911159999' AND "
                                                "trim(CDisbNum) = ''").size());
 }
-BENCHMARK(BM_ScanDayReceipts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDayReceipts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// The benchmark program needs one main; a weak one so that a shared main of
-// the bench folder takes its place.
-__attribute__((weak)) int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

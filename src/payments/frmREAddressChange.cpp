@@ -52,6 +52,12 @@ void StarEmpties(QLineEdit* box) {
   });
 }
 
+// A display box shows its text from the first character.
+void ShowText(QLineEdit* box, const QString& text) {
+  box->setText(text);
+  box->setCursorPosition(0);
+}
+
 // Sets a flag for the length of a command and clears it on every way out.
 struct Raised {
   bool& flag;
@@ -102,9 +108,9 @@ void frmREAddressChange::buildControls() {
   // Key and map number.
   optBillNo = Option(this, QStringLiteral("optBillNo"), QStringLiteral("Bill #:"), 120, 150, 900, kRow);
   txtBillNo = TextBox(this, QStringLiteral("txtBillNo"), 1050, 150, 700, kRow, 5);
-  optControl = Option(this, QStringLiteral("optControl"), QStringLiteral("Control #:"), 1950, 150, 1150, kRow);
-  txtControl = TextBox(this, QStringLiteral("txtControl"), 3120, 150, 900, kRow, 6);
-  label(this, QStringLiteral("Map #:"), 4260, 150, 700);
+  optControl = Option(this, QStringLiteral("optControl"), QStringLiteral("Control #:"), 1950, 150, 1380, kRow);
+  txtControl = TextBox(this, QStringLiteral("txtControl"), 3360, 150, 840, kRow, 6);
+  label(this, QStringLiteral("Map #:"), 4320, 150, 630);
   txtMap3 = shown(this, QStringLiteral("txtMap3"), 4950, 150, 750, 5);
   label(this, QStringLiteral("-"), 5730, 150, 120);
   txtMap4 = shown(this, QStringLiteral("txtMap4"), 5880, 150, 540, 3);
@@ -138,8 +144,8 @@ void frmREAddressChange::buildControls() {
   txtZipCode2 = bold(f, QStringLiteral("txtZipCode2"), 3200, 2100, 640, 4);
   label(f, QStringLiteral("Reason:"), 120, 2460);
   txtOldReason = bold(f, QStringLiteral("txtOldReason"), 1080, 2460, 2760, 50);
-  label(f, QStringLiteral("Change Date:"), 120, 2820, 1200);
-  txtADate = bold(f, QStringLiteral("txtADate"), 1320, 2820, 1300);
+  label(f, QStringLiteral("Change Date:"), 120, 2820, 1320);
+  txtADate = bold(f, QStringLiteral("txtADate"), 1440, 2820, 1300);
 
   // The new name and address.
   fraNewAddress = Frame(this, QStringLiteral("fraNewAddress"), QStringLiteral("New Address"), 4200, 600, 3960, 2700);
@@ -315,8 +321,11 @@ void frmREAddressChange::showOriginalBill(const Row& m) {
       {txtCity, "City"},         {txtZipCode, "ZipCode"}, {txtZipCode2, "ZipCode2"},
       {txtMap3, "Map3"},         {txtMap4, "Map4"},       {txtMap5, "Map5"},
   };
-  for (const auto& [box, column] : boxes) box->setText(m.text(QLatin1String(column)).trimmed());
+  for (const auto& [box, column] : boxes) ShowText(box, m.text(QLatin1String(column)).trimmed());
   cboState->setEditText(m.text(QStringLiteral("State")).trimmed());
+  // The name and address as first issued have no reason and no date of change.
+  txtOldReason->clear();
+  txtADate->clear();
 }
 
 void frmREAddressChange::showAddressChangeRow(const Row& c) {
@@ -325,7 +334,7 @@ void frmREAddressChange::showAddressChangeRow(const Row& c) {
       {txtName, "Name"}, {txtCoOwner, "CoOwner"}, {txtAddr1, "Addr1"},       {txtAddr2, "Addr2"},
       {txtCity, "City"}, {txtZipCode, "ZipCode"}, {txtZipCode2, "ZipCode2"}, {txtOldReason, "Reason"},
   };
-  for (const auto& [box, column] : boxes) box->setText(c.text(QLatin1String(column)).trimmed());
+  for (const auto& [box, column] : boxes) ShowText(box, c.text(QLatin1String(column)).trimmed());
   cboState->setEditText(c.text(QStringLiteral("State")).trimmed());
   txtADate->setText(ShowDate(c.date(QStringLiteral("ADate"))));
 }

@@ -26,6 +26,12 @@ constexpr double kRow = 285;
 
 QString Amount(Money m) { return FormatMask(m, kAmountMask); }
 
+// A display box shows its text from the first character.
+void ShowText(QLineEdit* box, const QString& text) {
+  box->setText(text);
+  box->setCursorPosition(0);
+}
+
 }  // namespace
 
 frmREMortgageCompanies::frmREMortgageCompanies(QWidget* parent) : QWidget(parent) {
@@ -124,8 +130,8 @@ void frmREMortgageCompanies::buildControls() {
   lblC1Face = label(a, QStringLiteral("Library:"), 120, 960);
   lblC1Face->setObjectName(QStringLiteral("lblC1Face"));
   txtC1Face = money(a, QStringLiteral("txtC1Face"), 1440, 960);
-  label(a, QStringLiteral("Tot County:"), 120, 1560);
-  txtCTotal = money(a, QStringLiteral("txtCTotal"), 1440, 1560);
+  label(a, QStringLiteral("Tot County:"), 120, 1920);
+  txtCTotal = money(a, QStringLiteral("txtCTotal"), 1440, 1920);
   lblTwp = label(a, QStringLiteral("Twp/Boro:"), 3360, 240);
   lblTwp->setObjectName(QStringLiteral("lblTwp"));
   txtTwp = money(a, QStringLiteral("txtTwp"), 4680, 240);
@@ -191,7 +197,7 @@ void frmREMortgageCompanies::showEvent(QShowEvent* e) {
 void frmREMortgageCompanies::showRecord(const DiskRecord& r) {
   txtBillNo->setText(r.billNo);
   txtChecknum->setText(r.checkNum);
-  txtPayor->setText(r.payor);  // the box keeps the first 30 characters
+  ShowText(txtPayor, r.payor);  // the box keeps the first 30 characters
   for (QWidget* w : std::initializer_list<QWidget*>{txtBillNo, txtChecknum, txtPayor}) w->repaint();
 }
 
@@ -204,7 +210,7 @@ void frmREMortgageCompanies::showBill(const BillOnScreen& bill) {
       {txtDesc2, "Desc2"},       {txtDesc3, "Desc3"},       {txtDeedBook, "DeedBook"}, {txtDeedPage, "DeedPage"},
       {txtAcreage, "Acreage"},
   };
-  for (const auto& [box, column] : boxes) box->setText(b.text(QLatin1String(column)).trimmed());
+  for (const auto& [box, column] : boxes) ShowText(box, b.text(QLatin1String(column)).trimmed());
   cboState->setEditText(b.text(QStringLiteral("State")).trimmed());
   cboLandUse->setEditText(b.text(QStringLiteral("LandUse")).trimmed());
   const qint64 land = b.integer(QStringLiteral("AssLand")), impr = b.integer(QStringLiteral("AssImpr"));
@@ -217,7 +223,7 @@ void frmREMortgageCompanies::showBill(const BillOnScreen& bill) {
         {txtName, "Name"}, {txtAddr1, "Addr1"}, {txtAddr2, "Addr2"}, {txtCity, "City"},
         {txtZipCode, "ZipCode"}, {txtZipCode2, "ZipCode2"},
     };
-    for (const auto& [box, column] : address) box->setText(a.text(QLatin1String(column)).trimmed());
+    for (const auto& [box, column] : address) ShowText(box, a.text(QLatin1String(column)).trimmed());
     cboState->setEditText(a.text(QStringLiteral("State")).trimmed());
   }
   fraAddress->repaint();

@@ -3,7 +3,10 @@
 #include "payments/AddressChange.h"
 #include "payments/BillLookup.h"
 #include "payments/MortgagePayments.h"
+#include "payments/frmREReceivePayment.h"
+#include "shell/TaskWindows.h"
 #include "support/District.h"
+#include "support/ScriptedPrompter.h"
 
 namespace {
 
@@ -150,6 +153,14 @@ TEST(AddressChangePosting, TwoChangesTheLastIsCurrentForPaymentAndReceipt) {
   AddressHistory h;
   LookUpAddressHistory(db, AddressKey::BillNo, "    2", &h);
   EXPECT_EQ(h.nextAddrId, 3);
+
+  ScriptedPrompter prompter;
+  QPointer<QWidget> desk = TaskWindowInstance("frmREReceivePayment");
+  desk->findChild<QLineEdit*>("txtBillNo")->setText("2");
+  QMetaObject::invokeMethod(desk, "txtBillNo_LostFocus", Qt::DirectConnection);
+  EXPECT_EQ(desk->findChild<QLineEdit*>("txtName")->text(), "KOVAL MARTA");
+  EXPECT_EQ(desk->findChild<QLineEdit*>("txtAddr1")->text(), "12 O'HARA LANE");
+  delete desk.data();
 }
 
 TEST(AddressChangePosting, AFailedRowLeavesTheBillUnflagged) {

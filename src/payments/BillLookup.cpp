@@ -70,19 +70,6 @@ bool BodySettled(const Row& m, Body body) {
   return !BlankFlag(m, PayFlagColumn(body)) && BodyBilled(m, body) > Money();
 }
 
-namespace {
-PaymentInfoBuilder& Builder() {
-  static PaymentInfoBuilder b;
-  return b;
-}
-}  // namespace
-
-void SetPaymentInfoBuilder(PaymentInfoBuilder builder) { Builder() = std::move(builder); }
-
-QString PaymentInfoText(Db& db, const Row& master, const Row& twpboro) {
-  return Builder() ? Builder()(db, master, twpboro) : QString();
-}
-
 bool HasPaymentHistory(Db& db, const QString& billNo) {
   return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM TCReceipt WHERE BillNo = ?) OR "
                                   "EXISTS (SELECT 1 FROM TCRefundPaid WHERE BillNo = ?)"),

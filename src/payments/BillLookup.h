@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <functional>
 #include <optional>
 
 #include "db/Db.h"
@@ -46,11 +45,6 @@ bool Exonerated(const Row& master, const Collected& collected);
 // more than 0 (for the school any flag but "I", or all installments paid).
 bool BodySettled(const Row& master, Body body);
 
-// The payment-history text of a bill (empty when it has none). The inquiry area
-// installs the builder; until it does, the text is empty.
-using PaymentInfoBuilder = std::function<QString(Db&, const Row& master, const Row& twpboro)>;
-void SetPaymentInfoBuilder(PaymentInfoBuilder builder);
-QString PaymentInfoText(Db& db, const Row& master, const Row& twpboro);
 // Whether the bill has a payment history at all: a receipt or a refund of the
 // paid bill (the history text is empty exactly when it has neither).
 bool HasPaymentHistory(Db& db, const QString& billNo);

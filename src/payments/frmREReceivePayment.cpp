@@ -4,6 +4,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "adjustments/WindowHandOffs.h"
 #include "platform/Clock.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
@@ -60,7 +61,7 @@ frmREReceivePayment::frmREReceivePayment(QWidget* parent) : QWidget(parent) {
 void frmREReceivePayment::buildControls() {
   using namespace Form;
   SetClientSize(this, 13605, 9510);
-  auto label = [](QWidget* p, const QString& caption, double l, double t, double w = 1150) {
+  auto label = [](QWidget* p, const QString& caption, double l, double t, double w = 1250) {
     return Label(p, QString(), caption, l, t + 30, w, kRow - 30);
   };
   auto display = [](QWidget* p, const QString& name, double l, double t, double w, int max = 0) {
@@ -92,24 +93,24 @@ void frmREReceivePayment::buildControls() {
   fraAddress = Frame(this, QStringLiteral("fraAddress"), QStringLiteral("Property Description"), 120, 600, 9375, 3495);
   QWidget* f = fraAddress;
   label(f, QStringLiteral("Control #:"), 120, 300);
-  txtControl = display(f, QStringLiteral("txtControl"), 1300, 300, 855);
-  chkHFFlag = CheckBox(f, QStringLiteral("chkHFFlag"), QStringLiteral("Homestead/Farmstead"), 2300, 300, 2200, kRow);
+  txtControl = display(f, QStringLiteral("txtControl"), 1400, 300, 755);
+  chkHFFlag = CheckBox(f, QStringLiteral("chkHFFlag"), QStringLiteral("Homestead/Farmstead"), 2350, 300, 2400, kRow);
   chkHFFlag->setEnabled(false);
-  label(f, QStringLiteral("Map #:"), 4800, 300, 700);
+  label(f, QStringLiteral("Map #:"), 4850, 300, 650);
   txtMap3 = display(f, QStringLiteral("txtMap3"), 5550, 300, 800);
   txtMap4 = display(f, QStringLiteral("txtMap4"), 6400, 300, 550);
   txtMap5 = display(f, QStringLiteral("txtMap5"), 7000, 300, 800);
   label(f, QStringLiteral("Name:"), 120, 660);
-  txtName = display(f, QStringLiteral("txtName"), 1300, 660, 3500);
+  txtName = display(f, QStringLiteral("txtName"), 1400, 660, 3400);
   label(f, QStringLiteral("Co Owner:"), 4900, 660, 1000);
   txtCoOwner = display(f, QStringLiteral("txtCoOwner"), 5950, 660, 3300);
   label(f, QStringLiteral("Address 1:"), 120, 1020);
-  txtAddr1 = display(f, QStringLiteral("txtAddr1"), 1300, 1020, 3500);
+  txtAddr1 = display(f, QStringLiteral("txtAddr1"), 1400, 1020, 3400);
   label(f, QStringLiteral("Address 2:"), 4900, 1020, 1000);
   txtAddr2 = display(f, QStringLiteral("txtAddr2"), 5950, 1020, 3300);
   label(f, QStringLiteral("City:"), 120, 1380);
-  txtCity = display(f, QStringLiteral("txtCity"), 1300, 1380, 2200);
-  label(f, QStringLiteral("State:"), 3600, 1380, 600);
+  txtCity = display(f, QStringLiteral("txtCity"), 1400, 1380, 2100);
+  label(f, QStringLiteral("State:"), 3650, 1380, 550);
   cboState = Combo(f, QStringLiteral("cboState"), 4200, 1380, 700, kRow + 30);
   cboState->setEditable(true);
   cboState->setEnabled(false);
@@ -117,11 +118,11 @@ void frmREReceivePayment::buildControls() {
   txtZipCode = display(f, QStringLiteral("txtZipCode"), 5950, 1380, 700);
   txtZipCode2 = display(f, QStringLiteral("txtZipCode2"), 6700, 1380, 550);
   label(f, QStringLiteral("Description 1:"), 120, 1740);
-  txtDesc1 = display(f, QStringLiteral("txtDesc1"), 1300, 1740, 3500);
+  txtDesc1 = display(f, QStringLiteral("txtDesc1"), 1400, 1740, 3400);
   label(f, QStringLiteral("Description 2:"), 120, 2100);
-  txtDesc2 = display(f, QStringLiteral("txtDesc2"), 1300, 2100, 3500);
+  txtDesc2 = display(f, QStringLiteral("txtDesc2"), 1400, 2100, 3400);
   label(f, QStringLiteral("Description 3:"), 120, 2460);
-  txtDesc3 = display(f, QStringLiteral("txtDesc3"), 1300, 2460, 3500);
+  txtDesc3 = display(f, QStringLiteral("txtDesc3"), 1400, 2460, 3400);
   label(f, QStringLiteral("Deed Ref:"), 4900, 1740, 1000);
   txtDeedBook = display(f, QStringLiteral("txtDeedBook"), 5950, 1740, 800);
   txtDeedPage = display(f, QStringLiteral("txtDeedPage"), 6800, 1740, 800);
@@ -206,15 +207,15 @@ void frmREReceivePayment::buildControls() {
   fraInstallments = Frame(a, QStringLiteral("fraInstallments"), QStringLiteral("Installment Payments"), 8760, 360, 4335, 2415);
   QWidget* in = fraInstallments;
   Label(in, QString(), QStringLiteral("Pay"), 120, 260, 400, kRow);
-  lblInstPeriod = Label(in, QStringLiteral("lblInstPeriod"), QString(), 1500, 260, 1300, kRow);
+  lblInstPeriod = Label(in, QStringLiteral("lblInstPeriod"), QString(), 1600, 260, 1200, kRow);
   lblInstPeriod->setAlignment(Qt::AlignCenter);
   Label(in, QString(), QStringLiteral("DFP"), 2900, 260, 450, kRow);
   Label(in, QString(), QStringLiteral("Pd"), 3500, 260, 450, kRow);
   for (int i = 0; i < 3; ++i) {
     const double y = 600 + 360 * i;
     chkPay[size_t(i)] = CheckBox(in, QStringLiteral("chkPay%1").arg(i + 1), QString(), 160, y, 300, kRow);
-    Label(in, QString(), QStringLiteral("Payment #%1:").arg(i + 1), 450, y + 30, 1050, kRow - 30);
-    txtPayment[size_t(i)] = display(in, QStringLiteral("txtPayment%1").arg(i + 1), 1500, y, 1300);
+    Label(in, QString(), QStringLiteral("Payment #%1:").arg(i + 1), 430, y + 30, 1150, kRow - 30);
+    txtPayment[size_t(i)] = display(in, QStringLiteral("txtPayment%1").arg(i + 1), 1600, y, 1200);
     txtPayment[size_t(i)]->setEnabled(true);
     txtPayment[size_t(i)]->setAlignment(Qt::AlignRight);
     txtInstDFP[size_t(i)] = display(in, QStringLiteral("txtInstDFP%1").arg(i + 1), 2900, y, 450);
@@ -222,45 +223,45 @@ void frmREReceivePayment::buildControls() {
     txtPaymentPd[size_t(i)] = display(in, QStringLiteral("txtPayment%1Pd").arg(i + 1), 3500, y, 450);
     txtPaymentPd[size_t(i)]->setEnabled(true);
   }
-  Label(in, QString(), QStringLiteral("Payment Due:"), 450, 1830, 1050, kRow - 30);
-  txtPaymentDate = display(in, QStringLiteral("txtPaymentDate"), 1500, 1800, 1300);
+  Label(in, QString(), QStringLiteral("Payment Due:"), 430, 1830, 1250, kRow - 30);
+  txtPaymentDate = display(in, QStringLiteral("txtPaymentDate"), 1700, 1800, 1100);
   txtPaymentDate->setEnabled(true);
 
   // Payment information.
   fraPaymentInfo = Frame(this, QStringLiteral("fraPaymentInfo"), QStringLiteral("Payment &Information"), 120, 7200, 10575, 2175);
   QWidget* p = fraPaymentInfo;
   chkCounty = CheckBox(p, QStringLiteral("chkCounty"), QStringLiteral("County Payment"), 120, 300, 2300, kRow);
-  chkTwp = CheckBox(p, QStringLiteral("chkTwp"), QStringLiteral("Twp/Boro/City Payment"), 120, 660, 2300, kRow);
+  chkTwp = CheckBox(p, QStringLiteral("chkTwp"), QStringLiteral("Twp/Boro/City Payment"), 120, 660, 2450, kRow);
   chkSchool = CheckBox(p, QStringLiteral("chkSchool"), QStringLiteral("School Payment"), 120, 1020, 2300, kRow);
   for (QCheckBox* c : {chkCounty, chkTwp, chkSchool}) c->setChecked(true);
   cmdPaymentInfo = Button(p, QStringLiteral("cmdPaymentInfo"), QStringLiteral("Payment &Info"), 120, 1380, 1700, 345);
   lblPaymentReceived = banner(p, QStringLiteral("lblPaymentReceived"), QStringLiteral("Payment Received"), 120, 1780);
-  label(p, QStringLiteral("Payor:"), 2500, 300, 950);
-  txtPayor = TextBox(p, QStringLiteral("txtPayor"), 3500, 300, 3800, kRow, 50);
+  label(p, QStringLiteral("Payor:"), 2600, 300, 950);
+  txtPayor = TextBox(p, QStringLiteral("txtPayor"), 3650, 300, 3700, kRow, 50);
   txtPayor->setToolTip(QStringLiteral("Enter Payor or \"O\" for Owner"));
-  label(p, QStringLiteral("Address 1:"), 2500, 660, 950);
-  txtPAddr1 = TextBox(p, QStringLiteral("txtPAddr1"), 3500, 660, 3800, kRow, 50);
-  label(p, QStringLiteral("Address 2:"), 2500, 1020, 950);
-  txtPAddr2 = TextBox(p, QStringLiteral("txtPAddr2"), 3500, 1020, 3800, kRow, 50);
+  label(p, QStringLiteral("Address 1:"), 2600, 660, 950);
+  txtPAddr1 = TextBox(p, QStringLiteral("txtPAddr1"), 3650, 660, 3700, kRow, 50);
+  label(p, QStringLiteral("Address 2:"), 2600, 1020, 950);
+  txtPAddr2 = TextBox(p, QStringLiteral("txtPAddr2"), 3650, 1020, 3700, kRow, 50);
   for (QLineEdit* e : {txtPAddr1, txtPAddr2}) e->setToolTip(QStringLiteral("Enter Address Line 2"));
-  label(p, QStringLiteral("City:"), 2500, 1380, 950);
-  txtPCity = TextBox(p, QStringLiteral("txtPCity"), 3500, 1380, 2000, kRow, 25);
+  label(p, QStringLiteral("City:"), 2600, 1380, 950);
+  txtPCity = TextBox(p, QStringLiteral("txtPCity"), 3650, 1380, 1950, kRow, 25);
   txtPCity->setToolTip(QStringLiteral("Enter City"));
-  label(p, QStringLiteral("State:"), 5600, 1380, 600);
-  cboPState = Combo(p, QStringLiteral("cboPState"), 6200, 1380, 1100, kRow + 30);
+  label(p, QStringLiteral("State:"), 5700, 1380, 550);
+  cboPState = Combo(p, QStringLiteral("cboPState"), 6250, 1380, 1100, kRow + 30);
   cboPState->setEditable(true);
   cboPState->setToolTip(QStringLiteral("Enter State"));
-  label(p, QStringLiteral("Zipcode:"), 2500, 1740, 950);
-  txtPZipCode = TextBox(p, QStringLiteral("txtPZipCode"), 3500, 1740, 700, kRow, 5);
+  label(p, QStringLiteral("Zipcode:"), 2600, 1740, 950);
+  txtPZipCode = TextBox(p, QStringLiteral("txtPZipCode"), 3650, 1740, 700, kRow, 5);
   txtPZipCode->setToolTip(QStringLiteral("Enter Zip Code"));
-  txtPZipCode2 = TextBox(p, QStringLiteral("txtPZipCode2"), 4250, 1740, 550, kRow, 4);
+  txtPZipCode2 = TextBox(p, QStringLiteral("txtPZipCode2"), 4400, 1740, 550, kRow, 4);
   txtPZipCode2->setToolTip(QStringLiteral("Enter Zip Code Extension"));
   cmdPrevPayor = Button(p, QStringLiteral("cmdPrevPayor"), QStringLiteral("Previous Pa&yor Info"), 7500, 260, 2900, 345);
-  label(p, QStringLiteral("Check #/ Cash:"), 7500, 700, 1300);
-  txtChecknum = TextBox(p, QStringLiteral("txtChecknum"), 8800, 700, 1600, kRow, 80);
+  label(p, QStringLiteral("Check #/ Cash:"), 7450, 700, 1400);
+  txtChecknum = TextBox(p, QStringLiteral("txtChecknum"), 8850, 700, 1550, kRow, 80);
   txtChecknum->setToolTip(QStringLiteral("Enter Check # or \"C\" for Cash"));
-  label(p, QStringLiteral("Amount:"), 7500, 1060, 1300);
-  txtAmount = TextBox(p, QStringLiteral("txtAmount"), 8800, 1060, 1600, kRow);
+  label(p, QStringLiteral("Amount:"), 7450, 1060, 1400);
+  txtAmount = TextBox(p, QStringLiteral("txtAmount"), 8850, 1060, 1550, kRow);
   txtAmount->setAlignment(Qt::AlignRight);
   txtAmount->setToolTip(QStringLiteral("Enter Payment Amount"));
   cmdPrevComments = Button(p, QStringLiteral("cmdPrevComments"), QStringLiteral("Previous &Check #"), 7500, 1440, 2900, 345);
@@ -488,7 +489,7 @@ void frmREReceivePayment::cmdExit_Click() { close(); }
 
 void frmREReceivePayment::cmdPaymentInfo_Click() {
   Raised down(buttonDown_);
-  if (bill_ && settings_) gPaymentInfoText = PaymentInfoText(gConnection, bill_->master, settings_->twpboro);
+  if (bill_ && settings_) gPaymentInfoText = BillPaymentInfo(gConnection, bill_->master, settings_->twpboro);
   if (!gPaymentInfoText.trimmed().isEmpty())
     MsgBox(gPaymentInfoText, MsgButtons::Ok, MsgIcon::None, QStringLiteral("Payment Information"));
   else
@@ -628,7 +629,7 @@ void frmREReceivePayment::txtBillNo_LostFocus() {
   else if (bill.addressChanged) lblAddressChange->show();
   if (bill.address) showAddressChange();
 
-  gPaymentInfoText = PaymentInfoText(gConnection, bill.master, settings_->twpboro);
+  gPaymentInfoText = BillPaymentInfo(gConnection, bill.master, settings_->twpboro);
   if (!gPaymentInfoText.trimmed().isEmpty() || HasPaymentHistory(gConnection, billNo)) lblPaymentReceived->show();
 
   refundMode_ = false;
@@ -698,7 +699,9 @@ void frmREReceivePayment::showBillRecord() {
   txtAssTotal->setText(QString::number(r.integer(QStringLiteral("AssTotal"))));
   txtHSExclusion->setText(QString::number(r.integer(QStringLiteral("HSExclusion"))));
   txtFSExclusion->setText(QString::number(r.integer(QStringLiteral("FSExclusion"))));
-  txtExcFace->setText(Decimal::fromMoney(r.money(QStringLiteral("ExcFace"))).toString());
+  QString exclusion = r.money(QStringLiteral("ExcFace")).toPlain();  // plain form: 1234.5, 0
+  while (exclusion.contains('.') && (exclusion.endsWith('0') || exclusion.endsWith('.'))) exclusion.chop(1);
+  txtExcFace->setText(exclusion);
   if (bill_->homestead) chkHFFlag->setChecked(true);
   if (bill_->adjNo > 0) txtAdjNo->setText(QString::number(bill_->adjNo));
   computeAmountsDue();
@@ -984,9 +987,7 @@ void frmREReceivePayment::cmdAccept_Click() {
     gRefundAmounts = {};
     if (IsTaskWindowRegistered(QStringLiteral("frmRERefund"))) ShowTaskWindowModal(QStringLiteral("frmRERefund"));
   }
-  if (gQueryTCOpen)
-    if (QWidget* query = ExistingTaskWindow(QStringLiteral("frmREQueryTC")))
-      QMetaObject::invokeMethod(query, "Query_ReQuery");
+  RequeryOpenTaxpayerInquiry();
   MsgBox(QStringLiteral("Payment Received"), MsgButtons::Ok, MsgIcon::None, kTitle);
   postClearing_ = true;
   cmdClearScreen_Click();

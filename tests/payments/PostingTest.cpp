@@ -121,7 +121,7 @@ TEST(Posting, CountyAtDiscountAndTwoInstallments) {
   }
 }
 
-TEST(Posting, InstallmentAtPenaltyAndAWholeSchoolAfterInstallmentsWereUnticked) {
+TEST(Posting, InstallmentAtPenaltyAndAWholeSchoolAtItsOwnLevel) {
   TestDistrict district;
   Db& db = district.db();
   // Installment 2 of bill 123 after its late date.

@@ -121,6 +121,55 @@ TEST_F(ReceivePaymentWindow, AButtonPressSilencesTheFieldCheck) {
   prompter.clear();
   type("txtAmount", "0");
   EXPECT_EQ(prompter.texts(), QStringList{"Payment Amount Must Be Greater Than Zero"});
+  prompter.clear();
+  type("txtAmount", "99999999999999999999");  // does not fit an amount
+  EXPECT_EQ(prompter.texts(), QStringList{"Invalid Payment Amount"});
+}
+
+TEST_F(ReceivePaymentWindow, PrintScreenOnTheLetterPrinter) {
+  std::vector<PrinterRole> roles;
+  int images = 0;
+  PageOrientation orientation = PageOrientation::Portrait;
+  setPrintJobFactory([&](PrinterRole role, const QString&) -> std::unique_ptr<Surface> {
+    roles.push_back(role);
+    struct Kept : RecordingSurface {
+      int* images = nullptr;
+      PageOrientation* landscape = nullptr;
+      void finish() override {
+        *images = int(RecordingSurface::images.size());
+        *landscape = orientation();
+      }
+    };
+    auto s = std::make_unique<Kept>();
+    s->images = &images;
+    s->landscape = &orientation;
+    return s;
+  });
+  type("txtBillNo", "3");
+  EXPECT_EQ(c("txtExcFace")->text(), "165");
+  EXPECT_TRUE(c<QCheckBox>("chkHFFlag")->isChecked());
+  click("cmdPrintScreen");
+  EXPECT_EQ(roles, std::vector<PrinterRole>{PrinterRole::Letter});
+  EXPECT_EQ(images, 1);
+  EXPECT_EQ(orientation, PageOrientation::Landscape);
+  db().exec("DELETE FROM tbl_Printers");
+  click("cmdPrintScreen");
+  EXPECT_EQ(prompter.texts(), QStringList{"There is currently no LETTER size printer assigned."});
+  EXPECT_EQ(roles.size(), 1u);
+}
+
+TEST(ReceivePaymentSettings, AMissingSettingsRowClosesTheWindowWithAMessage) {
+  TestDistrict district;
+  ScriptedPrompter prompter;
+  district.db().exec("DELETE FROM Millfile WHERE District = '25'");
+  QPointer<QWidget> w = TaskWindowInstance("frmREReceivePayment");
+  w->show();
+  ASSERT_EQ(prompter.log.size(), 1u);
+  EXPECT_EQ(prompter.log[0].request.icon, MsgIcon::Critical);
+  EXPECT_TRUE(prompter.texts()[0].contains("the office settings row (Millfile 25-0)"));
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(w.isNull());
 }
 
 TEST_F(ReceivePaymentWindow, OverageWithPrintedCopiesAndARefund) {
@@ -236,6 +285,28 @@ TEST_F(ReceivePaymentWindow, SchoolInstallmentsTickedOnScreen) {
   click("cmdAccept");
   EXPECT_EQ(master("  123").text("Pay2Flag"), "P");
   EXPECT_EQ(master("  123").text("Pay3Flag"), " ");
+}
+
+TEST_F(ReceivePaymentWindow, UntickedInstallmentsLeaveTheSchoolAtItsOwnLevel) {
+  c("txtDate")->setEnabled(true);
+  type("txtDate", "08/01/2019");
+  type("txtBillNo", "2");
+  const QString whole = c("txtAmount")->text();
+  click("chkPay1");
+  click("chkPay2");
+  EXPECT_NE(c("txtAmount")->text(), whole);
+  click("chkPay1");  // unticks 2 as well
+  EXPECT_FALSE(c<QCheckBox>("chkPay2")->isChecked());
+  EXPECT_EQ(c("txtAmount")->text(), whole);
+  type("txtPayor", "O");
+  type("txtChecknum", "C");
+  click("cmdAccept");
+  const Row r = *db().queryOne("SELECT * FROM TCReceipt WHERE Recnum = '201904150003'");
+  EXPECT_EQ(r.text("SPayFlag"), "D");
+  EXPECT_EQ(r.money("School"), Money::fromCents(69795));
+  EXPECT_EQ(r.money("DSchool"), Money::fromCents(68399 - 69795));
+  EXPECT_EQ(r.money("Payment1") + r.money("Payment2"), Money());
+  EXPECT_EQ(r.text("Pay1Flag") + r.text("Pay2Flag"), "  ");
 }
 
 TEST_F(ReceivePaymentWindow, PaidInFullExoneratedAndIntegrityError) {

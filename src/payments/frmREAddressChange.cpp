@@ -3,14 +3,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMetaObject>
 #include <QTimer>
 
+#include "adjustments/WindowHandOffs.h"
 #include "payments/BillLookup.h"
 #include "platform/Clock.h"
-#include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
-#include "platform/Surface.h"
+#include "settings/PrintWindowImage.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
@@ -423,20 +422,13 @@ void frmREAddressChange::cmdAccept_Click() {
   }
   MsgBox(QStringLiteral("Address Changed."), MsgButtons::Ok, MsgIcon::None, kTitle);
   // An open taxpayer inquiry shows the bill's current name.
-  if (gQueryTCOpen)
-    if (QWidget* inquiry = ExistingTaskWindow(QStringLiteral("frmREQueryTC")))
-      QMetaObject::invokeMethod(inquiry, "Query_ReQuery", Qt::DirectConnection);
+  RequeryOpenTaxpayerInquiry();
 
-  const QString billNo = txtBillNo->text();
   QList<QWidget*> okButtons;
-  for (auto [box, window] : {std::pair{chkPrintBillCT, "frmREPrintTaxBillsCT"},
-                             std::pair{chkPrintBillSC, "frmREPrintTaxBillsSC"}}) {
-    if (!box->isChecked() || !IsTaskWindowRegistered(QLatin1String(window))) continue;
-    QWidget* w = ShowTaskWindow(QLatin1String(window), false);
-    if (!w) continue;
-    if (auto* bill = w->findChild<QLineEdit*>(QStringLiteral("txtBillNo"))) bill->setText(billNo);
-    if (auto* ok = w->findChild<QWidget*>(QStringLiteral("cmdOK"))) okButtons << ok;
-  }
+  if (chkPrintBillCT->isChecked())
+    if (QWidget* ok = OpenTaxBillWindow(QStringLiteral("frmREPrintTaxBillsCT"), txtBillNo->text())) okButtons << ok;
+  if (chkPrintBillSC->isChecked())
+    if (QWidget* ok = OpenTaxBillWindow(QStringLiteral("frmREPrintTaxBillsSC"), txtBillNo->text())) okButtons << ok;
   cmdClearScreen_Click();
   // The school window's button ends with the focus when both bills are asked for.
   for (QWidget* ok : okButtons) {
@@ -496,10 +488,7 @@ void frmREAddressChange::cmdQuery_Click() {
 
 void frmREAddressChange::cmdPrintScreen_Click() {
   Raised quiet(suppressLookUp_);
-  auto job = openPrintJob(PrinterRole::Letter, kCaption);
-  const QImage image = grab().toImage();
-  job->picture(image, 0, 0, image.width() * 15.0, image.height() * 15.0);
-  job->endDoc();
+  PrintWindowImage(gConnection, this, PageOrientation::Portrait);
 }
 
 void frmREAddressChange::cmdExit_Click() {

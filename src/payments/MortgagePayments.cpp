@@ -26,14 +26,6 @@ std::optional<Money> AmountField(const QString& field) {
   return Money::fromCents(digits.toLongLong());
 }
 
-// The amount as plain decimal text without trailing zeros: 123.45, 123.5, 0.
-QString DecimalText(Money m) {
-  QString t = m.toPlain();
-  while (t.endsWith('0')) t.chop(1);
-  if (t.endsWith('.')) t.chop(1);
-  return t;
-}
-
 DiskRecord ParseLine(const QString& line) {
   DiskRecord r;
   r.control = line.mid(0, 6);
@@ -43,7 +35,8 @@ DiskRecord ParseLine(const QString& line) {
   r.payor = line.mid(kFixedLength).left(50).leftJustified(50, ' ');
   r.amount = AmountField(amountField);
   r.readable = r.amount && line.size() >= kFixedLength && line.size() <= kFixedLength + kPayorLength;
-  r.amountText = r.amount ? DecimalText(*r.amount) : amountField;
+  // Plain decimal text without trailing zeros: 123.45, 123.5, 0.
+  r.amountText = r.amount ? Decimal::fromMoney(*r.amount).toString() : amountField;
   return r;
 }
 

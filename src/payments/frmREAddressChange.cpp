@@ -235,7 +235,10 @@ void frmREAddressChange::showEvent(QShowEvent* e) {
   if (property(placed).toBool()) return;
   setProperty(placed, true);
   Form::CenterOnMain(this, 390);
-  (optBillNo->isChecked() ? txtBillNo : txtControl)->setFocus();
+  // After the main window has given the window the focus: into the key box.
+  auto focusKey = [this] { (optBillNo->isChecked() ? txtBillNo : txtControl)->setFocus(); };
+  focusKey();
+  QTimer::singleShot(0, this, focusKey);
 }
 
 void frmREAddressChange::setNewAddressEnabled(bool on) {

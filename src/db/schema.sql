@@ -130,6 +130,10 @@ CREATE INDEX IF NOT EXISTS TCMaster_Name ON TCMaster (Name);
 CREATE INDEX IF NOT EXISTS TCMaster_Map ON TCMaster (Map3, Map4, Map5);
 CREATE INDEX IF NOT EXISTS TCMaster_MapRef ON TCMaster (MapRef);
 CREATE INDEX IF NOT EXISTS TCMaster_DistrictWard ON TCMaster (District, Ward, BillNo);
+-- the orders of the taxpayer inquiries, walked a page at a time
+CREATE INDEX IF NOT EXISTS TCMaster_NameBillNo ON TCMaster (Name, BillNo);
+CREATE INDEX IF NOT EXISTS TCMaster_MapNameBillNo ON TCMaster (Map3, Map4, Map5, Name, BillNo);
+CREATE INDEX IF NOT EXISTS TCMaster_MapBillNo ON TCMaster (Map3, Map4, Map5, BillNo);
 
 -- one row per adjustment (AdjFlag A) or exoneration (AdjFlag X) of a bill: the whole bill
 -- after that change. The row with the highest AdjNo is the current form of the bill.
@@ -325,6 +329,11 @@ CREATE INDEX IF NOT EXISTS TCReceipt_RDate ON TCReceipt (RDate);
 CREATE INDEX IF NOT EXISTS TCReceipt_CDisbNum ON TCReceipt (CDisbNum);
 CREATE INDEX IF NOT EXISTS TCReceipt_TDisbNum ON TCReceipt (TDisbNum);
 CREATE INDEX IF NOT EXISTS TCReceipt_SDisbNum ON TCReceipt (SDisbNum);
+-- the orders of the receipt inquiry
+CREATE INDEX IF NOT EXISTS TCReceipt_RDateRecnum ON TCReceipt (RDate, Recnum);
+CREATE INDEX IF NOT EXISTS TCReceipt_NameControl ON TCReceipt (Name, Control, Recnum);
+CREATE INDEX IF NOT EXISTS TCReceipt_ControlRecnum ON TCReceipt (Control, Recnum);
+CREATE INDEX IF NOT EXISTS TCReceipt_MapRecnum ON TCReceipt (Map3, Map4, Map5, Recnum);
 
 -- single row: the sequence number that the next receipt takes
 CREATE TABLE IF NOT EXISTS TCReceiptNum (

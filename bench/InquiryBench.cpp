@@ -17,9 +17,12 @@ constexpr int kBills = 100000;
 
 // Fixture-shaped bills with varied owner names, and an address change on every
 // 50th bill under a new owner.
+std::unique_ptr<TestDistrict> district;
+
 TestDistrict& District() {
-  static TestDistrict* district = [] {
-    auto* d = new TestDistrict(TestDistrict::Contents::Schema);
+  if (!district) {
+    district = std::make_unique<TestDistrict>(TestDistrict::Contents::Schema);
+    TestDistrict* d = district.get();
     Db& db = d->db();
     Transaction t(db);
     db.exec(QStringLiteral(
@@ -38,8 +41,7 @@ TestDistrict& District() {
                            "FROM TCMaster WHERE CAddrFlag = 'A'"));
     t.commit();
     db.exec(QStringLiteral("ANALYZE"));
-    return d;
-  }();
+  }
   return *district;
 }
 
@@ -85,5 +87,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  district.reset();
   return 0;
 }

@@ -61,25 +61,25 @@ QString StoredBillNo(const QString& typed) {
   return typed.toUpper();
 }
 
-Rows MasterAddressRows(Db& db) {
-  return db.query(QStringLiteral(
-                      "SELECT DISTINCT a.Control, a.BillNo, a.Name, a.Map3, a.Map4, a.Map5, %1, "
-                      "a.Map3 || a.Map4 || a.Map5 AS Map, upper(a.Name) AS UName "
-                      "FROM TCAddress a JOIN TCMaster m ON m.BillNo = a.BillNo "
-                      "WHERE NOT (a.Control = m.Control AND a.Name = m.Name AND a.Map3 = m.Map3 "
-                      "AND a.Map4 = m.Map4 AND a.Map5 = m.Map5)")
-                      .arg(AmountsAndFlags()));
-}
-
 std::unique_ptr<SearchList> OpenMasterList(Db& db, BillSearch type) {
+  const QString columns = QStringLiteral("%1.Control, %1.BillNo, %1.Name, %1.Map3, %1.Map4, %1.Map5, %2, "
+                                         "%1.Map3 || %1.Map4 || %1.Map5 AS Map, upper(%1.Name) AS UName");
   ListSource s;
-  s.columns = QStringLiteral("m.Control, m.BillNo, m.Name, m.Map3, m.Map4, m.Map5, %1, "
-                             "m.Map3 || m.Map4 || m.Map5 AS Map, upper(m.Name) AS UName")
-                  .arg(AmountsAndFlags());
+  s.columns = columns.arg("m", AmountsAndFlags());
   s.from = QStringLiteral("TCMaster m");
   s.rowid = QStringLiteral("m.rowid");
   s.keys = MasterKeys(type);
-  return std::make_unique<SearchList>(db, std::move(s), MasterAddressRows(db));
+  // An address change listed once per different name and map; one that
+  // repeats the first-issued name and map is the bill's own row.
+  const QString changed = QStringLiteral(
+      "FROM TCAddress a JOIN TCMaster m ON m.BillNo = a.BillNo WHERE NOT (a.Control = m.Control "
+      "AND a.Name = m.Name AND a.Map3 = m.Map3 AND a.Map4 = m.Map4 AND a.Map5 = m.Map5)");
+  s.extraKeys = QStringLiteral("SELECT a.rowid AS ExtraId, a.Control, a.BillNo, a.Name, a.Map3, a.Map4, a.Map5, "
+                               "a.Map3 || a.Map4 || a.Map5 AS Map %1")
+                    .arg(changed);
+  s.extraRow = QStringLiteral("SELECT %1 FROM TCAddress a JOIN TCMaster m ON m.BillNo = a.BillNo WHERE a.rowid = ?")
+                   .arg(columns.arg("a", AmountsAndFlags()));
+  return std::make_unique<SearchList>(db, std::move(s));
 }
 
 Criterion MasterCriterion(BillSearch type, const BillCriteria& t) {

@@ -21,8 +21,6 @@ QString StoredBillNo(const QString& typed);
 // its address changes, always with the first-issued bill's amounts and flags,
 // sorted for the search type.
 std::unique_ptr<SearchList> OpenMasterList(Db& db, BillSearch type);
-// The address-change rows of the master list (re-read on every requery).
-Rows MasterAddressRows(Db& db);
 // The find criterion of a search.
 Criterion MasterCriterion(BillSearch type, const BillCriteria& typed);
 // Puts the list on the first row at or after the typed value: the find, then

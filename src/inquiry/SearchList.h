@@ -28,6 +28,12 @@ struct ListSource {
   std::vector<SortKey> keys;
   QString where;    // optional filter (without WHERE), with bound values
   QVariantList whereParams;
+  // A few further rows merged into the order (the address-change rows of the
+  // master list): a statement giving each one's ExtraId (first column), sort
+  // keys and criteria fields, rows equal in all but the id counting once; and
+  // a statement giving its whole row by that id (one "?").
+  QString extraKeys;
+  QString extraRow;
 };
 
 // "field >= value", the test the inquiries use to find their starting row.
@@ -42,13 +48,13 @@ struct Criterion {
 // position like a record set: -1 before the first row, count() past the last.
 //
 // The rows of the table are read a page at a time through the index of the
-// sort keys, so a list over a 100,000-bill duplicate opens, finds and pages at
-// once. A few further rows (the address-change rows of the master list) are
-// held in memory and merged into the order; on equal keys the table's row comes
-// first.
+// sort keys, going on from a row already read, so a list over a 100,000-bill
+// duplicate opens, finds and pages at once. The further rows are held in
+// memory by their keys and merged into the order; on equal keys the table's
+// row comes first.
 class SearchList {
  public:
-  SearchList(Db& db, ListSource source, Rows extraRows = {});
+  SearchList(Db& db, ListSource source);
 
   int count() const { return masterCount_ + int(extra_.size()); }
   // The row at an index (0 <= index < count()).
@@ -58,7 +64,7 @@ class SearchList {
   int findFirst(const Criterion& criterion);
   // Reads the rows again (same source and order); the position is kept as a
   // number and is for the caller to set again.
-  void requery(Rows extraRows);
+  void requery();
 
   int position() const { return position_; }
   void setPosition(int p) { position_ = std::clamp(p, -1, count()); }
@@ -72,26 +78,49 @@ class SearchList {
   // past the end (before the start) when it is reached.
   void page(int rows);
 
-  // Compares two rows by the sort keys as the engine orders them.
-  int compareKeys(const Row& a, const Row& b) const;
   static int compareText(const QString& a, const QString& b, bool noCase);
 
  private:
+  // How many table rows and further rows stand before an index of the list.
+  struct Split {
+    int master = 0;
+    int extra = 0;
+    // When known, the keys the next table row starts at (inclusive) or
+    // follows (exclusive): it is then sought through the index, not counted to.
+    QStringList masterFrom;
+    bool inclusive = false;
+  };
+  struct Extra {
+    QVariant id;
+    QStringList values;  // in the order of extraColumns_
+    QStringList keys;    // folded as the engine compares them
+  };
+
+  QStringList keysOf(const Row& row) const;
+  QString extraText(const Extra& x, const QString& field) const;
+  int compareKeys(const QStringList& a, const QStringList& b) const;
   QString keyList() const;
   QString filter(const QString& extra = QString()) const;
-  int masterCountUpTo(const Row& key, bool inclusive);
-  int extraBefore(int globalIndex);
+  int masterCountUpTo(const QStringList& key, bool inclusive);
   int extraPosition(int j);
-  void loadPage(int first);
+  Split splitAt(int index);
+  Rows masterRows(int offset, int limit);
+  Rows masterRowsFrom(const QStringList& key, bool inclusive, int limit);
+  QString keyTest(const char* op) const;
+  Row extraRow(int j);
+  void readForward(int index, Split s);
+  void readBackward(int index, Split s);
 
   Db& db_;
   ListSource src_;
-  Rows extra_;
+  std::vector<Extra> extra_;
+  QStringList extraColumns_;
   int masterCount_ = 0;
   int position_ = -1;
   std::map<int, Row> cache_;
+  std::map<int, Split> splits_;
   std::map<int, int> extraPositionMemo_;
-  static constexpr int kPage = 100;
+  static constexpr int kPage = 40;
 };
 
 // How a grid column shows its value.

@@ -123,10 +123,10 @@ void frmREComments::txtBillNo_LostFocus() {
 
 void frmREComments::loadComments() {
   ListSource s;
-  s.columns = QStringLiteral("*, rowid AS CommentId");
+  s.columns = QStringLiteral("*, printf('%012d', rowid) AS CommentId");
   s.from = QStringLiteral("TCComments");
   s.rowid = QStringLiteral("rowid");
-  s.keys = {{"DateCreated", "DateCreated"}, {"rowid", "CommentId", false}};
+  s.keys = {{"DateCreated", "DateCreated"}, {"printf('%012d', rowid)", "CommentId", false}};
   s.where = QStringLiteral("BillNo = ?");
   s.whereParams = {txtBillNo_->text()};
   model_->bind(nullptr);

@@ -269,7 +269,7 @@ void frmREQueryReceipts::cmdExit_Click() {
 
 void frmREQueryReceipts::Query_ReQuery() {
   if (!list_ || list_->pastEnd()) return;
-  list_->requery({});
+  list_->requery();
   list_->setPosition(list_->findFirst(ReceiptCriterion(lastType_, lastCriteria_)));
   if (model_->list()) {
     model_->refresh();

@@ -247,7 +247,7 @@ void frmREQueryTC::cmdExit_Click() {
 
 void frmREQueryTC::Query_ReQuery() {
   if (!list_ || list_->pastEnd()) return;
-  list_->requery(MasterAddressRows(gConnection));
+  list_->requery();
   list_->setPosition(list_->findFirst(MasterCriterion(lastType_, lastCriteria_)));
   if (model_->list()) {
     model_->refresh();

@@ -105,7 +105,7 @@ TEST(MasterList, PagingAndRequery) {
   // A posting changes a flag; the requery shows it and finds the criterion again.
   db.exec("UPDATE TCMaster SET CPayFlag = 'F' WHERE BillNo = 'B0000'");
   list->setPosition(3);
-  list->requery(MasterAddressRows(db));
+  list->requery();
   list->setPosition(list->findFirst(MasterCriterion(BillSearch::Name, {"ZED"})));
   EXPECT_EQ(At(*list, "CPayFlag"), "F");
 }

@@ -77,9 +77,11 @@ TEST(MasterList, PositioningRules) {
 TEST(MasterList, PagingAndRequery) {
   TestDistrict district;
   Db& db = district.db();
+  Transaction t(db);
   for (int i = 0; i < 600; ++i)
     InsertBill(db, QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')),
                QStringLiteral("ZED %1").arg(i, 4, 10, QLatin1Char('0')));
+  t.commit();
   auto list = OpenMasterList(db, BillSearch::Name);
   PositionMasterList(*list, BillSearch::Name, {"ZED"});
   const int first = list->position();

@@ -134,6 +134,17 @@ CREATE INDEX IF NOT EXISTS TCMaster_DistrictWard ON TCMaster (District, Ward, Bi
 CREATE INDEX IF NOT EXISTS TCMaster_NameBillNo ON TCMaster (Name, BillNo);
 CREATE INDEX IF NOT EXISTS TCMaster_MapNameBillNo ON TCMaster (Map3, Map4, Map5, Name, BillNo);
 CREATE INDEX IF NOT EXISTS TCMaster_MapBillNo ON TCMaster (Map3, Map4, Map5, BillNo);
+-- The start-up upkeep rewrites empty pay flags and clears the school amounts of
+-- non-taxable bills at every start. These partial indexes hold only the rows it
+-- rewrites (almost always none), so it need not read the whole duplicate.
+CREATE INDEX IF NOT EXISTS TCMaster_CPayFlagEmpty ON TCMaster (CPayFlag) WHERE CPayFlag IS NULL OR CPayFlag = '';
+CREATE INDEX IF NOT EXISTS TCMaster_TPayFlagEmpty ON TCMaster (TPayFlag) WHERE TPayFlag IS NULL OR TPayFlag = '';
+CREATE INDEX IF NOT EXISTS TCMaster_SPayFlagEmpty ON TCMaster (SPayFlag) WHERE SPayFlag IS NULL OR SPayFlag = '';
+CREATE INDEX IF NOT EXISTS TCMaster_Pay1FlagEmpty ON TCMaster (Pay1Flag) WHERE Pay1Flag IS NULL OR Pay1Flag = '';
+CREATE INDEX IF NOT EXISTS TCMaster_Pay2FlagEmpty ON TCMaster (Pay2Flag) WHERE Pay2Flag IS NULL OR Pay2Flag = '';
+CREATE INDEX IF NOT EXISTS TCMaster_Pay3FlagEmpty ON TCMaster (Pay3Flag) WHERE Pay3Flag IS NULL OR Pay3Flag = '';
+CREATE INDEX IF NOT EXISTS TCMaster_NonTaxableSchool ON TCMaster (BillNo)
+    WHERE substr(BillNo, 1, 1) = 'X' COLLATE NOCASE AND School > 0;
 
 -- one row per adjustment (AdjFlag A) or exoneration (AdjFlag X) of a bill: the whole bill
 -- after that change. The row with the highest AdjNo is the current form of the bill.

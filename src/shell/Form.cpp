@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -18,6 +19,10 @@ class FocusFilter : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == type_) {
+      // A message box or another window taking the focus for a while is no
+      // move to another control: the field's check must not run for it.
+      auto reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
       auto* w = qobject_cast<QWidget*>(watched);
       if (w && w->window() && w->window()->isVisible()) handler_();
     }

@@ -57,8 +57,9 @@ QGroupBox* Frame(QWidget* parent, const QString& name, const QString& caption, d
                  double h);
 QComboBox* Combo(QWidget* parent, const QString& name, double l, double t, double w, double h);
 
-// Runs the handler when the widget loses the focus (the classic LostFocus
-// event) or gains it. The handler is not run while the window is being closed.
+// Runs the handler when the widget loses the focus to another control (the
+// classic LostFocus event) or gains it from one. A message box or another
+// window taking the focus for a while does not count; nor does a hidden window.
 void OnLostFocus(QWidget* widget, std::function<void()> handler);
 void OnGotFocus(QWidget* widget, std::function<void()> handler);
 

@@ -1,0 +1,114 @@
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include "db/Db.h"
+#include "shell/Startup.h"
+#include "support/Generator.h"
+
+// The data layer on a district of 100,000 bills, generated once per run:
+// opening the file with the start-up upkeep, a bill look-up by number and a
+// search by the first letters of the owner's name.
+
+namespace {
+
+const QString& DistrictPath() {
+  static QTemporaryDir dir;
+  static const QString path = [] {
+    QString p = dir.filePath(QStringLiteral("district.db"));
+    GenerateDistrictFile(p);
+    return p;
+  }();
+  return path;
+}
+
+Db gDistrict;  // the connection of the look-up benchmarks, closed before the program ends
+
+Db& OpenDistrict() {
+  if (!gDistrict.isOpen() && !gDistrict.open(DistrictPath()))
+    throw std::runtime_error("cannot open the generated district");
+  return gDistrict;
+}
+
+void BM_OpenWithUpkeep(benchmark::State& state) {
+  const QString& path = DistrictPath();
+  for (auto _ : state) {
+    Db db;
+    if (!db.open(path)) state.SkipWithError("open failed");
+    RunUpkeep(db);
+    db.close();
+  }
+}
+BENCHMARK(BM_OpenWithUpkeep)->Unit(benchmark::kMillisecond);
+
+// The bill row with its latest adjustment and latest address change, as the
+// posting windows read a bill.
+void BM_BillLookupByNumber(benchmark::State& state) {
+  Db& db = OpenDistrict();
+  int n = 0;
+  for (auto _ : state) {
+    n = (n + 7919) % 99000;
+    const QString billNo = QStringLiteral("%1").arg(n + 1, 5);
+    auto bill = db.queryOne(QStringLiteral("SELECT * FROM TCMaster WHERE BillNo = ?"), {billNo});
+    auto adjust =
+        db.queryOne(QStringLiteral("SELECT * FROM TCAdjust WHERE BillNo = ? ORDER BY AdjNo DESC LIMIT 1"), {billNo});
+    auto address = db.queryOne(
+        QStringLiteral("SELECT * FROM TCAddress WHERE BillNo = ? ORDER BY AddrID DESC LIMIT 1"), {billNo});
+    if (!bill) state.SkipWithError("bill not found");
+    benchmark::DoNotOptimize(adjust);
+    benchmark::DoNotOptimize(address);
+  }
+}
+BENCHMARK(BM_BillLookupByNumber)->Unit(benchmark::kMicrosecond);
+
+const char* const kPrefixes[] = {"AND", "KOV", "O'N", "SMI", "WIL", "ZIM"};
+
+// The first 50 owners whose name begins with the typed letters, for three ways
+// of writing the condition.
+void NameSearch(benchmark::State& state, const QString& sql, bool patternBound) {
+  Db& db = OpenDistrict();
+  size_t i = 0;
+  for (auto _ : state) {
+    const QString prefix = QString::fromLatin1(kPrefixes[i++ % std::size(kPrefixes)]);
+    Rows rows = db.query(sql, {patternBound ? prefix + '%' : prefix});
+    if (rows.empty()) state.SkipWithError("no names found");
+    benchmark::DoNotOptimize(rows);
+  }
+}
+
+// The letters bound and the wildcard added in SQL: SQLite cannot narrow the
+// name index with it and walks the index from the start.
+void BM_NamePrefixSearch_ConcatenatedPattern(benchmark::State& state) {
+  NameSearch(state,
+             QStringLiteral("SELECT BillNo, Name FROM TCMaster WHERE Name LIKE ? || '%' ORDER BY Name LIMIT 50"),
+             false);
+}
+BENCHMARK(BM_NamePrefixSearch_ConcatenatedPattern)->Unit(benchmark::kMicrosecond);
+
+// The whole pattern bound: SQLite narrows the name index to the prefix.
+void BM_NamePrefixSearch_BoundPattern(benchmark::State& state) {
+  NameSearch(state, QStringLiteral("SELECT BillNo, Name FROM TCMaster WHERE Name LIKE ? ORDER BY Name LIMIT 50"),
+             true);
+}
+BENCHMARK(BM_NamePrefixSearch_BoundPattern)->Unit(benchmark::kMicrosecond);
+
+// The inquiry's positioning: the first 50 names at or after the letters.
+void BM_NameSearch_AtOrAfter(benchmark::State& state) {
+  NameSearch(state,
+             QStringLiteral("SELECT BillNo, Name FROM TCMaster WHERE Name >= ? ORDER BY Name, BillNo LIMIT 50"),
+             false);
+}
+BENCHMARK(BM_NameSearch_AtOrAfter)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  gDistrict.close();
+  return 0;
+}

@@ -1,0 +1,52 @@
+#include "adjustments/BillHistory.h"
+
+const char* const kIncompleteAdjustmentText =
+    "The system has detected an incomplete adjustment transaction. Please got to the UTILITIES menu and run the "
+    "VERIFY DATA INTEGRITY option to correct this issue.";
+const char* const kIncompleteAddressChangeText =
+    "The system has detected an incomplete address change transaction. Please got to the UTILITIES menu and run "
+    "the VERIFY DATA INTEGRITY option to correct this issue.";
+
+int BillHistory::nextAdjNo() const {
+  return adjustments.empty() ? 1 : int(adjustments.back().integer(QStringLiteral("AdjNo"))) + 1;
+}
+
+BillLookUp ReadBillHistory(Db& db, const QString& billNo) {
+  BillLookUp r;
+  auto master = db.queryOne(QStringLiteral("SELECT * FROM TCMaster WHERE BillNo = ?"), {billNo});
+  if (!master) return r;
+  r.bill.master = *master;
+  if (r.bill.adjusted()) {
+    r.bill.adjustments = db.query(QStringLiteral("SELECT * FROM TCAdjust WHERE BillNo = ? ORDER BY AdjNo"), {billNo});
+    if (r.bill.adjustments.empty()) {
+      r.status = BillLookUpStatus::AdjustmentRowsMissing;
+      return r;
+    }
+  }
+  if (r.bill.addressChanged()) {
+    r.bill.addresses =
+        db.query(QStringLiteral("SELECT * FROM TCAddress WHERE BillNo = ? ORDER BY AddrID"), {billNo});
+    if (r.bill.addresses.empty()) {
+      r.status = BillLookUpStatus::AddressChangeRowsMissing;
+      return r;
+    }
+  }
+  r.status = BillLookUpStatus::Found;
+  return r;
+}
+
+bool PayFlagSet(const QString& flag) { return !flag.trimmed().isEmpty(); }
+
+bool SchoolPaidInFull(const Row& m) {
+  const QString s = m.text(QStringLiteral("SPayFlag"));
+  if (!PayFlagSet(s)) return false;
+  if (s != QLatin1String("I")) return true;
+  return PayFlagSet(m.text(QStringLiteral("Pay1Flag"))) && PayFlagSet(m.text(QStringLiteral("Pay2Flag"))) &&
+         PayFlagSet(m.text(QStringLiteral("Pay3Flag")));
+}
+
+bool BillPaidInFull(const Row& m, const std::array<bool, 3>& collected) {
+  return (!collected[0] || PayFlagSet(m.text(QStringLiteral("CPayFlag")))) &&
+         (!collected[1] || PayFlagSet(m.text(QStringLiteral("TPayFlag")))) &&
+         (!collected[2] || SchoolPaidInFull(m));
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include <QString>
+#include <array>
+
+#include "db/Db.h"
+
+// A bill as it stands today. The TCMaster row is the bill as first issued and
+// keeps the bill's flags; the TCAdjust row with the highest AdjNo holds the
+// current amounts and description when AdjFlag is "A", and the TCAddress row
+// with the highest AddrID the current owner and address when CAddrFlag is "A".
+// Every reader of a bill's current state reads it through ReadBillHistory.
+struct BillHistory {
+  Row master;        // the TCMaster row
+  Rows adjustments;  // its TCAdjust rows in AdjNo order
+  Rows addresses;    // its TCAddress rows in AddrID order
+
+  bool adjusted() const { return master.text(QStringLiteral("AdjFlag")) == QLatin1String("A"); }
+  bool addressChanged() const { return master.text(QStringLiteral("CAddrFlag")) == QLatin1String("A"); }
+  // The row holding the current amounts and description.
+  const Row& current() const { return adjustments.empty() ? master : adjustments.back(); }
+  // The row holding the current owner name and mailing address.
+  const Row& currentAddress() const { return addresses.empty() ? current() : addresses.back(); }
+  // The AdjNo the bill's next TCAdjust row takes.
+  int nextAdjNo() const;
+};
+
+enum class BillLookUpStatus {
+  Found,
+  NotOnFile,
+  AdjustmentRowsMissing,     // AdjFlag "A" without TCAdjust rows
+  AddressChangeRowsMissing,  // CAddrFlag "A" without TCAddress rows
+};
+
+struct BillLookUp {
+  BillLookUpStatus status = BillLookUpStatus::NotOnFile;
+  BillHistory bill;
+};
+
+// Looks a bill up by its five-character bill number with its adjustment and
+// address-change history.
+BillLookUp ReadBillHistory(Db& db, const QString& billNo);
+
+// The messages of a flagged bill without its rows (title "Database Integrity Error").
+extern const char* const kIncompleteAdjustmentText;
+extern const char* const kIncompleteAddressChangeText;
+
+// Pay flags: a flag is set when it is not blank ("D", "F", "P", "X", "I").
+bool PayFlagSet(const QString& flag);
+// The school is paid in full when its flag is set and is not "I", or when it is
+// "I" and all three installments are paid.
+bool SchoolPaidInFull(const Row& master);
+// Each body paid or not collected by the office (collected = its box is shown),
+// in the order county, municipal, school.
+bool BillPaidInFull(const Row& master, const std::array<bool, 3>& collected);

@@ -1,12 +1,13 @@
-// Taxpayer inquiry on a district of 100,000 bills: a name search and a bill
-// search (open the list, find the starting row, read the rows the grid shows),
-// and a page forward of 250 rows.
+// Taxpayer inquiry on the generated district of 100,000 bills: a name search
+// and a bill search (open the list, find the starting row, read the rows the
+// grid shows), a name search landing on a changed owner's name, and a page
+// forward of 250 rows.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QTemporaryDir>
 
 #include "inquiry/MasterList.h"
-#include "support/District.h"
+#include "support/Generator.h"
 
 // Cases name only the criteria they type; the rest stay empty.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -15,34 +16,20 @@ namespace {
 
 constexpr int kBills = 100000;
 
-// Fixture-shaped bills with varied owner names, and an address change on every
-// 50th bill under a new owner.
-std::unique_ptr<TestDistrict> district;
-
-TestDistrict& District() {
-  if (!district) {
-    district = std::make_unique<TestDistrict>(TestDistrict::Contents::Schema);
-    TestDistrict* d = district.get();
-    Db& db = d->db();
-    Transaction t(db);
-    db.exec(QStringLiteral(
-                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                "INSERT INTO TCMaster (District, Ward, Control, BillNo, Name, Map3, Map4, Map5, County, DCounty, "
-                "PCounty, Twp, DTwp, PTwp, School, DSchool, PSchool, CPayFlag, TPayFlag, SPayFlag, Pay1Flag, "
-                "Pay2Flag, Pay3Flag, AdjFlag, CAddrFlag, HFFlag) "
-                "SELECT '25', '0', printf('%06d', i), printf('%5d', i), "
-                "char(65 + (i * 7) % 26, 65 + (i * 11) % 26, 65 + (i * 13) % 26, 65 + (i * 17) % 26) || "
-                "printf(' OWNER %d', i % 997), printf('25-%02d', i % 90), printf('%03d', i % 700), "
-                "printf('%05d', i), 26260, 25735, 28886, 8838, 8661, 9280, 82500, 80850, 90750, "
-                "' ', ' ', ' ', ' ', ' ', ' ', ' ', iif(i % 50 = 0, 'A', ' '), ' ' FROM n"),
-            {kBills});
-    db.exec(QStringLiteral("INSERT INTO TCAddress (Control, BillNo, AddrID, Name, Map3, Map4, Map5, ADate) "
-                           "SELECT Control, BillNo, 1, 'NEW OWNER ' || Control, Map3, Map4, Map5, '2019-05-01' "
-                           "FROM TCMaster WHERE CAddrFlag = 'A'"));
-    t.commit();
-    db.exec(QStringLiteral("ANALYZE"));
-  }
-  return *district;
+// The generated district of 100,000 bills in a file of its own, open for the
+// whole run (left to the end of the process).
+Db& District() {
+  static Db* db = [] {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("inquiry.db"));
+    GeneratedDistrict made = GenerateDistrictFile(path, kBills);
+    fprintf(stderr, "district: %d bills, %d address-changed\n", made.bills, made.addressChanged);
+    auto* d = new Db(QStringLiteral("inquiry-bench"));
+    if (!d->open(path)) throw std::runtime_error("cannot open the generated district");
+    d->exec(QStringLiteral("ANALYZE"));
+    return d;
+  }();
+  return *db;
 }
 
 void ReadShownRows(SearchList& list) {
@@ -51,7 +38,7 @@ void ReadShownRows(SearchList& list) {
 }
 
 void Search(benchmark::State& state, BillSearch type, BillCriteria typed) {
-  Db& db = District().db();
+  Db& db = District();
   for (auto _ : state) {
     auto list = OpenMasterList(db, type);
     PositionMasterList(*list, type, typed);
@@ -60,11 +47,17 @@ void Search(benchmark::State& state, BillSearch type, BillCriteria typed) {
 }
 
 void BM_NameSearch(benchmark::State& state) { Search(state, BillSearch::Name, {"MOVA"}); }
-void BM_NameSearchChangedOwner(benchmark::State& state) { Search(state, BillSearch::Name, {"NEW OWNER 05"}); }
+void BM_NameSearchChangedOwner(benchmark::State& state) {
+  // The owner name of the middle address change of the district.
+  QString name = District().scalar(QStringLiteral(
+      "SELECT a.Name FROM TCAddress a JOIN TCMaster m ON m.BillNo = a.BillNo WHERE a.Name <> m.Name ORDER BY a.Name "
+      "LIMIT 1 OFFSET (SELECT count(*) / 2 FROM TCAddress)")).toString();
+  Search(state, BillSearch::Name, {name});
+}
 void BM_BillSearch(benchmark::State& state) { Search(state, BillSearch::Bill, {"", StoredBillNo("61234")}); }
 
 void BM_PageForward(benchmark::State& state) {
-  Db& db = District().db();
+  Db& db = District();
   auto list = OpenMasterList(db, BillSearch::Name);
   PositionMasterList(*list, BillSearch::Name, {"A"});
   for (auto _ : state) {
@@ -80,13 +73,3 @@ BENCHMARK(BM_NameSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NameSearchChangedOwner)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BillSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageForward)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  district.reset();
-  return 0;
-}

@@ -1,5 +1,6 @@
 #include "inquiry/PaymentInfo.h"
 
+#include "adjustments/WindowHandOffs.h"
 #include "db/Db.h"
 #include "db/Items.h"
 #include "db/Office.h"
@@ -126,6 +127,16 @@ QString BuildPaymentInfo(Db& db, const QString& billNo) {
   auto office = OfficeTwpboro(db);
   return BuildPaymentInfo(db, billNo, office ? office->text("BTFlag") : QString());
 }
+
+// The adjustment window shows the same history through its hand-off hook.
+namespace {
+[[maybe_unused]] const bool builderInstalled = [] {
+  SetPaymentInfoBuilder([](Db& db, const Row& bill, const Row& twpboro) {
+    return BuildPaymentInfo(db, bill.text("BillNo"), twpboro.text("BTFlag"));
+  });
+  return true;
+}();
+}  // namespace
 
 bool ShowPaymentInformation(const QString& text) {
   gPaymentInfoText = text;

@@ -6,9 +6,7 @@
 #include <QVBoxLayout>
 
 #include "inquiry/PaymentInfo.h"
-#include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
-#include "platform/Surface.h"
 #include "shell/Form.h"
 
 QTableView* InquiryGrid(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
@@ -115,29 +113,6 @@ QLineEdit* CaptionBox(QWidget* parent, const QString& name, const QString& text,
   c->setReadOnly(true);
   c->setFocusPolicy(Qt::NoFocus);
   return c;
-}
-
-void PrintWindowImage(QWidget* window, bool landscape) {
-  QImage image = window->grab().toImage();
-  auto job = openPrintJob(PrinterRole::Letter, window->windowTitle());
-  if (!job) return;
-  SurfaceFont f = job->font();
-  f.italic = f.strikethrough = f.underline = false;
-  job->setFont(f);
-  if (landscape) job->setOrientation(PageOrientation::Landscape);
-  double width = image.width() * 15.0, height = image.height() * 15.0;
-  double scale = std::min({1.0, job->pageWidth() / width, job->pageHeight() / height});
-  job->picture(image, 0, 0, width * scale, height * scale);
-  job->endDoc();
-}
-
-void PrintScreenOnLetterPrinter(Db& db, QWidget* window) {
-  if (!db.queryOne(QStringLiteral("SELECT * FROM tbl_Printers WHERE PrinterType = 'Letter'"))) {
-    MsgBox(QStringLiteral("There is currently no LETTER size printer assigned."), MsgButtons::Ok, MsgIcon::Critical,
-           QStringLiteral("Printer Error"));
-    return;
-  }
-  PrintWindowImage(window, true);
 }
 
 void ShowBillPaymentInfo(Db& db, const QString& billNo) {

@@ -40,11 +40,5 @@ QPushButton* ArrowButton(QWidget* parent, const QString& name, bool forward, dou
 QLineEdit* CaptionBox(QWidget* parent, const QString& name, const QString& text, double l, double t, double w,
                       double h);
 
-// Prints the image of the window on the letter printer, in landscape when asked.
-void PrintWindowImage(QWidget* window, bool landscape);
-// Print Screen of the master-file and receipt inquiries: needs a 'Letter' row in
-// tbl_Printers ("There is currently no LETTER size printer assigned." otherwise),
-// then prints the window's image in landscape.
-void PrintScreenOnLetterPrinter(Db& db, QWidget* window);
 // Payment Info of the master-file and receipt inquiries on a bill.
 void ShowBillPaymentInfo(Db& db, const QString& billNo);

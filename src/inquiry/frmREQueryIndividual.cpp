@@ -8,6 +8,7 @@
 #include "inquiry/HandOff.h"
 #include "inquiry/InquiryWidgets.h"
 #include "inquiry/PaymentInfo.h"
+#include "settings/PrintWindowImage.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "shell/Form.h"
@@ -382,7 +383,9 @@ void frmREQueryIndividual::cmdClearScreen_Click() {
   lblMessage_->clear();
 }
 
-void frmREQueryIndividual::cmdPrintScreen_Click() { PrintWindowImage(this, false); }
+void frmREQueryIndividual::cmdPrintScreen_Click() {
+  PrintWindowImage(gConnection, this, PageOrientation::Portrait);
+}
 
 void frmREQueryIndividual::cmdPaymentInfo_Click() {
   const QString bill = box("txtPBillNo")->text();

@@ -5,6 +5,7 @@
 #include "db/Dates.h"
 #include "inquiry/HandOff.h"
 #include "inquiry/InquiryWidgets.h"
+#include "settings/PrintWindowImage.h"
 #include "platform/Prompter.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
@@ -248,7 +249,7 @@ void frmREQueryReceipts::cmdPaymentInfo_Click() {
 
 void frmREQueryReceipts::cmdPrintScreen_Click() {
   busy_ = true;
-  PrintScreenOnLetterPrinter(gConnection, this);
+  PrintWindowImage(gConnection, this, PageOrientation::Landscape);
   busy_ = false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "inquiry/HandOff.h"
 #include "inquiry/InquiryWidgets.h"
+#include "settings/PrintWindowImage.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
@@ -236,7 +237,7 @@ void frmREQueryTC::cmdPaymentInfo_Click() {
 
 void frmREQueryTC::cmdPrintScreen_Click() {
   busy_ = true;
-  PrintScreenOnLetterPrinter(gConnection, this);
+  PrintWindowImage(gConnection, this, PageOrientation::Landscape);
   busy_ = false;
 }
 

@@ -55,7 +55,11 @@ class Decimal {
   Decimal() = default;
   static Decimal fromInt(std::int64_t v) { return Decimal(v, 0); }
   static Decimal fromDouble(double v);
-  static Decimal fromMoney(Money m) { return Decimal(m.cents(), 2); }
+  static Decimal fromMoney(Money m) {
+    Decimal d(m.cents(), 2);
+    d.normalize();
+    return d;
+  }
   static Decimal fromVariant(const QVariant& v);  // null -> 0
   // "12.345", "-0.5", "1e-3" is not accepted; empty or bad text gives nullopt.
   static std::optional<Decimal> parse(const QString& text);

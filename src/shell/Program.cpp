@@ -1,32 +1,25 @@
 #include "shell/Program.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+#include <QIcon>
 
-#include "db/Office.h"
-#include "platform/Prompter.h"
-#include "shell/Globals.h"
-#include "shell/Startup.h"
+#include "shell/PrinterChoice.h"
+#include "shell/frmLogo.h"
+#include "shell/frmTaxCollector.h"
+
+void UseDesktopLook() {
+  // The windows are laid out in twips for the classic 8-point sans-serif
+  // dialog font; its metric twin keeps captions inside their controls.
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPointSizeF(8.25);
+  QApplication::setFont(font);
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(DrawLogo(QSize(64, 48)))));
+}
 
 int RunProgram(const QString& commandLineArgument) {
-  QMainWindow main;
-  main.setObjectName(QStringLiteral("frmTaxCollector"));
-  main.setCentralWidget(new QMdiArea);
-  main.setWindowTitle(VersionCaption());
-  main.resize(1024, 720);
-  main.show();
-  gFromQuery = false;
-  gBatchPrint = false;
-  if (!OpenDataSource(gConnection, ConnectionString(commandLineArgument))) {
-    MsgBox(QString::fromLatin1(kDatabaseNotAvailable), MsgButtons::Ok, MsgIcon::None,
-           QString::fromLatin1(kSystemTitle));
-    return 1;
-  }
-  RunUpkeep(gConnection);
-  main.setWindowTitle(FullCaption(gConnection));
-  if (QString year = ReadTaxYear(gConnection); !year.isEmpty()) gTaxYear = year;
-  int rc = QApplication::exec();
-  gConnection.close();
-  return rc;
+  UseDesktopLook();
+  InstallPrinterJobs();
+  frmTaxCollector main;
+  if (!main.MDIForm_Load(commandLineArgument)) return 1;
+  return QApplication::exec();
 }

@@ -1,0 +1,89 @@
+// Receive Payment on a district of 100,000 bills: the bill look-up with its
+// amounts due and proposal, and the posting of one payment (pay flags, receipt
+// counter and receipt row in one transaction).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include "payments/AmountsDue.h"
+#include "payments/BillLookup.h"
+#include "payments/DeskSettings.h"
+#include "payments/PaymentPosting.h"
+#include "support/Generator.h"
+
+namespace {
+
+// A generated district of 100,000 bills with the office's settings.
+struct BigDistrict {
+  QTemporaryDir dir;
+  Db db{QStringLiteral("payments")};
+  DeskSettings settings;
+  BigDistrict() {
+    const QString path = dir.filePath(QStringLiteral("district.db"));
+    GenerateDistrictFile(path);
+    if (!db.open(path)) throw std::runtime_error("cannot open the generated district");
+    settings = *ReadDeskSettings(db);
+  }
+};
+
+BigDistrict& District() {
+  static BigDistrict d;
+  return d;
+}
+
+QString BillNumber(int i) { return QStringLiteral("%1").arg(1 + (i * 7919) % 98000, 5); }
+
+void BM_LookUpAndAmountsDue(benchmark::State& state) {
+  BigDistrict& d = District();
+  const QDate received(2019, 4, 15);
+  int i = 0;
+  for (auto _ : state) {
+    BillOnScreen bill;
+    LookUpBill(d.db, BillNumber(i++), &bill);
+    const PayLevels levels = PayLevelsOn(received, d.settings.millfile);
+    const AmountsDue due = ComputeAmountsDue(bill.current, bill.master, d.settings.millfile, levels, received);
+    const ProposedPayment p = ProposePayment(bill.current, bill.master, levels, due, Ticks{true, true, true, {}});
+    benchmark::DoNotOptimize(p.amount);
+  }
+}
+BENCHMARK(BM_LookUpAndAmountsDue)->Unit(benchmark::kMillisecond);
+
+// Look-up, amounts and the posting of one whole payment on an unpaid bill.
+void BM_ReceiveOnePayment(benchmark::State& state) {
+  BigDistrict& d = District();
+  const QDate received(2019, 4, 15);
+  // Each run posts on a day of its own, so receipt numbers never repeat.
+  static QDate postingDay(2020, 1, 1);
+  postingDay = postingDay.addDays(1);
+  d.db.exec(QStringLiteral("UPDATE TCReceiptNum SET ReceiptNum = 1"));
+  static int i = 0;
+  for (auto _ : state) {
+    if (d.db.scalar(QStringLiteral("SELECT ReceiptNum FROM TCReceiptNum")).toInt() > 9999) {
+      state.PauseTiming();
+      d.db.exec(QStringLiteral("UPDATE TCReceiptNum SET ReceiptNum = 1"));
+      postingDay = postingDay.addDays(1);
+      state.ResumeTiming();
+    }
+    const QString billNo = BillNumber(i++);
+    BillOnScreen bill;
+    if (LookUpBill(d.db, billNo, &bill) != LookupResult::Found) state.SkipWithError("bill not found");
+    const PayLevels levels = PayLevelsOn(received, d.settings.millfile);
+    const AmountsDue due = ComputeAmountsDue(bill.current, bill.master, d.settings.millfile, levels, received);
+    const Ticks t{true, true, true, {}};
+    const ProposedPayment p = ProposePayment(bill.current, bill.master, levels, due, t);
+    ReceiptRecord r;
+    r.payor = QStringLiteral("BENCH PAYOR");
+    r.checknum = QStringLiteral("CASH");
+    SetReceiptFlags(r, t, levels, p);
+    SetReceiptAmounts(r, bill.current, due, t, p, false);
+    PostPayment(d.db, r,
+                {billNo, bill.master.text(QStringLiteral("Control")), bill.current.text(QStringLiteral("Name")),
+                 bill.current.text(QStringLiteral("Map3")), bill.current.text(QStringLiteral("Map4")),
+                 bill.current.text(QStringLiteral("Map5")), received},
+                t, false, postingDay);
+  }
+}
+BENCHMARK(BM_ReceiveOnePayment)->Unit(benchmark::kMillisecond);
+
+}  // namespace

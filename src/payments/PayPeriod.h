@@ -1,0 +1,25 @@
+#pragma once
+#include <QChar>
+#include <QDate>
+#include <QString>
+
+class Row;
+
+// The pay level of a taxing body for a date received: 'D' discount, 'F' face,
+// 'P' penalty. A body billed early ("E") follows the office's DiscDate and
+// PenDate, any other billing flag (null included) LateDiscDate and LatePenDate.
+// A date on or before the discount date is at discount (that test comes first),
+// on or after the penalty date at penalty, else at face; a missing calendar
+// date never matches.
+QChar PayLevelOn(const QDate& received, const QString& billingFlag, const Row& millfile);
+// "DISCOUNT", "FACE" or "PENALTY".
+QString PayLevelCaption(QChar level);
+
+// The levels of the three bodies (BillCounty, BillTwp, BillSchool).
+struct PayLevels {
+  QChar county = 'F';
+  QChar municipal = 'F';
+  QChar school = 'F';
+  bool operator==(const PayLevels&) const = default;
+};
+PayLevels PayLevelsOn(const QDate& received, const Row& millfile);

@@ -1,0 +1,519 @@
+#include "payments/ReceiptPrint.h"
+
+#include <cmath>
+
+#include "db/Items.h"
+#include "db/Office.h"
+#include "platform/Clock.h"
+#include "platform/PrintJobs.h"
+#include "platform/Prompter.h"
+#include "platform/Surface.h"
+#include "shell/Globals.h"
+#include "shell/PublicFunctions.h"
+
+namespace {
+
+// The frame every section shares.
+constexpr double kLeft = 500;
+constexpr double kWidth = 10550;
+constexpr double kRight = kLeft + kWidth;
+constexpr double kDivider = kWidth / 2 + kLeft - 30;
+constexpr int kFrameWidth = 10;
+
+const QString kMoneyMask = QStringLiteral("$#,###,###.##");
+const QString kMillMask = QStringLiteral("###.000");
+const QString kSignatureOffice = QStringLiteral("Dana Merriwether, Tax Collector");
+const QString kSignatureLabel = QStringLiteral("Received Payment: ");
+
+void Font(Surface& s, const QString& name, double size) {
+  s.setFontName(name);
+  s.setFontSize(size);
+}
+
+void PrintCentred(Surface& s, const QString& text, bool roundWidth = false) {
+  double w = s.textWidth(text);
+  if (roundWidth) w = std::round(w);
+  s.setCurrentX((kWidth - w) / 2 + kLeft);
+  s.print(text);
+}
+
+void PrintAt(Surface& s, double x, const QString& text) {
+  s.setCurrentX(x);
+  s.print(text);
+}
+
+void Frame(Surface& s, double x, double top, double width, double height) {
+  s.box(x, top, x + width, top + height);
+}
+
+QString CityLine(const QString& city, const QString& state, const QString& zip, const QString& zip2) {
+  QString line = city;
+  while (line.endsWith(' ')) line.chop(1);
+  line += QStringLiteral(", ") + state + QStringLiteral(".  ") + zip;
+  if (!zip2.trimmed().isEmpty()) line = line.trimmed() + QStringLiteral("-") + zip2;
+  return line;
+}
+
+bool Blank(const QString& s) { return s.trimmed().isEmpty(); }
+
+qint64 WholeNumber(const QString& text) {
+  bool ok = false;
+  const qint64 v = text.trimmed().toLongLong(&ok);
+  return ok ? v : 0;
+}
+
+struct Receipt {
+  Surface& s;
+  const ReceiptParties& p;
+  const Row& r;
+  const ReceiptSettings& set;
+  double boxTop = 0, boxBottom = 0, payorTop = 0, ownerTop = 0;
+
+  void heading() {
+    Font(s, QStringLiteral("Arial"), 14);
+    s.setBold(false);
+    s.setCurrentY(250);
+    boxTop = 250;
+    s.print();
+    PrintCentred(s, set.millfile.text(QStringLiteral("Line1")).trimmed(), true);
+    s.setBold(true);
+    PrintCentred(s, set.twpboro.text(QStringLiteral("TwpBoro")).trimmed() + QStringLiteral(" Tax Collector"), true);
+    s.setBold(false);
+    PrintCentred(s, set.millfile.text(QStringLiteral("Line2")).trimmed(), true);
+    PrintCentred(s, set.millfile.text(QStringLiteral("Line3")).trimmed(), true);
+    s.setCurrentY(s.currentY() + 100);
+    boxBottom = s.currentY();
+    s.setDrawWidth(kFrameWidth);
+    Frame(s, kLeft, boxTop, kWidth, boxBottom - boxTop);
+    s.setDrawWidth(1);
+  }
+
+  // The left half of the payor or owner box with its label.
+  void partyLabel(const QString& label) {
+    Font(s, QStringLiteral("Arial"), 10);
+    s.print();
+    PrintAt(s, 600, label);
+    s.setFontSize(12);
+  }
+
+  void framedHalves(double top, double bottom) {
+    s.setDrawWidth(kFrameWidth);
+    Frame(s, kLeft, top, kWidth, bottom - top);
+    Frame(s, kDivider, top, 60, bottom - top);
+    s.setDrawWidth(1);
+  }
+
+  void payorOwner(const QDate& printDay) {
+    boxTop = s.currentY();
+    s.setDrawWidth(kFrameWidth);
+    Frame(s, kLeft, boxTop, kWidth, 250);
+    s.setDrawWidth(1);
+    boxTop = payorTop = s.currentY();
+    s.setCurrentY(s.currentY() + 100);
+
+    partyLabel(QStringLiteral("Payor:"));
+    const bool noPayorLine = Blank(p.pAddr1) || Blank(p.pAddr2);
+    if (noPayorLine) s.print();
+    PrintAt(s, 1200, p.payor);
+    if (!Blank(p.pAddr1)) PrintAt(s, 1200, p.pAddr1);
+    if (!Blank(p.pAddr2)) PrintAt(s, 1200, p.pAddr2);
+    PrintAt(s, 1200, CityLine(p.pCity, p.pState, p.pZipCode, p.pZipCode2));
+    if (Blank(p.pAddr1) && Blank(p.pAddr2)) s.print();
+    s.setCurrentY(s.currentY() + 650);
+    boxBottom = s.currentY();
+    framedHalves(boxTop, boxBottom);
+
+    boxTop = ownerTop = boxBottom;
+    s.setCurrentY(boxTop + 100);
+    partyLabel(QStringLiteral("Owner:"));
+    if (Blank(p.addr1) || Blank(p.addr2)) s.print();
+    PrintAt(s, 1200, p.name);
+    if (!Blank(p.coOwner)) PrintAt(s, 1200, p.coOwner);
+    if (!Blank(p.addr1)) PrintAt(s, 1200, p.addr1);
+    if (!Blank(p.addr2)) PrintAt(s, 1200, p.addr2);
+    PrintAt(s, 1200, CityLine(p.city, p.state, p.zipCode, p.zipCode2));
+    if (Blank(p.coOwner)) s.print();
+    if (Blank(p.addr1) && Blank(p.addr2)) s.print();
+    s.print();
+    s.print();
+    PrintAt(s, 1200, QStringLiteral("Check #/Cash: ") + p.checknum);
+    s.print();
+    s.setCurrentY(s.currentY() + 100);
+    boxBottom = s.currentY();
+    framedHalves(boxTop, boxBottom);
+
+    // Right half of the payor box.
+    const QString recnum = r.text(QStringLiteral("Recnum"));
+    s.setCurrentY(payorTop + 125);
+    PrintAt(s, 6150, QStringLiteral("Receipt #: ") + recnum.mid(0, 4) + '-' + recnum.mid(4, 2) + '-' +
+                         recnum.mid(6, 2) + '-' + recnum.mid(8, 4));
+    PrintAt(s, 6150, QStringLiteral("Payment For Tax Year ") + set.millfile.text(QStringLiteral("TaxYear")));
+    s.setCurrentY(s.currentY() + 125);
+    s.setDrawWidth(kFrameWidth);
+    const double ruleY = s.currentY();
+    s.box(kDivider + 60, ruleY, kRight, ruleY);
+    s.setDrawWidth(1);
+    s.setCurrentY(ruleY + 150);
+    s.print();
+    s.setCurrentX(6150);
+    s.printKeep(QStringLiteral("DATE: "));
+    s.print(printDay.toString(QStringLiteral("MM/dd/yyyy")));
+
+    // Right half of the owner box.
+    Font(s, QStringLiteral("Arial"), 12);
+    s.setCurrentY(ownerTop + 200);
+    s.setCurrentX(6250);
+    s.printKeep(QStringLiteral("Control #: ") + set.twpboro.text(QStringLiteral("District")) + '-' +
+                set.twpboro.text(QStringLiteral("Ward")) + '-' + p.control);
+    const QString bill = QStringLiteral("Bill #: ") + r.text(QStringLiteral("BillNo"));
+    s.setCurrentX(kWidth - s.textWidth(bill));
+    s.print(bill);
+    PrintAt(s, 6250, QStringLiteral("Map #: ") + p.map3 + '-' + p.map4 + '-' + p.map5);
+    PrintAt(s, 6250, set.twpboro.text(QStringLiteral("TwpBoro")));
+    PrintAt(s, 6250, p.desc1);
+    PrintAt(s, 6250, p.desc2);
+    PrintAt(s, 6250, p.desc3);
+    s.print();
+    const qint64 land = WholeNumber(p.assLand), impr = WholeNumber(p.assImpr);
+    const QString mask = QStringLiteral("###,###,###,###");
+    for (const auto& [label, value] : {std::pair{QStringLiteral("Land:"), land},
+                                       std::pair{QStringLiteral("Impr:"), impr},
+                                       std::pair{QStringLiteral("Total:"), land + impr}}) {
+      s.setCurrentX(6250);
+      s.printKeep(label);
+      PrintAt(s, 8250, FormatRightAligned(value, mask));
+    }
+  }
+
+  // Column cells of the tax table: left edge and width.
+  static constexpr std::array<std::pair<double, double>, 7> kCells = {
+      {{500, 800}, {1300, 2550}, {3850, 1440}, {5290, 1440}, {6730, 1440}, {8170, 1440}, {9610, 1440}}};
+
+  void tableHeading(const QString& title) {
+    s.setDrawWidth(kFrameWidth);
+    Frame(s, kLeft, boxBottom, kWidth, 125);
+    boxTop = s.currentY();
+    Frame(s, kLeft, boxTop, kWidth, 400);
+    boxBottom = s.currentY();
+    s.setFontSize(12);
+    s.setBold(true);
+    s.setCurrentY(boxTop + 100);
+    PrintCentred(s, title);
+    boxTop = boxBottom;
+    for (const auto& [x, w] : kCells) Frame(s, x, boxTop, w, 400);
+    s.setDrawWidth(1);
+    boxBottom = boxTop + 400;
+    s.setFontSize(10);
+    s.setBold(true);
+    const QStringList heads = {QStringLiteral("YEAR"),    QStringLiteral("DESCRIPTION"), QStringLiteral("MILLS"),
+                               QStringLiteral("FACE"),    QStringLiteral("DISCOUNT"),    QStringLiteral("PENALTY"),
+                               QStringLiteral("TOTAL")};
+    s.setCurrentY(boxTop + 100);
+    PrintAt(s, (kCells[0].second - s.textWidth(heads[0])) / 2 + kCells[0].first, heads[0]);
+    s.setCurrentY(boxTop + 100);
+    for (int i = 1; i < 7; ++i) {
+      s.setCurrentX((kCells[size_t(i)].second - s.textWidth(heads[i])) / 2 + kCells[size_t(i)].first);
+      s.printKeep(heads[i]);
+    }
+    s.print();
+    s.setBold(false);
+  }
+
+  void tableRow(const QStringList& t) {
+    static constexpr std::array<double, 5> kEnds = {5140, 6580, 8020, 9460, 10900};
+    s.setFontSize(10);
+    s.setBold(false);
+    s.setCurrentX((800 - s.textWidth(t[0])) / 2 + 500);
+    s.printKeep(t[0]);
+    s.setCurrentX(1550);
+    s.printKeep(t[1]);
+    for (int i = 0; i < 5; ++i) {
+      s.setCurrentX(kEnds[size_t(i)] - s.textWidth(t[i + 2]));
+      s.printKeep(t[i + 2]);
+    }
+    s.print();
+  }
+
+  void totalLine(const QString& amount) {
+    s.setCurrentY(boxTop + 100);
+    s.setFontSize(10);
+    s.setBold(true);
+    PrintAt(s, (1440 - s.textWidth(QStringLiteral("TOTAL"))) / 2 + 8170, QStringLiteral("TOTAL"));
+    s.setCurrentX((1440 - s.textWidth(QStringLiteral("PAYMENT:"))) / 2 + 8170);
+    s.printKeep(QStringLiteral("PAYMENT:"));
+    PrintAt(s, 10900 - s.textWidth(amount), amount);
+    s.setBold(false);
+    s.setCurrentY(s.currentY() + 100);
+    s.setDrawWidth(kFrameWidth);
+    boxBottom = s.currentY() + 100;
+    Frame(s, 500, boxTop, 7670, boxBottom - boxTop);
+    Frame(s, 8170, boxTop, 1440, boxBottom - boxTop);
+    Frame(s, 9610, boxTop, 1440, boxBottom - boxTop);
+    boxTop = boxBottom;
+    s.setDrawWidth(1);
+  }
+
+  QString money(Money m) const { return FormatRightAligned(m, kMoneyMask); }
+  QString mills(const Decimal& d) const { return FormatRightAligned(d, kMillMask); }
+  Money col(const char* name) const { return r.money(QString::fromLatin1(name)); }
+
+  void taxTable() {
+    const QString year = set.millfile.text(QStringLiteral("TaxYear"));
+    tableHeading(QStringLiteral("REAL ESTATE TAX PAYMENT - TAX YEAR ") + year);
+    boxTop = boxBottom;
+    s.setCurrentY(boxBottom + 100);
+    const QString c = r.text(QStringLiteral("CPayFlag")), t = r.text(QStringLiteral("TPayFlag")),
+                  sc = r.text(QStringLiteral("SPayFlag"));
+    const Decimal lmr = set.millfile.decimal(QStringLiteral("LMR"));
+    // One row: description, mills, face, discount (shown at level D), penalty (shown when `penalty`).
+    auto itemRow = [&](const QString& desc, const QString& millText, Money face, Money disc, Money pen,
+                       bool showDisc, bool showPen) {
+      tableRow({year, desc, millText, money(face), showDisc ? money(disc) : QString(),
+                showPen ? money(pen) : QString(), money(face + disc + pen)});
+    };
+    if (!c.trimmed().isEmpty()) {
+      itemRow(QStringLiteral("COUNTY"), mills(lmr + set.countyMills), col("County") + col("Library"),
+              col("DCounty") + col("DLibrary"), col("PCounty") + col("PLibrary"), c == QStringLiteral("D"),
+              c == QStringLiteral("P"));
+      if (!lmr.isZero()) tableRow({year, QStringLiteral("LIBRARY"), {}, {}, {}, {}, {}});
+    }
+    if (!t.trimmed().isEmpty()) {
+      const QString bt = set.twpboro.text(QStringLiteral("BTFlag"));
+      const QString desc = bt == QStringLiteral("T")   ? QStringLiteral("TOWNSHIP")
+                           : bt == QStringLiteral("B") ? QStringLiteral("BOROUGH")
+                           : bt == QStringLiteral("C") ? QStringLiteral("CITY")
+                                                       : QString();
+      itemRow(desc, mills(set.millfile.decimal(QStringLiteral("TMR"))), col("Twp"), col("DTwp"), col("PTwp"),
+              t == QStringLiteral("D"), t == QStringLiteral("P"));
+      for (int i = 0; i < 3; ++i) {
+        const TaxItem& item = kTaxItems[size_t(Item::Special1) + size_t(i)];
+        if (col(item.face).isZero()) continue;
+        itemRow(set.specialNames.value(i), mills(set.specialMills[size_t(i)]), col(item.face), col(item.discount),
+                col(item.penalty), t == QStringLiteral("D"), t == QStringLiteral("P"));
+      }
+    }
+    if (!sc.trimmed().isEmpty()) {
+      bool installmentPenalty = false;
+      for (int i = 1; i <= 3; ++i)
+        if (r.text(QStringLiteral("Pay%1Flag").arg(i)) == QStringLiteral("P")) installmentPenalty = true;
+      itemRow(QStringLiteral("SCHOOL"), mills(set.millfile.decimal(QStringLiteral("SMR"))), col("School"),
+              col("DSchool"), col("PSchool"), sc == QStringLiteral("D"),
+              sc == QStringLiteral("P") || (sc == QStringLiteral("I") && installmentPenalty));
+      if (!col("Sch1Face").isZero())
+        itemRow(set.millfile.text(QStringLiteral("S1TaxName")), mills(set.millfile.decimal(QStringLiteral("S1MR"))),
+                col("Sch1Face"), col("DSch1Face"), col("PSch1Face"), sc == QStringLiteral("D"),
+                sc == QStringLiteral("P"));
+    }
+    s.setCurrentY(s.currentY() + 100);
+    boxBottom = s.currentY();
+    s.setDrawWidth(kFrameWidth);
+    Frame(s, kLeft, boxTop, kWidth, boxBottom - boxTop);
+    s.setDrawWidth(1);
+    boxTop = boxBottom;
+    Money total;
+    for (const auto& a : ItemAmounts::fromRow(r).items) total += a.face + a.discount + a.penalty;
+    totalLine(money(total));
+  }
+
+  void footer(bool duplicate) {
+    const double top = s.currentY();
+    s.print();
+    s.setCurrentY(s.currentY() + 100);
+    s.setFontSize(16);
+    s.setBold(true);
+    if (duplicate) PrintCentred(s, QStringLiteral("DUPLICATE RECEIPT"));
+    else s.print();
+    s.setFontSize(9);
+    s.print();
+
+    QString text = QStringLiteral("Your payment was credited on ") +
+                   r.date(QStringLiteral("RDate")).toString(QStringLiteral("MM/dd/yy")) + QStringLiteral(". (");
+    const QStringList levels = {QStringLiteral("Discount"), QStringLiteral("Face"), QStringLiteral("Penalty")};
+    auto phrase = [&](const QString& body, const QString& flag) {
+      const int i = flag == QStringLiteral("D") ? 0 : flag == QStringLiteral("F") ? 1 : flag == QStringLiteral("P") ? 2 : -1;
+      if (i >= 0 && !body.isEmpty()) text += body + QStringLiteral(" paid at ") + levels[i] + QStringLiteral(". ");
+    };
+    phrase(QStringLiteral("County"), r.text(QStringLiteral("CPayFlag")));
+    const QString bt = set.twpboro.text(QStringLiteral("BTFlag"));
+    phrase(bt == QStringLiteral("T")   ? QStringLiteral("Township")
+           : bt == QStringLiteral("B") ? QStringLiteral("Borough")
+           : bt == QStringLiteral("C") ? QStringLiteral("City")
+                                       : QString(),
+           r.text(QStringLiteral("TPayFlag")));
+    phrase(QStringLiteral("School"), r.text(QStringLiteral("SPayFlag")));
+    text = text.trimmed() + QStringLiteral(")");
+    PrintCentred(s, text);
+    s.print();
+
+    s.setFontSize(48);
+    const QString voided = r.text(QStringLiteral("VDate")).trimmed();
+    if (!voided.isEmpty()) PrintCentred(s, QStringLiteral("VOIDED ") + ShowDate(QVariant(voided)));
+    else s.print();
+    s.setFontSize(10);
+    s.print();
+    double sigTop = s.currentY();
+    const QString line1 = set.millfile.text(QStringLiteral("Line1"));
+    if (line1 == kSignatureOffice) {
+      Font(s, QStringLiteral("Arial"), 9);
+      const double label = std::round(s.textWidth(kSignatureLabel));
+      Font(s, QStringLiteral("Script MT Bold"), 14);
+      s.setBold(true);
+      s.setFontTransparent(true);
+      s.setCurrentY(sigTop);
+      PrintAt(s, (kWidth - s.textWidth(line1)) / 2 + kLeft + label / 2, line1);
+      Font(s, QStringLiteral("Arial"), 9);
+      s.setBold(false);
+      sigTop = s.currentY() - 150;
+    }
+    s.setCurrentY(sigTop + 200);
+    Font(s, QStringLiteral("Arial"), 9);
+    const double label = std::round(s.textWidth(kSignatureLabel));
+    PrintCentred(s, kSignatureLabel + QString(46, '_'));
+    const QString title = QStringLiteral("Tax Collector");
+    PrintAt(s, (kWidth - s.textWidth(title)) / 2 + kLeft + label / 2, title);
+    s.setFontSize(12);
+    s.print();
+    s.print();
+    s.setBold(true);
+    s.setItalic(true);
+    s.setUnderline(true);
+    PrintCentred(s, QStringLiteral("Thank you for your payment!"));
+    s.setCurrentY(s.currentY() + 150);
+    s.setBold(false);
+    s.setItalic(false);
+    s.setUnderline(false);
+    s.print();
+    Font(s, QStringLiteral("Arial"), 12);
+    boxBottom = s.currentY();
+    s.setDrawWidth(kFrameWidth);
+    Frame(s, kLeft, top, kWidth, boxBottom - top);
+    s.setDrawWidth(1);
+  }
+};
+
+}  // namespace
+
+ReceiptParties ReceiptPartiesFromRows(const Row& receipt, const Row& bill) {
+  ReceiptParties p;
+  auto t = [](const Row& r, const char* c) { return r.text(QString::fromLatin1(c)); };
+  p.control = t(receipt, "Control");
+  p.map3 = t(receipt, "Map3");
+  p.map4 = t(receipt, "Map4");
+  p.map5 = t(receipt, "Map5");
+  p.name = t(bill, "Name");
+  p.coOwner = t(bill, "CoOwner");
+  p.addr1 = t(bill, "Addr1");
+  p.addr2 = t(bill, "Addr2");
+  p.city = t(bill, "City");
+  p.state = t(bill, "State");
+  p.zipCode = t(bill, "ZipCode");
+  p.zipCode2 = t(bill, "ZipCode2");
+  p.desc1 = t(bill, "Desc1");
+  p.desc2 = t(bill, "Desc2");
+  p.desc3 = t(bill, "Desc3");
+  p.assLand = QString::number(bill.integer(QStringLiteral("AssLand")));
+  p.assImpr = QString::number(bill.integer(QStringLiteral("AssImpr")));
+  p.payor = t(receipt, "Payor");
+  p.pAddr1 = t(receipt, "PAddr1");
+  p.pAddr2 = t(receipt, "PAddr2");
+  p.pCity = t(receipt, "PCity");
+  p.pState = t(receipt, "PState");
+  p.pZipCode = t(receipt, "PZipCode");
+  p.pZipCode2 = t(receipt, "PZipCode2");
+  p.checknum = t(receipt, "Checknum");
+  p.billNo = t(receipt, "BillNo");
+  p.adjNo = QString::number(receipt.integer(QStringLiteral("AdjNo")));
+  return p;
+}
+
+std::optional<ReceiptSettings> ReadReceiptSettings(Db& db, const Row& twpboro) {
+  auto county = CountyMillfile(db);
+  auto office = OfficeMillfile(db);
+  if (!county || !office) return std::nullopt;
+  ReceiptSettings set;
+  set.twpboro = twpboro;
+  set.millfile = *office;
+  set.countyMills = county->decimal(QStringLiteral("SMR"));
+  const Rows specials = OfficeSpecialTaxes(db);
+  for (size_t i = 0; i < specials.size() && i < 4; ++i) {
+    set.specialNames << specials[i].text(QStringLiteral("Desc1")).trimmed();
+    set.specialMills[i] = specials[i].decimal(QStringLiteral("Mill"));
+  }
+  return set;
+}
+
+void DrawReceipt(Surface& s, const ReceiptParties& parties, const Row& receipt, const ReceiptSettings& settings,
+                 const QDate& printDay, bool duplicate) {
+  s.setOrientation(PageOrientation::Portrait);
+  s.setPaperSize(1);
+  s.setCurrentX(0);
+  s.setFont(SurfaceFont{});
+  Receipt page{s, parties, receipt, settings};
+  page.heading();
+  page.payorOwner(printDay);
+  page.taxTable();
+  page.footer(duplicate);
+}
+
+bool PrinterAssigned(Db& db, const QString& printerType) {
+  return db.queryOne(QStringLiteral("SELECT 1 FROM tbl_Printers WHERE PrinterType = ?"), {printerType})
+      .has_value();
+}
+
+bool PrintReceipt(Db& db, const ReceiptParties& parties, const Row& receipt, const Row& twpboro, int copies,
+                  bool duplicate) {
+  if (!PrinterAssigned(db, QStringLiteral("Receipt"))) {
+    MsgBox(QStringLiteral("There is currently no receipt printer assigned."), MsgButtons::Ok, MsgIcon::Critical,
+           QStringLiteral("Printer Error"));
+    return false;
+  }
+  auto settings = ReadReceiptSettings(db, twpboro);
+  if (!settings) {
+    MsgBox(QStringLiteral("The office's settings rows are missing; the receipt cannot be printed. "
+                          "Receipt NOT printed."),
+           MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Print Receipt"));
+    return false;
+  }
+  auto job = openPrintJob(PrinterRole::Receipt, QStringLiteral("Receipt ") + receipt.text(QStringLiteral("Recnum")));
+  const QDate today = Clock::today();
+  for (int copy = 1; copy <= copies; ++copy) {
+    if (copy > 1) job->newPage();
+    DrawReceipt(*job, parties, receipt, *settings, today, duplicate);
+  }
+  job->setCurrentX(0);
+  job->endDoc();
+  return true;
+}
+
+std::optional<int> AskReceiptCopies() {
+  for (;;) {
+    gCopiesAnswer = InputBox(QStringLiteral("Enter the number of receipts to print:"), QStringLiteral("Print Receipt"),
+                             QStringLiteral("1"));
+    if (gCopiesAnswer.trimmed().isEmpty()) {
+      if (MsgBox(QStringLiteral("Are you sure you want to cancel the printing of this receipt?"), MsgButtons::YesNo,
+                 MsgIcon::Question, QStringLiteral("Cancel Print Receipt")) == MsgAnswer::Yes) {
+        MsgBox(QStringLiteral("Receipt NOT printed."), MsgButtons::Ok, MsgIcon::Exclamation,
+               QStringLiteral("Print Receipt"));
+        return std::nullopt;
+      }
+      continue;
+    }
+    if (!IsNumericText(gCopiesAnswer)) {
+      MsgBox(QStringLiteral("Number Of Receipts Must Be Numeric."), MsgButtons::Ok, MsgIcon::Exclamation,
+             QStringLiteral("Print Receipt"));
+      continue;
+    }
+    QString plain = gCopiesAnswer;
+    plain.remove(QChar('$')).remove(QChar(',')).remove(QChar(' '));
+    if (plain.startsWith(QChar('+'))) plain.remove(0, 1);
+    const auto value = Decimal::parse(plain);
+    // A fraction goes to the nearest whole number, a half to the even one.
+    const double whole = value ? std::nearbyint(value->toDouble()) : -1;
+    if (whole < 0 || whole > 9) {
+      MsgBox(QStringLiteral("Invalid Number Of Receipts. Number must be between 0 and 9."), MsgButtons::Ok,
+             MsgIcon::Exclamation, QStringLiteral("Print Receipt"));
+      continue;
+    }
+    return int(whole);
+  }
+}

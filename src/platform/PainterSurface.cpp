@@ -1,0 +1,195 @@
+#include "platform/PainterSurface.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPrinter>
+
+#include "platform/Prompter.h"
+
+namespace {
+
+constexpr double kMarginTwips = 360;  // a quarter inch
+constexpr double kPrinterDpi = 600;   // line widths are pixels of such a printer
+
+QPageSize PageSizeFor(int classicPaperCode) {
+  return QPageSize(classicPaperCode == 5 ? QPageSize::Legal : QPageSize::Letter);
+}
+
+}  // namespace
+
+QSizeF PrintableAreaTwips(int classicPaperCode, PageOrientation orientation) {
+  QSizeF paper = PageSizeFor(classicPaperCode).size(QPageSize::Inch) * 1440.0;
+  QSizeF area(paper.width() - 2 * kMarginTwips, paper.height() - 2 * kMarginTwips);
+  return orientation == PageOrientation::Portrait ? area : area.transposed();
+}
+
+namespace TwipPainter {
+
+void UseTwips(QPainter& p, double dpiX, double dpiY) { p.scale(dpiX / 1440.0, dpiY / 1440.0); }
+
+void Text(QPainter& p, double x, double y, const QString& text, const SurfaceFont& font,
+          const QColor& color) {
+  const QFont f = Surface::qtFont(font);
+  p.setFont(f);
+  p.setPen(color);
+  p.drawText(QPointF(x, y + QFontMetricsF(f).ascent()), text);
+}
+
+static QPen PenOf(const QColor& color, int width) {
+  QPen pen(color);
+  pen.setWidthF(width * 1440.0 / kPrinterDpi);
+  pen.setCapStyle(Qt::SquareCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  return pen;
+}
+
+void Line(QPainter& p, double x1, double y1, double x2, double y2, const QColor& color, int width) {
+  p.setPen(PenOf(color, width));
+  p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+void Rect(QPainter& p, double x1, double y1, double x2, double y2, const QColor& color, int width,
+          std::optional<QColor> fill) {
+  QRectF r = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+  if (fill) p.fillRect(r, *fill);
+  p.setPen(PenOf(color, width));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(r);
+}
+
+void Image(QPainter& p, const QImage& image, double x, double y, double width, double height) {
+  p.drawImage(QRectF(x, y, width, height), image);
+}
+
+}  // namespace TwipPainter
+
+// ---------------------------------------------------------------- printer jobs
+
+PrinterSurface::PrinterSurface(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
+  printer_->setFullPage(false);
+  applyLayout();
+}
+
+PrinterSurface::~PrinterSurface() {
+  if (painter_.isActive()) painter_.end();
+}
+
+void PrinterSurface::applyLayout() {
+  printer_->setPageSize(PageSizeFor(paperSize()));
+  printer_->setPageOrientation(orientation() == PageOrientation::Portrait ? QPageLayout::Portrait
+                                                                          : QPageLayout::Landscape);
+  printer_->setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+}
+
+double PrinterSurface::pageWidth() const { return PrintableAreaTwips(paperSize(), orientation()).width(); }
+double PrinterSurface::pageHeight() const { return PrintableAreaTwips(paperSize(), orientation()).height(); }
+
+void PrinterSurface::setOrientation(PageOrientation o) {
+  Surface::setOrientation(o);
+  applyLayout();
+}
+
+void PrinterSurface::setPaperSize(int classicPaperCode) {
+  Surface::setPaperSize(classicPaperCode);
+  applyLayout();
+}
+
+void PrinterSurface::beginPage(int pageNumber) {
+  if (failed_) return;
+  if (pageNumber == 1 || !painter_.isActive()) {
+    if (!painter_.begin(printer_.get())) {
+      failed_ = true;
+      const QString target = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName()
+                                                                             : printer_->printerName();
+      MsgBox(QStringLiteral("Printing failed: %1 could not be opened.").arg(target), MsgButtons::Ok,
+             MsgIcon::Critical, QStringLiteral("Printer Error"));
+      return;
+    }
+  } else {
+    printer_->newPage();
+  }
+  painter_.resetTransform();
+  painter_.setRenderHint(QPainter::Antialiasing);
+  TwipPainter::UseTwips(painter_, printer_->logicalDpiX(), printer_->logicalDpiY());
+}
+
+void PrinterSurface::drawText(double x, double y, const QString& text, const SurfaceFont& font,
+                              const QColor& color) {
+  if (painter_.isActive()) TwipPainter::Text(painter_, x, y, text, font, color);
+}
+
+void PrinterSurface::drawLine(double x1, double y1, double x2, double y2, const QColor& color, int width) {
+  if (painter_.isActive()) TwipPainter::Line(painter_, x1, y1, x2, y2, color, width);
+}
+
+void PrinterSurface::drawRect(double x1, double y1, double x2, double y2, const QColor& color, int width,
+                              std::optional<QColor> fill) {
+  if (painter_.isActive()) TwipPainter::Rect(painter_, x1, y1, x2, y2, color, width, fill);
+}
+
+void PrinterSurface::drawImage(const QImage& image, double x, double y, double width, double height) {
+  if (painter_.isActive()) TwipPainter::Image(painter_, image, x, y, width, height);
+}
+
+void PrinterSurface::finish() {
+  if (painter_.isActive()) painter_.end();
+}
+
+// ---------------------------------------------------------------- preview pages
+
+PreviewSurface::PreviewSurface() { Surface::setOrientation(PageOrientation::Landscape); }
+
+double PreviewSurface::pageWidth() const { return PrintableAreaTwips(paperSize(), orientation()).width(); }
+double PreviewSurface::pageHeight() const { return PrintableAreaTwips(paperSize(), orientation()).height(); }
+
+QSizeF PreviewSurface::surfaceSize() const {
+  if (pages_.empty()) return {pageWidth(), pageHeight()};
+  double width = 0;
+  for (const Page& p : pages_) width = std::max(width, p.size.width());
+  return {width, pages_.back().top + pages_.back().size.height()};
+}
+
+void PreviewSurface::beginPage(int) {
+  const double top = pages_.empty() ? 0 : pages_.back().top + pages_.back().size.height();
+  pages_.push_back({top, QSizeF(pageWidth(), pageHeight()), {}});
+  if (changed) changed();
+}
+
+void PreviewSurface::add(std::function<void(QPainter&)> step) {
+  if (pages_.empty()) return;
+  pages_.back().steps.push_back(std::move(step));
+}
+
+void PreviewSurface::drawText(double x, double y, const QString& text, const SurfaceFont& font,
+                              const QColor& color) {
+  add([=](QPainter& p) { TwipPainter::Text(p, x, y, text, font, color); });
+}
+
+void PreviewSurface::drawLine(double x1, double y1, double x2, double y2, const QColor& color, int width) {
+  add([=](QPainter& p) { TwipPainter::Line(p, x1, y1, x2, y2, color, width); });
+}
+
+void PreviewSurface::drawRect(double x1, double y1, double x2, double y2, const QColor& color, int width,
+                              std::optional<QColor> fill) {
+  add([=](QPainter& p) { TwipPainter::Rect(p, x1, y1, x2, y2, color, width, fill); });
+}
+
+void PreviewSurface::drawImage(const QImage& image, double x, double y, double width, double height) {
+  add([=](QPainter& p) { TwipPainter::Image(p, image, x, y, width, height); });
+}
+
+void PreviewSurface::finish() {
+  if (changed) changed();
+}
+
+void PreviewSurface::paint(QPainter& p, const QRectF& area) const {
+  for (const Page& page : pages_) {
+    const QRectF bounds(QPointF(0, page.top), page.size);
+    if (!bounds.intersects(area)) continue;
+    p.save();
+    p.translate(0, page.top);
+    p.setClipRect(QRectF(QPointF(0, 0), page.size));
+    for (const auto& step : page.steps) step(p);
+    p.restore();
+  }
+}

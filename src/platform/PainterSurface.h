@@ -1,0 +1,104 @@
+#pragma once
+#include <QPainter>
+#include <QSizeF>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/Surface.h"
+
+class QPrinter;
+
+// Paper as the drawing calls know it: letter (classic code 1) or legal (5), with
+// a quarter-inch unprintable margin on every side. The size of the printable
+// area in twips for an orientation.
+QSizeF PrintableAreaTwips(int classicPaperCode, PageOrientation orientation);
+
+// The Qt side of the drawing calls: each primitive drawn with a painter whose
+// coordinates are twips from the top-left corner of the printable area.
+namespace TwipPainter {
+// Scales the painter so that one unit is one twip on a device of the given
+// resolution (dots per inch).
+void UseTwips(QPainter& p, double dpiX, double dpiY);
+void Text(QPainter& p, double x, double y, const QString& text, const SurfaceFont& font,
+          const QColor& color);
+// Line widths are printer pixels of a 600-dpi printer.
+void Line(QPainter& p, double x1, double y1, double x2, double y2, const QColor& color, int width);
+void Rect(QPainter& p, double x1, double y1, double x2, double y2, const QColor& color, int width,
+          std::optional<QColor> fill);
+void Image(QPainter& p, const QImage& image, double x, double y, double width, double height);
+}  // namespace TwipPainter
+
+// A print job on a QPrinter: a system printer, or the built-in "PDF" printer
+// whose job becomes a PDF file. Nothing is sent (and no file is written) when
+// nothing was drawn. A job that cannot be started says so once and draws
+// nothing.
+class PrinterSurface : public Surface {
+ public:
+  explicit PrinterSurface(std::unique_ptr<QPrinter> printer);
+  ~PrinterSurface() override;
+
+  double pageWidth() const override;
+  double pageHeight() const override;
+  void setOrientation(PageOrientation o) override;
+  void setPaperSize(int classicPaperCode) override;
+  QPrinter& printer() { return *printer_; }
+
+ protected:
+  void beginPage(int pageNumber) override;
+  void drawText(double x, double y, const QString& text, const SurfaceFont& font,
+                const QColor& color) override;
+  void drawLine(double x1, double y1, double x2, double y2, const QColor& color, int width) override;
+  void drawRect(double x1, double y1, double x2, double y2, const QColor& color, int width,
+                std::optional<QColor> fill) override;
+  void drawImage(const QImage& image, double x, double y, double width, double height) override;
+  void finish() override;
+
+ private:
+  void applyLayout();
+  std::unique_ptr<QPrinter> printer_;
+  QPainter painter_;
+  bool failed_ = false;  // the job could not be started; said once
+};
+
+// The pages of a print preview: drawn pages are kept as lists of drawing steps
+// and painted, page under page, on one tall surface by the preview window. The
+// surface grows by one page height with every page begun.
+class PreviewSurface : public Surface {
+ public:
+  PreviewSurface();
+
+  double pageWidth() const override;
+  double pageHeight() const override;
+
+  // The whole surface in twips: the widest page by the pages' heights added up
+  // (one empty page before anything is drawn).
+  QSizeF surfaceSize() const;
+  int pageCount() const { return int(pages_.size()); }
+  // Where a page (0 = the first) begins on the surface, in twips.
+  double pageTop(int index) const { return pages_.at(size_t(index)).top; }
+  // Paints the pages that meet `area` (twips of the surface) with a painter set
+  // up in twips.
+  void paint(QPainter& p, const QRectF& area) const;
+  // Called whenever the surface changes size or content.
+  std::function<void()> changed;
+
+ protected:
+  void beginPage(int pageNumber) override;
+  void drawText(double x, double y, const QString& text, const SurfaceFont& font,
+                const QColor& color) override;
+  void drawLine(double x1, double y1, double x2, double y2, const QColor& color, int width) override;
+  void drawRect(double x1, double y1, double x2, double y2, const QColor& color, int width,
+                std::optional<QColor> fill) override;
+  void drawImage(const QImage& image, double x, double y, double width, double height) override;
+  void finish() override;
+
+ private:
+  struct Page {
+    double top;
+    QSizeF size;
+    std::vector<std::function<void(QPainter&)>> steps;
+  };
+  void add(std::function<void(QPainter&)> step);
+  std::vector<Page> pages_;
+};

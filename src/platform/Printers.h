@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "platform/Surface.h"
+
+// The printers of the machine as the program sees them: the installed system
+// printers in the order the system lists them, then the built-in "PDF" printer,
+// which writes every job as a PDF file into the print folder (PrintFolder()).
+inline const char* const kPdfPrinterName = "PDF";
+
+QStringList PrinterNames();
+
+// The one current printer, target of all paper output. At start it is the
+// system's default printer (the "PDF" printer when there is none); a printer
+// choice replaces it for the rest of the run.
+QString CurrentPrinter();
+void SetCurrentPrinter(const QString& deviceName);
+
+// Opens a print job on the named printer; a name that is no longer installed
+// prints on the "PDF" printer. `documentName` names the job and the PDF file.
+std::unique_ptr<Surface> OpenPrinterJob(const QString& deviceName, const QString& documentName);
+
+// The PDF file a job of the "PDF" printer writes: the document name and the
+// time of the job in the print folder ("Receipt 2019-04-15 10.30.00.pdf"), with
+// " (2)", " (3)" ... when that file exists already.
+QString PdfJobFileName(const QString& documentName);

@@ -1,0 +1,134 @@
+#include "shell/frmTaxCollector.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+
+#include "db/Office.h"
+#include "platform/Prompter.h"
+#include "shell/MainMenu.h"
+#include "shell/Startup.h"
+#include "shell/TaskWindows.h"
+#include "shell/frmLogo.h"
+
+namespace {
+
+const char* const kBackupQuestion =
+    "It is recommended that you back up your data to avoid any accidentalal data loss. Would you like "
+    "to backup your data now?";
+
+QMdiSubWindow* SubWindowOf(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
+
+}  // namespace
+
+frmTaxCollector::frmTaxCollector(Db& db) : db_(db), area_(new QMdiArea) {
+  setObjectName(QStringLiteral("frmTaxCollector"));
+  setWindowTitle(QStringLiteral("Marrowdale County Tax Collector"));
+  area_->setObjectName(QStringLiteral("mdiArea"));
+  area_->setBackground(QColor(128, 128, 128));
+  setCentralWidget(area_);
+  BuildMainMenu(menuBar());
+  resize(1024, 740);
+  installTaskWindowHost();
+}
+
+frmTaxCollector::~frmTaxCollector() { SetTaskWindowHost({}); }
+
+void frmTaxCollector::installTaskWindowHost() {
+  TaskWindowHost host;
+  // A new task window becomes a sub-window of the work area; closing either
+  // closes both, and the window is deleted.
+  host.adopt = [this](QWidget* w) {
+    const QSize wanted = w->size();
+    QMdiSubWindow* sub = area_->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setProperty("wantedSize", wanted);
+  };
+  host.show = [this](QWidget* w) {
+    QMdiSubWindow* sub = SubWindowOf(w);
+    if (!sub) {
+      w->show();
+      w->raise();
+      return;
+    }
+    if (sub->property("wantedSize").isValid()) {
+      // First showing: the window's own size plus the frame, in the middle of
+      // the work area.
+      const QSize wanted = sub->property("wantedSize").toSize();
+      sub->setProperty("wantedSize", QVariant());
+      sub->show();
+      sub->resize(wanted + (sub->size() - w->size()));
+      sub->move(std::max(0, (area_->viewport()->width() - sub->width()) / 2),
+                std::max(0, (area_->viewport()->height() - sub->height()) / 2));
+    }
+    w->show();
+    sub->show();
+    sub->raise();
+  };
+  // Modal windows stand above the main window as dialogs, not in the work area.
+  host.showModal = [this](QWidget* w) {
+    QPointer<QWidget> guard(w);
+    if (QMdiSubWindow* sub = SubWindowOf(w)) {
+      sub->setWidget(nullptr);
+      sub->deleteLater();
+    }
+    w->setParent(this, Qt::Dialog);
+    w->setWindowModality(Qt::ApplicationModal);
+    w->move(geometry().center() - w->rect().center());
+    w->show();
+    QEventLoop loop;
+    connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (guard && guard->isVisible()) loop.exec();
+  };
+  host.close = [](QWidget* w) {
+    if (QMdiSubWindow* sub = SubWindowOf(w)) sub->close();
+    else w->close();
+  };
+  SetTaskWindowHost(std::move(host));
+}
+
+bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
+  show();
+  setWindowTitle(VersionCaption());
+  if (!logo_) logo_ = new frmLogo(area_->viewport());
+  logo_->lower();
+  logo_->show();
+  logo_->repaint();
+  gFromQuery = false;
+  gBatchPrint = false;
+  mConnectionOpen = true;
+  if (!OpenDataSource(db_, ConnectionString(commandLineArgument))) {
+    MsgBox(QString::fromLatin1(kDatabaseNotAvailable), MsgButtons::Ok, MsgIcon::None,
+           QString::fromLatin1(kSystemTitle));
+    mConnectionOpen = false;
+    close();
+    return false;
+  }
+  RunUpkeep(db_);
+  setWindowTitle(FullCaption(db_));
+  try {
+    if (QString year = ReadTaxYear(db_); !year.isEmpty()) gTaxYear = year;
+  } catch (const DbError&) {
+    // No county row to read: the tax year stays.
+  }
+  return true;
+}
+
+void frmTaxCollector::MDIForm_Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  if (mConnectionOpen &&
+      MsgBox(QString::fromLatin1(kBackupQuestion), MsgButtons::YesNo, MsgIcon::Question,
+             QStringLiteral("Backup Data")) == MsgAnswer::Yes) {
+    ShowTaskWindowModal(QStringLiteral("frmBackupData"));
+  }
+  CloseTaskWindowsExcept();
+  db_.close();
+  delete logo_;
+}
+
+void frmTaxCollector::closeEvent(QCloseEvent* event) {
+  MDIForm_Unload();
+  event->accept();
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPointer>
+
+#include "shell/Globals.h"
+
+#include "shell/frmLogo.h"
+
+// The main window: the menu bar around the work area in which the task windows
+// stand as sub-windows, with the logo behind them. Its load is the start-up of
+// the program and its unload the shut-down.
+//
+//   frmTaxCollector main;
+//   if (!main.MDIForm_Load(argument)) return 1;   // "Tax Collector Database Not Available"
+//   QApplication::exec();                          // closing the window runs MDIForm_Unload
+class frmTaxCollector : public QMainWindow {
+  Q_OBJECT
+ public:
+  // `db` is the connection start-up opens (the program's gConnection).
+  explicit frmTaxCollector(Db& db = gConnection);
+  ~frmTaxCollector() override;
+
+  // Start-up: shows the window and the logo, opens the data source the
+  // command-line argument selects, runs the upkeep statements, sets the caption
+  // and the tax year. When the database is not available it says so, closes the
+  // window (without the back-up question) and returns false.
+  bool MDIForm_Load(const QString& commandLineArgument);
+  // Shut-down, once: the back-up question when start-up connected, the
+  // connection closed, the logo unloaded. Runs when the window closes.
+  void MDIForm_Unload();
+
+  QMdiArea* workArea() const { return area_; }
+  frmLogo* logo() const { return logo_; }
+  bool connectionOpen() const { return mConnectionOpen; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void installTaskWindowHost();
+
+  Db& db_;
+  QMdiArea* area_;
+  QPointer<frmLogo> logo_;
+  bool mConnectionOpen = false;
+  bool unloaded_ = false;
+};

@@ -1,0 +1,56 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+// The district's database file, the file the data source names, and how the
+// back-up, restore and verification take it over from the program's connection
+// and hand it back.
+
+struct DatabaseLocation {
+  QString folder;    // with its trailing "/"
+  QString fileName;  // the file's own name ("MC-Taxcoll-250.db")
+  QString baseName;  // the name without its last extension ("MC-Taxcoll-250")
+  QString path() const { return folder + fileName; }
+  QString defaultBackupName() const { return baseName + QStringLiteral(".bkp"); }
+};
+
+// The folder and names of a database file path.
+DatabaseLocation LocateDatabaseFile(const QString& path);
+// The file gConnection has open.
+DatabaseLocation LocateDatabaseFile();
+
+// Closes every task window but the utility's own, repaints that window and
+// closes gConnection.
+void ReleaseDatabase(const QString& utilityWindow);
+
+// Reopens gConnection on the file and reads what start-up reads: the office's
+// municipality row and the county settings row with its tax year. Only when all
+// of them are there are the main window's caption and gTaxYear set again;
+// otherwise false with the reason (the connection may be left open).
+bool ReattachDatabase(const QString& path, QString* error = nullptr);
+
+// Checks a database file without changing it: it opens as one of the district
+// databases, passes SQLite's check (quick or full) and, with `requireOffice`,
+// holds the office's municipality row and a county settings row with a tax year.
+enum class FileCheck { Quick, Full };
+bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice, QString* error);
+
+// A consistent copy of a database file written where it cannot harm anything
+// and only then put in place: the copy goes to a temporary file beside the
+// target, is flushed to the disk, checked and renamed over the target, so the
+// file that stood there before survives any failure. A snapshot copies through
+// SQLite (VACUUM INTO: the data of the file in one consistent state); a byte
+// copy copies the file as it is.
+enum class CopyKind { Snapshot, Bytes };
+bool WriteCheckedCopy(const QString& source, const QString& target, CopyKind kind, QString* error);
+
+// Whether a rollback journal or write-ahead log stands beside the file (a
+// session that did not end cleanly, or another program using it).
+bool HasJournal(const QString& databasePath);
+
+// Tests break the file work at a named step ("written": a copy is written but
+// not yet checked; "replaced": the restored file is in place but not yet
+// reopened) by throwing from the hook. Empty in the program.
+using FileFaultHook = std::function<void(const QString& step)>;
+void SetFileFaultHook(FileFaultHook hook);
+void FileFaultPoint(const QString& step);

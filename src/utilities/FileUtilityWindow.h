@@ -1,0 +1,43 @@
+#pragma once
+#include <QWidget>
+
+#include "utilities/DatabaseFile.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The layout the back-up and the restore window share: the current database's
+// panel with its explanation and wait message, and the panel of the back-up
+// file with the desktop option, the locked folder and the file name.
+class FileUtilityWindow : public QWidget {
+  Q_OBJECT
+ public:
+  struct Texts {
+    QString caption;
+    QString explanationName, explanation;
+    QString panelName, panelCaption;
+    QString desktopCaption;
+    QString actionName, actionCaption;
+  };
+
+ protected:
+  explicit FileUtilityWindow(const Texts& texts);
+
+  // The typed back-up file name passes the checks; otherwise the message is
+  // shown under `title` and the focus goes back to the name.
+  bool acceptFileName(const QString& title);
+  void showWaitMessage(const QString& text);
+  void hideWaitMessage();
+
+  DatabaseLocation database_;
+  QLabel* lblLocation1;
+  QLabel* lblFileName1;
+  QLabel* lblMessage;
+  QCheckBox* chkDesktop;
+  QLineEdit* txtFileLocation;
+  QLineEdit* txtFileName;
+  QPushButton* cmdAction;
+  QPushButton* cmdCancel;
+};

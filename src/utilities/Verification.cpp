@@ -1,0 +1,450 @@
+#include "utilities/Verification.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+#include "db/Items.h"
+#include "db/Office.h"
+#include "platform/Prompter.h"
+#include "platform/PrintJobs.h"
+#include "platform/Surface.h"
+#include "shell/Globals.h"
+#include "utilities/DatabaseFile.h"
+
+namespace {
+
+const QString kRepaired = QStringLiteral("Status: REPAIRED");
+const QString kVerifyDataTitle = QStringLiteral("Verify Data");
+
+// A flag counts as set when, trimmed, it is not empty (a null reads as empty).
+bool isSet(const QString& flag) { return !flag.trimmed().isEmpty(); }
+
+// Bill numbers compare without regard to case, as the file compares them.
+QString billKey(const QString& billNo) { return billNo.toUpper(); }
+
+QString quoted(const QString& identifier) {
+  QString q = identifier;
+  q.replace('"', QStringLiteral("\"\""));
+  return '"' + q + '"';
+}
+
+// Compares one column of two rows; a null on either side is no difference.
+bool differs(const Row& a, const Row& b, const QString& column, bool amount) {
+  if (a.isNull(column) || b.isNull(column)) return false;
+  return amount ? a.money(column) != b.money(column) : a.text(column) != b.text(column);
+}
+
+// The face columns of a body's items differ between the two rows.
+bool facesDiffer(const Row& a, const Row& b, Body body) {
+  for (const TaxItem& item : kTaxItems)
+    if (item.body == body && differs(a, b, QString::fromLatin1(item.face), true)) return true;
+  return false;
+}
+
+void plainMessage(const QString& text) { MsgBox(text, MsgButtons::Ok, MsgIcon::None); }
+void verifyDataMessage(const QString& text) {
+  MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, kVerifyDataTitle);
+}
+
+void orphanMessage(const QString& rows, const QString& billNo) {
+  plainMessage(QStringLiteral("%1 for Bill # %2 have no bill in the duplicate. Call Support.").arg(rows, billNo));
+}
+
+bool isBusy(const DbError& e) {
+  const QString m = e.message().toLower();
+  return m.contains(QStringLiteral("locked")) || m.contains(QStringLiteral("busy"));
+}
+
+enum class ColumnKind { Text, Number, Other };
+
+// The kind of a column by its declared type, as SQLite reads type names.
+ColumnKind kindOf(const QString& declared) {
+  const QString t = declared.toUpper();
+  if (t.contains(QStringLiteral("DATE")) || t.contains(QStringLiteral("TIME"))) return ColumnKind::Other;
+  for (const char* s : {"CHAR", "TEXT", "CLOB", "MEMO"})
+    if (t.contains(QLatin1String(s))) return ColumnKind::Text;
+  for (const char* s : {"INT", "MONEY", "CURRENCY", "DOUBLE", "REAL", "FLOAT", "NUM", "DEC", "LONG"})
+    if (t.contains(QLatin1String(s))) return ColumnKind::Number;
+  return ColumnKind::Other;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The findings print-out
+
+FindingsPrintout::FindingsPrintout() = default;
+FindingsPrintout::~FindingsPrintout() = default;
+
+void FindingsPrintout::printLine(const QString& text) {
+  if (surface_->currentY() > 0 && surface_->currentY() + surface_->textHeight() > surface_->pageHeight())
+    surface_->newPage();
+  surface_->setCurrentX(0);
+  surface_->print(text);
+}
+
+void FindingsPrintout::finding(const QString& line, const QString& action) {
+  if (!surface_) {
+    surface_ = openPrintJob(PrinterRole::Letter, QString::fromLatin1(kVerifyTitle));
+    surface_->setOrientation(PageOrientation::Landscape);
+    surface_->setPaperSize(1);
+    surface_->moveTo(0, 0);
+    surface_->setFont(SurfaceFont{QStringLiteral("Courier New"), 8, true, false, false, false});
+  }
+  ++findings_;
+  for (const QString& text : {line, kRepaired, action, QString()}) printLine(text);
+}
+
+void FindingsPrintout::end() {
+  if (surface_) surface_->endDoc();
+  surface_.reset();
+}
+
+// ---------------------------------------------------------------------------
+// The checks
+
+DataVerification::DataVerification(Db& db, VerifyProgress* progress) : db_(db), progress_(progress) {}
+
+void DataVerification::count(int VerifyCounts::*box) {
+  ++(counts_.*box);
+  if (progress_) progress_->counted(counts_);
+}
+
+bool DataVerification::prepare() {
+  if (!db_.queryOne(QStringLiteral("SELECT * FROM tbl_Printers WHERE PrinterType = 'Letter'"))) {
+    MsgBox(QStringLiteral("There is currently no LETTER size printer assigned."), MsgButtons::Ok,
+           MsgIcon::Critical, QStringLiteral("Printer Error"));
+    return false;
+  }
+  auto twp = OfficeTwpboro(db_);
+  if (!twp) {
+    MsgBox(QStringLiteral("The office's district or municipality row is missing from the database. The data "
+                          "integrity check cannot run. Call Support."),
+           MsgButtons::Ok, MsgIcon::Critical, QString::fromLatin1(kVerifyTitle));
+    return false;
+  }
+  const QString bt = twp->text(QStringLiteral("BTFlag"));
+  municipality_ = bt == QLatin1String("T")   ? QStringLiteral("Township")
+                  : bt == QLatin1String("B") ? QStringLiteral("Borough")
+                                             : QStringLiteral("City");
+  return true;
+}
+
+void DataVerification::repairIncompleteTransactions() {
+  // The child rows each kind of flag promises, read once.
+  QSet<QString> adjusted, addressed;
+  for (const Row& r : db_.query(QStringLiteral("SELECT DISTINCT BillNo FROM TCAdjust")))
+    adjusted.insert(billKey(r.text(QStringLiteral("BillNo"))));
+  for (const Row& r : db_.query(QStringLiteral("SELECT DISTINCT BillNo FROM TCAddress")))
+    addressed.insert(billKey(r.text(QStringLiteral("BillNo"))));
+  // Per bill, the bodies that at least one of its receipts (voided ones
+  // included) pays.
+  QHash<QString, std::array<bool, 3>> paidBodies;
+  db_.forEach(QStringLiteral("SELECT BillNo, max(trim(ifnull(CPayFlag, '')) <> '') AS C, "
+                             "max(trim(ifnull(TPayFlag, '')) <> '') AS T, max(trim(ifnull(SPayFlag, '')) <> '') AS S "
+                             "FROM TCReceipt GROUP BY BillNo"),
+              {}, [&](const Row& r) {
+                paidBodies.insert(billKey(r.text(QStringLiteral("BillNo"))),
+                                  {r.integer(QStringLiteral("C")) != 0, r.integer(QStringLiteral("T")) != 0,
+                                   r.integer(QStringLiteral("S")) != 0});
+              });
+
+  // The bills as they stand now (the repairs below change only their flags),
+  // read by position: the whole duplicate passes through here.
+  struct Bill {
+    QString billNo;
+    QString flags[5];  // AdjFlag, CAddrFlag, CPayFlag, TPayFlag, SPayFlag
+  };
+  std::vector<Bill> bills;
+  bills.reserve(size_t(db_.scalar(QStringLiteral("SELECT count(*) FROM TCMaster")).toLongLong()));
+  {
+    const QString sql =
+        QStringLiteral("SELECT BillNo, AdjFlag, CAddrFlag, CPayFlag, TPayFlag, SPayFlag FROM TCMaster ORDER BY BillNo");
+    QSqlQuery q(db_.handle());
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) throw DbError(q.lastError().text(), sql);
+    while (q.next()) {
+      Bill b{q.value(0).toString(), {}};
+      for (int i = 0; i < 5; ++i) b.flags[i] = q.value(i + 1).toString();
+      bills.push_back(std::move(b));
+    }
+  }
+
+  struct ChildCheck {
+    int flag;  // of Bill::flags
+    const char* column;
+    const QSet<QString>* rows;
+    int VerifyCounts::*seen;
+    int VerifyCounts::*corrected;
+    QString finding;
+    QString action;
+  };
+  const ChildCheck childChecks[] = {
+      {0, "AdjFlag", &adjusted, &VerifyCounts::adjustments, &VerifyCounts::adjCorrected,
+       QStringLiteral("Bill # %1 has an incomplete ADJUSTMENT."),
+       QStringLiteral("Action required by user: Re-enter the adjustment.")},
+      {1, "CAddrFlag", &addressed, &VerifyCounts::addresses, &VerifyCounts::addrCorrected,
+       QStringLiteral("Real Estate Bill # %1 has an incomplete ADDRESS CHANGE."),
+       QStringLiteral("Action required by user: Re-enter the address change.")},
+  };
+  const QString bodyWords[3][2] = {
+      {QStringLiteral("COUNTY"), QStringLiteral("county")},
+      {municipality_.toUpper(), municipality_.toLower()},
+      {QStringLiteral("SCHOOL"), QStringLiteral("school")},
+  };
+
+  for (const Bill& bill : bills) {
+    const QString& b = bill.billNo;
+    const QString key = billKey(b);
+    count(&VerifyCounts::bills);
+
+    for (const ChildCheck& c : childChecks) {
+      if (bill.flags[c.flag] != QLatin1String("A")) continue;
+      const QString column = QString::fromLatin1(c.column);
+      count(c.seen);
+      if (c.rows->contains(key)) continue;
+      db_.exec(QStringLiteral("UPDATE TCMaster SET %1 = ' ' WHERE BillNo = ?").arg(column), {b});
+      count(c.corrected);
+      printout_.finding(c.finding.arg(b), c.action);
+    }
+
+    const QString* flags = bill.flags + 2;
+    bool anySet = false;
+    for (int i = 0; i < 3; ++i) anySet = anySet || isSet(flags[i]);
+    if (!anySet) continue;
+    count(&VerifyCounts::receipts);
+    const std::array<bool, 3> paid = paidBodies.value(key, {false, false, false});
+    for (int i = 0; i < 3; ++i) {
+      // An exonerated body has no receipt by design.
+      if (!isSet(flags[i]) || flags[i].trimmed() == QLatin1String("X") || paid[i]) continue;
+      db_.exec(QStringLiteral("UPDATE TCMaster SET %1 = ' ' WHERE BillNo = ?").arg(PayFlagColumn(kBodies[i])), {b});
+      count(&VerifyCounts::recCorrected);
+      printout_.finding(QStringLiteral("Real Estate Bill # %1 has an incomplete %2 RECEIPT.").arg(b, bodyWords[i][0]),
+                        QStringLiteral("Action required by user: Re-enter the %1 receipt.").arg(bodyWords[i][1]));
+    }
+  }
+}
+
+void DataVerification::checkReceiptsCrossRef() {
+  // Every county-paying receipt, voided ones included, with its bill's county
+  // flag; the receipts of one bill come together in receipt-number order.
+  struct CountyReceipt {
+    bool live;
+  };
+  QString current;
+  bool hasBill = false;
+  bool flagSet = false;
+  std::vector<CountyReceipt> group;
+  auto judge = [&] {
+    if (group.empty()) return;
+    if (!hasBill) {
+      orphanMessage(QStringLiteral("Receipts"), current);
+      return;
+    }
+    bool mismatch = false;
+    for (size_t i = 1; i < group.size(); ++i)
+      if (group[i - 1].live) mismatch = true;  // a live receipt followed by another
+    const bool lastLive = group.back().live;
+    if (lastLive && !flagSet) mismatch = true;
+    if (!lastLive && flagSet) mismatch = false;
+    // The verdict is the bill's, told once for each of its county receipts.
+    if (mismatch)
+      for (size_t i = 0; i < group.size(); ++i)
+        plainMessage(QStringLiteral("Receipts for Bill # %1 do not match. Call Support.").arg(current));
+  };
+  db_.forEach(QStringLiteral("SELECT r.BillNo AS BillNo, r.Recnum AS Recnum, m.BillNo IS NOT NULL AS HasBill, "
+                             "ifnull(m.CPayFlag, '') AS BillFlag, "
+                             "EXISTS (SELECT 1 FROM TCVoidReceipt v WHERE v.Recnum = r.Recnum) AS Voided "
+                             "FROM TCReceipt r LEFT JOIN TCMaster m ON m.BillNo = r.BillNo "
+                             "WHERE trim(ifnull(r.CPayFlag, '')) <> '' ORDER BY r.BillNo, r.Recnum"),
+              {}, [&](const Row& r) {
+                const QString b = r.text(QStringLiteral("BillNo"));
+                if (billKey(b) != billKey(current) || group.empty()) {
+                  judge();
+                  group.clear();
+                  current = b;
+                  hasBill = r.integer(QStringLiteral("HasBill")) != 0;
+                  flagSet = isSet(r.text(QStringLiteral("BillFlag")));
+                }
+                group.push_back({r.integer(QStringLiteral("Voided")) == 0});
+                count(&VerifyCounts::receiptsCrossRef);
+              });
+  judge();
+}
+
+void DataVerification::checkAdjustmentsCrossRef() {
+  QStringList faces;
+  for (const TaxItem& item : kTaxItems) faces << QString::fromLatin1(item.face);
+  // A snapshot: the removals below do not change the rows walked.
+  const Rows rows = db_.query(QStringLiteral(
+      "SELECT a.BillNo AS BillNo, a.AdjNo AS AdjNo, %1, m.BillNo IS NOT NULL AS HasBill, "
+      "ifnull(m.AdjFlag, '') AS BillAdjFlag FROM TCAdjust a LEFT JOIN TCMaster m ON m.BillNo = a.BillNo "
+      "ORDER BY a.BillNo, a.AdjNo").arg(QStringLiteral("a.") + faces.join(QStringLiteral(", a."))));
+  // The latest county-paying receipt of every adjusted bill.
+  QHash<QString, Row> lastCountyReceipt;
+  db_.forEach(QStringLiteral("SELECT BillNo, CPayFlag, TPayFlag, SPayFlag, %1 FROM TCReceipt r "
+                             "WHERE Recnum = (SELECT max(Recnum) FROM TCReceipt x WHERE x.BillNo = r.BillNo AND "
+                             "trim(ifnull(x.CPayFlag, '')) <> '') AND BillNo IN (SELECT BillNo FROM TCAdjust)")
+                  .arg(faces.join(QStringLiteral(", "))),
+              {}, [&](const Row& r) { lastCountyReceipt.insert(billKey(r.text(QStringLiteral("BillNo"))), r); });
+
+  for (size_t first = 0; first < rows.size();) {
+    const QString b = rows[first].text(QStringLiteral("BillNo"));
+    size_t end = first;
+    while (end < rows.size() && billKey(rows[end].text(QStringLiteral("BillNo"))) == billKey(b)) ++end;
+    const Row& head = rows[first];
+    const Row& last = rows[end - 1];  // the bill's current amounts
+
+    if (head.integer(QStringLiteral("HasBill")) == 0) {
+      for (size_t i = first; i < end; ++i) count(&VerifyCounts::adjustmentsCrossRef);
+      orphanMessage(QStringLiteral("Adjustment rows"), b);
+    } else if (!isSet(head.text(QStringLiteral("BillAdjFlag")))) {
+      // The bill is not marked as adjusted: its adjustment rows go.
+      db_.exec(QStringLiteral("DELETE FROM TCAdjust WHERE BillNo = ?"), {b});
+      for (size_t i = first; i < end; ++i) {
+        count(&VerifyCounts::adjustmentsCrossRef);
+        count(&VerifyCounts::adjCrossRefCorrected);
+        printout_.finding(QStringLiteral("Real Estate Bill # %1 has an incomplete ADJUSTMENT.").arg(b),
+                          QStringLiteral("Action required by user: Re-enter the adjustment."));
+      }
+    } else {
+      bool mismatch = false;
+      auto receipt = lastCountyReceipt.constFind(billKey(b));
+      if (receipt != lastCountyReceipt.constEnd())
+        for (Body body : kBodies)
+          if (isSet(receipt->text(PayFlagColumn(body))) && facesDiffer(*receipt, last, body)) mismatch = true;
+      for (size_t i = first; i < end; ++i) {
+        count(&VerifyCounts::adjustmentsCrossRef);
+        if (mismatch)
+          plainMessage(
+              QStringLiteral("RE Receipts for Bill # %1 do not match adjusted amounts. Call Support.").arg(b));
+      }
+    }
+    first = end;
+  }
+}
+
+void DataVerification::checkDistributions() {
+  db_.forEach(QStringLiteral("SELECT * FROM TCReceipt ORDER BY Recnum"), {}, [&](const Row& receipt) {
+    count(&VerifyCounts::distributions);
+    bool distributed = false;
+    for (Body body : kBodies) distributed = distributed || isSet(receipt.text(DisbNumColumn(body)));
+    if (!distributed) return;
+    const QString recnum = receipt.text(QStringLiteral("Recnum"));
+    auto row = db_.queryOne(QStringLiteral("SELECT * FROM TCDistribution WHERE Recnum = ? ORDER BY rowid LIMIT 1"),
+                            {recnum});
+    if (!row) {
+      verifyDataMessage(QStringLiteral("Real Estate Distribution Record for Receipt # %1 can not be found in the "
+                                       "Distribution File. Call Support.")
+                            .arg(recnum));
+      return;
+    }
+    const QString cts = row->text(QStringLiteral("CTS"));
+    for (Body body : kBodies) {
+      const QString flag = PayFlagColumn(body);
+      if (cts != QString(QChar(BodyLetter(body))) || !isSet(receipt.text(flag))) continue;
+      if (facesDiffer(receipt, *row, body) || differs(receipt, *row, flag, false))
+        verifyDataMessage(QStringLiteral("RE Receipts for Bill # %1 do not match distribution amounts. Call Support.")
+                              .arg(receipt.text(QStringLiteral("BillNo"))));
+    }
+  });
+}
+
+bool DataVerification::fillNullColumns(QString* error) {
+  const Rows tables = db_.query(QStringLiteral(
+      "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
+  for (const Row& t : tables) {
+    const QString table = t.text(QStringLiteral("name"));
+    if (table.contains(QStringLiteral("msys"), Qt::CaseInsensitive)) continue;
+    if (progress_) progress_->working(table, QString());
+    count(&VerifyCounts::tables);
+    const Rows columns = db_.query(QStringLiteral("SELECT name, type, \"notnull\" AS Required FROM pragma_table_info(?)"),
+                                   {table});
+    for (const Row& c : columns) {
+      const QString column = c.text(QStringLiteral("name"));
+      if (column.contains(QStringLiteral("s_"), Qt::CaseInsensitive) ||
+          column.contains(QStringLiteral("gen_"), Qt::CaseInsensitive))
+        continue;
+      if (progress_) progress_->working(table, column);
+      count(&VerifyCounts::columns);
+      // A column declared NOT NULL holds no null to fill.
+      if (c.integer(QStringLiteral("Required")) != 0) continue;
+      const ColumnKind kind = kindOf(c.text(QStringLiteral("type")));
+      if (kind == ColumnKind::Other) continue;
+      const QString value = kind == ColumnKind::Text ? QStringLiteral("''") : QStringLiteral("0");
+      if (!ExecRetryingWhileBusy(db_,
+                                 QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL")
+                                     .arg(quoted(table), quoted(column), value),
+                                 error))
+        return false;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The whole run
+
+bool ExecRetryingWhileBusy(Db& db, const QString& sql, QString* error) {
+  constexpr int kAttempts = 5;
+  for (int attempt = 1;; ++attempt) {
+    try {
+      db.exec(sql);
+      return true;
+    } catch (const DbError& e) {
+      if (!isBusy(e) || attempt >= kAttempts) {
+        if (error) *error = e.message();
+        return false;
+      }
+      QThread::msleep(200);
+    }
+  }
+}
+
+bool CompactDatabase(const QString& path, QString* error) {
+  Db db;
+  if (!db.open(path, error)) return false;
+  try {
+    FileFaultPoint(QStringLiteral("compact"));
+  } catch (const std::exception& e) {
+    if (error) *error = QString::fromLocal8Bit(e.what());
+    return false;
+  }
+  return ExecRetryingWhileBusy(db, QStringLiteral("VACUUM"), error);
+}
+
+VerifyOutcome RunVerification(VerifyProgress* progress, const QString& utilityWindow) {
+  auto failed = [](const QString& reason) {
+    QString text = QString::fromLatin1(kVerifyFailed);
+    if (!reason.isEmpty()) text += QStringLiteral("\n\n") + reason;
+    MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, QString::fromLatin1(kVerifyTitle));
+    return VerifyOutcome::Failed;
+  };
+  DataVerification run(gConnection, progress);
+  try {
+    if (!run.prepare()) return VerifyOutcome::NotRun;
+    run.repairIncompleteTransactions();
+    run.checkReceiptsCrossRef();
+    run.checkAdjustmentsCrossRef();
+    run.checkDistributions();
+    run.endFindings();
+    QString why;
+    if (!run.fillNullColumns(&why)) return failed(why);
+  } catch (const DbError& e) {
+    run.endFindings();
+    return failed(e.message());
+  }
+
+  const QString path = gConnection.path();
+  ReleaseDatabase(utilityWindow);
+  QString compactError, reattachError;
+  const bool compacted = CompactDatabase(path, &compactError);
+  if (!ReattachDatabase(path, &reattachError)) return failed(reattachError);
+  if (!compacted) return failed(compactError);
+  MsgBox(QString::fromLatin1(kVerifyCompleted), MsgButtons::Ok, MsgIcon::Information,
+         QString::fromLatin1(kVerifyTitle));
+  return VerifyOutcome::Completed;
+}

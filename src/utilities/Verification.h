@@ -1,0 +1,98 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+#include "db/Db.h"
+
+class Surface;
+
+// The data-integrity verification: repair of incomplete transactions, the
+// receipt, adjustment and distribution cross-checks, the filling of empty
+// (null) values and the compaction of the file. Repairs are printed as
+// findings on the letter printer; mismatches are reported in message boxes and
+// left for support.
+
+inline const char* const kVerifyTitle = "Verify Data Integrity";
+inline const char* const kVerifyCompleted = "Data Integrity Check Completed Succesfully!";
+inline const char* const kVerifyFailed = "Data Integrity Check DID NOT Complete Succesfully!";
+
+// What the run has looked at and corrected (the boxes of the window).
+struct VerifyCounts {
+  int bills = 0;
+  int adjustments = 0, adjCorrected = 0;
+  int addresses = 0, addrCorrected = 0;
+  int receipts = 0, recCorrected = 0;
+  int receiptsCrossRef = 0;
+  int adjustmentsCrossRef = 0, adjCrossRefCorrected = 0;
+  int distributions = 0;
+  int tables = 0, columns = 0;
+};
+
+// The window follows the run through these calls.
+class VerifyProgress {
+ public:
+  virtual ~VerifyProgress() = default;
+  virtual void counted(const VerifyCounts&) {}
+  // The table and column being filled (the column empty at a table's start).
+  virtual void working(const QString& /*table*/, const QString& /*column*/) {}
+};
+
+// The findings print-out on the letter printer: landscape letter paper,
+// Courier New 8 point bold, four lines a finding, running on to a new page when
+// a line would pass the bottom. The print job is opened by the first finding,
+// so a run without findings prints nothing at all.
+class FindingsPrintout {
+ public:
+  FindingsPrintout();
+  ~FindingsPrintout();
+  void finding(const QString& line, const QString& action);
+  void end();
+  int findings() const { return findings_; }
+
+ private:
+  void printLine(const QString& text);
+  std::unique_ptr<Surface> surface_;
+  int findings_ = 0;
+};
+
+class DataVerification {
+ public:
+  explicit DataVerification(Db& db, VerifyProgress* progress = nullptr);
+
+  // A letter printer is assigned and the office's district and municipality
+  // rows are on file; otherwise the message is shown and nothing may run.
+  bool prepare();
+  void repairIncompleteTransactions();
+  void checkReceiptsCrossRef();
+  void checkAdjustmentsCrossRef();
+  void checkDistributions();
+  void endFindings() { printout_.end(); }
+  // Fills the nulls of every table by its columns' rules: text columns get the
+  // empty text, number columns 0; date columns are left as they are. False with
+  // the reason when a fill statement fails.
+  bool fillNullColumns(QString* error);
+
+  const VerifyCounts& counts() const { return counts_; }
+  int findings() const { return printout_.findings(); }
+
+ private:
+  void count(int VerifyCounts::*box);
+
+  Db& db_;
+  VerifyProgress* progress_;
+  VerifyCounts counts_;
+  FindingsPrintout printout_;
+  QString municipality_;  // "Township", "Borough" or "City"
+};
+
+// Runs a statement, trying again a few times while the file is busy or locked.
+// Any other failure, and the last busy one, comes back as false with the reason.
+bool ExecRetryingWhileBusy(Db& db, const QString& sql, QString* error);
+// Compacts the database file in place (VACUUM on a connection of its own).
+bool CompactDatabase(const QString& path, QString* error);
+
+// The whole run of the verification window on gConnection: the checks, the
+// null filling, then with the other windows and the connection released the
+// compaction, the reattach and the closing message.
+enum class VerifyOutcome { NotRun, Completed, Failed };
+VerifyOutcome RunVerification(VerifyProgress* progress, const QString& utilityWindow);

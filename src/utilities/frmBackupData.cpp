@@ -1,0 +1,58 @@
+#include "utilities/frmBackupData.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/Desktop.h"
+#include "platform/Prompter.h"
+#include "shell/TaskWindows.h"
+#include "utilities/BackupRestore.h"
+
+REGISTER_TASK_WINDOW(frmBackupData)
+
+frmBackupData::frmBackupData()
+    : FileUtilityWindow({QStringLiteral("BACKUP Tax Collector Data"), QStringLiteral("lblBackupMessage"),
+                         QStringLiteral("  You are about to make a backup of your Tax Collector database.   Use the "
+                                        "RESTORE option in the UTILITIES menu to retrieve your data."),
+                         QStringLiteral("fraBackupDatabase"), QStringLiteral("Backup Tax Collector Database"),
+                         QStringLiteral("   Copy the Tax Collector database backup to your desktop.             "
+                                        "(This is useful if you plan to make a copy of the data file on CD"),
+                         QStringLiteral("cmdBackup"), QStringLiteral("&Backup")}) {
+  connect(cmdAction, &QPushButton::clicked, this, &frmBackupData::cmdBackup_Click);
+}
+
+void frmBackupData::cmdBackup_Click() {
+  const QString title = QString::fromLatin1(kBackupTitle);
+  if (!acceptFileName(title)) return;
+  const QString name = txtFileName->text().trimmed();
+  QString desktopCopy;
+  if (chkDesktop->isChecked()) {
+    const QString desktop = GetDesktopFolder();
+    if (desktop.isEmpty()) {
+      MsgBox(QStringLiteral("There is no desktop folder to copy the backup to."), MsgButtons::Ok,
+             MsgIcon::Exclamation, title);
+      return;
+    }
+    desktopCopy = desktop + '/' + name;
+  }
+
+  showWaitMessage(QStringLiteral(" ***  Backing Up Data  *** ***  Please Wait  ***"));
+  ReleaseDatabase(objectName());
+  const QString failure = BackupDatabase(database_.path(), txtFileLocation->text() + name, desktopCopy);
+  QString why;
+  if (!ReattachDatabase(database_.path(), &why)) {
+    hideWaitMessage();
+    MsgBox(QStringLiteral("The database %1 could not be reopened: %2\n\nPlease close the program and call support.")
+               .arg(database_.path(), why),
+           MsgButtons::Ok, MsgIcon::Critical, title);
+    return;
+  }
+  if (!failure.isEmpty()) {
+    hideWaitMessage();
+    MsgBox(failure, MsgButtons::Ok, MsgIcon::Critical, title);
+    return;
+  }
+  MsgBox(QStringLiteral("Your data has been backed up successfully!"), MsgButtons::Ok, MsgIcon::Information, title);
+  close();
+}

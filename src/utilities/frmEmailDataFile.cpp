@@ -1,0 +1,46 @@
+#include "utilities/frmEmailDataFile.h"
+
+#include <QPushButton>
+
+#include "platform/Prompter.h"
+#include "shell/Form.h"
+#include "shell/Globals.h"
+#include "shell/TaskWindows.h"
+#include "utilities/WindowPlacement.h"
+#include "utilities/DataFileMail.h"
+#include "utilities/DatabaseFile.h"
+#include "utilities/UtilityWaitMessage.h"
+
+REGISTER_TASK_WINDOW(frmEmailDataFile)
+
+frmEmailDataFile::frmEmailDataFile() {
+  setWindowTitle(QStringLiteral("Zip And Email Data File"));
+  Form::SetClientSize(this, 4800, 3600);
+  auto* b = Form::Button(this, QStringLiteral("cmdZipAndEmail"), QStringLiteral("Zip And Email"), 1320, 1380, 2055,
+                         615);
+  connect(b, &QPushButton::clicked, this, &frmEmailDataFile::cmdZipAndEmail_Click);
+  CentreOnFirstShow(this);
+}
+
+void frmEmailDataFile::cmdZipAndEmail_Click() {
+  const QString title = QString::fromLatin1(kDataFileMailTitle);
+  auto failed = [&](const QString& text) {
+    HideUtilityWaitMessage();
+    MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, title);
+  };
+  const std::optional<QString> mailText = DataFileMailText(gConnection);
+  if (!mailText) return failed(QStringLiteral("The district table has no row. The data file was not sent."));
+  const QString archive = LocateDatabaseFile().folder + QString::fromLatin1(kDataFileArchiveName);
+
+  QString why;
+  ShowUtilityWaitMessage(QStringLiteral(" ***  Zipping  File  *** ***  Please Wait  ***"));
+  if (!ZipDataFile(gConnection, archive, &why))
+    return failed(QStringLiteral("The data file could not be zipped: %1\n\nNothing was sent.").arg(why));
+  ShowUtilityWaitMessage(QStringLiteral(" ***  Emailing File  *** ***  Please Wait  ***"));
+  if (!MailDataFile(archive, *mailText, &why))
+    return failed(QStringLiteral("The data file could not be e-mailed: %1").arg(why));
+  HideUtilityWaitMessage();
+  MsgBox(QStringLiteral("Marrowdale County Tax Collector Data File has been E-Mailed"), MsgButtons::Ok,
+         MsgIcon::None, title);
+  close();
+}

@@ -1,0 +1,76 @@
+#include "utilities/frmRestoreData.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+#include "platform/Clock.h"
+#include "platform/Desktop.h"
+#include "platform/Prompter.h"
+#include "shell/TaskWindows.h"
+#include "utilities/BackupRestore.h"
+
+REGISTER_TASK_WINDOW(frmRestoreData)
+
+frmRestoreData::frmRestoreData()
+    : FileUtilityWindow({QStringLiteral("RESTORE Tax Collector Data"), QStringLiteral("lblRestoreMessage"),
+                         QStringLiteral("You are about to restore a previous backup of your Tax Collector database. "
+                                        "Using the feature will destroy all data currently in your database."),
+                         QStringLiteral("fraRestoreDatabase"), QStringLiteral("Restore Tax Collector Database"),
+                         QStringLiteral("   Copy the Tax Collector database backup from your desktop.          "
+                                        "(This is useful if you plan to restore the data file from a CD.)"),
+                         QStringLiteral("cmdRestore"), QStringLiteral("&Restore")}) {
+  connect(chkDesktop, &QCheckBox::toggled, this, &frmRestoreData::chkDesktop_Click);
+  connect(cmdAction, &QPushButton::clicked, this, &frmRestoreData::cmdRestore_Click);
+}
+
+void frmRestoreData::chkDesktop_Click() { txtFileLocation->setVisible(!chkDesktop->isChecked()); }
+
+void frmRestoreData::cmdRestore_Click() {
+  const QString title = QString::fromLatin1(kRestoreTitle);
+  if (!acceptFileName(title)) return;
+  const QString name = txtFileName->text().trimmed();
+  QString backup = txtFileLocation->text() + name;
+  if (chkDesktop->isChecked()) {
+    const QString desktop = GetDesktopFolder();
+    if (desktop.isEmpty()) {
+      MsgBox(QStringLiteral("There is no desktop folder to restore the backup from."), MsgButtons::Ok,
+             MsgIcon::Exclamation, title);
+      return;
+    }
+    backup = desktop + '/' + name;
+  }
+
+  const QString changed =
+      QLocale::c().toString(QFileInfo(database_.path()).lastModified(), QStringLiteral("M/d/yyyy h:mm:ss AP"));
+  if (MsgBox(QStringLiteral("Do you want to restore the file named '") + database_.path() +
+                 QStringLiteral("' with a date of '") + changed + QStringLiteral("'?"),
+             MsgButtons::YesNo, MsgIcon::Question, title) != MsgAnswer::Yes) {
+    MsgBox(QStringLiteral("File Not Restored"), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Restore Database"));
+    return;
+  }
+
+  showWaitMessage(QStringLiteral("  ***  Restoring Data  ***   ***  Please Wait  ***"));
+  ReleaseDatabase(objectName());
+  const RestoreResult result = RestoreDatabase(database_.path(), backup, Clock::now());
+  using Kind = RestoreResult::Kind;
+  switch (result.kind) {
+    case Kind::Restored:
+      MsgBox(QStringLiteral("Your data has been restored successfully!"), MsgButtons::Ok, MsgIcon::Information,
+             title);
+      close();
+      return;
+    case Kind::NotValid:
+    case Kind::Fatal:
+      MsgBox(result.message, MsgButtons::Ok, MsgIcon::Critical, title);
+      close();
+      return;
+    case Kind::Refused:
+    case Kind::Failed:
+      hideWaitMessage();
+      MsgBox(result.message, MsgButtons::Ok, MsgIcon::Critical, title);
+      return;
+  }
+}

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include "payments/PaymentPosting.h"
+#include "payments/PaymentTestSupport.h"
+#include "payments/PdfSurface.h"
+#include "payments/ReceiptPrint.h"
+#include "platform/PrintJobs.h"
+#include "shell/Globals.h"
+#include "support/District.h"
+#include "support/ScriptedPrompter.h"
+
+namespace {
+
+ReceiptParties Parties() {
+  ReceiptParties p;
+  p.payor = "SMITH ROBERT E";
+  p.pAddr1 = "418 COLLEGE AVE";
+  p.pCity = "MOUNT PLEASANT  ";
+  p.pState = "PA";
+  p.pZipCode = "15666";
+  p.pZipCode2 = "    ";
+  p.checknum = "CHECK # 2231";
+  p.name = "ANDERSON JOHN R & MARY L";
+  p.addr1 = "112 BRIDGEPORT ST";
+  p.city = "MOUNT PLEASANT";
+  p.state = "PA";
+  p.zipCode = "15666";
+  p.zipCode2 = "1021";
+  p.control = "000101";
+  p.map3 = "25-01";
+  p.map4 = "001";
+  p.map5 = "00010";
+  p.desc1 = "112 BRIDGEPORT ST";
+  p.desc2 = "LOT 10 BRIDGEPORT PLAN";
+  p.assLand = "0";
+  p.assImpr = "38500";
+  return p;
+}
+
+// Bill 1 paid whole at discount on 04/15/2019: receipt 201904150003.
+Row PostBillOne(Db& db) {
+  const DeskBill b = LoadDeskBill(db, "    1", QDate(2019, 4, 15));
+  const Ticks t{true, true, true, {}};
+  ReceiptRecord r;
+  r.payor = "SMITH ROBERT E";
+  r.checknum = "CHECK # 2231";
+  const ProposedPayment p = ProposePayment(b.current, b.master, b.levels, b.due, t);
+  SetReceiptFlags(r, t, b.levels, p);
+  SetReceiptAmounts(r, b.current, b.due, t, p, false);
+  PostPayment(db, r,
+              {"    1", "000101", b.current.text("Name"), "25-01", "001", "00010", QDate(2019, 4, 15)}, t, false,
+              QDate(2019, 4, 15));
+  return *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = ?", {r.recnum});
+}
+
+QStringList Trimmed(const RecordingSurface& s) {
+  QStringList out;
+  for (const auto& t : s.texts) out << t.text.trimmed();
+  return out;
+}
+
+}  // namespace
+
+TEST(Receipt, HeadingPayorBlockTaxTableAndFooter) {
+  TestDistrict district;
+  Db& db = district.db();
+  const Row receipt = PostBillOne(db);
+  const ReceiptSettings settings = *ReadReceiptSettings(db, *db.queryOne("SELECT * FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'"));
+  RecordingSurface s;
+  DrawReceipt(s, Parties(), receipt, settings, QDate(2019, 4, 16), false);
+  const QStringList texts = Trimmed(s);
+
+  // Heading, centred, the municipality line in bold.
+  const QStringList heading = {"JANE Q. COLLECTOR, TAX COLLECTOR", "MOUNT PLEASANT TWP Tax Collector",
+                               "316 CHURCH STREET", "MOUNT PLEASANT PA 15666"};
+  EXPECT_EQ(texts.mid(0, 4), heading);
+  EXPECT_TRUE(s.find("MOUNT PLEASANT TWP Tax Collector")->font.bold);
+  EXPECT_EQ(s.find("MOUNT PLEASANT TWP Tax Collector")->font.size, 14);
+
+  // Payor and owner: one address line gives a blank line above the name only;
+  // the city loses its trailing blanks, a blank ZIP extension adds no "-".
+  for (const char* line : {"Payor:", "SMITH ROBERT E", "418 COLLEGE AVE", "MOUNT PLEASANT, PA.  15666", "Owner:",
+                           "ANDERSON JOHN R & MARY L", "MOUNT PLEASANT, PA.  15666-1021", "Check #/Cash: CHECK # 2231",
+                           "Receipt #: 2019-04-15-0003", "Payment For Tax Year 2019", "DATE:", "04/16/2019",
+                           "Control #: 25-0-000101", "Bill #:     1", "Map #: 25-01-001-00010", "MOUNT PLEASANT TWP",
+                           "LOT 10 BRIDGEPORT PLAN", "Land:", "38,500", "Total:"})
+    EXPECT_TRUE(texts.contains(line)) << line;
+  EXPECT_EQ(s.find("Payor:")->font.size, 10);
+  EXPECT_EQ(s.find("SMITH ROBERT E")->x, 1200);
+  // Assessed land 0 prints blanks; the total still adds up.
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "38,500"), 2);
+  RecordingSurface twelve;
+  twelve.setFontSize(12);
+  EXPECT_DOUBLE_EQ(s.find("Bill #:     1")->x + twelve.textWidth("Bill #:     1"), 10550);
+
+  // Tax table: county (with library) and township and school at discount, then
+  // the total payment of every column of the receipt, county debt included.
+  // (Empty cells draw nothing.)
+  const QString table = texts.join('|');
+  EXPECT_TRUE(table.contains("REAL ESTATE TAX PAYMENT - TAX YEAR 2019"));
+  EXPECT_TRUE(table.contains("2019|COUNTY|5.500|$277.75|-$5.55|$272.20|2019|LIBRARY|2019|TOWNSHIP"));
+  EXPECT_TRUE(table.contains("2019|TOWNSHIP|1.750|$88.38|-$1.77|$86.61"));
+  EXPECT_TRUE(table.contains("2019|SCHOOL|16.500|$833.25|-$16.66|$816.59|2019|SCH DEBT|.950|$47.98|-$.96|$47.02"));
+  EXPECT_TRUE(table.contains("TOTAL|PAYMENT:|$1,244.70"));
+  EXPECT_FALSE(table.contains("HYDRANT"));  // no special tax on this bill
+
+  // Footer.
+  const auto* credited = s.find("Your payment was credited on", true);
+  ASSERT_NE(credited, nullptr);
+  EXPECT_EQ(credited->text, "Your payment was credited on 04/15/19. (County paid at Discount. Township paid at "
+                            "Discount. School paid at Discount.)");
+  EXPECT_TRUE(credited->font.bold);
+  EXPECT_EQ(credited->font.size, 9);
+  EXPECT_EQ(s.find("DUPLICATE RECEIPT"), nullptr);
+  EXPECT_EQ(s.find("VOIDED", true), nullptr);
+  EXPECT_TRUE(texts.contains("Received Payment: " + QString(46, '_')));
+  EXPECT_TRUE(s.find("Tax Collector")->font.bold);  // no signature name in this office
+  EXPECT_TRUE(s.find("Thank you for your payment!")->font.italic);
+  EXPECT_EQ(s.rects.back().x1, 500);
+  EXPECT_EQ(s.rects.back().x2, 11050);
+}
+
+TEST(Receipt, DuplicateVoidedSignatureAndInstallments) {
+  TestDistrict district;
+  Db& db = district.db();
+  PostBillOne(db);
+  db.exec("UPDATE TCReceipt SET VDate = '2019-04-20' WHERE Recnum = '201904150003'");
+  db.exec("UPDATE Millfile SET Line1 = 'Dana Merriwether, Tax Collector' WHERE District = '25'");
+  db.exec("UPDATE tbl_Twpboro SET BTFlag = 'B' WHERE District = '25' AND Ward = '0'");
+  const Row twp = *db.queryOne("SELECT * FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'");
+  const ReceiptSettings settings = *ReadReceiptSettings(db, twp);
+  RecordingSurface s;
+  DrawReceipt(s, Parties(), *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = '201904150003'"), settings,
+              QDate(2019, 5, 1), true);
+  EXPECT_EQ(s.find("DUPLICATE RECEIPT")->font.size, 16);
+  EXPECT_EQ(s.find("VOIDED 04/20/2019")->font.size, 48);
+  EXPECT_TRUE(s.find("Borough paid at Discount.", true));
+  EXPECT_TRUE(s.find("BOROUGH"));
+  // The collector's name over the rule in the cursive font; the rule then in regular type.
+  std::vector<const RecordingSurface::Text*> names;
+  for (const auto& t : s.texts)
+    if (t.text == "Dana Merriwether, Tax Collector") names.push_back(&t);
+  ASSERT_EQ(names.size(), 2u);  // heading and signature
+  EXPECT_EQ(names[1]->font.name, "Script MT Bold");
+  EXPECT_EQ(Surface::familyFor(names[1]->font.name), "Z003");
+  EXPECT_FALSE(s.find("Tax Collector")->font.bold);
+
+  // School by installments, one with penalty: the school row shows PSchool as
+  // penalty, the sentence names no school.
+  db.exec("UPDATE TCReceipt SET SPayFlag = 'I', Pay2Flag = 'P', School = 26611, PSchool = 2661, DSchool = 0, "
+          "Sch1Face = 0, DSch1Face = 0, CPayFlag = ' ', TPayFlag = ' ', VDate = NULL");
+  RecordingSurface inst;
+  DrawReceipt(inst, Parties(), *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = '201904150003'"), settings,
+              QDate(2019, 5, 1), false);
+  const QString table = Trimmed(inst).join('|');
+  EXPECT_TRUE(table.contains("2019|SCHOOL|16.500|$266.11|$26.61|$292.72|TOTAL")) << table.toStdString();
+  const auto* penalty = inst.find("$26.61", true);
+  RecordingSurface ten;
+  EXPECT_DOUBLE_EQ(penalty->x + ten.textWidth(penalty->text), 9460);  // the PENALTY column
+  EXPECT_FALSE(table.contains("COUNTY"));
+  EXPECT_TRUE(inst.find("Your payment was credited on 04/15/19. ()"));
+}
+
+TEST(Receipt, CopiesAreOneJobAndAMissingPrinterPrintsNothing) {
+  TestDistrict district;
+  Db& db = district.db();
+  ScriptedPrompter prompter;
+  const Row receipt = PostBillOne(db);
+  const Row twp = *db.queryOne("SELECT * FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'");
+  int jobs = 0, pages = 0;
+  bool finished = false;
+  setPrintJobFactory([&](PrinterRole role, const QString&) -> std::unique_ptr<Surface> {
+    EXPECT_EQ(role, PrinterRole::Receipt);
+    ++jobs;
+    struct Counting : RecordingSurface {
+      int* pages;
+      bool* finished;
+      void finish() override {
+        *pages = this->pages_();
+        *finished = true;
+      }
+      int pages_() const { return RecordingSurface::pages; }
+    };
+    auto s = std::make_unique<Counting>();
+    s->pages = &pages;
+    s->finished = &finished;
+    return s;
+  });
+  EXPECT_TRUE(PrintReceipt(db, Parties(), receipt, twp, 3, false));
+  EXPECT_EQ(jobs, 1);
+  EXPECT_EQ(pages, 3);
+  EXPECT_TRUE(finished);
+
+  db.exec("DELETE FROM tbl_Printers WHERE PrinterType = 'Receipt'");
+  EXPECT_FALSE(PrintReceipt(db, Parties(), receipt, twp, 1, false));
+  EXPECT_EQ(jobs, 1);
+  EXPECT_EQ(prompter.texts(), QStringList{"There is currently no receipt printer assigned."});
+  EXPECT_EQ(prompter.log[0].request.title, "Printer Error");
+  EXPECT_EQ(prompter.log[0].request.icon, MsgIcon::Critical);
+  setPrintJobFactory({});
+}
+
+TEST(Receipt, CopiesQuestion) {
+  struct Case {
+    QStringList answers;
+    std::optional<int> copies;
+    QStringList messages;
+  } cases[] = {
+      {{"2"}, 2, {}},
+      {{"0"}, 0, {}},
+      {{"2.5"}, 2, {}},
+      {{"abc", "10", "9.5", "1"}, 1,
+       {"Number Of Receipts Must Be Numeric.", "Invalid Number Of Receipts. Number must be between 0 and 9.",
+        "Invalid Number Of Receipts. Number must be between 0 and 9."}},
+      {{"99999999999999999999", "3"}, 3, {"Invalid Number Of Receipts. Number must be between 0 and 9."}},
+      {{"", "4"}, 4, {"Are you sure you want to cancel the printing of this receipt?"}},  // answered No
+      {{""}, std::nullopt, {"Are you sure you want to cancel the printing of this receipt?", "Receipt NOT printed."}},
+  };
+  for (const auto& c : cases) {
+    ScriptedPrompter prompter;
+    for (const QString& a : c.answers) prompter.type(a);
+    if (c.answers.size() == 2 && c.answers[0].isEmpty()) prompter.answer(MsgAnswer::No);
+    EXPECT_EQ(AskReceiptCopies(), c.copies) << c.answers.join(",").toStdString();
+    QStringList messages;
+    for (const auto& a : prompter.log)
+      if (!a.isInput) messages << a.request.text;
+    EXPECT_EQ(messages, c.messages) << c.answers.join(",").toStdString();
+    EXPECT_EQ(gCopiesAnswer, c.answers.back());
+  }
+}
+
+// Writes the receipt of bill 1 as a PDF when TAXCOLL_RECEIPT_PDF names a file,
+// for looking at the page (pdftoppm -png).
+TEST(Receipt, RendersToPdf) {
+  const QString path = qEnvironmentVariable("TAXCOLL_RECEIPT_PDF");
+  if (path.isEmpty()) GTEST_SKIP() << "set TAXCOLL_RECEIPT_PDF to write the page";
+  TestDistrict district;
+  Db& db = district.db();
+  const Row receipt = PostBillOne(db);
+  if (qEnvironmentVariableIsSet("TAXCOLL_RECEIPT_SIGNED"))
+    db.exec("UPDATE Millfile SET Line1 = 'Dana Merriwether, Tax Collector' WHERE District = '25'");
+  const Row twp = *db.queryOne("SELECT * FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'");
+  PdfSurface pdf(path);
+  DrawReceipt(pdf, Parties(), receipt, *ReadReceiptSettings(db, twp), QDate(2019, 4, 15), false);
+  pdf.endDoc();
+}

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "platform/Clock.h"
+#include "platform/PainterSurface.h"
+#include "platform/Printers.h"
+#include "shell/PrintedLines.h"
+#include "support/ScriptedPrompter.h"
+
+namespace {
+
+// Runs pdftotext on a file; nullopt when the tool is not installed.
+std::optional<QString> PdfText(const QString& file, const QStringList& options = {}) {
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (tool.isEmpty()) return std::nullopt;
+  QProcess p;
+  p.start(tool, options + QStringList{file, QStringLiteral("-")});
+  p.waitForFinished(-1);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct PrintDir {
+  QTemporaryDir dir;
+  PrintDir() { qputenv("TAXCOLL_PRINT_DIR", dir.path().toUtf8()); }
+  ~PrintDir() { qunsetenv("TAXCOLL_PRINT_DIR"); }
+  QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+};
+
+}  // namespace
+
+TEST(PdfPrinter, WritesEachJobAsANamedPdfWithoutTrailingBlankSheet) {
+  PrintDir out;
+  Clock::set(QDateTime(QDate(2019, 4, 15), QTime(10, 30, 5)));
+  {
+    auto job = OpenPrinterJob(kPdfPrinterName, "Receipt Report");
+    job->setFont({"Courier New", 10});
+    job->moveTo(1440, 1440);
+    job->print("RECEIPTS FOR DEPOSIT");
+    job->newPage();
+    job->print("O'NEIL JAMES      $1,234.56");
+    job->newPage();  // followed only by the end of the document
+    job->endDoc();
+  }
+  {
+    auto empty = OpenPrinterJob(kPdfPrinterName, "Nothing");  // nothing drawn: no file
+    empty->endDoc();
+  }
+  {
+    auto again = OpenPrinterJob(kPdfPrinterName, "Receipt Report");
+    again->print("second job in the same second");
+    again->endDoc();
+  }
+  Clock::set({});
+  EXPECT_EQ(out.files(), QStringList({"Receipt Report 2019-04-15 10.30.05 (2).pdf",
+                                      "Receipt Report 2019-04-15 10.30.05.pdf"}));
+
+  auto text = PdfText(out.dir.filePath("Receipt Report 2019-04-15 10.30.05.pdf"));
+  if (!text) GTEST_SKIP() << "pdftotext is not installed";
+  const QStringList pages = text->split('\f');
+  // Two pages and the empty tail after the last form feed: no blank third sheet.
+  ASSERT_EQ(pages.size(), 3) << text->toStdString();
+  EXPECT_TRUE(pages[0].contains("RECEIPTS FOR DEPOSIT"));
+  EXPECT_TRUE(pages[1].contains("O'NEIL JAMES") && pages[1].contains("$1,234.56"));
+  EXPECT_TRUE(pages[2].trimmed().isEmpty());
+}
+
+TEST(PdfPrinter, AJobThatCannotBeWrittenSaysSoOnce) {
+  QTemporaryDir dir;
+  QFile blocker(dir.filePath("not-a-folder"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  qputenv("TAXCOLL_PRINT_DIR", blocker.fileName().toUtf8() + "/out");
+  ScriptedPrompter prompts;
+  auto job = OpenPrinterJob(kPdfPrinterName, "Refunds");
+  job->print("page one");
+  job->newPage();
+  job->print("page two");
+  job->endDoc();
+  qunsetenv("TAXCOLL_PRINT_DIR");
+  ASSERT_EQ(prompts.log.size(), 1u);
+  EXPECT_TRUE(prompts.texts()[0].startsWith("Printing failed: "));
+  EXPECT_EQ(prompts.titles()[0], "Printer Error");
+}
+
+// The layouts place columns by the widths of "Arial" and "Courier New"; on paper
+// the text must start where it was placed and be as wide as measured.
+TEST(PdfPrinter, TextLandsWhereItWasMeasured) {
+  PrintDir out;
+  struct Case {
+    SurfaceFont font;
+    QString word;
+  } cases[] = {{{"Arial", 10}, "Marrowdale"},
+               {{"Arial", 14, true}, "DISTRIBUTION"},
+               {{"Courier New", 8, true}, "1234567890"}};
+  {
+    auto job = OpenPrinterJob(kPdfPrinterName, "Widths");
+    double y = 2000;
+    for (const Case& c : cases) {
+      job->setFont(c.font);
+      job->moveTo(1440, y);
+      job->print(c.word);
+      y += 1000;
+    }
+    job->endDoc();
+  }
+  ASSERT_EQ(out.files().size(), 1);
+  auto html = PdfText(out.dir.filePath(out.files().first()), {"-bbox"});
+  if (!html) GTEST_SKIP() << "pdftotext is not installed";
+  RecordingSurface measure;
+  for (const Case& c : cases) {
+    measure.setFont(c.font);
+    // Twice twenty twips a point, plus the quarter-inch margin of 18 points.
+    QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>%1</word>")
+                                .arg(c.word));
+    auto m = word.match(*html);
+    ASSERT_TRUE(m.hasMatch()) << c.word.toStdString();
+    const double left = m.captured(1).toDouble();
+    const double width = m.captured(2).toDouble() - left;
+    EXPECT_NEAR(left, 18 + 1440 / 20.0, 0.5) << c.word.toStdString();
+    EXPECT_NEAR(width, measure.textWidth(c.word) / 20.0, 0.5) << c.word.toStdString();
+  }
+  // The advances the layouts count on: Courier New is fixed pitch at 0.6 of
+  // the size a character; Arial's digits are 1139/2048 of the size wide.
+  measure.setFont({"Courier New", 8, true});
+  EXPECT_NEAR(measure.textWidth("1234567890"), 10 * 0.6 * 8 * 20, 1);
+  measure.setFont({"Arial", 10});
+  EXPECT_NEAR(measure.textWidth("1234567890"), 10 * 1139.0 / 2048 * 10 * 20, 1);
+  EXPECT_EQ(Surface::qtFont({"Arial", 10}).family(), "Liberation Sans");
+  EXPECT_EQ(QFontInfo(Surface::qtFont({"Courier New", 8})).family(), "Liberation Mono");
+}
+
+TEST(PrintedLines, LeftMiddleAndRightPartsOfOneLine) {
+  RecordingSurface s;  // 11520 twips wide
+  s.setFont({"Arial", 10});
+  s.setCurrentY(1000);
+  PrintLMRLine(s, "  Date: 04/15/2019 ", " Comments ", "Page 1  ", 0);
+  const auto* left = s.find("Date: 04/15/2019");
+  const auto* middle = s.find("Comments");
+  const auto* right = s.find("Page 1");
+  ASSERT_TRUE(left && middle && right);
+  EXPECT_EQ(left->x, 0);
+  EXPECT_EQ(left->y, 1000);
+  EXPECT_EQ(left->font.size, 10);
+  EXPECT_FALSE(left->font.bold);
+  RecordingSurface m;
+  m.setFont({"Arial", 10});
+  EXPECT_DOUBLE_EQ(right->x, 11520 - m.textWidth("Page 1"));
+  EXPECT_EQ(right->y, 1000);
+  m.setFont({"Arial", 14, true});
+  EXPECT_DOUBLE_EQ(middle->x, 11520 / 2.0 - m.textWidth("Comments") / 2);
+  EXPECT_EQ(middle->y, 1000);
+  EXPECT_TRUE(middle->font.bold);
+  EXPECT_EQ(middle->font.size, 14);
+  // The line ends by one line of the heading font; the caller's font is back, bold off.
+  EXPECT_DOUBLE_EQ(s.currentY(), 1000 + m.textHeight());
+  EXPECT_EQ(s.currentX(), 0);
+  EXPECT_EQ(s.font().size, 10);
+  EXPECT_FALSE(s.font().bold);
+
+  // An empty middle text still ends the line; a heading size of 10 is used as given.
+  s.setBold(true);
+  const double y = s.currentY();
+  PrintLMRLine(s, "L", "", "R", 10);
+  m.setFont({"Arial", 10, true});
+  EXPECT_DOUBLE_EQ(s.currentY(), y + m.textHeight());
+  EXPECT_FALSE(s.font().bold);
+}
+
+TEST(PrintedLines, RaisedSidesAndRule) {
+  RecordingSurface m;
+  for (double sideSize : {8.0, 20.0}) {  // smaller and larger than the heading: raised both times
+    RecordingSurface s;
+    s.setFont({"Arial", sideSize});
+    s.setCurrentY(3000);
+    PrintLMRLineRaised(s, "Left", "Heading", "Right", 12);
+    m.setFont({"Arial", sideSize});
+    const double h1 = m.textHeight("H");
+    m.setFont({"Arial", 12});
+    const double h2 = m.textHeight("H");
+    ASSERT_NE(h1, h2);
+    EXPECT_DOUBLE_EQ(s.find("Left")->y, 3000 - std::abs(h2 - h1)) << sideSize;
+    EXPECT_DOUBLE_EQ(s.find("Right")->y, 3000 - std::abs(h2 - h1));
+    EXPECT_EQ(s.find("Heading")->y, 3000);
+    EXPECT_EQ(s.find("Heading")->font.size, 12);
+    EXPECT_EQ(s.font().size, sideSize);
+  }
+
+  RecordingSurface s;
+  s.setFont({"Courier New", 9});
+  s.setCurrentY(500.4);
+  const double line = s.textHeight();
+  PrintRuleLine(s);
+  ASSERT_EQ(s.lines.size(), 1u);
+  const auto& rule = s.lines[0];
+  EXPECT_EQ(rule.x1, 0);
+  EXPECT_EQ(rule.x2, s.pageWidth());
+  EXPECT_EQ(rule.y1, std::nearbyint(500.4 + line));
+  EXPECT_EQ(rule.y1, rule.y2);
+  EXPECT_EQ(rule.width, 5);
+  EXPECT_EQ(s.drawWidth(), 5);
+  EXPECT_DOUBLE_EQ(s.currentY(), rule.y1 + line);
+}

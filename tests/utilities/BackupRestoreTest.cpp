@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <stdexcept>
+
+#include "UtilitiesSupport.h"
+#include "db/Office.h"
+#include "platform/Clock.h"
+#include "shell/Globals.h"
+#include "shell/TaskWindows.h"
+#include "support/District.h"
+#include "support/ScriptedPrompter.h"
+#include "utilities/BackupRestore.h"
+
+namespace {
+
+// The main window's caption is what the utilities set again after their work.
+struct MainWindowStandIn {
+  QWidget window;
+  MainWindowStandIn() {
+    window.setObjectName(QStringLiteral("frmTaxCollector"));
+    window.setWindowTitle(QStringLiteral("before"));
+  }
+  QString caption() const { return window.windowTitle(); }
+};
+
+struct FaultAt {
+  explicit FaultAt(const QString& step) {
+    SetFileFaultHook([step](const QString& at) {
+      if (at == step) throw std::runtime_error("the disk was pulled out");
+    });
+  }
+  ~FaultAt() { SetFileFaultHook({}); }
+};
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList safetyCopies(const QString& dir) {
+  return QDir(dir).entryList({QStringLiteral("Taxcoll *.tmp")}, QDir::Files, QDir::Name);
+}
+
+class BackupRestoreTest : public ::testing::Test {
+ protected:
+  void TearDown() override { CloseAllTaskWindows(); }
+  TestDistrict district;
+  MainWindowStandIn main;
+  QString db = district.path();
+  QString bkp = district.dir() + QStringLiteral("/MC-Taxcoll-250.bkp");
+
+  void release() { gConnection.close(); }
+  void changeData() {
+    gConnection.exec(QStringLiteral("UPDATE TCMaster SET CPayFlag = 'F' WHERE BillNo = '    1'"));
+    gConnection.exec(QStringLiteral("DELETE FROM TCComments"));
+  }
+};
+
+TEST_F(BackupRestoreTest, BackupAndRestoreRoundTripKeepEveryRowAndTheSafetyCopy) {
+  const QString original = DataDump(gConnection);
+  release();
+  ASSERT_EQ(BackupDatabase(db, bkp, district.dir() + QStringLiteral("/desk.bkp")), QString());
+  EXPECT_EQ(DataDumpOf(bkp), original);
+  EXPECT_EQ(DataDumpOf(district.dir() + QStringLiteral("/desk.bkp")), original);
+  EXPECT_FALSE(QFileInfo::exists(bkp + QStringLiteral(".part")));
+
+  ASSERT_TRUE(gConnection.open(db));
+  changeData();
+  const QString changed = DataDump(gConnection);
+  gTaxYear.clear();
+  release();
+
+  const QDateTime when(QDate(2019, 6, 30), QTime(14, 5, 9));
+  RestoreResult r = RestoreDatabase(db, bkp, when);
+  ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+  ASSERT_TRUE(gConnection.isOpen());
+  EXPECT_EQ(DataDump(gConnection), original);
+  EXPECT_EQ(gTaxYear, QStringLiteral("2019"));
+  EXPECT_EQ(main.caption(), QStringLiteral("MOUNT PLEASANT TWP 25-0     2019 Marrowdale County Tax Collector     "
+                                           "Version 19.0.6"));
+  EXPECT_EQ(r.safetyCopy, district.dir() + QStringLiteral("/Taxcoll 2019-06-30 02-05-09 PM.tmp"));
+  EXPECT_EQ(DataDumpOf(r.safetyCopy), changed);
+
+  // A second restore in the same second keeps the first safety copy.
+  release();
+  RestoreResult again = RestoreDatabase(db, bkp, when);
+  ASSERT_EQ(again.kind, RestoreResult::Kind::Restored);
+  EXPECT_EQ(safetyCopies(district.dir()),
+            QStringList({QStringLiteral("Taxcoll 2019-06-30 02-05-09 PM (2).tmp"),
+                         QStringLiteral("Taxcoll 2019-06-30 02-05-09 PM.tmp")}));
+  EXPECT_EQ(DataDumpOf(r.safetyCopy), changed);
+}
+
+TEST_F(BackupRestoreTest, BackupInterruptedHalfWayLeavesThePreviousBackup) {
+  release();
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  const QByteArray previous = readFile(bkp);
+  ASSERT_TRUE(gConnection.open(db));
+  changeData();
+  release();
+  {
+    FaultAt fault(QStringLiteral("written"));
+    const QString message = BackupDatabase(db, bkp, QString());
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The backup file ") + bkp + QStringLiteral(" could not be written")))
+        << message.toStdString();
+  }
+  EXPECT_EQ(readFile(bkp), previous);
+  EXPECT_FALSE(QFileInfo::exists(bkp + QStringLiteral(".part")));
+
+  // The desktop copy failing is told apart from the back-up beside the database.
+  const QString message = BackupDatabase(db, bkp, district.dir() + QStringLiteral("/no such folder/x.bkp"));
+  EXPECT_TRUE(message.startsWith(QStringLiteral("The backup file ") + bkp + QStringLiteral(" was written, but the copy "
+                                                                                           "on your desktop")))
+      << message.toStdString();
+}
+
+TEST_F(BackupRestoreTest, RestoreRefusesWhatIsNoSoundDatabaseOfTheOffice) {
+  const QString original = DataDump(gConnection);
+  release();
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  QByteArray damaged = readFile(bkp);
+  for (qsizetype i = 8192; i < 16384 && i < damaged.size(); ++i) damaged[i] = char(0x5A);
+
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    RestoreResult::Kind kind;
+    QString message;
+  };
+  const QString other = district.dir() + QStringLiteral("/other.bkp");
+  const std::vector<Case> cases = {
+      {"damaged file", [&] { writeFile(other, damaged); }, RestoreResult::Kind::NotValid,
+       QString::fromLatin1(kNotValidToRestore)},
+      {"text file", [&] { writeFile(other, "Name,Amount\nSMITH,100\n"); }, RestoreResult::Kind::NotValid,
+       QString::fromLatin1(kNotValidToRestore)},
+      {"no county row",
+       [&] {
+         QFile::remove(other);
+         QFile::copy(bkp, other);
+         Db d;
+         ASSERT_TRUE(d.open(other));
+         d.exec(QStringLiteral("DELETE FROM Millfile WHERE District = '00'"));
+       },
+       RestoreResult::Kind::NotValid, QString::fromLatin1(kNotValidToRestore)},
+      {"missing file", [&] { QFile::remove(other); }, RestoreResult::Kind::Refused,
+       QStringLiteral("The backup file %1 does not exist.").arg(other)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    RestoreResult r = RestoreDatabase(db, other, Clock::now());
+    EXPECT_EQ(r.kind, c.kind);
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_TRUE(r.safetyCopy.isEmpty());
+    ASSERT_TRUE(gConnection.isOpen());
+    EXPECT_EQ(DataDump(gConnection), original);
+    release();
+  }
+  EXPECT_TRUE(safetyCopies(district.dir()).isEmpty());
+
+  // A journal beside the database: another program may be writing it.
+  writeFile(db + QStringLiteral("-journal"), QByteArray());
+  RestoreResult r = RestoreDatabase(db, bkp, Clock::now());
+  EXPECT_EQ(r.kind, RestoreResult::Kind::Refused);
+  EXPECT_TRUE(r.message.startsWith(QStringLiteral("The database cannot be restored while a journal file")));
+  EXPECT_TRUE(safetyCopies(district.dir()).isEmpty());
+}
+
+TEST_F(BackupRestoreTest, AFailureAfterTheReplacePutsTheSafetyCopyBack) {
+  release();
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  ASSERT_TRUE(gConnection.open(db));
+  changeData();
+  const QString changed = DataDump(gConnection);
+  release();
+  FaultAt fault(QStringLiteral("replaced"));
+  RestoreResult r = RestoreDatabase(db, bkp, Clock::now());
+  EXPECT_EQ(r.kind, RestoreResult::Kind::Failed);
+  EXPECT_TRUE(r.message.contains(QStringLiteral("put back as it was before the restore"))) << r.message.toStdString();
+  ASSERT_TRUE(gConnection.isOpen());
+  EXPECT_EQ(DataDump(gConnection), changed);
+  EXPECT_EQ(DataDumpOf(r.safetyCopy), changed);
+}
+
+TEST_F(BackupRestoreTest, AnotherDistrictsBackupIsRestoredAndNamesItsDistrictInTheCaption) {
+  release();
+  const QString other = district.dir() + QStringLiteral("/district10.bkp");
+  ASSERT_EQ(BackupDatabase(db, other, QString()), QString());
+  {
+    Db d;
+    ASSERT_TRUE(d.open(other));
+    d.exec(QStringLiteral("UPDATE tbl_District SET District = '10', Ward = '0'"));
+    d.exec(QStringLiteral("UPDATE Millfile SET TaxYear = '20201' WHERE District = '00'"));
+  }
+  RestoreResult r = RestoreDatabase(db, other, Clock::now());
+  ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+  EXPECT_EQ(gTaxYear, QStringLiteral("2020"));
+  EXPECT_EQ(main.caption(), QStringLiteral("GREENVILLE BORO 10-0     20201 Marrowdale County Tax Collector     "
+                                           "Version 19.0.6"));
+}
+
+TEST(BackupFileNames, TypedNamesAreRefusedWhenEmptyOutsideTheFolderOrTheDatabaseItself) {
+  const DatabaseLocation l = LocateDatabaseFile(QStringLiteral("/data/district/MC-Taxcoll-250.db"));
+  EXPECT_EQ(l.folder, QStringLiteral("/data/district/"));
+  EXPECT_EQ(l.fileName, QStringLiteral("MC-Taxcoll-250.db"));
+  EXPECT_EQ(l.defaultBackupName(), QStringLiteral("MC-Taxcoll-250.bkp"));
+  const std::pair<const char*, bool> cases[] = {
+      {"MC-Taxcoll-250.bkp", true}, {"june backup.bkp", true},  {"", false},
+      {"   ", false},               {"../x.bkp", false},        {"sub/x.bkp", false},
+      {"..", false},                {"MC-Taxcoll-250.db", false}, {" MC-Taxcoll-250.db ", false},
+  };
+  for (const auto& [typed, ok] : cases)
+    EXPECT_EQ(IsAcceptableFileName(QString::fromLatin1(typed), l), ok) << typed;
+  EXPECT_EQ(SafetyCopyName(QDateTime(QDate(2019, 1, 2), QTime(9, 7, 3))),
+            QStringLiteral("Taxcoll 2019-01-02 09-07-03 AM.tmp"));
+}
+
+TEST_F(BackupRestoreTest, BackupWindowClosesTheOtherWindowsCopiesAndReopens) {
+  ScriptedPrompter prompter;
+  QPointer<QWidget> other = TaskWindowInstance(QStringLiteral("frmVerifyData"));
+  ASSERT_TRUE(other);
+  QWidget* w = TaskWindowInstance(QStringLiteral("frmBackupData"));
+  ASSERT_TRUE(w);
+  w->show();
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("BACKUP Tax Collector Data"));
+  EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblLocation1"))->text(), district.dir() + '/');
+  EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblFileName1"))->text(), QStringLiteral("MC-Taxcoll-250.db"));
+  auto* name = w->findChild<QLineEdit*>(QStringLiteral("txtFileName"));
+  EXPECT_EQ(name->text(), QStringLiteral("MC-Taxcoll-250.bkp"));
+  EXPECT_TRUE(w->findChild<QLineEdit*>(QStringLiteral("txtFileLocation"))->isReadOnly());
+
+  name->setText(QStringLiteral("MC-Taxcoll-250.db"));
+  w->findChild<QPushButton*>(QStringLiteral("cmdBackup"))->click();
+  EXPECT_EQ(prompter.texts(), QStringList{UnacceptableFileNameMessage()});
+  EXPECT_TRUE(other);
+
+  prompter.clear();
+  name->setText(QStringLiteral("monday.bkp"));
+  QPointer<QWidget> guard(w);
+  w->findChild<QPushButton*>(QStringLiteral("cmdBackup"))->click();
+  EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Your data has been backed up successfully!")});
+  EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("Backup Tax Collector Database")});
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(other);
+  EXPECT_FALSE(guard);
+  EXPECT_TRUE(gConnection.isOpen());
+  EXPECT_EQ(DataDumpOf(district.dir() + QStringLiteral("/monday.bkp")), DataDump(gConnection));
+}
+
+TEST_F(BackupRestoreTest, RestoreWindowAsksAboutTheDatabaseFileAndMayBeRefused) {
+  ScriptedPrompter prompter;
+  const QDateTime stamp(QDate(2019, 4, 15), QTime(16, 2, 7));
+  {
+    QFile f(db);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+  }
+  QWidget* w = TaskWindowInstance(QStringLiteral("frmRestoreData"));
+  w->show();
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("RESTORE Tax Collector Data"));
+  auto* chk = w->findChild<QCheckBox*>(QStringLiteral("chkDesktop"));
+  auto* location = w->findChild<QLineEdit*>(QStringLiteral("txtFileLocation"));
+  chk->setChecked(true);
+  EXPECT_FALSE(location->isVisible());
+  chk->setChecked(false);
+  EXPECT_TRUE(location->isVisible());
+
+  prompter.answer(MsgAnswer::No);
+  w->findChild<QPushButton*>(QStringLiteral("cmdRestore"))->click();
+  ASSERT_EQ(prompter.log.size(), 2u);
+  EXPECT_EQ(prompter.log[0].request.text, QStringLiteral("Do you want to restore the file named '") + db +
+                                              QStringLiteral("' with a date of '4/15/2019 4:02:07 PM'?"));
+  EXPECT_EQ(prompter.log[0].request.title, QStringLiteral("Restore Tax Collector Database"));
+  EXPECT_EQ(prompter.log[1].request.text, QStringLiteral("File Not Restored"));
+  EXPECT_EQ(prompter.log[1].request.title, QStringLiteral("Restore Database"));
+  EXPECT_TRUE(gConnection.isOpen());
+  EXPECT_TRUE(w->isVisible());
+
+  // Cancel closes only the window.
+  QPointer<QWidget> other = TaskWindowInstance(QStringLiteral("frmVerifyData"));
+  w->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(other);
+  EXPECT_TRUE(gConnection.isOpen());
+  EXPECT_EQ(QDir(district.dir()).entryList(QDir::Files).size(), 1);  // the database alone
+  other->close();
+}
+
+TEST_F(BackupRestoreTest, RestoreWindowRestoresTheNamedBackupAndCloses) {
+  const QString original = DataDump(gConnection);
+  release();
+  ASSERT_EQ(BackupDatabase(db, district.dir() + QStringLiteral("/monday.bkp"), QString()), QString());
+  ASSERT_TRUE(gConnection.open(db));
+  changeData();
+  ScriptedPrompter prompter;
+  prompter.answer(MsgAnswer::Yes);
+  QWidget* w = TaskWindowInstance(QStringLiteral("frmRestoreData"));
+  w->show();
+  w->findChild<QLineEdit*>(QStringLiteral("txtFileName"))->setText(QStringLiteral("monday.bkp"));
+  w->findChild<QPushButton*>(QStringLiteral("cmdRestore"))->click();
+  ASSERT_EQ(prompter.log.size(), 2u);
+  EXPECT_EQ(prompter.log[1].request.text, QStringLiteral("Your data has been restored successfully!"));
+  EXPECT_EQ(prompter.log[1].request.icon, MsgIcon::Information);
+  EXPECT_FALSE(w->isVisible());
+  ASSERT_TRUE(gConnection.isOpen());
+  EXPECT_EQ(DataDump(gConnection), original);
+  EXPECT_EQ(safetyCopies(district.dir()).size(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <ostream>
+#include <vector>
+
+#include "db/Db.h"
+#include "platform/Surface.h"
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
+
+// Closes every task window a test opened and lets Qt delete it, so the next
+// test creates its windows afresh on its own database.
+void CloseAllTaskWindows();
+
+// Every row of every table of the file, in stored order: two files hold the
+// same data when their dumps are equal.
+QString DataDump(Db& db);
+QString DataDumpOf(const QString& path);
+
+// The print jobs opened while it lives, kept after each job's surface is gone.
+struct PrintedJobs {
+  struct Job {
+    std::vector<RecordingSurface::Text> texts;
+    int pages = 0;
+    bool finished = false;
+    double pageHeight = 0;
+    PageOrientation orientation = PageOrientation::Portrait;
+    QStringList lines() const;
+  };
+  PrintedJobs();
+  ~PrintedJobs();
+  std::vector<Job> jobs;
+};

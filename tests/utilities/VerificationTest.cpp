@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <stdexcept>
+
+#include "UtilitiesSupport.h"
+#include "shell/Globals.h"
+#include "shell/TaskWindows.h"
+#include "support/District.h"
+#include "support/ScriptedPrompter.h"
+#include "utilities/DatabaseFile.h"
+#include "utilities/Verification.h"
+
+namespace {
+
+class VerificationTest : public ::testing::Test {
+ protected:
+  void TearDown() override { CloseAllTaskWindows(); }
+  TestDistrict district;
+  ScriptedPrompter prompter;
+  PrintedJobs printed;
+  Db& db = district.db();
+
+  void exec(const QString& sql, const QVariantList& params = {}) { db.exec(sql, params); }
+  QString flag(const QString& bill, const QString& column) {
+    return db.scalar(QStringLiteral("SELECT %1 FROM TCMaster WHERE BillNo = ?").arg(column), {bill}).toString();
+  }
+  void countyReceipt(const QString& bill, const QString& recnum) {
+    exec(QStringLiteral("INSERT INTO TCReceipt (BillNo, Recnum, RDate, County, CPayFlag, TPayFlag, SPayFlag) "
+                        "VALUES (?, ?, '2019-05-01', 100, 'F', ' ', ' ')"),
+         {bill, recnum});
+  }
+  void voidReceipt(const QString& bill, const QString& recnum) {
+    exec(QStringLiteral("INSERT INTO TCVoidReceipt (BillNo, Recnum, RDate, VDate, SysDate) "
+                        "VALUES (?, ?, '2019-05-01', '2019-05-02', '2019-05-02')"),
+         {bill, recnum});
+  }
+  int timesAsked(const QString& text) const { return int(prompter.texts().count(text)); }
+};
+
+QStringList finding(const QString& line, const QString& action) {
+  return {line, QStringLiteral("Status: REPAIRED"), action};
+}
+
+struct LastCounts : VerifyProgress {
+  VerifyCounts counts;
+  void counted(const VerifyCounts& c) override { counts = c; }
+};
+
+TEST_F(VerificationTest, ACleanDistrictPrintsNothingAndIsCompactedAndReopened) {
+  LastCounts progress;
+  const QString before = DataDump(db);
+  EXPECT_EQ(RunVerification(&progress, QStringLiteral("frmVerifyData")), VerifyOutcome::Completed);
+  EXPECT_TRUE(printed.jobs.empty());
+  EXPECT_EQ(prompter.texts(), QStringList{QString::fromLatin1(kVerifyCompleted)});
+  EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("Verify Data Integrity")});
+  ASSERT_TRUE(gConnection.isOpen());
+  EXPECT_EQ(DataDump(gConnection), before);
+  const VerifyCounts& c = progress.counts;
+  EXPECT_EQ(c.bills, 11);
+  EXPECT_EQ(c.adjustments, 1);
+  EXPECT_EQ(c.addresses, 1);
+  EXPECT_EQ(c.receipts, 2);  // bills 27 and 123
+  EXPECT_EQ(c.receiptsCrossRef, 1);
+  EXPECT_EQ(c.adjustmentsCrossRef, 2);
+  EXPECT_EQ(c.distributions, 2);
+  EXPECT_EQ(c.adjCorrected + c.addrCorrected + c.recCorrected + c.adjCrossRefCorrected, 0);
+  EXPECT_EQ(c.tables, gConnection.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).toInt());
+}
+
+TEST_F(VerificationTest, FlagsWithoutTheirRowsAreClearedAndPrintedAsFindings) {
+  exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));
+  exec(QStringLiteral("UPDATE TCMaster SET CAddrFlag = 'A' WHERE BillNo = '    2'"));
+  exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'a' WHERE BillNo = '    3'"));
+  exec(QStringLiteral("UPDATE TCMaster SET CPayFlag = 'D', TPayFlag = 'F', SPayFlag = 'I', Pay1Flag = 'F' "
+                      "WHERE BillNo = '   12'"));
+  exec(QStringLiteral("UPDATE TCMaster SET CPayFlag = 'X' WHERE BillNo = '  200'"));
+  // A voided county receipt still stands in the receipts: its bill is no incomplete receipt.
+  countyReceipt(QStringLiteral("    2"), QStringLiteral("201905010009"));
+  voidReceipt(QStringLiteral("    2"), QStringLiteral("201905010009"));
+  exec(QStringLiteral("UPDATE TCMaster SET CPayFlag = 'F' WHERE BillNo = '    2'"));
+
+  DataVerification v(db);
+  ASSERT_TRUE(v.prepare());
+  v.repairIncompleteTransactions();
+  v.endFindings();
+
+  ASSERT_EQ(printed.jobs.size(), 1u);
+  const PrintedJobs::Job& job = printed.jobs[0];
+  EXPECT_TRUE(job.finished);
+  EXPECT_EQ(job.orientation, PageOrientation::Landscape);
+  QStringList expected;
+  expected << finding(QStringLiteral("Bill #     1 has an incomplete ADJUSTMENT."),
+                      QStringLiteral("Action required by user: Re-enter the adjustment."))
+           << finding(QStringLiteral("Real Estate Bill #     2 has an incomplete ADDRESS CHANGE."),
+                      QStringLiteral("Action required by user: Re-enter the address change."))
+           << finding(QStringLiteral("Real Estate Bill #    12 has an incomplete COUNTY RECEIPT."),
+                      QStringLiteral("Action required by user: Re-enter the county receipt."))
+           << finding(QStringLiteral("Real Estate Bill #    12 has an incomplete TOWNSHIP RECEIPT."),
+                      QStringLiteral("Action required by user: Re-enter the township receipt."))
+           << finding(QStringLiteral("Real Estate Bill #    12 has an incomplete SCHOOL RECEIPT."),
+                      QStringLiteral("Action required by user: Re-enter the school receipt."));
+  EXPECT_EQ(job.lines(), expected);
+  for (const auto& t : job.texts) {
+    EXPECT_EQ(t.x, 0);
+    EXPECT_EQ(t.font, (SurfaceFont{QStringLiteral("Courier New"), 8, true, false, false, false}));
+  }
+  // Four lines a finding: the next finding starts four line heights below.
+  EXPECT_NEAR(job.texts[3].y - job.texts[0].y, 4 * (job.texts[1].y - job.texts[0].y), 0.01);
+
+  const VerifyCounts& c = v.counts();
+  EXPECT_EQ(c.bills, 11);
+  EXPECT_EQ(c.adjustments, 2);
+  EXPECT_EQ(c.adjCorrected, 1);
+  EXPECT_EQ(c.addresses, 2);
+  EXPECT_EQ(c.addrCorrected, 1);
+  EXPECT_EQ(c.receipts, 5);  // 2, 12, 27, 123, 200
+  EXPECT_EQ(c.recCorrected, 3);
+
+  EXPECT_EQ(flag(QStringLiteral("    1"), QStringLiteral("AdjFlag")), QStringLiteral(" "));
+  EXPECT_EQ(flag(QStringLiteral("    2"), QStringLiteral("CAddrFlag")), QStringLiteral(" "));
+  EXPECT_EQ(flag(QStringLiteral("    2"), QStringLiteral("CPayFlag")), QStringLiteral("F"));
+  EXPECT_EQ(flag(QStringLiteral("    3"), QStringLiteral("AdjFlag")), QStringLiteral("a"));
+  for (const char* column : {"CPayFlag", "TPayFlag", "SPayFlag"})
+    EXPECT_EQ(flag(QStringLiteral("   12"), QString::fromLatin1(column)), QStringLiteral(" "));
+  EXPECT_EQ(flag(QStringLiteral("   12"), QStringLiteral("Pay1Flag")), QStringLiteral("F"));
+  EXPECT_EQ(flag(QStringLiteral("  200"), QStringLiteral("CPayFlag")), QStringLiteral("X"));
+  EXPECT_EQ(flag(QStringLiteral("   27"), QStringLiteral("CPayFlag")), QStringLiteral("D"));
+}
+
+TEST_F(VerificationTest, TheMunicipalFindingNamesTheKindOfMunicipality) {
+  const std::pair<const char*, const char*> kinds[] = {{"B", "Borough"}, {"C", "City"}, {"", "City"}, {"T", "Township"}};
+  for (const auto& [bt, word] : kinds) {
+    SCOPED_TRACE(bt);
+    exec(QStringLiteral("UPDATE tbl_Twpboro SET BTFlag = ? WHERE District = '25' AND Ward = '0'"),
+         {QString::fromLatin1(bt)});
+    exec(QStringLiteral("UPDATE TCMaster SET TPayFlag = 'F' WHERE BillNo = '    1'"));
+    DataVerification v(db);
+    ASSERT_TRUE(v.prepare());
+    v.repairIncompleteTransactions();
+    v.endFindings();
+    const QString w = QString::fromLatin1(word);
+    EXPECT_EQ(printed.jobs.back().lines(),
+              finding(QStringLiteral("Real Estate Bill #     1 has an incomplete %1 RECEIPT.").arg(w.toUpper()),
+                      QStringLiteral("Action required by user: Re-enter the %1 receipt.").arg(w.toLower())));
+  }
+}
+
+TEST_F(VerificationTest, FindingsRunOnToANewPageInsteadOfPastTheBottom) {
+  for (int i = 0; i < 80; ++i)
+    exec(QStringLiteral("INSERT INTO TCMaster (BillNo, Control, CAddrFlag) VALUES (?, ?, 'A')"),
+         {QStringLiteral("B%1").arg(i, 4, 10, QChar('0')), QStringLiteral("C%1").arg(i)});
+  DataVerification v(db);
+  ASSERT_TRUE(v.prepare());
+  v.repairIncompleteTransactions();
+  v.endFindings();
+  const PrintedJobs::Job& job = printed.jobs.at(0);
+  EXPECT_EQ(job.texts.size(), 240u);
+  EXPECT_GE(job.pages, 2);
+  const double lineHeight = job.texts[1].y - job.texts[0].y;
+  for (const auto& t : job.texts) EXPECT_LE(t.y + lineHeight, job.pageHeight) << t.text.toStdString();
+  EXPECT_EQ(job.texts.back().page, job.pages);
+}
+
+TEST_F(VerificationTest, CountyReceiptsAreHeldAgainstTheBillsCountyFlag) {
+  // L a live county receipt, V a voided one, in receipt-number order.
+  const std::tuple<const char*, bool, bool> cases[] = {
+      {"L", true, false},  {"L", false, true},   {"V", true, false},   {"V", false, false},
+      {"LL", true, true},  {"LL", false, true},  {"LV", true, false},  {"LV", false, true},
+      {"VL", true, false}, {"VL", false, true},  {"VV", true, false},  {"LLV", true, false},
+      {"LLV", false, true}, {"VLL", true, true},
+  };
+  const QString bill = QStringLiteral("    1");
+  const QString mismatch = QStringLiteral("Receipts for Bill #     1 do not match. Call Support.");
+  for (const auto& [receipts, flagSet, reported] : cases) {
+    SCOPED_TRACE(std::string(receipts) + (flagSet ? " set" : " not set"));
+    exec(QStringLiteral("DELETE FROM TCReceipt WHERE BillNo = ?"), {bill});
+    exec(QStringLiteral("DELETE FROM TCVoidReceipt WHERE BillNo = ?"), {bill});
+    exec(QStringLiteral("UPDATE TCMaster SET CPayFlag = ? WHERE BillNo = ?"),
+         {flagSet ? QStringLiteral("F") : QStringLiteral(" "), bill});
+    const QString kinds = QString::fromLatin1(receipts);
+    for (int i = 0; i < kinds.size(); ++i) {
+      const QString recnum = QStringLiteral("2019050100%1").arg(i + 1, 2, 10, QChar('0'));
+      countyReceipt(bill, recnum);
+      if (kinds[i] == 'V') voidReceipt(bill, recnum);
+    }
+    // A receipt that pays only the school is no county receipt.
+    exec(QStringLiteral("INSERT INTO TCReceipt (BillNo, Recnum, RDate, CPayFlag, SPayFlag) "
+                        "VALUES (?, '201905019999', '2019-05-01', ' ', 'F')"),
+         {bill});
+    prompter.clear();
+    DataVerification v(db);
+    v.checkReceiptsCrossRef();
+    EXPECT_EQ(timesAsked(mismatch), reported ? int(kinds.size()) : 0);
+    EXPECT_EQ(prompter.log.size(), reported ? kinds.size() : 0u);
+    EXPECT_EQ(v.counts().receiptsCrossRef, int(kinds.size()) + 1);  // and bill 27's
+  }
+
+  prompter.clear();
+  countyReceipt(QStringLiteral("99999"), QStringLiteral("201905020001"));
+  countyReceipt(QStringLiteral("99999"), QStringLiteral("201905020002"));
+  exec(QStringLiteral("DELETE FROM TCReceipt WHERE BillNo = ?"), {bill});
+  DataVerification v(db);
+  v.checkReceiptsCrossRef();
+  EXPECT_EQ(prompter.texts(),
+            QStringList{QStringLiteral("Receipts for Bill # 99999 have no bill in the duplicate. Call Support.")});
+}
+
+TEST_F(VerificationTest, AdjustmentRowsOfUnmarkedBillsGoAndAdjustedBillsAreHeldAgainstTheirReceipt) {
+  auto adjustment = [&](const QString& bill, int no) {
+    exec(QStringLiteral("INSERT INTO TCAdjust (BillNo, AdjNo, County, AdjDate) VALUES (?, ?, 500, '2019-05-01')"),
+         {bill, no});
+  };
+  adjustment(QStringLiteral("    1"), 1);
+  adjustment(QStringLiteral("    1"), 2);
+  exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'a' WHERE BillNo = '    3'"));
+  adjustment(QStringLiteral("    3"), 1);
+  adjustment(QStringLiteral("88888"), 1);
+  // Bill 145's latest county receipt pays its current (second) adjusted amounts ...
+  exec(QStringLiteral("INSERT INTO TCReceipt (BillNo, Recnum, RDate, County, Library, C1Face, Twp, CPayFlag, "
+                      "TPayFlag, SPayFlag) SELECT BillNo, '201905010001', '2019-05-01', County, Library, C1Face, "
+                      "Twp + 1, 'F', ' ', ' ' FROM TCAdjust WHERE BillNo = '  145' AND AdjNo = 2"));
+  DataVerification v(db);
+  ASSERT_TRUE(v.prepare());
+  v.checkAdjustmentsCrossRef();
+  v.endFindings();
+
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM TCAdjust WHERE BillNo = '    1'")).toInt(), 0);
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM TCAdjust WHERE BillNo = '    3'")).toInt(), 1);
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM TCAdjust WHERE BillNo = '88888'")).toInt(), 1);
+  const QStringList one = finding(QStringLiteral("Real Estate Bill #     1 has an incomplete ADJUSTMENT."),
+                                  QStringLiteral("Action required by user: Re-enter the adjustment."));
+  EXPECT_EQ(printed.jobs.at(0).lines(), one + one);
+  EXPECT_EQ(v.counts().adjustmentsCrossRef, 6);
+  EXPECT_EQ(v.counts().adjCrossRefCorrected, 2);
+  // ... the municipal amount differs, but the receipt did not pay the municipality.
+  EXPECT_EQ(prompter.texts(),
+            QStringList{QStringLiteral("Adjustment rows for Bill # 88888 have no bill in the duplicate. Call Support.")});
+
+  // A later county receipt with another county amount: reported once per adjustment row.
+  prompter.clear();
+  exec(QStringLiteral("INSERT INTO TCReceipt (BillNo, Recnum, RDate, County, CPayFlag) "
+                      "VALUES ('  145', '201905010002', '2019-05-01', 1, 'F')"));
+  DataVerification again(db);
+  again.checkAdjustmentsCrossRef();
+  const QString mismatch = QStringLiteral("RE Receipts for Bill #   145 do not match adjusted amounts. Call Support.");
+  EXPECT_EQ(timesAsked(mismatch), 2);
+}
+
+TEST_F(VerificationTest, DistributedReceiptsAreHeldAgainstTheirDistributionRow) {
+  exec(QStringLiteral("UPDATE TCReceipt SET CDisbNum = '201901' WHERE Recnum = '201904150001'"));
+  DataVerification v(db);
+  v.checkDistributions();
+  EXPECT_EQ(v.counts().distributions, 2);
+  ASSERT_EQ(prompter.log.size(), 1u);
+  EXPECT_EQ(prompter.log[0].request.text, QStringLiteral("Real Estate Distribution Record for Receipt # 201904150001 "
+                                                         "can not be found in the Distribution File. Call Support."));
+  EXPECT_EQ(prompter.log[0].request.title, QStringLiteral("Verify Data"));
+  EXPECT_EQ(prompter.log[0].request.icon, MsgIcon::Exclamation);
+
+  const QString copy = QStringLiteral(
+      "INSERT INTO TCDistribution (CTS, BillNo, Recnum, County, Library, C1Face, CPayFlag, CDisbNum) "
+      "SELECT 'C', BillNo, Recnum, County + ?, Library, C1Face, CPayFlag, CDisbNum FROM TCReceipt "
+      "WHERE Recnum = '201904150001'");
+  const QString mismatch =
+      QStringLiteral("RE Receipts for Bill #    27 do not match distribution amounts. Call Support.");
+  for (int difference : {0, 1}) {
+    SCOPED_TRACE(difference);
+    exec(QStringLiteral("DELETE FROM TCDistribution"));
+    exec(copy, {difference});
+    prompter.clear();
+    DataVerification check(db);
+    check.checkDistributions();
+    EXPECT_EQ(prompter.texts(), difference ? QStringList{mismatch} : QStringList());
+  }
+}
+
+TEST_F(VerificationTest, NullsAreFilledByTheirColumnsTypes) {
+  exec(QStringLiteral("CREATE TABLE Extra (Name TEXT, Amount MONEY, Rate DOUBLE, Count INTEGER, Paid DATE, "
+                      "Gen_Id TEXT, Kept TEXT NOT NULL DEFAULT 'k')"));
+  exec(QStringLiteral("INSERT INTO Extra (Name, Amount, Rate, Count, Paid, Gen_Id) VALUES (NULL, NULL, NULL, NULL, NULL, NULL)"));
+  exec(QStringLiteral("INSERT INTO Extra (Name, Amount) VALUES ('SMITH', 150)"));
+  exec(QStringLiteral("CREATE TABLE \"Odd Table\" (\"Owner Name\" TEXT)"));
+  exec(QStringLiteral("INSERT INTO \"Odd Table\" VALUES (NULL)"));
+  exec(QStringLiteral("CREATE TABLE MSysObjects (Name TEXT)"));
+  exec(QStringLiteral("INSERT INTO MSysObjects VALUES (NULL)"));
+  const int tables = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).toInt();
+  int columns = 0;
+  for (const Row& t : db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+    columns += db.columns(t.text(QStringLiteral("name"))).size();
+
+  LastCounts progress;
+  DataVerification v(db, &progress);
+  QString error;
+  ASSERT_TRUE(v.fillNullColumns(&error)) << error.toStdString();
+  EXPECT_EQ(DataDump(db).section(QStringLiteral("[Extra]\n"), 1).section('[', 0, 0),
+            QStringLiteral("|0|0|0|<null>|<null>|k\nSMITH|150|0|0|<null>|<null>|k\n"));
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT \"Owner Name\" FROM \"Odd Table\"")).toString(), QString());
+  EXPECT_FALSE(db.scalar(QStringLiteral("SELECT \"Owner Name\" FROM \"Odd Table\"")).isNull());
+  EXPECT_TRUE(db.scalar(QStringLiteral("SELECT Name FROM MSysObjects")).isNull());
+  EXPECT_EQ(progress.counts.tables, tables - 1);
+  EXPECT_EQ(progress.counts.columns, columns - 1 - 1);  // MSysObjects.Name, Extra.Gen_Id
+}
+
+struct FaultAt {
+  explicit FaultAt(const QString& step) {
+    SetFileFaultHook([step](const QString& at) {
+      if (at == step) throw std::runtime_error("the disk is full");
+    });
+  }
+  ~FaultAt() { SetFileFaultHook({}); }
+};
+
+TEST_F(VerificationTest, TheRunStopsBeforeAnyRepairWithoutALetterPrinterOrTheOfficeRows) {
+  exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));
+  exec(QStringLiteral("DELETE FROM tbl_Printers WHERE PrinterType = 'Letter'"));
+  EXPECT_EQ(RunVerification(nullptr, QStringLiteral("frmVerifyData")), VerifyOutcome::NotRun);
+  EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("There is currently no LETTER size printer assigned.")});
+  EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("Printer Error")});
+
+  exec(QStringLiteral("INSERT INTO tbl_Printers (PrinterType, DeviceName) VALUES ('Letter', 'PDF')"));
+  exec(QStringLiteral("DELETE FROM tbl_District"));
+  prompter.clear();
+  EXPECT_EQ(RunVerification(nullptr, QStringLiteral("frmVerifyData")), VerifyOutcome::NotRun);
+  ASSERT_EQ(prompter.log.size(), 1u);
+  EXPECT_EQ(prompter.log[0].request.icon, MsgIcon::Critical);
+  EXPECT_EQ(flag(QStringLiteral("    1"), QStringLiteral("AdjFlag")), QStringLiteral("A"));
+  EXPECT_TRUE(printed.jobs.empty());
+}
+
+TEST_F(VerificationTest, AFailedCompactionIsReportedAndLeavesTheRepairedFileOpen) {
+  exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));
+  FaultAt fault(QStringLiteral("compact"));
+  EXPECT_EQ(RunVerification(nullptr, QStringLiteral("frmVerifyData")), VerifyOutcome::Failed);
+  ASSERT_EQ(prompter.log.size(), 1u);
+  EXPECT_TRUE(prompter.log[0].request.text.startsWith(QString::fromLatin1(kVerifyFailed)));
+  EXPECT_EQ(prompter.log[0].request.title, QStringLiteral("Verify Data Integrity"));
+  ASSERT_TRUE(gConnection.isOpen());
+  EXPECT_EQ(flag(QStringLiteral("    1"), QStringLiteral("AdjFlag")), QStringLiteral(" "));
+  EXPECT_EQ(printed.jobs.size(), 1u);
+}
+
+TEST_F(VerificationTest, TheWindowCountsTheRunAndCloses) {
+  exec(QStringLiteral("UPDATE TCMaster SET CAddrFlag = 'A' WHERE BillNo = '    1'"));
+  QWidget* w = TaskWindowInstance(QStringLiteral("frmVerifyData"));
+  ASSERT_TRUE(w);
+  w->show();
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Verify Data Integrity"));
+  auto text = [&](const char* name) { return w->findChild<QLineEdit*>(QString::fromLatin1(name))->text(); };
+  EXPECT_EQ(text("txtREBills"), QStringLiteral("0"));
+  QPointer<QWidget> guard(w);
+  w->findChild<QPushButton*>(QStringLiteral("cmdVerify"))->click();
+  ASSERT_TRUE(guard);  // deleted once the event loop runs
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(text("txtREBills"), QStringLiteral("11"));
+  EXPECT_EQ(text("txtREAddresses"), QStringLiteral("2"));
+  EXPECT_EQ(text("txtREAddrCorrected"), QStringLiteral("1"));
+  EXPECT_EQ(text("txtPCBills"), QStringLiteral("0"));
+  EXPECT_EQ(prompter.texts(), QStringList{QString::fromLatin1(kVerifyCompleted)});
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(guard);
+}
+
+}  // namespace

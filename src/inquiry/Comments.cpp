@@ -1,6 +1,6 @@
 #include "inquiry/Comments.h"
 
-#include "inquiry/PrintedLines.h"
+#include "shell/PrintedLines.h"
 #include "platform/Clock.h"
 #include "platform/Surface.h"
 #include "shell/PublicFunctions.h"

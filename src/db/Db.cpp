@@ -88,6 +88,11 @@ bool Db::open(const QString& path, QString* error) {
   } catch (const DbError& e) {  // not a database file at all
     return fail(e.message());
   }
+  // Sorts and groupings stay in memory, and the file is read through a memory
+  // map with a larger page cache, so a look-up over a large duplicate does not
+  // go through temporary files and a read call per page.
+  for (const char* pragma : {"PRAGMA temp_store = MEMORY", "PRAGMA mmap_size = 268435456", "PRAGMA cache_size = -32768"})
+    query(QString::fromLatin1(pragma));
   return true;
 }
 

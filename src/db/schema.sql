@@ -130,6 +130,10 @@ CREATE INDEX IF NOT EXISTS TCMaster_Name ON TCMaster (Name);
 CREATE INDEX IF NOT EXISTS TCMaster_Map ON TCMaster (Map3, Map4, Map5);
 CREATE INDEX IF NOT EXISTS TCMaster_MapRef ON TCMaster (MapRef);
 CREATE INDEX IF NOT EXISTS TCMaster_DistrictWard ON TCMaster (District, Ward, BillNo);
+-- the orders of the taxpayer inquiries, walked a page at a time
+CREATE INDEX IF NOT EXISTS TCMaster_NameBillNo ON TCMaster (Name, BillNo);
+CREATE INDEX IF NOT EXISTS TCMaster_MapNameBillNo ON TCMaster (Map3, Map4, Map5, Name, BillNo);
+CREATE INDEX IF NOT EXISTS TCMaster_MapBillNo ON TCMaster (Map3, Map4, Map5, BillNo);
 -- The start-up upkeep rewrites empty pay flags and clears the school amounts of
 -- non-taxable bills at every start. These partial indexes hold only the rows it
 -- rewrites (almost always none), so it need not read the whole duplicate.
@@ -336,6 +340,11 @@ CREATE INDEX IF NOT EXISTS TCReceipt_RDate ON TCReceipt (RDate);
 CREATE INDEX IF NOT EXISTS TCReceipt_CDisbNum ON TCReceipt (CDisbNum);
 CREATE INDEX IF NOT EXISTS TCReceipt_TDisbNum ON TCReceipt (TDisbNum);
 CREATE INDEX IF NOT EXISTS TCReceipt_SDisbNum ON TCReceipt (SDisbNum);
+-- the orders of the receipt inquiry
+CREATE INDEX IF NOT EXISTS TCReceipt_RDateRecnum ON TCReceipt (RDate, Recnum);
+CREATE INDEX IF NOT EXISTS TCReceipt_NameControl ON TCReceipt (Name, Control, Recnum);
+CREATE INDEX IF NOT EXISTS TCReceipt_ControlRecnum ON TCReceipt (Control, Recnum);
+CREATE INDEX IF NOT EXISTS TCReceipt_MapRecnum ON TCReceipt (Map3, Map4, Map5, Recnum);
 
 -- single row: the sequence number that the next receipt takes
 CREATE TABLE IF NOT EXISTS TCReceiptNum (

@@ -23,7 +23,7 @@ frmMaintainMillagesCounty::frmMaintainMillagesCounty()
                         .rate = "txtCMR",
                         .discount = "txtCD",
                         .penalty = "txtCP",
-                        .specCaption = "County Spec.:",
+                        .specialTaxCaption = "County Spec.:",
                         .specRate = "txtC1MR",
                         .taxNameLabel = "lblCTaxName",
                         .taxName = "txtC1TaxName",

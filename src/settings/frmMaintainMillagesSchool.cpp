@@ -25,7 +25,7 @@ frmMaintainMillagesSchool::frmMaintainMillagesSchool()
                         .rate = "txtSMR",
                         .discount = "txtSD",
                         .penalty = "txtSP",
-                        .specCaption = "School Spec.:",
+                        .specialTaxCaption = "School Spec.:",
                         .specRate = "txtS1MR",
                         .taxNameLabel = "lblSTaxName",
                         .taxName = "txtS1TaxName",

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QMap>
 #include <QPointer>
+#include <utility>
 
 namespace {
 
@@ -84,4 +85,4 @@ void CloseTaskWindowsExcept(const QString& keep) {
   }
 }
 
-void SetTaskWindowHost(TaskWindowHost host) { registry().host = std::move(host); }
+TaskWindowHost SetTaskWindowHost(TaskWindowHost host) { return std::exchange(registry().host, std::move(host)); }

@@ -45,7 +45,8 @@ struct TaskWindowHost {
   std::function<void(QWidget*)> showModal;  // show it modally, return when it closes
   std::function<void(QWidget*)> close;      // close it
 };
-void SetTaskWindowHost(TaskWindowHost host);
+// Returns the host that was installed before.
+TaskWindowHost SetTaskWindowHost(TaskWindowHost host);
 
 #define REGISTER_TASK_WINDOW(Class)                                                     \
   namespace {                                                                           \

@@ -52,7 +52,8 @@ frmTaxCollector::frmTaxCollector(Db& db) : db_(db), area_(new QMdiArea) {
   installTaskWindowHost();
 }
 
-frmTaxCollector::~frmTaxCollector() { SetTaskWindowHost({}); }
+// The host that was there before the main window came back when it goes.
+frmTaxCollector::~frmTaxCollector() { SetTaskWindowHost(std::move(previousHost_)); }
 
 void frmTaxCollector::installTaskWindowHost() {
   TaskWindowHost host;
@@ -106,7 +107,7 @@ void frmTaxCollector::installTaskWindowHost() {
     if (QMdiSubWindow* sub = SubWindowOf(w)) sub->close();
     else w->close();
   };
-  SetTaskWindowHost(std::move(host));
+  previousHost_ = SetTaskWindowHost(std::move(host));
 }
 
 bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {

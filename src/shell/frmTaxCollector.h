@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/TaskWindows.h"
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
@@ -39,6 +40,7 @@ class frmTaxCollector : public QMainWindow {
 
  private:
   void installTaskWindowHost();
+  TaskWindowHost previousHost_;
 
   Db& db_;
   QMdiArea* area_;

@@ -1,0 +1,75 @@
+// Taxpayer inquiry on the generated district of 100,000 bills: a name search
+// and a bill search (open the list, find the starting row, read the rows the
+// grid shows), a name search landing on a changed owner's name, and a page
+// forward of 250 rows.
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include "inquiry/MasterList.h"
+#include "support/Generator.h"
+
+// Cases name only the criteria they type; the rest stay empty.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace {
+
+constexpr int kBills = 100000;
+
+// The generated district of 100,000 bills in a file of its own, open for the
+// whole run (left to the end of the process).
+Db& District() {
+  static Db* db = [] {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("inquiry.db"));
+    GeneratedDistrict made = GenerateDistrictFile(path, kBills);
+    fprintf(stderr, "district: %d bills, %d address-changed\n", made.bills, made.addressChanged);
+    auto* d = new Db(QStringLiteral("inquiry-bench"));
+    if (!d->open(path)) throw std::runtime_error("cannot open the generated district");
+    d->exec(QStringLiteral("ANALYZE"));
+    return d;
+  }();
+  return *db;
+}
+
+void ReadShownRows(SearchList& list) {
+  for (int i = std::max(0, list.position()); i < std::min(list.count(), list.position() + 20); ++i)
+    benchmark::DoNotOptimize(list.at(i));
+}
+
+void Search(benchmark::State& state, BillSearch type, BillCriteria typed) {
+  Db& db = District();
+  for (auto _ : state) {
+    auto list = OpenMasterList(db, type);
+    PositionMasterList(*list, type, typed);
+    ReadShownRows(*list);
+  }
+}
+
+void BM_NameSearch(benchmark::State& state) { Search(state, BillSearch::Name, {"MOVA"}); }
+void BM_NameSearchChangedOwner(benchmark::State& state) {
+  // The owner name of the middle address change of the district.
+  QString name = District().scalar(QStringLiteral(
+      "SELECT a.Name FROM TCAddress a JOIN TCMaster m ON m.BillNo = a.BillNo WHERE a.Name <> m.Name ORDER BY a.Name "
+      "LIMIT 1 OFFSET (SELECT count(*) / 2 FROM TCAddress)")).toString();
+  Search(state, BillSearch::Name, {name});
+}
+void BM_BillSearch(benchmark::State& state) { Search(state, BillSearch::Bill, {"", StoredBillNo("61234")}); }
+
+void BM_PageForward(benchmark::State& state) {
+  Db& db = District();
+  auto list = OpenMasterList(db, BillSearch::Name);
+  PositionMasterList(*list, BillSearch::Name, {"A"});
+  for (auto _ : state) {
+    if (list->pastEnd()) list->setPosition(0);
+    list->page(250);
+    ReadShownRows(*list);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_NameSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NameSearchChangedOwner)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BillSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageForward)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,285 @@
+#include "distribution/Distribution.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "db/Office.h"
+#include "shell/Globals.h"
+#include "shell/PublicFunctions.h"
+
+namespace {
+
+const QString kBlankFlag = QStringLiteral(" ");
+
+bool RateSet(const std::optional<Row>& row, const char* column) {
+  return row && !row->decimal(QString::fromLatin1(column)).isZero();
+}
+
+// The receipts (or voids) of the cut-off that pay the body and do not carry its key.
+QString PendingSelection(const QString& table, Body body) {
+  const QString flag = PayFlagColumn(body), key = DisbNumColumn(body);
+  const QString cutOff = table == QLatin1String("TCReceipt") ? QStringLiteral("Recnum <= ?")
+                                                             : QStringLiteral("substr(SysDate, 1, 10) <= ?");
+  static const QString copied =
+      QStringLiteral("Control, BillNo, AdjNo, Recnum, Name, Map3, Map4, Map5, %1, CPayFlag, TPayFlag, SPayFlag, "
+                     "Pay1Flag, Pay2Flag, Pay3Flag, Payment1, Payment2, Payment3, PenPayment1, PenPayment2, "
+                     "PenPayment3, Overage, Refund")
+          .arg(ItemColumnList());
+  return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND trim(ifnull(%4, '')) <> '' AND trim(ifnull(%5, '')) = '' "
+                        "ORDER BY Recnum")
+      .arg(copied, table, cutOff, flag, key);
+}
+
+// The insert of one distribution row of a body. School rows also carry the
+// installment amounts; the other bodies' rows leave them at 0.
+QString DistributionInsert(const QString& table, Body body) {
+  QStringList columns = {QStringLiteral("CTS"),  QStringLiteral("Control"), QStringLiteral("BillNo"),
+                         QStringLiteral("AdjNo"), QStringLiteral("Recnum"),  QStringLiteral("Name"),
+                         QStringLiteral("Map3"), QStringLiteral("Map4"),    QStringLiteral("Map5")};
+  columns << ItemColumns();
+  columns << QStringLiteral("CPayFlag") << QStringLiteral("TPayFlag") << QStringLiteral("SPayFlag")
+          << QStringLiteral("Pay1Flag") << QStringLiteral("Pay2Flag") << QStringLiteral("Pay3Flag")
+          << QStringLiteral("CDisbNum") << QStringLiteral("TDisbNum") << QStringLiteral("SDisbNum");
+  if (body == Body::School)
+    columns << QStringLiteral("Payment1") << QStringLiteral("Payment2") << QStringLiteral("Payment3")
+            << QStringLiteral("PenPayment1") << QStringLiteral("PenPayment2") << QStringLiteral("PenPayment3");
+  columns << QStringLiteral("Overage") << QStringLiteral("Refund");
+  QStringList marks;
+  for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+  return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(", "), marks.join(", "));
+}
+
+// One statement prepared once and run for many rows.
+class Prepared {
+ public:
+  Prepared(Db& db, const QString& sql) : sql_(sql), query_(db.handle()) {
+    if (!query_.prepare(sql)) throw DbError(query_.lastError().text(), sql);
+  }
+  void run(const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i) query_.bindValue(i, values[i]);
+    if (!query_.exec()) throw DbError(query_.lastError().text(), sql_);
+  }
+
+ private:
+  QString sql_;
+  QSqlQuery query_;
+};
+
+// How a distribution row of a body is made from a receipt (or void) row: the
+// position in the selected row of each value copied, looked up once.
+class RowMaker {
+ public:
+  RowMaker(Body body, const Row& first, const QString& key) : body_(body), key_(key) {
+    auto at = [&first](const QString& column) { return first.record().indexOf(column); };
+    for (const char* c : {"Control", "BillNo", "AdjNo", "Recnum", "Name", "Map3", "Map4", "Map5"})
+      identity_ << at(QString::fromLatin1(c));
+    for (const TaxItem& item : kTaxItems)
+      for (const char* c : {item.face, item.discount, item.penalty})
+        items_ << (item.body == body ? at(QString::fromLatin1(c)) : -1);
+    for (Body b : kBodies) payFlags_ << at(PayFlagColumn(b));
+    for (const char* c : {"Pay1Flag", "Pay2Flag", "Pay3Flag"}) installmentFlags_ << at(QString::fromLatin1(c));
+    for (const char* c : {"Payment1", "Payment2", "Payment3", "PenPayment1", "PenPayment2", "PenPayment3"})
+      installments_ << at(QString::fromLatin1(c));
+    overage_ = at(QStringLiteral("Overage"));
+    refund_ = at(QStringLiteral("Refund"));
+  }
+
+  QVariantList values(const Row& source) const {
+    auto money = [&source](int i) { return Money::fromVariant(source.valueAt(i)).toVariant(); };
+    auto text = [&source](int i) { return source.valueAt(i).toString(); };
+    QVariantList v;
+    v.reserve(60);
+    v << QString(QChar(BodyLetter(body_)));
+    for (int i : identity_) v << source.valueAt(i);
+    for (int i : items_) v << (i >= 0 ? money(i) : Money().toVariant());
+    // Overage and refund ride on the first body the receipt pays, in the
+    // order county, municipality, school.
+    bool carries = true;
+    for (int b = 0; b < int(kBodies.size()); ++b) {
+      const QString flag = text(payFlags_[b]);
+      const bool own = kBodies[size_t(b)] == body_;
+      v << (own ? flag : kBlankFlag);
+      if (b < BodyIndex(body_) && !flag.trimmed().isEmpty()) carries = false;
+    }
+    for (int i : installmentFlags_) v << (body_ == Body::School ? text(i) : kBlankFlag);
+    for (Body b : kBodies) v << (b == body_ ? key_ : kUndistributedKey);
+    if (body_ == Body::School)
+      for (int i : installments_) v << money(i);
+    v << (carries ? money(overage_) : Money().toVariant()) << (carries ? money(refund_) : Money().toVariant());
+    return v;
+  }
+
+ private:
+  Body body_;
+  QString key_;
+  QList<int> identity_, items_, payFlags_, installmentFlags_, installments_;
+  int overage_ = -1, refund_ = -1;
+};
+
+// Copies each pending receipt (or void) into the distribution table and stamps it.
+int DistributeTable(Db& db, const QString& sourceTable, const QString& distributionTable, Body body,
+                    const QString& key, const QString& cutOff, bool isVoid, const DistributionProgress& progress) {
+  const Rows pending = db.query(PendingSelection(sourceTable, body), {cutOff});
+  if (pending.empty()) return 0;
+  Prepared insert(db, DistributionInsert(distributionTable, body));
+  Prepared stamp(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE Recnum = ?").arg(sourceTable, DisbNumColumn(body)));
+  const RowMaker maker(body, pending.front(), key);
+  const int recnum = pending.front().record().indexOf(QStringLiteral("Recnum"));
+  for (const Row& source : pending) {
+    const QString number = source.valueAt(recnum).toString();
+    if (progress) progress(number, isVoid);
+    insert.run(maker.values(source));
+    stamp.run({key, number});
+  }
+  return int(pending.size());
+}
+
+}  // namespace
+
+QString DistributionTaxYear(Db& db) {
+  const QString year = ReadTaxYear(db);
+  return year.isEmpty() ? gTaxYear : year;
+}
+
+QString DistributionKey(const QString& taxYear, int number) {
+  return FourCharacterYear(taxYear) + FormatMask(Decimal::fromInt(number), QStringLiteral("00"));
+}
+
+QString TwoDigitNumber(const QString& text) {
+  if (!IsNumericText(text)) return QString();
+  QString t = text;
+  t.remove(',').remove('$').remove(' ');
+  if (t.startsWith('+')) t.remove(0, 1);
+  const auto value = Decimal::parse(t);
+  return value ? FormatMask(*value, QStringLiteral("00")) : QString();
+}
+
+QString BodyWord(Body body) {
+  switch (body) {
+    case Body::County: return QStringLiteral("County");
+    case Body::Municipal: return QStringLiteral("Twp/Boro/City");
+    case Body::School: break;
+  }
+  return QStringLiteral("School");
+}
+
+BodySet DistributableBodies(Db& db) {
+  const auto county = CountyMillfile(db);
+  const auto office = OfficeMillfile(db);
+  bool specialTax = false;
+  const Rows specials = OfficeSpecialTaxes(db);
+  // The bill has room for three special taxes; further rows play no part.
+  for (size_t i = 0; i < specials.size() && i < 3; ++i)
+    if (!specials[i].decimal(QStringLiteral("Mill")).isZero()) specialTax = true;
+  BodySet set{};
+  set[BodyIndex(Body::County)] = RateSet(county, "SMR") || RateSet(county, "S1MR") || RateSet(office, "LMR");
+  set[BodyIndex(Body::Municipal)] = RateSet(office, "TMR") || specialTax;
+  set[BodyIndex(Body::School)] =
+      RateSet(office, "SMR") || (office && !office->text(QStringLiteral("S1TaxName")).trimmed().isEmpty());
+  return set;
+}
+
+std::optional<DistributionDates> LastDistribution(Db& db, Body body) {
+  auto row = db.queryOne(QStringLiteral("SELECT Disbnum, DisbDate, DepositDate FROM tbl_DisbDates "
+                                        "WHERE CTS = ? AND DisbType = 'RE' ORDER BY Disbnum DESC LIMIT 1"),
+                         {QString(QChar(BodyLetter(body)))});
+  if (!row) return std::nullopt;
+  return DistributionDates{int(row->integer(QStringLiteral("Disbnum"))), row->date(QStringLiteral("DisbDate")),
+                           row->date(QStringLiteral("DepositDate"))};
+}
+
+std::optional<EntryProblem> CheckDistributionEntry(Body body, DistributionEntry& e) {
+  const QString word = BodyWord(body);
+  const QString dateTitle = QStringLiteral("Enter Distribution Date");
+  const QString numberTitle = QStringLiteral("Enter Distribution Number");
+
+  const auto date = ParseTypedDate(e.date);
+  if (!date)
+    return EntryProblem{word + QStringLiteral(" Distribution Date Must Be A Valid Date"), dateTitle,
+                        EntryField::Date};
+  e.date = ShowDate(*date);
+  if (!e.previousDate.trimmed().isEmpty()) {
+    const auto previous = ParseTypedDate(e.previousDate);
+    if (previous && *previous > *date)
+      return EntryProblem{word + QStringLiteral(" Distribution Date Must Later Than Previous Distribution Date"),
+                          dateTitle, EntryField::Date};
+  }
+
+  const QString invalidNumber = QStringLiteral("Invalid ") + word + QStringLiteral(" Distribution Number");
+  const QString twoDigits = TwoDigitNumber(e.number);
+  if (twoDigits.isEmpty()) return EntryProblem{invalidNumber, numberTitle, EntryField::Number};
+  e.number = twoDigits;
+  const int number = e.number.toInt();
+  if (!e.previousNumber.trimmed().isEmpty()) {
+    const int previous = e.previousNumber.trimmed().toInt();
+    if (number != previous && number != previous + 1)
+      return EntryProblem{invalidNumber, numberTitle, EntryField::Number};
+  } else if (number != 1) {
+    return EntryProblem{QStringLiteral("First ") + word + QStringLiteral(" Distribution Number Must Be 1"),
+                        numberTitle, EntryField::Number};
+  }
+
+  const auto deposit = ParseTypedDate(e.depositDate);
+  if (!deposit)
+    return EntryProblem{word + QStringLiteral(" Deposit Date Must Be A Valid Date"),
+                        QStringLiteral("Enter Deposit Date"), EntryField::DepositDate};
+  e.depositDate = ShowDate(*deposit);
+  return std::nullopt;
+}
+
+DistributionCount DistributeBody(Db& db, const DistributionOrder& order, const DistributionProgress& progress) {
+  const QString key = DistributionKey(DistributionTaxYear(db), order.number);
+  // Every receipt number of the distribution day or earlier compares lower or equal.
+  const QString lastReceipt = order.disbDate.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("9999");
+  const QString letter = QString(QChar(BodyLetter(order.body)));
+
+  Transaction transaction(db);
+  DistributionCount count;
+  count.receipts = DistributeTable(db, QStringLiteral("TCReceipt"), QStringLiteral("TCDistribution"), order.body,
+                                   key, lastReceipt, false, progress);
+  count.voids = DistributeTable(db, QStringLiteral("TCVoidReceipt"), QStringLiteral("TCVoidDistribution"),
+                                order.body, key, IsoDate(order.disbDate), true, progress);
+  if (count.empty()) return count;  // nothing written; the number stays free
+
+  const int updated = db.exec(QStringLiteral("UPDATE tbl_DisbDates SET DisbDate = ?, DepositDate = ? "
+                                             "WHERE Disbnum = ? AND CTS = ? AND DisbType = 'RE'"),
+                              {DateValue(order.disbDate), DateValue(order.depositDate), order.number, letter});
+  if (updated == 0)
+    db.exec(QStringLiteral("INSERT INTO tbl_DisbDates (Disbnum, DisbDate, DepositDate, CTS, DisbType) "
+                           "VALUES (?, ?, ?, ?, 'RE')"),
+            {order.number, DateValue(order.disbDate), DateValue(order.depositDate), letter});
+  transaction.commit();
+  return count;
+}
+
+void ReverseDistribution(Db& db, Body body, int number) {
+  const QString key = DistributionKey(DistributionTaxYear(db), number);
+  const QString column = DisbNumColumn(body);
+  Transaction transaction(db);
+  for (const char* table : {"TCDistribution", "TCVoidDistribution"})
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QString::fromLatin1(table), column), {key});
+  for (const char* table : {"TCReceipt", "TCVoidReceipt"})
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QString::fromLatin1(table), column),
+            {kUndistributedKey, key});
+  db.exec(QStringLiteral("DELETE FROM tbl_DisbDates WHERE Disbnum = ? AND CTS = ? AND DisbType = 'RE'"),
+          {number, QString(QChar(BodyLetter(body)))});
+  transaction.commit();
+}
+
+QString NextRefundDistributionKey(Db& db) {
+  const QString year = DistributionTaxYear(db);
+  const QString highest = db.scalar(QStringLiteral("SELECT max(DisbNum) FROM TCRefund")).toString();
+  // The number is the part after the tax year: 00 while nothing is distributed.
+  const int last = highest.startsWith(year) ? highest.mid(year.size()).trimmed().toInt() : 0;
+  return DistributionKey(year, last + 1);
+}
+
+Rows UndistributedRefunds(Db& db) {
+  return db.query(QStringLiteral("SELECT * FROM TCRefund WHERE DisbNum = ? ORDER BY RecNum, RecNumID"),
+                  {DistributionKey(DistributionTaxYear(db), 0)});
+}
+
+void StampRefund(Db& db, const QString& recnum, qint64 recnumId, const QString& key) {
+  db.exec(QStringLiteral("UPDATE TCRefund SET DisbNum = ? WHERE RecNum = ? AND RecNumID = ?"),
+          {key, recnum, recnumId});
+}

@@ -1,0 +1,108 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "db/Db.h"
+#include "db/Items.h"
+
+// Paying the collections over to the taxing bodies: numbered, dated
+// distributions of the county, the municipality and the school district, their
+// reversal, and the numbering of refund distributions.
+//
+// A distribution of a body takes every receipt posted up to its date and every
+// void entered up to that date that pays the body and does not yet carry the
+// body's key; it writes one TCDistribution (or TCVoidDistribution) row per
+// receipt (or void) with only that body's amounts, stamps the receipt (or void)
+// with the key and records the distribution in tbl_DisbDates. All of one body's
+// distribution lands in one transaction, and so does a reversal.
+
+// The tax year every distribution key is built from (the county settings row's
+// year, which start-up also keeps in gTaxYear).
+QString DistributionTaxYear(Db& db);
+
+// The distribution key: the tax year followed by the number as two digits
+// ("2019" and 3 give "201903"). Receipts, voids and refunds all use it.
+QString DistributionKey(const QString& taxYear, int number);
+// Six blanks: the key of a share not yet distributed.
+inline const QString kUndistributedKey = QStringLiteral("      ");
+
+// A number box's text as two digits ("3" gives "03", "1.5" gives "02"); empty
+// when the text is not a number.
+QString TwoDigitNumber(const QString& text);
+
+// The word naming a body in the messages: "County", "Twp/Boro/City", "School".
+QString BodyWord(Body body);
+
+// Which bodies the office collects for, judged from the rates: the county when
+// the county row's county or county debt rate or the office's library rate is
+// set; the municipality when the office's township rate or one of its first
+// three special taxes is set; the school when the office's school rate is set
+// or it names a school debt tax. Indexed in the order of kBodies.
+using BodySet = std::array<bool, 3>;
+BodySet DistributableBodies(Db& db);
+inline int BodyIndex(Body body) { return body == Body::County ? 0 : body == Body::Municipal ? 1 : 2; }
+inline bool Has(const BodySet& set, Body body) { return set[size_t(BodyIndex(body))]; }
+
+// A body's last real-estate distribution (the tbl_DisbDates row with the
+// highest number), if it has any.
+struct DistributionDates {
+  int number = 0;
+  QDate disbDate;
+  QDate depositDate;
+};
+std::optional<DistributionDates> LastDistribution(Db& db, Body body);
+
+// The boxes of one body in the Distribute Receipts window, as typed.
+struct DistributionEntry {
+  QString date, previousDate, number, previousNumber, depositDate;
+};
+enum class EntryField { Date, Number, DepositDate };
+struct EntryProblem {
+  QString message;
+  QString title;
+  EntryField field;
+};
+// Checks one body's boxes in the window's order. The date, the number and the
+// deposit date are rewritten in their normal form (mm/dd/yyyy, two digits) as
+// each check passes, and keep that form when a later check fails.
+std::optional<EntryProblem> CheckDistributionEntry(Body body, DistributionEntry& entry);
+
+// One distribution of a body.
+struct DistributionOrder {
+  Body body = Body::County;
+  int number = 1;
+  QDate disbDate;
+  QDate depositDate;
+};
+struct DistributionCount {
+  int receipts = 0;
+  int voids = 0;
+  bool empty() const { return receipts == 0 && voids == 0; }
+};
+// Called with each receipt number as it is distributed (isVoid for voids).
+using DistributionProgress = std::function<void(const QString& recnum, bool isVoid)>;
+
+// Distributes one body in one transaction: rows, stamps and the tbl_DisbDates
+// row (inserted, or given the new dates when the number is already on file, so
+// a second run of the same number adds what became due since). When there is
+// nothing to distribute nothing is written and the number stays free. A
+// database failure rolls the whole body back and throws DbError.
+DistributionCount DistributeBody(Db& db, const DistributionOrder& order,
+                                 const DistributionProgress& progress = {});
+
+// Undoes distribution `number` of a body in one transaction: deletes its
+// distribution and void-distribution rows, blanks the body's key on the
+// receipts and voids that carry it and deletes its tbl_DisbDates row.
+void ReverseDistribution(Db& db, Body body, int number);
+
+// Refund distributions: numbered on their own, stamped into TCRefund.DisbNum.
+// The key of the next refund distribution: the highest key on file plus one;
+// the tax year followed by 01 when there are no refunds or none is distributed.
+QString NextRefundDistributionKey(Db& db);
+// The refunds not yet distributed (DisbNum = tax year followed by 00) in
+// receipt-number order, and within a receipt in RecNumID order.
+Rows UndistributedRefunds(Db& db);
+void StampRefund(Db& db, const QString& recnum, qint64 recnumId, const QString& key);

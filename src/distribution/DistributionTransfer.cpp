@@ -1,0 +1,162 @@
+#include "distribution/DistributionTransfer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "db/Office.h"
+#include "distribution/Distribution.h"
+#include "distribution/WindowSupport.h"
+#include "platform/Desktop.h"
+#include "platform/Prompter.h"
+#include "shell/Form.h"
+#include "shell/Globals.h"
+#include "shell/PublicFunctions.h"
+
+QString DistributionMailbox() {
+  const QString configured = qEnvironmentVariable("TAXCOLL_DISTRIBUTION_MAILTO").trimmed();
+  return configured.isEmpty() ? QString::fromLatin1(kDistributionMailbox) : configured;
+}
+
+QString DistributionFolder(Db& db) {
+  const QString configured = qEnvironmentVariable("TAXCOLL_DISTRIBUTION_DIR");
+  if (!configured.isEmpty()) return QDir::cleanPath(configured);
+  return QFileInfo(db.path()).absoluteDir().filePath(QStringLiteral("Distributions"));
+}
+
+QString DistributionFileWord(Body body) {
+  switch (body) {
+    case Body::County: return QStringLiteral("County");
+    case Body::Municipal: return QStringLiteral("TwpBoroCity");
+    case Body::School: break;
+  }
+  return QStringLiteral("School");
+}
+
+QString DistributionFileName(const QString& district, Body body, const QString& key) {
+  return QStringLiteral("RE") + district + DistributionFileWord(body) + key + QStringLiteral(".txt");
+}
+
+QString DistributionOpening(Body body) { return BodyWord(body) + QStringLiteral(" R/E Distribution # "); }
+
+MailMessage DistributionMail(Body body, const QString& numberText, const QString& district, const QString& ward,
+                             const QString& filePath) {
+  MailMessage m;
+  m.to = DistributionMailbox();
+  m.subject = DistributionOpening(body) + numberText + QStringLiteral(" - District ") + district + QStringLiteral("-") +
+              ward;
+  m.body = m.subject;
+  m.attachmentPath = filePath;
+  return m;
+}
+
+bool CopyToDesktop(const QString& filePath) {
+  const QString desktop = GetDesktopFolder();
+  if (desktop.isEmpty()) return false;
+  const QString destination = QDir(desktop).filePath(QFileInfo(filePath).fileName());
+  if (QFileInfo::exists(destination) && !QFile::remove(destination)) return false;
+  return QFile::copy(filePath, destination);
+}
+
+TransferDistributionWindow::TransferDistributionWindow(const Texts& texts) : texts_(texts) {
+  setWindowTitle(texts.caption);
+  Form::SetClientSize(this, 4800, 5385);
+  struct Layout {
+    Body body;
+    const char* frame;
+    const char* frameCaption;
+    double top;
+    const char* check;
+    const char* checkCaption;
+    const char* label;
+    const char* box;
+  };
+  const Layout layout[] = {
+      {Body::County, "fraCounty", "County Distribution", 240, "chkCounty", "Transfer County Distribution",
+       "lblCDisbNum", "txtCDisbNum"},
+      {Body::Municipal, "fraTwp", "Township Distribution", 1560, "chkTownship", "Transfer Township Distribution",
+       "lblTDisbNum", "txtTDisbNum"},
+      {Body::School, "fraSchool", "School Distribution", 2880, "chkSchool", "Transfer School Distribution",
+       "lblSDisbNum", "txtSDisbNum"},
+  };
+  for (int i = 0; i < 3; ++i) {
+    const Layout& l = layout[i];
+    BodyBoxes& b = bodies_[i];
+    b.body = l.body;
+    QGroupBox* frame =
+        Form::Frame(this, QString::fromLatin1(l.frame), QString::fromLatin1(l.frameCaption), 960, l.top, 2775, 1095);
+    b.check = Form::CheckBox(frame, QString::fromLatin1(l.check), QString::fromLatin1(l.checkCaption), 120, 360, 2535,
+                             255);
+    Form::Label(frame, QString::fromLatin1(l.label), QStringLiteral("Distribution #:"), 480, 720, 1095, 255)
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    b.number = Form::TextBox(frame, QString::fromLatin1(l.box), 1680, 720, 375, 285, 2);
+    DistributionWindow::BoldCaption(frame);
+    // Each body proposes its latest distribution.
+    if (const auto last = LastDistribution(gConnection, l.body))
+      b.number->setText(FormatMask(Decimal::fromInt(last->number), QStringLiteral("00")));
+  }
+  auto* button = Form::Button(this, QStringLiteral("cmdTransfer"), texts.button, texts.buttonLeft, 4320,
+                              texts.buttonWidth, 390);
+  connect(button, &QPushButton::clicked, this, &TransferDistributionWindow::cmdTransfer_Click);
+  DistributionWindow::SetDefaultAndCancel(this, button, nullptr);
+  setTabOrder(bodies_[2].number, button);
+
+  if (const auto office = ReadOfficeKey(gConnection)) {
+    district_ = office->district;
+    ward_ = office->ward;
+  }
+  bodies_[0].check->setFocus();
+}
+
+void TransferDistributionWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  Form::CenterOnMain(this);
+  bodies_[0].check->setFocus();
+}
+
+void TransferDistributionWindow::cmdTransfer_Click() {
+  const QString title = QStringLiteral("Enter Distribution Number");
+  auto refuse = [&title](QLineEdit* box, const QString& message) {
+    MsgBox(message, MsgButtons::Ok, MsgIcon::Exclamation, title);
+    box->clear();
+    box->setFocus();
+  };
+  for (BodyBoxes& b : bodies_) {
+    if (!b.check->isChecked()) continue;
+    const QString word = BodyWord(b.body);
+    if (b.number->text().trimmed().isEmpty())
+      return refuse(b.number, word + QStringLiteral(" Distribution Number Must Be Specified"));
+    if (!IsNumericText(b.number->text()))
+      return refuse(b.number, word + QStringLiteral(" Distribution Number Must Be Numeric"));
+  }
+
+  const QString year = DistributionTaxYear(gConnection);
+  const QDir folder(DistributionFolder(gConnection));
+  std::array<QString, 3> files;
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    BodyBoxes& b = bodies_[i];
+    if (!b.check->isChecked()) continue;
+    b.number->setText(TwoDigitNumber(b.number->text()));
+    const QString key = DistributionKey(year, b.number->text().toInt()).left(6);
+    files[i] = folder.filePath(DistributionFileName(district_, b.body, key));
+    if (!QFileInfo(files[i]).isFile())
+      return refuse(b.number, BodyWord(b.body) + QStringLiteral(" Distribution File #") + b.number->text() +
+                                  QStringLiteral(" has not yet been created."));
+  }
+
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    BodyBoxes& b = bodies_[i];
+    if (!b.check->isChecked()) continue;
+    if (!transfer(b.body, b.number->text(), files[i])) {
+      MsgBox(texts_.errorMessage, MsgButtons::Ok, MsgIcon::None, texts_.confirmationTitle);
+      return;
+    }
+  }
+  for (const BodyBoxes& b : bodies_)
+    if (b.check->isChecked())
+      MsgBox(DistributionOpening(b.body) + b.number->text() + texts_.confirmationEnding, MsgButtons::Ok,
+             MsgIcon::None, texts_.confirmationTitle);
+  DistributionWindow::Close(this);
+}

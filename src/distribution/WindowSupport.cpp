@@ -1,0 +1,80 @@
+#include "distribution/WindowSupport.h"
+
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QShortcut>
+#include <QStyleOptionButton>
+
+#include "shell/Form.h"
+
+namespace DistributionWindow {
+
+void SetDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButton* cancelButton) {
+  auto bind = [window](const QKeySequence& keys, QPushButton* button) {
+    auto* shortcut = new QShortcut(keys, window);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+      if (button->isEnabled() && button->isVisible()) button->click();
+    });
+  };
+  if (defaultButton) {
+    bind(QKeySequence(Qt::Key_Return), defaultButton);
+    bind(QKeySequence(Qt::Key_Enter), defaultButton);
+  }
+  if (cancelButton) bind(QKeySequence(Qt::Key_Escape), cancelButton);
+}
+
+void Close(QWidget* window) {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
+  else window->close();
+}
+
+void BoldCaption(QGroupBox* frame) {
+  QFont plain = frame->font();
+  plain.setBold(false);  // set explicitly, so the contents do not inherit the bold caption
+  QFont bold = plain;
+  bold.setBold(true);
+  frame->setFont(bold);
+  for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!child->testAttribute(Qt::WA_SetFont)) child->setFont(plain);
+}
+
+namespace {
+
+// A check box whose caption wraps onto further lines within its width.
+class WrappingCheckBox : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    style()->drawControl(QStyle::CE_CheckBox, &option, &painter, this);
+    QRect area = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+    area.setRight(rect().right());
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, caption);
+  }
+};
+
+}  // namespace
+
+QCheckBox* CheckBox(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
+                    double h) {
+  auto* box = Form::Place<WrappingCheckBox>(parent, name, l, t, w, h);
+  box->setText(caption);
+  return box;
+}
+
+QLineEdit* DisplayBox(QWidget* parent, const QString& name, double l, double t, double w, double h,
+                      int maxLength) {
+  QLineEdit* box = Form::TextBox(parent, name, l, t, w, h, maxLength);
+  box->setEnabled(false);
+  return box;
+}
+
+}  // namespace DistributionWindow

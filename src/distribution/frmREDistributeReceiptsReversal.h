@@ -1,0 +1,35 @@
+#pragma once
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <array>
+
+#include "distribution/Distribution.h"
+
+// Reverse Distribution: undoes the last distribution of the ticked bodies.
+class frmREDistributeReceiptsReversal : public QWidget {
+  Q_OBJECT
+
+ public:
+  frmREDistributeReceiptsReversal();
+
+ public slots:
+  void cmdDistribute_Click();
+  void cmdCancel_Click();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  struct BodyBoxes {
+    Body body;
+    QCheckBox* check = nullptr;
+    QGroupBox* frame = nullptr;
+    QLineEdit* previousDate = nullptr;
+    QLineEdit* previousNumber = nullptr;
+  };
+  std::array<BodyBoxes, 3> bodies_{};
+  bool placed_ = false;
+};

@@ -1,0 +1,122 @@
+#include "inquiry/InquiryWidgets.h"
+
+#include <QHeaderView>
+#include <algorithm>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "inquiry/PaymentInfo.h"
+#include "platform/Prompter.h"
+#include "shell/Form.h"
+
+QTableView* InquiryGrid(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
+                        double h, ListModel* model) {
+  auto* box = Form::Place<QWidget>(parent, name + QStringLiteral("Frame"), l, t, w, h);
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* bar = new QLabel(caption, box);
+  bar->setAlignment(Qt::AlignCenter);
+  bar->setAutoFillBackground(true);
+  bar->setStyleSheet(QStringLiteral("background: palette(dark); color: palette(bright-text);"));
+  auto* grid = new QTableView(box);
+  grid->setObjectName(name);
+  grid->setModel(model);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->verticalHeader()->setDefaultSectionSize(Form::Px(255));
+  grid->verticalHeader()->setFixedWidth(Form::Px(240));
+  for (size_t i = 0; i < model->columns().size(); ++i)
+    grid->setColumnWidth(int(i), Form::Px(model->columns()[i].widthTwips));
+  layout->addWidget(bar);
+  layout->addWidget(grid);
+  return grid;
+}
+
+void ShowListPosition(QTableView* grid, SearchList* list) {
+  auto* sel = grid->selectionModel();
+  if (!list || !list->atRow()) {
+    sel->clearSelection();
+    sel->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+    return;
+  }
+  QModelIndex at = grid->model()->index(list->position(), 0);
+  sel->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  grid->scrollTo(at, QAbstractItemView::PositionAtTop);
+}
+
+void UpperCaseTyping(QLineEdit* box) {
+  QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+    if (text == text.toUpper()) return;
+    int cursor = box->cursorPosition();
+    box->setText(text.toUpper());
+    box->setCursorPosition(cursor);
+  });
+}
+
+void SetTabOrder(QWidget* window, const QStringList& names) {
+  QWidget* previous = nullptr;
+  for (const QString& n : names) {
+    QWidget* w = window->findChild<QWidget*>(n);
+    if (!w) continue;
+    if (previous) QWidget::setTabOrder(previous, w);
+    previous = w;
+  }
+}
+
+QLabel* SearchingText(QWidget* parent, double l, double t, double w, double h) {
+  auto* s = Form::Label(parent, QStringLiteral("txtSearching"),
+                        QStringLiteral("***  SEARCHING  ***\r\nPlease Wait\r\n"), l, t, w, h);
+  s->setAlignment(Qt::AlignCenter);
+  s->setFrameShape(QFrame::Box);
+  s->setAutoFillBackground(true);
+  QFont f = s->font();
+  f.setPointSize(24);
+  s->setFont(f);
+  s->hide();
+  return s;
+}
+
+QGroupBox* CriteriaFrame(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
+                         double h) {
+  auto* f = Form::Frame(parent, name, caption, l, t, w, h);
+  QFont bold = f->font();
+  bold.setBold(true);
+  f->setFont(bold);
+  return f;
+}
+
+QLineEdit* CriteriaBox(QWidget* frame, const QString& name, double l, double t, double w, double h, int max,
+                       const QString& tip) {
+  auto* b = Form::TextBox(frame, name, l, t, w, h, max);
+  QFont plain = b->font();
+  plain.setBold(false);
+  b->setFont(plain);
+  b->setToolTip(tip);
+  return b;
+}
+
+QPushButton* ArrowButton(QWidget* parent, const QString& name, bool forward, double l, double t, double w,
+                         double h) {
+  auto* b = Form::Button(parent, name, QString(), l, t, w, h);
+  b->setIcon(parent->style()->standardIcon(forward ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
+  b->setToolTip(forward ? QStringLiteral("Search Forward") : QStringLiteral("Search Backward"));
+  return b;
+}
+
+QLineEdit* CaptionBox(QWidget* parent, const QString& name, const QString& text, double l, double t, double w,
+                      double h) {
+  auto* c = Form::TextBox(parent, name, l, t, w, h);
+  c->setText(text);
+  c->setAlignment(Qt::AlignCenter);
+  c->setReadOnly(true);
+  c->setFocusPolicy(Qt::NoFocus);
+  return c;
+}
+
+void ShowBillPaymentInfo(Db& db, const QString& billNo) {
+  if (!ShowPaymentInformation(BuildPaymentInfo(db, billNo)))
+    MsgBox(QStringLiteral("There have been no payments made on this account"), MsgButtons::Ok, MsgIcon::Information,
+           QStringLiteral("Receive Payments"));
+}

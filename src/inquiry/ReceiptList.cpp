@@ -1,0 +1,69 @@
+#include "inquiry/ReceiptList.h"
+
+#include "db/Dates.h"
+#include "db/Items.h"
+
+QString PaddedMap(const QString& map3, const QString& map4, const QString& map5) {
+  return map3.leftJustified(5, ' ', true) + map4.leftJustified(3, ' ', true) + map5.leftJustified(5, ' ', true);
+}
+
+std::unique_ptr<SearchList> OpenReceiptList(Db& db, ReceiptSearch type) {
+  ListSource s;
+  s.columns = QStringLiteral("Control, BillNo, Name, Map3, Map4, Map5, Recnum AS RecNum, RDate, "
+                             "Map3 || Map4 || Map5 AS Map, %1 AS Total, VDate, CPayFlag, TPayFlag, SPayFlag, "
+                             "Pay1Flag, Pay2Flag, Pay3Flag, upper(Name) AS UName")
+                  .arg(ItemColumns().join('+'));
+  s.from = QStringLiteral("TCReceipt");
+  s.rowid = QStringLiteral("rowid");
+  switch (type) {
+    case ReceiptSearch::Recnum: s.keys = {{"Recnum", "RecNum"}}; break;
+    case ReceiptSearch::Date: s.keys = {{"RDate", "RDate", false}, {"Recnum", "RecNum"}}; break;
+    case ReceiptSearch::Name: s.keys = {{"Name", "Name"}, {"Control", "Control"}, {"Recnum", "RecNum"}}; break;
+    case ReceiptSearch::Control: s.keys = {{"Control", "Control"}, {"Recnum", "RecNum"}}; break;
+    case ReceiptSearch::Map:
+      s.keys = {{"Map3", "Map3"}, {"Map4", "Map4"}, {"Map5", "Map5"}, {"Recnum", "RecNum"}};
+      break;
+  }
+  return std::make_unique<SearchList>(db, std::move(s));
+}
+
+Criterion ReceiptCriterion(ReceiptSearch type, const ReceiptCriteria& t) {
+  switch (type) {
+    case ReceiptSearch::Recnum: return {"Recnum", "RecNum", true, t.recnum};
+    case ReceiptSearch::Date: return {"RDate", "RDate", false, IsoDate(t.date)};
+    case ReceiptSearch::Name: return {"Name", "Name", true, t.name.toUpper()};
+    case ReceiptSearch::Control: return {"Control", "Control", true, t.control};
+    case ReceiptSearch::Map: return {"Map3 || Map4 || Map5", "Map", true, PaddedMap(t.map3, t.map4, t.map5)};
+  }
+  return {};
+}
+
+bool PositionReceiptList(SearchList& list, ReceiptSearch type, const ReceiptCriteria& t) {
+  int found = list.findFirst(ReceiptCriterion(type, t));
+  if (found >= list.count()) {
+    list.setPosition(list.count() - 1);
+    return false;
+  }
+  const QString typedMap = PaddedMap(t.map3, t.map4, t.map5);
+  auto rowKey = [&](const Row& r) {
+    switch (type) {
+      case ReceiptSearch::Recnum: return r.text("RecNum");
+      case ReceiptSearch::Name: return r.text("UName");
+      case ReceiptSearch::Control: return r.text("Control");
+      default: return r.text("Map3") + r.text("Map4") + r.text("Map5");
+    }
+  };
+  QString typedKey = type == ReceiptSearch::Recnum    ? t.recnum
+                     : type == ReceiptSearch::Name    ? t.name.toUpper()
+                     : type == ReceiptSearch::Control ? t.control
+                                                      : typedMap;
+  bool notExact = false;
+  if (type == ReceiptSearch::Map && !typedMap.mid(8).trimmed().isEmpty()) {
+    Row r = list.at(found);
+    notExact = typedMap != r.text("Map3") + r.text("Map4") + r.text("Map5");
+  }
+  if (type != ReceiptSearch::Date)
+    while (found < list.count() - 1 && rowKey(list.at(found)).compare(typedKey) < 0) ++found;
+  list.setPosition(found);
+  return notExact;
+}

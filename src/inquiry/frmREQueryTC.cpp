@@ -1,0 +1,288 @@
+#include "inquiry/frmREQueryTC.h"
+
+#include <QTableView>
+
+#include "inquiry/HandOff.h"
+#include "inquiry/InquiryWidgets.h"
+#include "shell/PrinterChoice.h"
+#include "shell/Form.h"
+#include "shell/Globals.h"
+#include "shell/TaskWindows.h"
+
+REGISTER_TASK_WINDOW(frmREQueryTC)
+
+namespace {
+
+std::vector<GridColumn> MasterColumns() {
+  const auto right = Qt::AlignRight;
+  return {{"Control", "Control", 788},        {"Bill #", "BillNo", 636, right},
+          {"Name", "Name", 2559},             {"Map3", "Map3", 742},
+          {"Map4", "Map4", 621},              {"Map5", "Map5", 621},
+          {"Discount", "Discount", 1121, right, Shown::Dollars},
+          {"Face", "Face", 1121, right, Shown::Dollars},
+          {"Penalty", "Penalty", 1121, right, Shown::Dollars},
+          {"C Pd", "CPayFlag", 469},          {"M Pd", "TPayFlag", 469},
+          {"S Pd", "SPayFlag", 469},          {"P1", "Pay1Flag", 303},
+          {"P2", "Pay2Flag", 303},            {"P3", "Pay3Flag", 303},
+          {"Adj", "AdjFlag", 333},            {"Addr", "CAddrFlag", 439},
+          {"H/F", "HFFlag", 378}};
+}
+
+
+}  // namespace
+
+frmREQueryTC::frmREQueryTC() {
+  setWindowTitle(QStringLiteral("Query Tax Collector Master File"));
+  Form::SetClientSize(this, 13850, 8475);
+
+  auto* type = Form::Frame(this, "fraSearchType", "Search &Type", 120, 120, 8175, 2175);
+  optName_ = Form::Option(type, "optName", "&Name", 120, 240, 975, 375);
+  optControl_ = Form::Option(type, "optControl", "C&ontrol #", 120, 600, 975, 375);
+  optMap_ = Form::Option(type, "optMap", " &Map #", 120, 960, 975, 375);
+  optBill_ = Form::Option(type, "optBill", "&Bill #", 120, 1320, 975, 375);
+
+  fraName_ = CriteriaFrame(type, "fraName", "Name Criteria", 1200, 240, 4335, 855);
+  Form::Label(fraName_, "lblName", "Name:", 240, 360, 495, 255);
+  txtName_ = CriteriaBox(fraName_, "txtName", 840, 360, 3255, 285, 50, "Enter Name");
+  fraControl_ = CriteriaFrame(type, "fraControl", "Control # Criteria", 6000, 240, 1935, 855);
+  Form::Label(fraControl_, "lblControl", "Control #:", 120, 360, 735, 255);
+  txtControl_ = CriteriaBox(fraControl_, "txtControl", 960, 360, 735, 285, 6, "Enter Control #");
+  fraMap_ = CriteriaFrame(type, "fraMap", "Map # Criteria", 1200, 1200, 3855, 855);
+  Form::Label(fraMap_, "lblMap", "Map #:", 120, 360, 615, 255);
+  txtMap3_ = CriteriaBox(fraMap_, "txtMap3", 840, 360, 975, 285, 5, "Enter Map #3");
+  Form::Label(fraMap_, "lblMapDash1", "-", 1800, 360, 135, 255)->setAlignment(Qt::AlignCenter);
+  txtMap4_ = CriteriaBox(fraMap_, "txtMap4", 1920, 360, 615, 285, 3, "Enter Map #4");
+  Form::Label(fraMap_, "lblMapDash2", "-", 2520, 360, 135, 255)->setAlignment(Qt::AlignCenter);
+  txtMap5_ = CriteriaBox(fraMap_, "txtMap5", 2640, 360, 975, 285, 5, "Enter Map #5");
+  fraBill_ = CriteriaFrame(type, "fraBill", "Bill # Criteria", 6000, 1200, 1935, 855);
+  Form::Label(fraBill_, "lblBill", "Bill #:", 120, 360, 735, 255);
+  txtBillNo_ = CriteriaBox(fraBill_, "txtBillNo", 960, 360, 615, 285, 6, "Enter Bill #");
+
+  cmdSearch_ = Form::Button(this, "cmdSearch", "&Search", 8640, 240, 1455, 375);
+  cmdSearch_->setDefault(true);
+  auto* clear = Form::Button(this, "cmdClearScreen", "&Clear Screen", 8640, 1320, 1455, 375);
+  auto* print = Form::Button(this, "cmdPrintScreen", "&Print Screen", 8640, 1800, 1455, 375);
+  auto* back = ArrowButton(this, "cmdBackward", false, 10440, 240, 375, 495);
+  CaptionBox(this, "txtSearch", "Search", 10800, 360, 735, 285);
+  auto* forward = ArrowButton(this, "cmdForward", true, 11520, 240, 375, 495);
+
+  model_ = new ListModel(MasterColumns(), this);
+  grid_ = InquiryGrid(this, "dtgMasterList", "Search Master File", 120, 2520, 13335, 4935, model_);
+  txtSearching_ = SearchingText(this, 4320, 4560, 4935, 1275);
+
+  struct Bottom {
+    const char* name;
+    const char* caption;
+    double left, width;
+    void (frmREQueryTC::*slot)();
+  };
+  const Bottom bottom[] = {
+      {"cmdPayment", "&Receive Payment", 240, 1455, &frmREQueryTC::cmdPayment_Click},
+      {"cmdAdjust", "&Adjust Amount", 1800, 1455, &frmREQueryTC::cmdAdjust_Click},
+      {"cmdAddress", "A&ddress Change", 3360, 1455, &frmREQueryTC::cmdAddress_Click},
+      {"cmdPrintTaxBillCT", "Print C/T &Tax Bill", 4920, 1455, &frmREQueryTC::cmdPrintTaxBillCT_Click},
+      {"cmdPrintTaxBillSC", "Print SC &Tax Bill", 6480, 1455, &frmREQueryTC::cmdPrintTaxBillSC_Click},
+      {"cmdPaymentInfo", "Payment &Info", 8040, 1455, &frmREQueryTC::cmdPaymentInfo_Click},
+      {"cmdComments", "&Comments", 9600, 1215, &frmREQueryTC::cmdComments_Click},
+  };
+  for (const Bottom& b : bottom) {
+    auto* button = Form::Button(this, b.name, b.caption, b.left, 7560, b.width, 375);
+    connect(button, &QPushButton::clicked, this, b.slot);
+    handOffGroup_.push_back(button);
+  }
+  auto* lien = Form::Button(this, "cmdLienCert", "&Lien Cert", 10920, 7560, 1215, 375);
+  EnableHandOffButtons({lien}, true);
+  auto* exit = Form::Button(this, "cmdExit", "E&xit", 12240, 7560, 1095, 375);
+  QFont bold = exit->font();
+  bold.setBold(true);
+  exit->setFont(bold);
+
+  SetTabOrder(this, {"optName", "optControl", "optMap", "optBill", "txtName", "txtControl", "txtMap3", "txtMap4",
+                     "txtMap5", "txtBillNo", "cmdSearch", "cmdBackward", "txtSearch", "cmdForward", "dtgMasterList",
+                     "cmdClearScreen", "cmdPrintScreen", "cmdPayment", "cmdAdjust", "cmdAddress",
+                     "cmdPrintTaxBillCT", "cmdPrintTaxBillSC", "cmdPaymentInfo", "cmdExit", "cmdComments",
+                     "cmdLienCert"});
+
+  connect(optName_, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Name); });
+  connect(optControl_, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Control); });
+  connect(optMap_, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Map); });
+  connect(optBill_, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Bill); });
+  UpperCaseTyping(txtBillNo_);
+  UpperCaseTyping(txtControl_);
+  Form::OnLostFocus(txtBillNo_, [this] { formatBillBox(); });
+  connect(txtMap3_, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (!busy_ && t.size() == 5) txtMap4_->setFocus();
+  });
+  connect(txtMap4_, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (!busy_ && t.size() == 3) txtMap5_->setFocus();
+  });
+  connect(cmdSearch_, &QPushButton::clicked, this, &frmREQueryTC::cmdSearch_Click);
+  connect(forward, &QPushButton::clicked, this, &frmREQueryTC::cmdForward_Click);
+  connect(back, &QPushButton::clicked, this, &frmREQueryTC::cmdBackward_Click);
+  connect(clear, &QPushButton::clicked, this, &frmREQueryTC::cmdClearScreen_Click);
+  connect(print, &QPushButton::clicked, this, &frmREQueryTC::cmdPrintScreen_Click);
+  connect(exit, &QPushButton::clicked, this, &frmREQueryTC::cmdExit_Click);
+  connect(lien, &QPushButton::clicked, this, &frmREQueryTC::cmdLienCert_Click);
+  connect(grid_, &QTableView::doubleClicked, this, &frmREQueryTC::cmdPaymentInfo_Click);
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& now) {
+            if (list_ && model_->list() && now.isValid()) list_->setPosition(now.row());
+          });
+
+  fraName_->setEnabled(true);
+  fraBill_->setEnabled(false);
+  fraControl_->setEnabled(false);
+  fraMap_->setEnabled(false);
+  setListShown(false);
+  cmdSearch_->setEnabled(true);
+  gFromQuery = false;
+  gQueryTCOpen = true;
+  Form::CenterOnMain(this, 390);
+}
+
+frmREQueryTC::~frmREQueryTC() { gQueryTCOpen = false; }
+
+void frmREQueryTC::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (firstActivation_) optName_->setChecked(true);
+  firstActivation_ = false;
+}
+
+BillSearch frmREQueryTC::searchType() const {
+  if (optControl_->isChecked()) return BillSearch::Control;
+  if (optMap_->isChecked()) return BillSearch::Map;
+  if (optBill_->isChecked()) return BillSearch::Bill;
+  return BillSearch::Name;
+}
+
+void frmREQueryTC::chooseType(BillSearch type) {
+  fraName_->setEnabled(type == BillSearch::Name);
+  fraControl_->setEnabled(type == BillSearch::Control);
+  fraMap_->setEnabled(type == BillSearch::Map);
+  fraBill_->setEnabled(type == BillSearch::Bill);
+  for (QLineEdit* b : {txtName_, txtBillNo_, txtControl_, txtMap3_, txtMap4_, txtMap5_}) b->clear();
+  QLineEdit* first = type == BillSearch::Name ? txtName_
+                     : type == BillSearch::Control ? txtControl_
+                     : type == BillSearch::Map ? txtMap3_
+                                               : txtBillNo_;
+  first->setFocus();
+}
+
+void frmREQueryTC::formatBillBox() {
+  if (!txtBillNo_->text().trimmed().isEmpty()) txtBillNo_->setText(StoredBillNo(txtBillNo_->text()));
+}
+
+void frmREQueryTC::setListShown(bool shown) {
+  EnableHandOffButtons(handOffGroup_, shown);
+  cmdSearch_->setEnabled(!shown);
+  for (QRadioButton* o : {optName_, optControl_, optMap_, optBill_}) o->setEnabled(!shown);
+}
+
+void frmREQueryTC::cmdSearch_Click() {
+  formatBillBox();
+  lastType_ = searchType();
+  lastCriteria_ = {txtName_->text(), txtBillNo_->text(), txtControl_->text(),
+                   txtMap3_->text(), txtMap4_->text(),   txtMap5_->text()};
+  txtSearching_->show();
+  txtSearching_->repaint();
+  model_->bind(nullptr);
+  list_ = OpenMasterList(gConnection, lastType_);
+  PositionMasterList(*list_, lastType_, lastCriteria_);
+  (lastType_ == BillSearch::Name      ? fraName_
+   : lastType_ == BillSearch::Control ? fraControl_
+   : lastType_ == BillSearch::Map     ? fraMap_
+                                      : fraBill_)
+      ->setEnabled(false);
+  txtSearching_->hide();
+  model_->bind(list_.get());
+  ShowListPosition(grid_, list_.get());
+  setListShown(true);
+}
+
+void frmREQueryTC::cmdForward_Click() {
+  if (!list_) return;
+  busy_ = true;
+  list_->page(250);
+  if (model_->list()) ShowListPosition(grid_, list_.get());
+  busy_ = false;
+}
+
+void frmREQueryTC::cmdBackward_Click() {
+  if (!list_) return;
+  busy_ = true;
+  list_->page(-250);
+  if (model_->list()) ShowListPosition(grid_, list_.get());
+  busy_ = false;
+}
+
+void frmREQueryTC::cmdClearScreen_Click() {
+  busy_ = true;
+  model_->bind(nullptr);
+  setListShown(false);
+  chooseType(searchType());
+  busy_ = false;
+}
+
+QString frmREQueryTC::currentColumn(const QString& caption) const {
+  if (!list_ || !model_->list() || !list_->atRow()) return QString();
+  return model_->text(list_->position(), caption);
+}
+
+void frmREQueryTC::cmdPaymentInfo_Click() {
+  if (currentColumn("Bill #").isEmpty()) return;
+  busy_ = true;
+  ShowBillPaymentInfo(gConnection, currentColumn("Bill #"));
+  busy_ = false;
+}
+
+void frmREQueryTC::cmdPrintScreen_Click() {
+  busy_ = true;
+  PrintForm(this, PageOrientation::Landscape);
+  busy_ = false;
+}
+
+void frmREQueryTC::cmdExit_Click() {
+  busy_ = true;
+  close();
+}
+
+void frmREQueryTC::Query_ReQuery() {
+  if (!list_ || list_->pastEnd()) return;
+  list_->requery();
+  list_->setPosition(list_->findFirst(MasterCriterion(lastType_, lastCriteria_)));
+  if (model_->list()) {
+    model_->refresh();
+    ShowListPosition(grid_, list_.get());
+  }
+}
+
+void frmREQueryTC::handOff(const HandOffTarget& target) {
+  const QString bill = currentColumn("Bill #");
+  if (!bill.isEmpty()) HandOff(target, bill);
+}
+
+void frmREQueryTC::cmdPayment_Click() { handOff(HandOffTargets::ReceivePayment); }
+void frmREQueryTC::cmdAdjust_Click() { handOff(HandOffTargets::AdjustTaxBill); }
+void frmREQueryTC::cmdAddress_Click() { handOff(HandOffTargets::AddressChange); }
+void frmREQueryTC::cmdLienCert_Click() { handOff(HandOffTargets::Certification); }
+
+void frmREQueryTC::cmdComments_Click() {
+  const QString bill = currentColumn("Bill #");
+  if (!bill.isEmpty()) HandOffComments(currentColumn("Name"), currentColumn("Control"), bill);
+}
+
+void frmREQueryTC::cmdPrintTaxBillCT_Click() {
+  const QString bill = currentColumn("Bill #");
+  if (bill.isEmpty()) return;
+  busy_ = true;
+  HandOffTaxBill(HandOffTargets::TaxBillCT, bill);
+  busy_ = false;
+}
+
+void frmREQueryTC::cmdPrintTaxBillSC_Click() {
+  const QString bill = currentColumn("Bill #");
+  if (bill.isEmpty()) return;
+  busy_ = true;
+  HandOffTaxBill(HandOffTargets::TaxBillSC, bill);
+  busy_ = false;
+}

@@ -1,0 +1,194 @@
+#include "payments/ReceiptVoid.h"
+
+#include "adjustments/BillHistory.h"
+#include "shell/PublicFunctions.h"
+
+const char* const kVoidIncompleteAdjustmentText =
+    "The system has detected an incomplete adjjustment change transaction. Please got to the UTILITIES menu and run "
+    "the VERIFY DATA INTEGRITY option to correct this issue.";
+const char* const kDistributedRefundsText =
+    "There are DISTRIBUTED REFUNDS with this receipt. Refunds will NOT be removed.";
+const char* const kRefundsRemovedText = "There are refunds with this receipt. Refunds will be removed.";
+
+namespace {
+
+const QString kUndistributed = QStringLiteral("      ");
+
+// The receipt's columns the void row copies unchanged, and those it copies
+// with the sign turned (besides the 27 item amounts).
+const QStringList kCopiedBefore = {"Control", "BillNo", "AdjNo", "Recnum", "Name", "Map3", "Map4", "Map5", "RDate"};
+const QStringList kNegatedAfter = {"Payment1",    "Payment2",    "Payment3", "PenPayment1",
+                                   "PenPayment2", "PenPayment3", "Overage",  "Refund"};
+const QStringList kCopiedAfter = {"Payor",    "PAddr1",   "PAddr2",   "PCity",    "PState",   "PZipCode", "PZipCode2",
+                                  "Checknum", "CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag"};
+
+bool Blank(const Row& row, const QString& column) { return row.text(column).trimmed().isEmpty(); }
+
+// Text columns take the empty text, never a null.
+QVariant Stored(const QVariant& v) {
+  return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull()) ? QVariant(QStringLiteral(""))
+                                                                                     : v;
+}
+
+Rows RefundsOf(Db& db, const QString& recnum) {
+  return db.query(QStringLiteral("SELECT * FROM TCRefund WHERE RecNum = ? ORDER BY RecNum, RecNumID"), {recnum});
+}
+
+bool AnyDistributed(const Rows& refunds, const QString& taxYear) {
+  for (const Row& r : refunds)
+    if (r.text(QStringLiteral("DisbNum")) != taxYear + QStringLiteral("00")) return true;
+  return false;
+}
+
+}  // namespace
+
+ReceiptToVoid LookUpReceiptToVoid(Db& db, const QString& recnum, const QString& taxYear) {
+  ReceiptToVoid r;
+  auto receipt = db.queryOne(QStringLiteral("SELECT * FROM TCReceipt WHERE Recnum = ?"), {recnum});
+  if (!receipt) return r;
+  r.receipt = *receipt;
+  if (auto v = db.queryOne(QStringLiteral("SELECT * FROM TCVoidReceipt WHERE Recnum = ?"), {recnum})) {
+    r.voidRow = *v;
+    r.status = VoidLookUpStatus::AlreadyVoided;
+    return r;
+  }
+  const BillLookUp bill = ReadBillHistory(db, r.receipt.text(QStringLiteral("BillNo")));
+  if (bill.status == BillLookUpStatus::AdjustmentRowsMissing) {
+    r.status = VoidLookUpStatus::AdjustmentRowsMissing;
+    return r;
+  }
+  if (bill.status != BillLookUpStatus::NotOnFile) r.bill = bill.bill.master;
+  r.refunds = RefundsOf(db, r.receipt.text(QStringLiteral("Recnum")));
+  r.distributedRefunds = AnyDistributed(r.refunds, taxYear);
+  r.status = VoidLookUpStatus::Found;
+  return r;
+}
+
+QString AlreadyVoidedText(const Row& voidRow) {
+  return QStringLiteral("Receipt Has Already Been Voided on ") + ShowDate(voidRow.value(QStringLiteral("VDate")));
+}
+
+PaidByItem ReceiptPaidByItem(const Row& receipt) {
+  PaidByItem p;
+  const ItemAmounts a = ItemAmounts::fromRow(receipt);
+  for (const TaxItem& t : kTaxItems) {
+    const ItemAmount& x = a[t.item];
+    const Money paid = x.face + x.discount + x.penalty;
+    p.item[size_t(t.item)] = paid;
+    (t.body == Body::County ? p.county : t.body == Body::Municipal ? p.municipal : p.school) += paid;
+  }
+  return p;
+}
+
+Money ReceiptAmount(const Row& receipt) {
+  return ReceiptPaidByItem(receipt).total() + receipt.money(QStringLiteral("Overage"));
+}
+
+QString TenderedText(Money overage) {
+  if (overage.isZero()) return QString();
+  return QStringLiteral("***  ") +
+         (overage > Money() ? QStringLiteral("Overpayment of ") : QStringLiteral("Underpayment of ")) +
+         FormatMask(overage.abs(), QStringLiteral("#.00")) + QStringLiteral(" tendered  ***");
+}
+
+bool RefundOnlyReceipt(const Row& receipt) {
+  if (receipt.money(QStringLiteral("Refund")).isZero()) return false;
+  Money faces;
+  for (const TaxItem& t : kTaxItems) faces += receipt.money(t.face);
+  return faces.isZero();
+}
+
+FlagResets BillFlagsAfterVoid(const Row& receipt, const Row& bill) {
+  FlagResets set;
+  if (RefundOnlyReceipt(receipt)) return set;
+  const QString blank = QStringLiteral(" ");
+  for (Body b : {Body::County, Body::Municipal})
+    if (!Blank(receipt, PayFlagColumn(b))) set.emplace_back(PayFlagColumn(b), blank);
+  const QString school = PayFlagColumn(Body::School);
+  if (bill.text(school) != QLatin1String("I")) {
+    if (!Blank(receipt, school)) set.emplace_back(school, blank);
+    return set;
+  }
+  // Installments: those the receipt paid go back to unpaid; the school stays
+  // on installments while another receipt's installment remains paid.
+  bool anotherRemains = false;
+  FlagResets installments;
+  for (int i = 1; i <= 3; ++i) {
+    const QString column = QStringLiteral("Pay%1Flag").arg(i);
+    if (!Blank(receipt, column)) installments.emplace_back(column, blank);
+    else if (!Blank(bill, column)) anotherRemains = true;
+  }
+  set.emplace_back(school, anotherRemains ? QStringLiteral("I") : blank);
+  set.insert(set.end(), installments.begin(), installments.end());
+  return set;
+}
+
+VoidResult VoidReceipt(Db& db, const VoidEntry& entry, const QString& taxYear, const QDate& today) {
+  VoidResult result;
+  Transaction tx(db);
+  auto found = db.queryOne(QStringLiteral("SELECT * FROM TCReceipt WHERE Recnum = ?"), {entry.recnum});
+  if (!found) throw DbError(QStringLiteral("Receipt Number Not On File"), entry.recnum);
+  const Row& receipt = *found;
+  const QString recnum = receipt.text(QStringLiteral("Recnum"));
+  const QString billNo = receipt.text(QStringLiteral("BillNo"));
+
+  // The bill's flags, as they stand now.
+  if (auto bill = db.queryOne(QStringLiteral("SELECT * FROM TCMaster WHERE BillNo = ?"), {billNo})) {
+    result.flags = BillFlagsAfterVoid(receipt, *bill);
+    if (!result.flags.empty()) {
+      QStringList assignments;
+      QVariantList values;
+      for (const auto& [column, value] : result.flags) {
+        assignments << column + QStringLiteral(" = ?");
+        values << value;
+      }
+      values << billNo;
+      db.exec(QStringLiteral("UPDATE TCMaster SET ") + assignments.join(QStringLiteral(", ")) +
+                  QStringLiteral(" WHERE BillNo = ?"),
+              values);
+    }
+  }
+
+  // The void row: the receipt with its amounts turned, its distribution keys
+  // kept in RCDisbNum..., the void's own keys undistributed.
+  QStringList columns;
+  QVariantList values;
+  auto copy = [&](const QStringList& names) {
+    for (const QString& c : names) {
+      columns << c;
+      values << Stored(receipt.value(c));
+    }
+  };
+  copy(kCopiedBefore);
+  for (const QString& c : ItemColumns() + kNegatedAfter) {
+    columns << c;
+    values << (-receipt.money(c)).toVariant();
+  }
+  copy(kCopiedAfter);
+  for (Body b : kBodies) {
+    columns << QStringLiteral("R") + DisbNumColumn(b);
+    values << receipt.text(DisbNumColumn(b));
+  }
+  columns << QStringLiteral("VDate") << QStringLiteral("Reason");
+  values << DateValue(entry.voidDate) << Stored(entry.reason);
+  for (Body b : kBodies) {
+    columns << DisbNumColumn(b);
+    values << kUndistributed;
+  }
+  columns << QStringLiteral("SysDate");
+  values << DateValue(today);
+  QStringList marks;
+  for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+  db.exec(QStringLiteral("INSERT INTO TCVoidReceipt (") + columns.join(QStringLiteral(", ")) +
+              QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+          values);
+
+  db.exec(QStringLiteral("UPDATE TCReceipt SET VDate = ? WHERE Recnum = ?"), {DateValue(today), recnum});
+
+  const Rows refunds = RefundsOf(db, recnum);
+  if (!refunds.empty() && !AnyDistributed(refunds, taxYear))
+    result.refundsDeleted = db.exec(QStringLiteral("DELETE FROM TCRefund WHERE RecNum = ?"), {recnum});
+
+  tx.commit();
+  return result;
+}

@@ -1,0 +1,122 @@
+#include "Collections.h"
+
+#include <gtest/gtest.h>
+
+#include "db/Office.h"
+#include "distribution/Distribution.h"
+
+namespace {
+
+QStringList InstallmentColumns() {
+  return {"Payment1", "Payment2", "Payment3", "PenPayment1", "PenPayment2", "PenPayment3"};
+}
+
+bool Pays(const QString& bodies, Body body) { return bodies.contains(QChar(BodyLetter(body))); }
+
+}  // namespace
+
+QString PostReceipt(Db& db, const Payment& p) {
+  const auto bill = db.queryOne("SELECT * FROM TCMaster WHERE BillNo = ?", {p.billNo});
+  if (!bill) throw std::runtime_error("no bill " + p.billNo.toStdString());
+  const qint64 sequence = db.scalar("SELECT ReceiptNum FROM TCReceiptNum").toLongLong();
+  db.exec("UPDATE TCReceiptNum SET ReceiptNum = ReceiptNum + 1");
+  const QString recnum = p.date.toString("yyyyMMdd") + QString("%1").arg(sequence, 4, 10, QChar('0'));
+
+  QStringList columns = {"Control", "BillNo", "AdjNo", "Recnum", "Name", "Map3", "Map4", "Map5", "RDate",
+                         "Overage", "Refund", "Payor", "Checknum", "CPayFlag", "TPayFlag", "SPayFlag",
+                         "CDisbNum", "TDisbNum", "SDisbNum", "Pay1Flag", "Pay2Flag", "Pay3Flag"};
+  QVariantList values = {bill->text("Control"), p.billNo, 0, recnum, bill->text("Name"), bill->text("Map3"),
+                         bill->text("Map4"), bill->text("Map5"), IsoDate(p.date), p.overage.toVariant(),
+                         p.refund.toVariant(), bill->text("Name"), "1001"};
+  for (Body b : kBodies) {
+    QString flag = Pays(p.bodies, b) ? "D" : " ";
+    if (b == Body::School && Pays(p.bodies, b) && p.firstInstallment) flag = "I";
+    values << flag;
+  }
+  values << kUndistributedKey << kUndistributedKey << kUndistributedKey;
+  values << (p.firstInstallment ? "F" : " ") << " " << " ";
+
+  for (const TaxItem& item : kTaxItems) {
+    if (!Pays(p.bodies, item.body)) continue;
+    if (item.body == Body::School && p.firstInstallment) continue;
+    const Money face = bill->money(item.face);
+    columns << item.face << item.discount;
+    values << face.toVariant() << (bill->money(item.discount) - face).toVariant();
+  }
+  if (p.firstInstallment) {
+    columns << "School" << "Payment1";
+    values << bill->money("Payment1").toVariant() << bill->money("Payment1").toVariant();
+  }
+  QStringList marks;
+  for (int i = 0; i < columns.size(); ++i) marks << "?";
+  db.exec(QString("INSERT INTO TCReceipt (%1) VALUES (%2)").arg(columns.join(", "), marks.join(", ")), values);
+  return recnum;
+}
+
+void VoidReceipt(Db& db, const QString& recnum, const QDate& day) {
+  QStringList negated = ItemColumns();
+  negated << InstallmentColumns() << "Overage" << "Refund";
+  QStringList copied = {"Control", "BillNo", "AdjNo", "Recnum", "Name", "Map3", "Map4", "Map5", "RDate",
+                        "Payor", "Checknum", "CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag"};
+  QStringList selected = copied;
+  for (const QString& c : negated) selected << "-" + c;
+  db.exec(QString("INSERT INTO TCVoidReceipt (%1, %2, RCDisbNum, RTDisbNum, RSDisbNum, VDate, Reason, CDisbNum, "
+                  "TDisbNum, SDisbNum, SysDate) SELECT %3, CDisbNum, TDisbNum, SDisbNum, ?, 'WRONG BILL', ?, ?, ?, ? "
+                  "FROM TCReceipt WHERE Recnum = ?")
+              .arg(copied.join(", "), negated.join(", "), selected.join(", ")),
+          {IsoDate(day), kUndistributedKey, kUndistributedKey, kUndistributedKey, IsoDate(day), recnum});
+  db.exec("UPDATE TCReceipt SET VDate = ? WHERE Recnum = ?", {IsoDate(day), recnum});
+  db.exec("DELETE FROM TCRefund WHERE RecNum = ? AND DisbNum = ?",
+          {recnum, DistributionKey(DistributionTaxYear(db), 0)});
+}
+
+void RecordRefund(Db& db, const QString& recnum, int recnumId, Money amount, const QString& disbNum) {
+  const auto receipt = db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = ?", {recnum});
+  if (!receipt) throw std::runtime_error("no receipt " + recnum.toStdString());
+  db.exec("INSERT INTO TCRefund (Control, BillNo, AdjNo, RecNum, RecNumID, Map3, Map4, Map5, Name, Addr1, City, "
+          "State, ZipCode, Desc1, Refund, DisbNum, RDate) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?, '1 MAIN ST', "
+          "'MOUNT PLEASANT', 'PA', '15666', 'OVERPAYMENT', ?, ?, ?)",
+          {receipt->text("Control"), receipt->text("BillNo"), recnum, recnumId, receipt->text("Map3"),
+           receipt->text("Map4"), receipt->text("Map5"), receipt->text("Name"), amount.toVariant(),
+           disbNum.isEmpty() ? DistributionKey(DistributionTaxYear(db), 0) : disbNum, receipt->text("RDate")});
+}
+
+void ExpectDistributionsBalance(Db& db) {
+  const QString year = DistributionTaxYear(db);
+  for (Body body : kBodies) {
+    const QString letter(QChar(BodyLetter(body)));
+    const QString keyColumn = DisbNumColumn(body);
+    QStringList own, others;
+    for (const TaxItem& item : kTaxItems)
+      for (const char* c : {item.face, item.discount, item.penalty}) (item.body == body ? own : others) << c;
+    (body == Body::School ? own : others) << InstallmentColumns();
+
+    for (const Row& d : db.query("SELECT Disbnum FROM tbl_DisbDates WHERE CTS = ? AND DisbType = 'RE'", {letter})) {
+      const QString key = DistributionKey(year, int(d.integer("Disbnum")));
+      SCOPED_TRACE((letter + " " + key).toStdString());
+      for (const auto& [source, target] : {std::pair{"TCReceipt", "TCDistribution"},
+                                           std::pair{"TCVoidReceipt", "TCVoidDistribution"}}) {
+        const QString where = QString(" WHERE %1 = '%2'").arg(keyColumn, key);
+        EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM ") + source + where).toInt(),
+                  db.scalar(QString("SELECT count(*) FROM ") + target + where + " AND CTS = '" + letter + "'").toInt());
+        EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM ") + target + where + " AND CTS <> '" + letter + "'").toInt(), 0);
+        for (const QString& c : own)
+          EXPECT_EQ(db.scalar(QString("SELECT total(%1) FROM %2").arg(c, source) + where).toLongLong(),
+                    db.scalar(QString("SELECT total(%1) FROM %2").arg(c, target) + where).toLongLong())
+              << c.toStdString() << " of " << target;
+        for (const QString& c : others)
+          EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM %1").arg(target) + where + " AND " + c + " <> 0").toInt(), 0)
+              << c.toStdString() << " of " << target;
+      }
+    }
+    for (const char* table : {"TCReceipt", "TCVoidReceipt", "TCDistribution", "TCVoidDistribution"})
+      EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM %1 WHERE trim(%2) <> '' AND %2 NOT IN "
+                                  "(SELECT ? || substr('0' || Disbnum, -2) FROM tbl_DisbDates WHERE CTS = ? "
+                                  "AND DisbType = 'RE')")
+                              .arg(table, keyColumn),
+                          {year, letter})
+                    .toInt(),
+                0)
+          << table << " carries a " << letter.toStdString() << " key without its distribution";
+  }
+}

@@ -1,0 +1,98 @@
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "Collections.h"
+#include "Windows.h"
+#include "distribution/Distribution.h"
+#include "distribution/frmREDistributeRefunds.h"
+#include "support/District.h"
+#include "support/ScriptedPrompter.h"
+
+namespace {
+
+class RefundDistributionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    later = PostReceipt(db, {"    1", QDate(2019, 4, 15), "C", Money::fromCents(3000), Money::fromCents(3000)});
+    RecordRefund(db, later, 2, Money::fromCents(1000));
+    RecordRefund(db, later, 1, Money::fromCents(1250));
+    RecordRefund(db, "201904150001", 1, Money::fromCents(500));
+  }
+  void TearDown() override { CloseWindow("frmREDistributeRefunds"); }
+  QStringList keys() {
+    QStringList k;
+    for (const Row& r : db.query("SELECT DisbNum FROM TCRefund ORDER BY RecNum, RecNumID")) k << r.text("DisbNum");
+    return k;
+  }
+  TestDistrict district;
+  Db& db = district.db();
+  ScriptedPrompter prompts;
+  QString later;
+};
+
+TEST_F(RefundDistributionTest, TheNextNumberFollowsTheHighestDistributedRefund) {
+  EXPECT_EQ(NextRefundDistributionKey(db), "201901");
+  db.exec("UPDATE TCRefund SET DisbNum = '201902' WHERE RecNumID = 2");
+  db.exec("UPDATE TCRefund SET DisbNum = '201901' WHERE RecNum = '201904150001'");
+  EXPECT_EQ(NextRefundDistributionKey(db), "201903");
+  db.exec("DELETE FROM TCRefund");
+  EXPECT_EQ(NextRefundDistributionKey(db), "201901");
+}
+
+TEST_F(RefundDistributionTest, StepsThroughTheRefundsInReceiptOrderAndStampsTheConfirmedOnes) {
+  db.exec("INSERT INTO TCRefund (RecNum, RecNumID, Refund, DisbNum, RDate) VALUES ('201901020001', 1, 100, "
+          "'201902', '2019-01-02')");
+  auto w = OpenWindow<frmREDistributeRefunds>("frmREDistributeRefunds");
+  EXPECT_EQ(Find<QLineEdit>(w, "txtDisbNum")->text(), "03");
+
+  // Each question is answered while the refund it asks about is shown.
+  QStringList shown;
+  struct Recorder : ScriptedPrompter {
+    QWidget* window = nullptr;
+    QStringList* shown = nullptr;
+    MsgAnswer message(const MessageRequest& r) override {
+      if (r.buttons == MsgButtons::YesNoCancel)
+        *shown << Find<QLineEdit>(window, "txtRecnum")->text() + "/" + Find<QLineEdit>(window, "txtRecNumID")->text() +
+                      " " + Find<QLineEdit>(window, "txtRefund")->text();
+      return ScriptedPrompter::message(r);
+    }
+  } recorder;
+  recorder.window = w;
+  recorder.shown = &shown;
+  recorder.answer(MsgAnswer::Yes).answer(MsgAnswer::Ok).answer(MsgAnswer::No).answer(MsgAnswer::Ok);
+  recorder.answer(MsgAnswer::Yes).answer(MsgAnswer::Ok);
+  w->cmDistributeRefunds_Click();
+
+  EXPECT_EQ(shown, (QStringList{"201904150001/1 5", later + "/1 12.5", later + "/2 10"}));
+  EXPECT_EQ(recorder.texts(),
+            (QStringList{"Do you want to distribute this refund?", "Refund Distributed in Refund Distribution # 03.",
+                         "Do you want to distribute this refund?", "Refund NOT Distributed!",
+                         "Do you want to distribute this refund?", "Refund Distributed in Refund Distribution # 03.",
+                         "There are no more refunds to distribute."}));
+  EXPECT_EQ(recorder.log[0].request.title, "Distribute Refunds");
+  EXPECT_EQ(recorder.log[3].request.icon, MsgIcon::Exclamation);
+  EXPECT_EQ(keys(), (QStringList{"201902", "201903", "201900", "201903"}));
+  EXPECT_TRUE(Closed(w));
+}
+
+TEST_F(RefundDistributionTest, CancelKeepsTheRefundsAlreadyConfirmedAndClosesTheWindow) {
+  auto w = OpenWindow<frmREDistributeRefunds>("frmREDistributeRefunds");
+  EXPECT_EQ(Find<QLineEdit>(w, "txtDisbNum")->text(), "01");
+  prompts.answer(MsgAnswer::Yes).answer(MsgAnswer::Ok).answer(MsgAnswer::Cancel);
+  w->cmDistributeRefunds_Click();
+  EXPECT_EQ(prompts.texts().last(), "Refund Distribution CANCELLED!");
+  EXPECT_EQ(keys(), (QStringList{"201901", "201900", "201900"}));
+  EXPECT_TRUE(Closed(w));
+
+  // Refusing every refund leaves the number free for the next opening.
+  db.exec("DELETE FROM TCRefund WHERE DisbNum = '201901'");
+  prompts.clear();
+  w = OpenWindow<frmREDistributeRefunds>("frmREDistributeRefunds");
+  EXPECT_EQ(Find<QLineEdit>(w, "txtDisbNum")->text(), "01");
+  prompts.answer(MsgAnswer::No).answer(MsgAnswer::Ok).answer(MsgAnswer::No);
+  w->cmDistributeRefunds_Click();
+  EXPECT_EQ(prompts.texts().last(), "There are no more refunds to distribute.");
+  EXPECT_EQ(NextRefundDistributionKey(db), "201901");
+}
+
+}  // namespace

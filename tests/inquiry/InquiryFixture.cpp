@@ -1,0 +1,58 @@
+#include "InquiryFixture.h"
+
+// Cases name only the criteria they type; the rest stay empty.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+void InsertReceipt(Db& db, const TestReceipt& r) {
+  db.exec(QStringLiteral(
+              "INSERT INTO TCReceipt (Recnum, BillNo, Control, Name, Map3, Map4, Map5, RDate, Payor, Checknum, "
+              "CPayFlag, TPayFlag, SPayFlag, Pay1Flag, Pay2Flag, Pay3Flag, County, DCounty, Twp, School, Payment1, "
+              "Payment3, PenPayment1, Overage, Refund) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+          {r.recnum, r.billNo, r.control, r.name, r.map3, r.map4, r.map5, r.rdate, r.payor, r.checkNum, r.cFlag,
+           r.tFlag, r.sFlag, r.pay1, r.pay2, r.pay3, r.county, r.dCounty, r.twp, r.school, r.payment1, r.payment3,
+           r.penPayment1, r.overage, r.refund});
+}
+
+void InsertVoid(Db& db, const QString& recnum, const QString& vdate, const QString& reason) {
+  db.exec(QStringLiteral("INSERT INTO TCVoidReceipt (Recnum, BillNo, RDate, VDate, Reason, SysDate) "
+                         "SELECT Recnum, BillNo, RDate, ?, ?, ? FROM TCReceipt WHERE Recnum = ?"),
+          {vdate, reason, vdate, recnum});
+  db.exec(QStringLiteral("UPDATE TCReceipt SET VDate = ? WHERE Recnum = ?"), {vdate, recnum});
+}
+
+void InsertRefund(Db& db, const QString& recnum, const QString& billNo, const QString& name, const QString& addr1,
+                  const QString& addr2, const QString& city, const QString& desc, qint64 cents) {
+  db.exec(QStringLiteral("INSERT INTO TCRefund (RecNum, RecNumID, BillNo, Name, Addr1, Addr2, City, State, ZipCode, "
+                         "Desc1, Refund, DisbNum, RDate) VALUES (?, 1, ?, ?, ?, ?, ?, 'PA', '15666', ?, ?, '201900', "
+                         "'2019-05-01')"),
+          {recnum, billNo, name, addr1, addr2, city, desc, cents});
+}
+
+void InsertRefundPaid(Db& db, const QString& billNo, const QString& rdate, qint64 cents) {
+  db.exec(QStringLiteral("INSERT INTO TCRefundPaid (BillNo, Refund, DisbNum, RDate) VALUES (?, ?, '201900', ?)"),
+          {billNo, cents, rdate});
+}
+
+void InsertBill(Db& db, const QString& billNo, const QString& control, const QString& name) {
+  db.exec(QStringLiteral("INSERT INTO TCMaster (District, Ward, Control, BillNo, Name, Map3, Map4, Map5, CPayFlag, "
+                         "TPayFlag, SPayFlag) VALUES ('25', '0', ?, ?, ?, '25-09', '001', '00001', ' ', ' ', ' ')"),
+          {control, billNo, name});
+}
+
+namespace {
+class KeptSurface : public RecordingSurface {
+ public:
+  explicit KeptSurface(std::deque<RecordingSurface>& sink) : sink_(sink) {}
+  ~KeptSurface() override { sink_.push_back(static_cast<const RecordingSurface&>(*this)); }
+
+ private:
+  std::deque<RecordingSurface>& sink_;
+};
+}  // namespace
+
+PrintedJobs::PrintedJobs() {
+  setPrintJobFactory([this](PrinterRole, const QString&) { return std::make_unique<KeptSurface>(jobs); });
+}
+
+PrintedJobs::~PrintedJobs() { setPrintJobFactory({}); }

@@ -12,6 +12,7 @@
 #include "platform/PrintJobs.h"
 #include "platform/Surface.h"
 #include "shell/Globals.h"
+#include "shell/PrinterChoice.h"
 #include "utilities/DatabaseFile.h"
 
 namespace {
@@ -114,11 +115,7 @@ void DataVerification::count(int VerifyCounts::*box) {
 }
 
 bool DataVerification::prepare() {
-  if (!db_.queryOne(QStringLiteral("SELECT * FROM tbl_Printers WHERE PrinterType = 'Letter'"))) {
-    MsgBox(QStringLiteral("There is currently no LETTER size printer assigned."), MsgButtons::Ok,
-           MsgIcon::Critical, QStringLiteral("Printer Error"));
-    return false;
-  }
+  if (!ChoosePrinter(db_, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) return false;
   auto twp = OfficeTwpboro(db_);
   if (!twp) {
     MsgBox(QStringLiteral("The office's district or municipality row is missing from the database. The data "

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QImage>
-#include <QValidator>
 
 #include "adjustments/PaidBillRefund.h"
 #include "adjustments/WindowHandOffs.h"
@@ -28,16 +27,6 @@ QString Plain(Money m) { return Decimal::fromMoney(m).toString(); }
 Money BoxMoney(const QLineEdit* box) { return ParseAmount(box->text()).value_or(Money()); }
 bool Ticked(const QCheckBox* box) { return box->isChecked(); }
 bool Shows(const QWidget* w) { return !w->isHidden(); }
-
-// Turns every typed letter into its capital before the box takes it.
-class UpperCase : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    input = input.toUpper();
-    return Acceptable;
-  }
-};
 
 }  // namespace
 
@@ -186,7 +175,7 @@ void frmREAdjustTaxBill::BuildControls() {
   connect(txtBillNo, &QLineEdit::textChanged, this, &frmREAdjustTaxBill::txtBillNo_Change);
   Form::OnLostFocus(txtBillNo, [this] { txtBillNo_LostFocus(); });
   // Typed letters of the bill, control and state boxes arrive in capitals.
-  for (QLineEdit* box : {txtBillNo, txtControl, cboState->lineEdit()}) box->setValidator(new UpperCase(box));
+  for (QLineEdit* box : {txtBillNo, txtControl, cboState->lineEdit()}) Form::UpperCaseInput(box);
   connect(chkCounty, &QCheckBox::toggled, this, &frmREAdjustTaxBill::chkCounty_Click);
   connect(chkTwp, &QCheckBox::toggled, this, &frmREAdjustTaxBill::chkTwp_Click);
   connect(chkSchool, &QCheckBox::toggled, this, &frmREAdjustTaxBill::chkSchool_Click);

@@ -2,21 +2,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QValidator>
 
 #include "shell/Form.h"
 #include "shell/PublicFunctions.h"
 
 namespace {
-
-class UpperCase : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    input = input.toUpper();
-    return Acceptable;
-  }
-};
 
 struct Line {
   Item item;
@@ -97,7 +87,6 @@ void DisplayOnly(QLineEdit* box) {
   box->setFont(f);
 }
 
-void UpperCaseInput(QLineEdit* box) { box->setValidator(new UpperCase(box)); }
 
 QString MunicipalCaption(const QString& btFlag) {
   if (btFlag == QLatin1String("T")) return QStringLiteral("Township:");

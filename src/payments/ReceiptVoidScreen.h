@@ -35,7 +35,5 @@ AmountLines BuildAmountLines(QWidget* frame, double left, double top, double lab
 
 // A display-only box: disabled, its text in bold.
 void DisplayOnly(QLineEdit* box);
-// Every letter typed into the box arrives as its capital.
-void UpperCaseInput(QLineEdit* box);
 // "Township:", "Borough:", "City:" by the municipality's BTFlag.
 QString MunicipalCaption(const QString& btFlag);

@@ -54,7 +54,7 @@ RefundPayeeBoxes BuildRefundPayeeBoxes(QWidget* frame, double top) {
     b.cboState->addItem(r.text(QStringLiteral("State")));
   b.cboState->setCurrentIndex(-1);
   b.cboState->setEditText(QString());
-  UpperCaseInput(b.cboState->lineEdit());
+  Form::UpperCaseInput(b.cboState->lineEdit());
   return b;
 }
 

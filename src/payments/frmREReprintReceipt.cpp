@@ -56,7 +56,7 @@ void frmREReprintReceipt::BuildControls() {
 
   txtRecnum = box(this, "lblRecnum", "Receipt #:", "txtRecnum", 1650, 120, 1700, 12);
   txtRecnum->setToolTip(QStringLiteral("Enter Receipt Number"));
-  UpperCaseInput(txtRecnum);
+  Form::UpperCaseInput(txtRecnum);
   txtCPayFlag = box(this, "lblCPayFlag", "County Pd:", "txtCPayFlag", 5300, 120, 350);
   txtTPayFlag = box(this, "lblTPayFlag", "T/B/C Pd:", "txtTPayFlag", 7300, 120, 350);
   txtSPayFlag = box(this, "lblSPayFlag", "School Pd:", "txtSPayFlag", 9300, 120, 350);

@@ -54,7 +54,7 @@ void frmREVoidReceipt::BuildControls() {
   txtReason = TextBox(this, "txtReason", 3850, 120, 5700, 315, 50);
   Label(this, "lblVDate", "Void Date:", 120, 560, 1000, 255);
   txtVDate = TextBox(this, "txtVDate", 1150, 520, 1300, 315, 10);
-  UpperCaseInput(txtRecnum);
+  Form::UpperCaseInput(txtRecnum);
 
   auto* account = Frame(this, "fraAccount", "Account Information", 120, 960, 4500, 2300);
   auto line = [](QWidget* frame, const char* name, const char* caption, double y, double width = 1500) {

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QValidator>
 
 namespace Form {
 
@@ -112,5 +113,22 @@ void OnLostFocus(QWidget* widget, std::function<void()> handler) {
 void OnGotFocus(QWidget* widget, std::function<void()> handler) {
   widget->installEventFilter(new FocusFilter(widget, QEvent::FocusIn, std::move(handler)));
 }
+
+}  // namespace Form
+
+namespace Form {
+
+namespace {
+class UpperCase : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int&) const override {
+    input = input.toUpper();
+    return Acceptable;
+  }
+};
+}  // namespace
+
+void UpperCaseInput(QLineEdit* box) { box->setValidator(new UpperCase(box)); }
 
 }  // namespace Form

@@ -56,6 +56,8 @@ QRadioButton* Option(QWidget* parent, const QString& name, const QString& captio
 QGroupBox* Frame(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
                  double h);
 QComboBox* Combo(QWidget* parent, const QString& name, double l, double t, double w, double h);
+// Every letter typed into the box becomes its capital as the box takes it.
+void UpperCaseInput(QLineEdit* box);
 
 // Runs the handler when the widget loses the focus to another control (the
 // classic LostFocus event) or gains it from one. A message box or another

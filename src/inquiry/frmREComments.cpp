@@ -207,3 +207,11 @@ void frmREComments::cmdExit_Click() {
   }
   close();
 }
+
+frmREComments::~frmREComments() {
+  // The grid goes before the list it shows: it must not read the list while
+  // the window's members are being destroyed.
+  model_->bind(nullptr);
+  delete grid_;
+  grid_ = nullptr;
+}

@@ -17,6 +17,7 @@ class frmREComments : public QWidget {
   Q_OBJECT
  public:
   frmREComments();
+  ~frmREComments() override;
 
   SearchList* comments() const { return list_.get(); }
 

@@ -124,7 +124,14 @@ frmREQueryReceipts::frmREQueryReceipts() {
   Form::CenterOnMain(this, 390);
 }
 
-frmREQueryReceipts::~frmREQueryReceipts() { gQueryReceiptsOpen = false; }
+frmREQueryReceipts::~frmREQueryReceipts() {
+  gQueryReceiptsOpen = false;
+  // The grid goes before the list it shows: it must not read the list while
+  // the window's members are being destroyed.
+  model_->bind(nullptr);
+  delete grid_;
+  grid_ = nullptr;
+}
 
 void frmREQueryReceipts::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);

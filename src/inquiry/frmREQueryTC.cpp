@@ -140,7 +140,14 @@ frmREQueryTC::frmREQueryTC() {
   Form::CenterOnMain(this, 390);
 }
 
-frmREQueryTC::~frmREQueryTC() { gQueryTCOpen = false; }
+frmREQueryTC::~frmREQueryTC() {
+  gQueryTCOpen = false;
+  // The grid goes before the list it shows: it must not read the list while
+  // the window's members are being destroyed.
+  model_->bind(nullptr);
+  delete grid_;
+  grid_ = nullptr;
+}
 
 void frmREQueryTC::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);

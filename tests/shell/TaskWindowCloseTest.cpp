@@ -17,9 +17,12 @@ TEST(TaskWindowClose, EveryRegisteredWindowClosesCleanly) {
   ScriptedPrompter prompts;
   frmTaxCollector main(district.db());
   main.show();
-  const QStringList modal = {"frmBackupData", "frmRestoreData", "frmRERefund", "frmRERefundPaid"};
+  // The modal windows block until closed, and the mortgage-company window
+  // starts its import run as it opens; their own tests drive them.
+  const QStringList skipped = {"frmBackupData", "frmRestoreData", "frmRERefund", "frmRERefundPaid",
+                               "frmREMortgageCompanies"};
   for (const QString& name : RegisteredTaskWindows()) {
-    if (modal.contains(name)) continue;
+    if (skipped.contains(name)) continue;
     for (bool byFrame : {true, false}) {
       QWidget* w = ShowTaskWindow(name);
       ASSERT_NE(w, nullptr) << name.toStdString();

@@ -7,6 +7,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include "platform/Desktop.h"
 #include "platform/Prompter.h"
 #include "shell/Form.h"
 #include "utilities/BackupRestore.h"
@@ -76,6 +77,18 @@ bool FileUtilityWindow::acceptFileName(const QString& title) {
   MsgBox(UnacceptableFileNameMessage(), MsgButtons::Ok, MsgIcon::Exclamation, title);
   txtFileName->setFocus();
   return false;
+}
+
+bool FileUtilityWindow::desktopPath(const QString& name, const QString& noDesktop, const QString& title,
+                                    QString* path) {
+  if (!chkDesktop->isChecked()) return true;
+  const QString desktop = GetDesktopFolder();
+  if (desktop.isEmpty()) {
+    MsgBox(noDesktop, MsgButtons::Ok, MsgIcon::Exclamation, title);
+    return false;
+  }
+  *path = desktop + '/' + name;
+  return true;
 }
 
 void FileUtilityWindow::showWaitMessage(const QString& text) {

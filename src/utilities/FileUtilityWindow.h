@@ -28,6 +28,10 @@ class FileUtilityWindow : public QWidget {
   // The typed back-up file name passes the checks; otherwise the message is
   // shown under `title` and the focus goes back to the name.
   bool acceptFileName(const QString& title);
+  // With the desktop option ticked, `*path` becomes `name` in the desktop
+  // folder; when there is no desktop folder, `noDesktop` is shown under
+  // `title` and false is returned. Unticked, `*path` is left as it is.
+  bool desktopPath(const QString& name, const QString& noDesktop, const QString& title, QString* path);
   void showWaitMessage(const QString& text);
   void hideWaitMessage();
 

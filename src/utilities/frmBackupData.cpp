@@ -1,10 +1,8 @@
 #include "utilities/frmBackupData.h"
 
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/Desktop.h"
 #include "platform/Prompter.h"
 #include "shell/TaskWindows.h"
 #include "utilities/BackupRestore.h"
@@ -27,15 +25,8 @@ void frmBackupData::cmdBackup_Click() {
   if (!acceptFileName(title)) return;
   const QString name = txtFileName->text().trimmed();
   QString desktopCopy;
-  if (chkDesktop->isChecked()) {
-    const QString desktop = GetDesktopFolder();
-    if (desktop.isEmpty()) {
-      MsgBox(QStringLiteral("There is no desktop folder to copy the backup to."), MsgButtons::Ok,
-             MsgIcon::Exclamation, title);
-      return;
-    }
-    desktopCopy = desktop + '/' + name;
-  }
+  if (!desktopPath(name, QStringLiteral("There is no desktop folder to copy the backup to."), title, &desktopCopy))
+    return;
 
   showWaitMessage(QStringLiteral(" ***  Backing Up Data  *** ***  Please Wait  ***"));
   ReleaseDatabase(objectName());

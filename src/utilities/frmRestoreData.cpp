@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include "platform/Clock.h"
-#include "platform/Desktop.h"
 #include "platform/Prompter.h"
 #include "shell/TaskWindows.h"
 #include "utilities/BackupRestore.h"
@@ -33,15 +32,8 @@ void frmRestoreData::cmdRestore_Click() {
   if (!acceptFileName(title)) return;
   const QString name = txtFileName->text().trimmed();
   QString backup = txtFileLocation->text() + name;
-  if (chkDesktop->isChecked()) {
-    const QString desktop = GetDesktopFolder();
-    if (desktop.isEmpty()) {
-      MsgBox(QStringLiteral("There is no desktop folder to restore the backup from."), MsgButtons::Ok,
-             MsgIcon::Exclamation, title);
-      return;
-    }
-    backup = desktop + '/' + name;
-  }
+  if (!desktopPath(name, QStringLiteral("There is no desktop folder to restore the backup from."), title, &backup))
+    return;
 
   const QString changed =
       QLocale::c().toString(QFileInfo(database_.path()).lastModified(), QStringLiteral("M/d/yyyy h:mm:ss AP"));

@@ -571,19 +571,24 @@ void frmREReceivePayment::txtChecknum_LostFocus() {
 
 std::optional<Money> frmREReceivePayment::amountEntered() const { return Money::parse(txtAmount->text()); }
 
-void frmREReceivePayment::txtAmount_LostFocus() {
-  if (gFromQuery || buttonDown_ || fieldCheckQuiet()) return;
+bool frmREReceivePayment::acceptTypedAmount() {
   const auto amount = amountEntered();
   if (!amount) {
     refuse(QStringLiteral("Invalid Payment Amount"), QStringLiteral("Enter Payment Amount"), txtAmount);
-    return;
+    return false;
   }
   if (*amount <= Money()) {
     refuse(QStringLiteral("Payment Amount Must Be Greater Than Zero"), QStringLiteral("Enter Payment Amount"),
            txtAmount);
-    return;
+    return false;
   }
   txtAmount->setText(FormatMask(*amount, kTenderMask));
+  return true;
+}
+
+void frmREReceivePayment::txtAmount_LostFocus() {
+  if (gFromQuery || buttonDown_ || fieldCheckQuiet()) return;
+  if (!acceptTypedAmount()) return;
   lastAmount_ = txtAmount->text();
 }
 
@@ -872,19 +877,7 @@ void frmREReceivePayment::cmdAccept_Click() {
     if (txtChecknum->text().trimmed().toUpper() == QStringLiteral("C")) txtChecknum->setText(QStringLiteral("CASH"));
     lastCheckNum_ = txtChecknum->text();
   }
-  if (changed(txtAmount, lastAmount_)) {
-    const auto amount = amountEntered();
-    if (!amount) {
-      refuse(QStringLiteral("Invalid Payment Amount"), QStringLiteral("Enter Payment Amount"), txtAmount);
-      return;
-    }
-    if (*amount <= Money()) {
-      refuse(QStringLiteral("Payment Amount Must Be Greater Than Zero"), QStringLiteral("Enter Payment Amount"),
-             txtAmount);
-      return;
-    }
-    txtAmount->setText(FormatMask(*amount, kTenderMask));
-  }
+  if (changed(txtAmount, lastAmount_) && !acceptTypedAmount()) return;
   const auto tendered = amountEntered();
   if (!tendered || *tendered <= Money()) {
     refuse(QStringLiteral("Invalid Payment Amount"), QStringLiteral("Enter Payment Amount"), txtAmount);

@@ -76,6 +76,9 @@ class frmREReceivePayment : public QWidget {
   bool fieldCheckQuiet() const;
   void refuse(const QString& text, const QString& title, QWidget* focus);
   std::optional<Money> amountEntered() const;
+  // The typed amount must read as money above zero; it is then shown in the
+  // tender mask. Otherwise it is refused with its message and false returned.
+  bool acceptTypedAmount();
 
   // Controls, named as the window's layout names them.
   QLineEdit *txtDate, *txtBillNo, *txtAdjNo;

@@ -120,3 +120,29 @@ void ShowBillPaymentInfo(Db& db, const QString& billNo) {
     MsgBox(QStringLiteral("There have been no payments made on this account"), MsgButtons::Ok, MsgIcon::Information,
            QStringLiteral("Receive Payments"));
 }
+
+SearchTypeControls SearchTypeFrame(QWidget* parent, double l, double t) {
+  SearchTypeControls c;
+  auto* type = Form::Frame(parent, "fraSearchType", "Search &Type", l, t, 8175, 2175);
+  c.optName = Form::Option(type, "optName", "&Name", 120, 240, 975, 375);
+  c.optControl = Form::Option(type, "optControl", "C&ontrol #", 120, 600, 975, 375);
+  c.optMap = Form::Option(type, "optMap", " &Map #", 120, 960, 975, 375);
+  c.optBill = Form::Option(type, "optBill", "&Bill #", 120, 1320, 975, 375);
+  c.fraName = CriteriaFrame(type, "fraName", "Name Criteria", 1200, 240, 4335, 855);
+  Form::Label(c.fraName, "lblName", "Name:", 240, 360, 495, 255);
+  c.txtName = CriteriaBox(c.fraName, "txtName", 840, 360, 3255, 285, 50, "Enter Name");
+  c.fraControl = CriteriaFrame(type, "fraControl", "Control # Criteria", 6000, 240, 1935, 855);
+  Form::Label(c.fraControl, "lblControl", "Control #:", 120, 360, 735, 255);
+  c.txtControl = CriteriaBox(c.fraControl, "txtControl", 960, 360, 735, 285, 6, "Enter Control #");
+  c.fraMap = CriteriaFrame(type, "fraMap", "Map # Criteria", 1200, 1200, 3855, 855);
+  Form::Label(c.fraMap, "lblMap", "Map #:", 120, 360, 615, 255);
+  c.txtMap3 = CriteriaBox(c.fraMap, "txtMap3", 840, 360, 975, 285, 5, "Enter Map #3");
+  Form::Label(c.fraMap, "lblMapDash1", "-", 1800, 360, 135, 255)->setAlignment(Qt::AlignCenter);
+  c.txtMap4 = CriteriaBox(c.fraMap, "txtMap4", 1920, 360, 615, 285, 3, "Enter Map #4");
+  Form::Label(c.fraMap, "lblMapDash2", "-", 2520, 360, 135, 255)->setAlignment(Qt::AlignCenter);
+  c.txtMap5 = CriteriaBox(c.fraMap, "txtMap5", 2640, 360, 975, 285, 5, "Enter Map #5");
+  c.fraBill = CriteriaFrame(type, "fraBill", "Bill # Criteria", 6000, 1200, 1935, 855);
+  Form::Label(c.fraBill, "lblBill", "Bill #:", 120, 360, 735, 255);
+  c.txtBillNo = CriteriaBox(c.fraBill, "txtBillNo", 960, 360, 615, 285, 6, "Enter Bill #");
+  return c;
+}

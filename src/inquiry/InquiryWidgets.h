@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStringList>
 #include <QTableView>
 #include <QWidget>
@@ -33,6 +34,14 @@ QGroupBox* CriteriaFrame(QWidget* parent, const QString& name, const QString& ca
                          double h);
 QLineEdit* CriteriaBox(QWidget* frame, const QString& name, double l, double t, double w, double h, int max,
                        const QString& tip = QString());
+// The "Search Type" frame of the master-file inquiries: the four search
+// options and the criteria frame and boxes of each, at (l, t).
+struct SearchTypeControls {
+  QRadioButton *optName, *optControl, *optMap, *optBill;
+  QGroupBox *fraName, *fraControl, *fraMap, *fraBill;
+  QLineEdit *txtName, *txtControl, *txtMap3, *txtMap4, *txtMap5, *txtBillNo;
+};
+SearchTypeControls SearchTypeFrame(QWidget* parent, double l, double t);
 // A paging button with an arrow picture.
 QPushButton* ArrowButton(QWidget* parent, const QString& name, bool forward, double l, double t, double w,
                          double h);

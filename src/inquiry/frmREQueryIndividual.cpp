@@ -42,27 +42,7 @@ frmREQueryIndividual::frmREQueryIndividual() {
   setWindowTitle(QStringLiteral("Query Individual Taxpayers"));
   Form::SetClientSize(this, 10485, 9400);
 
-  auto* type = Form::Frame(this, "fraSearchType", "Search &Type", 240, 240, 8175, 2175);
-  optName_ = Form::Option(type, "optName", "&Name", 120, 240, 975, 375);
-  optControl_ = Form::Option(type, "optControl", "C&ontrol #", 120, 600, 975, 375);
-  optMap_ = Form::Option(type, "optMap", " &Map #", 120, 960, 975, 375);
-  optBill_ = Form::Option(type, "optBill", "&Bill #", 120, 1320, 975, 375);
-  fraName_ = CriteriaFrame(type, "fraName", "Name Criteria", 1200, 240, 4335, 855);
-  Form::Label(fraName_, "lblName", "Name:", 240, 360, 495, 255);
-  txtName_ = CriteriaBox(fraName_, "txtName", 840, 360, 3255, 285, 50, "Enter Name");
-  fraControl_ = CriteriaFrame(type, "fraControl", "Control # Criteria", 6000, 240, 1935, 855);
-  Form::Label(fraControl_, "lblControl", "Control #:", 120, 360, 735, 255);
-  txtControl_ = CriteriaBox(fraControl_, "txtControl", 960, 360, 735, 285, 6, "Enter Control #");
-  fraMap_ = CriteriaFrame(type, "fraMap", "Map # Criteria", 1200, 1200, 3855, 855);
-  Form::Label(fraMap_, "lblMap", "Map #:", 120, 360, 615, 255);
-  txtMap3_ = CriteriaBox(fraMap_, "txtMap3", 840, 360, 975, 285, 5, "Enter Map #3");
-  Form::Label(fraMap_, "lblMapDash1", "-", 1800, 360, 135, 255)->setAlignment(Qt::AlignCenter);
-  txtMap4_ = CriteriaBox(fraMap_, "txtMap4", 1920, 360, 615, 285, 3, "Enter Map #4");
-  Form::Label(fraMap_, "lblMapDash2", "-", 2520, 360, 135, 255)->setAlignment(Qt::AlignCenter);
-  txtMap5_ = CriteriaBox(fraMap_, "txtMap5", 2640, 360, 975, 285, 5, "Enter Map #5");
-  fraBill_ = CriteriaFrame(type, "fraBill", "Bill # Criteria", 6000, 1200, 1935, 855);
-  Form::Label(fraBill_, "lblBill", "Bill #:", 120, 360, 735, 255);
-  txtBillNo_ = CriteriaBox(fraBill_, "txtBillNo", 960, 360, 615, 285, 6, "Enter Bill #");
+  search_ = SearchTypeFrame(this, 240, 240);
 
   cmdSearch_ = Form::Button(this, "cmdSearch", "&Search", 8640, 360, 1455, 375);
   cmdSearch_->setDefault(true);
@@ -164,16 +144,19 @@ frmREQueryIndividual::frmREQueryIndividual() {
   }
   auto* exit = Form::Button(this, "cmdExit", "E&xit", 9240, 8280, 975, 375);
 
-  connect(optName_, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Name); });
-  connect(optControl_, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Control); });
-  connect(optMap_, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Map); });
-  connect(optBill_, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Bill); });
+  connect(search_.optName, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Name); });
+  connect(search_.optControl, &QRadioButton::toggled, this,
+          [this](bool on) { if (on) chooseType(BillSearch::Control); });
+  connect(search_.optMap, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Map); });
+  connect(search_.optBill, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Bill); });
   connect(optDiscount_, &QRadioButton::toggled, this, [this](bool on) { if (on) setPeriod('D'); });
   connect(optFace_, &QRadioButton::toggled, this, [this](bool on) { if (on) setPeriod('F'); });
   connect(optPenalty_, &QRadioButton::toggled, this, [this](bool on) { if (on) setPeriod('P'); });
-  UpperCaseTyping(txtBillNo_);
-  UpperCaseTyping(txtControl_);
-  Form::OnLostFocus(txtBillNo_, [this] { txtBillNo_->setText(FormatRightAligned(txtBillNo_->text(), "####0")); });
+  UpperCaseTyping(search_.txtBillNo);
+  UpperCaseTyping(search_.txtControl);
+  Form::OnLostFocus(search_.txtBillNo, [this] {
+    search_.txtBillNo->setText(FormatRightAligned(search_.txtBillNo->text(), "####0"));
+  });
   connect(cmdSearch_, &QPushButton::clicked, this, &frmREQueryIndividual::cmdSearch_Click);
   connect(cmdForward_, &QPushButton::clicked, this, &frmREQueryIndividual::cmdForward_Click);
   connect(cmdBackward_, &QPushButton::clicked, this, &frmREQueryIndividual::cmdBackward_Click);
@@ -227,10 +210,10 @@ frmREQueryIndividual::frmREQueryIndividual() {
   if (!schoolDebtName.isEmpty()) findChild<QLabel*>("lblSch1Face")->setText(schoolDebtName + ":");
   showRow("STotal", schoolRate != 0 || !schoolDebtName.isEmpty(), true);
 
-  fraName_->setEnabled(true);
-  fraBill_->setEnabled(false);
-  fraControl_->setEnabled(false);
-  fraMap_->setEnabled(false);
+  search_.fraName->setEnabled(true);
+  search_.fraBill->setEnabled(false);
+  search_.fraControl->setEnabled(false);
+  search_.fraMap->setEnabled(false);
   Form::CenterOnMain(this, 390);
 }
 
@@ -240,31 +223,33 @@ QLineEdit* frmREQueryIndividual::box(const QString& name) const { return findChi
 // is chosen again.
 void frmREQueryIndividual::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  optName_->setChecked(true);
+  search_.optName->setChecked(true);
   auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
   if (sub && !activationHooked_) {
-    connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { optName_->setChecked(true); });
+    connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { search_.optName->setChecked(true); });
     activationHooked_ = true;
   }
 }
 
 BillSearch frmREQueryIndividual::searchType() const {
-  if (optControl_->isChecked()) return BillSearch::Control;
-  if (optMap_->isChecked()) return BillSearch::Map;
-  if (optBill_->isChecked()) return BillSearch::Bill;
+  if (search_.optControl->isChecked()) return BillSearch::Control;
+  if (search_.optMap->isChecked()) return BillSearch::Map;
+  if (search_.optBill->isChecked()) return BillSearch::Bill;
   return BillSearch::Name;
 }
 
 void frmREQueryIndividual::chooseType(BillSearch type) {
-  fraName_->setEnabled(type == BillSearch::Name);
-  fraControl_->setEnabled(type == BillSearch::Control);
-  fraMap_->setEnabled(type == BillSearch::Map);
-  fraBill_->setEnabled(type == BillSearch::Bill);
-  for (QLineEdit* b : {txtName_, txtBillNo_, txtControl_, txtMap3_, txtMap4_, txtMap5_}) b->clear();
-  QLineEdit* first = type == BillSearch::Name ? txtName_
-                     : type == BillSearch::Control ? txtControl_
-                     : type == BillSearch::Map ? txtMap3_
-                                               : txtBillNo_;
+  search_.fraName->setEnabled(type == BillSearch::Name);
+  search_.fraControl->setEnabled(type == BillSearch::Control);
+  search_.fraMap->setEnabled(type == BillSearch::Map);
+  search_.fraBill->setEnabled(type == BillSearch::Bill);
+  for (QLineEdit* b : {search_.txtName, search_.txtBillNo, search_.txtControl, search_.txtMap3, search_.txtMap4,
+                       search_.txtMap5})
+    b->clear();
+  QLineEdit* first = type == BillSearch::Name ? search_.txtName
+                     : type == BillSearch::Control ? search_.txtControl
+                     : type == BillSearch::Map ? search_.txtMap3
+                                               : search_.txtBillNo;
   first->setFocus();
 }
 
@@ -278,11 +263,11 @@ void frmREQueryIndividual::setPeriod(QChar period) {
 void frmREQueryIndividual::cmdSearch_Click() {
   const bool noPeriod = !optDiscount_->isChecked() && !optFace_->isChecked() && !optPenalty_->isChecked();
   if (noPeriod) period_ = periodRule();
-  txtBillNo_->setText(FormatRightAligned(txtBillNo_->text(), "####0"));
+  search_.txtBillNo->setText(FormatRightAligned(search_.txtBillNo->text(), "####0"));
   txtSearching_->show();
   txtSearching_->repaint();
-  BillCriteria typed{txtName_->text(), txtBillNo_->text(), txtControl_->text(),
-                     txtMap3_->text(), txtMap4_->text(),   txtMap5_->text()};
+  BillCriteria typed{search_.txtName->text(), search_.txtBillNo->text(), search_.txtControl->text(),
+                     search_.txtMap3->text(), search_.txtMap4->text(),   search_.txtMap5->text()};
   list_ = OpenBillsFrom(gConnection, searchType(), typed);
   if (!showCurrentBill()) return;
   if (noPeriod) {
@@ -324,7 +309,7 @@ bool frmREQueryIndividual::showCurrentBill() {
   }
   billRow_ = bill;
   showBillAmounts();
-  for (QGroupBox* f : {fraName_, fraBill_, fraControl_, fraMap_}) {
+  for (QGroupBox* f : {search_.fraName, search_.fraBill, search_.fraControl, search_.fraMap}) {
     if (f->isEnabled()) {
       f->setEnabled(false);
       break;
@@ -341,7 +326,7 @@ bool frmREQueryIndividual::showCurrentBill() {
                             {"txtPayment1", "Pay1Flag"}, {"txtPayment2", "Pay2Flag"}, {"txtPayment3", "Pay3Flag"},
                             {"txtAdjFlag", "AdjFlag"},   {"txtCAddrFlag", "CAddrFlag"}};
   for (auto& f : flags) box(f[0])->setText(master.text(f[1]));
-  for (QRadioButton* o : {optName_, optBill_, optControl_, optMap_}) o->setEnabled(false);
+  for (QRadioButton* o : {search_.optName, search_.optBill, search_.optControl, search_.optMap}) o->setEnabled(false);
   EnableHandOffButtons(billButtons_, true);
   cmdSearch_->setEnabled(false);
   txtSearching_->hide();
@@ -366,15 +351,18 @@ void frmREQueryIndividual::cmdClearScreen_Click() {
   cmdBackward_->setEnabled(false);
   for (QPushButton* b : billButtons_) b->setEnabled(false);
   cmdSearch_->setEnabled(true);
-  for (QRadioButton* o : {optName_, optBill_, optControl_, optMap_}) o->setEnabled(true);
-  QGroupBox* frame = optName_->isChecked()      ? fraName_
-                     : optBill_->isChecked()    ? fraBill_
-                     : optControl_->isChecked() ? fraControl_
-                                                : fraMap_;
+  for (QRadioButton* o : {search_.optName, search_.optBill, search_.optControl, search_.optMap}) o->setEnabled(true);
+  QGroupBox* frame = search_.optName->isChecked()      ? search_.fraName
+                     : search_.optBill->isChecked()    ? search_.fraBill
+                     : search_.optControl->isChecked() ? search_.fraControl
+                                                : search_.fraMap;
   frame->setEnabled(true);
-  QLineEdit* first = frame == fraName_ ? txtName_ : frame == fraBill_ ? txtBillNo_ : frame == fraControl_ ? txtControl_ : txtMap3_;
+  QLineEdit* first = frame == search_.fraName      ? search_.txtName
+                     : frame == search_.fraBill    ? search_.txtBillNo
+                     : frame == search_.fraControl ? search_.txtControl
+                                                   : search_.txtMap3;
   first->setFocus();
-  for (QLineEdit* b : {txtName_, txtBillNo_, txtControl_}) b->clear();
+  for (QLineEdit* b : {search_.txtName, search_.txtBillNo, search_.txtControl}) b->clear();
   chkHFFlag_->setChecked(false);
   for (const char* name : {"txtMap3", "txtMap4", "txtMap5", "txtPControl", "txtPName", "txtPMap3", "txtPMap4",
                            "txtPMap5", "txtPBillNo", "txtCTotal", "txtTTotal", "txtSTotal", "txtTotal"})

@@ -1,4 +1,5 @@
 #pragma once
+#include "inquiry/InquiryWidgets.h"
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -49,9 +50,8 @@ class frmREQueryIndividual : public QWidget {
   void handOff(const HandOffTarget& target);
   QLineEdit* box(const QString& name) const;
 
-  QRadioButton *optName_, *optControl_, *optMap_, *optBill_, *optDiscount_, *optFace_, *optPenalty_;
-  QGroupBox *fraName_, *fraControl_, *fraMap_, *fraBill_;
-  QLineEdit *txtName_, *txtControl_, *txtMap3_, *txtMap4_, *txtMap5_, *txtBillNo_;
+  SearchTypeControls search_;
+  QRadioButton *optDiscount_, *optFace_, *optPenalty_;
   QPushButton *cmdSearch_, *cmdForward_, *cmdBackward_;
   QCheckBox* chkHFFlag_;
   QLabel *lblMessage_, *txtSearching_;

@@ -35,28 +35,7 @@ frmREQueryTC::frmREQueryTC() {
   setWindowTitle(QStringLiteral("Query Tax Collector Master File"));
   Form::SetClientSize(this, 13850, 8475);
 
-  auto* type = Form::Frame(this, "fraSearchType", "Search &Type", 120, 120, 8175, 2175);
-  optName_ = Form::Option(type, "optName", "&Name", 120, 240, 975, 375);
-  optControl_ = Form::Option(type, "optControl", "C&ontrol #", 120, 600, 975, 375);
-  optMap_ = Form::Option(type, "optMap", " &Map #", 120, 960, 975, 375);
-  optBill_ = Form::Option(type, "optBill", "&Bill #", 120, 1320, 975, 375);
-
-  fraName_ = CriteriaFrame(type, "fraName", "Name Criteria", 1200, 240, 4335, 855);
-  Form::Label(fraName_, "lblName", "Name:", 240, 360, 495, 255);
-  txtName_ = CriteriaBox(fraName_, "txtName", 840, 360, 3255, 285, 50, "Enter Name");
-  fraControl_ = CriteriaFrame(type, "fraControl", "Control # Criteria", 6000, 240, 1935, 855);
-  Form::Label(fraControl_, "lblControl", "Control #:", 120, 360, 735, 255);
-  txtControl_ = CriteriaBox(fraControl_, "txtControl", 960, 360, 735, 285, 6, "Enter Control #");
-  fraMap_ = CriteriaFrame(type, "fraMap", "Map # Criteria", 1200, 1200, 3855, 855);
-  Form::Label(fraMap_, "lblMap", "Map #:", 120, 360, 615, 255);
-  txtMap3_ = CriteriaBox(fraMap_, "txtMap3", 840, 360, 975, 285, 5, "Enter Map #3");
-  Form::Label(fraMap_, "lblMapDash1", "-", 1800, 360, 135, 255)->setAlignment(Qt::AlignCenter);
-  txtMap4_ = CriteriaBox(fraMap_, "txtMap4", 1920, 360, 615, 285, 3, "Enter Map #4");
-  Form::Label(fraMap_, "lblMapDash2", "-", 2520, 360, 135, 255)->setAlignment(Qt::AlignCenter);
-  txtMap5_ = CriteriaBox(fraMap_, "txtMap5", 2640, 360, 975, 285, 5, "Enter Map #5");
-  fraBill_ = CriteriaFrame(type, "fraBill", "Bill # Criteria", 6000, 1200, 1935, 855);
-  Form::Label(fraBill_, "lblBill", "Bill #:", 120, 360, 735, 255);
-  txtBillNo_ = CriteriaBox(fraBill_, "txtBillNo", 960, 360, 615, 285, 6, "Enter Bill #");
+  search_ = SearchTypeFrame(this, 120, 120);
 
   cmdSearch_ = Form::Button(this, "cmdSearch", "&Search", 8640, 240, 1455, 375);
   cmdSearch_->setDefault(true);
@@ -103,18 +82,19 @@ frmREQueryTC::frmREQueryTC() {
                      "cmdPrintTaxBillCT", "cmdPrintTaxBillSC", "cmdPaymentInfo", "cmdExit", "cmdComments",
                      "cmdLienCert"});
 
-  connect(optName_, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Name); });
-  connect(optControl_, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Control); });
-  connect(optMap_, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Map); });
-  connect(optBill_, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Bill); });
-  UpperCaseTyping(txtBillNo_);
-  UpperCaseTyping(txtControl_);
-  Form::OnLostFocus(txtBillNo_, [this] { formatBillBox(); });
-  connect(txtMap3_, &QLineEdit::textChanged, this, [this](const QString& t) {
-    if (!busy_ && t.size() == 5) txtMap4_->setFocus();
+  connect(search_.optName, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Name); });
+  connect(search_.optControl, &QRadioButton::toggled, this,
+          [this](bool on) { if (on) chooseType(BillSearch::Control); });
+  connect(search_.optMap, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Map); });
+  connect(search_.optBill, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Bill); });
+  UpperCaseTyping(search_.txtBillNo);
+  UpperCaseTyping(search_.txtControl);
+  Form::OnLostFocus(search_.txtBillNo, [this] { formatBillBox(); });
+  connect(search_.txtMap3, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (!busy_ && t.size() == 5) search_.txtMap4->setFocus();
   });
-  connect(txtMap4_, &QLineEdit::textChanged, this, [this](const QString& t) {
-    if (!busy_ && t.size() == 3) txtMap5_->setFocus();
+  connect(search_.txtMap4, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (!busy_ && t.size() == 3) search_.txtMap5->setFocus();
   });
   connect(cmdSearch_, &QPushButton::clicked, this, &frmREQueryTC::cmdSearch_Click);
   connect(forward, &QPushButton::clicked, this, &frmREQueryTC::cmdForward_Click);
@@ -129,10 +109,10 @@ frmREQueryTC::frmREQueryTC() {
             if (list_ && model_->list() && now.isValid()) list_->setPosition(now.row());
           });
 
-  fraName_->setEnabled(true);
-  fraBill_->setEnabled(false);
-  fraControl_->setEnabled(false);
-  fraMap_->setEnabled(false);
+  search_.fraName->setEnabled(true);
+  search_.fraBill->setEnabled(false);
+  search_.fraControl->setEnabled(false);
+  search_.fraMap->setEnabled(false);
   setListShown(false);
   cmdSearch_->setEnabled(true);
   gFromQuery = false;
@@ -151,54 +131,57 @@ frmREQueryTC::~frmREQueryTC() {
 
 void frmREQueryTC::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  if (firstActivation_) optName_->setChecked(true);
+  if (firstActivation_) search_.optName->setChecked(true);
   firstActivation_ = false;
 }
 
 BillSearch frmREQueryTC::searchType() const {
-  if (optControl_->isChecked()) return BillSearch::Control;
-  if (optMap_->isChecked()) return BillSearch::Map;
-  if (optBill_->isChecked()) return BillSearch::Bill;
+  if (search_.optControl->isChecked()) return BillSearch::Control;
+  if (search_.optMap->isChecked()) return BillSearch::Map;
+  if (search_.optBill->isChecked()) return BillSearch::Bill;
   return BillSearch::Name;
 }
 
 void frmREQueryTC::chooseType(BillSearch type) {
-  fraName_->setEnabled(type == BillSearch::Name);
-  fraControl_->setEnabled(type == BillSearch::Control);
-  fraMap_->setEnabled(type == BillSearch::Map);
-  fraBill_->setEnabled(type == BillSearch::Bill);
-  for (QLineEdit* b : {txtName_, txtBillNo_, txtControl_, txtMap3_, txtMap4_, txtMap5_}) b->clear();
-  QLineEdit* first = type == BillSearch::Name ? txtName_
-                     : type == BillSearch::Control ? txtControl_
-                     : type == BillSearch::Map ? txtMap3_
-                                               : txtBillNo_;
+  search_.fraName->setEnabled(type == BillSearch::Name);
+  search_.fraControl->setEnabled(type == BillSearch::Control);
+  search_.fraMap->setEnabled(type == BillSearch::Map);
+  search_.fraBill->setEnabled(type == BillSearch::Bill);
+  for (QLineEdit* b : {search_.txtName, search_.txtBillNo, search_.txtControl, search_.txtMap3, search_.txtMap4,
+                       search_.txtMap5})
+    b->clear();
+  QLineEdit* first = type == BillSearch::Name ? search_.txtName
+                     : type == BillSearch::Control ? search_.txtControl
+                     : type == BillSearch::Map ? search_.txtMap3
+                                               : search_.txtBillNo;
   first->setFocus();
 }
 
 void frmREQueryTC::formatBillBox() {
-  if (!txtBillNo_->text().trimmed().isEmpty()) txtBillNo_->setText(StoredBillNo(txtBillNo_->text()));
+  if (!search_.txtBillNo->text().trimmed().isEmpty())
+    search_.txtBillNo->setText(StoredBillNo(search_.txtBillNo->text()));
 }
 
 void frmREQueryTC::setListShown(bool shown) {
   EnableHandOffButtons(handOffGroup_, shown);
   cmdSearch_->setEnabled(!shown);
-  for (QRadioButton* o : {optName_, optControl_, optMap_, optBill_}) o->setEnabled(!shown);
+  for (QRadioButton* o : {search_.optName, search_.optControl, search_.optMap, search_.optBill}) o->setEnabled(!shown);
 }
 
 void frmREQueryTC::cmdSearch_Click() {
   formatBillBox();
   lastType_ = searchType();
-  lastCriteria_ = {txtName_->text(), txtBillNo_->text(), txtControl_->text(),
-                   txtMap3_->text(), txtMap4_->text(),   txtMap5_->text()};
+  lastCriteria_ = {search_.txtName->text(), search_.txtBillNo->text(), search_.txtControl->text(),
+                   search_.txtMap3->text(), search_.txtMap4->text(),   search_.txtMap5->text()};
   txtSearching_->show();
   txtSearching_->repaint();
   model_->bind(nullptr);
   list_ = OpenMasterList(gConnection, lastType_);
   PositionMasterList(*list_, lastType_, lastCriteria_);
-  (lastType_ == BillSearch::Name      ? fraName_
-   : lastType_ == BillSearch::Control ? fraControl_
-   : lastType_ == BillSearch::Map     ? fraMap_
-                                      : fraBill_)
+  (lastType_ == BillSearch::Name      ? search_.fraName
+   : lastType_ == BillSearch::Control ? search_.fraControl
+   : lastType_ == BillSearch::Map     ? search_.fraMap
+                                      : search_.fraBill)
       ->setEnabled(false);
   txtSearching_->hide();
   model_->bind(list_.get());

@@ -1,4 +1,5 @@
 #pragma once
+#include "inquiry/InquiryWidgets.h"
 #include <QWidget>
 #include <memory>
 
@@ -54,9 +55,7 @@ class frmREQueryTC : public QWidget {
   QString currentColumn(const QString& caption) const;
   void handOff(const HandOffTarget& target);
 
-  QRadioButton *optName_, *optControl_, *optMap_, *optBill_;
-  QGroupBox *fraName_, *fraControl_, *fraMap_, *fraBill_;
-  QLineEdit *txtName_, *txtControl_, *txtMap3_, *txtMap4_, *txtMap5_, *txtBillNo_;
+  SearchTypeControls search_;
   QPushButton* cmdSearch_;
   QLabel* txtSearching_;
   QTableView* grid_;

@@ -146,3 +146,23 @@ SearchTypeControls SearchTypeFrame(QWidget* parent, double l, double t) {
   c.txtBillNo = CriteriaBox(c.fraBill, "txtBillNo", 960, 360, 615, 285, 6, "Enter Bill #");
   return c;
 }
+
+BillSearch SearchTypeControls::chosen() const {
+  if (optControl->isChecked()) return BillSearch::Control;
+  if (optMap->isChecked()) return BillSearch::Map;
+  if (optBill->isChecked()) return BillSearch::Bill;
+  return BillSearch::Name;
+}
+
+void SearchTypeControls::choose(BillSearch type) const {
+  fraName->setEnabled(type == BillSearch::Name);
+  fraControl->setEnabled(type == BillSearch::Control);
+  fraMap->setEnabled(type == BillSearch::Map);
+  fraBill->setEnabled(type == BillSearch::Bill);
+  for (QLineEdit* b : {txtName, txtBillNo, txtControl, txtMap3, txtMap4, txtMap5}) b->clear();
+  QLineEdit* first = type == BillSearch::Name      ? txtName
+                     : type == BillSearch::Control ? txtControl
+                     : type == BillSearch::Map     ? txtMap3
+                                                   : txtBillNo;
+  first->setFocus();
+}

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "inquiry/MasterList.h"
 #include "inquiry/SearchList.h"
 
 class Db;
@@ -40,6 +41,12 @@ struct SearchTypeControls {
   QRadioButton *optName, *optControl, *optMap, *optBill;
   QGroupBox *fraName, *fraControl, *fraMap, *fraBill;
   QLineEdit *txtName, *txtControl, *txtMap3, *txtMap4, *txtMap5, *txtBillNo;
+
+  // The search type whose option is on.
+  BillSearch chosen() const;
+  // Enables only that type's criteria frame, clears every criteria box and
+  // puts the focus in the type's first box.
+  void choose(BillSearch type) const;
 };
 SearchTypeControls SearchTypeFrame(QWidget* parent, double l, double t);
 // A paging button with an arrow picture.

@@ -231,27 +231,9 @@ void frmREQueryIndividual::showEvent(QShowEvent* e) {
   }
 }
 
-BillSearch frmREQueryIndividual::searchType() const {
-  if (search_.optControl->isChecked()) return BillSearch::Control;
-  if (search_.optMap->isChecked()) return BillSearch::Map;
-  if (search_.optBill->isChecked()) return BillSearch::Bill;
-  return BillSearch::Name;
-}
+BillSearch frmREQueryIndividual::searchType() const { return search_.chosen(); }
 
-void frmREQueryIndividual::chooseType(BillSearch type) {
-  search_.fraName->setEnabled(type == BillSearch::Name);
-  search_.fraControl->setEnabled(type == BillSearch::Control);
-  search_.fraMap->setEnabled(type == BillSearch::Map);
-  search_.fraBill->setEnabled(type == BillSearch::Bill);
-  for (QLineEdit* b : {search_.txtName, search_.txtBillNo, search_.txtControl, search_.txtMap3, search_.txtMap4,
-                       search_.txtMap5})
-    b->clear();
-  QLineEdit* first = type == BillSearch::Name ? search_.txtName
-                     : type == BillSearch::Control ? search_.txtControl
-                     : type == BillSearch::Map ? search_.txtMap3
-                                               : search_.txtBillNo;
-  first->setFocus();
-}
+void frmREQueryIndividual::chooseType(BillSearch type) { search_.choose(type); }
 
 QChar frmREQueryIndividual::periodRule() const { return PayPeriodOn(Clock::today(), discDate_, faceDate2_); }
 

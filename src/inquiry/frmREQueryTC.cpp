@@ -135,27 +135,9 @@ void frmREQueryTC::showEvent(QShowEvent* e) {
   firstActivation_ = false;
 }
 
-BillSearch frmREQueryTC::searchType() const {
-  if (search_.optControl->isChecked()) return BillSearch::Control;
-  if (search_.optMap->isChecked()) return BillSearch::Map;
-  if (search_.optBill->isChecked()) return BillSearch::Bill;
-  return BillSearch::Name;
-}
+BillSearch frmREQueryTC::searchType() const { return search_.chosen(); }
 
-void frmREQueryTC::chooseType(BillSearch type) {
-  search_.fraName->setEnabled(type == BillSearch::Name);
-  search_.fraControl->setEnabled(type == BillSearch::Control);
-  search_.fraMap->setEnabled(type == BillSearch::Map);
-  search_.fraBill->setEnabled(type == BillSearch::Bill);
-  for (QLineEdit* b : {search_.txtName, search_.txtBillNo, search_.txtControl, search_.txtMap3, search_.txtMap4,
-                       search_.txtMap5})
-    b->clear();
-  QLineEdit* first = type == BillSearch::Name ? search_.txtName
-                     : type == BillSearch::Control ? search_.txtControl
-                     : type == BillSearch::Map ? search_.txtMap3
-                                               : search_.txtBillNo;
-  first->setFocus();
-}
+void frmREQueryTC::chooseType(BillSearch type) { search_.choose(type); }
 
 void frmREQueryTC::formatBillBox() {
   if (!search_.txtBillNo->text().trimmed().isEmpty())

@@ -670,14 +670,7 @@ void frmREReceivePayment::showBillRecord() {
   const Row& r = bill_->current;
   auto t = [&r](const char* c) { return r.text(QString::fromLatin1(c)).trimmed(); };
   txtControl->setText(r.text(QStringLiteral("Control")));
-  txtName->setText(t("Name"));
-  txtCoOwner->setText(t("CoOwner"));
-  txtAddr1->setText(t("Addr1"));
-  txtAddr2->setText(t("Addr2"));
-  txtCity->setText(t("City"));
-  cboState->setEditText(t("State"));
-  txtZipCode->setText(t("ZipCode"));
-  txtZipCode2->setText(t("ZipCode2"));
+  showNameAndAddress(r);
   txtMap3->setText(t("Map3"));
   txtMap4->setText(t("Map4"));
   txtMap5->setText(t("Map5"));
@@ -702,8 +695,9 @@ void frmREReceivePayment::showBillRecord() {
   computeTotals();
 }
 
-void frmREReceivePayment::showAddressChange() {
-  const Row& r = *bill_->address;
+void frmREReceivePayment::showAddressChange() { showNameAndAddress(*bill_->address); }
+
+void frmREReceivePayment::showNameAndAddress(const Row& r) {
   auto t = [&r](const char* c) { return r.text(QString::fromLatin1(c)).trimmed(); };
   txtName->setText(t("Name"));
   txtCoOwner->setText(t("CoOwner"));

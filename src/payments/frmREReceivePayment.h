@@ -63,6 +63,8 @@ class frmREReceivePayment : public QWidget {
   void applyDate(const QDate& d);
   void showBillRecord();
   void showAddressChange();
+  // The owner's name and mailing address boxes, from a bill or an address change.
+  void showNameAndAddress(const Row& r);
   void computeAmountsDue();
   void computeTotals();
   void tickChanged(TickBox box);

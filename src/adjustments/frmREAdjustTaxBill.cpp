@@ -287,25 +287,10 @@ void frmREAdjustTaxBill::ShowBillRow(const Row& row, bool adjustmentRow) {
   rsCurrent = row;
   auto t = [&](const char* column) { return row.text(QString::fromLatin1(column)).trimmed(); };
   txtControl->setText(row.text(QStringLiteral("Control")));
-  txtName->setText(t("Name"));
-  txtCoOwner->setText(t("CoOwner"));
-  txtAddr1->setText(t("Addr1"));
-  txtAddr2->setText(t("Addr2"));
-  txtCity->setText(t("City"));
-  cboState->setEditText(t("State"));
-  txtZipCode->setText(t("ZipCode"));
-  txtZipCode2->setText(t("ZipCode2"));
-  txtMap3->setText(t("Map3"));
-  txtMap4->setText(t("Map4"));
-  txtMap5->setText(t("Map5"));
-  txtDesc1->setText(t("Desc1"));
-  txtDesc2->setText(t("Desc2"));
-  txtDesc3->setText(t("Desc3"));
-  txtDeedBook->setText(t("DeedBook"));
-  txtDeedPage->setText(t("DeedPage"));
-  cboLandUse->setEditText(t("LandUse"));
+  Form::ShowColumns(this, row,
+                    {"Name", "CoOwner", "Addr1", "Addr2", "City", "State", "ZipCode", "ZipCode2", "Map3", "Map4",
+                     "Map5", "Desc1", "Desc2", "Desc3", "DeedBook", "DeedPage", "LandUse", "Acreage"});
   LandUseDescription = t("LDesc").leftJustified(50, ' ', true);
-  txtAcreage->setText(t("Acreage"));
   const qint64 land = row.integer(QStringLiteral("AssLand")), impr = row.integer(QStringLiteral("AssImpr")),
                total = row.integer(QStringLiteral("AssTotal"));
   txtAssLand->setText(QString::number(land + impr == 0 && total != 0 ? total : land));

@@ -668,19 +668,10 @@ void frmREReceivePayment::txtBillNo_LostFocus() {
 
 void frmREReceivePayment::showBillRecord() {
   const Row& r = bill_->current;
-  auto t = [&r](const char* c) { return r.text(QString::fromLatin1(c)).trimmed(); };
   txtControl->setText(r.text(QStringLiteral("Control")));
   showNameAndAddress(r);
-  txtMap3->setText(t("Map3"));
-  txtMap4->setText(t("Map4"));
-  txtMap5->setText(t("Map5"));
-  txtDesc1->setText(t("Desc1"));
-  txtDesc2->setText(t("Desc2"));
-  txtDesc3->setText(t("Desc3"));
-  txtDeedBook->setText(t("DeedBook"));
-  txtDeedPage->setText(t("DeedPage"));
-  cboLandUse->setEditText(t("LandUse"));
-  txtAcreage->setText(t("Acreage"));
+  Form::ShowColumns(this, r, {"Map3", "Map4", "Map5", "Desc1", "Desc2", "Desc3", "DeedBook", "DeedPage",
+                              "LandUse", "Acreage"});
   txtAssLand->setText(QString::number(r.integer(QStringLiteral("AssLand"))));
   txtAssImpr->setText(QString::number(r.integer(QStringLiteral("AssImpr"))));
   txtAssTotal->setText(QString::number(r.integer(QStringLiteral("AssTotal"))));
@@ -698,15 +689,7 @@ void frmREReceivePayment::showBillRecord() {
 void frmREReceivePayment::showAddressChange() { showNameAndAddress(*bill_->address); }
 
 void frmREReceivePayment::showNameAndAddress(const Row& r) {
-  auto t = [&r](const char* c) { return r.text(QString::fromLatin1(c)).trimmed(); };
-  txtName->setText(t("Name"));
-  txtCoOwner->setText(t("CoOwner"));
-  txtAddr1->setText(t("Addr1"));
-  txtAddr2->setText(t("Addr2"));
-  txtCity->setText(t("City"));
-  cboState->setEditText(t("State"));
-  txtZipCode->setText(t("ZipCode"));
-  txtZipCode2->setText(t("ZipCode2"));
+  Form::ShowColumns(this, r, {"Name", "CoOwner", "Addr1", "Addr2", "City", "State", "ZipCode", "ZipCode2"});
 }
 
 // ---- Amounts and totals ---------------------------------------------------

@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QScreen>
+
+#include "db/Db.h"
 #include <QValidator>
 
 namespace Form {
@@ -130,5 +132,14 @@ class UpperCase : public QValidator {
 }  // namespace
 
 void UpperCaseInput(QLineEdit* box) { box->setValidator(new UpperCase(box)); }
+
+void ShowColumns(const QWidget* window, const Row& row, std::initializer_list<const char*> columns) {
+  for (const char* c : columns) {
+    const QString column = QString::fromLatin1(c);
+    const QString text = row.text(column).trimmed();
+    if (auto* box = window->findChild<QLineEdit*>(QStringLiteral("txt") + column)) box->setText(text);
+    else if (auto* combo = window->findChild<QComboBox*>(QStringLiteral("cbo") + column)) combo->setEditText(text);
+  }
+}
 
 }  // namespace Form

@@ -10,6 +10,9 @@
 #include <QRect>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
+
+class Row;
 
 // Building a window's controls from the twip positions of its layout
 // (15 twips = 1 pixel at 96 dpi). Every control gets its name as objectName so
@@ -64,6 +67,10 @@ void UpperCaseInput(QLineEdit* box);
 // window taking the focus for a while does not count; nor does a hidden window.
 void OnLostFocus(QWidget* widget, std::function<void()> handler);
 void OnGotFocus(QWidget* widget, std::function<void()> handler);
+
+// Shows the text of each column of a row, trimmed, in the window's box named
+// after it: the text box "txt" + column or else the combo box "cbo" + column.
+void ShowColumns(const QWidget* window, const Row& row, std::initializer_list<const char*> columns);
 
 // The control of a window by its name (nullptr when there is none).
 template <class W = QWidget>

@@ -6,6 +6,8 @@
 
 #include "db/Office.h"
 #include "distribution/Distribution.h"
+#include "distribution/DistributionReport.h"
+#include "platform/Surface.h"
 #include "shell/Globals.h"
 #include "support/Generator.h"
 
@@ -124,5 +126,64 @@ void BM_ReadDayReceipts(benchmark::State& state) {
                                                "trim(CDisbNum) = ''").size());
 }
 BENCHMARK(BM_ReadDayReceipts)->Unit(benchmark::kMillisecond);
+
+// The county and school reports of the day's distribution (number 2): the data
+// pass beside a bare SELECT of the same rows in the same order, and a whole copy
+// drawn on a recording surface.
+void DayDistributed() {
+  TheDistrict();
+  if (gConnection.scalar("SELECT count(*) FROM tbl_DisbDates WHERE Disbnum = 2").toInt() == 0) DistributeAll();
+}
+
+QString BareSelect(Body body) {
+  QStringList columns = {"Recnum", "BillNo", "AdjNo", "Control", "Map3", "Map4", "Map5", "Name", PayFlagColumn(body)};
+  for (Item item : BodyItems(body))
+    columns << ItemInfo(item).face << ItemInfo(item).discount << ItemInfo(item).penalty;
+  if (body == Body::School)
+    columns << "Pay1Flag" << "Pay2Flag" << "Pay3Flag" << "Payment1" << "Payment2" << "Payment3" << "PenPayment1"
+            << "PenPayment2" << "PenPayment3";
+  return QString("SELECT %1 FROM %3 WHERE CTS = '%2' AND %2DisbNum = '201902' ORDER BY BillNo, AdjNo, Recnum")
+      .arg(columns.join(", "), QString(QChar(BodyLetter(body))));
+}
+
+void BM_ReportBareSelect(benchmark::State& state) {
+  DayDistributed();
+  const Body body = state.range(0) ? Body::School : Body::County;
+  for (auto _ : state) {
+    int rows = 0;
+    for (const char* table : {"TCDistribution", "TCVoidDistribution"})
+      gConnection.forEach(BareSelect(body).arg(table), {}, [&](const Row&) { ++rows; });
+    benchmark::DoNotOptimize(rows);
+  }
+}
+BENCHMARK(BM_ReportBareSelect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ReportData(benchmark::State& state) {
+  DayDistributed();
+  const Body body = state.range(0) ? Body::School : Body::County;
+  size_t rows = 0;
+  for (auto _ : state) {
+    const auto data = ReadDistributionReport(gConnection, body, 2);
+    rows = data.distributed.rows.size() + data.voided.rows.size();
+  }
+  state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ReportData)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ReportWholeCopy(benchmark::State& state) {
+  DayDistributed();
+  const Body body = state.range(0) ? Body::School : Body::County;
+  int pages = 0;
+  for (auto _ : state) {
+    const auto data = ReadDistributionReport(gConnection, body, 2);
+    RecordingSurface s;
+    SetUpDistributionReportPage(s);
+    DrawDistributionReport(s, data, kDay);
+    s.endDoc();
+    pages = s.pages;
+  }
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_ReportWholeCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -96,6 +96,12 @@ TEST(TwpReportLines, SummaryByItemAndPayLevel) {
     for (int c = 0; c < 4; ++c) sums[c] += figure(lines[i], c);
   }
   for (int c = 0; c < 4; ++c) EXPECT_EQ(figure(lines[10], c), sums[c]);
+  // The three pay levels count every row whose flag is D, F or P ("d" is none of them).
+  auto count = [&](int i) { return lines[i].mid(23, 7).trimmed().toLongLong(); };
+  EXPECT_EQ(count(13) + count(23) + count(33), count(3) - 1);
+  EXPECT_EQ(TwpSummaryLines(Office("Borough"), t)[7].left(18), Blanks(8) + "Borough : ");
+  EXPECT_EQ(TwpSummaryLines(Office("Borough"), t)[10].left(18), "  Total Borough : ");
+  EXPECT_EQ(TwpSummaryLines(Office("Township"), t)[10].left(18), "  Total Township: ");
   for (const QString& l : lines) EXPECT_LE(l.size(), 69);
 }
 
@@ -265,15 +271,19 @@ TEST_F(TwpReportTest, SectionTotalsAreTheSumOfThePrintedLines) {
   std::set<std::pair<int, double>> totalsLines;
   for (const auto& t : s.texts)
     if (t.text.startsWith("Number Of Transactions")) totalsLines.insert({t.page, t.y});
-  std::map<int, Money> sum;
+  std::map<int, Money> sum, grand;
   int sections = 0;
   for (const auto& [where, amounts] : byLine) {
     if (!totalsLines.count(where)) {
       for (const auto& [edge, m] : amounts) sum[edge] += m;
       continue;
     }
-    if (where.first == 3) break;  // the grand totals line
+    if (where.first == 3) {  // the grand totals line: regular plus voided
+      EXPECT_EQ(amounts, grand);
+      break;
+    }
     EXPECT_EQ(amounts, sum) << "page " << where.first;
+    for (const auto& [edge, m] : amounts) grand[edge] += m;
     sum.clear();
     ++sections;
   }

@@ -6,14 +6,12 @@
 #include "distribution/Distribution.h"
 #include "platform/PrintJobs.h"
 #include "platform/Surface.h"
+#include "reports/FixedText.h"
 #include "reports/ReportPages.h"
 #include "reports/SummaryLines.h"
 #include "shell/PublicFunctions.h"
 
 namespace {
-
-// STANDIN until the shared fixed-width text lands.
-QString FixedLeft(const QString& t, int w) { return t.left(w).leftJustified(w, ' '); }
 
 const QString kAmountMask = QStringLiteral("#,###,###.00");
 const QString kCountMask = QStringLiteral("###,##0");

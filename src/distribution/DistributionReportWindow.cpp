@@ -5,7 +5,7 @@
 #include "distribution/WindowSupport.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
-#include "distribution/CopiesStandin.h"
+#include "reports/Copies.h"
 #include "reports/ProgressBoxes.h"
 #include "settings/TaskActivation.h"
 #include "shell/Form.h"

@@ -4,12 +4,11 @@
 #include "distribution/Distribution.h"
 #include "distribution/DistributionReport.h"
 #include "platform/Surface.h"
+#include "reports/FixedText.h"
 #include "reports/ReportPages.h"
 #include "shell/PublicFunctions.h"
 
 namespace {
-// STANDIN until the shared fixed-width text lands.
-QString FixedLeft(const QString& t, int w) { return t.left(w).leftJustified(w, ' '); }
 
 const QString kRule = QString(100, '-');
 constexpr double kBottomMargin = 1000;

@@ -6,16 +6,13 @@
 #include "distribution/Distribution.h"
 #include "platform/PrintJobs.h"
 #include "platform/Surface.h"
+#include "reports/FixedText.h"
 #include "reports/PlacedText.h"
 #include "reports/ReportPages.h"
 #include "reports/SummaryLines.h"
 #include "shell/PublicFunctions.h"
 
 namespace {
-
-// STANDIN until the shared fixed-width text lands.
-QString FixedLeft(const QString& t, int w) { return t.left(w).leftJustified(w, ' '); }
-QString FixedRight(const QString& t, int w) { return t.size() > w ? t.left(w) : t.rightJustified(w, ' '); }
 
 const QString kAmountMask = QStringLiteral("#,###,###.00");
 constexpr double kBottomMargin = 1000;

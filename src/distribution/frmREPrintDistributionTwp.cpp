@@ -1,6 +1,6 @@
 #include "distribution/frmREPrintDistributionTwp.h"
 
-#include "distribution/CopiesStandin.h"
+#include "reports/Copies.h"
 #include "distribution/Distribution.h"
 #include "distribution/TwpDistributionReport.h"
 #include "distribution/WindowSupport.h"

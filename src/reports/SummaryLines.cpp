@@ -2,12 +2,8 @@
 
 #include <QStringList>
 
+#include "reports/FixedText.h"
 #include "shell/PublicFunctions.h"
-
-namespace {
-// STANDIN until the shared fixed-width text lands.
-QString FixedRight(const QString& t, int w) { return t.size() > w ? t.left(w) : t.rightJustified(w, ' '); }
-}  // namespace
 
 QString SummaryLabel(const QString& text) { return FixedRight(text, 17) + QLatin1Char(' '); }
 

@@ -1,23 +1,13 @@
-#pragma once
-// STANDIN until the shared copies question lands.
-#include <QString>
+#include "reports/Copies.h"
+
 #include <cmath>
-#include <optional>
 
 #include "db/Money.h"
 #include "platform/Prompter.h"
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
 
-struct CopiesQuestion {
-  QString prompt, title, defaultAnswer;
-  QString cancelQuestion, cancelTitle;
-  QString notPrinted, notPrintedTitle;
-  QString notNumeric, notNumericTitle;
-  QString outOfRange, outOfRangeTitle;
-};
-
-inline std::optional<int> AskCopies(const CopiesQuestion& q) {
+std::optional<int> AskCopies(const CopiesQuestion& q) {
   for (;;) {
     gCopiesAnswer = InputBox(q.prompt, q.title, q.defaultAnswer);
     if (gCopiesAnswer.trimmed().isEmpty()) {
@@ -32,9 +22,11 @@ inline std::optional<int> AskCopies(const CopiesQuestion& q) {
       continue;
     }
     QString plain = gCopiesAnswer;
-    plain.remove(QChar('$')).remove(QChar(',')).remove(QChar(' '));
-    if (plain.startsWith(QChar('+'))) plain.remove(0, 1);
+    plain.remove(QLatin1Char('$')).remove(QLatin1Char(',')).remove(QLatin1Char(' '));
+    if (plain.startsWith(QLatin1Char('+'))) plain.remove(0, 1);
     const auto value = Decimal::parse(plain);
+    // A fraction goes to the nearest whole number, a half to the even one; a
+    // number too large for any count is out of range, never wrapped.
     const double whole = value ? std::nearbyint(value->toDouble()) : -1;
     if (whole < 0 || whole > 9) {
       MsgBox(q.outOfRange, MsgButtons::Ok, MsgIcon::Exclamation, q.outOfRangeTitle);

@@ -5,7 +5,6 @@
 #include "distribution/WindowSupport.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
-#include "reports/Copies.h"
 #include "reports/ProgressBoxes.h"
 #include "settings/TaskActivation.h"
 #include "shell/Form.h"
@@ -15,24 +14,7 @@
 
 namespace {
 const QString kReportTitle = QStringLiteral("Print Distribution Report");
-
-// STANDIN until the shared short date lands.
-QString ShortDate(const QDate& d) { return d.toString(QStringLiteral("M/d/yyyy")); }
-
-CopiesQuestion DistributionReportCopies() {
-  return {QStringLiteral("Enter the number of distribution reports to print:"),
-          kReportTitle,
-          QStringLiteral("3"),
-          QStringLiteral("Are you sure you want to cancel the printing of this report?"),
-          QStringLiteral("Cancel Print Distribution Report"),
-          QStringLiteral("Distribution Report NOT printed."),
-          kReportTitle,
-          QStringLiteral("Number Of Receipts Must Be Numeric."),
-          QStringLiteral("Print Receipt"),
-          QStringLiteral("Invalid Number Of Receipts. Number must be between 0 and 9."),
-          QStringLiteral("Print Receipt")};
-}
-}
+}  // namespace
 
 DistributionReportWindow::DistributionReportWindow(Body body, const QString& caption) : body_(body) {
   setWindowTitle(caption);
@@ -157,7 +139,7 @@ void DistributionReportWindow::cmdPrint_Click() {
   if (!number) return;
   int copies = 1;
   if (!gBatchPrint) {
-    const auto asked = AskCopies(DistributionReportCopies());
+    const auto asked = AskCopies(DistributionWindow::ReportCopies(QStringLiteral("Receipt")));
     if (!asked) return;
     copies = *asked;
   }

@@ -1,6 +1,6 @@
 #include "distribution/frmREPrintDistributionTwp.h"
 
-#include "reports/Copies.h"
+#include "db/Dates.h"
 #include "distribution/Distribution.h"
 #include "distribution/TwpDistributionReport.h"
 #include "distribution/WindowSupport.h"
@@ -16,26 +16,7 @@
 REGISTER_TASK_WINDOW(frmREPrintDistributionTwp)
 
 namespace {
-
 const QString kReportTitle = QStringLiteral("Print Distribution Report");
-
-// STANDIN until the shared short date lands.
-QString ShortDate(const QDate& d) { return d.toString(QStringLiteral("M/d/yyyy")); }
-
-CopiesQuestion TwpReportCopies() {
-  return {QStringLiteral("Enter the number of distribution reports to print:"),
-          kReportTitle,
-          QStringLiteral("3"),
-          QStringLiteral("Are you sure you want to cancel the printing of this report?"),
-          QStringLiteral("Cancel Print Distribution Report"),
-          QStringLiteral("Distribution Report NOT printed."),
-          kReportTitle,
-          QStringLiteral("Number Of Reports Must Be Numeric."),
-          QStringLiteral("Print Report"),
-          QStringLiteral("Invalid Number Of Reports. Number must be between 0 and 9."),
-          QStringLiteral("Print Report")};
-}
-
 }  // namespace
 
 frmREPrintDistributionTwp::frmREPrintDistributionTwp() {
@@ -128,7 +109,7 @@ void frmREPrintDistributionTwp::cmdPrint_Click() {
   }
   int copies = 1;
   if (!gBatchPrint) {
-    const auto asked = AskCopies(TwpReportCopies());
+    const auto asked = AskCopies(DistributionWindow::ReportCopies(QStringLiteral("Report")));
     if (!asked) return;
     copies = *asked;
   }

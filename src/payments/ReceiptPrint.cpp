@@ -479,10 +479,15 @@ bool PrintReceipt(Db& db, const ReceiptParties& parties, const Row& receipt, con
 }
 
 std::optional<int> AskReceiptCopies() {
-  const QString title = QStringLiteral("Print Receipt");
-  return AskCopies({QStringLiteral("Enter the number of receipts to print:"), title, QStringLiteral("1"),
-                    QStringLiteral("Are you sure you want to cancel the printing of this receipt?"),
-                    QStringLiteral("Cancel Print Receipt"), QStringLiteral("Receipt NOT printed."), title,
-                    QStringLiteral("Number Of Receipts Must Be Numeric."), title,
-                    QStringLiteral("Invalid Number Of Receipts. Number must be between 0 and 9."), title});
+  CopiesQuestion q;
+  q.prompt = QStringLiteral("Enter the number of receipts to print:");
+  q.title = QStringLiteral("Print Receipt");
+  q.defaultAnswer = QStringLiteral("1");
+  q.cancelQuestion = QStringLiteral("Are you sure you want to cancel the printing of this receipt?");
+  q.cancelTitle = QStringLiteral("Cancel Print Receipt");
+  q.notPrinted = QStringLiteral("Receipt NOT printed.");
+  q.notNumeric = QStringLiteral("Number Of Receipts Must Be Numeric.");
+  q.outOfRange = QStringLiteral("Invalid Number Of Receipts. Number must be between 0 and 9.");
+  q.notPrintedTitle = q.notNumericTitle = q.outOfRangeTitle = QStringLiteral("Print Receipt");
+  return AskCopies(q);
 }

@@ -7,6 +7,17 @@
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
 
+std::optional<double> CopiesNumber(const QString& answer) {
+  if (!IsNumericText(answer)) return std::nullopt;
+  QString plain = answer;
+  plain.remove(QChar('$')).remove(QChar(',')).remove(QChar(' '));
+  if (plain.startsWith(QChar('+'))) plain.remove(0, 1);
+  const auto value = Decimal::parse(plain);
+  if (!value) return std::nullopt;
+  // A fraction goes to the nearest whole number, a half to the even one.
+  return std::nearbyint(value->toDouble());
+}
+
 std::optional<int> AskCopies(const CopiesQuestion& q) {
   for (;;) {
     gCopiesAnswer = InputBox(q.prompt, q.title, q.defaultAnswer);
@@ -17,21 +28,15 @@ std::optional<int> AskCopies(const CopiesQuestion& q) {
       }
       continue;
     }
-    if (!IsNumericText(gCopiesAnswer)) {
+    const auto whole = CopiesNumber(gCopiesAnswer);
+    if (!whole) {
       MsgBox(q.notNumeric, MsgButtons::Ok, MsgIcon::Exclamation, q.notNumericTitle);
       continue;
     }
-    QString plain = gCopiesAnswer;
-    plain.remove(QLatin1Char('$')).remove(QLatin1Char(',')).remove(QLatin1Char(' '));
-    if (plain.startsWith(QLatin1Char('+'))) plain.remove(0, 1);
-    const auto value = Decimal::parse(plain);
-    // A fraction goes to the nearest whole number, a half to the even one; a
-    // number too large for any count is out of range, never wrapped.
-    const double whole = value ? std::nearbyint(value->toDouble()) : -1;
-    if (whole < 0 || whole > 9) {
+    if (*whole < 0 || *whole > 9) {
       MsgBox(q.outOfRange, MsgButtons::Ok, MsgIcon::Exclamation, q.outOfRangeTitle);
       continue;
     }
-    return int(whole);
+    return int(*whole);
   }
 }

@@ -2,20 +2,31 @@
 #include <QString>
 #include <optional>
 
-// The question every print run asks before it prints: how many copies, 0 to 9.
-// Each report gives its own texts.
+// The question "how many copies?" that receipts, certifications and reports
+// ask before they print. Each asks it in its own words; the rules are the same:
+// the input box comes back until the answer is a number from 0 to 9 (a fraction
+// goes to the nearest whole number, a half to the even one), and an empty
+// answer (or Cancel) asks whether to give up printing.
 struct CopiesQuestion {
-  QString prompt;         // "Enter the number of distribution reports to print:"
-  QString title;          // the input box's title
-  QString defaultAnswer;  // shown again with every new question
-  QString cancelQuestion, cancelTitle;        // asked on an empty answer or Cancel
-  QString notPrinted, notPrintedTitle;        // told when the user confirms the cancel
-  QString notNumeric, notNumericTitle;        // an answer that is no number
-  QString outOfRange, outOfRangeTitle;        // a number outside 0 to 9
+  QString prompt;                // "Enter the number of receipts to print:"
+  QString title;                 // "Print Receipt"
+  QString defaultAnswer = QStringLiteral("1");
+  QString cancelQuestion;        // "Are you sure you want to cancel the printing of this receipt?"
+  QString cancelTitle;           // "Cancel Print Receipt"
+  QString notPrinted;            // "Receipt NOT printed."
+  QString notPrintedTitle;       // "Print Receipt"
+  QString notNumeric;            // "Number Of Receipts Must Be Numeric."
+  QString notNumericTitle;       // "Print Receipt"
+  QString outOfRange;            // "Invalid Number Of Receipts. Number must be between 0 and 9."
+  QString outOfRangeTitle;       // "Print Receipt"
 };
 
-// Asks until the answer is a number from 0 to 9 (a fraction goes to the nearest
-// whole number, a half to the even one) or the user confirms a cancel, who is
-// then told the report was not printed (nullopt). The typed answer is kept in
-// gCopiesAnswer.
+// Asks until the answer is a number of copies from 0 to 9 and returns it. The
+// last answer typed is kept in gCopiesAnswer. When the user confirms the
+// cancel question, the not-printed message is shown (exclamation icon) and the
+// result is nullopt. Answering No to the cancel question asks again.
 std::optional<int> AskCopies(const CopiesQuestion& question);
+
+// The whole number a typed copies answer stands for (halves to even), or
+// nullopt when the text is not a number.
+std::optional<double> CopiesNumber(const QString& answer);

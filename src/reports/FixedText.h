@@ -1,10 +1,12 @@
 #pragma once
 #include <QString>
 
-// Text of a fixed width, for the reports laid out in character columns.
+// Texts of a fixed number of characters, as the fixed-pitch report lines and
+// the name fields of the headings are laid out.
 
-// Left-justified: padded with blanks on the right, or cut to its first `width` characters.
+// Left-justified in `width` characters: padded with blanks on the right, or
+// cut to its first `width` characters.
 QString FixedLeft(const QString& text, int width);
-// Right-justified: padded with blanks on the left, or its first `width`
-// characters when it is longer.
+// Right-justified in `width` characters: padded with blanks on the left, or,
+// when longer, its first `width` characters.
 QString FixedRight(const QString& text, int width);

@@ -40,12 +40,12 @@ QString EntryColumns(const QString& table, const QString& dateColumn) {
          QStringLiteral("Overage, ") + p + QStringLiteral("Refund");
 }
 
-ReceiptEntry EntryFromRow(const Row& row, bool isVoid) {
+ReceiptEntry EntryFromRow(const QSqlQuery& row, bool isVoid) {
   ReceiptEntry e;
   e.isVoid = isVoid;
-  auto text = [&row](int i) { return row.valueAt(i).toString(); };
+  auto text = [&row](int i) { return row.value(i).toString(); };
   e.billNo = text(cBillNo);
-  e.adjNo = row.valueAt(cAdjNo).toLongLong();
+  e.adjNo = row.value(cAdjNo).toLongLong();
   e.control = text(cControl);
   e.recnum = text(cRecnum);
   e.map3 = text(cMap3);
@@ -53,15 +53,15 @@ ReceiptEntry EntryFromRow(const Row& row, bool isVoid) {
   e.map5 = text(cMap5);
   e.name = text(cName);
   e.checkNum = text(cChecknum);
-  e.date = DateFromIso(row.valueAt(cDate));
+  e.date = DateFromIso(row.value(cDate));
   int i = cItems;
   for (ItemAmount& a : e.money.items.items) {
-    a.face = Money::fromVariant(row.valueAt(i++));
-    a.discount = Money::fromVariant(row.valueAt(i++));
-    a.penalty = Money::fromVariant(row.valueAt(i++));
+    a.face = Money::fromVariant(row.value(i++));
+    a.discount = Money::fromVariant(row.value(i++));
+    a.penalty = Money::fromVariant(row.value(i++));
   }
-  e.money.overage = Money::fromVariant(row.valueAt(cOverage));
-  e.money.refund = Money::fromVariant(row.valueAt(cRefund));
+  e.money.overage = Money::fromVariant(row.value(cOverage));
+  e.money.refund = Money::fromVariant(row.value(cRefund));
   return e;
 }
 
@@ -196,9 +196,9 @@ ReceiptReportData ReadReceiptReport(Db& db, const ReceiptRange& range, ReceiptOr
   };
   std::vector<ListedVoid> voids;
   QHash<QString, size_t> voidOf;  // receipt number -> index in voids
-  db.forEach(voidSql, voidParams, [&](const Row& row) {
-    voidOf.insert(row.valueAt(cRecnum).toString(), voids.size());
-    voids.push_back({EntryFromRow(row, true), row.valueAt(cHasReceipt).toBool()});
+  db.scan(voidSql, voidParams, [&](const QSqlQuery& row) {
+    voids.push_back({EntryFromRow(row, true), row.value(cHasReceipt).toBool()});
+    voidOf.insert(voids.back().entry.recnum, voids.size() - 1);
   });
   data.noVoids = voids.empty();
 
@@ -208,7 +208,7 @@ ReceiptReportData ReadReceiptReport(Db& db, const ReceiptRange& range, ReceiptOr
                              RangeFilter(range, range.selection != ReceiptSelection::DateCredited, QStringLiteral("r"),
                                          QStringLiteral("RDate"), receiptParams) +
                              OrderClause(order, QStringLiteral("r"), QStringLiteral("RDate"));
-  db.forEach(receiptSql, receiptParams, [&](const Row& row) {
+  db.scan(receiptSql, receiptParams, [&](const QSqlQuery& row) {
     data.noReceipts = false;
     ReceiptEntry receipt = EntryFromRow(row, false);
     ++data.receiptTotals.count;

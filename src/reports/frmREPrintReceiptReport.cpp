@@ -272,7 +272,8 @@ void frmREPrintReceiptReport::cmdPrintPreview_Click() {
   progress.show();
   const auto run = ReadRun(*range);
   if (!run) return;
-  Surface& s = StartPreview(this);
+  // One copy on the wide preview surface.
+  Surface& s = StartPreview(this, 1.4);
   SetUpReceiptReportSurface(s);
   DrawCopy(s, *run);
   s.endDoc();

@@ -4,10 +4,8 @@
 
 #include "db/Items.h"
 #include "payments/ReceiptVoid.h"
-#include "platform/PainterSurface.h"
 #include "platform/Surface.h"
 
-#include <QPrinter>
 #include "reports/ReceiptReport.h"
 #include "reports/ReportTestSupport.h"
 #include "support/District.h"
@@ -411,12 +409,9 @@ TEST_F(ReceiptReportTest, WritesAPdfOnRequest) {
   Void("201904150003", kToday, kToday);
   Void("201904010001", kToday, kToday);
   const ReceiptRange range = DateCreditedRange(kToday, kToday);
-  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  printer->setOutputFormat(QPrinter::PdfFormat);
-  printer->setOutputFileName(path);
-  PrinterSurface s(std::move(printer));
-  SetUpReceiptReportSurface(s);
-  DrawReceiptReport(s, ReadReceiptReportHeader(db(), range, ReceiptOrder::BillNumber, kToday),
+  auto s = PdfJob(path);
+  SetUpReceiptReportSurface(*s);
+  DrawReceiptReport(*s, ReadReceiptReportHeader(db(), range, ReceiptOrder::BillNumber, kToday),
                     Read(range, ReceiptOrder::BillNumber));
-  s.endDoc();
+  s->endDoc();
 }

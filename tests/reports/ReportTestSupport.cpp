@@ -1,6 +1,9 @@
 #include "reports/ReportTestSupport.h"
 
+#include <QPrinter>
 #include <QStringList>
+
+#include "platform/PainterSurface.h"
 
 void AddReceipt(Db& db, const ReceiptSpec& r) {
   // The control number and name of the district's bill.
@@ -29,4 +32,11 @@ void AddReceipt(Db& db, const ReceiptSpec& r) {
   db.exec(QStringLiteral("INSERT INTO TCReceipt (") + columns.join(QStringLiteral(", ")) +
               QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
           values);
+}
+
+std::unique_ptr<Surface> PdfJob(const QString& path) {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(path);
+  return std::make_unique<PrinterSurface>(std::move(printer));
 }

@@ -1,9 +1,12 @@
 #pragma once
 #include <QString>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "db/Db.h"
+
+class Surface;
 
 // A receipt row as Receive Payment writes it, for the report tests: the
 // receipt number, the credit date, the bill and the amounts (column, cents).
@@ -16,3 +19,7 @@ struct ReceiptSpec {
   QString checkNum = QStringLiteral("CASH");
 };
 void AddReceipt(Db& db, const ReceiptSpec& r);
+
+// A print job writing a PDF file, for looking at a report's pages during
+// development (the tests that use it run only when asked to).
+std::unique_ptr<Surface> PdfJob(const QString& path);

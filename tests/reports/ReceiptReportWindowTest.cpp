@@ -168,6 +168,7 @@ TEST_F(ReceiptReportWindow, PreviewDrawsTheCopyThePrinterPrints) {
   EXPECT_EQ(gPreviewCaller, window.data());
   EXPECT_EQ(preview->lblCallerCaption->text(), " ***  Print Receipt Report  *** ");
   const int previewPages = preview->surface()->pageCount();
+  EXPECT_DOUBLE_EQ(preview->surface()->pageWidth(), 15120 * 1.4);  // the wide preview
   EXPECT_GT(previewPages, 3);
   // The progress boxes show the last receipt listed.
   EXPECT_TRUE(C("txtRecnum")->isVisible());

@@ -135,6 +135,11 @@ TEST(GeneratorTest, HistoryRowsAndCountersMatchTheBills) {
   EXPECT_EQ(g.count(QStringLiteral("SELECT count(*) FROM TCMaster b JOIN TCAdjust j ON j.BillNo = b.BillNo "
                                    "WHERE j.AdjFlag = 'X' AND b.CPayFlag || b.TPayFlag || b.SPayFlag = 'XXX'")),
             m.exonerated);
+  // An exoneration row is the bill after it: no tax left.
+  EXPECT_EQ(g.count(QStringLiteral("SELECT count(*) FROM TCAdjust WHERE AdjFlag = 'X' AND "
+                                   "County + Library + C1Face + Twp + S1Face + S2Face + S3Face + School + Sch1Face "
+                                   "<> 0")),
+            0);
   EXPECT_EQ(g.count(QStringLiteral("SELECT count(*) FROM TCMaster WHERE CAddrFlag = 'A'")), m.addressChanged);
   EXPECT_EQ(g.count(QStringLiteral("SELECT count(*) FROM TCMaster b WHERE (b.CAddrFlag = 'A') <> "
                                    "EXISTS (SELECT 1 FROM TCAddress a WHERE a.BillNo = b.BillNo AND a.AddrID = 1)")),

@@ -138,7 +138,9 @@ QString SectionSql(AdjustmentSection section, AdjustmentOrder order) {
       " AND d.AddrID = (SELECT max(AddrID) FROM TCAddress WHERE BillNo = r.BillNo)");
   QString sql = QStringLiteral("SELECT ") + SelectList(section);
   if (section == AdjustmentSection::Added) {
-    sql += QStringLiteral(" FROM TCAdds t JOIN TCMaster r ON r.BillNo = t.BillNo"
+    // The few TCAdds rows lead (CROSS JOIN keeps that order): walking the
+    // whole duplicate in the print order instead would read every bill.
+    sql += QStringLiteral(" FROM TCAdds t CROSS JOIN TCMaster r ON r.BillNo = t.BillNo"
                           " JOIN TCMaster m ON m.rowid = r.rowid") +
            latestAddress + QStringLiteral(" WHERE t.AdjDate >= ? AND t.AdjDate < ?");
   } else {

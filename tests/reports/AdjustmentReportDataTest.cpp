@@ -145,6 +145,32 @@ TEST_F(AdjustmentReportData, FiveOrdersOfEachSection) {
             QStringList({"146/1", "1/1", "145/2"}));
 }
 
+TEST_F(AdjustmentReportData, FiveOrdersOfTheAddedBills) {
+  // A second added bill that sorts apart from A0001 in every order but Bill.
+  QStringList columns = db.columns("TCMaster");
+  QStringList selected = columns;
+  const QVariantMap changed = {{"BillNo", "A0002"}, {"Control", "000900"}, {"Name", "ADAMS BUILDERS"},
+                               {"Map3", "25-08"}, {"MapRef", "0"}};
+  for (QString& c : selected)
+    for (auto it = changed.begin(); it != changed.end(); ++it)
+      if (c.compare(it.key(), Qt::CaseInsensitive) == 0) c = "'" + it.value().toString() + "'";
+  db.exec(QString("INSERT INTO TCMaster (%1) SELECT %2 FROM TCMaster WHERE BillNo = 'A0001'")
+              .arg(columns.join(", "), selected.join(", ")));
+  db.exec("INSERT INTO TCAdds (Control, BillNo, AdjDate, Reason) VALUES ('000900', 'A0002', '2019-05-21', 'NEW')");
+  struct Case {
+    AdjustmentOrder order;
+    QStringList bills;
+  };
+  const Case cases[] = {
+      {AdjustmentOrder::Control, {"A0002/0", "A0001/0"}}, {AdjustmentOrder::Map, {"A0001/0", "A0002/0"}},
+      {AdjustmentOrder::Name, {"A0002/0", "A0001/0"}},    {AdjustmentOrder::Bill, {"A0001/0", "A0002/0"}},
+      {AdjustmentOrder::MapRef, {"A0001/0", "A0002/0"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Bills(Section(db, AdjustmentSection::Added, kYearStart, kYearEnd, c.order)), c.bills)
+        << OrderTitle(c.order).toStdString();
+}
+
 TEST_F(AdjustmentReportData, NameOrderListsAnAdjustmentOnceUnderTheLatestAddress) {
   RecordChange(db, "  146", 1, QDate(2019, 5, 3), "A", "APPEAL", {{"County", 14000}});
   RecordChange(db, "  146", 10, QDate(2019, 5, 4), "A", "APPEAL", {{"County", 13000}});

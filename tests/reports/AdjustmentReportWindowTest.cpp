@@ -140,6 +140,12 @@ TEST_F(AdjustmentReportWindow, TheAct169BatchPrintsWithoutTheClosingMessage) {
   RecordedJobs jobs;
   gBatchPrint = true;
   auto* w = Open();
+  // The dates are checked in the batch too.
+  w->txtStartDate->setText("03/32/2019");
+  w->cmdPrint_Click();
+  ASSERT_EQ(prompts.log.size(), 1u);
+  EXPECT_EQ(prompts.log[0].request.text, "Start Date Must Be A Valid Date");
+  prompts.clear();
   w->txtStartDate->setText("03/01/2019");
   w->txtEndDate->setText("03/31/2019");
   w->cmdPrint_Click();

@@ -87,8 +87,15 @@ TEST_F(Act169Window, OpensIdleWithTheOfficesBodies) {
   EXPECT_EQ(w->heading().specialTaxCount, 2);
   EXPECT_EQ(w->heading().specialTaxDescriptions[1], "HYDRANT   ");
   delete w;
+  // A lower-case flag is a city; a fifth special tax counts but has no name.
   db.exec("UPDATE tbl_Twpboro SET BTFlag = 'b' WHERE District = '25' AND Ward = '0'");
-  EXPECT_EQ(Open()->cboReportType->itemText(1), "City");
+  for (int key = 3; key <= 5; ++key)
+    db.exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', ?, ?, 0.1)",
+            {QString::number(key), QString("A LONGER TAX NAME %1").arg(key)});
+  w = Open();
+  EXPECT_EQ(w->cboReportType->itemText(1), "City");
+  EXPECT_EQ(w->heading().specialTaxCount, 5);
+  EXPECT_EQ(w->heading().specialTaxDescriptions[4], "A LONGER T");
 }
 
 TEST_F(Act169Window, MonthAndReportTypeAreChecked) {
@@ -162,6 +169,8 @@ TEST_F(Act169Window, PreviewThenPrintFromThePreview) {
   ASSERT_NE(preview, nullptr);
   QMetaObject::invokeMethod(preview, "cmdPrint_Click");
   ASSERT_EQ(jobs.jobs.size(), 1u);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(ExistingTaskWindow("frmPrintPreview") == nullptr || ExistingTaskWindow("frmPrintPreview")->isHidden());
   const auto& job = jobs.jobs[0];
   EXPECT_EQ(job.orientation, PageOrientation::Landscape);
   EXPECT_TRUE(job.texts.contains("School Report"));

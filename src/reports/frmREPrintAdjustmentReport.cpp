@@ -18,6 +18,7 @@
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
 #include "shell/frmPrintPreview.h"
+#include "utilities/WindowPlacement.h"
 
 REGISTER_TASK_WINDOW(frmREPrintAdjustmentReport)
 
@@ -40,6 +41,7 @@ frmREPrintAdjustmentReport::frmREPrintAdjustmentReport() {
   setObjectName(QStringLiteral("frmREPrintAdjustmentReport"));
   setWindowTitle(kTitle);
   Form::SetClientSize(this, 4800, 4620);
+  CentreOnFirstShow(this);
 
   RightLabel(this, "lblStartDate", "Start Date:", 1920, 360, 975, 255);
   txtStartDate = Form::TextBox(this, QStringLiteral("txtStartDate"), 3000, 360, 975, 285, 10);

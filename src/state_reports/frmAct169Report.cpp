@@ -17,6 +17,7 @@
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
 #include "shell/frmPrintPreview.h"
+#include "utilities/WindowPlacement.h"
 
 REGISTER_TASK_WINDOW(frmAct169Report)
 
@@ -36,6 +37,7 @@ frmAct169Report::frmAct169Report() {
   setObjectName(QStringLiteral("frmAct169Report"));
   setWindowTitle(kTitle);
   Form::SetClientSize(this, 4800, 3600);
+  CentreOnFirstShow(this);
 
   auto* lblMonth = Form::Label(this, QStringLiteral("lblMonth"), QStringLiteral("Month:"), 240, 270, 1095, 255);
   lblMonth->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -81,7 +81,9 @@ TEST(GeneratorTest, AmountsFollowTheRatesOfTheDistrict) {
     withSpecials += r.money(QStringLiteral("S2Face")).isZero() ? 0 : 1;
     withExclusion += r.text(QStringLiteral("HFFlag")) == QLatin1String("A") ? 1 : 0;
   });
-  g.db.forEach(QStringLiteral("SELECT * FROM TCAdjust"), {}, [&](const Row& r) { ExpectAmountsFromRates(r, true); });
+  // Adjustment rows follow the rates (an exoneration row holds no tax: below).
+  g.db.forEach(QStringLiteral("SELECT * FROM TCAdjust WHERE AdjFlag <> 'X'"), {},
+               [&](const Row& r) { ExpectAmountsFromRates(r, true); });
   EXPECT_GT(withSpecials, 0);
   EXPECT_GT(withExclusion, 0);
 }

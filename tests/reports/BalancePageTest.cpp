@@ -146,6 +146,62 @@ TEST(BalancePageTest, TheTitleIsTenCharactersAndTheDateIsMonthDayYear) {
   EXPECT_TRUE(BalancePageLines(Office(), Item::County, "COUNTY", QDate(2020, 1, 5), 1)[2].startsWith("01/05/2020  "));
 }
 
+// The School page folds the three installments into its face and penalty
+// lines and counts the bills yet to be collected from the paid bills.
+TEST(BalancePageTest, TheSchoolPageFoldsItsInstallments) {
+  TestDistrict district;
+  Db& db = district.db();
+  ClearDuplicate(db);
+  const QStringList whole = {" ", " ", "F"};
+  for (int n = 1; n <= 10; ++n) {
+    QStringList flags = n <= 3 ? whole : QStringList{" ", " ", " "};
+    if (n == 4) flags = {" ", " ", "I", "F", "F", "P"};  // all three installments paid
+    if (n == 5) flags = {" ", " ", "I", "F", "F", " "};  // two of three: not yet collected
+    AddBill(db, QString::number(n).rightJustified(5), {{"School", 30000}}, flags);
+  }
+  AddReceiptRow(db, "TCReceipt", whole, {{"School", 30000}});
+  AddReceiptRow(db, "TCReceipt", whole, {{"School", 30000}});
+  AddReceiptRow(db, "TCReceipt", {" ", " ", "D"}, {{"School", 30000}, {"DSchool", -600}});
+  // Bill 4: installments 1 and 2 on one receipt, 3 at penalty.
+  AddReceiptRow(db, "TCReceipt", {" ", " ", "I", "F", "F", " "},
+                {{"School", 20000}, {"Payment1", 10000}, {"Payment2", 10000}});
+  AddReceiptRow(db, "TCReceipt", {" ", " ", "I", " ", " ", "P"},
+                {{"School", 10000}, {"Payment3", 10000}, {"PenPayment3", 1000}});
+  // Bill 5: installments 1 and 2 on receipts of their own.
+  AddReceiptRow(db, "TCReceipt", {" ", " ", "I", "F", " ", " "}, {{"School", 10000}, {"Payment1", 10000}});
+  AddReceiptRow(db, "TCReceipt", {" ", " ", "I", " ", "F", " "}, {{"School", 10000}, {"Payment2", 10000}});
+  // Bill 6: installment 3 at penalty, voided.
+  const Cents third = {{"School", 10000}, {"Payment3", 10000}, {"PenPayment3", 1000}};
+  Cents voided;
+  for (const auto& [column, cents] : third) voided[column] = -cents;
+  AddReceiptRow(db, "TCReceipt", {" ", " ", "I", " ", " ", "P"}, third);
+  AddReceiptRow(db, "TCVoidReceipt", {" ", " ", "I", " ", " ", "P"}, voided);
+
+  const BalanceFigures f = ComputeBalanceFigures(db);
+  const QStringList lines = BalancePageLines(f, Item::School, "SCHOOL", kToday, 6, InstallmentLines::Folded);
+  auto c = [](const char* n) { return QString(n).rightJustified(7); };
+  auto a = [](const char* x) { return QString(x).rightJustified(15); };
+  const QString g(5, ' '), p(25, ' ');
+  EXPECT_EQ(lines[18].mid(65), c("6") + g + a("$1,000.00"));  // 2 whole, installments 1 and 2 twice each
+  EXPECT_EQ(lines[19].mid(65), c("1") + g + a("$300.00") + g + a("-$6.00"));  // no installment at discount
+  EXPECT_EQ(lines[20].mid(65), c("2") + g + a("$200.00") + p + a("$20.00"));  // installments only
+  EXPECT_EQ(lines[21].mid(65), c("0") + g + a("$0.00"));
+  EXPECT_EQ(lines[23].mid(65), c("-1") + g + a("-$100.00") + p + a("-$10.00"));
+  EXPECT_EQ(lines[25].mid(65), c("8") + g + a("$1,400.00") + g + a("-$6.00") + g + a("$10.00"));
+  // Ten bills less the four paid in full (three whole, one by all installments).
+  EXPECT_EQ(lines[30].mid(65), c("6") + g + a("$1,600.00"));
+  ExpectPageIdentities(lines, true);
+
+  // The same item apart: the installments are on no line, and line 31 counts receipts.
+  const QStringList apart = BalancePageLines(f, Item::School, "SCHOOL", kToday, 6);
+  EXPECT_EQ(apart[18].mid(65), c("2") + g + a("$600.00"));
+  EXPECT_EQ(apart[20].mid(65), c("0") + g + a("$0.00") + p + a("$0.00"));
+  ExpectPageIdentities(apart);
+  // The school special tax's page never folds.
+  EXPECT_EQ(BalancePageLines(f, Item::SchoolDebt, "SCH DEBT", kToday, 7, InstallmentLines::Folded),
+            BalancePageLines(f, Item::SchoolDebt, "SCH DEBT", kToday, 7));
+}
+
 // The identities of every page on a district with receipts, a void and a
 // distribution, and the current duplicate of each item on line 13.
 TEST(BalancePageTest, EveryPageOfADistrictFoots) {

@@ -34,6 +34,16 @@ class Surface {
   void setCurrentY(double y) { y_ = y; }
   void moveTo(double x, double y) { x_ = x; y_ = y; }
 
+  // A movable coordinate origin (the printer's scale left and scale top). Every
+  // position of the drawing calls and the print position are measured from it:
+  // with scale left -250 a text printed at X 500 lands 750 twips from the left
+  // edge of the printable area. A bill printed with typed margins moves the
+  // origin once; nothing that draws adds the margins itself. 0, 0 is the
+  // printable area's own corner.
+  void setScaleOrigin(double scaleLeft, double scaleTop) { scaleLeft_ = scaleLeft; scaleTop_ = scaleTop; }
+  double scaleLeft() const { return scaleLeft_; }
+  double scaleTop() const { return scaleTop_; }
+
   // Font and pen.
   const SurfaceFont& font() const { return font_; }
   void setFont(const SurfaceFont& f) { font_ = f; }
@@ -86,7 +96,8 @@ class Surface {
   // Measurement shared by every backend: the Qt font a SurfaceFont stands for,
   // sized so that one pixel is one twip.
   static QFont qtFont(const SurfaceFont& f);
-  // The installed family a system font name resolves to ("Arial" -> Liberation Sans).
+  // The installed family a system font name resolves to ("Arial" -> Liberation Sans;
+  // "Arial Bold" is the same family, drawn bold).
   static QString familyFor(const QString& name);
 
  protected:
@@ -107,6 +118,8 @@ class Surface {
 
   double x_ = 0;
   double y_ = 0;
+  double scaleLeft_ = 0;
+  double scaleTop_ = 0;
   SurfaceFont font_;
   bool transparent_ = true;
   QColor color_ = Qt::black;

@@ -70,7 +70,7 @@ void frmREPrintSummaryReport::cmdPrint_Click() {
 void frmREPrintSummaryReport::cmdPrintPreview_Click() {
   const auto figures = readFigures();
   if (!figures) return;
-  Surface& s = StartPreview(this);
+  Surface& s = StartPreview(this, 1.4);  // the wide preview surface
   DrawBalanceSummary(s, *figures, Clock::today());
   s.endDoc();
 }

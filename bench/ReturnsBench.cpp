@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "db/Db.h"
+#include "platform/Surface.h"
 #include "returns/LeftForCollectionPages.h"
 #include "returns/ReturnedBills.h"
 #include "returns/ReturnsProofPages.h"

@@ -2,11 +2,18 @@
 // recapitulation.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QPushButton>
+
+#include "adjustments/BillHistory.h"
 #include "db/Db.h"
 #include "returns/ReturnedBills.h"
 #include "returns/ReturnsFixture.h"
 #include "returns/ReturnsProofPages.h"
+#include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
+#include "shell/TaskWindows.h"
 
 namespace {
 
@@ -280,6 +287,69 @@ TEST_F(ReturnsProofTest, AdjustedBillWithoutItsRowsStopsTheRun) {
   const RecordingSurface s = draw(false, &stop);
   EXPECT_EQ(stop, BillWalkStop::AdjustmentRowsMissing);
   EXPECT_FALSE(s.allText().contains("Number Of Returns"));
+}
+
+}  // namespace
+
+// The Print Returns - Proof window, driven by its buttons.
+namespace {
+
+class ReturnsProofWindowTest : public ReturnsTest {
+ protected:
+  void TearDown() override {
+    for (const char* name : {"frmREPrintReturnsProof", "frmPrintPreview"})
+      if (QWidget* w = ExistingTaskWindow(QString::fromLatin1(name))) delete w;
+  }
+  QPointer<QWidget> press(const char* button) {
+    ShowTaskWindow("frmREPrintReturnsProof");
+    QPointer<QWidget> w = ExistingTaskWindow("frmREPrintReturnsProof");
+    w->findChild<QPushButton*>(button)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return w;
+  }
+  static bool open(const QPointer<QWidget>& w) { return w && w->isVisible(); }
+  RecordedJobs printed;
+};
+
+TEST_F(ReturnsProofWindowTest, PrintsOnLandscapeLetterAndCloses) {
+  bill("  101", {{"County", 100}, {"Name", "SMITH JOHN"}});
+  auto w = press("cmdPrint");
+  ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_TRUE(printed.jobs[0].finished);
+  EXPECT_EQ(printed.jobs[0].orientation(), PageOrientation::Landscape);
+  EXPECT_EQ(printed.jobs[0].pages, 2);
+  EXPECT_EQ(prompter.texts(), QStringList({"Printing Complete."}));
+  EXPECT_EQ(prompter.titles(), QStringList({"Print Receipt Report"}));
+  EXPECT_FALSE(open(w));
+}
+
+TEST_F(ReturnsProofWindowTest, PreviewKeepsTheWindowOpen) {
+  bill("  101", {{"County", 100}});
+  auto w = press("cmdPrintPreview");
+  EXPECT_TRUE(open(w));
+  EXPECT_TRUE(printed.jobs.empty());
+  EXPECT_TRUE(prompter.log.empty());
+  EXPECT_EQ(gPreviewCaller, w.data());
+  EXPECT_EQ(w->windowTitle(), "Print Returns - Proof");
+}
+
+TEST_F(ReturnsProofWindowTest, IntegrityStopAbandonsTheJob) {
+  bill("  101", {{"County", 100}});
+  bill("  102", {{"AdjFlag", "A"}});
+  auto w = press("cmdPrint");
+  ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_TRUE(printed.jobs[0].aborted);
+  EXPECT_EQ(prompter.texts(), QStringList({kIncompleteAdjustmentText}));
+  EXPECT_FALSE(open(w));
+}
+
+TEST_F(ReturnsProofWindowTest, MissingSettingsRowPrintsNothing) {
+  db().exec("DELETE FROM Millfile WHERE District = '25' AND Ward = '0'");
+  auto w = press("cmdPrint");
+  EXPECT_TRUE(printed.jobs.empty());
+  ASSERT_EQ(prompter.texts().size(), 1);
+  EXPECT_TRUE(prompter.texts()[0].contains("Millfile"));
+  EXPECT_FALSE(open(w));
 }
 
 }  // namespace

@@ -70,7 +70,9 @@ QString Workbook::save(const QString& path) const {
   };
 
   lxw_workbook_options options{};
-  options.constant_memory = LXW_FALSE;
+  // Rows go to the file as they are written (text as inline strings), so a
+  // sheet of 100,000 rows costs neither the time nor the memory of a table.
+  options.constant_memory = LXW_TRUE;
   const QByteArray tmpdir = QFile::encodeName(QDir::tempPath());
   options.tmpdir = const_cast<char*>(tmpdir.constData());
   lxw_workbook* book = workbook_new_opt(temporaryName.constData(), &options);

@@ -83,6 +83,7 @@ Sheet ReadSheet(const QString& path) {
   }
   QXmlStreamReader x(entry(z, "xl/worksheets/sheet1.xml"));
   SheetCell* cell = nullptr;
+  bool shared = false;
   while (!x.atEnd()) {
     const auto token = x.readNext();
     if (token != QXmlStreamReader::StartElement) continue;
@@ -95,10 +96,14 @@ Sheet ReadSheet(const QString& path) {
       cell = &row[size_t(column)];
       const int style = x.attributes().value("s").toInt();
       cell->format = formats.value(cellFormats.value(style));
-      cell->numeric = x.attributes().value("t") != u"s";
+      const auto type = x.attributes().value("t");
+      cell->numeric = type != u"s" && type != u"inlineStr" && type != u"str";
+      shared = type == u"s";
     } else if (x.name() == u"v" && cell) {
       const QString v = x.readElementText();
-      cell->value = cell->numeric ? v : strings.value(v.toInt());
+      cell->value = shared ? strings.value(v.toInt()) : v;
+    } else if (x.name() == u"t" && cell) {
+      cell->value = x.readElementText();  // an inline string
     }
   }
   zip_close(z);

@@ -1,7 +1,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-
 #include <QTemporaryDir>
 
 #include "db/Db.h"
@@ -104,8 +103,8 @@ BENCHMARK(BM_NameSearch_AtOrAfter)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+// The reports' drawing measures text, which needs the GUI side of Qt.
 int main(int argc, char** argv) {
-  // Reports measure their text, which needs the font machinery of a GUI application.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

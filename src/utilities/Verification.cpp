@@ -67,7 +67,12 @@ ColumnKind kindOf(const QString& declared) {
   if (t.contains(QStringLiteral("DATE")) || t.contains(QStringLiteral("TIME"))) return ColumnKind::Other;
   for (const char* s : {"CHAR", "TEXT", "CLOB", "MEMO"})
     if (t.contains(QLatin1String(s))) return ColumnKind::Text;
-  for (const char* s : {"INT", "MONEY", "CURRENCY", "DOUBLE", "REAL", "FLOAT", "NUM", "DEC", "LONG"})
+  // Long and double columns get 0 for a null; whole-number (Integer) and
+  // money (Currency) columns keep their nulls.
+  if (t.contains(QLatin1String("LONG"))) return ColumnKind::Number;
+  for (const char* s : {"INT", "MONEY", "CURRENCY"})
+    if (t.contains(QLatin1String(s))) return ColumnKind::Other;
+  for (const char* s : {"DOUBLE", "REAL", "FLOAT", "NUM", "DEC"})
     if (t.contains(QLatin1String(s))) return ColumnKind::Number;
   return ColumnKind::Other;
 }

@@ -13,9 +13,11 @@ QString nextConnectionName() {
   return QStringLiteral("taxcoll-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
+}  // namespace
+
 // The engine's own words, without the driver's "Unable to execute statement"
 // or "Unable to fetch row" behind them.
-[[noreturn]] void fail(const QSqlError& e, const QString& sql) {
+void ThrowDbError(const QSqlError& e, const QString& sql) {
   QString text = e.databaseText().trimmed();
   if (text.isEmpty()) text = e.driverText().trimmed();
   // SQLITE_BUSY (5) and SQLITE_LOCKED (6), extended codes included.
@@ -26,14 +28,16 @@ QString nextConnectionName() {
   throw DbError(text, sql, busy);
 }
 
+namespace {
+
 QSqlQuery prepare(QSqlDatabase& db, const QString& sql, const QVariantList& params,
                   bool forwardOnly) {
   if (!db.isOpen()) throw DbError(QStringLiteral("The database is not open."), sql);
   QSqlQuery q(db);
   q.setForwardOnly(forwardOnly);
-  if (!q.prepare(sql)) fail(q.lastError(), sql);
+  if (!q.prepare(sql)) ThrowDbError(q.lastError(), sql);
   for (const auto& p : params) q.addBindValue(p);
-  if (!q.exec()) fail(q.lastError(), sql);
+  if (!q.exec()) ThrowDbError(q.lastError(), sql);
   return q;
 }
 
@@ -175,14 +179,14 @@ Rows Db::query(const QString& sql, const QVariantList& params) {
   QSqlQuery q = prepare(db_, sql, params, true);
   Rows rows;
   while (q.next()) rows.emplace_back(q.record());
-  if (q.lastError().isValid()) fail(q.lastError(), sql);
+  if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
   return rows;
 }
 
 std::optional<Row> Db::queryOne(const QString& sql, const QVariantList& params) {
   QSqlQuery q = prepare(db_, sql, params, true);
   if (!q.next()) {
-    if (q.lastError().isValid()) fail(q.lastError(), sql);
+    if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
     return std::nullopt;
   }
   return Row(q.record());
@@ -191,7 +195,7 @@ std::optional<Row> Db::queryOne(const QString& sql, const QVariantList& params) 
 QVariant Db::scalar(const QString& sql, const QVariantList& params) {
   QSqlQuery q = prepare(db_, sql, params, true);
   if (!q.next()) {
-    if (q.lastError().isValid()) fail(q.lastError(), sql);
+    if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
     return {};
   }
   return q.value(0);
@@ -201,7 +205,7 @@ void Db::forEach(const QString& sql, const QVariantList& params,
                  const std::function<void(const Row&)>& each) {
   QSqlQuery q = prepare(db_, sql, params, true);
   while (q.next()) each(Row(q.record()));
-  if (q.lastError().isValid()) fail(q.lastError(), sql);
+  if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
 }
 
 QStringList Db::columns(const QString& table) {

@@ -30,6 +30,11 @@ class DbError : public std::runtime_error {
   bool busy_ = false;
 };
 
+class QSqlError;
+// Throws the DbError for a statement the engine refused: the engine's own
+// words (without the driver's tails), and whether the file was locked.
+[[noreturn]] void ThrowDbError(const QSqlError& error, const QString& sql);
+
 // One row of a result, read by column name (names are not case-sensitive).
 // The typed readers treat a null as the empty text or 0.
 class Row {

@@ -56,11 +56,11 @@ QString DistributionInsert(const QString& table, Body body) {
 class Prepared {
  public:
   Prepared(Db& db, const QString& sql) : sql_(sql), query_(db.handle()) {
-    if (!query_.prepare(sql)) throw DbError(query_.lastError().text(), sql);
+    if (!query_.prepare(sql)) ThrowDbError(query_.lastError(), sql);
   }
   void run(const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i) query_.bindValue(i, values[i]);
-    if (!query_.exec()) throw DbError(query_.lastError().text(), sql_);
+    if (!query_.exec()) ThrowDbError(query_.lastError(), sql_);
   }
 
  private:

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
+#include "shell/DatabaseErrors.h"
 #include "platform/Surface.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
@@ -595,6 +596,20 @@ void frmREReceivePayment::txtAmount_LostFocus() {
 // ---- Bill look-up ----------------------------------------------------------
 
 void frmREReceivePayment::txtBillNo_LostFocus() {
+  try {
+    lookUpBill();
+  } catch (const DbError& e) {
+    // Nothing was written; the window is emptied with the number kept, for
+    // another try.
+    const QString billNo = txtBillNo->text();
+    ReportDbError(e, kTitle);
+    cmdClearScreen_Click();
+    txtBillNo->setText(billNo);
+    txtBillNo->setEnabled(true);
+  }
+}
+
+void frmREReceivePayment::lookUpBill() {
   if (buttonDown_ || inLookUp_ || !settings_) return;
   if (txtBillNo->text().trimmed().isEmpty()) return;
   Raised busy(inLookUp_);

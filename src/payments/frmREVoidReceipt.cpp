@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "db/Office.h"
+#include "shell/DatabaseErrors.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "shell/PrinterChoice.h"
@@ -160,7 +161,13 @@ void frmREVoidReceipt::txtRecnum_Change() {
 
 void frmREVoidReceipt::txtRecnum_LostFocus() {
   if (SuppressLookUp || txtRecnum->text().trimmed().isEmpty()) return;
-  const ReceiptToVoid found = LookUpReceiptToVoid(gConnection, txtRecnum->text(), gTaxYear);
+  ReceiptToVoid found;
+  try {
+    found = LookUpReceiptToVoid(gConnection, txtRecnum->text(), gTaxYear);
+  } catch (const DbError& e) {
+    ReportDbError(e, kTitle);  // nothing shown or written; the number stays for another try
+    return;
+  }
   switch (found.status) {
     case VoidLookUpStatus::NotOnFile:
       MsgBox(QStringLiteral("Receipt Number Not On File"), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);

@@ -167,7 +167,7 @@ void DataVerification::repairIncompleteTransactions() {
         QStringLiteral("SELECT BillNo, AdjFlag, CAddrFlag, CPayFlag, TPayFlag, SPayFlag FROM TCMaster ORDER BY BillNo");
     QSqlQuery q(db_.handle());
     q.setForwardOnly(true);
-    if (!q.exec(sql)) throw DbError(q.lastError().text(), sql);
+    if (!q.exec(sql)) ThrowDbError(q.lastError(), sql);
     while (q.next()) {
       Bill b{q.value(0).toString(), {}};
       for (int i = 0; i < 5; ++i) b.flags[i] = q.value(i + 1).toString();

@@ -5,7 +5,8 @@
 
 QString Surface::familyFor(const QString& name) {
   const QString n = name.trimmed().toLower();
-  if (n == "arial" || n == "helvetica" || n == "ms sans serif") return QStringLiteral("Liberation Sans");
+  if (n == "arial" || n == "arial bold" || n == "helvetica" || n == "ms sans serif")
+    return QStringLiteral("Liberation Sans");
   if (n == "courier new" || n == "courier") return QStringLiteral("Liberation Mono");
   if (n == "times new roman") return QStringLiteral("Liberation Serif");
   if (n == "script mt bold") return QStringLiteral("Z003");
@@ -16,7 +17,7 @@ QFont Surface::qtFont(const SurfaceFont& f) {
   QFont font(familyFor(f.name));
   // One pixel is one twip: a point is 20 twips.
   font.setPixelSize(std::max(1, int(f.size * 20.0 + 0.5)));
-  font.setBold(f.bold);
+  font.setBold(f.bold || f.name.trimmed().compare(QLatin1String("arial bold"), Qt::CaseInsensitive) == 0);
   font.setItalic(f.italic);
   font.setUnderline(f.underline);
   font.setStrikeOut(f.strikethrough);
@@ -33,19 +34,19 @@ double Surface::textHeight(const QString&) const {
   return QFontMetricsF(qtFont(font_)).height();
 }
 
-void Surface::ensurePage() {
-  if (ended_) return;
+bool Surface::ensurePage() {
+  if (ended_) return false;
   if (pagesStarted_ == 0 || pendingNewPage_) {
     pendingNewPage_ = false;
     ++pagesStarted_;
     beginPage(pagesStarted_);
   }
+  return true;
 }
 
 void Surface::print(const QString& text) {
   if (!text.isEmpty()) {
-    ensurePage();
-    drawText(x_, y_, text, font_, color_);
+    if (ensurePage()) drawText(x_ - scaleLeft_, y_ - scaleTop_, text, font_, color_);
   }
   x_ = 0;
   y_ += textHeight(text);
@@ -53,36 +54,31 @@ void Surface::print(const QString& text) {
 
 void Surface::printKeep(const QString& text) {
   if (!text.isEmpty()) {
-    ensurePage();
-    drawText(x_, y_, text, font_, color_);
+    if (ensurePage()) drawText(x_ - scaleLeft_, y_ - scaleTop_, text, font_, color_);
   }
   x_ += textWidth(text);
 }
 
 void Surface::line(double x1, double y1, double x2, double y2) {
-  ensurePage();
-  drawLine(x1, y1, x2, y2, color_, drawWidth_);
+  if (ensurePage()) drawLine(x1 - scaleLeft_, y1 - scaleTop_, x2 - scaleLeft_, y2 - scaleTop_, color_, drawWidth_);
   x_ = x2;
   y_ = y2;
 }
 
 void Surface::box(double x1, double y1, double x2, double y2) {
-  ensurePage();
-  drawRect(x1, y1, x2, y2, color_, drawWidth_, std::nullopt);
+  if (ensurePage()) drawRect(x1 - scaleLeft_, y1 - scaleTop_, x2 - scaleLeft_, y2 - scaleTop_, color_, drawWidth_, std::nullopt);
   x_ = x2;
   y_ = y2;
 }
 
 void Surface::fillBox(double x1, double y1, double x2, double y2, const QColor& fill) {
-  ensurePage();
-  drawRect(x1, y1, x2, y2, color_, drawWidth_, fill);
+  if (ensurePage()) drawRect(x1 - scaleLeft_, y1 - scaleTop_, x2 - scaleLeft_, y2 - scaleTop_, color_, drawWidth_, fill);
   x_ = x2;
   y_ = y2;
 }
 
 void Surface::picture(const QImage& image, double x, double y, double width, double height) {
-  ensurePage();
-  drawImage(image, x, y, width, height);
+  if (ensurePage()) drawImage(image, x - scaleLeft_, y - scaleTop_, width, height);
 }
 
 void Surface::newPage() {
@@ -98,6 +94,13 @@ void Surface::endDoc() {
   pendingNewPage_ = false;
   ended_ = true;
   finish();
+}
+
+void Surface::abortDoc() {
+  if (ended_) return;
+  pendingNewPage_ = false;
+  ended_ = true;
+  abandon();
 }
 
 const RecordingSurface::Text* RecordingSurface::find(const QString& text, bool contains) const {

@@ -34,6 +34,16 @@ class Surface {
   void setCurrentY(double y) { y_ = y; }
   void moveTo(double x, double y) { x_ = x; y_ = y; }
 
+  // A movable coordinate origin (the printer's scale left and scale top). Every
+  // position of the drawing calls and the print position are measured from it:
+  // with scale left -250 a text printed at X 500 lands 750 twips from the left
+  // edge of the printable area. A bill printed with typed margins moves the
+  // origin once; nothing that draws adds the margins itself. 0, 0 is the
+  // printable area's own corner.
+  void setScaleOrigin(double scaleLeft, double scaleTop) { scaleLeft_ = scaleLeft; scaleTop_ = scaleTop; }
+  double scaleLeft() const { return scaleLeft_; }
+  double scaleTop() const { return scaleTop_; }
+
   // Font and pen.
   const SurfaceFont& font() const { return font_; }
   void setFont(const SurfaceFont& f) { font_ = f; }
@@ -70,6 +80,10 @@ class Surface {
   // followed only by the end of the document never produces a blank sheet.
   void newPage();
   void endDoc();
+  // Abandons the job instead of ending it: nothing drawn so far reaches the
+  // printer and no PDF file stays. A run that meets an error after its job is
+  // open calls this; drawing afterwards does nothing.
+  void abortDoc();
   // The page number being drawn (1 on the first page), as a page heading prints it.
   int page() const { return std::max(1, pagesStarted_) + (pendingNewPage_ ? 1 : 0); }
   bool ended() const { return ended_; }
@@ -86,7 +100,8 @@ class Surface {
   // Measurement shared by every backend: the Qt font a SurfaceFont stands for,
   // sized so that one pixel is one twip.
   static QFont qtFont(const SurfaceFont& f);
-  // The installed family a system font name resolves to ("Arial" -> Liberation Sans).
+  // The installed family a system font name resolves to ("Arial" -> Liberation Sans;
+  // "Arial Bold" is the same family, drawn bold).
   static QString familyFor(const QString& name);
 
  protected:
@@ -101,12 +116,16 @@ class Surface {
   virtual void drawImage(const QImage& image, double x, double y, double width,
                          double height) = 0;
   virtual void finish() = 0;
+  // The backend's side of abortDoc(); by default the job simply ends.
+  virtual void abandon() { finish(); }
 
  private:
-  void ensurePage();
+  bool ensurePage();  // false once the document has ended
 
   double x_ = 0;
   double y_ = 0;
+  double scaleLeft_ = 0;
+  double scaleTop_ = 0;
   SurfaceFont font_;
   bool transparent_ = true;
   QColor color_ = Qt::black;
@@ -161,6 +180,7 @@ class RecordingSurface : public Surface {
   std::vector<Image> images;
   int pages = 0;
   bool finished = false;
+  bool aborted = false;
 
   // The first text run equal to (or, with contains, holding) the text.
   const Text* find(const QString& text, bool contains = false) const;
@@ -186,6 +206,7 @@ class RecordingSurface : public Surface {
     images.push_back({pages, x, y, w, h});
   }
   void finish() override { finished = true; }
+  void abandon() override { aborted = true; }
 
  private:
   double width_;

@@ -345,7 +345,7 @@ void frmREAddressChange::showAddressChangeRow(const Row& c) {
   };
   for (const auto& [box, column] : boxes) ShowText(box, c.text(QLatin1String(column)).trimmed());
   cboState->setEditText(c.text(QStringLiteral("State")).trimmed());
-  txtADate->setText(ShowDate(c.date(QStringLiteral("ADate"))));
+  txtADate->setText(ShortDate(c.date(QStringLiteral("ADate"))));
 }
 
 // ---- Field checks ----

@@ -378,7 +378,7 @@ void frmREReceivePayment::loadSettings() {
                                                      txtChecknum, txtAmount, cmdPrevPayor, cmdPrevComments, cmdAccept,
                                                      cmdPaymentInfo})
     w->setEnabled(false);
-  txtDate->setText(ShowDate(Clock::today()));
+  txtDate->setText(ShortDate(Clock::today()));
   applyDate(Clock::today());
   refundMode_ = false;
 }
@@ -731,7 +731,7 @@ void frmREReceivePayment::computeAmountsDue() {
       if (inst.paid(int(i))) chkPay[i]->setEnabled(false);
     }
     lblInstPeriod->setText(inst.status);
-    if (inst.dueDate.isValid()) txtPaymentDate->setText(ShowDate(inst.dueDate));
+    if (inst.dueDate.isValid()) txtPaymentDate->setText(ShortDate(inst.dueDate));
   }
   const int tick = FirstProposalTick(due_, ticks());
   if (tick >= 0) setTickFromCode(tick == 1 ? TickBox::Pay2 : TickBox::Pay3, true);

@@ -194,7 +194,7 @@ void frmREVoidReceipt::txtRecnum_LostFocus() {
   rsReceipt = found;
   loaded = true;
   ShowReceipt(found.receipt);
-  txtVDate->setText(ShowDate(Clock::today()));
+  txtVDate->setText(ShortDate(Clock::today()));
   EnableAccept();
   txtReason->setFocus();
 }
@@ -208,7 +208,7 @@ void frmREVoidReceipt::ShowReceipt(const Row& r) {
   txtMap4->setText(t("Map4"));
   txtMap5->setText(t("Map5"));
   txtName->setText(t("Name"));
-  txtDate->setText(ShowDate(r.value(QStringLiteral("RDate"))));
+  txtDate->setText(ShortDate(r.value(QStringLiteral("RDate"))));
   txtCDisbnum->setText(t("CDisbnum"));
   txtTDisbnum->setText(t("TDisbnum"));
   txtSDisbnum->setText(t("SDisbnum"));

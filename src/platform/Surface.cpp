@@ -45,7 +45,7 @@ void Surface::ensurePage() {
 void Surface::print(const QString& text) {
   if (!text.isEmpty()) {
     ensurePage();
-    drawText(x_, y_, text, font_, color_);
+    drawText(x_ + originLeft_, y_ + originTop_, text, font_, color_);
   }
   x_ = 0;
   y_ += textHeight(text);
@@ -54,35 +54,35 @@ void Surface::print(const QString& text) {
 void Surface::printKeep(const QString& text) {
   if (!text.isEmpty()) {
     ensurePage();
-    drawText(x_, y_, text, font_, color_);
+    drawText(x_ + originLeft_, y_ + originTop_, text, font_, color_);
   }
   x_ += textWidth(text);
 }
 
 void Surface::line(double x1, double y1, double x2, double y2) {
   ensurePage();
-  drawLine(x1, y1, x2, y2, color_, drawWidth_);
+  drawLine(x1 + originLeft_, y1 + originTop_, x2 + originLeft_, y2 + originTop_, color_, drawWidth_);
   x_ = x2;
   y_ = y2;
 }
 
 void Surface::box(double x1, double y1, double x2, double y2) {
   ensurePage();
-  drawRect(x1, y1, x2, y2, color_, drawWidth_, std::nullopt);
+  drawRect(x1 + originLeft_, y1 + originTop_, x2 + originLeft_, y2 + originTop_, color_, drawWidth_, std::nullopt);
   x_ = x2;
   y_ = y2;
 }
 
 void Surface::fillBox(double x1, double y1, double x2, double y2, const QColor& fill) {
   ensurePage();
-  drawRect(x1, y1, x2, y2, color_, drawWidth_, fill);
+  drawRect(x1 + originLeft_, y1 + originTop_, x2 + originLeft_, y2 + originTop_, color_, drawWidth_, fill);
   x_ = x2;
   y_ = y2;
 }
 
 void Surface::picture(const QImage& image, double x, double y, double width, double height) {
   ensurePage();
-  drawImage(image, x, y, width, height);
+  drawImage(image, x + originLeft_, y + originTop_, width, height);
 }
 
 void Surface::newPage() {

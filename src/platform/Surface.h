@@ -82,6 +82,22 @@ class Surface {
   PageOrientation orientation() const { return orientation_; }
   virtual void setPaperSize(int classicPaperCode) { paperSize_ = classicPaperCode; }
   int paperSize() const { return paperSize_; }
+  // The page origin, as the classic scale's left and top edges move it: a
+  // point drawn at (x, y) lands at (x + left, y + top) of the printable area.
+  // Print positions stay in the drawing's own coordinates.
+  void setOrigin(double left, double top) {
+    originLeft_ = left;
+    originTop_ = top;
+  }
+  double originLeft() const { return originLeft_; }
+  double originTop() const { return originTop_; }
+  // Asks for two-sided printing. A printer that cannot print both sides keeps
+  // its own setting and answers false; the job prints on either way.
+  virtual bool setDuplex(bool on) {
+    duplex_ = on;
+    return false;
+  }
+  bool duplexRequested() const { return duplex_; }
 
   // Measurement shared by every backend: the Qt font a SurfaceFont stands for,
   // sized so that one pixel is one twip.
@@ -116,6 +132,9 @@ class Surface {
   bool ended_ = false;
   PageOrientation orientation_ = PageOrientation::Portrait;
   int paperSize_ = 1;  // letter
+  double originLeft_ = 0;
+  double originTop_ = 0;
+  bool duplex_ = false;
 };
 
 // Keeps everything drawn, for tests: every text run with its page, position and
@@ -161,6 +180,12 @@ class RecordingSurface : public Surface {
   std::vector<Image> images;
   int pages = 0;
   bool finished = false;
+  // Two-sided printing: whether this surface grants it (a test may refuse it).
+  bool grantsDuplex = true;
+  bool setDuplex(bool on) override {
+    Surface::setDuplex(on);
+    return grantsDuplex;
+  }
 
   // The first text run equal to (or, with contains, holding) the text.
   const Text* find(const QString& text, bool contains = false) const;

@@ -12,6 +12,7 @@
 #include "inquiry/HandOff.h"
 #include "platform/PrintJobs.h"
 #include "shell/Globals.h"
+#include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
 #include "support/District.h"
 #include "support/ScriptedPrompter.h"
@@ -265,6 +266,25 @@ TEST(CertificationCompanyWindow, FillsAKnownCompanyAndSavesByName) {
   EXPECT_EQ(prompter.texts(), QStringList{"Name must be specified"});
   EXPECT_EQ(prompter.titles(), QStringList{"Enter Name"});
   EXPECT_EQ(district.db().scalar("SELECT count(*) FROM TCCompany").toInt(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Issues a certification through the program's own "PDF" printer when
+// TAXCOLL_PRINT_DIR names a folder, for looking at the printed page.
+TEST_F(CertificationWindow, IssuesACertificationThroughThePdfPrinter) {
+  if (qEnvironmentVariableIsEmpty("TAXCOLL_PRINT_DIR")) GTEST_SKIP() << "set TAXCOLL_PRINT_DIR to write the page";
+  setPrintJobFactory({});
+  InstallPrinterJobs();
+  type("txtBillNo", "  123");
+  type("txtAmountPaid", "15");
+  type("txtCheckNo", "5521");
+  company("KEYSTONE ABSTRACT CO");
+  prompter.type("1");
+  click("cmdPrint");
+  EXPECT_EQ(prompter.texts().last(), "Printing Complete.");
 }
 
 }  // namespace

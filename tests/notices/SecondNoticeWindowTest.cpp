@@ -7,6 +7,7 @@
 
 #include "billing/frmREPrintSecondNotices.h"
 #include "platform/PrintJobs.h"
+#include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
 #include "support/District.h"
 #include "support/ScriptedPrompter.h"
@@ -119,5 +120,26 @@ TEST_P(SecondNoticeWindow, NoLetterPrinterPrintsNothingAndTheWindowStays) {
 
 INSTANTIATE_TEST_SUITE_P(BothBodies, SecondNoticeWindow,
                          ::testing::Values("frmREPrintSecondNoticesSC", "frmREPrintSecondNoticesCT"));
+
+}  // namespace
+
+namespace {
+
+// Prints the run through the program's own "PDF" printer when
+// TAXCOLL_PRINT_DIR names a folder, for looking at the letters.
+TEST_P(SecondNoticeWindow, PrintsThroughThePdfPrinter) {
+  if (qEnvironmentVariableIsEmpty("TAXCOLL_PRINT_DIR")) GTEST_SKIP() << "set TAXCOLL_PRINT_DIR to write the letters";
+  setPrintJobFactory({});
+  InstallPrinterJobs();
+  // One owner with 26 bills, so that a table goes on on a second sheet.
+  Db& db = district.db();
+  for (int i = 1; i <= 26; ++i)
+    db.exec("INSERT INTO TCMaster (District, Ward, Control, BillNo, Name, Addr1, City, State, ZipCode, School, PSchool, "
+            "Twp, PTwp, SPayFlag, TPayFlag, Pay1Flag, Pay2Flag, Pay3Flag) VALUES ('25', '0', ?, ?, 'ZIMMER ZOE', "
+            "'7 PINE ST', 'MOUNT PLEASANT', 'PA', '15666', 12345, 13580, 2000, 2100, ' ', ' ', ' ', ' ', ' ')",
+            {QString("Z%1").arg(i, 5, 10, QChar('0')), QString("Z%1").arg(i, 4, 10, QChar('0'))});
+  ok();
+  EXPECT_EQ(prompter.texts().last(), "Printing Complete - 10 printed.");
+}
 
 }  // namespace

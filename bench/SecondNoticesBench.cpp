@@ -56,7 +56,7 @@ void BM_SecondNoticesWholeRun(benchmark::State& state) {
   for (auto _ : state) {
     const NoticeRun run = GatherSecondNotices(db, {NoticeKind::School, QString(), std::nullopt});
     RecordingSurface s;
-    s.setOrigin(-200, 0);
+    s.setScaleOrigin(200, 0);
     for (const NoticeLetter& letter : run.letters) {
       PrintSecondNotice(s, NoticeKind::School, letter, QDate(2019, 10, 7), QStringLiteral("8/1/2019"));
       s.newPage();

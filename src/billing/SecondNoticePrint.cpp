@@ -169,7 +169,7 @@ void PrintSecondNotice(Surface& s, NoticeKind kind, const NoticeLetter& letter, 
   s.setBold(false);
   PrintNoticeTableHeading(s, kind, *letter.district, 8100);
   // The sheet ends at the bottom of the printable area, in the drawing's own coordinates.
-  const double bottom = s.pageHeight() - s.originTop();
+  const double bottom = s.pageHeight() + s.scaleTop();
   auto room = [&](double needed) {
     if (s.currentY() + needed <= bottom) return;
     s.newPage();

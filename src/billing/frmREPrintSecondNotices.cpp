@@ -169,7 +169,8 @@ void frmREPrintSecondNotices::cmdOK_Click() {
     job->setOrientation(PageOrientation::Portrait);
     job->setPaperSize(1);
     if (kind_ == NoticeKind::School) job->setDuplex(true);  // a printer that refuses prints one side
-    job->setOrigin(double(left), double(top));
+    // The margins move the whole letter: the scale starts at minus the margins.
+    job->setScaleOrigin(-double(left), -double(top));
     job->setCurrentX(0);
     for (const NoticeLetter& letter : run.letters) {
       PrintSecondNotice(*job, kind_, letter, today, mailDate);

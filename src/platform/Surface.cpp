@@ -5,7 +5,8 @@
 
 QString Surface::familyFor(const QString& name) {
   const QString n = name.trimmed().toLower();
-  if (n == "arial" || n == "helvetica" || n == "ms sans serif") return QStringLiteral("Liberation Sans");
+  if (n == "arial" || n == "arial bold" || n == "helvetica" || n == "ms sans serif")
+    return QStringLiteral("Liberation Sans");
   if (n == "courier new" || n == "courier") return QStringLiteral("Liberation Mono");
   if (n == "times new roman") return QStringLiteral("Liberation Serif");
   if (n == "script mt bold") return QStringLiteral("Z003");
@@ -16,7 +17,7 @@ QFont Surface::qtFont(const SurfaceFont& f) {
   QFont font(familyFor(f.name));
   // One pixel is one twip: a point is 20 twips.
   font.setPixelSize(std::max(1, int(f.size * 20.0 + 0.5)));
-  font.setBold(f.bold);
+  font.setBold(f.bold || f.name.trimmed().compare(QLatin1String("arial bold"), Qt::CaseInsensitive) == 0);
   font.setItalic(f.italic);
   font.setUnderline(f.underline);
   font.setStrikeOut(f.strikethrough);
@@ -45,7 +46,7 @@ void Surface::ensurePage() {
 void Surface::print(const QString& text) {
   if (!text.isEmpty()) {
     ensurePage();
-    drawText(x_ + originLeft_, y_ + originTop_, text, font_, color_);
+    drawText(x_ - scaleLeft_, y_ - scaleTop_, text, font_, color_);
   }
   x_ = 0;
   y_ += textHeight(text);
@@ -54,35 +55,35 @@ void Surface::print(const QString& text) {
 void Surface::printKeep(const QString& text) {
   if (!text.isEmpty()) {
     ensurePage();
-    drawText(x_ + originLeft_, y_ + originTop_, text, font_, color_);
+    drawText(x_ - scaleLeft_, y_ - scaleTop_, text, font_, color_);
   }
   x_ += textWidth(text);
 }
 
 void Surface::line(double x1, double y1, double x2, double y2) {
   ensurePage();
-  drawLine(x1 + originLeft_, y1 + originTop_, x2 + originLeft_, y2 + originTop_, color_, drawWidth_);
+  drawLine(x1 - scaleLeft_, y1 - scaleTop_, x2 - scaleLeft_, y2 - scaleTop_, color_, drawWidth_);
   x_ = x2;
   y_ = y2;
 }
 
 void Surface::box(double x1, double y1, double x2, double y2) {
   ensurePage();
-  drawRect(x1 + originLeft_, y1 + originTop_, x2 + originLeft_, y2 + originTop_, color_, drawWidth_, std::nullopt);
+  drawRect(x1 - scaleLeft_, y1 - scaleTop_, x2 - scaleLeft_, y2 - scaleTop_, color_, drawWidth_, std::nullopt);
   x_ = x2;
   y_ = y2;
 }
 
 void Surface::fillBox(double x1, double y1, double x2, double y2, const QColor& fill) {
   ensurePage();
-  drawRect(x1 + originLeft_, y1 + originTop_, x2 + originLeft_, y2 + originTop_, color_, drawWidth_, fill);
+  drawRect(x1 - scaleLeft_, y1 - scaleTop_, x2 - scaleLeft_, y2 - scaleTop_, color_, drawWidth_, fill);
   x_ = x2;
   y_ = y2;
 }
 
 void Surface::picture(const QImage& image, double x, double y, double width, double height) {
   ensurePage();
-  drawImage(image, x + originLeft_, y + originTop_, width, height);
+  drawImage(image, x - scaleLeft_, y - scaleTop_, width, height);
 }
 
 void Surface::newPage() {

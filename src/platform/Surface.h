@@ -34,6 +34,16 @@ class Surface {
   void setCurrentY(double y) { y_ = y; }
   void moveTo(double x, double y) { x_ = x; y_ = y; }
 
+  // A movable coordinate origin (the printer's scale left and scale top). Every
+  // position of the drawing calls and the print position are measured from it:
+  // with scale left -250 a text printed at X 500 lands 750 twips from the left
+  // edge of the printable area. A bill printed with typed margins moves the
+  // origin once; nothing that draws adds the margins itself. 0, 0 is the
+  // printable area's own corner.
+  void setScaleOrigin(double scaleLeft, double scaleTop) { scaleLeft_ = scaleLeft; scaleTop_ = scaleTop; }
+  double scaleLeft() const { return scaleLeft_; }
+  double scaleTop() const { return scaleTop_; }
+
   // Font and pen.
   const SurfaceFont& font() const { return font_; }
   void setFont(const SurfaceFont& f) { font_ = f; }
@@ -82,15 +92,6 @@ class Surface {
   PageOrientation orientation() const { return orientation_; }
   virtual void setPaperSize(int classicPaperCode) { paperSize_ = classicPaperCode; }
   int paperSize() const { return paperSize_; }
-  // The page origin, as the classic scale's left and top edges move it: a
-  // point drawn at (x, y) lands at (x + left, y + top) of the printable area.
-  // Print positions stay in the drawing's own coordinates.
-  void setOrigin(double left, double top) {
-    originLeft_ = left;
-    originTop_ = top;
-  }
-  double originLeft() const { return originLeft_; }
-  double originTop() const { return originTop_; }
   // Asks for two-sided printing. A printer that cannot print both sides keeps
   // its own setting and answers false; the job prints on either way.
   virtual bool setDuplex(bool on) {
@@ -102,7 +103,8 @@ class Surface {
   // Measurement shared by every backend: the Qt font a SurfaceFont stands for,
   // sized so that one pixel is one twip.
   static QFont qtFont(const SurfaceFont& f);
-  // The installed family a system font name resolves to ("Arial" -> Liberation Sans).
+  // The installed family a system font name resolves to ("Arial" -> Liberation Sans;
+  // "Arial Bold" is the same family, drawn bold).
   static QString familyFor(const QString& name);
 
  protected:
@@ -123,6 +125,8 @@ class Surface {
 
   double x_ = 0;
   double y_ = 0;
+  double scaleLeft_ = 0;
+  double scaleTop_ = 0;
   SurfaceFont font_;
   bool transparent_ = true;
   QColor color_ = Qt::black;
@@ -132,8 +136,6 @@ class Surface {
   bool ended_ = false;
   PageOrientation orientation_ = PageOrientation::Portrait;
   int paperSize_ = 1;  // letter
-  double originLeft_ = 0;
-  double originTop_ = 0;
   bool duplex_ = false;
 };
 

@@ -25,7 +25,7 @@ class SecondNoticeWindow : public ::testing::TestWithParam<const char*> {
         ~Kept() override {
           owner->pages += pages;
           owner->duplex = duplexRequested();
-          owner->originLeft = originLeft();
+          owner->originLeft = -scaleLeft();
           for (const Text& t : texts)
             if (t.text == "Totals") ++owner->totalsRows;
         }

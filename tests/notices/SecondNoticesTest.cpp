@@ -341,7 +341,7 @@ TEST_F(SecondNoticeLetters, TheTableStandsInItsColumnsShiftedByTheMargins) {
   const NoticeLetter l = letter(NoticeKind::School, "    1");
   for (const auto& [left, top] : {std::pair{-200.0, 0.0}, std::pair{300.0, 150.0}}) {
     RecordingSurface s;
-    s.setOrigin(left, top);
+    s.setScaleOrigin(-left, -top);
     PrintSecondNotice(s, NoticeKind::School, l, QDate(2019, 10, 7), "8/1/2019");
     const auto* bill = s.find("Bill #");
     EXPECT_EQ(bill->x, 1000 + left);
@@ -370,7 +370,7 @@ TEST_F(SecondNoticeLetters, ALongTableGoesOnOnANewSheetAndNothingPassesTheBottom
   const NoticeRun run = gather({NoticeKind::School, "", {}});
   ASSERT_EQ(run.letters.size(), 1u);
   RecordingSurface s;
-  s.setOrigin(-200, 0);
+  s.setScaleOrigin(200, 0);
   PrintSecondNotice(s, NoticeKind::School, run.letters[0], QDate(2019, 10, 7), "8/1/2019");
   s.newPage();
   s.endDoc();

@@ -205,3 +205,50 @@ TEST(PrintedLines, RaisedSidesAndRule) {
   EXPECT_EQ(s.drawWidth(), 5);
   EXPECT_DOUBLE_EQ(s.currentY(), rule.y1 + line);
 }
+
+TEST(SurfaceOrigin, AMovedOriginShiftsEveryDrawingCallButNotThePrintPosition) {
+  RecordingSurface s;
+  s.setScaleOrigin(-250, 100);  // a left margin of 250, a top margin of -100
+  s.moveTo(500, 1000);
+  s.printKeep("A");
+  EXPECT_DOUBLE_EQ(s.currentY(), 1000);  // positions stay in the moved coordinates
+  s.moveTo(500, 1200);
+  s.print("B");
+  s.line(500, 1500, 3500, 1500);
+  EXPECT_DOUBLE_EQ(s.currentX(), 3500);
+  s.box(600, 1600, 700, 1700);
+  s.fillBox(500, 600, 11050, 950, Qt::black);
+  s.picture(QImage(10, 10, QImage::Format_RGB32), 100, 200, 50, 50);
+  ASSERT_EQ(s.texts.size(), 2u);
+  EXPECT_DOUBLE_EQ(s.texts[0].x, 750);
+  EXPECT_DOUBLE_EQ(s.texts[0].y, 900);
+  EXPECT_DOUBLE_EQ(s.texts[1].x, 750);
+  EXPECT_DOUBLE_EQ(s.texts[1].y, 1100);
+  EXPECT_DOUBLE_EQ(s.lines[0].x1, 750);
+  EXPECT_DOUBLE_EQ(s.lines[0].y1, 1400);
+  EXPECT_DOUBLE_EQ(s.lines[0].x2, 3750);
+  EXPECT_DOUBLE_EQ(s.rects[0].x1, 850);
+  EXPECT_DOUBLE_EQ(s.rects[0].y2, 1600);
+  EXPECT_DOUBLE_EQ(s.rects[1].x2, 11300);
+  EXPECT_DOUBLE_EQ(s.rects[1].y1, 500);
+  EXPECT_DOUBLE_EQ(s.images[0].x, 350);
+  EXPECT_DOUBLE_EQ(s.images[0].y, 100);
+
+  s.setScaleOrigin(0, 0);
+  s.moveTo(500, 1000);
+  s.print("C");
+  EXPECT_DOUBLE_EQ(s.texts[2].x, 500);
+  EXPECT_DOUBLE_EQ(s.texts[2].y, 1000);
+}
+
+TEST(SurfaceFonts, ArialBoldIsArialDrawnBold) {
+  EXPECT_EQ(Surface::familyFor("ARIAL BOLD"), Surface::familyFor("Arial"));
+  const QFont named = Surface::qtFont({"ARIAL BOLD", 9});
+  EXPECT_TRUE(named.bold());
+  EXPECT_EQ(named.family(), Surface::qtFont({"ARIAL", 9, true}).family());
+  RecordingSurface s;
+  s.setFont({"ARIAL", 9, true});
+  const double boldWidth = s.textWidth("PIN #: 25-01-00010");
+  s.setFont({"ARIAL BOLD", 9, false});
+  EXPECT_DOUBLE_EQ(s.textWidth("PIN #: 25-01-00010"), boldWidth);
+}

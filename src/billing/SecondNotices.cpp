@@ -1,6 +1,7 @@
 #include "billing/SecondNotices.h"
 
 #include <QHash>
+#include <QSqlRecord>
 #include <cmath>
 
 #include "db/Office.h"
@@ -55,37 +56,63 @@ QString SelectionSql(NoticeKind kind) {
            school ? QStringLiteral("m.SPayFlag IN (' ', 'I')") : QStringLiteral("m.TPayFlag = ' '"));
 }
 
-NoticeBill ReadNoticeBill(NoticeKind kind, const Row& r) {
-  NoticeBill b;
-  b.district = r.text("District");
-  b.ward = r.text("Ward");
-  b.control = r.text("Control");
-  b.billNo = r.text("BillNo");
-  b.billedName = r.text("BilledName");
-  b.name = r.text("OName");
-  b.addr1 = r.text("OAddr1");
-  b.addr2 = r.text("OAddr2");
-  b.city = r.text("OCity");
-  b.state = r.text("OState");
-  b.zipCode = r.text("OZipCode");
-  b.zipCode2 = r.text("OZipCode2");
-  b.payFlag = r.text("PayFlag");
-  for (int i = 0; i < 3; ++i) b.payFlags[size_t(i)] = r.text(QStringLiteral("Pay%1Flag").arg(i + 1));
-  b.adjustedWithoutRows = r.integer("NoAdjustment") != 0;
-  b.addressChangedWithoutRows = r.integer("NoAddress") != 0;
-  const bool school = kind == NoticeKind::School;
-  const auto faces = FaceColumns(kind);
-  for (size_t i = 0; i < faces.size(); ++i) {
-    if (!faces[i]) continue;
-    const QString face = QString::fromLatin1(faces[i]);
-    b.face[i] = r.money(QStringLiteral("A") + face);
-    b.penalty[i] = r.money(QStringLiteral("AP") + face);
-  }
-  if (school)
+// The positions of the selection's columns, found once from its first row.
+struct NoticeColumns {
+  int district, ward, control, billNo, billedName, payFlag, noAdjustment, noAddress;
+  std::array<int, 3> payFlags;
+  std::array<int, 7> owner;  // Name, Addr1, Addr2, City, State, ZipCode, ZipCode2
+  std::array<int, 4> face, penalty;
+  std::array<int, 3> installment, penaltyInstallment;
+
+  NoticeColumns(NoticeKind kind, const QSqlRecord& r) {
+    auto at = [&](const QString& name) { return r.indexOf(name); };
+    district = at("District");
+    ward = at("Ward");
+    control = at("Control");
+    billNo = at("BillNo");
+    billedName = at("BilledName");
+    payFlag = at("PayFlag");
+    noAdjustment = at("NoAdjustment");
+    noAddress = at("NoAddress");
     for (int i = 0; i < 3; ++i) {
-      b.installment[size_t(i)] = r.money(QStringLiteral("APayment%1").arg(i + 1));
-      b.penaltyInstallment[size_t(i)] = r.money(QStringLiteral("APenPayment%1").arg(i + 1));
+      payFlags[size_t(i)] = at(QStringLiteral("Pay%1Flag").arg(i + 1));
+      installment[size_t(i)] = at(QStringLiteral("APayment%1").arg(i + 1));
+      penaltyInstallment[size_t(i)] = at(QStringLiteral("APenPayment%1").arg(i + 1));
     }
+    const char* const ownerColumns[7] = {"Name", "Addr1", "Addr2", "City", "State", "ZipCode", "ZipCode2"};
+    for (size_t i = 0; i < 7; ++i) owner[i] = at(QStringLiteral("O") + QString::fromLatin1(ownerColumns[i]));
+    const auto faces = FaceColumns(kind);
+    for (size_t i = 0; i < 4; ++i) {
+      face[i] = faces[i] ? at(QStringLiteral("A") + QString::fromLatin1(faces[i])) : -1;
+      penalty[i] = faces[i] ? at(QStringLiteral("AP") + QString::fromLatin1(faces[i])) : -1;
+    }
+  }
+};
+
+NoticeBill ReadNoticeBill(const NoticeColumns& c, const Row& r) {
+  auto text = [&](int i) { return r.valueAt(i).toString(); };
+  auto money = [&](int i) { return i < 0 ? Money() : Money::fromVariant(r.valueAt(i)); };
+  NoticeBill b;
+  b.district = text(c.district);
+  b.ward = text(c.ward);
+  b.control = text(c.control);
+  b.billNo = text(c.billNo);
+  b.billedName = text(c.billedName);
+  QString* owner[7] = {&b.name, &b.addr1, &b.addr2, &b.city, &b.state, &b.zipCode, &b.zipCode2};
+  for (size_t i = 0; i < 7; ++i) *owner[i] = text(c.owner[i]);
+  b.payFlag = text(c.payFlag);
+  for (size_t i = 0; i < 3; ++i) {
+    b.payFlags[i] = text(c.payFlags[i]);
+    b.installment[i] = money(c.installment[i]);
+    b.penaltyInstallment[i] = money(c.penaltyInstallment[i]);
+  }
+  for (size_t i = 0; i < 4; ++i) {
+    b.face[i] = money(c.face[i]);
+    b.penalty[i] = money(c.penalty[i]);
+  }
+  b.adjustedWithoutRows = r.valueAt(c.noAdjustment).toLongLong() != 0;
+  b.addressChangedWithoutRows = r.valueAt(c.noAddress).toLongLong() != 0;
+  b.ownerKey = NoticeOwnerKey(b);
   return b;
 }
 
@@ -145,8 +172,11 @@ NoticeRun GatherSecondNotices(Db& db, const NoticeRunOptions& options,
                               const std::function<void(const NoticeBill&)>& examined) {
   NoticeRun run;
   std::vector<NoticeBill> bills;
-  db.forEach(SelectionSql(options.kind), {},
-             [&](const Row& r) { bills.push_back(ReadNoticeBill(options.kind, r)); });
+  std::optional<NoticeColumns> columns;
+  db.forEach(SelectionSql(options.kind), {}, [&](const Row& r) {
+    if (!columns) columns.emplace(options.kind, r.record());
+    bills.push_back(ReadNoticeBill(*columns, r));
+  });
 
   size_t i = 0;
   if (!options.startControl.trimmed().isEmpty()) {
@@ -192,12 +222,12 @@ NoticeRun GatherSecondNotices(Db& db, const NoticeRunOptions& options,
     NoticeLetter letter;
     letter.owner = bill;
     letter.district = current;
-    const QString owner = NoticeOwnerKey(bill);
+    const QString& owner = bill.ownerKey;
     size_t j = i;
     int moved = 0;
     while (true) {
       const NoticeBill& listed = bills[j];
-      if (NoticeOwnerKey(listed) != owner) break;
+      if (listed.ownerKey != owner) break;
       const NoticeAmounts amounts = NoticeRowAmounts(options.kind, listed);
       letter.rows.push_back({listed.billNo, listed.district, listed.control, amounts.face, amounts.penalty});
       letter.faceTotal += amounts.face;

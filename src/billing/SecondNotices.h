@@ -34,6 +34,7 @@ struct NoticeBill {
   std::array<Money, 3> installment{}, penaltyInstallment{};
   bool adjustedWithoutRows = false;
   bool addressChangedWithoutRows = false;
+  QString ownerKey;  // NoticeOwnerKey of the bill, kept from the reading
 };
 
 // The owner key: the six trimmed columns Name, Addr1, Addr2, City, State and

@@ -59,7 +59,7 @@ std::vector<NoticeTextLine> NoticeReminderText(NoticeKind kind, const NoticeDist
   const bool school = kind == NoticeKind::School;
   const QString year = today.toString(QStringLiteral("yyyy"));
   const auto mailed = ParseTypedDate(mailDate);
-  const QString mailText = mailed ? mailed->toString(QStringLiteral("M/d/yyyy")) : mailDate;
+  const QString mailText = mailed ? ShortDate(*mailed) : mailDate;
   const QString body = school ? d.municipality.text("SchoolName") : d.municipality.text("TwpBoro");
   std::vector<NoticeTextLine> lines = {
       {800, QStringLiteral("YOU ARE RECEIVING THIS NOTICE BECAUSE YOUR ") + body.trimmed().toUpper() +

@@ -30,6 +30,13 @@ QString ShowDate(const QDate& d) { return d.isValid() ? d.toString(QStringLitera
 
 QString ShowDate(const QVariant& stored) { return ShowDate(DateFromIso(stored)); }
 
+QString ShortDate(const QDate& d) {
+  if (!d.isValid()) return {};
+  return QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year(), 4, 10, QChar('0'));
+}
+
+QString ShortDate(const QVariant& stored) { return ShortDate(DateFromIso(stored)); }
+
 std::optional<QDate> ParseTypedDate(const QString& text) {
   static const QRegularExpression re(
       QStringLiteral("^\\s*(\\d{1,2})\\s*[/-]\\s*(\\d{1,2})\\s*[/-]\\s*(\\d{2}|\\d{4})\\s*$"));

@@ -8,6 +8,7 @@
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
 #include "platform/Surface.h"
+#include "reports/Copies.h"
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
 #include "shell/PublicFunctions.h"
@@ -478,34 +479,15 @@ bool PrintReceipt(Db& db, const ReceiptParties& parties, const Row& receipt, con
 }
 
 std::optional<int> AskReceiptCopies() {
-  for (;;) {
-    gCopiesAnswer = InputBox(QStringLiteral("Enter the number of receipts to print:"), QStringLiteral("Print Receipt"),
-                             QStringLiteral("1"));
-    if (gCopiesAnswer.trimmed().isEmpty()) {
-      if (MsgBox(QStringLiteral("Are you sure you want to cancel the printing of this receipt?"), MsgButtons::YesNo,
-                 MsgIcon::Question, QStringLiteral("Cancel Print Receipt")) == MsgAnswer::Yes) {
-        MsgBox(QStringLiteral("Receipt NOT printed."), MsgButtons::Ok, MsgIcon::Exclamation,
-               QStringLiteral("Print Receipt"));
-        return std::nullopt;
-      }
-      continue;
-    }
-    if (!IsNumericText(gCopiesAnswer)) {
-      MsgBox(QStringLiteral("Number Of Receipts Must Be Numeric."), MsgButtons::Ok, MsgIcon::Exclamation,
-             QStringLiteral("Print Receipt"));
-      continue;
-    }
-    QString plain = gCopiesAnswer;
-    plain.remove(QChar('$')).remove(QChar(',')).remove(QChar(' '));
-    if (plain.startsWith(QChar('+'))) plain.remove(0, 1);
-    const auto value = Decimal::parse(plain);
-    // A fraction goes to the nearest whole number, a half to the even one.
-    const double whole = value ? std::nearbyint(value->toDouble()) : -1;
-    if (whole < 0 || whole > 9) {
-      MsgBox(QStringLiteral("Invalid Number Of Receipts. Number must be between 0 and 9."), MsgButtons::Ok,
-             MsgIcon::Exclamation, QStringLiteral("Print Receipt"));
-      continue;
-    }
-    return int(whole);
-  }
+  CopiesQuestion q;
+  q.prompt = QStringLiteral("Enter the number of receipts to print:");
+  q.title = QStringLiteral("Print Receipt");
+  q.defaultAnswer = QStringLiteral("1");
+  q.cancelQuestion = QStringLiteral("Are you sure you want to cancel the printing of this receipt?");
+  q.cancelTitle = QStringLiteral("Cancel Print Receipt");
+  q.notPrinted = QStringLiteral("Receipt NOT printed.");
+  q.notNumeric = QStringLiteral("Number Of Receipts Must Be Numeric.");
+  q.outOfRange = QStringLiteral("Invalid Number Of Receipts. Number must be between 0 and 9.");
+  q.notPrintedTitle = q.notNumericTitle = q.outOfRangeTitle = QStringLiteral("Print Receipt");
+  return AskCopies(q);
 }

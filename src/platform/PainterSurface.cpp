@@ -1,5 +1,8 @@
 #include "platform/PainterSurface.h"
 
+#include <QFile>
+#include <cmath>
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPrinter>
@@ -142,11 +145,24 @@ void PrinterSurface::finish() {
   if (painter_.isActive()) painter_.end();
 }
 
+void PrinterSurface::abandon() {
+  if (!painter_.isActive()) return;  // nothing was begun: nothing to take back
+  printer_->abort();
+  painter_.end();
+  if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty())
+    QFile::remove(printer_->outputFileName());
+}
+
 // ---------------------------------------------------------------- preview pages
 
-PreviewSurface::PreviewSurface() { Surface::setOrientation(PageOrientation::Landscape); }
+PreviewSurface::PreviewSurface(double widthFactor) : widthFactor_(widthFactor) {
+  Surface::setOrientation(PageOrientation::Landscape);
+}
 
-double PreviewSurface::pageWidth() const { return PrintableAreaTwips(paperSize(), orientation()).width(); }
+double PreviewSurface::pageWidth() const {
+  const double page = PrintableAreaTwips(paperSize(), orientation()).width();
+  return widthFactor_ == 1.0 ? page : std::round(page) * widthFactor_;
+}
 double PreviewSurface::pageHeight() const { return PrintableAreaTwips(paperSize(), orientation()).height(); }
 
 QSizeF PreviewSurface::surfaceSize() const {

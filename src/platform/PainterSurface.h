@@ -54,6 +54,7 @@ class PrinterSurface : public Surface {
                 std::optional<QColor> fill) override;
   void drawImage(const QImage& image, double x, double y, double width, double height) override;
   void finish() override;
+  void abandon() override;
 
  private:
   void applyLayout();
@@ -67,7 +68,9 @@ class PrinterSurface : public Surface {
 // surface grows by one page height with every page begun.
 class PreviewSurface : public Surface {
  public:
-  PreviewSurface();
+  // `widthFactor` widens the surface beyond the page: some reports preview on a
+  // surface 1.4 page widths wide (the page width taken in whole twips first).
+  explicit PreviewSurface(double widthFactor = 1.0);
 
   double pageWidth() const override;
   double pageHeight() const override;
@@ -102,4 +105,5 @@ class PreviewSurface : public Surface {
   };
   void add(std::function<void(QPainter&)> step);
   std::vector<Page> pages_;
+  double widthFactor_ = 1.0;
 };

@@ -34,19 +34,19 @@ double Surface::textHeight(const QString&) const {
   return QFontMetricsF(qtFont(font_)).height();
 }
 
-void Surface::ensurePage() {
-  if (ended_) return;
+bool Surface::ensurePage() {
+  if (ended_) return false;
   if (pagesStarted_ == 0 || pendingNewPage_) {
     pendingNewPage_ = false;
     ++pagesStarted_;
     beginPage(pagesStarted_);
   }
+  return true;
 }
 
 void Surface::print(const QString& text) {
   if (!text.isEmpty()) {
-    ensurePage();
-    drawText(x_ - scaleLeft_, y_ - scaleTop_, text, font_, color_);
+    if (ensurePage()) drawText(x_ - scaleLeft_, y_ - scaleTop_, text, font_, color_);
   }
   x_ = 0;
   y_ += textHeight(text);
@@ -54,36 +54,31 @@ void Surface::print(const QString& text) {
 
 void Surface::printKeep(const QString& text) {
   if (!text.isEmpty()) {
-    ensurePage();
-    drawText(x_ - scaleLeft_, y_ - scaleTop_, text, font_, color_);
+    if (ensurePage()) drawText(x_ - scaleLeft_, y_ - scaleTop_, text, font_, color_);
   }
   x_ += textWidth(text);
 }
 
 void Surface::line(double x1, double y1, double x2, double y2) {
-  ensurePage();
-  drawLine(x1 - scaleLeft_, y1 - scaleTop_, x2 - scaleLeft_, y2 - scaleTop_, color_, drawWidth_);
+  if (ensurePage()) drawLine(x1 - scaleLeft_, y1 - scaleTop_, x2 - scaleLeft_, y2 - scaleTop_, color_, drawWidth_);
   x_ = x2;
   y_ = y2;
 }
 
 void Surface::box(double x1, double y1, double x2, double y2) {
-  ensurePage();
-  drawRect(x1 - scaleLeft_, y1 - scaleTop_, x2 - scaleLeft_, y2 - scaleTop_, color_, drawWidth_, std::nullopt);
+  if (ensurePage()) drawRect(x1 - scaleLeft_, y1 - scaleTop_, x2 - scaleLeft_, y2 - scaleTop_, color_, drawWidth_, std::nullopt);
   x_ = x2;
   y_ = y2;
 }
 
 void Surface::fillBox(double x1, double y1, double x2, double y2, const QColor& fill) {
-  ensurePage();
-  drawRect(x1 - scaleLeft_, y1 - scaleTop_, x2 - scaleLeft_, y2 - scaleTop_, color_, drawWidth_, fill);
+  if (ensurePage()) drawRect(x1 - scaleLeft_, y1 - scaleTop_, x2 - scaleLeft_, y2 - scaleTop_, color_, drawWidth_, fill);
   x_ = x2;
   y_ = y2;
 }
 
 void Surface::picture(const QImage& image, double x, double y, double width, double height) {
-  ensurePage();
-  drawImage(image, x - scaleLeft_, y - scaleTop_, width, height);
+  if (ensurePage()) drawImage(image, x - scaleLeft_, y - scaleTop_, width, height);
 }
 
 void Surface::newPage() {
@@ -99,6 +94,13 @@ void Surface::endDoc() {
   pendingNewPage_ = false;
   ended_ = true;
   finish();
+}
+
+void Surface::abortDoc() {
+  if (ended_) return;
+  pendingNewPage_ = false;
+  ended_ = true;
+  abandon();
 }
 
 const RecordingSurface::Text* RecordingSurface::find(const QString& text, bool contains) const {

@@ -80,6 +80,10 @@ class Surface {
   // followed only by the end of the document never produces a blank sheet.
   void newPage();
   void endDoc();
+  // Abandons the job instead of ending it: nothing drawn so far reaches the
+  // printer and no PDF file stays. A run that meets an error after its job is
+  // open calls this; drawing afterwards does nothing.
+  void abortDoc();
   // The page number being drawn (1 on the first page), as a page heading prints it.
   int page() const { return std::max(1, pagesStarted_) + (pendingNewPage_ ? 1 : 0); }
   bool ended() const { return ended_; }
@@ -119,9 +123,11 @@ class Surface {
   virtual void drawImage(const QImage& image, double x, double y, double width,
                          double height) = 0;
   virtual void finish() = 0;
+  // The backend's side of abortDoc(); by default the job simply ends.
+  virtual void abandon() { finish(); }
 
  private:
-  void ensurePage();
+  bool ensurePage();  // false once the document has ended
 
   double x_ = 0;
   double y_ = 0;
@@ -182,6 +188,7 @@ class RecordingSurface : public Surface {
   std::vector<Image> images;
   int pages = 0;
   bool finished = false;
+  bool aborted = false;
   // Two-sided printing: whether this surface grants it (a test may refuse it).
   bool grantsDuplex = true;
   bool setDuplex(bool on) override {
@@ -213,6 +220,7 @@ class RecordingSurface : public Surface {
     images.push_back({pages, x, y, w, h});
   }
   void finish() override { finished = true; }
+  void abandon() override { aborted = true; }
 
  private:
   double width_;

@@ -91,10 +91,10 @@ void frmPrintPreview::arrange() {
   lblCallerCaption->move(width() / 2 - lblCallerCaption->width() / 2, Form::Px(120));
 }
 
-Surface& frmPrintPreview::start(QWidget* report) {
+Surface& frmPrintPreview::start(QWidget* report, double widthFactor) {
   if (surface_ && gPreviewSurface == surface_.get()) gPreviewSurface = nullptr;
   picPreview->setSurface(nullptr);
-  surface_ = std::make_unique<PreviewSurface>();
+  surface_ = std::make_unique<PreviewSurface>(widthFactor);
   PreviewSurface* s = surface_.get();
   s->changed = [this, s] {
     gPageNumber = std::max(1, s->pageCount());
@@ -137,11 +137,11 @@ void frmPrintPreview::cmdClose_Click() {
   close();
 }
 
-Surface& StartPreview(QWidget* report) {
+Surface& StartPreview(QWidget* report, double widthFactor) {
   auto* preview = qobject_cast<frmPrintPreview*>(ShowTaskWindow(QStringLiteral("frmPrintPreview")));
   if (auto* sub = qobject_cast<QMdiSubWindow*>(preview->parentWidget())) sub->showMaximized();
   else preview->showMaximized();
-  Surface& s = preview->start(report);
+  Surface& s = preview->start(report, widthFactor);
   preview->repaint();
   return s;
 }

@@ -36,7 +36,7 @@ class frmPrintPreview : public QWidget {
   ~frmPrintPreview() override;
 
   // A new, empty surface for the report, caption set, shared variables set.
-  Surface& start(QWidget* report);
+  Surface& start(QWidget* report, double widthFactor = 1.0);
   PreviewSurface* surface() const { return surface_.get(); }
 
   QPushButton* cmdPrint;
@@ -76,4 +76,6 @@ class PreviewPage : public QWidget {
 };
 
 // Starts a preview of `report` (see above) and returns the surface to draw on.
-Surface& StartPreview(QWidget* report);
+// A `widthFactor` of 1.4 gives the wide preview some reports draw on: a surface
+// 1.4 page widths wide.
+Surface& StartPreview(QWidget* report, double widthFactor = 1.0);

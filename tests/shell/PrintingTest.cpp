@@ -69,6 +69,29 @@ TEST(PdfPrinter, WritesEachJobAsANamedPdfWithoutTrailingBlankSheet) {
   EXPECT_TRUE(pages[2].trimmed().isEmpty());
 }
 
+TEST(PdfPrinter, AnAbandonedJobLeavesNoFileAndDrawsNothingMore) {
+  PrintDir out;
+  auto job = OpenPrinterJob(kPdfPrinterName, "Distribution Report");
+  job->print("first page of a report that then meets an error");
+  job->newPage();
+  job->print("second page");
+  job->abortDoc();
+  job->print("after the abort");
+  job->endDoc();  // ending an abandoned job changes nothing
+  EXPECT_TRUE(job->ended());
+  EXPECT_EQ(out.files(), QStringList());
+
+  RecordingSurface rec;
+  rec.print("kept");
+  rec.abortDoc();
+  rec.print("dropped");
+  rec.line(0, 0, 100, 100);
+  EXPECT_TRUE(rec.aborted);
+  EXPECT_FALSE(rec.finished);
+  EXPECT_EQ(rec.allText(), "kept");
+  EXPECT_TRUE(rec.lines.empty());
+}
+
 TEST(PdfPrinter, AJobThatCannotBeWrittenSaysSoOnce) {
   QTemporaryDir dir;
   QFile blocker(dir.filePath("not-a-folder"));

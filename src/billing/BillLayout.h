@@ -1,0 +1,78 @@
+#pragma once
+#include <QDate>
+#include <QStringList>
+#include <QString>
+
+#include "db/Db.h"
+
+class Surface;
+struct TaxBillData;
+
+// Pieces of text and layout the municipal and the school bill share. Positions
+// are twips from the bill's origin; widths kept as whole twips are rounded to
+// the nearest twip, halves to even.
+namespace BillLayout {
+
+double WholeTwips(double twips);
+
+// Sets X so that the text ends at `right`.
+void RightAt(Surface& s, double right, const QString& text);
+// Sets X so that the text stands centred between `left` and `right`.
+void CentreIn(Surface& s, double left, double right, const QString& text);
+
+// Dates in English whatever the locale; an invalid (null) date gives "".
+// (The numeric "mm/dd/yyyy" form is ShowDate of db/Dates.h.)
+QString MonthDay(const QDate& d);  // "mmm dd" upper-cased: "JUL 01"
+QString Month3(const QDate& d);    // "mmm" upper-cased: "JUL"
+QString LongDate(const QDate& d);  // "mmmm d, yyyy": "January 15, 2020"
+// The day before / after a date; invalid stays invalid.
+// The system's short date, M/d/yyyy ("3/1/2019").
+QString SystemShortDate(const QDate& d);
+QDate DayBefore(const QDate& d);
+QDate DayAfter(const QDate& d);
+
+// "25-01-00010": characters 1-5, 6-8 and 9-13 of a 13-character map number.
+QString MapPin(const QString& map);
+// Right-trimmed City, " ", State, "  ", ZipCode, " ", ZipCode2.
+QString CityLine(const Row& address);
+// ProperCase(TwpBoro) trimmed + " Tax Coll.".
+QString CollectorLine(const Row& municipality);
+
+// The name in capitals, the address lines that are not blank and the city
+// line, each at X `x` from the current Y. With `keepHeight` one empty line for
+// each blank address line and one more follow, so the block always takes the
+// height of a four-line address.
+void PrintMailingAddress(Surface& s, const Row& address, double x, bool keepHeight);
+
+// "Pay Tax Collector before ..." and the two lines naming where delinquent
+// taxes go after the last date (the Tax Claim Bureau for agency "T", else the
+// county's collection agency), each at X 500.
+void PrintDelinquencyLines(Surface& s, const TaxBillData& d);
+
+// The X of the office-hours column: the widest payee line (Line1, Line1A for
+// office "250", the collector line, Line2, Line3) + 1000, at least 5000, and
+// 6000 when it is below 6000 while every office-hours line (Line4-Line7) is
+// narrower than 6000. Measured in the surface's current font.
+double OfficeHoursColumn(Surface& s, const TaxBillData& d);
+
+// "ASSESSED VALUE -" with the assessment right-aligned at 3000 and, for a bill
+// with an Act 1 exclusion (ExcFace > 0), the exclusion, a sum rule and the
+// adjusted total; without one three empty lines, so the block keeps its height.
+void PrintAssessmentLines(Surface& s, const Row& amounts);
+
+// A postage box drawn as four strokes of line width 5 from its upper left
+// corner, 1150 high, then one empty line in Arial 9 and the lines inside it,
+// each at `textX`, or centred in the box when `textX` is 0.
+void PrintPostageBox(Surface& s, double left, double top, double width, const QStringList& lines, double textX);
+
+// The conditions the bills share.
+bool PrintsBarCode(const TaxBillData& d);          // (SchoolID 8 and district not "55") or district "13"
+bool HoursLineCarriesLine1A(const TaxBillData& d);  // SchoolID 8 and district not "55"
+bool AgencyIsTaxClaimBureau(const TaxBillData& d);  // CollectionAgency "T"
+bool ExclusionApproved(const TaxBillData& d);       // HFFlag "A" of the current amounts
+bool HasAct1Exclusion(const TaxBillData& d);        // ExcFace > 0 of the current amounts
+bool WithoutInstallments(const TaxBillData& d);     // Payment1 is 0 (a null is not)
+bool ShowsInstallmentOne(const TaxBillData& d);     // Payment1 is an amount other than 0
+bool PenaltyOnInstallmentOne(const TaxBillData& d);  // the bill's district is "51"
+
+}  // namespace BillLayout

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "db/Dates.h"
+#include "reports/Copies.h"
+#include "reports/FixedText.h"
+#include "reports/ReportDates.h"
+#include "shell/Globals.h"
+#include "support/ScriptedPrompter.h"
+
+TEST(ReportPieces, ShortDateHasNoLeadingZeros) {
+  EXPECT_EQ(ShortDate(QDate(2019, 3, 6)), "3/6/2019");
+  EXPECT_EQ(ShortDate(QDate(2019, 12, 31)), "12/31/2019");
+  EXPECT_EQ(ShortDate(QVariant(QStringLiteral("2019-04-05 10:30:00"))), "4/5/2019");
+  EXPECT_EQ(ShortDate(QDate()), "");
+  EXPECT_EQ(ShortDate(QVariant()), "");
+}
+
+TEST(ReportPieces, FixedWidthTextPadsOrCuts) {
+  struct Case {
+    QString text;
+    int width;
+    QString left, right;
+  } cases[] = {
+      {"ABC", 5, "ABC  ", "  ABC"},
+      {"ABCDEFG", 5, "ABCDE", "ABCDE"},  // both keep the first characters when cut
+      {"ABCDE", 5, "ABCDE", "ABCDE"},
+      {"", 3, "   ", "   "},
+      {"ABC", 0, "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FixedLeft(c.text, c.width), c.left) << c.text.toStdString();
+    EXPECT_EQ(FixedRight(c.text, c.width), c.right) << c.text.toStdString();
+  }
+}
+
+namespace {
+CopiesQuestion ReportQuestion() {
+  CopiesQuestion q;
+  q.prompt = "Enter the number of distribution reports to print:";
+  q.title = "Print Distribution Report";
+  q.defaultAnswer = "3";
+  q.cancelQuestion = "Are you sure you want to cancel the printing of this report?";
+  q.cancelTitle = "Cancel Print Distribution Report";
+  q.notPrinted = "Distribution Report NOT printed.";
+  q.notPrintedTitle = "Print Distribution Report";
+  q.notNumeric = "Number Of Reports Must Be Numeric.";
+  q.notNumericTitle = "Print Report";
+  q.outOfRange = "Invalid Number Of Reports. Number must be between 0 and 9.";
+  q.outOfRangeTitle = "Print Report";
+  return q;
+}
+}  // namespace
+
+TEST(ReportPieces, CopiesQuestionInTheReportsOwnWords) {
+  const QString ask = "Enter the number of distribution reports to print:";
+  const QString sure = "Are you sure you want to cancel the printing of this report?";
+  {
+    ScriptedPrompter p;
+    p.type("abc").type("10").type("2.5");
+    EXPECT_EQ(AskCopies(ReportQuestion()), 2);
+    EXPECT_EQ(p.texts(), QStringList({ask, "Number Of Reports Must Be Numeric.", ask,
+                                      "Invalid Number Of Reports. Number must be between 0 and 9.", ask}));
+    EXPECT_EQ(p.titles()[0], "Print Distribution Report");
+    EXPECT_EQ(p.titles()[1], "Print Report");
+    EXPECT_EQ(gCopiesAnswer, "2.5");
+  }
+  {
+    ScriptedPrompter p;
+    p.cancelInput().type("");
+    p.answer(MsgAnswer::No).answer(MsgAnswer::Yes);
+    EXPECT_EQ(AskCopies(ReportQuestion()), std::nullopt);
+    EXPECT_EQ(p.texts(), QStringList({ask, sure, ask, sure, "Distribution Report NOT printed."}));
+    EXPECT_EQ(p.titles()[1], "Cancel Print Distribution Report");
+  }
+}
+
+TEST(ReportPieces, DateBoxesAreRewrittenOrRefusedInTurn) {
+  QLineEdit start, end;
+  start.setText("1/5/2019");
+  end.setText("13/45/2019");
+  ScriptedPrompter p;
+  EXPECT_EQ(CheckStartEndDates(&start, &end), std::nullopt);
+  EXPECT_EQ(start.text(), "01/05/2019");  // rewritten before the end box is checked
+  EXPECT_EQ(p.texts(), QStringList({"End Date Must Be A Valid Date"}));
+  EXPECT_EQ(p.titles(), QStringList({"Enter End Date"}));
+
+  end.setText("2/28/19");
+  const auto range = CheckStartEndDates(&start, &end);
+  ASSERT_TRUE(range);
+  EXPECT_EQ(range->first, QDate(2019, 1, 5));
+  EXPECT_EQ(range->second, QDate(2019, 2, 28));
+  EXPECT_EQ(end.text(), "02/28/2019");
+}

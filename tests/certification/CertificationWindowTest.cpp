@@ -195,6 +195,23 @@ TEST_F(CertificationWindow, PrintsRecordsAndClearsTheScreen) {
   EXPECT_EQ(db().scalar("SELECT AmountPaid FROM TCCertification WHERE CertNo = '2'").toInt(), 0);
 }
 
+TEST_F(CertificationWindow, TheCopiesQuestionRefusesBadAnswersAndMayBeCancelled) {
+  type("txtBillNo", "    1");
+  company("KEYSTONE ABSTRACT CO");
+  // Cancel, No: asked again; too large, negative; then Cancel, Yes: nothing printed or recorded.
+  prompter.cancelInput().type("99999999999999999999").type("-1").cancelInput();
+  prompter.answer(MsgAnswer::No).answer(MsgAnswer::Ok).answer(MsgAnswer::Ok).answer(MsgAnswer::Yes);
+  click("cmdPrint");
+  const QString prompt = "Enter the number of certifications to print:";
+  const QString range = "Invalid Number Of Certifications. Number must be between 0 and 9.";
+  const QString cancel = "Are you sure you want to cancel the printing of this Certification?";
+  EXPECT_EQ(prompter.texts(), (QStringList{prompt, cancel, prompt, range, prompt, range, prompt, cancel,
+                                           "Certification NOT printed."}));
+  EXPECT_EQ(jobs, 0);
+  EXPECT_EQ(count("TCCertification"), 0);
+  EXPECT_EQ(c("txtName")->text(), "ANDERSON JOHN R & MARY L");  // the window keeps the bill
+}
+
 TEST_F(CertificationWindow, ARefusedPrintLeavesTheNextBillNumberItsLookUp) {
   type("txtBillNo", "    1");
   type("txtAmountPaid", "15");

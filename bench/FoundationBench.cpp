@@ -1,8 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include "db/Db.h"
@@ -105,11 +103,10 @@ BENCHMARK(BM_NameSearch_AtOrAfter)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+// The reports' drawing measures text, which needs the GUI side of Qt.
 int main(int argc, char** argv) {
-  // A GUI application on the offscreen platform, so that page drawing (which
-  // measures text) can be measured too.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -40,7 +40,7 @@ std::optional<CertificationOffice> ReadCertificationOffice(Db& db) {
   return office;
 }
 
-ReceiptTotals ReadReceiptTotals(Db& db, const QString& billNo, const QString& control) {
+BillReceiptSums ReadBillReceiptSums(Db& db, const QString& billNo, const QString& control) {
   QStringList sums;
   for (const QString& column : ItemColumns()) sums << QStringLiteral("sum(%1) AS %1").arg(column);
   for (int i = 1; i <= 3; ++i)
@@ -48,7 +48,7 @@ ReceiptTotals ReadReceiptTotals(Db& db, const QString& billNo, const QString& co
   const auto row = db.queryOne(QStringLiteral("SELECT %1 FROM TCReceipt WHERE BillNo = ? AND Control = ? AND VDate IS NULL")
                                    .arg(sums.join(QStringLiteral(", "))),
                                {billNo, control});
-  ReceiptTotals t;
+  BillReceiptSums t;
   if (!row) return t;
   t.items = ItemAmounts::fromRow(*row);
   for (size_t i = 0; i < 3; ++i) {
@@ -66,7 +66,7 @@ CertificationLookUp LookUpCertificationBill(Db& db, const QString& billNo) {
   result.status = found.status;
   if (found.status != BillLookUpStatus::Found) return result;
   result.bill = std::move(found.bill);
-  result.paid = ReadReceiptTotals(db, result.bill.master.text(QStringLiteral("BillNo")),
+  result.paid = ReadBillReceiptSums(db, result.bill.master.text(QStringLiteral("BillNo")),
                                   result.bill.master.text(QStringLiteral("Control")));
   result.nextCertNo = NextCertificationNumber(db);
   result.today = Clock::today();

@@ -33,12 +33,12 @@ std::optional<CertificationOffice> ReadCertificationOffice(Db& db);
 // Sums over a bill's receipts that were not voided: per item the face paid and
 // the discount and penalty differences; per school installment the face and
 // penalty parts. A bill without receipts sums to zero.
-struct ReceiptTotals {
+struct BillReceiptSums {
   ItemAmounts items;
   std::array<Money, 3> installmentFace{};
   std::array<Money, 3> installmentPenalty{};
 };
-ReceiptTotals ReadReceiptTotals(Db& db, const QString& billNo, const QString& control);
+BillReceiptSums ReadBillReceiptSums(Db& db, const QString& billNo, const QString& control);
 
 // The bill number as the look-up seeks it: a number right-aligned in five
 // characters ("12" -> "   12"), any other text as typed.
@@ -49,7 +49,7 @@ QString CertificationBillNumber(const QString& typed);
 struct CertificationLookUp {
   BillLookUpStatus status = BillLookUpStatus::NotOnFile;
   BillHistory bill;
-  ReceiptTotals paid;
+  BillReceiptSums paid;
   QString nextCertNo;
   QDate today;
   bool found() const { return status == BillLookUpStatus::Found; }

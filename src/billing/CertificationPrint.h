@@ -28,7 +28,7 @@ struct CertificationPage {
   QString schoolDebtName;
   ItemAmounts due;  // whole amounts due at discount, face and penalty
   std::array<Money, 3> installments{}, penaltyInstallments{};
-  ReceiptTotals paid;
+  BillReceiptSums paid;
   QString countyPayFlag, municipalPayFlag, schoolPayFlag;
   std::array<QString, 3> installmentPayFlags;
   // The request.

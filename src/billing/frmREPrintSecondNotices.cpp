@@ -26,7 +26,6 @@ const bool registeredMunicipal = RegisterTaskWindow(QStringLiteral("frmREPrintSe
 });
 
 const QString kRunTitle = QStringLiteral("Print Tax Bill Second Notices");
-constexpr qint64 kPaintEveryMs = 100;
 
 QLabel* RightLabel(QWidget* parent, const char* name, const char* caption, double l, double t, double w, double h) {
   QLabel* label = Form::Label(parent, QString::fromLatin1(name), QString::fromLatin1(caption), l, t, w, h);
@@ -61,21 +60,14 @@ frmREPrintSecondNotices::frmREPrintSecondNotices(NoticeKind kind, QWidget* paren
   cmdCancel->setFocusPolicy(Qt::StrongFocus);
   cmdCancel->setShortcut(QKeySequence(Qt::Key_Escape));
 
-  QLabel* lblControl = RightLabel(this, "lblControl", "Control #:", 1080, 3600, 735, 255);
-  txtDistrict = TextBox(this, "txtDistrict", 1920, 3600, 375, 285, 2);
-  QLabel* dash1 = Label(this, "lblControlDash1", "-", 2280, 3600, 135, 255);
-  txtWard = TextBox(this, "txtWard", 2400, 3600, 255, 285, 1);
-  QLabel* dash2 = Label(this, "lblControlDash2", "-", 2640, 3600, 135, 255);
-  txtControl = TextBox(this, "txtControl", 2760, 3600, 975, 285, 6);
-  QLabel* lblName = RightLabel(this, "lblName", "Name:", 360, 3960, 495, 255);
-  txtName = TextBox(this, "txtName", 960, 3960, 3255, 285, 30);
-  for (QLabel* dash : {dash1, dash2}) dash->setAlignment(Qt::AlignCenter);
-  QFont progressFont(Surface::familyFor(QStringLiteral("MS Sans Serif")));
-  progressFont.setPointSizeF(8.25);
-  progressFont.setBold(true);
-  for (QLineEdit* box : {txtDistrict, txtWard, txtControl, txtName}) box->setFont(progressFont);
-  progressLine = {lblControl, txtDistrict, dash1, txtWard, dash2, txtControl, lblName, txtName};
-  for (QWidget* w : progressLine) w->hide();
+  progress.label("lblControl", "Control #:", 1080, 3600, 735)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  txtDistrict = progress.box("txtDistrict", 1920, 3600, 375, 2);
+  progress.label("lblControlDash1", "-", 2280, 3600, 135)->setAlignment(Qt::AlignCenter);
+  txtWard = progress.box("txtWard", 2400, 3600, 255, 1);
+  progress.label("lblControlDash2", "-", 2640, 3600, 135)->setAlignment(Qt::AlignCenter);
+  txtControl = progress.box("txtControl", 2760, 3600, 975, 6);
+  progress.label("lblName", "Name:", 360, 3960, 495)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  txtName = progress.box("txtName", 960, 3960, 3255, 30);
 
   setTabOrder(txtMailDate, txtSControl);
   setTabOrder(txtSControl, txtNumberOfMailers);
@@ -115,15 +107,7 @@ bool frmREPrintSecondNotices::CheckMargin(QLineEdit* box, const QString& word) {
 }
 
 void frmREPrintSecondNotices::ShowProgress(const NoticeBill& bill) {
-  txtDistrict->setText(bill.district);
-  txtWard->setText(bill.ward);
-  txtControl->setText(bill.control);
-  txtName->setText(bill.billedName);
-  // Painting is paced so that it does not hold the run back.
-  if (!lastPaint.isValid() || lastPaint.elapsed() >= kPaintEveryMs) {
-    for (QLineEdit* box : {txtDistrict, txtWard, txtControl, txtName}) box->repaint();
-    lastPaint.restart();
-  }
+  progress.row({{txtDistrict, bill.district}, {txtWard, bill.ward}, {txtControl, bill.control}, {txtName, bill.billedName}});
 }
 
 void frmREPrintSecondNotices::cmdOK_Click() {
@@ -139,8 +123,7 @@ void frmREPrintSecondNotices::cmdOK_Click() {
   if (txtNumberOfMailers->text().isEmpty()) txtNumberOfMailers->setText(QStringLiteral("9999999"));
   const qint64 left = *NoticeWholeNumber(txtLeftMargin->text());
   const qint64 top = *NoticeWholeNumber(txtTopMargin->text());
-  repaint();
-  for (QWidget* w : progressLine) w->show();
+  progress.show();
 
   Db& db = gConnection;
   try {
@@ -153,7 +136,6 @@ void frmREPrintSecondNotices::cmdOK_Click() {
   if (!ChoosePrinter(db, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) return;
 
   // Every letter is gathered and checked before the print job opens.
-  lastPaint.invalidate();
   const NoticeRun run =
       GatherSecondNotices(db, {kind_, txtSControl->text(), limit}, [this](const NoticeBill& b) { ShowProgress(b); });
   if (run.stopped()) {

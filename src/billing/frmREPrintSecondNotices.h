@@ -1,8 +1,8 @@
 #pragma once
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include "billing/SecondNotices.h"
+#include "reports/ProgressDisplay.h"
 
 class QLabel;
 class QLineEdit;
@@ -35,9 +35,9 @@ class frmREPrintSecondNotices : public QWidget {
   NoticeKind kind_;
   QLineEdit *txtMailDate = nullptr, *txtSControl = nullptr, *txtNumberOfMailers = nullptr,
             *txtLeftMargin = nullptr, *txtTopMargin = nullptr;
+  // The progress line: the district, ward, control number and name of each bill examined.
+  ProgressDisplay progress{this};
   QLineEdit *txtDistrict = nullptr, *txtWard = nullptr, *txtControl = nullptr, *txtName = nullptr;
-  QList<QWidget*> progressLine;
   QPushButton *cmdOK = nullptr, *cmdCancel = nullptr;
-  QElapsedTimer lastPaint;
   bool centred = false;
 };

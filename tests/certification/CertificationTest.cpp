@@ -48,9 +48,9 @@ TEST_F(Certification, LooksUpTheBillWithItsHistoryReceiptsNumberAndDate) {
 
 TEST_F(Certification, VoidedReceiptsAreLeftOutOfTheSums) {
   db().exec("UPDATE TCReceipt SET VDate = '2019-04-16' WHERE Recnum = '201904150001'");
-  EXPECT_EQ(ReadReceiptTotals(db(), "   27", "000127").items, ItemAmounts{});
+  EXPECT_EQ(ReadBillReceiptSums(db(), "   27", "000127").items, ItemAmounts{});
   // A receipt of another control number with the same bill number is not this bill's.
-  EXPECT_EQ(ReadReceiptTotals(db(), "  123", "999999").installmentFace[0], Money());
+  EXPECT_EQ(ReadBillReceiptSums(db(), "  123", "999999").installmentFace[0], Money());
 }
 
 TEST_F(Certification, BillNumbersAreRightAlignedInFiveCharacters) {

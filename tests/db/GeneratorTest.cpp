@@ -81,7 +81,14 @@ TEST(GeneratorTest, AmountsFollowTheRatesOfTheDistrict) {
     withSpecials += r.money(QStringLiteral("S2Face")).isZero() ? 0 : 1;
     withExclusion += r.text(QStringLiteral("HFFlag")) == QLatin1String("A") ? 1 : 0;
   });
-  g.db.forEach(QStringLiteral("SELECT * FROM TCAdjust"), {}, [&](const Row& r) { ExpectAmountsFromRates(r, true); });
+  // An exoneration row is the bill after the change: every amount is 0.
+  g.db.forEach(QStringLiteral("SELECT * FROM TCAdjust"), {}, [&](const Row& r) {
+    if (r.text(QStringLiteral("AdjFlag")) != QLatin1String("X")) return ExpectAmountsFromRates(r, true);
+    for (const QString& c : ItemColumns() + QStringList{"Payment1", "Payment2", "Payment3", "PenPayment1",
+                                                        "PenPayment2", "PenPayment3", "ExcFace", "DExcFace",
+                                                        "PExcFace"})
+      EXPECT_TRUE(r.money(c).isZero()) << c.toStdString();
+  });
   EXPECT_GT(withSpecials, 0);
   EXPECT_GT(withExclusion, 0);
 }

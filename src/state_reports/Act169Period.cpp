@@ -1,0 +1,30 @@
+#include "state_reports/Act169Period.h"
+
+#include <QComboBox>
+
+const QStringList& Act169MonthNames() {
+  static const QStringList names = {"January", "February", "March",     "April",   "May",      "June",
+                                    "July",    "August",   "September", "October", "November", "December"};
+  return names;
+}
+
+std::optional<Act169Period> Act169PeriodFor(const QString& monthText, const QString& taxYear) {
+  const int month = int(Act169MonthNames().indexOf(monthText)) + 1;
+  if (month < 1) return std::nullopt;
+  bool ok = false;
+  const int year = taxYear.trimmed().toInt(&ok);
+  if (!ok) return std::nullopt;
+  Act169Period p;
+  const int reportYear = month == 1 ? year + 1 : year;
+  p.reportMonth = QStringLiteral("%1").arg(month, 2, 10, QChar('0'));
+  p.reportYear = QStringLiteral("%1").arg(reportYear, 4, 10, QChar('0'));
+  p.first = QDate(reportYear, month, 1);
+  p.last = p.first.addMonths(1).addDays(-1);
+  return p;
+}
+
+int ListPosition(const QComboBox* box) {
+  for (int i = 0; i < box->count(); ++i)
+    if (box->itemText(i) == box->currentText()) return i;
+  return -1;
+}

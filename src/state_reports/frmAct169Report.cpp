@@ -1,0 +1,196 @@
+#include "state_reports/frmAct169Report.h"
+
+#include <QLabel>
+#include <QPrinter>
+#include <QTimer>
+
+#include "db/Db.h"
+#include "db/Office.h"
+#include "distribution/Distribution.h"
+#include "distribution/WindowSupport.h"
+#include "platform/PainterSurface.h"
+#include "platform/PrintJobs.h"
+#include "platform/Prompter.h"
+#include "reports/FixedText.h"
+#include "shell/Form.h"
+#include "shell/Globals.h"
+#include "shell/PrinterChoice.h"
+#include "shell/TaskWindows.h"
+#include "shell/frmPrintPreview.h"
+#include "utilities/WindowPlacement.h"
+
+REGISTER_TASK_WINDOW(frmAct169Report)
+
+namespace {
+
+const QString kTitle = QStringLiteral("Print Act 169 Report");
+
+QString MunicipalityTypeOf(const QString& btFlag) {
+  if (btFlag == QLatin1String("T")) return QStringLiteral("Township");
+  if (btFlag == QLatin1String("B")) return QStringLiteral("Borough");
+  return QStringLiteral("City");
+}
+
+}  // namespace
+
+frmAct169Report::frmAct169Report() {
+  setObjectName(QStringLiteral("frmAct169Report"));
+  setWindowTitle(kTitle);
+  Form::SetClientSize(this, 4800, 3600);
+  CentreOnFirstShow(this);
+
+  auto* lblMonth = Form::Label(this, QStringLiteral("lblMonth"), QStringLiteral("Month:"), 240, 270, 1095, 255);
+  lblMonth->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  cboMonth = Form::Combo(this, QStringLiteral("cboMonth"), 1440, 240, 2175, 315);
+  cboMonth->setEditable(true);
+  cboMonth->addItems(Act169MonthNames());
+  auto* lblReportType =
+      Form::Label(this, QStringLiteral("lblReportType"), QStringLiteral("Report For:"), 240, 690, 1095, 255);
+  lblReportType->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  cboReportType = Form::Combo(this, QStringLiteral("cboReportType"), 1440, 660, 2175, 315);
+  cboReportType->setEditable(true);
+  auto* label1 = Form::Label(
+      this, QStringLiteral("Label1"),
+      QStringLiteral("The following support documentation will be printed to the printer only when checked:"), 240,
+      1140, 4335, 435);
+  label1->setWordWrap(true);
+  chkPrintDistributionReports = Form::CheckBox(this, QStringLiteral("chkPrintDistributionReports"),
+                                               QStringLiteral("Print Distribution Reports"), 600, 1680, 3495, 255);
+  chkPrintAdjustmentReports = Form::CheckBox(this, QStringLiteral("chkPrintAdjustmentReports"),
+                                             QStringLiteral("Print Adjustment Reports"), 600, 2040, 3495, 255);
+  cmdPrint = Form::Button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"), 360, 2760, 1140, 390);
+  cmdPrintPreview =
+      Form::Button(this, QStringLiteral("cmdPrintPreview"), QStringLiteral("Pre&view"), 1800, 2760, 1140, 390);
+  cmdExit = Form::Button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), 3240, 2760, 1140, 390);
+  connect(cmdPrint, &QPushButton::clicked, this, &frmAct169Report::cmdPrint_Click);
+  connect(cmdPrintPreview, &QPushButton::clicked, this, &frmAct169Report::cmdPrintPreview_Click);
+  connect(cmdExit, &QPushButton::clicked, this, &frmAct169Report::cmdExit_Click);
+
+  // The office: its municipality, its kind and its special taxes.
+  try {
+    const auto key = ReadOfficeKey(gConnection);
+    const auto twpboro = key ? OfficeTwpboro(gConnection) : std::nullopt;
+    if (!key) {
+      missingRow_ = QStringLiteral("the office's row of tbl_District");
+    } else if (!twpboro) {
+      missingRow_ = QStringLiteral("the office's row of tbl_Twpboro");
+    } else if (!CountyMillfile(gConnection)) {
+      missingRow_ = QStringLiteral("the county's settings row of Millfile");
+    } else {
+      heading_.municipalityName = FixedLeft(twpboro->text(QStringLiteral("TwpBoro")), 30);
+      const QString type = MunicipalityTypeOf(twpboro->text(QStringLiteral("BTFlag")));
+      heading_.municipalityType = FixedLeft(type, 8);
+      for (int i = 1; i <= 3; ++i) heading_.specialTaxDescriptions[size_t(i)] = QString(10, ' ');
+      // Four names at most; a fifth tax still counts.
+      const Rows special = OfficeSpecialTaxes(gConnection);
+      heading_.specialTaxCount = int(special.size());
+      for (size_t i = 0; i < special.size() && i < 4; ++i)
+        heading_.specialTaxDescriptions[i + 1] = FixedLeft(special[i].text(QStringLiteral("Desc1")), 10);
+      cboReportType->addItems({QStringLiteral("County"), type, QStringLiteral("School")});
+    }
+  } catch (const DbError& e) {
+    missingRow_ = e.message();
+  }
+  cboMonth->setCurrentIndex(-1);
+  cboReportType->setCurrentIndex(-1);
+  setFocusProxy(cboMonth);
+}
+
+void frmAct169Report::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!missingRow_.isEmpty()) QTimer::singleShot(0, this, [this] { refuseWithoutOfficeRows(); });
+}
+
+bool frmAct169Report::refuseWithoutOfficeRows() {
+  if (missingRow_.isEmpty()) return false;
+  const QString missing = missingRow_;
+  missingRow_.clear();  // said once
+  MsgBox(QStringLiteral("The Act 169 report cannot be printed: %1 is not on file.").arg(missing), MsgButtons::Ok,
+         MsgIcon::Critical, kTitle);
+  DistributionWindow::Close(this);
+  return true;
+}
+
+std::optional<Act169Period> frmAct169Report::period() {
+  auto p = Act169PeriodFor(cboMonth->currentText(), DistributionTaxYear(gConnection));
+  if (!p) {
+    MsgBox(QStringLiteral("Invalid Month Selected."), MsgButtons::Ok, MsgIcon::Exclamation,
+           QStringLiteral("Select Month"));
+    cboMonth->setFocus();
+  }
+  return p;
+}
+
+std::optional<Act169Figures> frmAct169Report::figures(const Act169Period& p) {
+  try {
+    return ComputeAct169Figures(gConnection, p.first, p.last);
+  } catch (const Act169FiguresError& e) {
+    MsgBox(QString::fromStdString(e.what()), MsgButtons::Ok, MsgIcon::Critical, kTitle);
+  } catch (const DbError& e) {
+    MsgBox(QStringLiteral("The figures of the month could not be read: %1").arg(e.message()), MsgButtons::Ok,
+           MsgIcon::Critical, kTitle);
+  }
+  return std::nullopt;
+}
+
+void frmAct169Report::drawPages(Surface& s, const Act169Figures& f, const Act169Period& p, bool preview) {
+  const int position = ListPosition(cboReportType);
+  if (position < 0 || position > 2) return;
+  Act169Heading h = heading_;
+  h.monthText = cboMonth->currentText();
+  h.reportYear = p.reportYear;
+  DrawLevyPage(s, kBodies[size_t(position)], f, h, preview);
+}
+
+void frmAct169Report::cmdPrint_Click() {
+  if (refuseWithoutOfficeRows()) return;
+  if (!ChoosePrinter(gConnection, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) {
+    DistributionWindow::Close(this);
+    return;
+  }
+  const auto p = period();
+  if (!p) return;
+  if (cboReportType->currentText().trimmed().isEmpty()) {
+    MsgBox(QStringLiteral("Reporting District Must Be Specified."), MsgButtons::Ok, MsgIcon::Exclamation,
+           QStringLiteral("Select Reporting District"));
+    cboReportType->setFocus();
+    return;
+  }
+  const auto f = figures(*p);
+  if (!f) return;
+
+  auto job = openPrintJob(PrinterRole::Letter, kTitle);
+  job->setOrientation(PageOrientation::Landscape);
+  job->setPaperSize(1);
+  // The report prints its coloured amounts in colour.
+  if (auto* printer = dynamic_cast<PrinterSurface*>(job.get())) printer->printer().setColorMode(QPrinter::Color);
+  job->setCurrentX(0);
+  job->setFont({QStringLiteral("ARIAL"), job->font().size, false, false, false, false});
+  try {
+    drawPages(*job, *f, *p, false);
+  } catch (const std::exception& e) {
+    job->abortDoc();
+    MsgBox(QStringLiteral("The Act 169 report could not be printed: %1").arg(QString::fromStdString(e.what())),
+           MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    return;
+  }
+  job->endDoc();
+  MsgBox(QStringLiteral("Printing Complete."), MsgButtons::Ok, MsgIcon::None, kTitle);
+  DistributionWindow::Close(this);
+}
+
+void frmAct169Report::cmdPrintPreview_Click() {
+  if (refuseWithoutOfficeRows()) return;
+  const auto p = period();
+  if (!p) return;
+  const auto f = figures(*p);
+  if (!f) return;
+  Surface& s = StartPreview(this);
+  s.setPaperSize(1);
+  s.setCurrentX(0);
+  s.setBold(false);
+  drawPages(s, *f, *p, true);
+  s.endDoc();
+}
+
+void frmAct169Report::cmdExit_Click() { DistributionWindow::Close(this); }

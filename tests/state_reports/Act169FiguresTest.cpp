@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include "db/Db.h"
+#include "distribution/Distribution.h"
+#include "state_reports/Act169Figures.h"
+#include "support/BillChanges.h"
+#include "support/District.h"
+
+namespace {
+
+Money Cents(qint64 c) { return Money::fromCents(c); }
+QDate D(int month, int day) { return QDate(2019, month, day); }
+QDate MonthEnd(int month) { return D(month, 1).addMonths(1).addDays(-1); }
+Act169Figures Month(Db& db, int month) { return ComputeAct169Figures(db, D(month, 1), MonthEnd(month)); }
+
+Act169Stage Stage(std::initializer_list<std::pair<Item, qint64>> amounts) {
+  Act169Stage s;
+  for (const auto& [item, cents] : amounts) s[item] = Cents(cents);
+  return s;
+}
+
+// ------------------------------------------------------------------ booking
+
+TEST(Act169Booking, EachBodyIsAnIncreaseAReductionADeletionOrNothing) {
+  struct Case {
+    const char* what;
+    Act169Stage p, l;
+    Act169Stage increases, reductions, deletions;
+  };
+  const Case cases[] = {
+      {"rise, one item down", Stage({{Item::County, 10000}, {Item::Library, 2000}}),
+       Stage({{Item::County, 14000}, {Item::Library, 1000}}), Stage({{Item::County, 4000}, {Item::Library, -1000}}),
+       {}, {}},
+      {"fall", Stage({{Item::County, 10000}}), Stage({{Item::County, 8000}}), {}, Stage({{Item::County, -2000}}), {}},
+      {"fall to zero", Stage({{Item::County, 10000}, {Item::CountyDebt, 500}}), Stage({}), {}, {},
+       Stage({{Item::County, -10000}, {Item::CountyDebt, -500}})},
+      {"equal total, items moved", Stage({{Item::County, 10000}, {Item::Library, 500}}),
+       Stage({{Item::County, 10500}}), {}, {}, {}},
+      {"from an exonerated bill", Stage({}), Stage({{Item::County, 5000}}), Stage({{Item::County, 5000}}), {}, {}},
+      {"zero stays zero", Stage({}), Stage({}), {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    Act169Figures f;
+    BookBodyAdjustment(f, Body::County, c.p, c.l);
+    EXPECT_EQ(f.IncreasesInMonth, c.increases) << c.what;
+    EXPECT_EQ(f.ReductionsInMonth, c.reductions) << c.what;
+    EXPECT_EQ(f.DeletionsInMonth, c.deletions) << c.what;
+  }
+  // Only the body's own items are booked.
+  Act169Figures f;
+  BookBodyAdjustment(f, Body::School, Stage({{Item::County, 100}, {Item::School, 100}}),
+                     Stage({{Item::County, 900}, {Item::School, 300}}));
+  EXPECT_EQ(f.IncreasesInMonth, Stage({{Item::School, 200}}));
+}
+
+// ------------------------------------------------------------------ fixture
+
+// A receipt of a bill paying the bodies named by their letters at discount,
+// with an overage and a refund, as posting writes it.
+QString Pay(Db& db, const QString& billNo, const QDate& day, const QString& bodies, qint64 overage = 0,
+            qint64 refund = 0) {
+  const Row bill = *db.queryOne("SELECT * FROM TCMaster WHERE BillNo = ?", {billNo});
+  const qint64 sequence = db.scalar("SELECT ReceiptNum FROM TCReceiptNum").toLongLong();
+  db.exec("UPDATE TCReceiptNum SET ReceiptNum = ReceiptNum + 1");
+  const QString recnum = day.toString("yyyyMMdd") + QString("%1").arg(sequence, 4, 10, QChar('0'));
+  QStringList columns = {"Control", "BillNo", "Recnum", "Name", "RDate", "Overage", "Refund", "Payor", "Checknum",
+                         "CPayFlag", "TPayFlag", "SPayFlag", "CDisbNum", "TDisbNum", "SDisbNum"};
+  QVariantList values = {bill.text("Control"), billNo, recnum, bill.text("Name"), IsoDate(day), overage, refund,
+                         bill.text("Name"), "1001"};
+  for (Body b : kBodies) values << (bodies.contains(QChar(BodyLetter(b))) ? "D" : " ");
+  values << kUndistributedKey << kUndistributedKey << kUndistributedKey;
+  for (const TaxItem& item : kTaxItems) {
+    if (!bodies.contains(QChar(BodyLetter(item.body)))) continue;
+    columns << item.face << item.discount;
+    values << bill.money(item.face).toVariant() << (bill.money(item.discount) - bill.money(item.face)).toVariant();
+  }
+  QStringList marks;
+  for (int i = 0; i < columns.size(); ++i) marks << "?";
+  db.exec(QString("INSERT INTO TCReceipt (%1) VALUES (%2)").arg(columns.join(", "), marks.join(", ")), values);
+  return recnum;
+}
+
+// The void of a receipt: its copy with every amount negated, not yet distributed.
+void Void(Db& db, const QString& recnum, const QDate& day) {
+  QStringList copied = {"Control", "BillNo", "Recnum", "Name", "RDate", "Payor", "Checknum", "CPayFlag",
+                        "TPayFlag", "SPayFlag"};
+  QStringList selected = copied;
+  QStringList negated = ItemColumns();
+  negated << "Overage" << "Refund";
+  for (const QString& c : negated) selected << "-" + c;
+  db.exec(QString("INSERT INTO TCVoidReceipt (%1, %2, RCDisbNum, RTDisbNum, RSDisbNum, VDate, Reason, CDisbNum, "
+                  "TDisbNum, SDisbNum, SysDate) SELECT %3, CDisbNum, TDisbNum, SDisbNum, ?, 'WRONG BILL', ?, ?, ?, ? "
+                  "FROM TCReceipt WHERE Recnum = ?")
+              .arg(copied.join(", "), negated.join(", "), selected.join(", ")),
+          {IsoDate(day), kUndistributedKey, kUndistributedKey, kUndistributedKey, IsoDate(day), recnum});
+  db.exec("UPDATE TCReceipt SET VDate = ? WHERE Recnum = ?", {IsoDate(day), recnum});
+}
+
+void Distribute(Db& db, Body body, int number, const QDate& day, const QDate& deposit) {
+  DistributeBody(db, {body, number, day, deposit});
+}
+
+// What the levy page sums for line 1 (before the month), item by item.
+Act169Stage LevyAtStart(const Act169Figures& f) {
+  Act169Stage s;
+  for (const auto& t : kTaxItems)
+    s[t.item] = f.DuplicateAsBilled[t.item] + f.AdditionsBeforeMonth[t.item] + f.AdjustmentsBeforeMonth[t.item] -
+                f.DistributedBeforeMonth[t.item];
+  return s;
+}
+
+Act169Stage LevyAtEnd(const Act169Figures& f) {
+  Act169Stage s = LevyAtStart(f);
+  for (const auto& t : kTaxItems)
+    s[t.item] += f.AdditionsInMonth[t.item] + f.IncreasesInMonth[t.item] + f.ReductionsInMonth[t.item] +
+                 f.DeletionsInMonth[t.item] - f.FaceCollectedInMonth[t.item];
+  return s;
+}
+
+// Each body's remittances add up to what its figures say it was paid.
+void ExpectRemittancesFoot(const Act169Figures& f) {
+  for (Body body : kBodies) {
+    Money remitted;
+    for (const auto& r : f.remittances(body)) remitted += r.Amount + r.VoidAmount;
+    Money collected = f.OverpaymentsInMonth[body];
+    for (const auto& t : kTaxItems)
+      if (t.body == body)
+        collected += f.FaceCollectedInMonth[t.item] + f.PenaltiesInMonth[t.item] + f.DiscountsInMonth[t.item];
+    EXPECT_EQ(remitted, collected) << BodyLetter(body);
+  }
+}
+
+class Act169FiguresTest : public ::testing::Test {
+ protected:
+  // The district's two receipts (bill 27 at discount on 4/15, bill 123's
+  // first school installment on 8/20) and a year of changes and collections:
+  //  April  county, municipal and school distribution 1 (deposited 4/16)
+  //  May    bill 1 lowered then raised; bill A0001 added (5/20) and adjusted;
+  //         bill 145 adjusted (5/10); bill 12 paid its county share, bill 2
+  //         its municipal (with an overage and a refund) and school shares,
+  //         distributed (deposited 5/31)
+  //  June   both receipts voided: distributions 3 carry only the voids
+  void SetUp() override {
+    Distribute(db, Body::County, 1, D(4, 16), D(4, 16));
+    Distribute(db, Body::Municipal, 1, D(4, 16), D(4, 16));
+    Distribute(db, Body::School, 1, D(4, 16), D(4, 16));
+    RecordChange(db, "    1", 1, D(5, 1), "A", "APPEAL", {{"County", 20000}});
+    RecordChange(db, "    1", 2, D(5, 31), "A", "REVIEW", {{"County", 30000}});
+    RecordChange(db, "A0001", 1, D(5, 25), "A", "CORRECTION", {{"School", 100000}});
+    const QString county = Pay(db, "   12", D(5, 2), "C");
+    const QString others = Pay(db, "    2", D(5, 2), "TS", 150, 200);
+    for (Body b : kBodies) Distribute(db, b, 2, D(5, 30), D(5, 31));
+    Void(db, county, D(6, 5));
+    Void(db, others, D(6, 5));
+    for (Body b : kBodies) Distribute(db, b, 3, D(6, 10), D(6, 10));
+  }
+  TestDistrict district;
+  Db& db = district.db();
+};
+
+TEST_F(Act169FiguresTest, TheDuplicateAsBilledLeavesOutNonTaxableAndAddedBills) {
+  const Act169Figures f = Month(db, 5);
+  EXPECT_EQ(f.DuplicateBillCount, 9);
+  const Money county = Money::fromVariant(
+      db.scalar("SELECT sum(County) FROM TCMaster WHERE BillNo NOT IN ('X0001', 'A0001')"));
+  EXPECT_EQ(f.DuplicateAsBilled[Item::County], county);
+  // Bill A0001, added on 5/20, is an addition of May and before June.
+  EXPECT_EQ(f.AdditionsInMonth[Item::County], Cents(33800));
+  EXPECT_TRUE(f.AdditionsBeforeMonth[Item::County].isZero());
+  EXPECT_EQ(Month(db, 6).AdditionsBeforeMonth[Item::School], Cents(107250));
+  EXPECT_TRUE(Month(db, 6).AdditionsInMonth[Item::School].isZero());
+  // Both ends of the month count, whole days.
+  EXPECT_EQ(ComputeAct169Figures(db, D(5, 20), D(5, 20)).AdditionsInMonth[Item::County], Cents(33800));
+  EXPECT_TRUE(ComputeAct169Figures(db, D(5, 21), D(5, 31)).AdditionsInMonth[Item::County].isZero());
+}
+
+TEST_F(Act169FiguresTest, AdjustmentsOfTheMonthAndBefore) {
+  const Act169Figures may = Month(db, 5);
+  // Bill 145: its March adjustment is before May (against the bill as billed).
+  EXPECT_EQ(may.AdjustmentsBeforeMonth[Item::County], Cents(18720 - 20800));
+  // In May: bill 145 falls (adjustment 2 against adjustment 1), bill 1 went
+  // down and back up past where it was (one increase), bill A0001's school
+  // rose against its TCMaster row.
+  EXPECT_EQ(may.IncreasesInMonth[Item::County], Cents(30000 - 26260));
+  EXPECT_EQ(may.ReductionsInMonth[Item::County], Cents(17680 - 18720));
+  EXPECT_TRUE(may.IncreasesInMonth[Item::School].isZero());
+  EXPECT_EQ(may.ReductionsInMonth[Item::School], Cents((56100 - 59400) + (100000 - 107250)));
+  EXPECT_EQ(may.DeletionsInMonth, Act169Stage());
+  // In June everything of May is before the month.
+  const Act169Figures june = Month(db, 6);
+  EXPECT_EQ(june.AdjustmentsBeforeMonth[Item::County], Cents((17680 - 20800) + (30000 - 26260)));
+  EXPECT_EQ(june.IncreasesInMonth, Act169Stage());
+  // An adjustment on the month's first and on its last day counts.
+  EXPECT_EQ(ComputeAct169Figures(db, D(5, 31), D(5, 31)).IncreasesInMonth[Item::County], Cents(30000 - 20000));
+  EXPECT_EQ(ComputeAct169Figures(db, D(5, 1), D(5, 1)).ReductionsInMonth[Item::County], Cents(20000 - 26260));
+}
+
+TEST_F(Act169FiguresTest, AnExonerationIsTheStateBeforeButNeverAnAdjustment) {
+  RecordChange(db, "    3", 1, D(7, 2), "X", "EXEMPT", NoTax());
+  RecordChange(db, "    3", 2, D(7, 20), "A", "REINSTATED", {{"County", 5000}});
+  const Act169Figures july = Month(db, 7);
+  EXPECT_EQ(july.IncreasesInMonth, Stage({{Item::County, 5000}}));
+  EXPECT_EQ(july.DeletionsInMonth, Act169Stage());
+  EXPECT_EQ(Month(db, 8).AdjustmentsBeforeMonth[Item::County],
+            Cents((17680 - 20800) + (30000 - 26260) + 5000 - 33800));
+  // A school deleted in the month: minus what it was before.
+  RecordChange(db, "   12", 1, D(7, 9), "A", "SCHOOL EXEMPT", {{"School", 0}, {"Sch1Face", 0}});
+  EXPECT_EQ(Month(db, 7).DeletionsInMonth, Stage({{Item::School, -49500}, {Item::SchoolDebt, -2850}}));
+}
+
+TEST_F(Act169FiguresTest, CollectionsAndRemittancesOfTheMonth) {
+  const Row bill12 = *db.queryOne("SELECT * FROM TCMaster WHERE BillNo = '   12'");
+  const Row bill2 = *db.queryOne("SELECT * FROM TCMaster WHERE BillNo = '    2'");
+  const Act169Figures may = Month(db, 5);
+  EXPECT_EQ(may.FaceCollectedInMonth[Item::County], bill12.money("County"));
+  EXPECT_EQ(may.DiscountsInMonth[Item::County], bill12.money("DCounty") - bill12.money("County"));
+  EXPECT_EQ(may.FaceCollectedInMonth[Item::School], bill2.money("School"));
+  EXPECT_TRUE(may.PenaltiesInMonth.body(Body::School).isZero());
+  // The overage and the refund ride on the first body the receipt paid.
+  EXPECT_EQ(may.OverpaymentsInMonth, (Act169BodyAmounts{Cents(0), Cents(350), Cents(0)}));
+  ASSERT_EQ(may.CountyRemittances.size(), 1u);
+  EXPECT_EQ(may.CountyRemittances[0].DisbNum, 2);
+  EXPECT_EQ(may.CountyRemittances[0].DisbDate, D(5, 30));
+  ExpectRemittancesFoot(may);
+  // April's distributions are before May.
+  EXPECT_EQ(may.DistributedBeforeMonth[Item::County], Cents(31200));
+  EXPECT_EQ(Month(db, 4).FaceCollectedInMonth[Item::County], Cents(31200));
+
+  // June: distributions that carry only the void.
+  const Act169Figures june = Month(db, 6);
+  EXPECT_EQ(june.FaceCollectedInMonth[Item::County], -bill12.money("County"));
+  ASSERT_EQ(june.CountyRemittances.size(), 1u);
+  EXPECT_LT(june.CountyRemittances[0].Amount, Money());
+  ASSERT_EQ(june.SchoolRemittances.size(), 1u);
+  EXPECT_TRUE(june.SchoolRemittances[0].Amount.isZero());
+  EXPECT_LT(june.SchoolRemittances[0].VoidAmount, Money());
+  EXPECT_EQ(june.SchoolVoidCount, 1);
+  EXPECT_EQ(may.SchoolVoidCount, 0);
+  ExpectRemittancesFoot(june);
+  // A month without distributions has no remittances.
+  EXPECT_TRUE(Month(db, 7).CountyRemittances.empty());
+  EXPECT_TRUE(Month(db, 7).FaceCollectedInMonth.body(Body::School).isZero());
+}
+
+TEST_F(Act169FiguresTest, TheOfficeOfDistrict16LeavesMunicipalRefundsOut) {
+  db.exec("UPDATE tbl_District SET District = ?", {kRefundsNotOverpaidDistrict});
+  const Act169Figures may = Month(db, 5);
+  EXPECT_EQ(may.OverpaymentsInMonth, (Act169BodyAmounts{Cents(0), Cents(150), Cents(0)}));
+  ExpectRemittancesFoot(may);
+  db.exec("DELETE FROM tbl_District");
+  EXPECT_THROW(Month(db, 5), Act169FiguresError);
+}
+
+TEST_F(Act169FiguresTest, EachMonthEndsWhereTheNextBegins) {
+  for (int month = 3; month <= 11; ++month) {
+    const Act169Figures f = Month(db, month);
+    EXPECT_EQ(LevyAtEnd(f), LevyAtStart(Month(db, month + 1))) << month;
+    EXPECT_EQ(f, Month(db, month)) << "a second run gives the same figures";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "distribution/Distribution.h"
+#include "platform/PrintJobs.h"
+#include "platform/Printers.h"
+#include "shell/Globals.h"
+#include "shell/TaskWindows.h"
+#include "state_reports/frmAct169Report.h"
+#include "support/District.h"
+#include "support/ScriptedPrompter.h"
+
+namespace {
+
+// Print jobs opened while it lives, kept as recordings.
+class Jobs {
+ public:
+  Jobs() {
+    setPrintJobFactory([this](PrinterRole, const QString&) -> std::unique_ptr<Surface> {
+      return std::make_unique<Kept>(*this);
+    });
+  }
+  ~Jobs() { setPrintJobFactory({}); }
+  struct Job {
+    QStringList texts;
+    int pages = 0;
+    bool finished = false;
+    PageOrientation orientation = PageOrientation::Portrait;
+  };
+  std::vector<Job> jobs;
+
+ private:
+  class Kept : public RecordingSurface {
+   public:
+    explicit Kept(Jobs& owner) : owner_(owner) {}
+    ~Kept() override {
+      Job j;
+      for (const auto& t : texts) j.texts << t.text;
+      j.pages = pages;
+      j.finished = finished;
+      j.orientation = orientation();
+      owner_.jobs.push_back(j);
+    }
+
+   private:
+    Jobs& owner_;
+  };
+};
+
+const QString kName = QStringLiteral("frmAct169Report");
+
+frmAct169Report* Open() {
+  ShowTaskWindow(kName);
+  return TaskWindowAs<frmAct169Report>(kName);
+}
+
+bool Closed() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return ExistingTaskWindow(kName) == nullptr;
+}
+
+class Act169Window : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (const QString& name : {kName, QStringLiteral("frmPrintPreview")})
+      if (QWidget* w = ExistingTaskWindow(name)) delete w;
+  }
+  TestDistrict district;
+  Db& db = district.db();
+  ScriptedPrompter prompts;
+};
+
+TEST_F(Act169Window, OpensIdleWithTheOfficesBodies) {
+  auto* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), "Print Act 169 Report");
+  EXPECT_EQ(w->cboMonth->currentText(), "");
+  EXPECT_EQ(w->cboMonth->count(), 12);
+  EXPECT_EQ(w->cboMonth->itemText(0), "January");
+  ASSERT_EQ(w->cboReportType->count(), 3);
+  EXPECT_EQ(w->cboReportType->itemText(1), "Township");
+  EXPECT_EQ(w->cboReportType->currentText(), "");
+  EXPECT_FALSE(w->chkPrintAdjustmentReports->isChecked());
+  EXPECT_EQ(w->heading().municipalityName, "MOUNT PLEASANT TWP            ");
+  EXPECT_EQ(w->heading().specialTaxCount, 2);
+  EXPECT_EQ(w->heading().specialTaxDescriptions[1], "HYDRANT   ");
+  delete w;
+  // A lower-case flag is a city; a fifth special tax counts but has no name.
+  db.exec("UPDATE tbl_Twpboro SET BTFlag = 'b' WHERE District = '25' AND Ward = '0'");
+  for (int key = 3; key <= 5; ++key)
+    db.exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', ?, ?, 0.1)",
+            {QString::number(key), QString("A LONGER TAX NAME %1").arg(key)});
+  w = Open();
+  EXPECT_EQ(w->cboReportType->itemText(1), "City");
+  EXPECT_EQ(w->heading().specialTaxCount, 5);
+  EXPECT_EQ(w->heading().specialTaxDescriptions[4], "A LONGER T");
+}
+
+TEST_F(Act169Window, MonthAndReportTypeAreChecked) {
+  Jobs jobs;
+  auto* w = Open();
+  w->cboMonth->setEditText("march");
+  w->cmdPrintPreview_Click();
+  ASSERT_EQ(prompts.log.size(), 1u);
+  EXPECT_EQ(prompts.log[0].request.text, "Invalid Month Selected.");
+  EXPECT_EQ(prompts.log[0].request.title, "Select Month");
+  EXPECT_EQ(prompts.log[0].request.icon, MsgIcon::Exclamation);
+  EXPECT_EQ(w->focusWidget(), w->cboMonth);
+  prompts.clear();
+  w->cboMonth->setEditText("March");
+  w->cmdPrint_Click();
+  ASSERT_EQ(prompts.log.size(), 1u);
+  EXPECT_EQ(prompts.log[0].request.text, "Reporting District Must Be Specified.");
+  EXPECT_EQ(prompts.log[0].request.title, "Select Reporting District");
+  EXPECT_TRUE(jobs.jobs.empty());
+  EXPECT_FALSE(Closed());
+}
+
+TEST_F(Act169Window, AReportTypeOutsideTheListPrintsNoPage) {
+  Jobs jobs;
+  auto* w = Open();
+  w->cboMonth->setEditText("April");
+  w->cboReportType->setEditText("Borough");
+  w->cmdPrint_Click();
+  ASSERT_EQ(jobs.jobs.size(), 1u);
+  EXPECT_TRUE(jobs.jobs[0].texts.isEmpty());
+  ASSERT_EQ(prompts.log.size(), 1u);
+  EXPECT_EQ(prompts.log[0].request.text, "Printing Complete.");
+  EXPECT_EQ(prompts.log[0].request.title, "Print Act 169 Report");
+  EXPECT_TRUE(Closed());
+}
+
+TEST_F(Act169Window, NoLetterPrinterClosesTheWindow) {
+  Jobs jobs;
+  db.exec("DELETE FROM tbl_Printers WHERE PrinterType = 'Letter'");
+  auto* w = Open();
+  w->cboMonth->setEditText("bad");  // not even looked at
+  w->cmdPrint_Click();
+  ASSERT_EQ(prompts.log.size(), 1u);
+  EXPECT_EQ(prompts.log[0].request.text, "There is currently no LETTER size printer assigned.");
+  EXPECT_TRUE(jobs.jobs.empty());
+  EXPECT_TRUE(Closed());
+}
+
+TEST_F(Act169Window, AMissingOfficeRowIsNamedAndTheWindowCloses) {
+  Jobs jobs;
+  db.exec("DELETE FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'");
+  Open();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(prompts.log.size(), 1u);
+  EXPECT_EQ(prompts.log[0].request.text,
+            "The Act 169 report cannot be printed: the office's row of tbl_Twpboro is not on file.");
+  EXPECT_TRUE(jobs.jobs.empty());
+  EXPECT_TRUE(Closed());
+}
+
+TEST_F(Act169Window, PreviewThenPrintFromThePreview) {
+  Jobs jobs;
+  auto* w = Open();
+  w->cboMonth->setCurrentIndex(3);
+  w->cboReportType->setCurrentIndex(2);
+  w->cmdPrintPreview_Click();
+  EXPECT_TRUE(prompts.log.empty());
+  EXPECT_FALSE(Closed());
+  ASSERT_NE(gPreviewSurface, nullptr);
+  QWidget* preview = ExistingTaskWindow("frmPrintPreview");
+  ASSERT_NE(preview, nullptr);
+  QMetaObject::invokeMethod(preview, "cmdPrint_Click");
+  ASSERT_EQ(jobs.jobs.size(), 1u);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(ExistingTaskWindow("frmPrintPreview") == nullptr || ExistingTaskWindow("frmPrintPreview")->isHidden());
+  const auto& job = jobs.jobs[0];
+  EXPECT_EQ(job.orientation, PageOrientation::Landscape);
+  EXPECT_TRUE(job.texts.contains("School Report"));
+  EXPECT_TRUE(job.texts.contains("For The Month Of April, 2019"));
+  EXPECT_EQ(job.pages, 1);
+  EXPECT_TRUE(Closed());
+}
+
+// Each body's page printed on the built-in "PDF" printer.
+TEST_F(Act169Window, PrintsEachBodyOnThePdfPrinter) {
+  QTemporaryDir folder;
+  const QString keep = qEnvironmentVariable("TAXCOLL_ACT169_PDF_DIR");
+  const QString dir = keep.isEmpty() ? folder.path() : keep;
+  qputenv("TAXCOLL_PRINT_DIR", dir.toUtf8());
+  setPrintJobFactory([](PrinterRole, const QString& name) { return OpenPrinterJob(kPdfPrinterName, name); });
+  // April's collections: the district's receipt of bill 27, paid over on 4/16.
+  for (Body b : kBodies) DistributeBody(db, {b, 1, QDate(2019, 4, 16), QDate(2019, 4, 16)});
+  for (int body = 0; body < 3; ++body) {
+    auto* w = Open();
+    w->cboMonth->setCurrentIndex(3);
+    w->cboReportType->setCurrentIndex(body);
+    w->cmdPrint_Click();
+    EXPECT_TRUE(Closed());
+  }
+  setPrintJobFactory({});
+  qunsetenv("TAXCOLL_PRINT_DIR");
+  EXPECT_EQ(QDir(dir).entryList({"Print Act 169 Report*.pdf"}).size(), 3);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include "adjustments/PaidBillRefund.h"
 #include "adjustments/WindowHandOffs.h"
+#include "shell/DatabaseErrors.h"
 #include "platform/Clock.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
@@ -590,7 +591,13 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus() {
   txtBillNo->setText(FormatRightAligned(txtBillNo->text(), QStringLiteral("####0")));
   SuppressLookUp = false;
   NextAdjNo = 1;
-  BillLookUp found = ReadBillHistory(gConnection, txtBillNo->text());
+  BillLookUp found;
+  try {
+    found = ReadBillHistory(gConnection, txtBillNo->text());
+  } catch (const DbError& e) {
+    ReportDbError(e, kTitle);  // nothing shown or written; the number stays for another try
+    return;
+  }
   if (found.status == BillLookUpStatus::NotOnFile) {
     MsgBox(QStringLiteral("Bill Number Not On File"), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
     cmdClearScreen_Click();

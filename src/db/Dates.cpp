@@ -39,7 +39,7 @@ QString ShortDate(const QVariant& stored) { return ShortDate(DateFromIso(stored)
 
 std::optional<QDate> ParseTypedDate(const QString& text) {
   static const QRegularExpression re(
-      QStringLiteral("^\\s*(\\d{1,2})\\s*[/-]\\s*(\\d{1,2})\\s*[/-]\\s*(\\d{2}|\\d{4})\\s*$"));
+      QStringLiteral("^\\s*([0-9]{1,2})\\s*[/-]\\s*([0-9]{1,2})\\s*[/-]\\s*([0-9]{2}|[0-9]{4})\\s*$"));
   auto m = re.match(text);
   if (!m.hasMatch()) {
     QDate iso = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));

@@ -13,14 +13,31 @@ QString nextConnectionName() {
   return QStringLiteral("taxcoll-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
+}  // namespace
+
+// The engine's own words, without the driver's "Unable to execute statement"
+// or "Unable to fetch row" behind them.
+void ThrowDbError(const QSqlError& e, const QString& sql) {
+  QString text = e.databaseText().trimmed();
+  if (text.isEmpty()) text = e.driverText().trimmed();
+  // SQLITE_BUSY (5) and SQLITE_LOCKED (6), extended codes included.
+  bool ok = false;
+  const int code = e.nativeErrorCode().toInt(&ok);
+  const bool busy = (ok && ((code & 0xFF) == 5 || (code & 0xFF) == 6)) ||
+                    text.contains(QStringLiteral("database is locked"), Qt::CaseInsensitive);
+  throw DbError(text, sql, busy);
+}
+
+namespace {
+
 QSqlQuery prepare(QSqlDatabase& db, const QString& sql, const QVariantList& params,
                   bool forwardOnly) {
   if (!db.isOpen()) throw DbError(QStringLiteral("The database is not open."), sql);
   QSqlQuery q(db);
   q.setForwardOnly(forwardOnly);
-  if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+  if (!q.prepare(sql)) ThrowDbError(q.lastError(), sql);
   for (const auto& p : params) q.addBindValue(p);
-  if (!q.exec()) throw DbError(q.lastError().text(), sql);
+  if (!q.exec()) ThrowDbError(q.lastError(), sql);
   return q;
 }
 
@@ -58,6 +75,13 @@ Decimal Row::decimal(const QString& column) const { return Decimal::fromVariant(
 QDate Row::date(const QString& column) const { return DateFromIso(value(column)); }
 
 QDateTime Row::dateTime(const QString& column) const { return DateTimeFromIso(value(column)); }
+
+QString DbError::userText() const {
+  if (busy_)
+    return QStringLiteral("The tax collector data file is in use by another program. Nothing was changed; "
+                          "please try again in a moment.");
+  return message();
+}
 
 Db::Db() : Db(nextConnectionName()) {}
 
@@ -125,6 +149,10 @@ int Db::exec(const QString& sql, const QVariantList& params) {
   return q.numRowsAffected();
 }
 
+void Db::setBusyTimeout(int milliseconds) {
+  query(QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds));
+}
+
 void Db::execScript(const QString& script) {
   // Statements end with ";" at a line end; "--" comments are dropped first.
   QStringList lines;
@@ -151,18 +179,25 @@ Rows Db::query(const QString& sql, const QVariantList& params) {
   QSqlQuery q = prepare(db_, sql, params, true);
   Rows rows;
   while (q.next()) rows.emplace_back(q.record());
+  if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
   return rows;
 }
 
 std::optional<Row> Db::queryOne(const QString& sql, const QVariantList& params) {
   QSqlQuery q = prepare(db_, sql, params, true);
-  if (!q.next()) return std::nullopt;
+  if (!q.next()) {
+    if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
+    return std::nullopt;
+  }
   return Row(q.record());
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& params) {
   QSqlQuery q = prepare(db_, sql, params, true);
-  if (!q.next()) return {};
+  if (!q.next()) {
+    if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
+    return {};
+  }
   return q.value(0);
 }
 
@@ -170,6 +205,7 @@ void Db::forEach(const QString& sql, const QVariantList& params,
                  const std::function<void(const Row&)>& each) {
   QSqlQuery q = prepare(db_, sql, params, true);
   while (q.next()) each(Row(q.record()));
+  if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
 }
 
 void Db::scan(const QString& sql, const QVariantList& params, const std::function<void(const QSqlQuery&)>& each) {

@@ -15,14 +15,26 @@
 // A database statement the engine refused. what() holds the engine's message.
 class DbError : public std::runtime_error {
  public:
-  DbError(const QString& message, const QString& sql)
-      : std::runtime_error(message.toStdString()), sql_(sql) {}
+  DbError(const QString& message, const QString& sql, bool busy = false)
+      : std::runtime_error(message.toStdString()), sql_(sql), busy_(busy) {}
   QString message() const { return QString::fromStdString(what()); }
   const QString& sql() const { return sql_; }
+  // Another program held the file locked for longer than the connection
+  // waits: the same step can succeed a moment later.
+  bool busy() const { return busy_; }
+  // What a message box tells the user: for a locked file that the file is in
+  // use and to try again, else the engine's message.
+  QString userText() const;
 
  private:
   QString sql_;
+  bool busy_ = false;
 };
+
+class QSqlError;
+// Throws the DbError for a statement the engine refused: the engine's own
+// words (without the driver's tails), and whether the file was locked.
+[[noreturn]] void ThrowDbError(const QSqlError& error, const QString& sql);
 
 // One row of a result, read by column name (names are not case-sensitive).
 // The typed readers treat a null as the empty text or 0.
@@ -97,6 +109,9 @@ class Db {
   bool hasTable(const QString& table);
 
   int transactionDepth() const { return depth_; }
+  // How long a statement waits for another program's lock before it fails
+  // (5 seconds unless set).
+  void setBusyTimeout(int milliseconds);
 
  private:
   friend class Transaction;

@@ -50,7 +50,8 @@ std::optional<std::pair<__int128, int>> parsePlain(QStringView t) {
       point = true;
       continue;
     }
-    if (!c.isDigit()) return std::nullopt;
+    // Only the digits 0-9: other scripts' digits are no number here.
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
     if (++digits > 30) return std::nullopt;
     m = m * 10 + (c.unicode() - '0');
     if (point) ++scale;
@@ -200,7 +201,24 @@ Decimal Decimal::rounded(int places) const {
   return d;
 }
 
+namespace {
+// Up to 18 integer digits of cents stay far inside 128 bits; anything longer
+// cannot be an amount.
+constexpr __int128 kInt64Max = __int128(INT64_MAX);
+}  // namespace
+
+bool Decimal::fitsInMoney() const {
+  if (scale_ < 2) {
+    // m_ * 10^(2 - scale_) must fit: compare before multiplying.
+    const __int128 limit = kInt64Max / pow10(2 - scale_);
+    return m_ <= limit && m_ >= -limit;
+  }
+  const __int128 cents = roundDrop(m_, scale_ - 2);
+  return cents <= kInt64Max && cents >= -kInt64Max;
+}
+
 Money Decimal::toMoney() const {
+  if (!fitsInMoney()) throw std::overflow_error("The amount " + toString().toStdString() + " is too large.");
   __int128 cents = scale_ <= 2 ? m_ * pow10(2 - scale_) : roundDrop(m_, scale_ - 2);
   return Money::fromCents(std::int64_t(cents));
 }

@@ -72,7 +72,11 @@ class Decimal {
   Decimal dividedBy(const Decimal& o, int places = 12) const;
   // Rounded half up (away from zero) to `places` decimals.
   Decimal rounded(int places) const;
-  Money toMoney() const;  // rounded half up to the cent
+  // Rounded half up to the cent; throws std::overflow_error when the amount
+  // does not fit in 64-bit cents (never wraps).
+  Money toMoney() const;
+  // Whether toMoney() can hold this value.
+  bool fitsInMoney() const;
   double toDouble() const;
   QString toString() const;  // plain decimal text without trailing zeros
   bool isZero() const { return m_ == 0; }

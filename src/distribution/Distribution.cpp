@@ -1,5 +1,8 @@
 #include "distribution/Distribution.h"
 
+#include <stdexcept>
+#include <string>
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -53,11 +56,11 @@ QString DistributionInsert(const QString& table, Body body) {
 class Prepared {
  public:
   Prepared(Db& db, const QString& sql) : sql_(sql), query_(db.handle()) {
-    if (!query_.prepare(sql)) throw DbError(query_.lastError().text(), sql);
+    if (!query_.prepare(sql)) ThrowDbError(query_.lastError(), sql);
   }
   void run(const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i) query_.bindValue(i, values[i]);
-    if (!query_.exec()) throw DbError(query_.lastError().text(), sql_);
+    if (!query_.exec()) ThrowDbError(query_.lastError(), sql_);
   }
 
  private:
@@ -206,6 +209,11 @@ std::optional<EntryProblem> CheckDistributionEntry(Body body, DistributionEntry&
   }
 
   const QString invalidNumber = QStringLiteral("Invalid ") + word + QStringLiteral(" Distribution Number");
+  // After 99 only a further run of 99 itself is possible: 100 has no key.
+  if (e.previousNumber.trimmed().toInt() >= kLastDistributionNumber &&
+      TwoDigitNumber(e.number) != QStringLiteral("99"))
+    return EntryProblem{LastNumberReachedMessage(word + QStringLiteral(" Distribution")), numberTitle,
+                        EntryField::Number};
   const QString twoDigits = TwoDigitNumber(e.number);
   if (twoDigits.isEmpty()) return EntryProblem{invalidNumber, numberTitle, EntryField::Number};
   e.number = twoDigits;
@@ -228,6 +236,9 @@ std::optional<EntryProblem> CheckDistributionEntry(Body body, DistributionEntry&
 }
 
 DistributionCount DistributeBody(Db& db, const DistributionOrder& order, const DistributionProgress& progress) {
+  // A number without a two-digit key is never written.
+  if (order.number < 1 || order.number > kLastDistributionNumber)
+    throw std::out_of_range("Distribution number " + std::to_string(order.number) + " has no key.");
   const QString key = DistributionKey(DistributionTaxYear(db), order.number);
   // Every receipt number of the distribution day or earlier compares lower or equal.
   const QString lastReceipt = order.disbDate.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("9999");
@@ -271,7 +282,12 @@ QString NextRefundDistributionKey(Db& db) {
   const QString highest = db.scalar(QStringLiteral("SELECT max(DisbNum) FROM TCRefund")).toString();
   // The number is the part after the tax year: 00 while nothing is distributed.
   const int last = highest.startsWith(year) ? highest.mid(year.size()).trimmed().toInt() : 0;
+  if (last >= kLastDistributionNumber) return QString();
   return DistributionKey(year, last + 1);
+}
+
+QString LastNumberReachedMessage(const QString& what) {
+  return what + QStringLiteral(" has reached the last distribution number, 99, for this tax year.");
 }
 
 Rows UndistributedRefunds(Db& db) {

@@ -23,6 +23,12 @@
 // year, which start-up also keeps in gTaxYear).
 QString DistributionTaxYear(Db& db);
 
+// Distribution numbers run from 1 to 99 in a tax year: the key holds two digits.
+constexpr int kLastDistributionNumber = 99;
+// The message for a body or the refunds ("County Distribution", "Refund
+// Distribution") when the numbers of the tax year are used up.
+QString LastNumberReachedMessage(const QString& what);
+
 // The distribution key: the tax year followed by the number as two digits
 // ("2019" and 3 give "201903"). Receipts, voids and refunds all use it.
 QString DistributionKey(const QString& taxYear, int number);
@@ -101,6 +107,7 @@ void ReverseDistribution(Db& db, Body body, int number);
 // Refund distributions: numbered on their own, stamped into TCRefund.DisbNum.
 // The key of the next refund distribution: the highest key on file plus one;
 // the tax year followed by 01 when there are no refunds or none is distributed.
+// Empty when distribution 99, the last a key holds, is already used.
 QString NextRefundDistributionKey(Db& db);
 // The refunds not yet distributed (DisbNum = tax year followed by 00) in
 // receipt-number order, and within a receipt in RecNumID order.

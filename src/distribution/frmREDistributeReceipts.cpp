@@ -131,7 +131,10 @@ void frmREDistributeReceipts::fillFromLastDistribution(BodyBoxes& b) {
   if (const auto last = LastDistribution(gConnection, b.body)) {
     b.previousDate->setText(ShowDate(last->disbDate));
     b.previousNumber->setText(FormatMask(Decimal::fromInt(last->number), QStringLiteral("00")));
-    b.number->setText(FormatMask(Decimal::fromInt(last->number + 1), QStringLiteral("00")));
+    // After the last number there is none to propose (100 has no key).
+    if (last->number < kLastDistributionNumber)
+      b.number->setText(FormatMask(Decimal::fromInt(last->number + 1), QStringLiteral("00")));
+    else b.number->clear();
     b.previousDepositDate->setText(ShowDate(last->depositDate));
   } else {
     b.previousDate->clear();
@@ -155,6 +158,9 @@ void frmREDistributeReceipts::showEvent(QShowEvent* event) {
   if (placed_) return;
   placed_ = true;
   Form::CenterOnMain(this);
+  // The first showing is the first activation: the sub-window may already
+  // have become active before this window was shown inside it.
+  Form_Activate();
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
     connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
       if ((now & Qt::WindowActive) && !(before & Qt::WindowActive)) Form_Activate();

@@ -118,6 +118,12 @@ void frmREDistributeRefunds::fillBoxes(const Row& refund) {
 void frmREDistributeRefunds::cmdCancel_Click() { DistributionWindow::Close(this); }
 
 void frmREDistributeRefunds::cmDistributeRefunds_Click() {
+  if (disbKey_.isEmpty()) {
+    MsgBox(LastNumberReachedMessage(QStringLiteral("Refund Distribution")), MsgButtons::Ok, MsgIcon::Exclamation,
+           kTitle);
+    DistributionWindow::Close(this);
+    return;
+  }
   const QString number = disbKey_.mid(4, 2);
   try {
     for (const Row& refund : UndistributedRefunds(gConnection)) {

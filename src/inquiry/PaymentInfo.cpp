@@ -110,7 +110,7 @@ QString BuildPaymentInfo(Db& db, const QString& billNo, const QString& btFlag) {
     }
     if (auto v = db.queryOne(QStringLiteral("SELECT * FROM TCVoidReceipt WHERE Recnum = ?"), {r.text("Recnum")})) {
       text += QStringLiteral("RECEIPT # ") + v->text("Recnum") + QStringLiteral(" WAS VOIDED ON ") +
-              ShowDate(v->value("VDate")) + QStringLiteral(".") + kEnd;
+              ShortDate(v->value("VDate")) + QStringLiteral(".") + kEnd;
       text += QStringLiteral("REASON: ") + v->text("Reason") + kEnd + kEnd;
       total -= county + municipal + school + refund + overage;
     }

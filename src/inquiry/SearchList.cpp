@@ -61,7 +61,7 @@ void SearchList::requery() {
     // Read straight from the query: there may be some thousands of these rows.
     QSqlQuery q(db_.handle());
     q.setForwardOnly(true);
-    if (!q.exec(src_.extraKeys)) throw DbError(q.lastError().text(), src_.extraKeys);
+    if (!q.exec(src_.extraKeys)) ThrowDbError(q.lastError(), src_.extraKeys);
     const QSqlRecord rec = q.record();
     extraColumns_.clear();
     for (int i = 0; i < rec.count(); ++i) extraColumns_ << rec.fieldName(i).toLower();

@@ -5,6 +5,7 @@
 
 #include "inquiry/Comments.h"
 #include "inquiry/InquiryWidgets.h"
+#include "shell/DatabaseErrors.h"
 #include "platform/Clock.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
@@ -107,7 +108,12 @@ void frmREComments::txtBillNo_LostFocus() {
     ~Done() { flag = false; }
   } done{lookingUp_};
   txtBillNo_->setText(FormatRightAligned(txtBillNo_->text(), QStringLiteral("####0")));
-  bill_ = gConnection.queryOne(QStringLiteral("SELECT * FROM TCMaster WHERE BillNo = ?"), {txtBillNo_->text()});
+  try {
+    bill_ = gConnection.queryOne(QStringLiteral("SELECT * FROM TCMaster WHERE BillNo = ?"), {txtBillNo_->text()});
+  } catch (const DbError& e) {
+    ReportDbError(e, QStringLiteral("Enter Account"));  // the number stays for another try
+    return;
+  }
   if (!bill_) {
     MsgBox(QStringLiteral("Account Not On File"), MsgButtons::Ok, MsgIcon::Exclamation,
            QStringLiteral("Enter Account"));

@@ -46,7 +46,7 @@ FieldRefusal Refuse(AddressField f, const Message& m, bool empties = false) {
 bool DigitsAt(const QString& text, int count) {
   if (text.size() < count) return false;
   for (int i = 0; i < count; ++i)
-    if (!text[i].isDigit()) return false;
+    if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9')) return false;
   return true;
 }
 
@@ -95,7 +95,8 @@ std::optional<FieldRefusal> CheckNewAddress(const NewAddress& a, const QStringLi
 
 QString ReasonWithUsps(const QString& reason) {
   static const QString suffix = QStringLiteral(" USPS Address Change");
-  const QString kept = reason.trimmed().left(kReasonLength - suffix.size());
+  // Trimmed again after the cut, so no second blank stands before the suffix.
+  const QString kept = reason.trimmed().left(kReasonLength - suffix.size()).trimmed();
   return (kept + suffix).trimmed();
 }
 

@@ -65,7 +65,7 @@ ReceiptToVoid LookUpReceiptToVoid(Db& db, const QString& recnum, const QString& 
 }
 
 QString AlreadyVoidedText(const Row& voidRow) {
-  return QStringLiteral("Receipt Has Already Been Voided on ") + ShowDate(voidRow.value(QStringLiteral("VDate")));
+  return QStringLiteral("Receipt Has Already Been Voided on ") + ShortDate(voidRow.value(QStringLiteral("VDate")));
 }
 
 PaidByItem ReceiptPaidByItem(const Row& receipt) {

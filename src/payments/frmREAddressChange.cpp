@@ -7,6 +7,7 @@
 
 #include "adjustments/WindowHandOffs.h"
 #include "payments/BillLookup.h"
+#include "shell/DatabaseErrors.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "shell/PrinterChoice.h"
@@ -263,7 +264,13 @@ void frmREAddressChange::txtControl_LostFocus() {
 
 void frmREAddressChange::lookUp(AddressKey key, QLineEdit* box) {
   AddressHistory history;
-  const AddressLookUp found = LookUpAddressHistory(gConnection, key, box->text(), &history);
+  AddressLookUp found;
+  try {
+    found = LookUpAddressHistory(gConnection, key, box->text(), &history);
+  } catch (const DbError& e) {
+    ReportDbError(e, kTitle);  // nothing shown or written; the number stays for another try
+    return;
+  }
   if (found == AddressLookUp::NotOnFile) {
     Raised quiet(suppressLookUp_);
     MsgBox(key == AddressKey::BillNo ? QStringLiteral("Bill Number Not On File")
@@ -338,7 +345,7 @@ void frmREAddressChange::showAddressChangeRow(const Row& c) {
   };
   for (const auto& [box, column] : boxes) ShowText(box, c.text(QLatin1String(column)).trimmed());
   cboState->setEditText(c.text(QStringLiteral("State")).trimmed());
-  txtADate->setText(ShowDate(c.date(QStringLiteral("ADate"))));
+  txtADate->setText(ShortDate(c.date(QStringLiteral("ADate"))));
 }
 
 // ---- Field checks ----

@@ -173,7 +173,7 @@ void frmREMortgageCompanies::loadSettings() {
     txtSpecFace[i]->setVisible(true);
   }
   const QDate today = Clock::today();
-  txtDate->setText(ShowDate(today));
+  txtDate->setText(ShortDate(today));
   payLevel_ = 'F';
   if (auto office = OfficeMillfile(gConnection)) {
     const QDate disc = office->date(QStringLiteral("DiscDate"));

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
+#include "shell/DatabaseErrors.h"
 #include "platform/Surface.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
@@ -377,7 +378,7 @@ void frmREReceivePayment::loadSettings() {
                                                      txtChecknum, txtAmount, cmdPrevPayor, cmdPrevComments, cmdAccept,
                                                      cmdPaymentInfo})
     w->setEnabled(false);
-  txtDate->setText(ShowDate(Clock::today()));
+  txtDate->setText(ShortDate(Clock::today()));
   applyDate(Clock::today());
   refundMode_ = false;
 }
@@ -595,6 +596,20 @@ void frmREReceivePayment::txtAmount_LostFocus() {
 // ---- Bill look-up ----------------------------------------------------------
 
 void frmREReceivePayment::txtBillNo_LostFocus() {
+  try {
+    lookUpBill();
+  } catch (const DbError& e) {
+    // Nothing was written; the window is emptied with the number kept, for
+    // another try.
+    const QString billNo = txtBillNo->text();
+    ReportDbError(e, kTitle);
+    cmdClearScreen_Click();
+    txtBillNo->setText(billNo);
+    txtBillNo->setEnabled(true);
+  }
+}
+
+void frmREReceivePayment::lookUpBill() {
   if (buttonDown_ || inLookUp_ || !settings_) return;
   if (txtBillNo->text().trimmed().isEmpty()) return;
   Raised busy(inLookUp_);
@@ -716,7 +731,7 @@ void frmREReceivePayment::computeAmountsDue() {
       if (inst.paid(int(i))) chkPay[i]->setEnabled(false);
     }
     lblInstPeriod->setText(inst.status);
-    if (inst.dueDate.isValid()) txtPaymentDate->setText(ShowDate(inst.dueDate));
+    if (inst.dueDate.isValid()) txtPaymentDate->setText(ShortDate(inst.dueDate));
   }
   const int tick = FirstProposalTick(due_, ticks());
   if (tick >= 0) setTickFromCode(tick == 1 ? TickBox::Pay2 : TickBox::Pay3, true);

@@ -58,6 +58,7 @@ class frmREReceivePayment : public QWidget {
   void showEvent(QShowEvent* e) override;
 
  private:
+  void lookUpBill();
   void buildControls();
   void loadSettings();
   void applyDate(const QDate& d);

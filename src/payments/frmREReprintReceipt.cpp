@@ -8,6 +8,7 @@
 
 #include "db/Office.h"
 #include "payments/ReceiptVoid.h"
+#include "shell/DatabaseErrors.h"
 #include "platform/Prompter.h"
 #include "shell/PrinterChoice.h"
 #include "shell/Form.h"
@@ -178,7 +179,13 @@ void frmREReprintReceipt::txtRecnum_Change() {
 void frmREReprintReceipt::txtRecnum_LostFocus() {
   if (SuppressLookUp || txtRecnum->text().trimmed().isEmpty()) return;
   Db& db = gConnection;
-  auto receipt = db.queryOne(QStringLiteral("SELECT * FROM TCReceipt WHERE Recnum = ?"), {txtRecnum->text()});
+  std::optional<Row> receipt;
+  try {
+    receipt = db.queryOne(QStringLiteral("SELECT * FROM TCReceipt WHERE Recnum = ?"), {txtRecnum->text()});
+  } catch (const DbError& e) {
+    ReportDbError(e, QStringLiteral("Reprint Receipt"));  // the number stays for another try
+    return;
+  }
   if (!receipt) {
     MsgBox(QStringLiteral("Receipt Number Not On File"), MsgButtons::Ok, MsgIcon::Exclamation,
            QStringLiteral("Void Receipt"));

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "db/Office.h"
+#include "shell/DatabaseErrors.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "shell/PrinterChoice.h"
@@ -160,7 +161,13 @@ void frmREVoidReceipt::txtRecnum_Change() {
 
 void frmREVoidReceipt::txtRecnum_LostFocus() {
   if (SuppressLookUp || txtRecnum->text().trimmed().isEmpty()) return;
-  const ReceiptToVoid found = LookUpReceiptToVoid(gConnection, txtRecnum->text(), gTaxYear);
+  ReceiptToVoid found;
+  try {
+    found = LookUpReceiptToVoid(gConnection, txtRecnum->text(), gTaxYear);
+  } catch (const DbError& e) {
+    ReportDbError(e, kTitle);  // nothing shown or written; the number stays for another try
+    return;
+  }
   switch (found.status) {
     case VoidLookUpStatus::NotOnFile:
       MsgBox(QStringLiteral("Receipt Number Not On File"), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
@@ -187,7 +194,7 @@ void frmREVoidReceipt::txtRecnum_LostFocus() {
   rsReceipt = found;
   loaded = true;
   ShowReceipt(found.receipt);
-  txtVDate->setText(ShowDate(Clock::today()));
+  txtVDate->setText(ShortDate(Clock::today()));
   EnableAccept();
   txtReason->setFocus();
 }
@@ -201,7 +208,7 @@ void frmREVoidReceipt::ShowReceipt(const Row& r) {
   txtMap4->setText(t("Map4"));
   txtMap5->setText(t("Map5"));
   txtName->setText(t("Name"));
-  txtDate->setText(ShowDate(r.value(QStringLiteral("RDate"))));
+  txtDate->setText(ShortDate(r.value(QStringLiteral("RDate"))));
   txtCDisbnum->setText(t("CDisbnum"));
   txtTDisbnum->setText(t("TDisbnum"));
   txtSDisbnum->setText(t("SDisbnum"));

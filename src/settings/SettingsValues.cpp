@@ -8,7 +8,10 @@ std::optional<Decimal> ParseSettingsNumber(const QString& text) {
   QString t = text;
   t.remove(',').remove('$').remove(' ');
   if (t.startsWith('+')) t.remove(0, 1);
-  return Decimal::parse(t);
+  // A number too large to be an amount of money is no number a setting can hold.
+  const auto value = Decimal::parse(t);
+  if (value && !value->fitsInMoney()) return std::nullopt;
+  return value;
 }
 
 QVariant SettingsNumberValue(const QString& text, NumberKind kind) {

@@ -14,6 +14,14 @@ namespace Form {
 
 namespace {
 
+// The frame a control stands in: its sub-window of the work area, else its
+// top-level window.
+QWidget* WindowFrameOf(QWidget* w) {
+  for (QWidget* p = w; p; p = p->parentWidget())
+    if (qobject_cast<QMdiSubWindow*>(p) || p->isWindow()) return p;
+  return nullptr;
+}
+
 class FocusFilter : public QObject {
  public:
   FocusFilter(QObject* parent, QEvent::Type type, std::function<void()> handler)
@@ -27,6 +35,12 @@ class FocusFilter : public QObject {
       auto reason = static_cast<QFocusEvent*>(event)->reason();
       if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
       auto* w = qobject_cast<QWidget*>(watched);
+      // Nor is the user turning to another task window of the work area.
+      // (The work area takes the focus from the window it deactivates first.)
+      if (type_ == QEvent::FocusOut && w) {
+        QWidget* now = QApplication::focusWidget();
+        if (!now || (now != w && WindowFrameOf(now) != WindowFrameOf(w))) return false;
+      }
       if (w && w->window() && w->window()->isVisible()) handler_();
     }
     return false;
@@ -77,9 +91,38 @@ QLabel* Label(QWidget* parent, const QString& name, const QString& caption, doub
   return x;
 }
 
+namespace {
+
+// A box that only shows a value (disabled or read-only) shows the value's
+// beginning when it is longer than the box.
+void ShowBeginning(QLineEdit* box) {
+  if ((!box->isEnabled() || box->isReadOnly()) && !box->hasFocus()) box->setCursorPosition(0);
+}
+
+class ShowsBeginning : public QObject {
+ public:
+  explicit ShowsBeginning(QLineEdit* box) : QObject(box) {
+    connect(box, &QLineEdit::textChanged, this, [box] { ShowBeginning(box); });
+    box->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ReadOnlyChange)
+      ShowBeginning(static_cast<QLineEdit*>(watched));
+    return false;
+  }
+};
+
+}  // namespace
+
 QLineEdit* TextBox(QWidget* parent, const QString& name, double l, double t, double w, double h, int maxLength) {
   auto* x = Place<QLineEdit>(parent, name, l, t, w, h);
   if (maxLength > 0) x->setMaxLength(maxLength);
+  // Boxes disabled to show a value (owner, address, amounts) stay readable:
+  // the normal text colour on the disabled background.
+  QPalette palette = x->palette();
+  palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
+  x->setPalette(palette);
+  new ShowsBeginning(x);
   return x;
 }
 

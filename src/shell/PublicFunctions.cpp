@@ -101,7 +101,7 @@ QString FormatRightAligned(int value, const QString& mask) {
 
 bool IsNumericText(const QString& text) {
   static const QRegularExpression re(QStringLiteral(
-      "^\\s*[-+]?\\s*\\$?\\s*[-+]?(\\d[\\d,]*(\\.\\d*)?|\\.\\d+)\\s*$"));
+      "^\\s*[-+]?\\s*\\$?\\s*[-+]?([0-9][0-9,]*(\\.[0-9]*)?|\\.[0-9]+)\\s*$"));
   return re.match(text).hasMatch();
 }
 

@@ -1,21 +1,43 @@
 #include "shell/TaskWindows.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QHash>
 #include <QMap>
 #include <QPointer>
 #include <utility>
+
+#include "shell/DatabaseErrors.h"
 
 namespace {
 
 struct Registry {
   QMap<QString, TaskWindowFactory> factories;
   QMap<QString, QPointer<QWidget>> instances;
+  // The control of each window that last held the keyboard focus.
+  QHash<QWidget*, QPointer<QWidget>> lastFocus;
   TaskWindowHost host;
 };
 
 Registry& registry() {
   static Registry r;
   return r;
+}
+
+// Follows the focus so that a window brought back gets it where it was.
+void FollowFocus() {
+  static bool following = false;
+  if (following || !qApp) return;
+  following = true;
+  QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+    for (QWidget* w = now; w; w = w->parentWidget()) {
+      auto it = registry().instances.find(w->objectName());
+      if (it != registry().instances.end() && it->data() == w) {
+        if (now != w) registry().lastFocus.insert(w, now);
+        return;
+      }
+    }
+  });
 }
 
 }  // namespace
@@ -38,10 +60,19 @@ QWidget* TaskWindowInstance(const QString& name) {
   if (QWidget* w = ExistingTaskWindow(name)) return w;
   auto f = registry().factories.find(name);
   if (f == registry().factories.end()) return nullptr;
-  QWidget* w = (*f)();
+  // A window whose load cannot read the database says so and stays closed.
+  QWidget* w = nullptr;
+  try {
+    w = (*f)();
+  } catch (const DbError& e) {
+    ReportDbError(e);
+    return nullptr;
+  }
   w->setObjectName(name);
   w->setAttribute(Qt::WA_DeleteOnClose);
   registry().instances.insert(name, w);
+  FollowFocus();
+  QObject::connect(w, &QObject::destroyed, qApp, [w] { registry().lastFocus.remove(w); });
   if (registry().host.adopt) registry().host.adopt(w);
   return w;
 }
@@ -52,11 +83,37 @@ QWidget* ShowTaskWindow(const QString& name, bool focus) {
   if (registry().host.show) registry().host.show(w);
   else w->show();
   w->repaint();
-  if (focus) {
-    w->activateWindow();
-    w->setFocus();
-  }
+  if (focus) FocusTaskWindow(w);
   return w;
+}
+
+namespace {
+
+bool TakesFocusIn(QWidget* window, QWidget* c) {
+  return c && c != window && window->isAncestorOf(c) && c->isEnabled() && c->isVisibleTo(window) &&
+         c->focusPolicy() != Qt::NoFocus;
+}
+
+}  // namespace
+
+void FocusTaskWindow(QWidget* w) {
+  if (registry().host.activate) registry().host.activate(w);
+  w->activateWindow();
+  // The control the window last gave the focus to (its own load or look-up
+  // chose it), as long as it can still take it; else its first control in tab
+  // order that can. Never the window itself while a control can take typing.
+  QWidget* target = registry().lastFocus.value(w);
+  if (!TakesFocusIn(w, target)) target = w->focusWidget();
+  if (!TakesFocusIn(w, target)) {
+    target = nullptr;
+    for (QWidget* c = w->nextInFocusChain(); c && c != w; c = c->nextInFocusChain())
+      if (TakesFocusIn(w, c) && (c->focusPolicy() & Qt::TabFocus)) {
+        target = c;
+        break;
+      }
+  }
+  if (target) target->setFocus(Qt::OtherFocusReason);
+  else w->setFocus();
 }
 
 void ShowTaskWindowModal(const QString& name) {

@@ -30,6 +30,11 @@ QWidget* ExistingTaskWindow(const QString& name);
 // Shows the window as a menu command does: show, repaint and, unless told
 // otherwise, give it the focus.
 QWidget* ShowTaskWindow(const QString& name, bool focus = true);
+// Gives a shown window the focus: it becomes the active window and the
+// keyboard focus goes to the control it last had the focus in (its load or
+// its last look-up chose it), else to its first control in tab order that can
+// take it.
+void FocusTaskWindow(QWidget* window);
 // Shows the window modally and returns when it closes.
 void ShowTaskWindowModal(const QString& name);
 // Closes every task window except the named one (the data utilities do this
@@ -44,6 +49,7 @@ struct TaskWindowHost {
   std::function<void(QWidget*)> show;       // show it
   std::function<void(QWidget*)> showModal;  // show it modally, return when it closes
   std::function<void(QWidget*)> close;      // close it
+  std::function<void(QWidget*)> activate;   // make it the active window
 };
 // Returns the host that was installed before.
 TaskWindowHost SetTaskWindowHost(TaskWindowHost host);

@@ -103,6 +103,9 @@ void frmTaxCollector::installTaskWindowHost() {
     connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
     if (guard && guard->isVisible()) loop.exec();
   };
+  host.activate = [this](QWidget* w) {
+    if (QMdiSubWindow* sub = SubWindowOf(w)) area_->setActiveSubWindow(sub);
+  };
   host.close = [](QWidget* w) {
     if (QMdiSubWindow* sub = SubWindowOf(w)) sub->close();
     else w->close();
@@ -111,7 +114,7 @@ void frmTaxCollector::installTaskWindowHost() {
 }
 
 bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
-  show();
+  showMaximized();
   setWindowTitle(VersionCaption());
   if (!logo_) logo_ = new frmLogo(area_->viewport());
   logo_->lower();

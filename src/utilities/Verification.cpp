@@ -67,7 +67,12 @@ ColumnKind kindOf(const QString& declared) {
   if (t.contains(QStringLiteral("DATE")) || t.contains(QStringLiteral("TIME"))) return ColumnKind::Other;
   for (const char* s : {"CHAR", "TEXT", "CLOB", "MEMO"})
     if (t.contains(QLatin1String(s))) return ColumnKind::Text;
-  for (const char* s : {"INT", "MONEY", "CURRENCY", "DOUBLE", "REAL", "FLOAT", "NUM", "DEC", "LONG"})
+  // Long and double columns get 0 for a null; whole-number (Integer) and
+  // money (Currency) columns keep their nulls.
+  if (t.contains(QLatin1String("LONG"))) return ColumnKind::Number;
+  for (const char* s : {"INT", "MONEY", "CURRENCY"})
+    if (t.contains(QLatin1String(s))) return ColumnKind::Other;
+  for (const char* s : {"DOUBLE", "REAL", "FLOAT", "NUM", "DEC"})
     if (t.contains(QLatin1String(s))) return ColumnKind::Number;
   return ColumnKind::Other;
 }
@@ -162,7 +167,7 @@ void DataVerification::repairIncompleteTransactions() {
         QStringLiteral("SELECT BillNo, AdjFlag, CAddrFlag, CPayFlag, TPayFlag, SPayFlag FROM TCMaster ORDER BY BillNo");
     QSqlQuery q(db_.handle());
     q.setForwardOnly(true);
-    if (!q.exec(sql)) throw DbError(q.lastError().text(), sql);
+    if (!q.exec(sql)) ThrowDbError(q.lastError(), sql);
     while (q.next()) {
       Bill b{q.value(0).toString(), {}};
       for (int i = 0; i < 5; ++i) b.flags[i] = q.value(i + 1).toString();

@@ -62,7 +62,7 @@ TEST_F(AddressWindow, ChangesAnAddressThroughItsHistory) {
   EXPECT_EQ(c("txtControl")->text(), "000346");
   EXPECT_EQ(c("txtName")->text(), "GARCIA LUIS A");
   EXPECT_EQ(c("txtOldReason")->text(), "PROPERTY SOLD - DEED 1642-88");
-  EXPECT_EQ(c("txtADate")->text(), "06/14/2019");
+  EXPECT_EQ(c("txtADate")->text(), "6/14/2019");
   EXPECT_EQ(c("txtNewZipCode2")->text(), "1805");
   EXPECT_EQ(c<QComboBox>("cboNewState")->currentText(), "PA");
   EXPECT_EQ(window->nextAddrId(), 3);

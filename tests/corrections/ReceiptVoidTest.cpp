@@ -81,7 +81,7 @@ TEST(ReceiptVoid, PaidReceiptIsNettedOutAndTheBillIsPayableAgain) {
   for (Body b : kBodies) EXPECT_FALSE(BodySettled(bill.master, b));
   const ReceiptToVoid again = LookUpReceiptToVoid(db, "201904150001", "2019");
   EXPECT_EQ(again.status, VoidLookUpStatus::AlreadyVoided);
-  EXPECT_EQ(AlreadyVoidedText(again.voidRow), "Receipt Has Already Been Voided on 04/12/2019");
+  EXPECT_EQ(AlreadyVoidedText(again.voidRow), "Receipt Has Already Been Voided on 4/12/2019");
   EXPECT_THROW(Void(db, "201904150001"), DbError);
   EXPECT_EQ(Count(db, "SELECT count(*) FROM TCVoidReceipt"), 1);
 }

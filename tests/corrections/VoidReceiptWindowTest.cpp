@@ -44,8 +44,8 @@ TEST_F(VoidWindow, TypedReceiptIsShownCheckedAtAcceptAndVoided) {
   EXPECT_TRUE(C("txtReason")->hasFocus());
   EXPECT_EQ(Text("txtBillNo"), "   27");
   EXPECT_EQ(Text("txtAdjNo"), "0");
-  EXPECT_EQ(Text("txtDate"), "04/15/2019");
-  EXPECT_EQ(Text("txtVDate"), "04/15/2019");
+  EXPECT_EQ(Text("txtDate"), "4/15/2019");
+  EXPECT_EQ(Text("txtVDate"), "4/15/2019");
   EXPECT_EQ(Text("txtChecknum"), "2231");
   EXPECT_EQ(Text("txtCounty"), "$305.76");
   EXPECT_EQ(Text("txtCTotal"), "$349.86");
@@ -85,7 +85,7 @@ TEST_F(VoidWindow, TypedReceiptIsShownCheckedAtAcceptAndVoided) {
 
   prompts.clear();
   Type("txtRecnum", "201904150001", false);
-  EXPECT_EQ(prompts.texts().value(0), "Receipt Has Already Been Voided on 04/12/2019");
+  EXPECT_EQ(prompts.texts().value(0), "Receipt Has Already Been Voided on 4/12/2019");
   EXPECT_TRUE(Text("txtRecnum").isEmpty());
 }
 

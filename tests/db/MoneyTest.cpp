@@ -13,9 +13,11 @@ TEST(Money, ParsesWhatPeopleTypeAndMasksPrint) {
       {"1.005", 101},        {"1.004", 100},   {"0", 0},            {"", std::nullopt},
       {"abc", std::nullopt}, {"1.2.3", std::nullopt}, {"$", std::nullopt},
       {"1234567890123456", std::nullopt},
+      // Only 0-9 are digits: other scripts' digits are not numeric.
+      {"\u0661\u0662.50", std::nullopt}, {"\uFF11\uFF10", std::nullopt}, {"1\u0663", std::nullopt},
   };
   for (const auto& c : cases) {
-    auto m = Money::parse(QString::fromLatin1(c.text));
+    auto m = Money::parse(QString::fromUtf8(c.text));
     if (!c.cents) {
       EXPECT_FALSE(m.has_value()) << c.text;
     } else {
@@ -47,6 +49,25 @@ TEST(Decimal, RatesMultiplyMoneyExactly) {
   EXPECT_EQ(Decimal::fromDouble(1e-5).toString(), "0.00001");
   EXPECT_EQ(Decimal::fromInt(1).dividedBy(Decimal::fromInt(3), 4).toString(), "0.3333");
   EXPECT_TRUE(*Decimal::parse("2.50") == *Decimal::parse("2.5"));
+}
+
+// An amount that does not fit 64-bit cents is reported, never wrapped.
+TEST(Decimal, MoneyOverflowIsReportedNotWrapped) {
+  const Decimal largest = *Decimal::parse("92233720368547758.07");
+  EXPECT_TRUE(largest.fitsInMoney());
+  EXPECT_EQ(largest.toMoney().cents(), INT64_MAX);
+  EXPECT_EQ((-largest).toMoney().cents(), -INT64_MAX);
+  for (const char* text : {"92233720368547758.08", "-92233720368547758.08", "100000000000000000000",
+                           "92233720368547758.075"}) {
+    const Decimal d = *Decimal::parse(QString::fromLatin1(text));
+    EXPECT_FALSE(d.fitsInMoney()) << text;
+    EXPECT_THROW(d.toMoney(), std::overflow_error) << text;
+  }
+  // A rate of 1e20 mills on an ordinary assessment.
+  EXPECT_THROW((Decimal::fromDouble(1e20) * Decimal::fromInt(50000)).dividedBy(Decimal::fromInt(1000)).toMoney(),
+               std::overflow_error);
+  EXPECT_FALSE(IsNumericText(QString::fromUtf8("\u0661\u0662")));
+  EXPECT_TRUE(IsNumericText(QStringLiteral(" $1,250.25 ")));
 }
 
 TEST(PublicFunctions, RoundHalfUp) {

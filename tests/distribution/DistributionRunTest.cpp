@@ -2,6 +2,7 @@
 
 #include "Collections.h"
 #include "distribution/Distribution.h"
+#include "shell/Globals.h"
 #include "support/District.h"
 
 namespace {
@@ -45,6 +46,13 @@ TEST(DistributionEntryTest, ChecksEachBoxInOrderAndRewritesWhatPassed) {
        EntryField::Number, "02"},
       {Body::School, {"04/15/2019", "", "1", "", "x"}, "School Deposit Date Must Be A Valid Date",
        EntryField::DepositDate, "01"},
+      // After 99 the numbers of the year are used up; 99 itself may run again.
+      {Body::County, {"04/15/2019", "04/01/2019", "", "99", "04/15/2019"},
+       "County Distribution has reached the last distribution number, 99, for this tax year.", EntryField::Number, ""},
+      {Body::School, {"04/15/2019", "04/01/2019", "10", "99", "04/15/2019"},
+       "School Distribution has reached the last distribution number, 99, for this tax year.", EntryField::Number,
+       "10"},
+      {Body::County, {"04/15/2019", "04/01/2019", "99", "99", "04/15/2019"}, "", EntryField::Date, "99"},
   };
   for (const Case& c : cases) {
     DistributionEntry e = c.entry;
@@ -66,6 +74,9 @@ TEST(DistributionEntryTest, ChecksEachBoxInOrderAndRewritesWhatPassed) {
   }
   DistributionEntry e{"4/16/19", "", "1", "", "4/17/19"};
   EXPECT_FALSE(CheckDistributionEntry(Body::County, e));
+  // A number past 99 has no key: nothing is written for it.
+  EXPECT_THROW(DistributeBody(gConnection, {Body::County, 100, QDate(2019, 4, 16), QDate(2019, 4, 16)}, {}),
+               std::out_of_range);
   EXPECT_EQ(e.date, "04/16/2019");
   EXPECT_EQ(e.depositDate, "04/17/2019");
 }

@@ -67,8 +67,8 @@ TEST_F(DistributeReceiptsWindowTest, AnOfficeCollectingForOneBodyHasItTickedOnAc
   db.exec("UPDATE Millfile SET SMR = 0, S1MR = 0 WHERE District = '00'");
   db.exec("UPDATE Millfile SET LMR = 0, TMR = 0 WHERE District = '25'");
   db.exec("UPDATE Spectax SET Mill = 0");
+  // Ticked as the window first opens, before any further activation.
   auto w = OpenWindow<frmREDistributeReceipts>("frmREDistributeReceipts");
-  w->Form_Activate();
   EXPECT_TRUE(Find<QCheckBox>(w, "chkSchool")->isChecked());
   EXPECT_TRUE(Find<QGroupBox>(w, "fraSchool")->isEnabled());
   EXPECT_TRUE(Find<QGroupBox>(w, "fraCounty")->isHidden());

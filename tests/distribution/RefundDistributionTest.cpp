@@ -39,6 +39,20 @@ TEST_F(RefundDistributionTest, TheNextNumberFollowsTheHighestDistributedRefund) 
   EXPECT_EQ(NextRefundDistributionKey(db), "201901");
 }
 
+// Refund distribution 99 is the last of the year: the window refuses to go on
+// and stamps nothing.
+TEST_F(RefundDistributionTest, AfterNumber99NothingIsDistributed) {
+  db.exec("UPDATE TCRefund SET DisbNum = '201999' WHERE RecNumID = 2");
+  EXPECT_EQ(NextRefundDistributionKey(db), "");
+  const QStringList before = keys();
+  auto w = OpenWindow<frmREDistributeRefunds>("frmREDistributeRefunds");
+  EXPECT_EQ(Find<QLineEdit>(w, "txtDisbNum")->text(), "");
+  w->cmDistributeRefunds_Click();
+  EXPECT_EQ(prompts.texts(),
+            QStringList{"Refund Distribution has reached the last distribution number, 99, for this tax year."});
+  EXPECT_EQ(keys(), before);
+}
+
 TEST_F(RefundDistributionTest, StepsThroughTheRefundsInReceiptOrderAndStampsTheConfirmedOnes) {
   db.exec("INSERT INTO TCRefund (RecNum, RecNumID, Refund, DisbNum, RDate) VALUES ('201901020001', 1, 100, "
           "'201902', '2019-01-02')");

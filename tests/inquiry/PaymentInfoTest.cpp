@@ -109,7 +109,7 @@ TEST(PaymentInfo, RefundOverageVoidAndRefundOfThePaidBill) {
                    "          Receipt #: 201905020011 - Check #: 100",
                    "          Date Credited: 05/02/2019 - Amount Paid: $52.50",
                    "",
-                   "RECEIPT # 201905020011 WAS VOIDED ON 05/03/2019.",
+                   "RECEIPT # 201905020011 WAS VOIDED ON 5/3/2019.",
                    "REASON: WRONG BILL",
                    "",
                    "TOTAL PAID: $168.50",

@@ -54,7 +54,7 @@ class ReceivePaymentWindow : public ::testing::Test {
 
 TEST_F(ReceivePaymentWindow, TypesABillAndAPaymentAndPostsIt) {
   EXPECT_EQ(QApplication::focusWidget(), c("txtBillNo"));
-  EXPECT_EQ(c("txtDate")->text(), "04/15/2019");
+  EXPECT_EQ(c("txtDate")->text(), "4/15/2019");
   EXPECT_EQ(c<QLabel>("lblCPeriod")->text(), "DISCOUNT");
   EXPECT_EQ(c<QLabel>("lblTwp")->text(), "Township:");
   EXPECT_EQ(c<QLabel>("lblSpecFace1")->text(), "HYDRANT:");

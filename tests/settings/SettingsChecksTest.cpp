@@ -172,6 +172,14 @@ TEST(SettingsChecks, NumbersAreReadIntoTheirStoredForm) {
       {"1.5", NumberKind::Amount, qlonglong(150)},
       {"$1,000", NumberKind::Amount, qlonglong(100000)},
       {"abc", NumberKind::Amount, QVariant()},
+      // Only the digits 0-9: Arabic-Indic and full-width digits are no number.
+      {"\u0661\u0662", NumberKind::Rate, QVariant()},
+      {"\uFF15", NumberKind::Amount, QVariant()},
+      {"1\u0665.5", NumberKind::WholePercent, QVariant()},
+      // Too large for an amount of money: refused, never saved to wrap later.
+      {"100000000000000000000", NumberKind::Rate, QVariant()},
+      {"92233720368547758.08", NumberKind::Rate, QVariant()},
+      {"1234567890123456", NumberKind::Amount, QVariant()},
   };
   for (const Case& c : cases) {
     QVariant v = SettingsNumberValue(c.typed, c.kind);

@@ -1,16 +1,18 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "shell/DatabaseErrors.h"
 #include "shell/TaskWindows.h"
 
 // Test programs run with a QApplication on the offscreen platform, so widget
-// tests and font measurement work without a display. A window that the
+// tests and font measurement work without a display; its application object
+// is the program's own, which reports a database error escaping a handler. A window that the
 // program shows modally (a refund window after a posting) is dismissed at once,
 // as if the operator closed it without entering anything, so that no test
 // waits on it; tests of such a window create it themselves.
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  TaxCollectorApplication app(argc, argv);
   TaskWindowHost host;
   host.showModal = [](QWidget* w) { delete w; };
   SetTaskWindowHost(host);

@@ -277,10 +277,12 @@ TEST_F(VerificationTest, DistributedReceiptsAreHeldAgainstTheirDistributionRow) 
 }
 
 TEST_F(VerificationTest, NullsAreFilledByTheirColumnsTypes) {
-  exec(QStringLiteral("CREATE TABLE Extra (Name TEXT, Amount MONEY, Rate DOUBLE, Count INTEGER, Paid DATE, "
-                      "Gen_Id TEXT, Kept TEXT NOT NULL DEFAULT 'k')"));
-  exec(QStringLiteral("INSERT INTO Extra (Name, Amount, Rate, Count, Paid, Gen_Id) VALUES (NULL, NULL, NULL, NULL, NULL, NULL)"));
-  exec(QStringLiteral("INSERT INTO Extra (Name, Amount) VALUES ('SMITH', 150)"));
+  // Text gets '', Long and Double get 0; Integer, Currency and dates keep their nulls.
+  exec(QStringLiteral("CREATE TABLE Extra (Name TEXT, Amount MONEY, Rate DOUBLE, Count INTEGER, Total LONG, "
+                      "Paid DATE, Gen_Id TEXT, Kept TEXT NOT NULL DEFAULT 'k')"));
+  exec(QStringLiteral("INSERT INTO Extra (Name, Amount, Rate, Count, Total, Paid, Gen_Id) "
+                      "VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
+  exec(QStringLiteral("INSERT INTO Extra (Name, Amount, Count) VALUES ('SMITH', 150, 3)"));
   exec(QStringLiteral("CREATE TABLE \"Odd Table\" (\"Owner Name\" TEXT)"));
   exec(QStringLiteral("INSERT INTO \"Odd Table\" VALUES (NULL)"));
   exec(QStringLiteral("CREATE TABLE MSysObjects (Name TEXT)"));
@@ -295,7 +297,7 @@ TEST_F(VerificationTest, NullsAreFilledByTheirColumnsTypes) {
   QString error;
   ASSERT_TRUE(v.fillNullColumns(&error)) << error.toStdString();
   EXPECT_EQ(DataDump(db).section(QStringLiteral("[Extra]\n"), 1).section('[', 0, 0),
-            QStringLiteral("|0|0|0|<null>|<null>|k\nSMITH|150|0|0|<null>|<null>|k\n"));
+            QStringLiteral("|<null>|0|<null>|0|<null>|<null>|k\nSMITH|150|0|3|0|<null>|<null>|k\n"));
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT \"Owner Name\" FROM \"Odd Table\"")).toString(), QString());
   EXPECT_FALSE(db.scalar(QStringLiteral("SELECT \"Owner Name\" FROM \"Odd Table\"")).isNull());
   EXPECT_TRUE(db.scalar(QStringLiteral("SELECT Name FROM MSysObjects")).isNull());

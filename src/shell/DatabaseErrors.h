@@ -1,0 +1,20 @@
+#pragma once
+#include <QApplication>
+#include <QString>
+
+#include "db/Db.h"
+
+// A database error that reaches the edge of an event handler or a window's
+// load is told to the user (a locked file: that it is in use and to try again)
+// instead of ending the program. Postings run in one transaction, so an error
+// leaves nothing half-written.
+void ReportDbError(const DbError& error, const QString& title = QString());
+
+// The program's application object: a database error (or an amount too large
+// for 64-bit cents) that escapes an event handler ends that handler with a
+// message, never the program.
+class TaxCollectorApplication : public QApplication {
+ public:
+  TaxCollectorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+  bool notify(QObject* receiver, QEvent* event) override;
+};

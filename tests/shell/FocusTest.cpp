@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include "shell/TaskWindows.h"
+#include "shell/frmTaxCollector.h"
+#include "support/District.h"
+#include "support/ScriptedPrompter.h"
+
+// Texts read in a failure message.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+// Chooses a menu command as the user does and lets the window settle.
+void Choose(frmTaxCollector& main, const char* item) {
+  auto* action = main.findChild<QAction*>(QString::fromLatin1(item));
+  ASSERT_NE(action, nullptr) << item;
+  ASSERT_TRUE(action->isEnabled()) << item;
+  action->trigger();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+QString BoxText(const char* window, const char* box) {
+  QWidget* w = ExistingTaskWindow(QString::fromLatin1(window));
+  if (!w) return QStringLiteral("<no window>");
+  auto* b = w->findChild<QLineEdit*>(QString::fromLatin1(box));
+  return b ? b->text() : QStringLiteral("<no box>");
+}
+
+struct Opened {
+  const char* menu;
+  const char* window;
+  const char* box;  // where the typing must land
+};
+
+}  // namespace
+
+// A window chosen from the menu while another task window is open takes the
+// typing in its first box, on its first opening and when brought back.
+TEST(Focus, MenuWindowTakesTypingInItsFirstBoxWhileAnotherIsOpen) {
+  TestDistrict district;
+  ScriptedPrompter prompts;
+  frmTaxCollector main(district.db());
+  main.show();
+  QApplication::setActiveWindow(&main);
+  const Opened windows[] = {
+      {"mnuREQueryTC", "frmREQueryTC", "txtName"},
+      {"mnuREQueryReceipts", "frmREQueryReceipts", "txtRecnum"},
+      {"mnuREQueryIndividual", "frmREQueryIndividual", "txtName"},
+      {"mnuREPaymentsVoidReceipt", "frmREVoidReceipt", "txtRecnum"},
+      {"mnuREPaymentsReprintReceipt", "frmREReprintReceipt", "txtRecnum"},
+      {"mnuUtilitiesMillagesCounty", "frmMaintainMillagesCounty", "txtCMR"},
+      {"mnuUtilitiesMillagesSchool", "frmMaintainMillagesSchool", "txtSMR"},
+      {"mnuUtilitiesMillagesTwp", "frmMaintainMillagesTownship", "txtTMR"},
+  };
+  // The typing lands in the box (at its start: the millage boxes hold values).
+  auto typeAndCheck = [](const Opened& o, const QString& typed) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->objectName(), QString::fromLatin1(o.box));
+    const QString before = BoxText(o.window, o.box);
+    QTest::keyClicks(focus, typed);
+    const QString after = BoxText(o.window, o.box);
+    EXPECT_EQ(after.size(), before.size() + typed.size()) << after.toStdString();
+    EXPECT_TRUE(after.contains(typed)) << after.toStdString();
+  };
+  Choose(main, "mnuREQueryComments");
+  for (const Opened& o : windows) {
+    SCOPED_TRACE(o.window);
+    Choose(main, o.menu);
+    typeAndCheck(o, QStringLiteral("7"));
+  }
+  // Brought back from the menu while another window is in front.
+  for (const Opened& o : windows) {
+    SCOPED_TRACE(o.window);
+    Choose(main, "mnuREQueryComments");
+    Choose(main, o.menu);
+    typeAndCheck(o, QStringLiteral("8"));
+  }
+  // The transfer windows (reached by no visible item) put it on their first tick box.
+  for (const char* name : {"frmRETransferDistributionEMail", "frmRETransferDistributionDesktop"}) {
+    SCOPED_TRACE(name);
+    Choose(main, "mnuREQueryComments");
+    ShowTaskWindow(QString::fromLatin1(name));
+    QCoreApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("chkCounty"));
+  }
+  EXPECT_EQ(prompts.texts(), QStringList());
+}
+
+// Receive Payment brought back with a bill on screen takes typing in the payor
+// box, never in its locked bill box; Comments opened and left from the menu
+// says nothing about an empty bill box.
+TEST(Focus, ReceivePaymentBroughtBackTakesTypingInThePayorBox) {
+  TestDistrict district;
+  ScriptedPrompter prompts;
+  frmTaxCollector main(district.db());
+  main.show();
+  QApplication::setActiveWindow(&main);
+  Choose(main, "mnuREPaymentsReceivePayments");
+  QWidget* pay = ExistingTaskWindow(QStringLiteral("frmREReceivePayment"));
+  ASSERT_NE(pay, nullptr);
+  auto* bill = pay->findChild<QLineEdit*>(QStringLiteral("txtBillNo"));
+  ASSERT_EQ(QApplication::focusWidget(), bill);
+  QTest::keyClicks(bill, QStringLiteral("1"));
+  QTest::keyClick(bill, Qt::Key_Tab);
+  auto* payor = pay->findChild<QLineEdit*>(QStringLiteral("txtPayor"));
+  ASSERT_EQ(QApplication::focusWidget(), payor);
+
+  Choose(main, "mnuREQueryComments");
+  Choose(main, "mnuREQueryTC");
+  Choose(main, "mnuREPaymentsReceivePayments");
+  EXPECT_EQ(QApplication::focusWidget(), payor);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("SMITH"));
+  EXPECT_EQ(payor->text(), QStringLiteral("SMITH"));
+  EXPECT_EQ(bill->text(), QStringLiteral("    1"));
+  EXPECT_EQ(prompts.texts(), QStringList());
+}

@@ -37,11 +37,12 @@ class CertificationWindow : public ::testing::Test {
       return s;
     });
     // The company window shown modally records the name it was opened with.
-    oldHost = SetTaskWindowHost({{}, {}, [this](QWidget* w) {
-                                   companyWindowNames << w->findChild<QLineEdit*>("txtName")->text();
-                                   delete w;
-                                 },
-                                 {}});
+    TaskWindowHost host;
+    host.showModal = [this](QWidget* w) {
+      companyWindowNames << w->findChild<QLineEdit*>("txtName")->text();
+      delete w;
+    };
+    oldHost = SetTaskWindowHost(host);
     window = TaskWindowAs<frmRECertification>("frmRECertification");
     ASSERT_NE(window, nullptr);
     window->show();

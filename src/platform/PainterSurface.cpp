@@ -97,6 +97,13 @@ void PrinterSurface::setPaperSize(int classicPaperCode) {
   applyLayout();
 }
 
+bool PrinterSurface::setDuplex(bool on) {
+  Surface::setDuplex(on);
+  const QPrinter::DuplexMode wanted = on ? QPrinter::DuplexLongSide : QPrinter::DuplexNone;
+  printer_->setDuplex(wanted);
+  return printer_->duplex() == wanted;
+}
+
 void PrinterSurface::beginPage(int pageNumber) {
   if (failed_) return;
   if (pageNumber == 1 || !painter_.isActive()) {

@@ -42,6 +42,7 @@ class PrinterSurface : public Surface {
   double pageHeight() const override;
   void setOrientation(PageOrientation o) override;
   void setPaperSize(int classicPaperCode) override;
+  bool setDuplex(bool on) override;
   QPrinter& printer() { return *printer_; }
 
  protected:

@@ -96,6 +96,13 @@ class Surface {
   PageOrientation orientation() const { return orientation_; }
   virtual void setPaperSize(int classicPaperCode) { paperSize_ = classicPaperCode; }
   int paperSize() const { return paperSize_; }
+  // Asks for two-sided printing. A printer that cannot print both sides keeps
+  // its own setting and answers false; the job prints on either way.
+  virtual bool setDuplex(bool on) {
+    duplex_ = on;
+    return false;
+  }
+  bool duplexRequested() const { return duplex_; }
 
   // Measurement shared by every backend: the Qt font a SurfaceFont stands for,
   // sized so that one pixel is one twip.
@@ -135,6 +142,7 @@ class Surface {
   bool ended_ = false;
   PageOrientation orientation_ = PageOrientation::Portrait;
   int paperSize_ = 1;  // letter
+  bool duplex_ = false;
 };
 
 // Keeps everything drawn, for tests: every text run with its page, position and
@@ -181,6 +189,12 @@ class RecordingSurface : public Surface {
   int pages = 0;
   bool finished = false;
   bool aborted = false;
+  // Two-sided printing: whether this surface grants it (a test may refuse it).
+  bool grantsDuplex = true;
+  bool setDuplex(bool on) override {
+    Surface::setDuplex(on);
+    return grantsDuplex;
+  }
 
   // The first text run equal to (or, with contains, holding) the text.
   const Text* find(const QString& text, bool contains = false) const;

@@ -1,0 +1,268 @@
+#include "billing/SecondNotices.h"
+
+#include <QHash>
+#include <QSqlRecord>
+#include <cmath>
+
+#include "db/Office.h"
+#include "shell/PublicFunctions.h"
+
+const char* const kNoticeIncompleteAddressText =
+    "The system has detected an incomplete address change transaction. Please go to the UTILITIES menu and run the "
+    "VERIFY DATA INTEGRITY option to correct this issue.";
+const char* const kNoticeIncompleteAdjustmentText =
+    "The system has detected an incomplete adjustment transaction. Please go to the UTILITIES menu and run the "
+    "VERIFY DATA INTEGRITY option to correct this issue.";
+
+namespace {
+
+constexpr int kRowsPerLetter = 26;
+
+QStringList NormalisedFlags(NoticeKind kind) {
+  if (kind == NoticeKind::School) return {"SPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag"};
+  return {"CPayFlag", "TPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag"};
+}
+
+// The face columns a kind reads (each with its penalty column "P" + face); at most four.
+std::array<const char*, 4> FaceColumns(NoticeKind kind) {
+  if (kind == NoticeKind::School) return {"School", "Sch1Face", nullptr, nullptr};
+  return {"Twp", "S1Face", "S2Face", "S3Face"};
+}
+
+QString SelectionSql(NoticeKind kind) {
+  const bool school = kind == NoticeKind::School;
+  QStringList columns = {"m.District", "m.Ward", "m.Control", "m.BillNo", "m.Name AS BilledName",
+                         school ? QStringLiteral("m.SPayFlag AS PayFlag") : QStringLiteral("m.TPayFlag AS PayFlag"),
+                         "m.Pay1Flag", "m.Pay2Flag", "m.Pay3Flag",
+                         "(m.AdjFlag = 'A' AND a.BillNo IS NULL) AS NoAdjustment",
+                         "(m.CAddrFlag = 'A' AND d.BillNo IS NULL) AS NoAddress"};
+  for (const char* c : {"Name", "Addr1", "Addr2", "City", "State", "ZipCode", "ZipCode2"})
+    columns << QStringLiteral("CASE WHEN m.CAddrFlag = 'A' THEN d.%1 ELSE m.%1 END AS O%1").arg(c);
+  QStringList amounts;
+  for (const char* face : FaceColumns(kind))
+    if (face) amounts << QString::fromLatin1(face) << QStringLiteral("P") + QString::fromLatin1(face);
+  if (school)
+    for (int i = 1; i <= 3; ++i) amounts << QStringLiteral("Payment%1").arg(i) << QStringLiteral("PenPayment%1").arg(i);
+  for (const QString& c : amounts)
+    columns << QStringLiteral("CASE WHEN m.AdjFlag = 'A' THEN a.%1 ELSE m.%1 END AS A%1").arg(c);
+  return QStringLiteral(
+             "SELECT %1 FROM TCMaster m "
+             "LEFT JOIN TCAdjust a ON m.AdjFlag = 'A' AND a.BillNo = m.BillNo "
+             "AND a.AdjNo = (SELECT max(x.AdjNo) FROM TCAdjust x WHERE x.BillNo = m.BillNo) "
+             "LEFT JOIN TCAddress d ON m.CAddrFlag = 'A' AND d.BillNo = m.BillNo "
+             "AND d.AddrID = (SELECT max(y.AddrID) FROM TCAddress y WHERE y.BillNo = m.BillNo) "
+             "WHERE %2 ORDER BY m.Name, m.BillNo")
+      .arg(columns.join(QStringLiteral(", ")),
+           school ? QStringLiteral("m.SPayFlag IN (' ', 'I')") : QStringLiteral("m.TPayFlag = ' '"));
+}
+
+// The positions of the selection's columns, found once from its first row.
+struct NoticeColumns {
+  int district, ward, control, billNo, billedName, payFlag, noAdjustment, noAddress;
+  std::array<int, 3> payFlags;
+  std::array<int, 7> owner;  // Name, Addr1, Addr2, City, State, ZipCode, ZipCode2
+  std::array<int, 4> face, penalty;
+  std::array<int, 3> installment, penaltyInstallment;
+
+  NoticeColumns(NoticeKind kind, const QSqlRecord& r) {
+    auto at = [&](const QString& name) { return r.indexOf(name); };
+    district = at("District");
+    ward = at("Ward");
+    control = at("Control");
+    billNo = at("BillNo");
+    billedName = at("BilledName");
+    payFlag = at("PayFlag");
+    noAdjustment = at("NoAdjustment");
+    noAddress = at("NoAddress");
+    for (int i = 0; i < 3; ++i) {
+      payFlags[size_t(i)] = at(QStringLiteral("Pay%1Flag").arg(i + 1));
+      installment[size_t(i)] = at(QStringLiteral("APayment%1").arg(i + 1));
+      penaltyInstallment[size_t(i)] = at(QStringLiteral("APenPayment%1").arg(i + 1));
+    }
+    const char* const ownerColumns[7] = {"Name", "Addr1", "Addr2", "City", "State", "ZipCode", "ZipCode2"};
+    for (size_t i = 0; i < 7; ++i) owner[i] = at(QStringLiteral("O") + QString::fromLatin1(ownerColumns[i]));
+    const auto faces = FaceColumns(kind);
+    for (size_t i = 0; i < 4; ++i) {
+      face[i] = faces[i] ? at(QStringLiteral("A") + QString::fromLatin1(faces[i])) : -1;
+      penalty[i] = faces[i] ? at(QStringLiteral("AP") + QString::fromLatin1(faces[i])) : -1;
+    }
+  }
+};
+
+NoticeBill ReadNoticeBill(const NoticeColumns& c, const Row& r) {
+  auto text = [&](int i) { return r.valueAt(i).toString(); };
+  auto money = [&](int i) { return i < 0 ? Money() : Money::fromVariant(r.valueAt(i)); };
+  NoticeBill b;
+  b.district = text(c.district);
+  b.ward = text(c.ward);
+  b.control = text(c.control);
+  b.billNo = text(c.billNo);
+  b.billedName = text(c.billedName);
+  QString* owner[7] = {&b.name, &b.addr1, &b.addr2, &b.city, &b.state, &b.zipCode, &b.zipCode2};
+  for (size_t i = 0; i < 7; ++i) *owner[i] = text(c.owner[i]);
+  b.payFlag = text(c.payFlag);
+  for (size_t i = 0; i < 3; ++i) {
+    b.payFlags[i] = text(c.payFlags[i]);
+    b.installment[i] = money(c.installment[i]);
+    b.penaltyInstallment[i] = money(c.penaltyInstallment[i]);
+  }
+  for (size_t i = 0; i < 4; ++i) {
+    b.face[i] = money(c.face[i]);
+    b.penalty[i] = money(c.penalty[i]);
+  }
+  b.adjustedWithoutRows = r.valueAt(c.noAdjustment).toLongLong() != 0;
+  b.addressChangedWithoutRows = r.valueAt(c.noAddress).toLongLong() != 0;
+  b.ownerKey = NoticeOwnerKey(b);
+  return b;
+}
+
+bool Blank(const QString& flag) { return flag == QLatin1String(" "); }
+
+Money Sum(const std::array<Money, 4>& a) { return a[0] + a[1] + a[2] + a[3]; }
+
+std::shared_ptr<const NoticeDistrict> ReadNoticeDistrict(Db& db, const QString& district, const QString& ward,
+                                                        const QString& taxYear) {
+  auto municipality =
+      db.queryOne(QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ?"), {district, ward});
+  auto settings = db.queryOne(QStringLiteral("SELECT * FROM Millfile WHERE District = ? AND Ward = ? "
+                                             "ORDER BY (TaxYear = ?) DESC, TaxYear DESC"),
+                              {district, ward, taxYear.trimmed()});
+  if (!municipality || !settings) return nullptr;
+  return std::make_shared<const NoticeDistrict>(NoticeDistrict{district, ward, *settings, *municipality});
+}
+
+}  // namespace
+
+void NormaliseNoticeFlags(Db& db, NoticeKind kind) {
+  Transaction t(db);
+  for (const QString& flag : NormalisedFlags(kind))
+    db.exec(QStringLiteral("UPDATE TCMaster SET %1 = ' ' WHERE %1 = '' OR %1 IS NULL").arg(flag));
+  t.commit();
+}
+
+QString NoticeOwnerKey(const NoticeBill& b) {
+  return b.name.trimmed() + b.addr1.trimmed() + b.addr2.trimmed() + b.city.trimmed() + b.state.trimmed() +
+         b.zipCode.trimmed();
+}
+
+bool NoticeQualifies(NoticeKind kind, const NoticeBill& b) {
+  if (kind == NoticeKind::Municipal) return Blank(b.payFlag) && b.face[0] + b.face[1] > Money();
+  if (Blank(b.payFlag)) return b.face[0] + b.face[1] > Money();
+  if (b.payFlag == QLatin1String("I"))
+    return (Blank(b.payFlags[0]) && b.installment[0] > Money()) || (Blank(b.payFlags[1]) && b.installment[1] > Money());
+  return false;
+}
+
+NoticeAmounts NoticeRowAmounts(NoticeKind kind, const NoticeBill& b) {
+  NoticeAmounts a;
+  if (Blank(b.payFlag)) {
+    a.face = Sum(b.face);
+    a.penalty = Sum(b.penalty);
+  } else if (kind == NoticeKind::School && b.payFlag == QLatin1String("I")) {
+    for (size_t i = 0; i < 3; ++i)
+      if (Blank(b.payFlags[i])) {
+        a.face += b.installment[i];
+        a.penalty += b.penaltyInstallment[i];
+      }
+  }
+  return a;
+}
+
+NoticeRun GatherSecondNotices(Db& db, const NoticeRunOptions& options,
+                              const std::function<void(const NoticeBill&)>& examined) {
+  NoticeRun run;
+  std::vector<NoticeBill> bills;
+  std::optional<NoticeColumns> columns;
+  db.forEach(SelectionSql(options.kind), {}, [&](const Row& r) {
+    if (!columns) columns.emplace(options.kind, r.record());
+    bills.push_back(ReadNoticeBill(*columns, r));
+  });
+
+  size_t i = 0;
+  if (!options.startControl.trimmed().isEmpty()) {
+    // The control number as typed: blanks and letter case count.
+    while (i < bills.size() && bills[i].control != options.startControl) ++i;
+  }
+  // A bill's history rows are checked when the run or a letter comes to it.
+  auto incomplete = [&](const NoticeBill& b) -> bool {
+    if (b.addressChangedWithoutRows) run.stopMessage = QString::fromLatin1(kNoticeIncompleteAddressText);
+    else if (b.adjustedWithoutRows) run.stopMessage = QString::fromLatin1(kNoticeIncompleteAdjustmentText);
+    return run.stopped();
+  };
+  const QString taxYear = ReadTaxYear(db);
+  QHash<QString, std::shared_ptr<const NoticeDistrict>> districts;
+  std::shared_ptr<const NoticeDistrict> current;
+  QString currentKey;
+
+  while (i < bills.size()) {
+    if (options.limit && qint64(run.letters.size()) == *options.limit) break;
+    const NoticeBill& bill = bills[i];
+    ++run.billsExamined;
+    if (examined) examined(bill);
+    const QString key = bill.district.leftJustified(2) + bill.ward.leftJustified(1);
+    if (!current || key != currentKey) {
+      auto found = districts.constFind(key);
+      current = found != districts.constEnd() ? *found : ReadNoticeDistrict(db, bill.district, bill.ward, taxYear);
+      if (!current) {
+        run.stopMessage = QStringLiteral(
+                              "District %1-%2 has no municipality or settings row, so its second notices cannot be "
+                              "printed. Please check the municipality and millage settings of that district.")
+                              .arg(bill.district, bill.ward);
+        break;
+      }
+      districts.insert(key, current);
+      currentKey = key;
+    }
+    if (incomplete(bill)) break;
+    if (!NoticeQualifies(options.kind, bill)) {
+      ++i;
+      continue;
+    }
+
+    NoticeLetter letter;
+    letter.owner = bill;
+    letter.district = current;
+    const QString& owner = bill.ownerKey;
+    size_t j = i;
+    int moved = 0;
+    while (true) {
+      const NoticeBill& listed = bills[j];
+      if (listed.ownerKey != owner) break;
+      const NoticeAmounts amounts = NoticeRowAmounts(options.kind, listed);
+      letter.rows.push_back({listed.billNo, listed.district, listed.control, amounts.face, amounts.penalty});
+      letter.faceTotal += amounts.face;
+      letter.penaltyTotal += amounts.penalty;
+      ++run.controlsPrinted;
+      ++j;
+      if (j >= bills.size()) break;
+      if (incomplete(bills[j])) break;
+      if (++moved >= kRowsPerLetter) break;
+    }
+    if (run.stopped()) break;
+    run.letters.push_back(std::move(letter));
+    i = j;
+  }
+  if (run.stopped()) {
+    run.letters.clear();
+    run.controlsPrinted = 0;
+  }
+  return run;
+}
+
+std::optional<qint64> NoticeWholeNumber(const QString& text) {
+  if (!IsNumericText(text)) return std::nullopt;
+  QString plain = text.trimmed();
+  plain.remove(QLatin1Char(',')).remove(QLatin1Char('$')).remove(QLatin1Char(' '));
+  const auto value = Decimal::parse(plain);
+  if (!value) return std::nullopt;
+  const double d = value->toDouble();
+  if (!std::isfinite(d) || std::fabs(d) > 9.0e15) return std::nullopt;
+  // Halves go to the even neighbour (2.5 -> 2, 3.5 -> 4), as the classic conversion does.
+  return qint64(std::nearbyint(d));
+}
+
+NoticeCharges NoticeChargesFor(qint64 letters) {
+  const Decimal count = Decimal::fromInt(letters);
+  return {(count * Decimal::parse(QStringLiteral("0.1695")).value()).toMoney(),
+          (count * Decimal::parse(QStringLiteral("0.47")).value()).toMoney()};
+}

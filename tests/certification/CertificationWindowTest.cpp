@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "billing/frmRECertification.h"
+#include "billing/frmRECertificationCompany.h"
+#include "inquiry/HandOff.h"
+#include "platform/PrintJobs.h"
+#include "shell/Globals.h"
+#include "shell/PrinterChoice.h"
+#include "shell/TaskWindows.h"
+#include "support/District.h"
+#include "support/ScriptedPrompter.h"
+
+namespace {
+
+class CertificationWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setPrintJobFactory([this](PrinterRole role, const QString&) -> std::unique_ptr<Surface> {
+      EXPECT_EQ(role, PrinterRole::Letter);
+      ++jobs;
+      struct Kept : RecordingSurface {
+        CertificationWindow* owner = nullptr;
+        ~Kept() override {
+          for (const Text& t : texts) owner->printed << t.text;
+          owner->pages += pages;
+        }
+      };
+      auto s = std::make_unique<Kept>();
+      s->owner = this;
+      return s;
+    });
+    // The company window shown modally records the name it was opened with.
+    TaskWindowHost host;
+    host.showModal = [this](QWidget* w) {
+      companyWindowNames << w->findChild<QLineEdit*>("txtName")->text();
+      delete w;
+    };
+    oldHost = SetTaskWindowHost(host);
+    window = TaskWindowAs<frmRECertification>("frmRECertification");
+    ASSERT_NE(window, nullptr);
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    c("txtBillNo")->setFocus();
+  }
+  void TearDown() override {
+    if (ExistingTaskWindow("frmRECertification")) delete window.data();
+    setPrintJobFactory({});
+    SetTaskWindowHost(oldHost);
+  }
+
+  template <class T = QLineEdit>
+  T* c(const char* name) {
+    T* w = window->findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  void type(const char* name, const QString& text, bool leave = false) {
+    QLineEdit* e = c(name);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    if (leave) QTest::keyClick(e, Qt::Key_Tab);
+  }
+  void click(const char* name) { QTest::mouseClick(c<QAbstractButton>(name), Qt::LeftButton); }
+  void company(const QString& name) { c<QComboBox>("cboCompany")->setEditText(name); }
+  int count(const char* table) { return db().scalar(QString("SELECT count(*) FROM %1").arg(table)).toInt(); }
+  Db& db() { return district.db(); }
+
+  TestDistrict district;
+  ScriptedPrompter prompter;
+  QPointer<frmRECertification> window;
+  TaskWindowHost oldHost;
+  QStringList companyWindowNames;
+  QStringList printed;
+  int jobs = 0;
+  int pages = 0;
+};
+
+TEST_F(CertificationWindow, FiveCharactersLookTheBillUpAndOfferTheCertification) {
+  EXPECT_FALSE(c<QPushButton>("cmdPrint")->isEnabled());
+  EXPECT_TRUE(c<QPushButton>("cmdQuery")->isEnabled());
+  type("txtBillNo", "  146");
+  EXPECT_EQ(c("txtName")->text(), "GARCIA LUIS A");       // the last address change
+  EXPECT_EQ(c("txtCoOwner")->text(), "GARCIA ELENA");
+  EXPECT_EQ(c("txtDesc2")->text(), "1 STY FR DWG");
+  EXPECT_EQ(c("txtAssTotal")->text(), "27000");
+  EXPECT_EQ(c<QComboBox>("cboState")->currentText(), "PA");
+  EXPECT_EQ(c("txtCertNo")->text(), "1");
+  EXPECT_EQ(c("txtAmountDue")->text(), "15.00");
+  EXPECT_EQ(c("txtCertDate")->text(), "04/15/2019");
+  EXPECT_TRUE(c<QPushButton>("cmdPrint")->isEnabled());
+  EXPECT_FALSE(c<QPushButton>("cmdQuery")->isEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), c("txtCheckNo"));
+  EXPECT_TRUE(prompter.log.empty());
+
+  // An adjusted bill shows its last adjustment.
+  click("cmdClearScreen");
+  EXPECT_EQ(c("txtName")->text(), "");
+  EXPECT_FALSE(c<QPushButton>("cmdPrint")->isEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), c("txtBillNo"));
+  type("txtBillNo", "145", true);
+  EXPECT_EQ(c("txtBillNo")->text(), "  145");
+  EXPECT_EQ(c("txtAssImpr")->text(), "23000");
+}
+
+TEST_F(CertificationWindow, AStarLeavesTheBoxEmptyAndAnEmptyBoxKeepsTheFocus) {
+  type("txtBillNo", "*");
+  EXPECT_EQ(c("txtBillNo")->text(), "");
+  c<QComboBox>("cboCompany")->setFocus();
+  EXPECT_EQ(QApplication::focusWidget(), c("txtBillNo"));
+  type("txtBillNo", "a0001");
+  EXPECT_EQ(c("txtName")->text(), "PETERSON HOMES LLC");
+}
+
+TEST_F(CertificationWindow, ABillNotOnFileIsHeldNoLongerAndCannotPrint) {
+  type("txtBillNo", "1", true);
+  EXPECT_EQ(c("txtName")->text(), "ANDERSON JOHN R & MARY L");
+  type("txtBillNo", "99999");
+  EXPECT_EQ(prompter.texts(), QStringList{"Bill Number Not On File"});
+  EXPECT_EQ(prompter.titles(), QStringList{"Receive Payment"});
+  EXPECT_EQ(prompter.log[0].request.icon, MsgIcon::Exclamation);
+  EXPECT_EQ(c("txtName")->text(), "ANDERSON JOHN R & MARY L");  // the boxes keep their text
+  EXPECT_FALSE(c<QPushButton>("cmdPrint")->isEnabled());
+}
+
+TEST_F(CertificationWindow, AnIntegrityErrorClosesTheWindow) {
+  db().exec("UPDATE TCMaster SET CAddrFlag = 'A' WHERE BillNo = '    1'");
+  type("txtBillNo", "    1");
+  ASSERT_EQ(prompter.titles(), QStringList{"Database Integrity Error"});
+  EXPECT_TRUE(prompter.texts()[0].startsWith("The system has detected an incomplete address change transaction."));
+  QTest::qWait(0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(ExistingTaskWindow("frmRECertification"));
+}
+
+TEST_F(CertificationWindow, PrintsRecordsAndClearsTheScreen) {
+  type("txtBillNo", "   27");
+  type("txtAmountPaid", "15");
+  type("txtCheckNo", "5521");
+  company("o'hara settlement services");
+  prompter.type("abc").type("12").type("2");
+  click("cmdPrint");
+  EXPECT_EQ(prompter.texts(),
+            (QStringList{"Enter the number of certifications to print:", "Number Of Certifications Must Be Numeric.",
+                         "Enter the number of certifications to print:",
+                         "Invalid Number Of Certifications. Number must be between 0 and 9.",
+                         "Enter the number of certifications to print:", "Printing Complete."}));
+  EXPECT_EQ(prompter.titles().last(), "Tax Certification");
+  EXPECT_EQ(jobs, 1);
+  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(printed.count("Requested by: o'hara settlement services"), 2);
+  EXPECT_EQ(printed.count("Paid - Check #: 5521     Amount: $15.00"), 2);
+  const auto cert = db().queryOne("SELECT * FROM TCCertification");
+  ASSERT_TRUE(cert);
+  EXPECT_EQ(cert->text("CertNo"), "1");
+  EXPECT_EQ(cert->text("BillNo"), "   27");
+  EXPECT_EQ(cert->text("Name"), "SMITH ROBERT E & LINDA K");
+  EXPECT_EQ(cert->text("Company"), "o'hara settlement services");
+  EXPECT_EQ(count("TCTaxCertChecks"), 1);
+  EXPECT_EQ(c("txtBillNo")->text(), "");
+  EXPECT_FALSE(c<QPushButton>("cmdPrint")->isEnabled());
+
+  // The next bill is offered the next number; a number on file is refused before anything prints.
+  type("txtBillNo", "    1");
+  EXPECT_EQ(c("txtCertNo")->text(), "2");
+  type("txtCertNo", "1");
+  company("KEYSTONE ABSTRACT CO");
+  prompter.clear();
+  click("cmdPrint");
+  EXPECT_EQ(prompter.titles(), QStringList{"Enter Certification Number"});
+  EXPECT_EQ(QApplication::focusWidget(), c("txtCertNo"));
+  EXPECT_EQ(jobs, 1);
+
+  // Reprint prints number 1 again and writes nothing; 0 copies still records.
+  c<QCheckBox>("chkReprint")->setChecked(true);
+  prompter.type("1");
+  click("cmdPrint");
+  EXPECT_EQ(jobs, 2);
+  EXPECT_EQ(count("TCCertification"), 1);
+  EXPECT_TRUE(c<QCheckBox>("chkReprint")->isChecked());  // Clear Screen keeps the tick
+  c<QCheckBox>("chkReprint")->setChecked(false);
+  type("txtBillNo", "    1");
+  company("KEYSTONE ABSTRACT CO");
+  prompter.type("0");
+  click("cmdPrint");
+  EXPECT_EQ(count("TCCertification"), 2);
+  EXPECT_EQ(count("TCTaxCertChecks"), 1);  // nothing paid
+  EXPECT_EQ(db().scalar("SELECT AmountPaid FROM TCCertification WHERE CertNo = '2'").toInt(), 0);
+}
+
+TEST_F(CertificationWindow, TheCopiesQuestionRefusesBadAnswersAndMayBeCancelled) {
+  type("txtBillNo", "    1");
+  company("KEYSTONE ABSTRACT CO");
+  // Cancel, No: asked again; too large, negative; then Cancel, Yes: nothing printed or recorded.
+  prompter.cancelInput().type("99999999999999999999").type("-1").cancelInput();
+  prompter.answer(MsgAnswer::No).answer(MsgAnswer::Ok).answer(MsgAnswer::Ok).answer(MsgAnswer::Yes);
+  click("cmdPrint");
+  const QString prompt = "Enter the number of certifications to print:";
+  const QString range = "Invalid Number Of Certifications. Number must be between 0 and 9.";
+  const QString cancel = "Are you sure you want to cancel the printing of this Certification?";
+  EXPECT_EQ(prompter.texts(), (QStringList{prompt, cancel, prompt, range, prompt, range, prompt, cancel,
+                                           "Certification NOT printed."}));
+  EXPECT_EQ(jobs, 0);
+  EXPECT_EQ(count("TCCertification"), 0);
+  EXPECT_EQ(c("txtName")->text(), "ANDERSON JOHN R & MARY L");  // the window keeps the bill
+}
+
+TEST_F(CertificationWindow, ARefusedPrintLeavesTheNextBillNumberItsLookUp) {
+  type("txtBillNo", "    1");
+  type("txtAmountPaid", "15");
+  click("cmdPrint");  // no check number
+  EXPECT_EQ(prompter.texts(), QStringList{"Check # or Cash must be specified"});
+  EXPECT_EQ(c("txtAmountDue")->text(), "$15.00");
+  click("cmdClearScreen");
+  type("txtBillNo", "12", true);
+  EXPECT_EQ(c("txtName")->text(), "MILLER DAVID W");
+}
+
+TEST_F(CertificationWindow, ACompanyNotOnFileOpensTheCompanyWindowInstead) {
+  type("txtBillNo", "    1");
+  company("NEW TITLE CO");
+  click("cmdPrint");
+  EXPECT_EQ(companyWindowNames, QStringList{"NEW TITLE CO"});
+  EXPECT_EQ(jobs, 0);
+  EXPECT_EQ(count("TCCertification"), 0);
+  EXPECT_TRUE(prompter.log.empty());
+
+  // Add/Edit opens it with the box's name and reloads the list, empty.
+  click("cmdAddEdit");
+  EXPECT_EQ(companyWindowNames.last(), "NEW TITLE CO");
+  EXPECT_EQ(c<QComboBox>("cboCompany")->currentText(), "");
+  EXPECT_EQ(c<QComboBox>("cboCompany")->count(), 2);
+}
+
+TEST_F(CertificationWindow, NoLetterPrinterPrintsNothingAndTheWindowStays) {
+  db().exec("DELETE FROM tbl_Printers WHERE PrinterType = 'Letter'");
+  type("txtBillNo", "    1");
+  company("KEYSTONE ABSTRACT CO");
+  click("cmdPrint");
+  EXPECT_EQ(prompter.texts(), QStringList{"There is currently no LETTER size printer assigned."});
+  EXPECT_EQ(jobs, 0);
+  EXPECT_TRUE(ExistingTaskWindow("frmRECertification"));
+}
+
+TEST_F(CertificationWindow, TheInquiryHandsItsBillOver) {
+  type("txtBillNo", "    1");
+  HandOff(HandOffTargets::Certification, "  123");
+  EXPECT_EQ(c("txtName")->text(), "JOHNSON MARY E");
+  EXPECT_EQ(c("txtControl")->text(), "000223");
+  EXPECT_FALSE(gFromQuery);
+}
+
+TEST(CertificationCompanyWindow, FillsAKnownCompanyAndSavesByName) {
+  TestDistrict district;
+  ScriptedPrompter prompter;
+  frmRECertificationCompany w;
+  auto* name = w.findChild<QLineEdit*>("txtName");
+  name->setText("keystone abstract co");
+  w.Form_Activate();
+  EXPECT_EQ(name->text(), "KEYSTONE ABSTRACT CO");
+  EXPECT_EQ(w.findChild<QLineEdit*>("txtEmail")->text(), "orders@keystoneabstract.example");
+  w.findChild<QLineEdit*>("txtCity")->setText("LATROBE");
+  w.cmdAccept_Click();
+  EXPECT_EQ(district.db().scalar("SELECT City FROM TCCompany WHERE Name = 'KEYSTONE ABSTRACT CO'").toString(), "LATROBE");
+
+  // A new company whose other boxes were never touched.
+  frmRECertificationCompany added;
+  added.findChild<QLineEdit*>("txtName")->setText("NEW TITLE CO");
+  added.Form_Activate();
+  added.cmdAccept_Click();
+  EXPECT_EQ(district.db().scalar("SELECT Fax FROM TCCompany WHERE Name = 'NEW TITLE CO'").toString(), "");
+
+  frmRECertificationCompany empty;
+  empty.findChild<QLineEdit*>("txtName")->setText("  ");
+  empty.cmdAccept_Click();
+  EXPECT_EQ(prompter.texts(), QStringList{"Name must be specified"});
+  EXPECT_EQ(prompter.titles(), QStringList{"Enter Name"});
+  EXPECT_EQ(district.db().scalar("SELECT count(*) FROM TCCompany").toInt(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Issues a certification through the program's own "PDF" printer when
+// TAXCOLL_PRINT_DIR names a folder, for looking at the printed page.
+TEST_F(CertificationWindow, IssuesACertificationThroughThePdfPrinter) {
+  if (qEnvironmentVariableIsEmpty("TAXCOLL_PRINT_DIR")) GTEST_SKIP() << "set TAXCOLL_PRINT_DIR to write the page";
+  setPrintJobFactory({});
+  InstallPrinterJobs();
+  type("txtBillNo", "  123");
+  type("txtAmountPaid", "15");
+  type("txtCheckNo", "5521");
+  company("KEYSTONE ABSTRACT CO");
+  prompter.type("1");
+  click("cmdPrint");
+  EXPECT_EQ(prompter.texts().last(), "Printing Complete.");
+}
+
+}  // namespace

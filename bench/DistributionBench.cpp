@@ -6,6 +6,9 @@
 
 #include "db/Office.h"
 #include "distribution/Distribution.h"
+#include "distribution/DistributionReport.h"
+#include "distribution/TwpDistributionReport.h"
+#include "platform/Surface.h"
 #include "shell/Globals.h"
 #include "support/Generator.h"
 
@@ -124,5 +127,73 @@ void BM_ReadDayReceipts(benchmark::State& state) {
                                                "trim(CDisbNum) = ''").size());
 }
 BENCHMARK(BM_ReadDayReceipts)->Unit(benchmark::kMillisecond);
+
+// The county, municipal and school reports of the day's distribution (number
+// 2; argument 0, 1, 2): the data pass beside a bare SELECT of the same rows in
+// the same order, and a whole copy read and drawn on a recording surface.
+void DayDistributed() {
+  TheDistrict();
+  if (gConnection.scalar("SELECT count(*) FROM tbl_DisbDates WHERE Disbnum = 2").toInt() == 0) DistributeAll();
+}
+
+QString BareSelect(Body body) {
+  QStringList columns = {"Recnum", "BillNo", "AdjNo", "Control", "Map3", "Map4", "Map5", "Name", PayFlagColumn(body)};
+  for (Item item : BodyItems(body))
+    columns << ItemInfo(item).face << ItemInfo(item).discount << ItemInfo(item).penalty;
+  if (body == Body::School)
+    columns << "Pay1Flag" << "Pay2Flag" << "Pay3Flag" << "Payment1" << "Payment2" << "Payment3" << "PenPayment1"
+            << "PenPayment2" << "PenPayment3";
+  return QString("SELECT %1 FROM %3 WHERE %2DisbNum = '201902' ORDER BY BillNo, AdjNo, Recnum")
+      .arg(columns.join(", "), QString(QChar(BodyLetter(body))));
+}
+
+void BM_ReportBareSelect(benchmark::State& state) {
+  DayDistributed();
+  const Body body = kBodies[size_t(state.range(0))];
+  for (auto _ : state) {
+    int rows = 0;
+    for (const char* table : {"TCDistribution", "TCVoidDistribution"})
+      gConnection.forEach(BareSelect(body).arg(table), {}, [&](const Row&) { ++rows; });
+    benchmark::DoNotOptimize(rows);
+  }
+}
+BENCHMARK(BM_ReportBareSelect)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_ReportData(benchmark::State& state) {
+  DayDistributed();
+  const Body body = kBodies[size_t(state.range(0))];
+  size_t rows = 0;
+  for (auto _ : state) {
+    if (body == Body::Municipal) {
+      const auto data = ReadTwpDistributionReport(gConnection, 2);
+      rows = data.regular.rows.size() + data.voided.rows.size();
+    } else {
+      const auto data = ReadDistributionReport(gConnection, body, 2);
+      rows = data.distributed.rows.size() + data.voided.rows.size();
+    }
+  }
+  state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ReportData)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_ReportWholeCopy(benchmark::State& state) {
+  DayDistributed();
+  const Body body = kBodies[size_t(state.range(0))];
+  int pages = 0;
+  for (auto _ : state) {
+    RecordingSurface s;
+    if (body == Body::Municipal) {
+      SetUpTwpReportPage(s);
+      DrawTwpDistributionReport(s, ReadTwpDistributionReport(gConnection, 2), kDay);
+    } else {
+      SetUpDistributionReportPage(s);
+      DrawDistributionReport(s, ReadDistributionReport(gConnection, body, 2), kDay);
+    }
+    s.endDoc();
+    pages = s.pages;
+  }
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_ReportWholeCopy)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

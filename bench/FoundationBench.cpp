@@ -1,7 +1,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "db/Db.h"
@@ -104,8 +103,8 @@ BENCHMARK(BM_NameSearch_AtOrAfter)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+// The reports' drawing measures text, which needs the GUI side of Qt.
 int main(int argc, char** argv) {
-  // A GUI application (off screen): the report benchmarks measure text.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -172,6 +172,11 @@ void Db::forEach(const QString& sql, const QVariantList& params,
   while (q.next()) each(Row(q.record()));
 }
 
+void Db::scan(const QString& sql, const QVariantList& params, const std::function<void(const QSqlQuery&)>& each) {
+  QSqlQuery q = prepare(db_, sql, params, true);
+  while (q.next()) each(q);
+}
+
 QStringList Db::columns(const QString& table) {
   QStringList names;
   for (const Row& r : query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}))

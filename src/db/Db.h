@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
@@ -87,6 +88,10 @@ class Db {
   // Streams the rows of a large query without keeping them.
   void forEach(const QString& sql, const QVariantList& params,
                const std::function<void(const Row&)>& each);
+  // Streams the rows of a large query by column position: `each` reads the
+  // query's current row with value(i). Cheaper than forEach, which copies every
+  // row into a record with its column names.
+  void scan(const QString& sql, const QVariantList& params, const std::function<void(const QSqlQuery&)>& each);
   // Column names of a table in their stored order (empty when no such table).
   QStringList columns(const QString& table);
   bool hasTable(const QString& table);

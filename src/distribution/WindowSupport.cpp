@@ -77,4 +77,19 @@ QLineEdit* DisplayBox(QWidget* parent, const QString& name, double l, double t, 
   return box;
 }
 
+CopiesQuestion ReportCopies(const QString& noun) {
+  CopiesQuestion q;
+  q.prompt = QStringLiteral("Enter the number of distribution reports to print:");
+  q.title = QStringLiteral("Print Distribution Report");
+  q.defaultAnswer = QStringLiteral("3");
+  q.cancelQuestion = QStringLiteral("Are you sure you want to cancel the printing of this report?");
+  q.cancelTitle = QStringLiteral("Cancel Print Distribution Report");
+  q.notPrinted = QStringLiteral("Distribution Report NOT printed.");
+  q.notPrintedTitle = q.title;
+  q.notNumeric = QStringLiteral("Number Of %1s Must Be Numeric.").arg(noun);
+  q.outOfRange = QStringLiteral("Invalid Number Of %1s. Number must be between 0 and 9.").arg(noun);
+  q.notNumericTitle = q.outOfRangeTitle = QStringLiteral("Print ") + noun;
+  return q;
+}
+
 }  // namespace DistributionWindow

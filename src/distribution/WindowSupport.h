@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "reports/Copies.h"
+
 // Small pieces the distribution windows share.
 namespace DistributionWindow {
 
@@ -22,5 +24,10 @@ QCheckBox* CheckBox(QWidget* parent, const QString& name, const QString& caption
 // A box that only shows its text.
 QLineEdit* DisplayBox(QWidget* parent, const QString& name, double l, double t, double w, double h,
                       int maxLength = 0);
+
+// The copies question of the distribution reports (default 3 copies). Its
+// messages for a bad answer speak of "Receipt" on the county and school
+// reports and of "Report" on the municipal one.
+CopiesQuestion ReportCopies(const QString& noun);
 
 }  // namespace DistributionWindow

@@ -10,28 +10,8 @@
 #include "platform/PainterSurface.h"
 #include "platform/Printers.h"
 #include "shell/PrintedLines.h"
+#include "support/PdfFiles.h"
 #include "support/ScriptedPrompter.h"
-
-namespace {
-
-// Runs pdftotext on a file; nullopt when the tool is not installed.
-std::optional<QString> PdfText(const QString& file, const QStringList& options = {}) {
-  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-  if (tool.isEmpty()) return std::nullopt;
-  QProcess p;
-  p.start(tool, options + QStringList{file, QStringLiteral("-")});
-  p.waitForFinished(-1);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-struct PrintDir {
-  QTemporaryDir dir;
-  PrintDir() { qputenv("TAXCOLL_PRINT_DIR", dir.path().toUtf8()); }
-  ~PrintDir() { qunsetenv("TAXCOLL_PRINT_DIR"); }
-  QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
-};
-
-}  // namespace
 
 TEST(PdfPrinter, WritesEachJobAsANamedPdfWithoutTrailingBlankSheet) {
   PrintDir out;

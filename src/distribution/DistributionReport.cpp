@@ -1,0 +1,478 @@
+#include "distribution/DistributionReport.h"
+
+#include <cmath>
+
+#include "db/Office.h"
+#include "distribution/Distribution.h"
+#include "platform/PrintJobs.h"
+#include "platform/Surface.h"
+#include "reports/FixedText.h"
+#include "reports/ReportPages.h"
+#include "reports/SummaryLines.h"
+#include "shell/PublicFunctions.h"
+
+namespace {
+
+const QString kAmountMask = QStringLiteral("#,###,###.00");
+const QString kCountMask = QStringLiteral("###,##0");
+const QString kRule = QString(149, '-');
+constexpr double kBottomMargin = 1500;
+constexpr double kInstallmentColumn = 9000;
+
+QString Blanks(int n) { return QString(n, ' '); }
+QString Amount(Money m) { return FormatRightAligned(m, kAmountMask); }
+QString Count(qint64 n) { return FormatRightAligned(n, kCountMask); }
+QString BodyCode(Body body) { return QString(QChar(BodyLetter(body))); }
+
+// Words placed at their columns (counted from 1) on a blank line.
+QString PlaceWords(std::initializer_list<std::pair<int, const char*>> words) {
+  QString line;
+  for (const auto& [column, word] : words) {
+    const QString w = QString::fromLatin1(word);
+    if (line.size() < column - 1 + w.size()) line = line.leftJustified(column - 1 + w.size(), ' ');
+    line.replace(column - 1, w.size(), w);
+  }
+  return line;
+}
+
+// The five amount columns shared by detail, section and grand totals lines:
+// the first item's face and discount plus penalty, the second's, and the total.
+QString AmountColumns(const std::array<ItemAmount, 4>& items, Money total) {
+  return Amount(items[0].face) + ' ' + Amount(items[0].discount + items[0].penalty) + ' ' +
+         Amount(items[1].face) + ' ' + Amount(items[1].discount + items[1].penalty) + ' ' + Amount(total);
+}
+
+Money SumOf(const std::array<ItemAmount, 4>& items) {
+  Money sum;
+  for (const ItemAmount& a : items) sum += a.face + a.discount + a.penalty;
+  return sum;
+}
+
+void AddEmpty(QStringList& lines, int n) {
+  for (int i = 0; i < n; ++i) lines << QString();
+}
+
+struct TitleText {
+  int before;
+  const char* title;
+  int after;
+};
+TitleText Title(Body body, ReportHeading heading) {
+  const bool county = body == Body::County;
+  switch (heading) {
+    case ReportHeading::Distributed:
+      return county ? TitleText{31, "Tax Collector Real Estate Distribution Report - County", 38}
+                    : TitleText{31, "Tax Collector Real Estate Distribution Report - School", 38};
+    case ReportHeading::Voided:
+      return county ? TitleText{28, "Tax Collector Real Estate Voided Distribution Report - County", 34}
+                    : TitleText{27, "Tax Collector Real Estate Voided Distribution Report - School", 35};
+    case ReportHeading::GrandTotals: break;
+  }
+  return county ? TitleText{25, "Tax Collector Real Estate Distribution Report Grand Totals - County", 31}
+                : TitleText{25, "Tax Collector Real Estate Distribution Report Grand Totals - School", 31};
+}
+
+}  // namespace
+
+std::vector<Item> BodyItems(Body body) {
+  std::vector<Item> items;
+  for (const TaxItem& t : kTaxItems)
+    if (t.body == body) items.push_back(t.item);
+  return items;
+}
+
+Money DistributionReportRow::totalDue() const { return SumOf(items); }
+
+void SectionFigures::add(const DistributionReportRow& row) {
+  ++count;
+  for (size_t i = 0; i < items.size(); ++i) {
+    items[i].face += row.items[i].face;
+    items[i].discount += row.items[i].discount;
+    items[i].penalty += row.items[i].penalty;
+  }
+}
+
+Money SectionFigures::total() const { return SumOf(items); }
+
+void DistributionTotals::accumulate(Body body, const DistributionReportRow& row) {
+  section.add(row);
+  grand.add(row);
+  auto level = [this](const QString& flag) -> PayLevelFigures* {
+    if (flag == QLatin1String("F")) return &face;
+    if (flag == QLatin1String("D")) return &discount;
+    if (flag == QLatin1String("P")) return &penalty;
+    return nullptr;
+  };
+  if (PayLevelFigures* l = level(row.payFlag)) {
+    ++l->count;
+    for (size_t i = 0; i < l->faces.size(); ++i) l->faces[i] += row.items[i].face;
+  }
+  if (body != Body::School) return;
+  // A row paid by installments counts once at each level one of its
+  // installments reached, and adds the faces of exactly those installments.
+  bool anyAtFace = false, anyAtPenalty = false;
+  for (const QString& flag : row.installmentFlags) {
+    anyAtFace = anyAtFace || flag.trimmed() == QLatin1String("F");
+    anyAtPenalty = anyAtPenalty || flag.trimmed() == QLatin1String("P");
+  }
+  if (anyAtFace) ++face.count;
+  if (anyAtPenalty) ++penalty.count;
+  for (size_t i = 0; i < 3; ++i) {
+    const QString& flag = row.installmentFlags[i];
+    if (flag == QLatin1String("F")) {
+      ++installmentsAtFace.count;
+      installmentsAtFace.face += row.installmentFace[i];
+      installments[i].face += row.installmentFace[i];
+      face.faces[0] += row.installmentFace[i];
+    } else if (flag == QLatin1String("P")) {
+      ++installmentsAtPenalty.count;
+      installmentsAtPenalty.face += row.installmentFace[i];
+      installmentsAtPenalty.penalty += row.installmentPenalty[i];
+      installments[i].face += row.installmentFace[i];
+      installments[i].penalty += row.installmentPenalty[i];
+      penalty.faces[0] += row.installmentFace[i];
+    }
+  }
+}
+
+QString DistributionHeadingTitleLine(Body body, ReportHeading heading, const QDate& today, int page) {
+  const TitleText t = Title(body, heading);
+  return QStringLiteral("Date: ") + ShowDate(today) + Blanks(t.before) + QString::fromLatin1(t.title) +
+         Blanks(t.after) + QStringLiteral("Page: ") + FormatRightAligned(page, QStringLiteral("###0"));
+}
+
+QString DistributionHeadingPeriodLine(Body body, const DistributionReportHeading& h) {
+  return h.district + '-' + h.ward + ' ' + FixedLeft(h.municipality, 30) + Blanks(body == Body::County ? 17 : 16) +
+         QStringLiteral("Distribution #") + h.number + QStringLiteral(" from ") + h.periodStart +
+         QStringLiteral(" To ") + h.periodEnd;
+}
+
+QStringList DistributionColumnHeadings(Body body) {
+  if (body == Body::County)
+    return {PlaceWords({{1, "Bill"}, {14, "Control"}, {27, "Map"}, {40, "Receipt"}, {92, "County"}, {106, "Disc/"},
+                        {117, "Library"}, {132, "Disc/"}, {145, "Total"}}),
+            PlaceWords({{1, "Number"}, {14, "Number"}, {26, "Number"}, {41, "Number"}, {66, "Name"}, {93, "Face"},
+                        {107, "Pen"}, {119, "Face"}, {133, "Pen"}, {146, "Due"}})};
+  return {PlaceWords({{1, "Bill"}, {14, "Control"}, {26, "Map"}, {40, "Receipt"}, {92, "School"}, {106, "Disc/"},
+                      {118, "School"}, {132, "Disc/"}, {145, "Total"}}),
+          PlaceWords({{1, "Number"}, {14, "Number"}, {25, "Number"}, {41, "Number"}, {65, "Name"}, {93, "Face"},
+                      {107, "Pen"}, {119, "Debt"}, {133, "Pen"}, {146, "Due"}})};
+}
+
+QString DistributionDetailLine(const DistributionReportRow& row) {
+  const QString bill =
+      row.adjNo > 0 ? row.billNo + '-' + FormatRightAligned(row.adjNo, QStringLiteral("00")) : row.billNo;
+  const QString map = row.map3 + '-' + row.map4 + '-' + row.map5;
+  return FixedLeft(bill, 11) + Blanks(2) + row.control + Blanks(2) + FixedLeft(map, 15) + ' ' + row.recnum +
+         Blanks(3) + FixedLeft(row.name, 30) + Blanks(3) + AmountColumns(row.items, row.totalDue());
+}
+
+QString DistributionSectionTotalsLine(const SectionFigures& f) {
+  return Blanks(15) + QStringLiteral("***  Totals  ***") + Blanks(6) + QStringLiteral("Number Of Transactions") +
+         Blanks(5) + Count(f.count) + Blanks(14) + AmountColumns(f.items, f.total());
+}
+
+QString DistributionGrandTotalsLine(const SectionFigures& f) {
+  return Blanks(8) + QStringLiteral("***  Grand  Totals  ***      Number Of Transactions") + Blanks(5) +
+         Count(f.count) + Blanks(14) + AmountColumns(f.items, f.total());
+}
+
+QStringList DistributionGrandTotalsBlock(Body body, const DistributionTotals& t) {
+  const bool county = body == Body::County;
+  const ItemAmount& first = t.grand.items[0];
+  const ItemAmount& second = t.grand.items[1];
+  const QString firstLabel = SummaryLabel(county ? QStringLiteral("County:") : QStringLiteral("School:"));
+  const QString secondLabel = SummaryLabel(QStringLiteral("Library:"));
+  QStringList lines;
+  lines << QString() << kRule << QString() << DistributionGrandTotalsLine(t.grand) << QString() << kRule;
+  AddEmpty(lines, 3);
+
+  // Everything paid, by item.
+  lines << SummaryCountLine(QStringLiteral("Summary Totals:"), t.grand.count) << QString();
+  lines << Blanks(22) + QStringLiteral("Discount         Face      Penalty        Total");
+  lines << Blanks(22) + QStringLiteral("========         ====      =======        =====");
+  auto itemLine = [](const QString& label, const ItemAmount& a) {
+    return SummaryLine(label, {a.discount, a.face, a.penalty, a.discount + a.face + a.penalty});
+  };
+  lines << itemLine(firstLabel, first);
+  if (county) lines << itemLine(secondLabel, second);
+  lines << SummaryRule(4);
+  const ItemAmount both{first.face + second.face, first.discount + second.discount, first.penalty + second.penalty};
+  lines << itemLine(SummaryLabel(county ? QStringLiteral("Total County:") : QStringLiteral("Total School:")), both);
+  AddEmpty(lines, 5);
+
+  // Paid at face.
+  lines << SummaryCountLine(QStringLiteral("Face Only:"), t.face.count) << QString();
+  lines << SummaryHeading(QStringLiteral("Face")) << SummaryHeading(QStringLiteral("===="));
+  lines << SummaryLine(firstLabel, {t.face.faces[0]});
+  if (county) lines << SummaryLine(secondLabel, {t.face.faces[1]});
+  lines << SummaryRule(1)
+        << SummaryLine(SummaryLabel(QStringLiteral("Total Face:")), {t.face.faces[0] + t.face.faces[1]});
+  AddEmpty(lines, 5);
+
+  // Paid at discount and with penalty: the faces of the level with the whole
+  // report's discount or penalty.
+  auto levelGroup = [&](const QString& countLabel, const PayLevelFigures& level, const QString& heading,
+                        const QString& underline, Money firstDiff, Money secondDiff, const QString& totalLabel) {
+    lines << SummaryCountLine(countLabel, level.count) << QString();
+    lines << SummaryHeading(heading) << SummaryHeading(underline);
+    lines << SummaryLine(firstLabel, {level.faces[0], firstDiff, level.faces[0] + firstDiff});
+    if (county) lines << SummaryLine(secondLabel, {level.faces[1], secondDiff, level.faces[1] + secondDiff});
+    const Money faces = level.faces[0] + level.faces[1];
+    lines << SummaryRule(3)
+          << SummaryLine(SummaryLabel(totalLabel), {faces, firstDiff + secondDiff, faces + firstDiff + secondDiff});
+  };
+  levelGroup(QStringLiteral("Discount Only:"), t.discount, QStringLiteral("Face     Discount        Total"),
+             QStringLiteral("====     ========        ====="), first.discount, second.discount,
+             QStringLiteral("Total Discount:"));
+  AddEmpty(lines, 5);
+  levelGroup(QStringLiteral("Penalty Only:"), t.penalty, QStringLiteral("Face      Penalty        Total"),
+             QStringLiteral("====      =======        ====="), first.penalty, second.penalty,
+             QStringLiteral("Total Penalty:"));
+  return lines;
+}
+
+QStringList DistributionInstallmentBlock(const DistributionTotals& t, bool paymentLines) {
+  QStringList lines;
+  if (paymentLines) {
+    AddEmpty(lines, 5);
+    for (int i = 0; i < 3; ++i) {
+      if (i > 0) lines << QString();
+      lines << QStringLiteral("Payment #%1 Distributed ").arg(i + 1) +
+                   Amount(t.installments[size_t(i)].face + t.installments[size_t(i)].penalty);
+    }
+  }
+  AddEmpty(lines, 5);
+  const QString school = SummaryLabel(QStringLiteral("School:"));
+  lines << SummaryCountLine(QStringLiteral("Inst. Face Only:"), t.installmentsAtFace.count) << QString();
+  lines << SummaryHeading(QStringLiteral("Face")) << SummaryHeading(QStringLiteral("===="));
+  lines << SummaryLine(school, {t.installmentsAtFace.face}) << SummaryRule(1);
+  lines << SummaryLine(QStringLiteral("Inst. Total Face: "), {t.installmentsAtFace.face});
+  AddEmpty(lines, 17);
+  const InstallmentLevelFigures& p = t.installmentsAtPenalty;
+  lines << SummaryCountLine(QStringLiteral("Inst. Pen. Only:"), p.count) << QString();
+  lines << SummaryHeading(QStringLiteral("Face      Penalty        Total"));
+  lines << SummaryHeading(QStringLiteral("====      =======        ====="));
+  lines << SummaryLine(school, {p.face, p.penalty, p.face + p.penalty}) << SummaryRule(3);
+  lines << SummaryLine(SummaryLabel(QStringLiteral("Total Penalty:")), {p.face, p.penalty, p.face + p.penalty});
+  return lines;
+}
+
+ReportNumberCheck CheckReportNumber(Db& db, Body body, const QString& typed, int lastNumber) {
+  ReportNumberCheck check;
+  check.title = QStringLiteral("Enter Distribution Number");
+  const QString twoDigits = TwoDigitNumber(typed);
+  if (twoDigits.isEmpty()) {
+    check.message = QStringLiteral("Distribution Number Must Be Numeric");
+    return check;
+  }
+  bool ok = false;
+  const qint64 n = twoDigits.toLongLong(&ok);  // a number too large to hold is out of range too
+  const bool onFile =
+      ok && n >= 1 && n <= lastNumber &&
+      db.queryOne(QStringLiteral("SELECT 1 FROM tbl_DisbDates WHERE CTS = ? AND DisbType = 'RE' AND Disbnum = ?"),
+                  {BodyCode(body), n});
+  if (!onFile) {
+    check.message = QStringLiteral("Distribution Number Must Be A Valid Distribution Number between 1 and ") +
+                    QString::number(lastNumber);
+    return check;
+  }
+  check.number = int(n);
+  check.twoDigits = twoDigits;
+  return check;
+}
+
+ReportPeriod DistributionPeriod(Db& db, Body body, int number) {
+  // Distribution n and the one before it: the highest number below n.
+  const Rows rows = db.query(QStringLiteral("SELECT Disbnum, DisbDate FROM tbl_DisbDates WHERE CTS = ? AND "
+                                            "DisbType = 'RE' AND Disbnum <= ? ORDER BY Disbnum DESC LIMIT 2"),
+                             {BodyCode(body), number});
+  if (rows.empty() || rows[0].integer(QStringLiteral("Disbnum")) != number)
+    throw ReportDataError(QStringLiteral("Distribution #%1 has not yet been created.")
+                              .arg(FormatRightAligned(number, QStringLiteral("00"))));
+  ReportPeriod period;
+  period.end = ShowDate(rows[0].date(QStringLiteral("DisbDate")));
+  period.start = rows.size() > 1 ? ShowDate(rows[1].date(QStringLiteral("DisbDate")))
+                                 : QStringLiteral("03/01/") + DistributionTaxYear(db);
+  return period;
+}
+
+namespace {
+
+// The columns a section reads, in the order ReadRow takes them.
+QStringList SectionColumns(Body body) {
+  QStringList columns = {"Recnum", "BillNo", "AdjNo", "Control", "Map3", "Map4", "Map5", "Name", PayFlagColumn(body)};
+  for (Item item : BodyItems(body)) {
+    const TaxItem& t = ItemInfo(item);
+    columns << t.face << t.discount << t.penalty;
+  }
+  if (body == Body::School)
+    columns << "Pay1Flag" << "Pay2Flag" << "Pay3Flag" << "Payment1" << "Payment2" << "Payment3" << "PenPayment1"
+            << "PenPayment2" << "PenPayment3";
+  return columns;
+}
+
+DistributionReportRow ReadRow(Body body, const Row& r, size_t itemCount) {
+  DistributionReportRow row;
+  auto text = [&r](int i) { return r.valueAt(i).toString(); };
+  auto money = [&r](int i) { return Money::fromVariant(r.valueAt(i)); };
+  row.recnum = text(0);
+  row.billNo = text(1);
+  row.adjNo = r.valueAt(2).toLongLong();
+  row.control = text(3);
+  row.map3 = text(4);
+  row.map4 = text(5);
+  row.map5 = text(6);
+  row.name = text(7);
+  row.payFlag = text(8);
+  int c = 9;
+  for (size_t i = 0; i < itemCount; ++i) {
+    row.items[i] = {money(c), money(c + 1), money(c + 2)};
+    c += 3;
+  }
+  if (body == Body::School) {
+    for (size_t i = 0; i < 3; ++i) row.installmentFlags[i] = text(c + int(i));
+    for (size_t i = 0; i < 3; ++i) row.installmentFace[i] = money(c + 3 + int(i));
+    for (size_t i = 0; i < 3; ++i) row.installmentPenalty[i] = money(c + 6 + int(i));
+  }
+  return row;
+}
+
+}  // namespace
+
+DistributionSection ReadDistributionSection(Db& db, Body body, const QString& key, bool voided, bool byBody) {
+  const QString table = voided ? QStringLiteral("TCVoidDistribution") : QStringLiteral("TCDistribution");
+  const QString other = voided ? QStringLiteral("TCDistribution") : QStringLiteral("TCVoidDistribution");
+  const QString keyColumn = DisbNumColumn(body);
+  QVariantList params;
+  if (byBody) params << BodyCode(body);
+  params << key;
+  const QString bodyTest = byBody ? QStringLiteral("d.CTS = ? AND ") : QString();
+  DistributionSection section;
+  section.hadRows = db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 d WHERE %2d.%3 = ?)")
+                                  .arg(table, bodyTest, keyColumn),
+                              params)
+                        .toBool();
+  if (!section.hadRows) return section;
+  QStringList columns = SectionColumns(body);
+  for (QString& c : columns) c = QStringLiteral("d.") + c;
+  const QString sql = QStringLiteral(
+                          "SELECT %1 FROM %2 d WHERE %3d.%4 = ? AND NOT EXISTS (SELECT 1 FROM %5 o "
+                          "WHERE %6o.Recnum = d.Recnum AND o.%4 = d.%4) ORDER BY d.BillNo, d.AdjNo, d.Recnum")
+                          .arg(columns.join(QStringLiteral(", ")), table, bodyTest, keyColumn, other,
+                               byBody ? QStringLiteral("o.CTS = d.CTS AND ") : QString());
+  const size_t itemCount = BodyItems(body).size();
+  db.forEach(sql, params, [&](const Row& r) { section.rows.push_back(ReadRow(body, r, itemCount)); });
+  return section;
+}
+
+DistributionReportData ReadDistributionReport(Db& db, Body body, int number) {
+  DistributionReportData data;
+  data.body = body;
+  data.number = number;
+  const auto office = ReadOfficeKey(db);
+  if (!office)
+    throw ReportDataError(QStringLiteral("The office's district and ward are missing (tbl_District has no row). "
+                                         "The report cannot be printed."));
+  const auto twpboro = OfficeTwpboro(db);
+  if (!twpboro)
+    throw ReportDataError(QStringLiteral("The municipality of district %1 ward %2 is missing from tbl_Twpboro. "
+                                         "The report cannot be printed.")
+                              .arg(office->district, office->ward));
+  const ReportPeriod period = DistributionPeriod(db, body, number);
+  data.key = DistributionKey(DistributionTaxYear(db), number);
+  data.heading = {office->district, office->ward, FixedLeft(twpboro->text(QStringLiteral("TwpBoro")), 30),
+                  FormatRightAligned(number, QStringLiteral("00")), period.start, period.end};
+  data.distributed = ReadDistributionSection(db, body, data.key, false);
+  data.voided = ReadDistributionSection(db, body, data.key, true);
+  return data;
+}
+
+void SetUpDistributionReportPage(Surface& s) {
+  s.setOrientation(PageOrientation::Landscape);
+  s.setPaperSize(1);  // letter
+}
+
+DistributionTotals DrawDistributionReport(Surface& s, const DistributionReportData& data, const QDate& today,
+                                          bool previewLayout, const ReportRowDrawn& drawn) {
+  const Body body = data.body;
+  s.setCurrentX(0);
+  s.setFont(SurfaceFont{QStringLiteral("Courier New"), 8, true});
+  ReportPages pages;
+  DistributionTotals totals;
+  const QStringList columnHeadings = DistributionColumnHeadings(body);
+
+  auto heading = [&](ReportHeading kind) {
+    const int page = pages.begin(s);
+    s.print(DistributionHeadingTitleLine(body, kind, today, page));
+    s.print(DistributionHeadingPeriodLine(body, data.heading));
+    s.print(kRule);
+    for (const QString& line : columnHeadings) s.print(line);
+    s.print(kRule);
+    s.print();
+  };
+  auto section = [&](const DistributionReportData::Section& rows, ReportHeading kind, const QString& emptyLine) {
+    heading(kind);
+    if (!rows.hadRows) {
+      s.print(emptyLine);
+      return;
+    }
+    for (const DistributionReportRow& row : rows.rows) {
+      if (PageIsFull(s, kBottomMargin)) heading(kind);
+      if (drawn) drawn(row, kind == ReportHeading::Voided);
+      s.print(DistributionDetailLine(row));
+      totals.accumulate(body, row);
+    }
+    for (const QString& line : {QString(), kRule, QString(), DistributionSectionTotalsLine(totals.section),
+                                QString(), kRule})
+      s.print(line);
+  };
+
+  section(data.distributed, ReportHeading::Distributed, kNoReceiptsLine);
+  totals.clearSection();
+  section(data.voided, ReportHeading::Voided, kNoVoidedReceiptsLine);
+
+  heading(ReportHeading::GrandTotals);
+  const QStringList block = DistributionGrandTotalsBlock(body, totals);
+  // The school's installment block stands beside the summary: its rows are
+  // counted from the second rule on paper, from "Total School:" in the preview.
+  qsizetype remembered = 5;
+  if (previewLayout)
+    for (qsizetype i = 0; i < block.size(); ++i)
+      if (block[i].startsWith(SummaryLabel(QStringLiteral("Total School:")))) remembered = i;
+  double rememberedY = 0;
+  for (qsizetype i = 0; i < block.size(); ++i) {
+    s.print(block[i]);
+    if (i == remembered) rememberedY = std::round(s.currentY());
+  }
+  if (body == Body::School) {
+    s.setCurrentY(rememberedY);
+    for (const QString& line : DistributionInstallmentBlock(totals, !previewLayout)) {
+      s.setCurrentX(kInstallmentColumn);
+      s.print(line);
+    }
+  }
+  return totals;
+}
+
+void PrintDistributionReport(const DistributionReportData& data, int copies, const QDate& today,
+                             const QString& documentName, const ReportRowDrawn& drawn) {
+  if (data.body == Body::County) {
+    // One document holds every copy.
+    auto job = openPrintJob(PrinterRole::Letter, documentName);
+    for (int copy = 1; copy <= copies; ++copy) {
+      SetUpDistributionReportPage(*job);
+      DrawDistributionReport(*job, data, today, false, drawn);
+      job->newPage();
+    }
+    job->endDoc();
+    return;
+  }
+  for (int copy = 1; copy <= copies; ++copy) {
+    auto job = openPrintJob(PrinterRole::Letter, documentName);
+    SetUpDistributionReportPage(*job);
+    DrawDistributionReport(*job, data, today, false, drawn);
+    job->newPage();
+    job->endDoc();
+  }
+}

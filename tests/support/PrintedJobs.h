@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+#include <deque>
+
+#include "platform/PrintJobs.h"
+#include "platform/Surface.h"
+
+// Keeps every print job opened while it lives, with its document name, as the
+// job's recording surface stood when the job was done.
+//
+//   PrintedJobs printed;
+//   window->cmdPrint_Click();
+//   EXPECT_EQ(printed.jobs.size(), 3u);
+class PrintedJobs {
+ public:
+  PrintedJobs();
+  ~PrintedJobs();
+  PrintedJobs(const PrintedJobs&) = delete;
+  PrintedJobs& operator=(const PrintedJobs&) = delete;
+
+  std::deque<RecordingSurface> jobs;
+  std::deque<QString> names;
+};

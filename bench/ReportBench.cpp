@@ -1,13 +1,15 @@
 // The listing reports on the generated district of 100,000 bills, each data
 // pass set against a bare SELECT of the same rows and each whole copy drawn on
 // the recording surface: the receipt report over every receipt (Date Entered),
-// with one receipt in a hundred voided.
+// with one receipt in a hundred voided, and the address-change report over
+// every change.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 
 #include "db/Items.h"
 #include "platform/Surface.h"
+#include "reports/AddressReport.h"
 #include "reports/ReceiptReport.h"
 #include "support/Generator.h"
 
@@ -101,5 +103,50 @@ void BM_ReceiptReportCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_ReceiptReportCopy)->Unit(benchmark::kMillisecond);
 
+// The address-change report over every change of the district, set against a
+// bare SELECT of the same TCAddress rows; and the whole run on the recording
+// surface.
+AddressSelection EveryChange() {
+  AddressSelection s;
+  s.start = QDate(1900, 1, 1);
+  s.end = QDate(2100, 12, 31);
+  s.startText = "01/01/1900";
+  s.endText = "12/31/2100";
+  s.order = AddressOrder::MapRef;
+  return s;
+}
+
+void BM_AddressRowsBareSelect(benchmark::State& state) {
+  Db& db = District();
+  const int columns = int(db.columns("TCAddress").size());
+  for (auto _ : state) {
+    qint64 n = 0;
+    db.scan("SELECT * FROM TCAddress WHERE ADate >= ? AND ADate <= ?", {"1900-01-01", "2100-12-31"},
+            [&n, columns](const QSqlQuery& q) {
+              for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(q.value(i));
+              ++n;
+            });
+    state.counters["rows"] = double(n);
+  }
+}
+BENCHMARK(BM_AddressRowsBareSelect)->Unit(benchmark::kMillisecond);
+
+void BM_AddressReportData(benchmark::State& state) {
+  for (auto _ : state) state.counters["entries"] = double(ReadAddressChanges(District(), EveryChange()).size());
+}
+BENCHMARK(BM_AddressReportData)->Unit(benchmark::kMillisecond);
+
+void BM_AddressReportRun(benchmark::State& state) {
+  const AddressSelection s = EveryChange();
+  for (auto _ : state) {
+    const auto entries = ReadAddressChanges(District(), s);
+    RecordingSurface r;
+    SetUpAddressReportSurface(r);
+    DrawAddressReport(r, ReadAddressReportHeader(District(), s, QDate(2019, 12, 31)), entries);
+    r.endDoc();
+    state.counters["pages"] = r.pages;
+  }
+}
+BENCHMARK(BM_AddressReportRun)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,71 +1,20 @@
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
 
-#include "platform/PrintJobs.h"
 #include "reports/ReportTestSupport.h"
+#include "reports/ReportWindowTest.h"
 #include "reports/frmREPrintReceiptReport.h"
 #include "shell/Globals.h"
-#include "shell/TaskWindows.h"
 #include "shell/frmPrintPreview.h"
-#include "support/District.h"
-#include "support/ScriptedPrompter.h"
 
 namespace {
 
-class ReceiptReportWindow : public ::testing::Test {
+class ReceiptReportWindow : public ReportWindowTest<frmREPrintReceiptReport> {
  protected:
   void SetUp() override {
     gReceiptReportOrder = "RECN";
     district.db().exec("DELETE FROM TCReceipt");
-    setPrintJobFactory([this](PrinterRole, const QString&) -> std::unique_ptr<Surface> {
-      struct Kept : RecordingSurface {
-        ReceiptReportWindow* owner = nullptr;
-        ~Kept() override {
-          owner->jobs.push_back({});
-          for (const Text& t : texts) owner->jobs.back().texts << t.text;
-          owner->jobs.back().pages = pages;
-        }
-      };
-      auto s = std::make_unique<Kept>();
-      s->owner = this;
-      return s;
-    });
-    window = new frmREPrintReceiptReport;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    QApplication::setActiveWindow(window);
+    ReportWindowTest::SetUp();
   }
-  void TearDown() override {
-    delete window.data();
-    if (auto* preview = ExistingTaskWindow("frmPrintPreview")) delete preview;
-    setPrintJobFactory({});
-  }
-  template <class T = QLineEdit>
-  T* C(const char* name) {
-    T* w = window->findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
-  void Type(const char* name, const QString& text) {
-    C(name)->setFocus();
-    C(name)->selectAll();
-    QTest::keyClicks(C(name), text);
-  }
-  QString Focus() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
-
-  struct Job {
-    QStringList texts;
-    int pages = 0;
-  };
-  std::vector<Job> jobs;
-  TestDistrict district;
-  ScriptedPrompter prompts;
-  QPointer<frmREPrintReceiptReport> window;
 };
 
 }  // namespace
@@ -132,7 +81,7 @@ TEST_F(ReceiptReportWindow, CopiesQuestion) {
        false},
   };
   for (const auto& c : cases) {
-    if (!window) SetUp();
+    if (!window) open();
     jobs.clear();
     prompts.clear();
     Type("txtStartDateEntered", "04/15/2019");
@@ -141,8 +90,7 @@ TEST_F(ReceiptReportWindow, CopiesQuestion) {
       if (a.isEmpty()) prompts.cancelInput();
       else prompts.type(a);
     }
-    C<QPushButton>("cmdPrint")->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Press("cmdPrint");
     QStringList messages;
     for (const auto& asked : prompts.log)
       if (!asked.isInput) messages << asked.request.text;
@@ -181,8 +129,7 @@ TEST_F(ReceiptReportWindow, PreviewDrawsTheCopyThePrinterPrints) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].pages, previewPages);
-  EXPECT_TRUE(jobs[0].texts.contains(QString(" To 04/15/2019")) ||
-              !jobs[0].texts.filter("Transactions From 04/15/2019 To 04/15/2019").isEmpty());
+  EXPECT_FALSE(jobs[0].texts.filter("Transactions From 04/15/2019 To 04/15/2019").isEmpty());
   EXPECT_TRUE(window.isNull());
 }
 

@@ -26,9 +26,6 @@ QString Month3(const QDate& d) { return d.isValid() ? QLocale::c().toString(d, Q
 QString LongDate(const QDate& d) {
   return d.isValid() ? QLocale::c().toString(d, QStringLiteral("MMMM d, yyyy")) : QString();
 }
-QString SystemShortDate(const QDate& d) {
-  return d.isValid() ? QLocale::c().toString(d, QStringLiteral("M/d/yyyy")) : QString();
-}
 QDate DayBefore(const QDate& d) { return d.isValid() ? d.addDays(-1) : d; }
 QDate DayAfter(const QDate& d) { return d.isValid() ? d.addDays(1) : d; }
 

@@ -26,8 +26,6 @@ QString MonthDay(const QDate& d);  // "mmm dd" upper-cased: "JUL 01"
 QString Month3(const QDate& d);    // "mmm" upper-cased: "JUL"
 QString LongDate(const QDate& d);  // "mmmm d, yyyy": "January 15, 2020"
 // The day before / after a date; invalid stays invalid.
-// The system's short date, M/d/yyyy ("3/1/2019").
-QString SystemShortDate(const QDate& d);
 QDate DayBefore(const QDate& d);
 QDate DayAfter(const QDate& d);
 

@@ -62,7 +62,7 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
 
   // B: mail date (right) and the addressee (left).
   Font(s, 9, true);
-  const QString mailDate = QStringLiteral("Mail Date: ") + SystemShortDate(md("MailDate"));
+  const QString mailDate = QStringLiteral("Mail Date: ") + ShortDate(md("MailDate"));
   s.setCurrentY(y0 + 1025);
   RightAt(s, 11050, mailDate);
   s.printKeep(mailDate);

@@ -326,7 +326,7 @@ void PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   // 6. Mail date, bill number and bar code (right).
   Font(s, 9, true);
   s.setCurrentY(o + 1025);
-  const QString mailDate = QStringLiteral("Mail Date: ") + SystemShortDate(md("MailDate"));
+  const QString mailDate = QStringLiteral("Mail Date: ") + ShortDate(md("MailDate"));
   PrintRightAt(s, 11050, mailDate);
   Font(s, 9, false);
   s.setCurrentY(o + 1025);

@@ -5,13 +5,12 @@
 
 #include "adjustments/BillHistory.h"
 #include "db/Office.h"
+#include "reports/FixedText.h"
 #include "shell/PublicFunctions.h"
 
 namespace {
 
 const QString kSelectBillNumber = QStringLiteral("Select Bill Number");
-
-QString Fixed10(const QString& text) { return text.left(10).leftJustified(10, ' '); }
 
 // The bill row, its current amounts and address, or the status that stops the run.
 TaxBillRead ReadBillRows(Db& db, const QString& billNo) {
@@ -79,7 +78,7 @@ std::optional<MunicipalOffice> ReadMunicipalOffice(Db& db, QString* missing) {
   office.millage = *millfile;
   const Rows specials = OfficeSpecialTaxes(db);
   for (size_t n = 0; n < specials.size() && n < office.specialTaxName.size(); ++n) {
-    office.specialTaxName[n] = Fixed10(specials[n].text(QStringLiteral("Desc1")).toUpper());
+    office.specialTaxName[n] = FixedLeft(specials[n].text(QStringLiteral("Desc1")).toUpper(), 10);
     office.specialTaxMill[n] = specials[n].decimal(QStringLiteral("Mill"));
   }
   return office;

@@ -81,7 +81,14 @@ TEST(GeneratorTest, AmountsFollowTheRatesOfTheDistrict) {
     withSpecials += r.money(QStringLiteral("S2Face")).isZero() ? 0 : 1;
     withExclusion += r.text(QStringLiteral("HFFlag")) == QLatin1String("A") ? 1 : 0;
   });
-  g.db.forEach(QStringLiteral("SELECT * FROM TCAdjust"), {}, [&](const Row& r) { ExpectAmountsFromRates(r, true); });
+  // An exoneration row is the bill after the change: every amount is 0.
+  g.db.forEach(QStringLiteral("SELECT * FROM TCAdjust"), {}, [&](const Row& r) {
+    if (r.text(QStringLiteral("AdjFlag")) != QLatin1String("X")) return ExpectAmountsFromRates(r, true);
+    for (const QString& c : ItemColumns() + QStringList{"Payment1", "Payment2", "Payment3", "PenPayment1",
+                                                        "PenPayment2", "PenPayment3", "ExcFace", "DExcFace",
+                                                        "PExcFace"})
+      EXPECT_TRUE(r.money(c).isZero()) << c.toStdString();
+  });
   EXPECT_GT(withSpecials, 0);
   EXPECT_GT(withExclusion, 0);
 }
@@ -135,11 +142,6 @@ TEST(GeneratorTest, HistoryRowsAndCountersMatchTheBills) {
   EXPECT_EQ(g.count(QStringLiteral("SELECT count(*) FROM TCMaster b JOIN TCAdjust j ON j.BillNo = b.BillNo "
                                    "WHERE j.AdjFlag = 'X' AND b.CPayFlag || b.TPayFlag || b.SPayFlag = 'XXX'")),
             m.exonerated);
-  // An exoneration row is the bill after it: no tax left.
-  EXPECT_EQ(g.count(QStringLiteral("SELECT count(*) FROM TCAdjust WHERE AdjFlag = 'X' AND "
-                                   "County + Library + C1Face + Twp + S1Face + S2Face + S3Face + School + Sch1Face "
-                                   "<> 0")),
-            0);
   EXPECT_EQ(g.count(QStringLiteral("SELECT count(*) FROM TCMaster WHERE CAddrFlag = 'A'")), m.addressChanged);
   EXPECT_EQ(g.count(QStringLiteral("SELECT count(*) FROM TCMaster b WHERE (b.CAddrFlag = 'A') <> "
                                    "EXISTS (SELECT 1 FROM TCAddress a WHERE a.BillNo = b.BillNo AND a.AddrID = 1)")),

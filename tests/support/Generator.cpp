@@ -620,8 +620,8 @@ GeneratedDistrict DistrictWriter::write(int count) {
         b.adjFlag = QStringLiteral("A");
         b.payFlag = {QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("X")};
         const QDate date = dayBetween(yearStart, discountEnd);
-        // The exoneration row is the bill after it: every item exonerated, no tax.
-        writeAdjustment(b, 1, date, random_.pick(kExonerateReasons), "X", b.assessment, Amounts());
+        // The exoneration row is the bill after the change: nothing is due.
+        writeAdjustment(b, 1, date, random_.pick(kExonerateReasons), "X", b.assessment, Amounts{});
         break;
       }
       case Fate::Adjusted: {

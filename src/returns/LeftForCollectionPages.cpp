@@ -1,0 +1,318 @@
+#include "returns/LeftForCollectionPages.h"
+
+#include <cmath>
+
+#include "platform/Surface.h"
+#include "reports/FixedText.h"
+#include "shell/PublicFunctions.h"
+
+namespace {
+
+constexpr double kLeft = 500, kSecond = 3500, kLabel = 6250, kAssessed = 8000, kFace = 9000, kPenalty = 10000,
+                 kTotal = 11000;
+
+QString amount(Money m) { return FormatMask(m, QStringLiteral("###,###,###.00")); }
+QString count(int n) { return FormatMask(double(n), QStringLiteral("###,##0")); }
+
+// Right-aligned at an edge: the measured width taken to the nearest whole
+// twip, a half going to the even neighbour.
+void printRight(Surface& s, double edge, const QString& text, bool endLine = false) {
+  s.setCurrentX(edge - std::nearbyint(s.textWidth(text)));
+  if (endLine) s.print(text);
+  else s.printKeep(text);
+}
+
+void printAt(Surface& s, double x, const QString& text, bool endLine = false) {
+  s.setCurrentX(x);
+  if (endLine) s.print(text);
+  else s.printKeep(text);
+}
+
+// Dashes from 500 up to the first one that reaches 11000, drawn as one run.
+void dashedRule(Surface& s) {
+  const double dash = s.textWidth(QStringLiteral("-"));
+  int n = 0;
+  for (double x = kLeft; x < kTotal; x += dash) ++n;
+  printAt(s, kLeft, QString(n, QLatin1Char('-')), true);
+}
+
+// A totals line: label at 6250, face, penalty and their sum right-aligned.
+void totalsLine(Surface& s, const QString& label, Money face, Money penalty) {
+  printAt(s, kLabel, label);
+  printRight(s, kFace, amount(face));
+  printRight(s, kPenalty, amount(penalty));
+  printRight(s, kTotal, amount(face + penalty), true);
+}
+
+// The assessed value, face, penalty and total of a tax line.
+void amountPart(Surface& s, qint64 assessed, Money face, Money penalty) {
+  printRight(s, kAssessed, QString::number(assessed));
+  printRight(s, kFace, amount(face));
+  printRight(s, kPenalty, amount(penalty));
+  printRight(s, kTotal, amount(face + penalty), true);
+}
+
+// Co-owner and street lines that are not blank, as stored, then the city line.
+std::vector<QString> addressLines(const BillOwner& o) {
+  std::vector<QString> lines;
+  for (const QString* part : {&o.coOwner, &o.addr1, &o.addr2})
+    if (!part->trimmed().isEmpty()) lines.push_back(*part);
+  lines.push_back(o.city.trimmed() + QStringLiteral(", ") + o.state + QStringLiteral(".  ") + o.zipCode +
+                  QLatin1Char(' ') + o.zipCode2);
+  return lines;
+}
+
+QString entry(const std::vector<QString>& lines, size_t i) { return i < lines.size() ? lines[i] : QString(); }
+
+// The bill's "Total" line: its county and municipal lines added up.
+std::optional<LfcTaxLine> billTotal(const std::vector<LfcTaxLine>& lines, bool installmentPass,
+                                    const LfcLayout& layout) {
+  if (layout.preview || installmentPass) return std::nullopt;
+  LfcTaxLine total{QStringLiteral("Total"), kCountyReturn, {}};
+  for (const LfcTaxLine& l : lines)
+    if (l.body == kCountyReturn || l.body == kMunicipalReturn)
+      for (size_t i = 0; i < l.amounts.size(); ++i) total.amounts[i] += l.amounts[i];
+  if (total.face() > Money()) return total;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void PrintPageHeading(Surface& s, const LfcOffice& office, const LfcLayout&, LfcPageState& state) {
+  if (state.firstPage) state.firstPage = false;
+  else s.newPage();
+  s.setFontSize(10);
+  s.print();
+  const double top = s.currentY();
+  s.setFontSize(8);
+  printAt(s, kLeft, office.district + QLatin1Char('-') + office.ward + QLatin1Char(' ') + office.twpBoro);
+  printRight(s, kTotal, QStringLiteral("Page: ") + QString::number(s.page()), true);
+  printAt(s, kLeft, office.line1);
+  printRight(s, kTotal, state.today, true);
+
+  s.setFontSize(10);
+  s.setCurrentY(top);
+  for (const QString& title :
+       {office.county.toUpper(), QStringLiteral("REAL ESTATE"),
+        QStringLiteral("LEFT FOR COLLECTION REPORT FOR TAX YEAR ") + office.taxYear, state.partTitle})
+    printAt(s, kLeft + (10500 - std::nearbyint(s.textWidth(title))) / 2, title, true);
+
+  s.setFontSize(8);
+  s.print();
+  s.print();
+  dashedRule(s);
+  printAt(s, kLeft, QStringLiteral("Map Number"));
+  printAt(s, kSecond, QStringLiteral("Control Number"));
+  printAt(s, 6500, QStringLiteral("R/E"));
+  printRight(s, kAssessed, QStringLiteral("Assessed"));
+  printRight(s, kFace, QStringLiteral("Unpaid"));
+  printRight(s, kPenalty, QStringLiteral("Unpaid"), true);
+  printAt(s, kLeft, QStringLiteral("Name and Address"));
+  printAt(s, kSecond, QStringLiteral("Property Description"));
+  printAt(s, 6500, QStringLiteral("Tax"));
+  printRight(s, kAssessed, QStringLiteral("Value"));
+  printRight(s, kFace, QStringLiteral("Face"));
+  printRight(s, kPenalty, QStringLiteral("Penalty"));
+  printRight(s, kTotal, QStringLiteral("Total"), true);
+  dashedRule(s);
+}
+
+int BillDetailLineCount(const WalkedBill& bill, const std::vector<LfcTaxLine>& lines, bool installmentPass,
+                        const LfcLayout& layout) {
+  const auto address = addressLines(bill.owner());
+  int n = 4 + 1;  // the four fixed lines and the closing empty line
+  if (!layout.preview && lines.size() > 4) n += int(lines.size()) - 4;
+  for (size_t i = 2; i < 4; ++i)
+    if (!entry(address, i).trimmed().isEmpty()) ++n;
+  if (billTotal(lines, installmentPass, layout)) ++n;
+  return n;
+}
+
+void PrintBillDetail(Surface& s, const WalkedBill& bill, const std::vector<LfcTaxLine>& lines, bool installmentPass,
+                     const LfcLayout& layout) {
+  const BillAmountsRow& amounts = bill.current();
+  const auto address = addressLines(bill.owner());
+  // Tax line n (from 1) with its amounts; lines 2 and on only when their face is above zero.
+  auto taxLine = [&](size_t n, bool labelAlways) {
+    const LfcTaxLine* l = n <= lines.size() ? &lines[n - 1] : nullptr;
+    const bool amounts_ = n == 1 || (l && l->face() > Money());
+    if (labelAlways || amounts_) printAt(s, kLabel, l ? l->label : QString());
+    if (amounts_) amountPart(s, amounts.assTotal, l ? l->face() : Money(), l ? l->penalty() : Money());
+    else s.print();
+  };
+
+  printAt(s, kLeft, FixedLeft(bill.mapText(), 15));
+  printAt(s, kSecond, bill.district + QLatin1Char('-') + bill.ward + QLatin1Char('-') + bill.control);
+  taxLine(1, true);
+  printAt(s, kLeft, bill.owner().name);
+  printAt(s, kSecond, bill.desc1);
+  taxLine(2, true);
+  printAt(s, kLeft, entry(address, 0));
+  taxLine(3, false);
+  printAt(s, kLeft, entry(address, 1));
+  if (layout.preview) {
+    printAt(s, kSecond, bill.desc2, true);
+  } else {
+    printAt(s, kSecond, bill.desc2);
+    taxLine(4, false);
+    // A fifth and sixth tax line (two or three special taxes unpaid) on lines of their own.
+    for (size_t n = 5; n <= lines.size(); ++n) {
+      printAt(s, kLabel, lines[n - 1].label);
+      amountPart(s, amounts.assTotal, lines[n - 1].face(), lines[n - 1].penalty());
+    }
+  }
+  if (!entry(address, 2).trimmed().isEmpty()) printAt(s, kLeft, entry(address, 2), true);
+  if (const auto total = billTotal(lines, installmentPass, layout)) {
+    printAt(s, kLabel, total->label);
+    printRight(s, kFace, amount(total->face()));
+    printRight(s, kPenalty, amount(total->penalty()));
+    printRight(s, kTotal, amount(total->total()), true);
+  }
+  if (!entry(address, 3).trimmed().isEmpty()) printAt(s, kLeft, entry(address, 3), true);
+  s.print();
+}
+
+void PrintPageTotals(Surface& s, LfcRunTotals& totals, const LfcOffice& office, const LfcLayout& layout) {
+  const LfcTotals& t = totals.page;
+  if (layout.preview) {
+    s.print();
+    dashedRule(s);
+    s.print();
+  } else {
+    s.setCurrentY(kLfcPageTotalsTop);
+    dashedRule(s);
+  }
+  printAt(s, kLeft, QStringLiteral("Page Totals: ") + QString::number(t.bills));
+  auto line = [&](const QString& label, Money face, Money penalty) {
+    if (face > Money()) totalsLine(s, label, face, penalty);
+  };
+  line(QStringLiteral("County R/E"), t.sum({kCountyFace, kCountyDebtFace}), t.sum({kCountyPenalty, kCountyDebtPenalty}));
+  const QString municipal = LfcMunicipalLabel(office.btFlag);
+  if (layout.preview) {
+    line(municipal, t.sum({kTwpFace, kSpecial1Face, kSpecial2Face, kSpecial3Face}),
+         t.sum({kTwpPenalty, kSpecial1Penalty, kSpecial2Penalty, kSpecial3Penalty}));
+  } else {
+    line(municipal, t.sum({kTwpFace}), t.sum({kTwpPenalty}));
+    line(office.specialTaxNames[0], t.sum({kSpecial1Face}), t.sum({kSpecial1Penalty}));
+    line(office.specialTaxNames[1], t.sum({kSpecial2Face}), t.sum({kSpecial2Penalty}));
+    line(office.specialTaxNames[2], t.sum({kSpecial3Face}), t.sum({kSpecial3Penalty}));
+  }
+  line(QStringLiteral("School R/E"), t.sum({kSchoolFace, kSchoolDebtFace}), t.sum({kSchoolPenalty, kSchoolDebtPenalty}));
+  if (!layout.preview)
+    line(QStringLiteral("Total"),
+         t.sum({kCountyFace, kCountyDebtFace, kTwpFace, kSpecial1Face, kSpecial2Face, kSpecial3Face}),
+         t.sum({kCountyPenalty, kCountyDebtPenalty, kTwpPenalty, kSpecial1Penalty, kSpecial2Penalty,
+                kSpecial3Penalty}));
+  totals.resetPage();
+}
+
+void PrintDistrictTotals(Surface& s, const LfcTotals& t, const LfcOffice& office, const LfcLayout& layout) {
+  s.print();
+  printAt(s, kLeft, QStringLiteral("District Totals: ") + QString::number(t.bills));
+  auto line = [&](const QString& label, Money face, Money penalty) {
+    if (face > Money()) totalsLine(s, label, face, penalty);
+  };
+  const Money countyFace = t.sum({kCountyFace, kCountyDebtFace});
+  const Money countyPenalty = t.sum({kCountyPenalty, kCountyDebtPenalty});
+  const Money municipalFace = t.sum({kTwpFace, kSpecial1Face, kSpecial2Face, kSpecial3Face});
+  const Money municipalPenalty = t.sum({kTwpPenalty, kSpecial1Penalty, kSpecial2Penalty, kSpecial3Penalty});
+  const Money schoolFace = t.sum({kSchoolFace, kSchoolDebtFace});
+  const Money schoolPenalty = t.sum({kSchoolPenalty, kSchoolDebtPenalty});
+  const QString label = LfcMunicipalLabel(office.btFlag);
+  line(QStringLiteral("County R/E"), countyFace, countyPenalty);
+  if (layout.preview) {
+    line(label, municipalFace, municipalPenalty);
+  } else {
+    line(label, t.sum({kTwpFace}), t.sum({kTwpPenalty}));
+    line(office.specialTaxNames[0], t.sum({kSpecial1Face}), t.sum({kSpecial1Penalty}));
+    line(office.specialTaxNames[1], t.sum({kSpecial2Face}), t.sum({kSpecial2Penalty}));
+    line(office.specialTaxNames[2], t.sum({kSpecial3Face}), t.sum({kSpecial3Penalty}));
+  }
+  line(QStringLiteral("School R/E"), schoolFace, schoolPenalty);
+  if (!layout.preview && countyFace + municipalFace > Money()) {
+    s.print();
+    totalsLine(s, QStringLiteral("Total"), countyFace + municipalFace, countyPenalty + municipalPenalty);
+  }
+  for (int i = 0; i < 15; ++i) s.print();
+
+  printRight(s, 4000, QStringLiteral("County"));
+  printRight(s, 6000, LfcMunicipalWord(office.btFlag));
+  printRight(s, 8000, QStringLiteral("School"));
+  printRight(s, 10000, QStringLiteral("Totals"), true);
+  s.print();
+  printRight(s, 2000, QStringLiteral("Number Of Returns:"));
+  printRight(s, 4000, count(t.returns[kCountyReturn]));
+  printRight(s, 6000, count(t.returns[kMunicipalReturn]));
+  printRight(s, 8000, count(t.returns[kSchoolReturn] + t.returns[kInstallmentReturn]), true);
+  s.print();
+  auto recapLine = [&](const QString& label, Money county, Money municipal, Money school) {
+    printRight(s, 2000, label);
+    printRight(s, 4000, amount(county));
+    printRight(s, 6000, amount(municipal));
+    printRight(s, 8000, amount(school));
+    printRight(s, 10000, amount(county + municipal + school), true);
+  };
+  recapLine(QStringLiteral("Face:"), countyFace, municipalFace, schoolFace);
+  recapLine(QStringLiteral("Penalty:"), countyPenalty, municipalPenalty, schoolPenalty);
+  const QString rule(20, QLatin1Char('-'));
+  printRight(s, 4000, rule);
+  printRight(s, 6000, rule);
+  printRight(s, 8000, rule);
+  printRight(s, 10000, rule, true);
+  recapLine(QStringLiteral("Totals:"), countyFace + countyPenalty, municipalFace + municipalPenalty,
+            schoolFace + schoolPenalty);
+}
+
+BillWalkStop DrawLeftForCollectionReport(Db& db, Surface& s, const LfcOffice& office, const LfcLayout& layout,
+                                      const QString& today, const std::function<void(const WalkedBill&)>& progress) {
+  s.setCurrentX(0);
+  s.setFont(SurfaceFont{QStringLiteral("Arial"), 8, true, false, false, false});
+  s.setFontTransparent(false);
+  LfcRunTotals totals;
+  LfcPageState state{true, QString(), today};
+  auto pageFull = [&] { return s.currentY() > s.pageHeight() - kLfcBreakMargin; };
+  auto breakPage = [&] {
+    PrintPageTotals(s, totals, office, layout);
+    PrintPageHeading(s, office, layout, state);
+  };
+
+  BillWalkStop end = BillWalkStop::None;
+  for (const bool installmentPass : {false, true}) {
+    totals.resetPage();
+    totals.resetDistrict();
+    state.partTitle = installmentPass ? QStringLiteral("INSTALLMENT PAYMENTS") : QStringLiteral("FULL PAYMENTS");
+    PrintPageHeading(s, office, layout, state);
+    // Paper tests for a page break at every bill of the full-payment section
+    // and at listed bills of the installment section; the preview the other
+    // way round.
+    const bool testEveryRow = layout.preview == installmentPass;
+    WalkBills(db, installmentPass ? BillSelection::Installments : BillSelection::FullPayments, true,
+              [&](const WalkedBill& bill) {
+                if (testEveryRow && pageFull()) breakPage();
+                if (progress) progress(bill);
+                if (bill.addressRowsMissing()) end = BillWalkStop::AddressChangeRowsMissing;
+                else if (bill.adjustmentRowsMissing()) end = BillWalkStop::AdjustmentRowsMissing;
+                if (end != BillWalkStop::None) return false;
+                if (!IsListedForCollection(bill, installmentPass)) return true;
+                const auto lines = LfcBillTaxLines(bill, installmentPass, office, layout.preview);
+                if (!testEveryRow && pageFull()) {
+                  breakPage();
+                } else if (!layout.preview) {
+                  // The printed page totals stand at a fixed height: a block that
+                  // would reach it goes to the next page.
+                  const double height = BillDetailLineCount(bill, lines, installmentPass, layout) * s.textHeight();
+                  if (s.currentY() + height > kLfcPageTotalsTop) breakPage();
+                }
+                PrintBillDetail(s, bill, lines, installmentPass, layout);
+                AddBillToTotals(totals, lines);
+                return true;
+              });
+    if (end != BillWalkStop::None) return end;
+    if (totals.page.bills > 0) breakPage();
+    PrintDistrictTotals(s, totals.district, office, layout);
+  }
+  state.partTitle = QStringLiteral("ALL PAYMENTS - TOTALS");
+  PrintPageHeading(s, office, layout, state);
+  PrintGrandTotals(s, totals.grand, office, layout);
+  return end;
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "returns/LeftForCollection.h"
+
+class Db;
+class Surface;
+
+// The pages of the left-for-collection report: one routine per block, drawn on
+// any surface. Paper and preview are the two layouts of the same blocks.
+struct LfcLayout {
+  // false: the printed report, portrait letter: page totals at a fixed height
+  // with a line per special tax and a "Total" line, bill blocks with every tax
+  // line and a "Total" line.
+  // true: the preview, landscape letter: one municipal line for the municipal
+  // tax and its special taxes, at most three tax lines a block, page totals
+  // following the last bill, no "Total" lines.
+  bool preview = false;
+};
+
+// Where the report stands between blocks.
+struct LfcPageState {
+  bool firstPage = true;
+  QString partTitle;  // "FULL PAYMENTS", "INSTALLMENT PAYMENTS", "ALL PAYMENTS - TOTALS"
+  QString today;      // mm/dd/yyyy
+};
+
+inline constexpr double kLfcPageTotalsTop = 13750;  // the printed page totals stand here
+inline constexpr double kLfcBreakMargin = 3000;     // a page breaks below page height less this
+
+// Starts the page (except the run's first) and draws the heading.
+void PrintPageHeading(Surface& s, const LfcOffice& office, const LfcLayout& layout, LfcPageState& state);
+// The number of text lines a bill's block takes.
+int BillDetailLineCount(const WalkedBill& bill, const std::vector<LfcTaxLine>& lines, bool installmentPass,
+                        const LfcLayout& layout);
+// A listed bill's block from the current line down, ending with an empty line.
+void PrintBillDetail(Surface& s, const WalkedBill& bill, const std::vector<LfcTaxLine>& lines,
+                     bool installmentPass, const LfcLayout& layout);
+// The page totals, then the page totals are cleared.
+void PrintPageTotals(Surface& s, LfcRunTotals& totals, const LfcOffice& office, const LfcLayout& layout);
+// The totals block with the recapitulation of a section ("District Totals: ")
+// and of the whole report; the two differ only in the set they print.
+void PrintDistrictTotals(Surface& s, const LfcTotals& totals, const LfcOffice& office, const LfcLayout& layout);
+inline void PrintGrandTotals(Surface& s, const LfcTotals& totals, const LfcOffice& office,
+                             const LfcLayout& layout) {
+  PrintDistrictTotals(s, totals, office, layout);
+}
+
+// The whole report on the surface: the full-payment section, the installment
+// section and the all-payments totals. `progress` sees every bill read, listed
+// or not. A bill flagged as address-changed or adjusted without its rows stops
+// the run at once (what was drawn stays; the caller abandons a print job).
+BillWalkStop DrawLeftForCollectionReport(Db& db, Surface& s, const LfcOffice& office, const LfcLayout& layout,
+                                         const QString& today,
+                                         const std::function<void(const WalkedBill&)>& progress = {});

@@ -1,0 +1,152 @@
+#include "returns/ReturnsReportWindow.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "adjustments/BillHistory.h"
+#include "db/Dates.h"
+#include "db/Db.h"
+#include "platform/Clock.h"
+#include "platform/PrintJobs.h"
+#include "shell/Globals.h"
+#include "shell/PrinterChoice.h"
+#include "shell/frmPrintPreview.h"
+#include "distribution/WindowSupport.h"
+#include "platform/Prompter.h"
+#include "returns/CurrentBills.h"
+#include "shell/Form.h"
+#include "utilities/WindowPlacement.h"
+
+void ShowBillWalkStop(BillWalkStop stop) {
+  if (stop == BillWalkStop::None) return;
+  MsgBox(QString::fromLatin1(stop == BillWalkStop::AddressChangeRowsMissing ? kIncompleteAddressChangeText
+                                                                            : kIncompleteAdjustmentText),
+         MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Database Integrity Error"));
+}
+
+void ShowMissingOfficeRow(const QString& row, const QString& title) {
+  MsgBox(QStringLiteral("The office's %1 row is missing from the database, so nothing can be printed. Call "
+                        "Support.")
+             .arg(row),
+         MsgButtons::Ok, MsgIcon::Critical, title);
+}
+
+ReturnsReportWindow::ReturnsReportWindow(const QString& caption) {
+  setWindowTitle(caption);
+  Form::SetClientSize(this, 4800, 3690);
+  cmdPrintPreview = Form::Button(this, QStringLiteral("cmdPrintPreview"), QStringLiteral("Pre&view"), 360, 1080, 1140, 390);
+  cmdPrintPreview->setToolTip(QStringLiteral("Print Report"));
+  cmdPrint = Form::Button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"), 1800, 1080, 1140, 390);
+  cmdExit = Form::Button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), 3240, 1080, 1140, 390);
+  DistributionWindow::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
+  connect(cmdExit, &QPushButton::clicked, this, &ReturnsReportWindow::closeWindow);
+
+  auto box = [this](const char* name, double l, double t, double w, int maxLength, const char* tip) {
+    QLineEdit* b = Form::TextBox(this, QString::fromLatin1(name), l, t, w, 285, maxLength);
+    b->setToolTip(QString::fromLatin1(tip));
+    return b;
+  };
+  progress_ << Form::Label(this, QStringLiteral("lblControl"), QStringLiteral("Control #:"), 1560, 2040, 735, 255);
+  progress_ << (txtControl = box("txtControl", 2400, 2040, 735, 6, "Enter Control #"));
+  progress_ << Form::Label(this, QStringLiteral("lblMap"), QStringLiteral("Map #:"), 840, 2400, 615, 255);
+  progress_ << Form::Label(this, QStringLiteral("lblMapDash1"), QStringLiteral("-"), 2160, 2400, 135, 255);
+  progress_ << Form::Label(this, QStringLiteral("lblMapDash2"), QStringLiteral("-"), 2880, 2400, 135, 255);
+  progress_ << (txtMap3 = box("txtMap3", 1440, 2400, 735, 4, "Enter Map #3"));
+  progress_ << (txtMap4 = box("txtMap4", 2280, 2400, 615, 3, "Enter Map #4"));
+  progress_ << (txtMap5 = box("txtMap5", 3000, 2400, 975, 5, "Enter Map #5"));
+  progress_ << Form::Label(this, QStringLiteral("lblName"), QStringLiteral("Name:"), 360, 2760, 495, 255);
+  progress_ << (txtName = box("txtName", 960, 2760, 3255, 30, "Enter Name"));
+  for (QWidget* w : progress_) w->hide();
+  setTabOrder(cmdPrintPreview, cmdPrint);
+  setTabOrder(cmdPrint, cmdExit);
+  CentreOnFirstShow(this);
+}
+
+void ReturnsReportWindow::showProgress() {
+  for (QWidget* w : progress_) w->show();
+  repaint();
+  lastRepaint_.invalidate();
+}
+
+void ReturnsReportWindow::showBill(const WalkedBill& bill) {
+  txtControl->setText(bill.control);
+  txtMap3->setText(bill.map3);
+  txtMap4->setText(bill.map4);
+  txtMap5->setText(bill.map5);
+  txtName->setText(bill.name);
+  if (lastRepaint_.isValid() && lastRepaint_.elapsed() < 50) return;
+  repaintProgress();
+}
+
+void ReturnsReportWindow::repaintProgress() {
+  for (QLineEdit* b : {txtControl, txtMap3, txtMap4, txtMap5, txtName}) b->repaint();
+  lastRepaint_.restart();
+}
+
+std::function<void(const WalkedBill&)> ReturnsReportWindow::progressDisplay() {
+  return [this](const WalkedBill& bill) { showBill(bill); };
+}
+
+std::optional<BillWalkStop> ReturnsReportWindow::runWalk(Surface& s, const DrawReport& draw) {
+  showProgress();
+  std::optional<BillWalkStop> end;
+  try {
+    end = draw(s, ShowDate(Clock::today()));
+  } catch (const DbError& e) {
+    MsgBox(QStringLiteral("The report could not be read from the database: %1").arg(e.message()), MsgButtons::Ok,
+           MsgIcon::Critical, windowTitle());
+  }
+  repaintProgress();
+  return end;
+}
+
+void ReturnsReportWindow::printRun(PageOrientation orientation, const ReadOffice& readOffice,
+                                   const DrawReport& draw) {
+  if (!ChoosePrinter(gConnection, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) {
+    closeWindow();
+    return;
+  }
+  if (const QString missing = readOffice(); !missing.isEmpty()) {
+    ShowMissingOfficeRow(missing, windowTitle());
+    closeWindow();
+    return;
+  }
+  auto job = openPrintJob(PrinterRole::Letter, windowTitle());
+  if (!job) {
+    closeWindow();
+    return;
+  }
+  job->setOrientation(orientation);
+  job->setPaperSize(1);
+  const auto stop = runWalk(*job, draw);
+  if (!stop || *stop != BillWalkStop::None) {
+    // No half report reaches the printer.
+    job->abortDoc();
+    if (stop) ShowBillWalkStop(*stop);
+    closeWindow();
+    return;
+  }
+  job->newPage();
+  job->endDoc();
+  MsgBox(QStringLiteral("Printing Complete."), MsgButtons::Ok, MsgIcon::None, QStringLiteral("Print Receipt Report"));
+  closeWindow();
+}
+
+void ReturnsReportWindow::previewRun(const ReadOffice& readOffice, const DrawReport& draw) {
+  if (const QString missing = readOffice(); !missing.isEmpty()) {
+    ShowMissingOfficeRow(missing, windowTitle());
+    closeWindow();
+    return;
+  }
+  Surface& s = StartPreview(this);
+  s.setOrientation(PageOrientation::Landscape);
+  s.setPaperSize(1);
+  const auto stop = runWalk(s, draw);
+  s.endDoc();
+  if (!stop || *stop != BillWalkStop::None) {
+    if (stop) ShowBillWalkStop(*stop);
+    closeWindow();
+  }
+}
+
+void ReturnsReportWindow::closeWindow() { DistributionWindow::Close(this); }

@@ -1,0 +1,42 @@
+#include "returns/frmREPrintReturnsProof.h"
+
+#include <QPushButton>
+
+#include "platform/Surface.h"
+#include "returns/ReturnsProofPages.h"
+#include "shell/Globals.h"
+#include "shell/TaskWindows.h"
+
+REGISTER_TASK_WINDOW(frmREPrintReturnsProof)
+
+frmREPrintReturnsProof::frmREPrintReturnsProof() : ReturnsReportWindow(QStringLiteral("Print Returns - Proof")) {
+  connect(cmdPrintPreview, &QPushButton::clicked, this, &frmREPrintReturnsProof::cmdPrintPreview_Click);
+  connect(cmdPrint, &QPushButton::clicked, this, &frmREPrintReturnsProof::cmdPrint_Click);
+}
+
+void frmREPrintReturnsProof::cmdPrint_Click() {
+  std::optional<ReturnsOffice> office;
+  printRun(
+      PageOrientation::Landscape,
+      [&] {
+        QString missing;
+        office = ReadReturnsOffice(gConnection, &missing);
+        return missing;
+      },
+      [&](Surface& s, const QString& today) {
+        return DrawReturnsProof(gConnection, s, *office, false, today, progressDisplay());
+      });
+}
+
+void frmREPrintReturnsProof::cmdPrintPreview_Click() {
+  std::optional<ReturnsOffice> office;
+  previewRun(
+      [&] {
+        QString missing;
+        office = ReadReturnsOffice(gConnection, &missing);
+        return missing;
+      },
+      [&](Surface& s, const QString& today) {
+        return DrawReturnsProof(gConnection, s, *office, true, today, progressDisplay());
+      });
+}

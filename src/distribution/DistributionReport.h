@@ -68,7 +68,7 @@ struct InstallmentLevelFigures {
   qint64 count = 0;
   Money face, penalty;
 };
-struct InstallmentFigures {
+struct DistributionInstallmentFigures {
   Money face, penalty;
 };
 
@@ -78,7 +78,7 @@ struct DistributionTotals {
   SectionFigures grand;    // both sections
   PayLevelFigures face, discount, penalty;  // by the pay flag (school: and the installment flags)
   InstallmentLevelFigures installmentsAtFace, installmentsAtPenalty;
-  std::array<InstallmentFigures, 3> installments{};
+  std::array<DistributionInstallmentFigures, 3> installments{};
 
   // Adds a printed row: to both sets of totals and to the pay-level summary
   // (flags compared exactly: "F", "D", "P"); the school also by installment.

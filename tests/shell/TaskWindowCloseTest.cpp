@@ -28,7 +28,7 @@ TEST(TaskWindowClose, EveryRegisteredWindowClosesCleanly) {
       ASSERT_NE(w, nullptr) << name.toStdString();
       QPointer<QWidget> guard(w);
       QCoreApplication::processEvents();
-      if (!guard) continue;  // the window refused to open (an office row missing) and closed itself
+      if (!guard) continue;  // the window closed itself as it became active (nothing to print)
       if (auto* box = w->findChild<QLineEdit*>("txtBillNo")) {
         // A bill looked up first: the window holds its rows when it goes.
         box->setFocus();

@@ -1,5 +1,8 @@
 #include "state_reports/frmAct169Report.h"
 
+#include "state_reports/Act169PaymentsPage.h"
+#include "state_reports/SupportDocuments.h"
+
 #include <QLabel>
 #include <QPrinter>
 #include <QTimer>
@@ -139,7 +142,10 @@ void frmAct169Report::drawPages(Surface& s, const Act169Figures& f, const Act169
   Act169Heading h = heading_;
   h.monthText = cboMonth->currentText();
   h.reportYear = p.reportYear;
-  DrawLevyPage(s, kBodies[size_t(position)], f, h, preview);
+  const Body body = kBodies[size_t(position)];
+  const Act169ColumnTotals totals = DrawLevyPage(s, body, f, h, preview);
+  DrawPaymentsPage(s, body, f, totals, preview);
+  DrawPaymentsAddendum(s, body, f, totals, preview);
 }
 
 void frmAct169Report::cmdPrint_Click() {
@@ -175,6 +181,9 @@ void frmAct169Report::cmdPrint_Click() {
     return;
   }
   job->endDoc();
+  PrintSupportDocuments({chkPrintDistributionReports->isChecked(), chkPrintAdjustmentReports->isChecked(),
+                         ListPosition(cboReportType)},
+                        *f, p->first, p->last);
   MsgBox(QStringLiteral("Printing Complete."), MsgButtons::Ok, MsgIcon::None, kTitle);
   DistributionWindow::Close(this);
 }

@@ -175,8 +175,34 @@ TEST_F(Act169Window, PreviewThenPrintFromThePreview) {
   EXPECT_EQ(job.orientation, PageOrientation::Landscape);
   EXPECT_TRUE(job.texts.contains("School Report"));
   EXPECT_TRUE(job.texts.contains("For The Month Of April, 2019"));
-  EXPECT_EQ(job.pages, 1);
+  EXPECT_TRUE(job.texts.contains("C. Payment of Taxes"));
+  EXPECT_EQ(job.pages, 2);
   EXPECT_TRUE(Closed());
+}
+
+// After the report, the ticked support documents print through their own
+// windows: the municipal report still says it is done, once per distribution.
+TEST_F(Act169Window, SupportDocumentsFollowAPrintedReport) {
+  Jobs jobs;
+  for (Body b : kBodies) DistributeBody(db, {b, 1, QDate(2019, 4, 16), QDate(2019, 4, 16)});
+  auto* w = Open();
+  w->cboMonth->setCurrentIndex(3);
+  w->cboReportType->setCurrentIndex(1);
+  w->chkPrintDistributionReports->setChecked(true);
+  w->chkPrintAdjustmentReports->setChecked(true);
+  w->cmdPrint_Click();
+  ASSERT_EQ(jobs.jobs.size(), 3u);
+  // Jobs are kept as they end; the report's own ends last.
+  EXPECT_TRUE(jobs.jobs[2].texts.contains("C. Payment of Taxes"));
+  EXPECT_TRUE(jobs.jobs[2].texts.contains("RE - 01"));
+  QStringList messages;
+  for (const auto& p : prompts.log) messages << p.request.title + ": " + p.request.text;
+  EXPECT_EQ(messages, QStringList({"Print Distribution Report: Printing Complete.",
+                                   "Print Act 169 Report: Printing Complete."}));
+  EXPECT_FALSE(gBatchPrint);
+  EXPECT_TRUE(Closed());
+  for (const char* name : {"frmREPrintDistributionTwp", "frmREPrintAdjustmentReport"})
+    EXPECT_EQ(ExistingTaskWindow(name), nullptr) << name;
 }
 
 // Each body's page printed on the built-in "PDF" printer.

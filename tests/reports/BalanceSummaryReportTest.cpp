@@ -116,16 +116,16 @@ TEST_F(BalanceSummaryReportTest, PrintPrintsEveryPageAndCloses) {
   ASSERT_EQ(printed.pages.size(), 7u);
 
   const BalanceFigures f = ComputeBalanceFigures(db());
-  const auto specs = BalanceSummaryPages(f);
-  ASSERT_EQ(specs.size(), 7u);
-  for (size_t i = 0; i < specs.size(); ++i) {
-    SCOPED_TRACE(specs[i].title.toStdString());
-    const QStringList lines = BalancePageLines(f, specs[i].item, specs[i].title, kToday, int(i) + 1, specs[i].installments);
+  const auto pages = BalanceSummaryPages(f);
+  ASSERT_EQ(pages.size(), 7u);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(pages[i].title.toStdString());
+    const QStringList lines = BalancePageLines(f, pages[i].item, pages[i].title, kToday, int(i) + 1, pages[i].installments);
     EXPECT_EQ(printed.pages[i], Drawn(lines));
     EXPECT_TRUE(printed.pages[i][0].endsWith("Page: " + QString::number(i + 1)));
-    ExpectPageIdentities(lines, specs[i].item == Item::School);
-    if (specs[i].item != Item::School) {
-      EXPECT_EQ(lines, BalancePageLines(f, specs[i].item, specs[i].title, kToday, int(i) + 1));
+    ExpectPageIdentities(lines, pages[i].item == Item::School);
+    if (pages[i].item != Item::School) {
+      EXPECT_EQ(lines, BalancePageLines(f, pages[i].item, pages[i].title, kToday, int(i) + 1));
     }
   }
   EXPECT_EQ(printed.pages[5][0].mid(92, 10), "SCHOOL    ");

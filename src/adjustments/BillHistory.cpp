@@ -16,22 +16,16 @@ BillLookUp ReadBillHistory(Db& db, const QString& billNo) {
   auto master = db.queryOne(QStringLiteral("SELECT * FROM TCMaster WHERE BillNo = ?"), {billNo});
   if (!master) return r;
   r.bill.master = *master;
-  if (r.bill.adjusted()) {
+  // Both histories are read, so that a caller can tell which of them is
+  // incomplete when both are.
+  if (r.bill.adjusted())
     r.bill.adjustments = db.query(QStringLiteral("SELECT * FROM TCAdjust WHERE BillNo = ? ORDER BY AdjNo"), {billNo});
-    if (r.bill.adjustments.empty()) {
-      r.status = BillLookUpStatus::AdjustmentRowsMissing;
-      return r;
-    }
-  }
-  if (r.bill.addressChanged()) {
+  if (r.bill.addressChanged())
     r.bill.addresses =
         db.query(QStringLiteral("SELECT * FROM TCAddress WHERE BillNo = ? ORDER BY AddrID"), {billNo});
-    if (r.bill.addresses.empty()) {
-      r.status = BillLookUpStatus::AddressChangeRowsMissing;
-      return r;
-    }
-  }
-  r.status = BillLookUpStatus::Found;
+  r.status = r.bill.adjustmentRowsMissing()  ? BillLookUpStatus::AdjustmentRowsMissing
+             : r.bill.addressRowsMissing() ? BillLookUpStatus::AddressChangeRowsMissing
+                                           : BillLookUpStatus::Found;
   return r;
 }
 

@@ -16,6 +16,9 @@ struct BillHistory {
 
   bool adjusted() const { return master.text(QStringLiteral("AdjFlag")) == QLatin1String("A"); }
   bool addressChanged() const { return master.text(QStringLiteral("CAddrFlag")) == QLatin1String("A"); }
+  // A flag without its rows: an incomplete transaction.
+  bool adjustmentRowsMissing() const { return adjusted() && adjustments.empty(); }
+  bool addressRowsMissing() const { return addressChanged() && addresses.empty(); }
   // The row holding the current amounts and description.
   const Row& current() const { return adjustments.empty() ? master : adjustments.back(); }
   // The row holding the current owner name and mailing address.
@@ -37,7 +40,8 @@ struct BillLookUp {
 };
 
 // Looks a bill up by its five-character bill number with its adjustment and
-// address-change history.
+// address-change history. Both histories are read; when both are incomplete
+// the status names the adjustment.
 BillLookUp ReadBillHistory(Db& db, const QString& billNo);
 
 // The messages of a flagged bill without its rows (title "Database Integrity Error").

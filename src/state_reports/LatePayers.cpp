@@ -19,13 +19,24 @@ QDate LastOnTimeDay(const QDate& installmentDate) {
   return installmentDate.isValid() ? installmentDate.addDays(kInstallmentGraceDays) : QDate();
 }
 
+const char* const kLatePayerPassSql =
+    "SELECT m.BillNo, m.Control, m.Map3, m.Map4, m.Map5, m.Name, m.Pay1Flag, m.Pay2Flag, m.Pay3Flag, "
+    "r.Recnum, r.RDate, r.Pay1Flag, r.Pay2Flag, r.Pay3Flag "
+    "FROM TCMaster m LEFT JOIN TCReceipt r ON r.BillNo = m.BillNo AND r.VDate IS NULL "
+    "AND trim(ifnull(r.SPayFlag, '')) <> '' "
+    "WHERE m.SPayFlag = 'I' ORDER BY m.BillNo, r.Recnum";
+
+namespace {
+const QLatin1String kPenalty("P");
+}  // namespace
+
 BadInstallments FindBadInstallments(const InstallmentFlags& billFlags, const std::vector<InstallmentReceipt>& receipts,
                                     const InstallmentDays& lastOnTime) {
   BadInstallments bad{};
   for (size_t n = 0; n < 3; ++n) {
     if (!PayFlagSet(billFlags[n])) bad[n] = true;
     for (const InstallmentReceipt& r : receipts)
-      if (r.flags[n] == QLatin1String("P") && r.received.isValid() && r.received > lastOnTime[n]) bad[n] = true;
+      if (r.flags[n] == kPenalty && r.received.isValid() && r.received > lastOnTime[n]) bad[n] = true;
   }
   return bad;
 }
@@ -83,10 +94,12 @@ LatePayerSettings ReadLatePayerSettings(Db& db) {
 namespace {
 
 // The columns of the pass, by position.
+// clang-format off
 enum Column {
   kBillNo, kControl, kMap3, kMap4, kMap5, kName, kBillPay1, kBillPay2, kBillPay3,
   kRecnum, kRDate, kReceiptPay1, kReceiptPay2, kReceiptPay3
 };
+// clang-format on
 
 // One installment bill with its receipts as the pass met them.
 struct PassBill {
@@ -95,7 +108,7 @@ struct PassBill {
   std::vector<InstallmentReceipt> receipts;
 };
 
-bool AmountsDue(const Row& amounts) {
+bool InstallmentsDue(const Row& amounts) {
   Money sum;
   for (const char* column : {"Payment1", "Payment2", "Payment3"}) {
     if (amounts.isNull(QString::fromLatin1(column))) return false;
@@ -126,42 +139,39 @@ LatePayerRun GatherLatePayers(Db& db, const InstallmentDays& lastOnTime,
       run.stopMessage = QString::fromLatin1(kIncompleteAdjustmentText);
     } else if (found.status == BillLookUpStatus::Found) {
       b.bill.listedName = found.bill.currentAddress().text(QStringLiteral("Name"));
-      b.bill.printed = AmountsDue(found.bill.current());
+      b.bill.printed = InstallmentsDue(found.bill.current());
       printed += b.bill.printed ? 1 : 0;
     }
     run.bills.push_back(b.bill);
   };
 
-  db.scan(QStringLiteral("SELECT m.BillNo, m.Control, m.Map3, m.Map4, m.Map5, m.Name, m.Pay1Flag, m.Pay2Flag, "
-                         "m.Pay3Flag, r.Recnum, r.RDate, r.Pay1Flag, r.Pay2Flag, r.Pay3Flag "
-                         "FROM TCMaster m LEFT JOIN TCReceipt r ON r.BillNo = m.BillNo AND r.VDate IS NULL "
-                         "AND trim(ifnull(r.SPayFlag, '')) <> '' "
-                         "WHERE m.SPayFlag = 'I' ORDER BY m.BillNo, r.Recnum"),
-          {}, [&](const QSqlQuery& q) {
-            const QString billNo = q.value(kBillNo).toString();
-            if (!current || current->bill.billNo != billNo) {
-              if (current) finish(*current);
-              current.emplace();
-              LatePayerBill& b = current->bill;
-              b.billNo = billNo;
-              b.control = q.value(kControl).toString();
-              b.map3 = q.value(kMap3).toString();
-              b.map4 = q.value(kMap4).toString();
-              b.map5 = q.value(kMap5).toString();
-              b.billName = q.value(kName).toString();
-              current->flags = {q.value(kBillPay1).toString(), q.value(kBillPay2).toString(),
-                                q.value(kBillPay3).toString()};
-            }
-            if (!q.value(kRecnum).isNull())
-              current->receipts.push_back({DateFromIso(q.value(kRDate)),
-                                           {q.value(kReceiptPay1).toString(), q.value(kReceiptPay2).toString(),
-                                            q.value(kReceiptPay3).toString()}});
-          });
+  db.scan(QString::fromLatin1(kLatePayerPassSql), {}, [&](const QSqlQuery& q) {
+    const QString billNo = q.value(kBillNo).toString();
+    if (!current || current->bill.billNo != billNo) {
+      if (current) finish(*current);
+      current.emplace();
+      LatePayerBill& b = current->bill;
+      b.billNo = billNo;
+      b.control = q.value(kControl).toString();
+      b.map3 = q.value(kMap3).toString();
+      b.map4 = q.value(kMap4).toString();
+      b.map5 = q.value(kMap5).toString();
+      b.billName = q.value(kName).toString();
+      current->flags = {q.value(kBillPay1).toString(), q.value(kBillPay2).toString(), q.value(kBillPay3).toString()};
+    }
+    if (q.value(kRecnum).isNull()) return;  // no standing receipt
+    InstallmentReceipt r{
+        QDate(),
+        {q.value(kReceiptPay1).toString(), q.value(kReceiptPay2).toString(), q.value(kReceiptPay3).toString()}};
+    // Only a payment at penalty can be late: the date is read for those alone.
+    if (r.flags[0] == kPenalty || r.flags[1] == kPenalty || r.flags[2] == kPenalty)
+      r.received = DateFromIso(q.value(kRDate));
+    current->receipts.push_back(std::move(r));
+  });
   if (current) finish(*current);
 
   if (!run.stopped()) {
-    const qint64 eligible =
-        db.scalar(QStringLiteral("SELECT count(*) FROM TCMaster WHERE HFFlag = 'A'")).toLongLong();
+    const qint64 eligible = db.scalar(QStringLiteral("SELECT count(*) FROM TCMaster WHERE HFFlag = 'A'")).toLongLong();
     run.statistics = MakeLatePayerStatistics(eligible, installmentPayers, printed);
   }
   return run;

@@ -93,6 +93,11 @@ struct LatePayerRun {
   bool stopped() const { return !stopMessage.isEmpty(); }
 };
 
+// The pass's statement: the installment bills (SPayFlag "I") in bill-number
+// order, each joined to its standing receipts that paid the school, in Recnum
+// order (a bill without one comes once, with the receipt columns null).
+extern const char* const kLatePayerPassSql;
+
 // One pass over the installment bills in bill-number order with their standing
 // receipts that paid the school. Only the bills to be listed are looked up
 // further (current name and installment amounts); `progress` sees each of them

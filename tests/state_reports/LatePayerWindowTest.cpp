@@ -1,11 +1,15 @@
 #include <QLabel>
+#include <QRegularExpression>
 
 #include "adjustments/BillHistory.h"
+#include "platform/Printers.h"
 #include "reports/ReportWindowTest.h"
+#include "shell/PrinterChoice.h"
 #include "shell/Form.h"
 #include "shell/frmPrintPreview.h"
 #include "state_reports/LatePayerFixture.h"
 #include "state_reports/frmREPrintIneligibleAct1Report.h"
+#include "support/PdfFiles.h"
 
 namespace {
 
@@ -142,4 +146,26 @@ TEST_F(LatePayerWindow, AnIntegrityStopKeepsThePreviewAndCloses) {
   auto* preview = qobject_cast<frmPrintPreview*>(ExistingTaskWindow("frmPrintPreview"));
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(preview->surface()->pageCount(), 1);  // bill 123 listed before the stop
+}
+
+// The list as the office prints it on the built-in PDF printer, read back.
+TEST_F(LatePayerWindow, PrintsThroughThePdfPrinter) {
+  PrintDir out;
+  setPrintJobFactory({});
+  InstallPrinterJobs();
+  PayByInstallments(db(), "  146", " ", " ", "F");
+  db().exec("UPDATE TCMaster SET HFFlag = 'A' WHERE BillNo IN ('    1', '    2', '   12')");
+  Press("cmdPrint");
+  EXPECT_EQ(prompts.texts(), QStringList({"Printing Complete."}));
+  ASSERT_EQ(out.files().size(), 1u);
+  const auto text = PdfText(out.path(out.files().value(0)), {"-layout"});
+  if (!text) GTEST_SKIP() << "pdftotext is not installed";
+  auto has = [&](const char* pattern) { return text->contains(QRegularExpression(QString::fromLatin1(pattern))); };
+  EXPECT_TRUE(has("District 25-0\\s+School Installment Late Payer Report\\s+Page: 1"));
+  EXPECT_TRUE(has("MOUNT PLEASANT TWP\\s+\\(Denial Of Priveleges For Next Year\\)\\s+2019-2020 Fiscal Year"));
+  EXPECT_TRUE(has("123\\s+000223\\s+JOHNSON MARY E"));
+  EXPECT_TRUE(has("146\\s+000346\\s+GARCIA LUIS A"));
+  EXPECT_TRUE(has("Total Eligible Act 1 H/F Properties:\\s+4\\s+Number Paying By Installment:\\s+2"));
+  EXPECT_TRUE(has("% Using Installments:\\s+50%"));
+  EXPECT_TRUE(has("Total Late Payers:\\s+2\\s+% Late Payers:\\s+100%"));
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Surface.h"
+#include "reports/PlacedText.h"
 #include "reports/ReportPages.h"
 
 namespace {
@@ -11,11 +12,6 @@ constexpr double kLeft = 500, kRight = 11000, kControlColumn = 3500, kNameColumn
 
 // A text's width to the nearest whole twip, as the layout measures it.
 double Width(const Surface& s, const QString& text) { return std::nearbyint(s.textWidth(text)); }
-
-void At(Surface& s, double x, const QString& text) {
-  s.setCurrentX(x);
-  s.printKeep(text);
-}
 
 void AtEndingLine(Surface& s, double x, const QString& text) {
   s.setCurrentX(x);
@@ -26,7 +22,7 @@ void AtEndingLine(Surface& s, double x, const QString& text) {
 void Centred(Surface& s, const QString& text, bool endLine) {
   const double x = kLeft + (kRight - kLeft - Width(s, text)) / 2;
   if (endLine) AtEndingLine(s, x, text);
-  else At(s, x, text);
+  else PrintAt(s, x, text);
 }
 
 void RightAlignedEndingLine(Surface& s, const QString& text) { AtEndingLine(s, kRight - Width(s, text), text); }
@@ -43,7 +39,7 @@ QString Count(qint64 n) { return (n < 0 ? QString() : QStringLiteral(" ")) + QSt
 
 // The label in regular weight, then the figure in bold.
 void Figure(Surface& s, double x, const QString& label, const QString& figure, bool endLine) {
-  At(s, x, label);
+  PrintAt(s, x, label);
   s.setBold(true);
   if (endLine) s.print(figure);
   else s.printKeep(figure);
@@ -55,10 +51,10 @@ void Figure(Surface& s, double x, const QString& label, const QString& figure, b
 void PrintLatePayerPageHeader(Surface& s, const LatePayerHeading& h, bool firstPage) {
   if (!firstPage) s.newPage();
   s.print();
-  At(s, kLeft, QStringLiteral("District ") + h.district + QLatin1Char('-') + h.ward);
+  PrintAt(s, kLeft, QStringLiteral("District ") + h.district + QLatin1Char('-') + h.ward);
   Centred(s, QStringLiteral("School Installment Late Payer Report"), false);
   RightAlignedEndingLine(s, QStringLiteral("Page: ") + QString::number(s.page()));
-  At(s, kLeft, h.twpBoro);
+  PrintAt(s, kLeft, h.twpBoro);
   Centred(s, QStringLiteral("(Denial Of Priveleges For Next Year)"), false);
   RightAlignedEndingLine(s, h.taxYear + QLatin1Char('-') + QString::number(h.taxYear.trimmed().toInt() + 1) +
                                 QStringLiteral(" Fiscal Year"));
@@ -68,8 +64,8 @@ void PrintLatePayerPageHeader(Surface& s, const LatePayerHeading& h, bool firstP
 }
 
 void PrintLatePayerColumnHeads(Surface& s) {
-  At(s, kLeft, QStringLiteral("Bill #"));
-  At(s, kControlColumn, QStringLiteral("Control #"));
+  PrintAt(s, kLeft, QStringLiteral("Bill #"));
+  PrintAt(s, kControlColumn, QStringLiteral("Control #"));
   AtEndingLine(s, kNameColumn, QStringLiteral("Name"));
   DashRule(s);
   s.print();
@@ -77,8 +73,8 @@ void PrintLatePayerColumnHeads(Surface& s) {
 
 void PrintLatePayerLine(Surface& s, const LatePayerBill& bill) {
   // Right-aligned under the end of "Bill #"; the bill number's leading blanks count.
-  At(s, kLeft + Width(s, QStringLiteral("Bill #")) - Width(s, bill.billNo), bill.billNo);
-  At(s, kControlColumn, bill.control);
+  PrintAt(s, kLeft + Width(s, QStringLiteral("Bill #")) - Width(s, bill.billNo), bill.billNo);
+  PrintAt(s, kControlColumn, bill.control);
   AtEndingLine(s, kNameColumn, bill.listedName);
 }
 

@@ -27,10 +27,17 @@ LatePayerRun Listing(int bills, const LatePayerStatistics& figures = MakeLatePay
   return run;
 }
 
-double Width(const RecordingSurface&, const RecordingSurface::Text& t) {
+// Measured in a font: a text's width, and the height of one line.
+double Measured(const SurfaceFont& font, const QString& text, bool height = false) {
   RecordingSurface m;
-  m.setFont(t.font);
-  return std::nearbyint(m.textWidth(t.text));
+  m.setFont(font);
+  return height ? m.textHeight() : m.textWidth(text);
+}
+double LineHeight(double size, bool bold) { return Measured({"Arial", size, bold}, QString(), true); }
+
+// A printed run's width to the nearest twip, as the layout takes it.
+double Width(const RecordingSurface&, const RecordingSurface::Text& t) {
+  return std::nearbyint(Measured(t.font, t.text));
 }
 
 // The runs of a page, without the dashes of the rules.
@@ -57,11 +64,7 @@ TEST(LatePayerPages, HeaderHeadsAndLinesStandWhereTheyBelong) {
   DrawLatePayerReport(s, kHeading, run, false);
   EXPECT_EQ(s.pages, 1);  // the first header starts no page of its own
 
-  const double line = [] {
-    RecordingSurface m;
-    m.setFont({"Arial", 10, true});
-    return m.textHeight();
-  }();
+  const double line = LineHeight(10, true);
   const auto& district = Text(s, "District 25-0");
   EXPECT_EQ(district.x, 500);
   EXPECT_DOUBLE_EQ(district.y, line);  // under one empty line
@@ -112,9 +115,7 @@ TEST(LatePayerPages, HeaderHeadsAndLinesStandWhereTheyBelong) {
   EXPECT_EQ(rules.begin()->first, 5 * line);
   for (const auto& [y, dashes] : rules) {
     EXPECT_EQ(dashes.front()->x, 500);
-    RecordingSurface m;
-    m.setFont(dashes.front()->font);
-    const double dash = m.textWidth("-");
+    const double dash = Measured(dashes.front()->font, "-");
     for (size_t i = 1; i < dashes.size(); ++i) EXPECT_DOUBLE_EQ(dashes[i]->x, dashes[i - 1]->x + dash);
     EXPECT_LT(dashes.back()->x, 11000);
     EXPECT_GE(dashes.back()->x + dash, 11000);
@@ -127,11 +128,7 @@ TEST(LatePayerPages, StatisticsBlockWithBoldFiguresInItsBox) {
   DrawLatePayerReport(s, kHeading, run, false);
   ASSERT_EQ(s.rects.size(), 1u);
   const auto& box = s.rects[0];
-  const double lastLineEnd = Text(s, "OWNER 1").y + [] {
-    RecordingSurface m;
-    m.setFont({"Arial", 10, true});
-    return m.textHeight();
-  }();
+  const double lastLineEnd = Text(s, "OWNER 1").y + LineHeight(10, true);
   EXPECT_EQ(box.x1, 500);
   EXPECT_DOUBLE_EQ(box.y1, std::nearbyint(lastLineEnd + 1000));
   EXPECT_EQ(box.x2 - box.x1, 10550);
@@ -164,11 +161,7 @@ TEST(LatePayerPages, StatisticsBlockWithBoldFiguresInItsBox) {
     EXPECT_EQ(figure.font, (SurfaceFont{"Arial", 12, true}));
   }
   // Seven lines of 12 points: title, empty, figures, empty, percent, empty, late payers.
-  const double twelve = [] {
-    RecordingSurface m;
-    m.setFont({"Arial", 12, false});
-    return m.textHeight();
-  }();
+  const double twelve = LineHeight(12, false);
   EXPECT_DOUBLE_EQ(Text(s, "Total Late Payers: ").y, title.y + 6 * twelve);
   EXPECT_LT(Text(s, "Total Late Payers: ").y + twelve, box.y2);
 }

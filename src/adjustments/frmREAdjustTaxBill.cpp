@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QImage>
+#include <QPointer>
 
 #include "adjustments/PaidBillRefund.h"
 #include "adjustments/WindowHandOffs.h"
@@ -924,7 +925,9 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
 
   // A refund handed on belongs to this posting's bill only.
   ClearPaidRefundHandOff();
+  const QPointer<frmREAdjustTaxBill> self(this);
   if (!adding && RefundMode) HandOffRefund();
+  if (!self) return;  // the window went while the refund window was up; the adjustment stands
   RefundMode = RefundCounty = RefundTwp = RefundSchool = false;
   RequeryOpenTaxpayerInquiry();
   MsgBox(QStringLiteral("Adjustment Recorded"), MsgButtons::Ok, MsgIcon::None, kTitle);

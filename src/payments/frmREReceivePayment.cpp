@@ -1,6 +1,7 @@
 #include "payments/frmREReceivePayment.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -959,7 +960,9 @@ void frmREReceivePayment::cmdAccept_Click() {
     gRefundTotal = r.refund;
     gRefundPayor = txtPayor->text();
     gRefundAmounts = {};
+    const QPointer<frmREReceivePayment> self(this);
     if (IsTaskWindowRegistered(QStringLiteral("frmRERefund"))) ShowTaskWindowModal(QStringLiteral("frmRERefund"));
+    if (!self) return;  // the window went while the refund window was up; the payment stands
   }
   RequeryOpenTaxpayerInquiry();
   MsgBox(QStringLiteral("Payment Received"), MsgButtons::Ok, MsgIcon::None, kTitle);

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QPointer>
 #include <utility>
+#include <vector>
 
 #include "shell/DatabaseErrors.h"
 
@@ -17,6 +18,10 @@ struct Registry {
   // The control of each window that last held the keyboard focus.
   QHash<QWidget*, QPointer<QWidget>> lastFocus;
   TaskWindowHost host;
+  // The windows shown modally whose callers wait for them, oldest first.
+  QList<QPointer<QWidget>> modal;
+  // What is to run once no caller waits any more.
+  std::vector<std::pair<QPointer<QObject>, std::function<void()>>> afterModal;
 };
 
 Registry& registry() {
@@ -116,9 +121,45 @@ void FocusTaskWindow(QWidget* w) {
   else w->setFocus();
 }
 
+namespace {
+
+// Runs its work when it is deleted. Deleted by deleteLater, it is deleted only
+// once control is back in the event loop that was running when deleteLater was
+// called, never in a loop nested inside that handler (a message box).
+class RunsWhenDeleted : public QObject {
+ public:
+  RunsWhenDeleted(QPointer<QObject> context, std::function<void()> work)
+      : context_(std::move(context)), work_(std::move(work)) {}
+  ~RunsWhenDeleted() override {
+    if (context_) QMetaObject::invokeMethod(context_, std::move(work_), Qt::QueuedConnection);
+  }
+
+ private:
+  QPointer<QObject> context_;
+  std::function<void()> work_;
+};
+
+// Counts a caller waiting for its modal window; the last one to stop waiting
+// hands on what was to run afterwards, to run once its handler has finished.
+class WaitsForModal {
+ public:
+  explicit WaitsForModal(QWidget* w) { registry().modal.push_back(w); }
+  ~WaitsForModal() {
+    registry().modal.pop_back();
+    if (!registry().modal.isEmpty()) return;
+    for (auto& [context, work] : std::exchange(registry().afterModal, {}))
+      (new RunsWhenDeleted(context, std::move(work)))->deleteLater();
+  }
+  WaitsForModal(const WaitsForModal&) = delete;
+  WaitsForModal& operator=(const WaitsForModal&) = delete;
+};
+
+}  // namespace
+
 void ShowTaskWindowModal(const QString& name) {
   QWidget* w = TaskWindowInstance(name);
   if (!w) return;
+  WaitsForModal waiting(w);
   if (registry().host.showModal) {
     registry().host.showModal(w);
     return;
@@ -129,6 +170,28 @@ void ShowTaskWindowModal(const QString& name) {
   QEventLoop loop;
   QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
   if (guard) loop.exec();
+}
+
+bool ModalTaskWindowWaiting() { return !registry().modal.isEmpty(); }
+
+bool CloseModalTaskWindows() {
+  const auto waiting = registry().modal;
+  for (auto it = waiting.crbegin(); it != waiting.crend(); ++it) {
+    QPointer<QWidget> w = *it;
+    if (!w || !w->isVisible()) continue;
+    if (registry().host.close) registry().host.close(w);
+    else w->close();
+    if (w && w->isVisible()) return false;
+  }
+  return true;
+}
+
+void AfterModalTaskWindows(QObject* context, std::function<void()> then) {
+  if (!ModalTaskWindowWaiting()) {
+    then();
+    return;
+  }
+  registry().afterModal.emplace_back(context, std::move(then));
 }
 
 void CloseTaskWindowsExcept(const QString& keep) {

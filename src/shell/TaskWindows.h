@@ -37,6 +37,17 @@ QWidget* ShowTaskWindow(const QString& name, bool focus = true);
 void FocusTaskWindow(QWidget* window);
 // Shows the window modally and returns when it closes.
 void ShowTaskWindowModal(const QString& name);
+// True while a task window shown modally is up and the code that showed it
+// (a posting handing on its refund) waits in ShowTaskWindowModal.
+bool ModalTaskWindowWaiting();
+// Closes the modal task windows, the newest first, as the user's close would:
+// a window may ask and stay open. True when none is left open.
+bool CloseModalTaskWindows();
+// Runs `then` once every ShowTaskWindowModal has returned and the event
+// handler that made the first of those calls has finished, back in the event
+// loop that ran it; at once when no modal task window is waiting. Skipped when
+// `context` is gone by then.
+void AfterModalTaskWindows(QObject* context, std::function<void()> then);
 // Closes every task window except the named one (the data utilities do this
 // before they touch the database file).
 void CloseTaskWindowsExcept(const QString& keep = QString());

@@ -154,6 +154,15 @@ void frmTaxCollector::MDIForm_Unload() {
 }
 
 void frmTaxCollector::closeEvent(QCloseEvent* event) {
+  // A posting may be waiting for the modal window it opened (a refund window).
+  // That window is closed first, as a cancel that asks what the window's own
+  // close asks; the posting then finishes and the shut-down runs after it. A
+  // window the user keeps open keeps the program running.
+  if (ModalTaskWindowWaiting()) {
+    event->ignore();
+    if (CloseModalTaskWindows()) AfterModalTaskWindows(this, [this] { close(); });
+    return;
+  }
   MDIForm_Unload();
   event->accept();
 }

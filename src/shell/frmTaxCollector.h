@@ -28,7 +28,9 @@ class frmTaxCollector : public QMainWindow {
   // window (without the back-up question) and returns false.
   bool MDIForm_Load(const QString& commandLineArgument);
   // Shut-down, once: the back-up question when start-up connected, the
-  // connection closed, the logo unloaded. Runs when the window closes.
+  // connection closed, the logo unloaded. Runs when the window closes; while a
+  // modal task window is up, closing first closes that window (as a cancel) and
+  // the shut-down follows once the code that opened it has finished.
   void MDIForm_Unload();
 
   QMdiArea* workArea() const { return area_; }

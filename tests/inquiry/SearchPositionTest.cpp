@@ -155,23 +155,6 @@ TEST(ReceiptList, PositioningRules) {
 
 namespace {
 
-// Bills enough that the list's first estimate of where a name stands is far
-// off: 600 "ZED" bills after the district's eleven, and changed names with
-// equal keys (two changes of one bill to one name on different maps, and a
-// change to the bill's own name on another map).
-void AddManyBills(Db& db) {
-  Transaction t(db);
-  for (int i = 0; i < 600; ++i)
-    InsertBill(db, QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')),
-               QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("ZED %1").arg(i, 4, 10, QLatin1Char('0')));
-  const char* changes[][3] = {{"1", "KOWALSKI ANNA", "00071"}, {"2", "KOWALSKI ANNA", "00072"}, {"3", "ZED 0100", "00073"}};
-  for (auto& c : changes)
-    db.exec(QStringLiteral("INSERT INTO TCAddress (Control, BillNo, AddrID, Name, Map3, Map4, Map5, ADate) "
-                           "VALUES ('C00100', 'B0100', ?, ?, '25-09', '001', ?, '2019-06-01')"),
-            {c[0], c[1], c[2]});
-  t.commit();
-}
-
 // Every row of a list in order, read from a list that starts at its first row.
 QStringList WholeList(Db& db, BillSearch type) {
   auto list = OpenMasterList(db, type);

@@ -51,7 +51,7 @@ void BM_NameSearch(benchmark::State& state) { Search(state, BillSearch::Name, {"
 
 // The baseline of the name search: the same first page read bare, one
 // statement over the name index with the list's row, no list around it.
-void BM_NameSearchBareRead(benchmark::State& state) {
+void BareRead(benchmark::State& state, bool kept) {
   Db& db = District();
   auto list = OpenMasterList(db, BillSearch::Name);
   PositionMasterList(*list, BillSearch::Name, {"MOVA"});
@@ -59,11 +59,16 @@ void BM_NameSearchBareRead(benchmark::State& state) {
                           .arg(MasterRowColumns("m"));
   const QString first = list->current()->text("BillNo");
   for (auto _ : state) {
-    Rows rows = db.query(sql, {QStringLiteral("MOVA")});
+    Rows rows = kept ? db.queryKept(sql, {QStringLiteral("MOVA")}) : db.query(sql, {QStringLiteral("MOVA")});
     if (rows.empty() || rows[0].text("BillNo") != first) state.SkipWithError("not the list's first row");
     benchmark::DoNotOptimize(rows);
   }
 }
+// Prepared afresh each time, as a plain query of the program runs.
+void BM_NameSearchBareRead(benchmark::State& state) { BareRead(state, false); }
+// With its statement kept prepared, as the list keeps its own.
+void BM_NameSearchBareReadKept(benchmark::State& state) { BareRead(state, true); }
+
 void BM_NameSearchChangedOwner(benchmark::State& state) {
   // The owner name of the middle address change of the district.
   QString name = District().scalar(QStringLiteral(
@@ -87,6 +92,7 @@ void BM_PageForward(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_NameSearchBareRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NameSearchBareReadKept)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NameSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NameSearchChangedOwner)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BillSearch)->Unit(benchmark::kMillisecond);

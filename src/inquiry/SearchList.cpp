@@ -91,12 +91,14 @@ Rows SearchList::readRows(const Cached* from, bool forward, int skip, int limit)
   return db_.queryKept(sql, params);
 }
 
-// The number of rows after (before) a row read: walks the index from that row
-// to the end, and is taken only when the list reaches an end it cannot see.
-int SearchList::countBeyond(const Cached& from, bool forward) {
+// The number of rows after (before) a row read, or of the whole list without
+// one: walks the index from that row to the end, and is taken only when the
+// list reaches an end it cannot see.
+int SearchList::countBeyond(const Cached* from, bool forward) {
   QVariantList params;
-  const QString sql = statement([&](int arm, QVariantList& p) { return keyCondition(arm, from.key, forward, p); },
-                                QString(), params);
+  const QString sql = statement(
+      [&](int arm, QVariantList& p) { return from ? keyCondition(arm, from->key, forward, p) : QString(); },
+      QString(), params);
   return db_.scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(sql), params).toInt();
 }
 
@@ -195,14 +197,14 @@ void SearchList::moveIndexes(int by) {
 void SearchList::knowStart() {
   if (startKnown_ || cache_.empty()) return;
   auto lo = cache_.begin();
-  moveIndexes(countBeyond(lo->second, false) - lo->first);
+  moveIndexes(countBeyond(&lo->second, false) - lo->first);
   startKnown_ = true;
 }
 
 void SearchList::knowEnd() {
   if (endKnown_ || cache_.empty()) return;
   auto hi = std::prev(cache_.end());
-  count_ = hi->first + 1 + countBeyond(hi->second, true);
+  count_ = hi->first + 1 + countBeyond(&hi->second, true);
   endKnown_ = true;
   ++generation_;
 }
@@ -258,10 +260,7 @@ void SearchList::readAround(int index) {
         knowEnd();
       } else if (rows.empty() && skip > 0) {
         // Past the whole list from its start: the list is shorter than the index.
-        QVariantList params;
-        count_ = db_.scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(statement(nullptr, QString(), params)),
-                            params)
-                     .toInt();
+        count_ = countBeyond(nullptr, true);
         endKnown_ = true;
         ++generation_;
       } else {
@@ -280,10 +279,7 @@ void SearchList::readAround(int index) {
         knowStart();
       } else if (rows.empty() && skip > 0) {
         // Past the whole list from its end: the list is shorter than the index.
-        QVariantList params;
-        const int total = db_.scalar(
-            QStringLiteral("SELECT count(*) FROM (%1)").arg(statement(nullptr, QString(), params)), params).toInt();
-        moveIndexes(total - count_);
+        moveIndexes(countBeyond(nullptr, false) - count_);
         startKnown_ = true;
       } else {
         moveIndexes(-(index - int(rows.size()) + 1));

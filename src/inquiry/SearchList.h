@@ -104,7 +104,7 @@ class SearchList {
   QString keyCondition(int arm, const QVariantList& key, bool after, QVariantList& params) const;
   QString orderBy(bool forward) const;
   Rows readRows(const Cached* from, bool forward, int skip, int limit);
-  int countBeyond(const Cached& from, bool forward);
+  int countBeyond(const Cached* from, bool forward);
   QVariantList keyOf(const Row& row) const;
   void place(const Rows& rows, int first, int step);
   void ensureRead();

@@ -133,6 +133,7 @@ void Db::create(const QString& path) {
 }
 
 void Db::close() {
+  kept_.clear();
   if (db_.isValid()) {
     if (db_.isOpen()) db_.close();
     db_ = QSqlDatabase();
@@ -180,6 +181,30 @@ Rows Db::query(const QString& sql, const QVariantList& params) {
   Rows rows;
   while (q.next()) rows.emplace_back(q.record());
   if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
+  return rows;
+}
+
+Rows Db::queryKept(const QString& sql, const QVariantList& params) {
+  if (!isOpen()) throw DbError(QStringLiteral("The database is not open."), sql);
+  auto it = kept_.find(sql);
+  if (it == kept_.end()) {
+    if (kept_.size() >= 32) kept_.clear();
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) ThrowDbError(q.lastError(), sql);
+    it = kept_.emplace(sql, std::move(q)).first;
+  }
+  QSqlQuery& q = it->second;
+  for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+  Rows rows;
+  bool ok = q.exec();
+  while (ok && q.next()) rows.emplace_back(q.record());
+  const QSqlError error = q.lastError();
+  q.finish();
+  if (!ok || error.isValid()) {
+    kept_.erase(it);
+    ThrowDbError(error, sql);
+  }
   return rows;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -93,6 +94,9 @@ class Db {
   void execScript(const QString& script);
   // All rows of a query.
   Rows query(const QString& sql, const QVariantList& params = {});
+  // All rows of a query run again and again with other values (the page reads
+  // of the inquiry lists): its prepared statement is kept for the next run.
+  Rows queryKept(const QString& sql, const QVariantList& params = {});
   // The first row, or nullopt when there is none.
   std::optional<Row> queryOne(const QString& sql, const QVariantList& params = {});
   // The first column of the first row; a null QVariant when there is no row.
@@ -123,6 +127,7 @@ class Db {
   QString path_;
   QSqlDatabase db_;
   int depth_ = 0;
+  std::map<QString, QSqlQuery> kept_;  // the statements of queryKept
 };
 
 // All of a posting lands or none of it: commit() makes it permanent, and a

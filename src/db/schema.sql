@@ -264,6 +264,11 @@ CREATE TABLE IF NOT EXISTS TCAddress (
     PRIMARY KEY (BillNo, AddrID)
 );
 CREATE INDEX IF NOT EXISTS TCAddress_ADate ON TCAddress (ADate);
+-- the orders of the taxpayer inquiry, which lists a bill again under each
+-- changed name and map number (the bill order walks the primary key)
+CREATE INDEX IF NOT EXISTS TCAddress_NameBillNo ON TCAddress (Name, BillNo);
+CREATE INDEX IF NOT EXISTS TCAddress_Control ON TCAddress (Control);
+CREATE INDEX IF NOT EXISTS TCAddress_MapNameBillNo ON TCAddress (Map3, Map4, Map5, Name, BillNo);
 
 -- one row per receipt: a payment posted on one bill, keyed by its receipt
 -- number (posting date yyyymmdd and the four-digit sequence). Never deleted.

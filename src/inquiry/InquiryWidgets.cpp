@@ -35,6 +35,7 @@ QTableView* InquiryGrid(QWidget* parent, const QString& name, const QString& cap
 }
 
 void ShowListPosition(QTableView* grid, SearchList* list) {
+  if (auto* model = dynamic_cast<ListModel*>(grid->model())) model->sync();
   auto* sel = grid->selectionModel();
   if (!list || !list->atRow()) {
     sel->clearSelection();

@@ -18,16 +18,12 @@ QString AmountsAndFlags() {
       .arg(discount.join('+'), face.join('+'), penalty.join('+'));
 }
 
-std::vector<SortKey> MasterKeys(BillSearch type) {
+QStringList MasterKeys(BillSearch type) {
   switch (type) {
-    case BillSearch::Name:
-      return {{"m.Name", "Name"}, {"m.BillNo", "BillNo"}};
-    case BillSearch::Bill:
-      return {{"m.BillNo", "BillNo"}};
-    case BillSearch::Control:
-      return {{"m.Control", "Control"}};
-    case BillSearch::Map:
-      return {{"m.Map3", "Map3"}, {"m.Map4", "Map4"}, {"m.Map5", "Map5"}, {"m.Name", "Name"}, {"m.BillNo", "BillNo"}};
+    case BillSearch::Name: return {"Name", "BillNo"};
+    case BillSearch::Bill: return {"BillNo"};
+    case BillSearch::Control: return {"Control"};
+    case BillSearch::Map: return {"Map3", "Map4", "Map5", "Name", "BillNo"};
   }
   return {};
 }
@@ -61,33 +57,37 @@ QString StoredBillNo(const QString& typed) {
   return typed.toUpper();
 }
 
+QString MasterRowColumns(const QString& from) {
+  return QStringLiteral("%1.Control, %1.BillNo, %1.Name, %1.Map3, %1.Map4, %1.Map5, %2, "
+                        "%1.Map3 || %1.Map4 || %1.Map5 AS Map, upper(%1.Name) AS UName")
+      .arg(from, AmountsAndFlags());
+}
+
 std::unique_ptr<SearchList> OpenMasterList(Db& db, BillSearch type) {
-  const QString columns = QStringLiteral("%1.Control, %1.BillNo, %1.Name, %1.Map3, %1.Map4, %1.Map5, %2, "
-                                         "%1.Map3 || %1.Map4 || %1.Map5 AS Map, upper(%1.Name) AS UName");
   ListSource s;
-  s.columns = columns.arg("m", AmountsAndFlags());
+  s.columns = MasterRowColumns("m");
   s.from = QStringLiteral("TCMaster m");
   s.rowid = QStringLiteral("m.rowid");
   s.keys = MasterKeys(type);
-  // An address change listed once per different name and map; one that
-  // repeats the first-issued name and map is the bill's own row.
-  const QString changed = QStringLiteral(
-      "FROM TCAddress a JOIN TCMaster m ON m.BillNo = a.BillNo WHERE NOT (a.Control = m.Control "
-      "AND a.Name = m.Name AND a.Map3 = m.Map3 AND a.Map4 = m.Map4 AND a.Map5 = m.Map5)");
-  s.extraKeys = QStringLiteral("SELECT a.rowid AS ExtraId, a.Control, a.BillNo, a.Name, a.Map3, a.Map4, a.Map5, "
-                               "a.Map3 || a.Map4 || a.Map5 AS Map %1")
-                    .arg(changed);
-  s.extraRow = QStringLiteral("SELECT %1 FROM TCAddress a JOIN TCMaster m ON m.BillNo = a.BillNo WHERE a.rowid = ?")
-                   .arg(columns.arg("a", AmountsAndFlags()));
+  // An address change listed once per different name and map: one that
+  // repeats the first-issued name and map is the bill's own row, and one that
+  // repeats an earlier change of the bill counts once.
+  s.furtherColumns = MasterRowColumns("a");
+  s.furtherFrom = QStringLiteral("TCAddress a JOIN TCMaster m ON m.BillNo = a.BillNo");
+  s.furtherRowid = QStringLiteral("a.rowid");
+  s.furtherWhere = QStringLiteral(
+      "NOT (a.Control = m.Control AND a.Name = m.Name AND a.Map3 = m.Map3 AND a.Map4 = m.Map4 AND a.Map5 = m.Map5) "
+      "AND NOT EXISTS (SELECT 1 FROM TCAddress e WHERE e.BillNo = a.BillNo AND e.AddrID < a.AddrID "
+      "AND e.Control = a.Control AND e.Name = a.Name AND e.Map3 = a.Map3 AND e.Map4 = a.Map4 AND e.Map5 = a.Map5)");
   return std::make_unique<SearchList>(db, std::move(s));
 }
 
 Criterion MasterCriterion(BillSearch type, const BillCriteria& t) {
   switch (type) {
-    case BillSearch::Name: return {"m.Name", "Name", true, t.name.toUpper()};
-    case BillSearch::Bill: return {"m.BillNo", "BillNo", true, t.billNo};
-    case BillSearch::Control: return {"m.Control", "Control", true, t.control};
-    case BillSearch::Map: return {"m.Map3 || m.Map4 || m.Map5", "Map", true, t.map3 + t.map4 + t.map5};
+    case BillSearch::Name: return {"Name", true, t.name.toUpper()};
+    case BillSearch::Bill: return {"BillNo", true, t.billNo};
+    case BillSearch::Control: return {"Control", true, t.control};
+    case BillSearch::Map: return {"Map", true, t.map3 + t.map4 + t.map5};
   }
   return {};
 }
@@ -95,12 +95,13 @@ Criterion MasterCriterion(BillSearch type, const BillCriteria& t) {
 void PositionMasterList(SearchList& list, BillSearch type, const BillCriteria& typed) {
   int found = list.findFirst(MasterCriterion(type, typed));
   if (found >= list.count()) {
-    list.setPosition(list.count() - 1);
+    list.setPosition(list.last());
     return;
   }
   const QString key = TypedKey(type, typed);
-  while (found < list.count() - 1 && RowKey(type, list.at(found)).compare(key) < 0) ++found;
   list.setPosition(found);
+  while (list.atRow() && RowKey(type, *list.current()).compare(key) < 0) list.page(1);
+  if (list.pastEnd()) list.setPosition(list.last());  // at most to the last row
 }
 
 std::unique_ptr<SearchList> OpenBillsFrom(Db& db, BillSearch type, const BillCriteria& t) {
@@ -125,7 +126,7 @@ std::unique_ptr<SearchList> OpenBillsFrom(Db& db, BillSearch type, const BillCri
       s.whereParams = {t.control};
       break;
     case BillSearch::Map:
-      s.keys = {{"m.Map3", "Map3"}, {"m.Map4", "Map4"}, {"m.Map5", "Map5"}, {"m.BillNo", "BillNo"}};
+      s.keys = {"Map3", "Map4", "Map5", "BillNo"};
       s.where = QStringLiteral("(m.Map3 || m.Map4 || m.Map5) >= ? COLLATE NOCASE");
       s.whereParams = {t.map3 + t.map4 + t.map5};
       break;

@@ -16,6 +16,10 @@ struct BillCriteria {
 // stored: a number right-aligned in five characters, any other text in upper case.
 QString StoredBillNo(const QString& typed);
 
+// The select list of a row of the master list over TCMaster m joined with the
+// table (alias) the name and map come from ("m" itself, or "a" for TCAddress).
+QString MasterRowColumns(const QString& from);
+
 // The master list of the taxpayer inquiry: every bill under its first-issued
 // name and map number, and again under each different name and map number of
 // its address changes, always with the first-issued bill's amounts and flags,

@@ -16,24 +16,22 @@ std::unique_ptr<SearchList> OpenReceiptList(Db& db, ReceiptSearch type) {
   s.from = QStringLiteral("TCReceipt");
   s.rowid = QStringLiteral("rowid");
   switch (type) {
-    case ReceiptSearch::Recnum: s.keys = {{"Recnum", "RecNum"}}; break;
-    case ReceiptSearch::Date: s.keys = {{"RDate", "RDate", false}, {"Recnum", "RecNum"}}; break;
-    case ReceiptSearch::Name: s.keys = {{"Name", "Name"}, {"Control", "Control"}, {"Recnum", "RecNum"}}; break;
-    case ReceiptSearch::Control: s.keys = {{"Control", "Control"}, {"Recnum", "RecNum"}}; break;
-    case ReceiptSearch::Map:
-      s.keys = {{"Map3", "Map3"}, {"Map4", "Map4"}, {"Map5", "Map5"}, {"Recnum", "RecNum"}};
-      break;
+    case ReceiptSearch::Recnum: s.keys = {"RecNum"}; break;
+    case ReceiptSearch::Date: s.keys = {"RDate", "RecNum"}; break;
+    case ReceiptSearch::Name: s.keys = {"Name", "Control", "RecNum"}; break;
+    case ReceiptSearch::Control: s.keys = {"Control", "RecNum"}; break;
+    case ReceiptSearch::Map: s.keys = {"Map3", "Map4", "Map5", "RecNum"}; break;
   }
   return std::make_unique<SearchList>(db, std::move(s));
 }
 
 Criterion ReceiptCriterion(ReceiptSearch type, const ReceiptCriteria& t) {
   switch (type) {
-    case ReceiptSearch::Recnum: return {"Recnum", "RecNum", true, t.recnum};
-    case ReceiptSearch::Date: return {"RDate", "RDate", false, IsoDate(t.date)};
-    case ReceiptSearch::Name: return {"Name", "Name", true, t.name.toUpper()};
-    case ReceiptSearch::Control: return {"Control", "Control", true, t.control};
-    case ReceiptSearch::Map: return {"Map3 || Map4 || Map5", "Map", true, PaddedMap(t.map3, t.map4, t.map5)};
+    case ReceiptSearch::Recnum: return {"RecNum", true, t.recnum};
+    case ReceiptSearch::Date: return {"RDate", false, IsoDate(t.date)};
+    case ReceiptSearch::Name: return {"Name", true, t.name.toUpper()};
+    case ReceiptSearch::Control: return {"Control", true, t.control};
+    case ReceiptSearch::Map: return {"Map", true, PaddedMap(t.map3, t.map4, t.map5)};
   }
   return {};
 }
@@ -41,7 +39,7 @@ Criterion ReceiptCriterion(ReceiptSearch type, const ReceiptCriteria& t) {
 bool PositionReceiptList(SearchList& list, ReceiptSearch type, const ReceiptCriteria& t) {
   int found = list.findFirst(ReceiptCriterion(type, t));
   if (found >= list.count()) {
-    list.setPosition(list.count() - 1);
+    list.setPosition(list.last());
     return false;
   }
   const QString typedMap = PaddedMap(t.map3, t.map4, t.map5);
@@ -62,8 +60,10 @@ bool PositionReceiptList(SearchList& list, ReceiptSearch type, const ReceiptCrit
     Row r = list.at(found);
     notExact = typedMap != r.text("Map3") + r.text("Map4") + r.text("Map5");
   }
-  if (type != ReceiptSearch::Date)
-    while (found < list.count() - 1 && rowKey(list.at(found)).compare(typedKey) < 0) ++found;
   list.setPosition(found);
+  if (type != ReceiptSearch::Date) {
+    while (list.atRow() && rowKey(*list.current()).compare(typedKey) < 0) list.page(1);
+    if (list.pastEnd()) list.setPosition(list.last());  // at most to the last row
+  }
   return notExact;
 }

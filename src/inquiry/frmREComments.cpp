@@ -63,7 +63,7 @@ frmREComments::frmREComments() {
   Form::OnLostFocus(txtContact_, [this] { txtContact_LostFocus(); });
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
     if (!list_ || !model_->list() || !now.isValid()) return;
-    list_->setPosition(now.row());
+    list_->setPosition(model_->listIndex(now.row()));
     if (auto r = list_->current()) txtComment_->setPlainText(r->text("Comments"));
   });
 
@@ -132,13 +132,13 @@ void frmREComments::loadComments() {
   s.columns = QStringLiteral("*, printf('%012d', rowid) AS CommentId");
   s.from = QStringLiteral("TCComments");
   s.rowid = QStringLiteral("rowid");
-  s.keys = {{"DateCreated", "DateCreated"}, {"printf('%012d', rowid)", "CommentId", false}};
+  s.keys = {"DateCreated", "CommentId"};
   s.where = QStringLiteral("BillNo = ?");
   s.whereParams = {txtBillNo_->text()};
   model_->bind(nullptr);
   list_ = std::make_unique<SearchList>(gConnection, std::move(s));
   model_->bind(list_.get());
-  list_->setPosition(list_->count() - 1);
+  list_->setPosition(list_->last());
   ShowListPosition(grid_, list_.get());
   // A bill without comments shows an empty comment box, never another bill's text.
   auto last = list_->current();
@@ -182,10 +182,10 @@ void frmREComments::cmdPrint_Click() {
     return;
   }
   Rows rows;
-  for (int i = 0; i < list_->count(); ++i) rows.push_back(list_->at(i));
+  for (int i = 0, n = list_->last() + 1; i < n; ++i) rows.push_back(list_->at(i));
   if (auto job = openPrintJob(PrinterRole::Letter, QStringLiteral("Caller Comments")))
     PrintCommentList(*job, rows, *bill_, Clock::today());
-  list_->setPosition(list_->count() - 1);
+  list_->setPosition(list_->last());
   ShowListPosition(grid_, list_.get());
   quiet_ = false;
 }

@@ -114,7 +114,7 @@ frmREQueryReceipts::frmREQueryReceipts() {
   connect(grid_, &QTableView::doubleClicked, this, &frmREQueryReceipts::cmdPaymentInfo_Click);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& now) {
-            if (list_ && model_->list() && now.isValid()) list_->setPosition(now.row());
+            if (list_ && model_->list() && now.isValid()) list_->setPosition(model_->listIndex(now.row()));
           });
 
   fraRecNum_->setEnabled(true);

@@ -106,7 +106,7 @@ frmREQueryTC::frmREQueryTC() {
   connect(grid_, &QTableView::doubleClicked, this, &frmREQueryTC::cmdPaymentInfo_Click);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& now) {
-            if (list_ && model_->list() && now.isValid()) list_->setPosition(now.row());
+            if (list_ && model_->list() && now.isValid()) list_->setPosition(model_->listIndex(now.row()));
           });
 
   search_.fraName->setEnabled(true);

@@ -32,6 +32,12 @@ void RunUpkeep(Db& db) {
       "Payment3 = 0, PenPayment1 = 0, PenPayment2 = 0, PenPayment3 = 0, ExcFace = 0, "
       "DExcFace = 0, PExcFace = 0 WHERE substr(BillNo, 1, 1) = 'X' COLLATE NOCASE AND School > 0");
   statements << QStringLiteral("ALTER TABLE Millfile ADD COLUMN CertFee MONEY NOT NULL DEFAULT 0");
+  // The taxpayer inquiry walks the address changes in its orders; a file made
+  // before these indexes gets them here (once; nothing when they are there).
+  statements << QStringLiteral("CREATE INDEX IF NOT EXISTS TCAddress_NameBillNo ON TCAddress (Name, BillNo)")
+             << QStringLiteral("CREATE INDEX IF NOT EXISTS TCAddress_Control ON TCAddress (Control)")
+             << QStringLiteral(
+                    "CREATE INDEX IF NOT EXISTS TCAddress_MapNameBillNo ON TCAddress (Map3, Map4, Map5, Name, BillNo)");
   for (const QString& s : statements) {
     try {
       db.exec(s);

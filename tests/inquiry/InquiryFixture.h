@@ -23,6 +23,11 @@ void InsertRefund(Db& db, const QString& recnum, const QString& billNo, const QS
                   const QString& addr2, const QString& city, const QString& desc, qint64 cents);
 void InsertRefundPaid(Db& db, const QString& billNo, const QString& rdate, qint64 cents);
 void InsertBill(Db& db, const QString& billNo, const QString& control, const QString& name);
+// Bills enough that an inquiry list's first estimate of where a name stands is
+// far off: 600 "ZED nnnn" bills (B0000.., control C00000..) after the
+// district's eleven, and changed names with equal keys (two changes of bill
+// B0100 to one name on different maps, and one to its own name on another map).
+void AddManyBills(Db& db);
 
 // Keeps every print job opened while it lives.
 class PrintedJobs {

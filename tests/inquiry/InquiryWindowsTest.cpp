@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 
 #include "InquiryFixture.h"
 #include "inquiry/frmREQueryIndividual.h"
@@ -128,5 +130,41 @@ TEST(IndividualInquiry, EndsOfTheFileAndTheShownBill) {
   w->cmdPaymentInfo_Click();
   ASSERT_EQ(prompts.log.size(), 1u);
   EXPECT_EQ(prompts.log[0].request.title, "Payment Information");
+  CloseAll();
+}
+
+// The grid of Query Taxpayers on a list whose first estimate of where the
+// name stands is far off: it shows the bill found as its current row, keeps it
+// there when the scroll bar is taken to the top (the list learns its true
+// start), and the arrow buttons page from it.
+TEST(QueryTaxpayers, GridStandsOnTheBillFoundWhileTheListLearnsItsPlace) {
+  TestDistrict district;
+  AddManyBills(district.db());
+  auto* w = qobject_cast<frmREQueryTC*>(ShowTaskWindow("frmREQueryTC"));
+  ASSERT_NE(w, nullptr);
+  auto* grid = Form::Control<QTableView>(w, "dtgMasterList");
+  auto name = [&](int row) { return grid->model()->index(row, 2).data().toString(); };
+  Type(w, "txtName", "zed 0300");
+  w->cmdSearch_Click();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(grid->currentIndex().isValid());
+  EXPECT_EQ(name(grid->currentIndex().row()), "ZED 0300");
+
+  grid->verticalScrollBar()->setValue(0);
+  grid->viewport()->grab();  // drawn: the top rows are read
+  QCoreApplication::processEvents();
+  EXPECT_EQ(name(0), "ANDERSON JOHN R & MARY L");
+  EXPECT_EQ(name(grid->currentIndex().row()), "ZED 0300");
+  EXPECT_EQ(grid->currentIndex().row(), w->searchList()->position());
+  EXPECT_EQ(grid->currentIndex().row(), 11 + 1 + 2 + 300 + 1);  // the district, GARCIA, KOWALSKI twice, ZED 0100 again
+
+  w->cmdForward_Click();
+  EXPECT_EQ(name(grid->currentIndex().row()), "ZED 0550");
+  w->cmdForward_Click();
+  EXPECT_FALSE(grid->currentIndex().isValid());
+  EXPECT_TRUE(w->searchList()->pastEnd());
+  w->cmdBackward_Click();
+  EXPECT_EQ(grid->currentIndex().row(), grid->model()->rowCount() - 250);
+  EXPECT_EQ(grid->model()->rowCount(), 615);
   CloseAll();
 }

@@ -152,3 +152,150 @@ TEST(ReceiptList, PositioningRules) {
   EXPECT_EQ(PaddedMap("12", "", ""), "12           ");
   EXPECT_EQ(PaddedMap("1234567", "ABCD", "9"), "12345ABC9    ");
 }
+
+namespace {
+
+// Every row of a list in order, read from a list that starts at its first row.
+QStringList WholeList(Db& db, BillSearch type) {
+  auto list = OpenMasterList(db, type);
+  QStringList rows;
+  for (int i = 0, n = list->last() + 1; i < n; ++i)
+    rows << list->at(i).text("Name") + "/" + list->at(i).text("BillNo") + "/" + list->at(i).text("Map5");
+  return rows;
+}
+
+QString Key(const Row& r) { return r.text("Name") + "/" + r.text("BillNo") + "/" + r.text("Map5"); }
+
+// Where two lists of rows first differ ("" when they are equal).
+std::string Difference(const QStringList& got, const QStringList& expected) {
+  for (int i = 0; i < std::max(got.size(), expected.size()); ++i)
+    if (got.value(i) != expected.value(i))
+      return QStringLiteral("row %1 of %2/%3: got %4, expected %5")
+          .arg(i).arg(got.size()).arg(expected.size()).arg(got.value(i), expected.value(i)).toStdString();
+  return {};
+}
+
+}  // namespace
+
+// The list places the row found by an estimate and learns the true place as
+// it is read: walking row by row to either end gives every row once, in
+// order, and the row found ends at its true index.
+TEST(MasterList, WalksToBothEndsFromAnEstimatedPlace) {
+  TestDistrict district;
+  Db& db = district.db();
+  AddManyBills(db);
+  const QStringList whole = WholeList(db, BillSearch::Name);
+  ASSERT_EQ(whole.size(), 611 + 1 + 3);  // 611 bills, GARCIA, KOWALSKI twice, ZED 0100 again
+  for (const char* typed : {"", "KOWALSKI", "MILLER", "ZED 0100", "ZED 0300", "ZED 0599", "ZZZ"}) {
+    SCOPED_TRACE(typed);
+    auto list = OpenMasterList(db, BillSearch::Name);
+    PositionMasterList(*list, BillSearch::Name, {typed});
+    const QString found = Key(*list->current());
+    const int truth = int(whole.indexOf(found));
+    ASSERT_GE(truth, 0);
+    QStringList back;
+    while (list->atRow()) {
+      back.prepend(Key(*list->current()));
+      list->page(-1);
+    }
+    EXPECT_TRUE(list->startKnown());
+    EXPECT_EQ(Difference(back, whole.mid(0, truth + 1)), "");
+    // Back to the row found, and on to the end.
+    list->page(truth + 1);
+    EXPECT_EQ(Key(*list->current()), found);
+    EXPECT_EQ(list->position(), truth);
+    QStringList on;
+    while (list->atRow()) {
+      on << Key(*list->current());
+      list->page(1);
+    }
+    EXPECT_EQ(Difference(on, whole.mid(truth)), "");
+    EXPECT_EQ(list->count(), whole.size());
+    EXPECT_TRUE(list->pastEnd());
+  }
+}
+
+TEST(MasterList, EqualKeysAndPagesAcrossTheEnds) {
+  TestDistrict district;
+  Db& db = district.db();
+  AddManyBills(db);
+  const QStringList whole = WholeList(db, BillSearch::Name);
+  // Under equal keys the bill's own row comes first, then its changes.
+  const int zed = int(whole.indexOf("ZED 0100/B0100/00001"));
+  EXPECT_EQ(whole.mid(zed, 2), QStringList({"ZED 0100/B0100/00001", "ZED 0100/B0100/00073"}));
+  const int kowalski = int(whole.indexOf("KOWALSKI ANNA/B0100/00071"));
+  EXPECT_EQ(whole.at(kowalski + 1), "KOWALSKI ANNA/B0100/00072");
+  // Paged 250 rows at a time from a place found by estimate, over both ends.
+  auto list = OpenMasterList(db, BillSearch::Name);
+  PositionMasterList(*list, BillSearch::Name, {"ZED 0100"});
+  EXPECT_EQ(Key(*list->current()), whole.at(zed));
+  ASSERT_LT(zed + 250, whole.size());
+  for (int step = 1; zed + 250 * step < whole.size(); ++step) {
+    list->page(250);
+    EXPECT_EQ(Key(*list->current()), whole.at(zed + 250 * step));
+  }
+  list->page(250);
+  EXPECT_TRUE(list->pastEnd());
+  EXPECT_TRUE(list->endKnown());
+  list->page(-250);
+  EXPECT_EQ(list->position(), list->count() - 250);
+  EXPECT_EQ(Key(*list->current()), whole.at(whole.size() - 250));
+  list->page(-250);
+  list->page(-250);
+  EXPECT_TRUE(list->beforeStart());
+  list->page(-250);
+  EXPECT_TRUE(list->beforeStart());
+  list->page(1);
+  EXPECT_EQ(Key(*list->current()), whole.at(0));
+  EXPECT_EQ(list->position(), 0);
+  EXPECT_EQ(list->count(), whole.size());
+}
+
+TEST(MasterList, EmptyDuplicate) {
+  TestDistrict district;
+  Db& db = district.db();
+  db.exec("DELETE FROM TCAddress");
+  db.exec("DELETE FROM TCMaster");
+  for (BillSearch type : {BillSearch::Name, BillSearch::Bill, BillSearch::Control, BillSearch::Map}) {
+    auto list = OpenMasterList(db, type);
+    PositionMasterList(*list, type, {"A", "  1", "000001", "25"});
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_FALSE(list->current());
+    list->page(250);
+    list->page(-250);
+    EXPECT_FALSE(list->atRow());
+    EXPECT_FALSE(list->find(0));
+  }
+}
+
+// The grid's rows follow the list when an estimate is corrected: drawing the
+// top of the grid (the scroll bar dragged up) finds the true start, rows
+// are taken away at the top, and the row found keeps its bill.
+TEST(MasterList, GridFollowsCorrectedEstimates) {
+  TestDistrict district;
+  Db& db = district.db();
+  AddManyBills(db);
+  const QStringList whole = WholeList(db, BillSearch::Name);
+  for (const char* typed : {"MILLER", "ZED 0300"}) {
+    SCOPED_TRACE(typed);
+    auto list = OpenMasterList(db, BillSearch::Name);
+    PositionMasterList(*list, BillSearch::Name, {typed});
+    ListModel model({{"Name", "Name", 100}, {"Bill #", "BillNo", 100}});
+    model.bind(list.get());
+    QPersistentModelIndex found = model.index(list->position(), 1);
+    const QString bill = model.data(found, Qt::DisplayRole).toString();
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "ANDERSON JOHN R & MARY L");
+    model.sync();
+    EXPECT_EQ(model.rowCount(), list->count());
+    EXPECT_EQ(found.row(), list->position());
+    EXPECT_EQ(found.row(), whole.indexOf(Key(*list->current())));
+    EXPECT_EQ(model.data(found, Qt::DisplayRole).toString(), bill);
+    // The bottom of the grid: the true end.
+    const int lastShown = model.rowCount() - 1;
+    model.data(model.index(lastShown, 0), Qt::DisplayRole);
+    model.sync();
+    EXPECT_EQ(model.rowCount(), whole.size());
+    EXPECT_EQ(model.data(model.index(model.rowCount() - 1, 0), Qt::DisplayRole).toString(), "ZED 0599");
+    EXPECT_EQ(model.data(found, Qt::DisplayRole).toString(), bill);
+  }
+}

@@ -6,8 +6,8 @@
 
 #include "db/Items.h"
 #include "distribution/DistributionReport.h"
+#include "reports/ProgressDisplay.h"
 
-class ProgressBoxes;
 
 // The window of the county and the school distribution report: the body's
 // last distribution, the number to print, Preview (Enter), Print and Exit (Esc),
@@ -20,8 +20,6 @@ class DistributionReportWindow : public QWidget {
   Q_OBJECT
 
  public:
-  ~DistributionReportWindow() override;
-
   QLineEdit* txtDisbDate;
   QLineEdit* txtDisbNum;
   QLineEdit* txtPrintDisbNum;
@@ -60,5 +58,5 @@ class DistributionReportWindow : public QWidget {
   Body body_;
   int lastNumber_ = 0;
   bool placed_ = false;
-  ProgressBoxes* progress_ = nullptr;
+  ProgressDisplay progress_{this};
 };

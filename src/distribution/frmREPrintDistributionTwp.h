@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-class ProgressBoxes;
+#include "reports/ProgressDisplay.h"
 
 // Print Twp/Boro Distribution Report: the municipality's last distribution,
 // the number to print, Print (Enter) and Exit (Esc), and the progress boxes.
@@ -16,7 +16,6 @@ class frmREPrintDistributionTwp : public QWidget {
 
  public:
   frmREPrintDistributionTwp();
-  ~frmREPrintDistributionTwp() override;
 
   QLineEdit* txtDisbDate;
   QLineEdit* txtDisbNum;
@@ -43,5 +42,5 @@ class frmREPrintDistributionTwp : public QWidget {
  private:
   bool hasDistribution_ = false;
   bool placed_ = false;
-  ProgressBoxes* progress_ = nullptr;
+  ProgressDisplay progress_{this};
 };

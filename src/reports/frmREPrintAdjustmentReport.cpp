@@ -1,6 +1,5 @@
 #include "reports/frmREPrintAdjustmentReport.h"
 
-#include <QElapsedTimer>
 #include <QGroupBox>
 
 #include "adjustments/BillHistory.h"
@@ -89,9 +88,9 @@ frmREPrintAdjustmentReport::frmREPrintAdjustmentReport() {
     box->setFont(boxFont);
     box->setEnabled(false);
   }
-  progress_ = {lblControl, txtControl, lblMap, lblMapDash1, lblMapDash2, txtMap3,
-               txtMap4,    txtMap5,    lblName, txtName,     lblBillNo,   txtBillNo};
-  for (QWidget* w : progress_) w->hide();
+  for (QWidget* w : std::initializer_list<QWidget*>{lblControl, txtControl, lblMap, lblMapDash1, lblMapDash2, txtMap3,
+                                                     txtMap4, txtMap5, lblName, txtName, lblBillNo, txtBillNo})
+    progress_.add(w);
 
   setTabOrder(txtStartDate, txtEndDate);
   setTabOrder(txtEndDate, cmdPrintPreview);
@@ -165,29 +164,17 @@ std::optional<frmREPrintAdjustmentReport::Run> frmREPrintAdjustmentReport::prepa
   }
 }
 
-void frmREPrintAdjustmentReport::showProgress(const AdjustmentEntry& entry) {
-  txtControl->setText(entry.control);
-  txtMap3->setText(entry.map3);
-  txtMap4->setText(entry.map4);
-  txtMap5->setText(entry.map5);
-  txtName->setText(entry.name);
-  txtBillNo->setText(entry.billNo);
-}
-
 void frmREPrintAdjustmentReport::draw(Surface& surface, const Run& run) {
-  repaint();
-  for (QWidget* w : progress_) w->show();
-  repaint();
-  // The boxes follow every entry; the screen shows them a few times a second.
-  QElapsedTimer paced;
-  paced.start();
-  DrawAdjustmentReport(surface, run.names, run.data, [&](const AdjustmentEntry& entry) {
-    showProgress(entry);
-    if (paced.elapsed() >= 100) {
-      for (QWidget* box : {txtControl, txtMap3, txtMap4, txtMap5, txtName, txtBillNo}) box->repaint();
-      paced.restart();
-    }
+  progress_.show();
+  DrawAdjustmentReport(surface, run.names, run.data, [this](const AdjustmentEntry& entry) {
+    progress_.row({{txtControl, entry.control},
+                   {txtMap3, entry.map3},
+                   {txtMap4, entry.map4},
+                   {txtMap5, entry.map5},
+                   {txtName, entry.name},
+                   {txtBillNo, entry.billNo}});
   });
+  progress_.finish();
 }
 
 void frmREPrintAdjustmentReport::cmdPrint_Click() {

@@ -9,6 +9,7 @@
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
+#include "shell/WindowSupport.h"
 #include "shell/frmPrintPreview.h"
 
 namespace {
@@ -54,7 +55,7 @@ DistributionReportWindow::DistributionReportWindow(Body body, const QString& cap
   connect(cmdPrintPreview, &QPushButton::clicked, this, &DistributionReportWindow::cmdPrintPreview_Click);
   connect(cmdPrint, &QPushButton::clicked, this, &DistributionReportWindow::cmdPrint_Click);
   connect(cmdExit, &QPushButton::clicked, this, &DistributionReportWindow::cmdExit_Click);
-  DistributionWindow::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
+  WindowSupport::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
   setTabOrder(txtPrintDisbNum, cmdPrintPreview);
   setTabOrder(cmdPrintPreview, cmdPrint);
   setTabOrder(cmdPrint, cmdExit);
@@ -80,10 +81,10 @@ void DistributionReportWindow::showEvent(QShowEvent* event) {
 void DistributionReportWindow::Form_Activate() {
   if (lastNumber_ > 0) return;
   MsgBox(QStringLiteral("There are no distributions to print."), MsgButtons::Ok, MsgIcon::Exclamation, kReportTitle);
-  DistributionWindow::Close(this);
+  WindowSupport::Close(this);
 }
 
-void DistributionReportWindow::cmdExit_Click() { DistributionWindow::Close(this); }
+void DistributionReportWindow::cmdExit_Click() { WindowSupport::Close(this); }
 
 std::optional<int> DistributionReportWindow::checkedNumber() {
   const ReportNumberCheck check = CheckReportNumber(gConnection, body_, txtPrintDisbNum->text(), lastNumber_);
@@ -130,7 +131,7 @@ void DistributionReportWindow::cmdPrint_Click() {
     copies = *asked;
   }
   if (!ChoosePrinter(gConnection, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) {
-    DistributionWindow::Close(this);
+    WindowSupport::Close(this);
     return;
   }
   const auto data = readReport(*number);
@@ -140,7 +141,7 @@ void DistributionReportWindow::cmdPrint_Click() {
                           [this](const DistributionReportRow& row, bool voided) { showRow(row, voided); });
   progress_.finish();
   if (!gBatchPrint) MsgBox(QStringLiteral("Printing Complete."), MsgButtons::Ok, MsgIcon::None, kReportTitle);
-  DistributionWindow::Close(this);
+  WindowSupport::Close(this);
 }
 
 void DistributionReportWindow::cmdPrintPreview_Click() {

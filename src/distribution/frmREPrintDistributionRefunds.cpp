@@ -2,7 +2,6 @@
 
 #include "distribution/DistributionReport.h"
 #include "distribution/RefundReport.h"
-#include "distribution/WindowSupport.h"
 #include "platform/Clock.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
@@ -10,6 +9,7 @@
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 #include "shell/frmPrintPreview.h"
 
 REGISTER_TASK_WINDOW(frmREPrintDistributionRefunds)
@@ -75,7 +75,7 @@ frmREPrintDistributionRefunds::frmREPrintDistributionRefunds() {
   connect(cmdPrintPreview, &QPushButton::clicked, this, &frmREPrintDistributionRefunds::cmdPrintPreview_Click);
   connect(cmdPrint, &QPushButton::clicked, this, &frmREPrintDistributionRefunds::cmdPrint_Click);
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintDistributionRefunds::cmdExit_Click);
-  DistributionWindow::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
+  WindowSupport::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
 }
 
 void frmREPrintDistributionRefunds::showEvent(QShowEvent* event) {
@@ -96,16 +96,16 @@ void frmREPrintDistributionRefunds::showRefund(const DistributedRefund& r) {
                  {txtName, r.name}});
 }
 
-void frmREPrintDistributionRefunds::cmdExit_Click() { DistributionWindow::Close(this); }
+void frmREPrintDistributionRefunds::cmdExit_Click() { WindowSupport::Close(this); }
 
 void frmREPrintDistributionRefunds::cmdPrint_Click() {
   if (!ChoosePrinter(gConnection, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) {
-    DistributionWindow::Close(this);
+    WindowSupport::Close(this);
     return;
   }
   const auto data = ReadRefunds(txtDisbNum->text());
   if (!data) {
-    DistributionWindow::Close(this);
+    WindowSupport::Close(this);
     return;
   }
   progress_.show();
@@ -116,13 +116,13 @@ void frmREPrintDistributionRefunds::cmdPrint_Click() {
   job->endDoc();
   progress_.finish();
   MsgBox(QStringLiteral("Printing Complete"), MsgButtons::Ok, MsgIcon::None, kTitle);
-  DistributionWindow::Close(this);
+  WindowSupport::Close(this);
 }
 
 void frmREPrintDistributionRefunds::cmdPrintPreview_Click() {
   const auto data = ReadRefunds(txtDisbNum->text());
   if (!data) {
-    DistributionWindow::Close(this);
+    WindowSupport::Close(this);
     return;
   }
   Surface& s = StartPreview(this);

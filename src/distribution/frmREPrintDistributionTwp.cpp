@@ -11,6 +11,7 @@
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 
 REGISTER_TASK_WINDOW(frmREPrintDistributionTwp)
 
@@ -48,7 +49,7 @@ frmREPrintDistributionTwp::frmREPrintDistributionTwp() {
 
   connect(cmdPrint, &QPushButton::clicked, this, &frmREPrintDistributionTwp::cmdPrint_Click);
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintDistributionTwp::cmdExit_Click);
-  DistributionWindow::SetDefaultAndCancel(this, cmdPrint, cmdExit);
+  WindowSupport::SetDefaultAndCancel(this, cmdPrint, cmdExit);
 
   if (const auto last = LastDistribution(gConnection, Body::Municipal)) {
     hasDistribution_ = last->number != 0;
@@ -70,10 +71,10 @@ void frmREPrintDistributionTwp::showEvent(QShowEvent* event) {
 void frmREPrintDistributionTwp::Form_Activate() {
   if (hasDistribution_) return;
   MsgBox(QStringLiteral("There are no distributions to print."), MsgButtons::Ok, MsgIcon::Exclamation, kReportTitle);
-  DistributionWindow::Close(this);
+  WindowSupport::Close(this);
 }
 
-void frmREPrintDistributionTwp::cmdExit_Click() { DistributionWindow::Close(this); }
+void frmREPrintDistributionTwp::cmdExit_Click() { WindowSupport::Close(this); }
 
 void frmREPrintDistributionTwp::cmdPrint_Click() {
   const ReportNumberCheck check = CheckTwpReportNumber(gConnection, txtPrintDisbNum->text());
@@ -114,5 +115,5 @@ void frmREPrintDistributionTwp::cmdPrint_Click() {
                              });
   progress_.finish();
   MsgBox(QStringLiteral("Printing Complete."), MsgButtons::Ok, MsgIcon::None, kReportTitle);
-  DistributionWindow::Close(this);
+  WindowSupport::Close(this);
 }

@@ -5,7 +5,6 @@
 #include "adjustments/BillHistory.h"
 #include "db/Db.h"
 #include "db/Office.h"
-#include "distribution/WindowSupport.h"
 #include "platform/Clock.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
@@ -16,6 +15,7 @@
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 #include "shell/frmPrintPreview.h"
 #include "utilities/WindowPlacement.h"
 
@@ -109,7 +109,7 @@ frmREPrintAdjustmentReport::frmREPrintAdjustmentReport() {
   connect(cmdPrintPreview, &QPushButton::clicked, this, &frmREPrintAdjustmentReport::cmdPrintPreview_Click);
   connect(cmdPrint, &QPushButton::clicked, this, &frmREPrintAdjustmentReport::cmdPrint_Click);
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintAdjustmentReport::cmdExit_Click);
-  DistributionWindow::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
+  WindowSupport::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
 
   try {
     names_ = ReadAdjustmentReportNames(gConnection, &missingRow_);
@@ -186,7 +186,7 @@ void frmREPrintAdjustmentReport::cmdPrint_Click() {
     closeWindow = true;
   }
   if (!run) {
-    if (closeWindow) DistributionWindow::Close(this);
+    if (closeWindow) WindowSupport::Close(this);
     return;
   }
   auto job = openPrintJob(PrinterRole::Letter, kTitle);
@@ -199,14 +199,14 @@ void frmREPrintAdjustmentReport::cmdPrint_Click() {
   job->endDoc();
   if (!gBatchPrint)
     MsgBox(QStringLiteral("Printing complete."), MsgButtons::Ok, MsgIcon::None, kTitle);
-  DistributionWindow::Close(this);
+  WindowSupport::Close(this);
 }
 
 void frmREPrintAdjustmentReport::cmdPrintPreview_Click() {
   bool closeWindow = false;
   const std::optional<Run> run = prepareRun(&closeWindow);
   if (!run) {
-    if (closeWindow) DistributionWindow::Close(this);
+    if (closeWindow) WindowSupport::Close(this);
     return;
   }
   Surface& s = StartPreview(this, kPreviewWidthFactor);
@@ -217,4 +217,4 @@ void frmREPrintAdjustmentReport::cmdPrintPreview_Click() {
   s.endDoc();
 }
 
-void frmREPrintAdjustmentReport::cmdExit_Click() { DistributionWindow::Close(this); }
+void frmREPrintAdjustmentReport::cmdExit_Click() { WindowSupport::Close(this); }

@@ -10,8 +10,8 @@
 #include "platform/PrintJobs.h"
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
+#include "shell/WindowSupport.h"
 #include "shell/frmPrintPreview.h"
-#include "distribution/WindowSupport.h"
 #include "platform/Prompter.h"
 #include "returns/CurrentBills.h"
 #include "shell/Form.h"
@@ -38,7 +38,7 @@ ReturnsReportWindow::ReturnsReportWindow(const QString& caption) {
   cmdPrintPreview->setToolTip(QStringLiteral("Print Report"));
   cmdPrint = Form::Button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"), 1800, 1080, 1140, 390);
   cmdExit = Form::Button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), 3240, 1080, 1140, 390);
-  DistributionWindow::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
+  WindowSupport::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
   connect(cmdExit, &QPushButton::clicked, this, &ReturnsReportWindow::closeWindow);
 
   auto box = [this](const char* name, double l, double t, double w, int maxLength, const char* tip) {
@@ -136,4 +136,4 @@ void ReturnsReportWindow::previewRun(const ReadOffice& readOffice, const DrawRep
   }
 }
 
-void ReturnsReportWindow::closeWindow() { DistributionWindow::Close(this); }
+void ReturnsReportWindow::closeWindow() { WindowSupport::Close(this); }

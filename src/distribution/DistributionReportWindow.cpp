@@ -1,11 +1,9 @@
 #include "distribution/DistributionReportWindow.h"
 
-#include "db/Dates.h"
 #include "distribution/Distribution.h"
 #include "distribution/WindowSupport.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
-#include "settings/TaskActivation.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
@@ -16,18 +14,9 @@ namespace {
 const QString kReportTitle = QStringLiteral("Print Distribution Report");
 }  // namespace
 
-DistributionReportWindow::DistributionReportWindow(Body body, const QString& caption) : body_(body) {
-  setWindowTitle(caption);
-  Form::SetClientSize(this, 4800, 3690);
+DistributionReportWindow::DistributionReportWindow(Body body, const QString& caption)
+    : LastDistributionWindow(body, caption, body == Body::School), body_(body) {
   const bool school = body == Body::School;
-
-  Form::Label(this, QStringLiteral("lblDisbDate"), QStringLiteral("Last Distribution:"), 240, 120, 1215, 255);
-  txtDisbDate = DistributionWindow::DisplayBox(this, QStringLiteral("txtDisbDate"), 1560, 120, 975, 285, 10);
-  Form::Label(this, QStringLiteral("lblDisbNum"), QStringLiteral("Last Dist. #:"), 2640, 120, 1095, 255);
-  txtDisbNum = DistributionWindow::DisplayBox(this, QStringLiteral("txtDisbNum"), 3840, 120, 375, 285, 2);
-  Form::Label(this, QStringLiteral("lblPrintDisbNum"), QStringLiteral("Print Dist. #:"), 1440, 600, 1095, 255);
-  txtPrintDisbNum = Form::TextBox(this, QStringLiteral("txtPrintDisbNum"), 2640, 600, 375, 285, 2);
-  if (school) Form::UpperCaseInput(txtPrintDisbNum);
   cmdPrintPreview = Form::Button(this, QStringLiteral("cmdPrintPreview"), QStringLiteral("Pre&view"), 360, 1080, 1140, 390);
   cmdPrint = Form::Button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"), 1800, 1080, 1140, 390);
   cmdExit = Form::Button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), 3240, 1080, 1140, 390);
@@ -59,32 +48,7 @@ DistributionReportWindow::DistributionReportWindow(Body body, const QString& cap
   setTabOrder(txtPrintDisbNum, cmdPrintPreview);
   setTabOrder(cmdPrintPreview, cmdPrint);
   setTabOrder(cmdPrint, cmdExit);
-
-  // The body's last distribution, proposed for printing.
-  if (const auto last = LastDistribution(gConnection, body)) {
-    lastNumber_ = last->number;
-    txtDisbDate->setText(ShortDate(last->disbDate));
-    txtDisbNum->setText(QString::number(last->number));
-    txtPrintDisbNum->setText(QString::number(last->number));
-  }
-  OnTaskWindowActivated(this, [this] { Form_Activate(); });
 }
-
-void DistributionReportWindow::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
-  Form::CenterOnMain(this);
-  txtPrintDisbNum->setFocus();
-}
-
-void DistributionReportWindow::Form_Activate() {
-  if (lastNumber_ > 0) return;
-  MsgBox(QStringLiteral("There are no distributions to print."), MsgButtons::Ok, MsgIcon::Exclamation, kReportTitle);
-  WindowSupport::Close(this);
-}
-
-void DistributionReportWindow::cmdExit_Click() { WindowSupport::Close(this); }
 
 std::optional<int> DistributionReportWindow::checkedNumber() {
   const ReportNumberCheck check = CheckReportNumber(gConnection, body_, txtPrintDisbNum->text(), lastNumber_);

@@ -1,12 +1,10 @@
 #include "distribution/frmREPrintDistributionTwp.h"
 
-#include "db/Dates.h"
 #include "distribution/Distribution.h"
 #include "distribution/TwpDistributionReport.h"
 #include "distribution/WindowSupport.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
-#include "settings/TaskActivation.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
@@ -19,16 +17,8 @@ namespace {
 const QString kReportTitle = QStringLiteral("Print Distribution Report");
 }  // namespace
 
-frmREPrintDistributionTwp::frmREPrintDistributionTwp() {
-  setWindowTitle(QStringLiteral("Print Twp/Boro Distribution Report"));
-  Form::SetClientSize(this, 4800, 3690);
-  Form::Label(this, QStringLiteral("lblDisbDate"), QStringLiteral("Last Distribution:"), 240, 120, 1215, 255);
-  txtDisbDate = DistributionWindow::DisplayBox(this, QStringLiteral("txtDisbDate"), 1560, 120, 975, 285, 10);
-  Form::Label(this, QStringLiteral("lblDisbNum"), QStringLiteral("Last Dist. #:"), 2640, 120, 1095, 255);
-  txtDisbNum = DistributionWindow::DisplayBox(this, QStringLiteral("txtDisbNum"), 3840, 120, 375, 285, 2);
-  Form::Label(this, QStringLiteral("lblPrintDisbNum"), QStringLiteral("Print Dist. #:"), 1440, 600, 1095, 255);
-  txtPrintDisbNum = Form::TextBox(this, QStringLiteral("txtPrintDisbNum"), 2640, 600, 375, 285, 2);
-  Form::UpperCaseInput(txtPrintDisbNum);
+frmREPrintDistributionTwp::frmREPrintDistributionTwp()
+    : LastDistributionWindow(Body::Municipal, QStringLiteral("Print Twp/Boro Distribution Report"), true) {
   cmdPrint = Form::Button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"), 960, 1080, 1140, 390);
   cmdExit = Form::Button(this, QStringLiteral("cmdExit"), QStringLiteral("Exit"), 2400, 1080, 1140, 390);
 
@@ -50,31 +40,7 @@ frmREPrintDistributionTwp::frmREPrintDistributionTwp() {
   connect(cmdPrint, &QPushButton::clicked, this, &frmREPrintDistributionTwp::cmdPrint_Click);
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintDistributionTwp::cmdExit_Click);
   WindowSupport::SetDefaultAndCancel(this, cmdPrint, cmdExit);
-
-  if (const auto last = LastDistribution(gConnection, Body::Municipal)) {
-    hasDistribution_ = last->number != 0;
-    txtDisbDate->setText(ShortDate(last->disbDate));
-    txtDisbNum->setText(QString::number(last->number));
-    txtPrintDisbNum->setText(QString::number(last->number));
-  }
-  OnTaskWindowActivated(this, [this] { Form_Activate(); });
 }
-
-void frmREPrintDistributionTwp::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
-  Form::CenterOnMain(this);
-  txtPrintDisbNum->setFocus();
-}
-
-void frmREPrintDistributionTwp::Form_Activate() {
-  if (hasDistribution_) return;
-  MsgBox(QStringLiteral("There are no distributions to print."), MsgButtons::Ok, MsgIcon::Exclamation, kReportTitle);
-  WindowSupport::Close(this);
-}
-
-void frmREPrintDistributionTwp::cmdExit_Click() { WindowSupport::Close(this); }
 
 void frmREPrintDistributionTwp::cmdPrint_Click() {
   const ReportNumberCheck check = CheckTwpReportNumber(gConnection, txtPrintDisbNum->text());

@@ -39,20 +39,3 @@ void InsertBill(Db& db, const QString& billNo, const QString& control, const QSt
                          "TPayFlag, SPayFlag) VALUES ('25', '0', ?, ?, ?, '25-09', '001', '00001', ' ', ' ', ' ')"),
           {control, billNo, name});
 }
-
-namespace {
-class KeptSurface : public RecordingSurface {
- public:
-  explicit KeptSurface(std::deque<RecordingSurface>& sink) : sink_(sink) {}
-  ~KeptSurface() override { sink_.push_back(static_cast<const RecordingSurface&>(*this)); }
-
- private:
-  std::deque<RecordingSurface>& sink_;
-};
-}  // namespace
-
-PrintedJobs::PrintedJobs() {
-  setPrintJobFactory([this](PrinterRole, const QString&) { return std::make_unique<KeptSurface>(jobs); });
-}
-
-PrintedJobs::~PrintedJobs() { setPrintJobFactory({}); }

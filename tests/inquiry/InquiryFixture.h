@@ -23,11 +23,3 @@ void InsertRefund(Db& db, const QString& recnum, const QString& billNo, const QS
                   const QString& addr2, const QString& city, const QString& desc, qint64 cents);
 void InsertRefundPaid(Db& db, const QString& billNo, const QString& rdate, qint64 cents);
 void InsertBill(Db& db, const QString& billNo, const QString& control, const QString& name);
-
-// Keeps every print job opened while it lives.
-class PrintedJobs {
- public:
-  PrintedJobs();
-  ~PrintedJobs();
-  std::deque<RecordingSurface> jobs;
-};

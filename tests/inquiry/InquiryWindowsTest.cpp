@@ -11,6 +11,7 @@
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "support/District.h"
+#include "support/PrintedJobs.h"
 #include "support/ScriptedPrompter.h"
 
 namespace {

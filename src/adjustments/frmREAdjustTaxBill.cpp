@@ -206,19 +206,18 @@ void frmREAdjustTaxBill::BuildControls() {
 void frmREAdjustTaxBill::Form_Load() {
   SuppressLookUp = true;
   Db& db = gConnection;
-  rsDistrict = ReadOfficeKey(db);
-  auto office = OfficeMillfile(db);
-  auto twpboro = OfficeTwpboro(db);
+  auto office = ReadOfficeRows(db);
   auto rates = ReadBillRates(db);
-  if (!rsDistrict || !office || !twpboro || !rates) {
+  if (!office || !rates) {
     MsgBox(QStringLiteral("The office's district, settings or municipality rows are missing."), MsgButtons::Ok,
            MsgIcon::Critical, kTitle);
     setEnabled(false);
     return;
   }
   loaded = true;
-  rsMillfile = *office;
-  rsTwpboro = *twpboro;
+  rsDistrict = office->key;
+  rsMillfile = office->millfile;
+  rsTwpboro = office->twpboro;
   Rates = *rates;
   const Decimal officeLMR = Rates.libraryMills, officeTMR = Rates.twpMills, officeSMR = Rates.schoolMills;
   const QString debtName = rsMillfile.text(QStringLiteral("S1TaxName")).trimmed();

@@ -26,11 +26,9 @@ std::optional<qint64> PositiveWholeNumber(const QString& text) {
 }  // namespace
 
 std::optional<CertificationOffice> ReadCertificationOffice(Db& db) {
-  auto key = ReadOfficeKey(db);
-  auto millfile = OfficeMillfile(db);
-  auto twpboro = OfficeTwpboro(db);
-  if (!key || !millfile || !twpboro) return std::nullopt;
-  CertificationOffice office{*key, *millfile, *twpboro, {}};
+  auto rows = ReadOfficeRows(db);
+  if (!rows) return std::nullopt;
+  CertificationOffice office{rows->key, rows->millfile, rows->twpboro, {}};
   if (auto county = CountyMillfile(db)) office.specialTaxNames[0] = ProperCase(county->text(QStringLiteral("S1TaxName")));
   size_t i = 0;
   for (const Row& tax : OfficeSpecialTaxes(db)) {

@@ -27,6 +27,20 @@ std::optional<Row> OfficeMillfile(Db& db) {
                      {k->district, k->ward});
 }
 
+std::optional<OfficeRows> ReadOfficeRows(Db& db, QString* missing) {
+  auto fail = [missing](const char* table) -> std::optional<OfficeRows> {
+    if (missing) *missing = QString::fromLatin1(table);
+    return std::nullopt;
+  };
+  auto key = ReadOfficeKey(db);
+  if (!key) return fail("tbl_District");
+  auto twpboro = OfficeTwpboro(db);
+  if (!twpboro) return fail("tbl_Twpboro");
+  auto millfile = OfficeMillfile(db);
+  if (!millfile) return fail("Millfile");
+  return OfficeRows{std::move(*key), std::move(*twpboro), std::move(*millfile)};
+}
+
 Rows OfficeSpecialTaxes(Db& db) {
   auto k = ReadOfficeKey(db);
   if (!k) return {};

@@ -21,6 +21,17 @@ std::optional<Row> OfficeTwpboro(Db& db);
 std::optional<Row> CountyMillfile(Db& db);
 // The office's own Millfile row (of the county row's tax year when there are several).
 std::optional<Row> OfficeMillfile(Db& db);
+// The office's key with its tbl_Twpboro row and its own Millfile row, the
+// rows most runs read before they start.
+struct OfficeRows {
+  OfficeKey key;
+  Row twpboro;
+  Row millfile;
+};
+// Reads the three in that order. When one is missing: nullopt, and `missing`
+// (when given) names the first missing table: "tbl_District", "tbl_Twpboro"
+// or "Millfile".
+std::optional<OfficeRows> ReadOfficeRows(Db& db, QString* missing = nullptr);
 // The office's special municipal taxes in TaxKey order (at most three are used).
 Rows OfficeSpecialTaxes(Db& db);
 // The tax year every key is built from: TaxYear of the county settings row,

@@ -366,22 +366,32 @@ DistributionSection ReadDistributionSection(Db& db, Body body, const QString& ke
   return section;
 }
 
+OfficeKey ReportOfficeKey(Db& db) {
+  auto key = ReadOfficeKey(db);
+  if (!key)
+    throw ReportDataError(QStringLiteral("The office's district and ward are missing (tbl_District has no row). "
+                                         "The report cannot be printed."));
+  return *key;
+}
+
+Row ReportTwpboro(Db& db, const OfficeKey& key) {
+  auto twpboro = OfficeTwpboro(db);
+  if (!twpboro)
+    throw ReportDataError(QStringLiteral("The municipality of district %1 ward %2 is missing from tbl_Twpboro. "
+                                         "The report cannot be printed.")
+                              .arg(key.district, key.ward));
+  return *twpboro;
+}
+
 DistributionReportData ReadDistributionReport(Db& db, Body body, int number) {
   DistributionReportData data;
   data.body = body;
   data.number = number;
-  const auto office = ReadOfficeKey(db);
-  if (!office)
-    throw ReportDataError(QStringLiteral("The office's district and ward are missing (tbl_District has no row). "
-                                         "The report cannot be printed."));
-  const auto twpboro = OfficeTwpboro(db);
-  if (!twpboro)
-    throw ReportDataError(QStringLiteral("The municipality of district %1 ward %2 is missing from tbl_Twpboro. "
-                                         "The report cannot be printed.")
-                              .arg(office->district, office->ward));
+  const OfficeKey office = ReportOfficeKey(db);
+  const Row twpboro = ReportTwpboro(db, office);
   const ReportPeriod period = DistributionPeriod(db, body, number);
   data.key = DistributionKey(DistributionTaxYear(db), number);
-  data.heading = {office->district, office->ward, FixedLeft(twpboro->text(QStringLiteral("TwpBoro")), 30),
+  data.heading = {office.district, office.ward, FixedLeft(twpboro.text(QStringLiteral("TwpBoro")), 30),
                   FormatRightAligned(number, QStringLiteral("00")), period.start, period.end};
   data.distributed = ReadDistributionSection(db, body, data.key, false);
   data.voided = ReadDistributionSection(db, body, data.key, true);

@@ -30,6 +30,14 @@ class ReportDataError : public std::runtime_error {
   QString message() const { return QString::fromStdString(what()); }
 };
 
+struct OfficeKey;
+// The office's district and ward for a distribution report; throws
+// ReportDataError when tbl_District has no row.
+OfficeKey ReportOfficeKey(Db& db);
+// The office's tbl_Twpboro row for a distribution report; throws
+// ReportDataError when it is missing.
+Row ReportTwpboro(Db& db, const OfficeKey& key);
+
 // The items of a body in the file's order: County, Library, CountyDebt for the
 // county; Twp and the three special taxes for the municipality; School,
 // SchoolDebt for the school.

@@ -1,13 +1,12 @@
 #pragma once
 #include <QLineEdit>
 #include <QPushButton>
-#include <QWidget>
 #include <optional>
 
-#include "db/Items.h"
 #include "distribution/DistributionReport.h"
+#include "distribution/LastDistributionWindow.h"
+#include "reports/ProgressDisplay.h"
 
-class ProgressBoxes;
 
 // The window of the county and the school distribution report: the body's
 // last distribution, the number to print, Preview (Enter), Print and Exit (Esc),
@@ -16,15 +15,10 @@ class ProgressBoxes;
 // cmdPrint_Click is public: the preview's Print button and the Act 169
 // report's batch printing call it by name. Under gBatchPrint it prints one
 // copy without asking and without "Printing Complete.".
-class DistributionReportWindow : public QWidget {
+class DistributionReportWindow : public LastDistributionWindow {
   Q_OBJECT
 
  public:
-  ~DistributionReportWindow() override;
-
-  QLineEdit* txtDisbDate;
-  QLineEdit* txtDisbNum;
-  QLineEdit* txtPrintDisbNum;
   QPushButton* cmdPrintPreview;
   QPushButton* cmdPrint;
   QPushButton* cmdExit;
@@ -36,18 +30,12 @@ class DistributionReportWindow : public QWidget {
   QLineEdit* txtMap5;
   QLineEdit* txtName;
 
-  // With no distribution of the body: "There are no distributions to print."
-  // and the window closes.
-  void Form_Activate();
-
  public slots:
   void cmdPrint_Click();
   void cmdPrintPreview_Click();
-  void cmdExit_Click();
 
  protected:
   DistributionReportWindow(Body body, const QString& caption);
-  void showEvent(QShowEvent* event) override;
 
  private:
   // The number in the box, checked (a message and the focus back when not);
@@ -58,7 +46,5 @@ class DistributionReportWindow : public QWidget {
   void showRow(const DistributionReportRow& row, bool voided);
 
   Body body_;
-  int lastNumber_ = 0;
-  bool placed_ = false;
-  ProgressBoxes* progress_ = nullptr;
+  ProgressDisplay progress_{this};
 };

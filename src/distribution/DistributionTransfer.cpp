@@ -12,6 +12,7 @@
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
+#include "shell/WindowSupport.h"
 
 QString DistributionMailbox() {
   const QString configured = qEnvironmentVariable("TAXCOLL_DISTRIBUTION_MAILTO").trimmed();
@@ -98,7 +99,7 @@ TransferDistributionWindow::TransferDistributionWindow(const Texts& texts) : tex
   auto* button = Form::Button(this, QStringLiteral("cmdTransfer"), texts.button, texts.buttonLeft, 4320,
                               texts.buttonWidth, 390);
   connect(button, &QPushButton::clicked, this, &TransferDistributionWindow::cmdTransfer_Click);
-  DistributionWindow::SetDefaultAndCancel(this, button, nullptr);
+  WindowSupport::SetDefaultAndCancel(this, button, nullptr);
   setTabOrder(bodies_[2].number, button);
 
   if (const auto office = ReadOfficeKey(gConnection)) {
@@ -158,5 +159,5 @@ void TransferDistributionWindow::cmdTransfer_Click() {
     if (b.check->isChecked())
       MsgBox(DistributionOpening(b.body) + b.number->text() + texts_.confirmationEnding, MsgButtons::Ok,
              MsgIcon::None, texts_.confirmationTitle);
-  DistributionWindow::Close(this);
+  WindowSupport::Close(this);
 }

@@ -20,19 +20,12 @@ QString RefundReportKey(const QString& taxYear, const QString& typed) {
 }
 
 RefundReportData ReadRefundReport(Db& db, const QString& typed) {
-  const auto office = ReadOfficeKey(db);
-  if (!office)
-    throw ReportDataError(QStringLiteral("The office's district and ward are missing (tbl_District has no row). "
-                                         "The report cannot be printed."));
-  const auto twpboro = OfficeTwpboro(db);
-  if (!twpboro)
-    throw ReportDataError(QStringLiteral("The municipality of district %1 ward %2 is missing from tbl_Twpboro. "
-                                         "The report cannot be printed.")
-                              .arg(office->district, office->ward));
+  const OfficeKey office = ReportOfficeKey(db);
+  const Row twpboro = ReportTwpboro(db, office);
   RefundReportData data;
-  data.district = office->district;
-  data.ward = office->ward;
-  data.municipality = FixedLeft(twpboro->text(QStringLiteral("TwpBoro")), 30);
+  data.district = office.district;
+  data.ward = office.ward;
+  data.municipality = FixedLeft(twpboro.text(QStringLiteral("TwpBoro")), 30);
   const QString twoDigits = TwoDigitNumber(typed);
   data.number = twoDigits.isEmpty() ? typed : twoDigits;
   data.key = RefundReportKey(DistributionTaxYear(db), typed);

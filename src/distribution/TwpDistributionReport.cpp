@@ -42,26 +42,19 @@ QString MunicipalityWord(const QString& btFlag) {
 }
 
 TwpReportOffice ReadTwpReportOffice(Db& db) {
-  const auto key = ReadOfficeKey(db);
-  if (!key)
-    throw ReportDataError(QStringLiteral("The office's district and ward are missing (tbl_District has no row). "
-                                         "The report cannot be printed."));
+  const OfficeKey key = ReportOfficeKey(db);
   if (!OfficeMillfile(db))
     throw ReportDataError(QStringLiteral("The settings of district %1 ward %2 are missing from Millfile. "
                                          "The report cannot be printed.")
-                              .arg(key->district, key->ward));
-  const auto twpboro = OfficeTwpboro(db);
-  if (!twpboro)
-    throw ReportDataError(QStringLiteral("The municipality of district %1 ward %2 is missing from tbl_Twpboro. "
-                                         "The report cannot be printed.")
-                              .arg(key->district, key->ward));
+                              .arg(key.district, key.ward));
+  const Row twpboro = ReportTwpboro(db, key);
   TwpReportOffice office;
-  office.district = key->district;
-  office.ward = key->ward;
+  office.district = key.district;
+  office.ward = key.ward;
   office.intNo = db.scalar(QStringLiteral("SELECT IntNo FROM tbl_District WHERE District = ? AND Ward = ?"),
-                           {key->district, key->ward});
-  office.twpBoroName = FixedLeft(twpboro->text(QStringLiteral("TwpBoro")), 30);
-  office.municipalityWord = MunicipalityWord(twpboro->text(QStringLiteral("BTFlag")));
+                           {key.district, key.ward});
+  office.twpBoroName = FixedLeft(twpboro.text(QStringLiteral("TwpBoro")), 30);
+  office.municipalityWord = MunicipalityWord(twpboro.text(QStringLiteral("BTFlag")));
   for (int k = 0; k < kSlots; ++k) {
     office.specTaxName[size_t(k)] = QStringLiteral("Spec. %1").arg(k + 1);
     office.specTaxShortName[size_t(k)] = QString(10, ' ');

@@ -2,7 +2,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QWidget>
 
 #include "reports/Copies.h"
@@ -10,11 +9,6 @@
 // Small pieces the distribution windows share.
 namespace DistributionWindow {
 
-// Enter presses the window's default button and Esc its cancel button while
-// the focus is anywhere in the window.
-void SetDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButton* cancelButton);
-// Closes a task window (its sub-window when it stands in the main window).
-void Close(QWidget* window);
 // A frame whose caption is bold while its contents keep the window's font.
 void BoldCaption(QGroupBox* frame);
 // A check box whose caption wraps within its width, as a tall check box with

@@ -9,6 +9,7 @@
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 
 REGISTER_TASK_WINDOW(frmREDistributeReceipts)
 
@@ -68,7 +69,7 @@ frmREDistributeReceipts::frmREDistributeReceipts() {
 
   connect(cmdDistribute_, &QPushButton::clicked, this, &frmREDistributeReceipts::cmdDistribute_Click);
   connect(cmdCancel_, &QPushButton::clicked, this, &frmREDistributeReceipts::cmdCancel_Click);
-  DistributionWindow::SetDefaultAndCancel(this, cmdDistribute_, cmdCancel_);
+  WindowSupport::SetDefaultAndCancel(this, cmdDistribute_, cmdCancel_);
 
   // Loading: the bodies the office collects for, and their last distributions.
   offered_ = DistributableBodies(gConnection);
@@ -186,7 +187,7 @@ void frmREDistributeReceipts::Form_Activate() {
 
 void frmREDistributeReceipts::cmdCancel_Click() {
   skipDateChange_ = true;
-  DistributionWindow::Close(this);
+  WindowSupport::Close(this);
 }
 
 void frmREDistributeReceipts::cmdDistribute_Click() {
@@ -245,5 +246,5 @@ void frmREDistributeReceipts::cmdDistribute_Click() {
              MsgButtons::Ok, MsgIcon::Information, QStringLiteral("Distribute Receiepts"));
   }
   MsgBox(QStringLiteral("Distibution Complete."), MsgButtons::Ok, MsgIcon::None, kTitle);
-  DistributionWindow::Close(this);
+  WindowSupport::Close(this);
 }

@@ -6,6 +6,7 @@
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 
 REGISTER_TASK_WINDOW(frmREDistributeReceiptsReversal)
 
@@ -101,7 +102,7 @@ frmREDistributeReceiptsReversal::frmREDistributeReceiptsReversal() {
   auto* cancel = Form::Button(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), 4440, 4560, 1140, 390);
   connect(reverse, &QPushButton::clicked, this, &frmREDistributeReceiptsReversal::cmdDistribute_Click);
   connect(cancel, &QPushButton::clicked, this, &frmREDistributeReceiptsReversal::cmdCancel_Click);
-  DistributionWindow::SetDefaultAndCancel(this, reverse, cancel);
+  WindowSupport::SetDefaultAndCancel(this, reverse, cancel);
 }
 
 void frmREDistributeReceiptsReversal::showEvent(QShowEvent* event) {
@@ -110,7 +111,7 @@ void frmREDistributeReceiptsReversal::showEvent(QShowEvent* event) {
   placed_ = true;
 }
 
-void frmREDistributeReceiptsReversal::cmdCancel_Click() { DistributionWindow::Close(this); }
+void frmREDistributeReceiptsReversal::cmdCancel_Click() { WindowSupport::Close(this); }
 
 void frmREDistributeReceiptsReversal::cmdDistribute_Click() {
   bool any = false;
@@ -138,10 +139,10 @@ void frmREDistributeReceiptsReversal::cmdDistribute_Click() {
                             "Reversals completed before it are kept.\n\n%2")
                  .arg(BodyWord(b.body), e.message()),
              MsgButtons::Ok, MsgIcon::Critical, kTitle);
-      DistributionWindow::Close(this);
+      WindowSupport::Close(this);
       return;
     }
   }
   MsgBox(QStringLiteral("Distibution Reversal Complete."), MsgButtons::Ok, MsgIcon::None, kTitle);
-  DistributionWindow::Close(this);
+  WindowSupport::Close(this);
 }

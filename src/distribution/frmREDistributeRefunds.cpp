@@ -9,6 +9,7 @@
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 
 REGISTER_TASK_WINDOW(frmREDistributeRefunds)
 
@@ -90,7 +91,7 @@ frmREDistributeRefunds::frmREDistributeRefunds() {
   DistributionWindow::BoldCaption(frame);
   connect(distribute, &QPushButton::clicked, this, &frmREDistributeRefunds::cmDistributeRefunds_Click);
   connect(cancel, &QPushButton::clicked, this, &frmREDistributeRefunds::cmdCancel_Click);
-  DistributionWindow::SetDefaultAndCancel(this, nullptr, cancel);
+  WindowSupport::SetDefaultAndCancel(this, nullptr, cancel);
 
   disbKey_ = NextRefundDistributionKey(gConnection);
   txtDisbNum->setText(disbKey_.mid(4, 2));
@@ -115,13 +116,13 @@ void frmREDistributeRefunds::fillBoxes(const Row& refund) {
   Form::Control<QComboBox>(this, QStringLiteral("cboState"))->setEditText(refund.text(QStringLiteral("State")));
 }
 
-void frmREDistributeRefunds::cmdCancel_Click() { DistributionWindow::Close(this); }
+void frmREDistributeRefunds::cmdCancel_Click() { WindowSupport::Close(this); }
 
 void frmREDistributeRefunds::cmDistributeRefunds_Click() {
   if (disbKey_.isEmpty()) {
     MsgBox(LastNumberReachedMessage(QStringLiteral("Refund Distribution")), MsgButtons::Ok, MsgIcon::Exclamation,
            kTitle);
-    DistributionWindow::Close(this);
+    WindowSupport::Close(this);
     return;
   }
   const QString number = disbKey_.mid(4, 2);
@@ -139,7 +140,7 @@ void frmREDistributeRefunds::cmDistributeRefunds_Click() {
         MsgBox(QStringLiteral("Refund NOT Distributed!"), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
       } else {
         MsgBox(QStringLiteral("Refund Distribution CANCELLED!"), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
-        DistributionWindow::Close(this);
+        WindowSupport::Close(this);
         return;
       }
     }
@@ -147,9 +148,9 @@ void frmREDistributeRefunds::cmDistributeRefunds_Click() {
     MsgBox(QStringLiteral("The refund could not be distributed. Refunds distributed before it are kept.\n\n") +
                e.message(),
            MsgButtons::Ok, MsgIcon::Critical, kTitle);
-    DistributionWindow::Close(this);
+    WindowSupport::Close(this);
     return;
   }
   MsgBox(QStringLiteral("There are no more refunds to distribute."), MsgButtons::Ok, MsgIcon::None, kTitle);
-  DistributionWindow::Close(this);
+  WindowSupport::Close(this);
 }

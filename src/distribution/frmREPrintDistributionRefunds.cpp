@@ -2,15 +2,14 @@
 
 #include "distribution/DistributionReport.h"
 #include "distribution/RefundReport.h"
-#include "distribution/WindowSupport.h"
 #include "platform/Clock.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
-#include "reports/ProgressBoxes.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 #include "shell/frmPrintPreview.h"
 
 REGISTER_TASK_WINDOW(frmREPrintDistributionRefunds)
@@ -49,51 +48,35 @@ frmREPrintDistributionRefunds::frmREPrintDistributionRefunds() {
   cmdPrint = Form::Button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"), 1800, 840, 1215, 390);
   cmdExit = Form::Button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), 3240, 840, 1140, 390);
 
-  auto box = [](QLineEdit* b, const char* tip) {
-    QFont f = b->font();
-    f.setBold(true);
-    b->setFont(f);
+  auto box = [this](const char* name, double left, double top, double width, int maxLength, const char* tip) {
+    QLineEdit* b = progress_.box(name, left, top, width, maxLength);
     if (tip) b->setToolTip(QString::fromLatin1(tip));
-    b->setEnabled(false);
-    b->hide();
     return b;
   };
-  auto label = [](QLabel* l, Qt::Alignment alignment) {
-    l->setAlignment(alignment | Qt::AlignVCenter);
-    l->hide();
-    return l;
+  auto label = [this](const char* name, const char* caption, double left, double top, double width,
+                      Qt::Alignment alignment) {
+    progress_.add(Form::Label(this, QString::fromLatin1(name), QString::fromLatin1(caption), left, top, width, 255))
+        ->setAlignment(alignment | Qt::AlignVCenter);
   };
-  QList<QWidget*> progress;
-  progress << label(Form::Label(this, QStringLiteral("lblRecnum"), QStringLiteral("Receipt #:"), 960, 1680, 855, 255),
-                    Qt::AlignRight);
-  progress << (txtRecnum = box(Form::TextBox(this, QStringLiteral("txtRecnum"), 1920, 1680, 1455, 285, 12),
-                               "Enter Payment Date"));
-  progress << (txtRecNumID = box(Form::TextBox(this, QStringLiteral("txtRecNumID"), 3480, 1680, 255, 285, 1), nullptr));
-  progress << label(Form::Label(this, QStringLiteral("lblControl"), QStringLiteral("Control #:"), 1440, 2040, 735, 255),
-                    Qt::AlignRight);
-  progress << (txtControl = box(Form::TextBox(this, QStringLiteral("txtControl"), 2280, 2040, 735, 285, 6),
-                                "Enter Control #"));
-  progress << label(Form::Label(this, QStringLiteral("lblMap"), QStringLiteral("Map #:"), 600, 2400, 615, 255),
-                    Qt::AlignLeft);
-  progress << (txtMap3 = box(Form::TextBox(this, QStringLiteral("txtMap3"), 1200, 2400, 975, 285, 5), "Enter Map #3"));
-  progress << label(Form::Label(this, QStringLiteral("lblMapDash1"), QStringLiteral("-"), 2160, 2400, 135, 255),
-                    Qt::AlignHCenter);
-  progress << (txtMap4 = box(Form::TextBox(this, QStringLiteral("txtMap4"), 2280, 2400, 615, 285, 3), "Enter Map #4"));
-  progress << label(Form::Label(this, QStringLiteral("lblMapDash2"), QStringLiteral("-"), 2880, 2400, 135, 255),
-                    Qt::AlignHCenter);
-  progress << (txtMap5 = box(Form::TextBox(this, QStringLiteral("txtMap5"), 3000, 2400, 975, 285, 5), "Enter Map #5"));
-  progress << label(Form::Label(this, QStringLiteral("lblName"), QStringLiteral("Name:"), 240, 2760, 495, 255),
-                    Qt::AlignRight);
-  progress << (txtName = box(Form::TextBox(this, QStringLiteral("txtName"), 840, 2760, 3255, 285, 30), "Enter Name"));
-  progress_ = new ProgressBoxes(this, progress);
+  label("lblRecnum", "Receipt #:", 960, 1680, 855, Qt::AlignRight);
+  txtRecnum = box("txtRecnum", 1920, 1680, 1455, 12, "Enter Payment Date");
+  txtRecNumID = box("txtRecNumID", 3480, 1680, 255, 1, nullptr);
+  label("lblControl", "Control #:", 1440, 2040, 735, Qt::AlignRight);
+  txtControl = box("txtControl", 2280, 2040, 735, 6, "Enter Control #");
+  label("lblMap", "Map #:", 600, 2400, 615, Qt::AlignLeft);
+  txtMap3 = box("txtMap3", 1200, 2400, 975, 5, "Enter Map #3");
+  label("lblMapDash1", "-", 2160, 2400, 135, Qt::AlignHCenter);
+  txtMap4 = box("txtMap4", 2280, 2400, 615, 3, "Enter Map #4");
+  label("lblMapDash2", "-", 2880, 2400, 135, Qt::AlignHCenter);
+  txtMap5 = box("txtMap5", 3000, 2400, 975, 5, "Enter Map #5");
+  label("lblName", "Name:", 240, 2760, 495, Qt::AlignRight);
+  txtName = box("txtName", 840, 2760, 3255, 30, "Enter Name");
 
   connect(cmdPrintPreview, &QPushButton::clicked, this, &frmREPrintDistributionRefunds::cmdPrintPreview_Click);
   connect(cmdPrint, &QPushButton::clicked, this, &frmREPrintDistributionRefunds::cmdPrint_Click);
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintDistributionRefunds::cmdExit_Click);
-  DistributionWindow::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
+  WindowSupport::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
 }
-
-frmREPrintDistributionRefunds::~frmREPrintDistributionRefunds() { delete progress_; }
 
 void frmREPrintDistributionRefunds::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -104,48 +87,48 @@ void frmREPrintDistributionRefunds::showEvent(QShowEvent* event) {
 }
 
 void frmREPrintDistributionRefunds::showRefund(const DistributedRefund& r) {
-  progress_->show({{txtRecnum, r.recnum},
-                   {txtRecNumID, QString::number(r.recnumId)},
-                   {txtControl, r.control},
-                   {txtMap3, r.map3},
-                   {txtMap4, r.map4},
-                   {txtMap5, r.map5},
-                   {txtName, r.name}});
+  progress_.row({{txtRecnum, r.recnum},
+                 {txtRecNumID, QString::number(r.recnumId)},
+                 {txtControl, r.control},
+                 {txtMap3, r.map3},
+                 {txtMap4, r.map4},
+                 {txtMap5, r.map5},
+                 {txtName, r.name}});
 }
 
-void frmREPrintDistributionRefunds::cmdExit_Click() { DistributionWindow::Close(this); }
+void frmREPrintDistributionRefunds::cmdExit_Click() { WindowSupport::Close(this); }
 
 void frmREPrintDistributionRefunds::cmdPrint_Click() {
   if (!ChoosePrinter(gConnection, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) {
-    DistributionWindow::Close(this);
+    WindowSupport::Close(this);
     return;
   }
   const auto data = ReadRefunds(txtDisbNum->text());
   if (!data) {
-    DistributionWindow::Close(this);
+    WindowSupport::Close(this);
     return;
   }
-  progress_->reveal();
+  progress_.show();
   auto job = openPrintJob(PrinterRole::Letter, windowTitle());
   SetUpRefundReportPage(*job);
   DrawRefundReport(*job, *data, Clock::today(), [this](const DistributedRefund& r) { showRefund(r); });
   job->newPage();
   job->endDoc();
-  progress_->finish();
+  progress_.finish();
   MsgBox(QStringLiteral("Printing Complete"), MsgButtons::Ok, MsgIcon::None, kTitle);
-  DistributionWindow::Close(this);
+  WindowSupport::Close(this);
 }
 
 void frmREPrintDistributionRefunds::cmdPrintPreview_Click() {
   const auto data = ReadRefunds(txtDisbNum->text());
   if (!data) {
-    DistributionWindow::Close(this);
+    WindowSupport::Close(this);
     return;
   }
   Surface& s = StartPreview(this);
   SetUpRefundReportPage(s);
-  progress_->reveal();
+  progress_.show();
   DrawRefundReport(s, *data, Clock::today(), [this](const DistributedRefund& r) { showRefund(r); });
-  progress_->finish();
+  progress_.finish();
   s.endDoc();
 }

@@ -3,7 +3,8 @@
 #include <QPushButton>
 #include <QWidget>
 
-class ProgressBoxes;
+#include "reports/ProgressDisplay.h"
+
 struct DistributedRefund;
 
 // Print Distributed Refunds: the refund distribution number, Preview (Enter),
@@ -15,7 +16,6 @@ class frmREPrintDistributionRefunds : public QWidget {
 
  public:
   frmREPrintDistributionRefunds();
-  ~frmREPrintDistributionRefunds() override;
 
   QLineEdit* txtDisbNum;
   QPushButton* cmdPrintPreview;
@@ -40,5 +40,5 @@ class frmREPrintDistributionRefunds : public QWidget {
  private:
   void showRefund(const DistributedRefund& refund);
   bool placed_ = false;
-  ProgressBoxes* progress_ = nullptr;
+  ProgressDisplay progress_{this};
 };

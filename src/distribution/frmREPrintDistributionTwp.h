@@ -1,9 +1,9 @@
 #pragma once
 #include <QLineEdit>
 #include <QPushButton>
-#include <QWidget>
 
-class ProgressBoxes;
+#include "distribution/LastDistributionWindow.h"
+#include "reports/ProgressDisplay.h"
 
 // Print Twp/Boro Distribution Report: the municipality's last distribution,
 // the number to print, Print (Enter) and Exit (Esc), and the progress boxes.
@@ -11,16 +11,12 @@ class ProgressBoxes;
 // cmdPrint_Click is public: the Act 169 report's batch printing calls it by
 // name under gBatchPrint (one copy without asking; "Printing Complete." still
 // shows and the window closes).
-class frmREPrintDistributionTwp : public QWidget {
+class frmREPrintDistributionTwp : public LastDistributionWindow {
   Q_OBJECT
 
  public:
   frmREPrintDistributionTwp();
-  ~frmREPrintDistributionTwp() override;
 
-  QLineEdit* txtDisbDate;
-  QLineEdit* txtDisbNum;
-  QLineEdit* txtPrintDisbNum;
   QPushButton* cmdPrint;
   QPushButton* cmdExit;
   QLineEdit* txtRecnum;
@@ -29,19 +25,13 @@ class frmREPrintDistributionTwp : public QWidget {
   QLineEdit* txtMap;
   QLineEdit* txtName;
 
-  // With no municipal distribution: "There are no distributions to print."
-  // and the window closes.
-  void Form_Activate();
-
  public slots:
   void cmdPrint_Click();
-  void cmdExit_Click();
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  // A municipal distribution counts whenever its number is not 0.
+  bool hasDistribution() const override { return lastNumber_ != 0; }
 
  private:
-  bool hasDistribution_ = false;
-  bool placed_ = false;
-  ProgressBoxes* progress_ = nullptr;
+  ProgressDisplay progress_{this};
 };

@@ -5,40 +5,49 @@
 
 #include "shell/Form.h"
 
-namespace {
-constexpr qint64 kPaceMs = 100;
-}  // namespace
-
 QLineEdit* ProgressDisplay::box(const char* name, double left, double top, double width, int maxLength) {
   QLineEdit* b = Form::TextBox(window_, QString::fromLatin1(name), left, top, width, 285, maxLength);
   QFont bold = b->font();
   bold.setBold(true);
   b->setFont(bold);
   b->setEnabled(false);
-  b->hide();
-  controls_ << b;
+  adopt(b);
   return b;
 }
 
 QLabel* ProgressDisplay::label(const char* name, const char* caption, double left, double top, double width) {
-  QLabel* l = Form::Label(window_, QString::fromLatin1(name), QString::fromLatin1(caption), left, top + 30, width, 255);
-  l->hide();
-  controls_ << l;
-  return l;
+  return add(Form::Label(window_, QString::fromLatin1(name), QString::fromLatin1(caption), left, top + 30, width, 255));
+}
+
+void ProgressDisplay::adopt(QWidget* control) {
+  control->hide();
+  controls_ << control;
 }
 
 void ProgressDisplay::show() {
   window_->repaint();
   for (QWidget* w : controls_) w->show();
   window_->repaint();
+  pending_.clear();
   clock_.invalidate();
 }
 
 void ProgressDisplay::row(std::initializer_list<std::pair<QLineEdit*, QString>> values, bool force) {
-  if (!force && clock_.isValid() && clock_.elapsed() < kPaceMs) return;
+  pending_.clear();  // keeps its capacity: no allocation per row
+  for (const auto& value : values) pending_.append(value);
+  if (!force && clock_.isValid() && clock_.elapsed() < paceMs_) return;
   clock_.start();
-  for (const auto& [box, text] : values) {
+  fill();
+}
+
+void ProgressDisplay::finish() {
+  if (!pending_.isEmpty()) fill();
+}
+
+void ProgressDisplay::fill() {
+  for (const auto& [box, text] : pending_) {
     box->setText(text);
     box->repaint();
   }
+  pending_.clear();
 }

@@ -1,12 +1,10 @@
 #include "reports/frmREPrintAdjustmentReport.h"
 
-#include <QElapsedTimer>
 #include <QGroupBox>
 
 #include "adjustments/BillHistory.h"
 #include "db/Db.h"
 #include "db/Office.h"
-#include "distribution/WindowSupport.h"
 #include "platform/Clock.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
@@ -17,6 +15,7 @@
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 #include "shell/frmPrintPreview.h"
 #include "utilities/WindowPlacement.h"
 
@@ -89,9 +88,9 @@ frmREPrintAdjustmentReport::frmREPrintAdjustmentReport() {
     box->setFont(boxFont);
     box->setEnabled(false);
   }
-  progress_ = {lblControl, txtControl, lblMap, lblMapDash1, lblMapDash2, txtMap3,
-               txtMap4,    txtMap5,    lblName, txtName,     lblBillNo,   txtBillNo};
-  for (QWidget* w : progress_) w->hide();
+  for (QWidget* w : std::initializer_list<QWidget*>{lblControl, txtControl, lblMap, lblMapDash1, lblMapDash2, txtMap3,
+                                                     txtMap4, txtMap5, lblName, txtName, lblBillNo, txtBillNo})
+    progress_.add(w);
 
   setTabOrder(txtStartDate, txtEndDate);
   setTabOrder(txtEndDate, cmdPrintPreview);
@@ -110,7 +109,7 @@ frmREPrintAdjustmentReport::frmREPrintAdjustmentReport() {
   connect(cmdPrintPreview, &QPushButton::clicked, this, &frmREPrintAdjustmentReport::cmdPrintPreview_Click);
   connect(cmdPrint, &QPushButton::clicked, this, &frmREPrintAdjustmentReport::cmdPrint_Click);
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintAdjustmentReport::cmdExit_Click);
-  DistributionWindow::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
+  WindowSupport::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
 
   try {
     names_ = ReadAdjustmentReportNames(gConnection, &missingRow_);
@@ -165,29 +164,17 @@ std::optional<frmREPrintAdjustmentReport::Run> frmREPrintAdjustmentReport::prepa
   }
 }
 
-void frmREPrintAdjustmentReport::showProgress(const AdjustmentEntry& entry) {
-  txtControl->setText(entry.control);
-  txtMap3->setText(entry.map3);
-  txtMap4->setText(entry.map4);
-  txtMap5->setText(entry.map5);
-  txtName->setText(entry.name);
-  txtBillNo->setText(entry.billNo);
-}
-
 void frmREPrintAdjustmentReport::draw(Surface& surface, const Run& run) {
-  repaint();
-  for (QWidget* w : progress_) w->show();
-  repaint();
-  // The boxes follow every entry; the screen shows them a few times a second.
-  QElapsedTimer paced;
-  paced.start();
-  DrawAdjustmentReport(surface, run.names, run.data, [&](const AdjustmentEntry& entry) {
-    showProgress(entry);
-    if (paced.elapsed() >= 100) {
-      for (QWidget* box : {txtControl, txtMap3, txtMap4, txtMap5, txtName, txtBillNo}) box->repaint();
-      paced.restart();
-    }
+  progress_.show();
+  DrawAdjustmentReport(surface, run.names, run.data, [this](const AdjustmentEntry& entry) {
+    progress_.row({{txtControl, entry.control},
+                   {txtMap3, entry.map3},
+                   {txtMap4, entry.map4},
+                   {txtMap5, entry.map5},
+                   {txtName, entry.name},
+                   {txtBillNo, entry.billNo}});
   });
+  progress_.finish();
 }
 
 void frmREPrintAdjustmentReport::cmdPrint_Click() {
@@ -199,7 +186,7 @@ void frmREPrintAdjustmentReport::cmdPrint_Click() {
     closeWindow = true;
   }
   if (!run) {
-    if (closeWindow) DistributionWindow::Close(this);
+    if (closeWindow) WindowSupport::Close(this);
     return;
   }
   auto job = openPrintJob(PrinterRole::Letter, kTitle);
@@ -212,14 +199,14 @@ void frmREPrintAdjustmentReport::cmdPrint_Click() {
   job->endDoc();
   if (!gBatchPrint)
     MsgBox(QStringLiteral("Printing complete."), MsgButtons::Ok, MsgIcon::None, kTitle);
-  DistributionWindow::Close(this);
+  WindowSupport::Close(this);
 }
 
 void frmREPrintAdjustmentReport::cmdPrintPreview_Click() {
   bool closeWindow = false;
   const std::optional<Run> run = prepareRun(&closeWindow);
   if (!run) {
-    if (closeWindow) DistributionWindow::Close(this);
+    if (closeWindow) WindowSupport::Close(this);
     return;
   }
   Surface& s = StartPreview(this, kPreviewWidthFactor);
@@ -230,4 +217,4 @@ void frmREPrintAdjustmentReport::cmdPrintPreview_Click() {
   s.endDoc();
 }
 
-void frmREPrintAdjustmentReport::cmdExit_Click() { DistributionWindow::Close(this); }
+void frmREPrintAdjustmentReport::cmdExit_Click() { WindowSupport::Close(this); }

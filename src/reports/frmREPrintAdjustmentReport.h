@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "reports/AdjustmentReport.h"
+#include "reports/ProgressDisplay.h"
 
 class Surface;
 
@@ -56,10 +57,9 @@ class frmREPrintAdjustmentReport : public QWidget {
     AdjustmentReportData data;
   };
   std::optional<Run> prepareRun(bool* closeWindow);
-  void showProgress(const AdjustmentEntry& entry);
   void draw(Surface& surface, const Run& run);
 
   std::optional<AdjustmentReportNames> names_;  // read when the window loads
   QString missingRow_;                          // what was not on file then
-  QList<QWidget*> progress_;
+  ProgressDisplay progress_{this};
 };

@@ -4,27 +4,22 @@
 #include "db/Office.h"
 
 std::optional<LfcOffice> ReadLfcOffice(Db& db, QString* missing) {
-  auto fail = [&](const char* row) -> std::optional<LfcOffice> {
-    if (missing) *missing = QString::fromLatin1(row);
-    return std::nullopt;
-  };
-  const auto key = ReadOfficeKey(db);
-  if (!key) return fail("tbl_District");
-  const auto twp = OfficeTwpboro(db);
-  if (!twp) return fail("tbl_Twpboro");
-  const auto mill = OfficeMillfile(db);
-  if (!mill) return fail("Millfile");
+  const auto rows = ReadOfficeRows(db, missing);
+  if (!rows) return std::nullopt;
   const auto county = db.queryOne(QStringLiteral("SELECT County FROM tbl_County LIMIT 1"));
-  if (!county) return fail("tbl_County");
+  if (!county) {
+    if (missing) *missing = QStringLiteral("tbl_County");
+    return std::nullopt;
+  }
 
   LfcOffice o;
-  o.district = key->district;
-  o.ward = key->ward;
-  o.twpBoro = twp->text(QStringLiteral("TwpBoro"));
-  o.btFlag = twp->text(QStringLiteral("BTFlag"));
-  o.line1 = mill->text(QStringLiteral("Line1"));
+  o.district = rows->key.district;
+  o.ward = rows->key.ward;
+  o.twpBoro = rows->twpboro.text(QStringLiteral("TwpBoro"));
+  o.btFlag = rows->twpboro.text(QStringLiteral("BTFlag"));
+  o.line1 = rows->millfile.text(QStringLiteral("Line1"));
   o.taxYear = ReadTaxYear(db).trimmed();
-  if (o.taxYear.isEmpty()) o.taxYear = mill->text(QStringLiteral("TaxYear")).trimmed();
+  if (o.taxYear.isEmpty()) o.taxYear = rows->millfile.text(QStringLiteral("TaxYear")).trimmed();
   o.county = county->text(QStringLiteral("County"));
   const Rows specials = OfficeSpecialTaxes(db);
   for (size_t i = 0; i < specials.size() && i < o.specialTaxNames.size(); ++i)

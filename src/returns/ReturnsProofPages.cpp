@@ -9,28 +9,20 @@
 #include "shell/PublicFunctions.h"
 
 std::optional<ReturnsOffice> ReadReturnsOffice(Db& db, QString* missing) {
-  auto fail = [&](const char* row) -> std::optional<ReturnsOffice> {
-    if (missing) *missing = QString::fromLatin1(row);
-    return std::nullopt;
-  };
-  const auto key = ReadOfficeKey(db);
-  if (!key) return fail("tbl_District");
-  const auto twp = OfficeTwpboro(db);
-  if (!twp) return fail("tbl_Twpboro");
-  const auto mill = OfficeMillfile(db);
-  if (!mill) return fail("Millfile");
+  const auto rows = ReadOfficeRows(db, missing);
+  if (!rows) return std::nullopt;
   ReturnsOffice o;
-  o.district = key->district;
-  o.ward = key->ward;
-  o.twpBoroName = FixedLeft(twp->text(QStringLiteral("TwpBoro")), 30);
-  const QString bt = twp->text(QStringLiteral("BTFlag"));
+  o.district = rows->key.district;
+  o.ward = rows->key.ward;
+  o.twpBoroName = FixedLeft(rows->twpboro.text(QStringLiteral("TwpBoro")), 30);
+  const QString bt = rows->twpboro.text(QStringLiteral("BTFlag"));
   o.muniTypeName = FixedRight(bt == QLatin1String("T")   ? QStringLiteral("Township")
                               : bt == QLatin1String("B") ? QStringLiteral("Borough")
                                                          : QStringLiteral("City"),
                               8);
   const Rows specials = OfficeSpecialTaxes(db);
   o.specialTaxName = FixedRight(specials.empty() ? QString() : specials.front().text(QStringLiteral("Desc1")), 10);
-  o.schoolDebtName = mill->text(QStringLiteral("S1TaxName")).trimmed();
+  o.schoolDebtName = rows->millfile.text(QStringLiteral("S1TaxName")).trimmed();
   return o;
 }
 

@@ -10,8 +10,8 @@
 #include "platform/PrintJobs.h"
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
+#include "shell/WindowSupport.h"
 #include "shell/frmPrintPreview.h"
-#include "distribution/WindowSupport.h"
 #include "platform/Prompter.h"
 #include "returns/CurrentBills.h"
 #include "shell/Form.h"
@@ -38,57 +38,44 @@ ReturnsReportWindow::ReturnsReportWindow(const QString& caption) {
   cmdPrintPreview->setToolTip(QStringLiteral("Print Report"));
   cmdPrint = Form::Button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"), 1800, 1080, 1140, 390);
   cmdExit = Form::Button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), 3240, 1080, 1140, 390);
-  DistributionWindow::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
+  WindowSupport::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
   connect(cmdExit, &QPushButton::clicked, this, &ReturnsReportWindow::closeWindow);
 
   auto box = [this](const char* name, double l, double t, double w, int maxLength, const char* tip) {
-    QLineEdit* b = Form::TextBox(this, QString::fromLatin1(name), l, t, w, 285, maxLength);
+    QLineEdit* b = progress_.add(Form::TextBox(this, QString::fromLatin1(name), l, t, w, 285, maxLength));
     b->setToolTip(QString::fromLatin1(tip));
     return b;
   };
-  progress_ << Form::Label(this, QStringLiteral("lblControl"), QStringLiteral("Control #:"), 1560, 2040, 735, 255);
-  progress_ << (txtControl = box("txtControl", 2400, 2040, 735, 6, "Enter Control #"));
-  progress_ << Form::Label(this, QStringLiteral("lblMap"), QStringLiteral("Map #:"), 840, 2400, 615, 255);
-  progress_ << Form::Label(this, QStringLiteral("lblMapDash1"), QStringLiteral("-"), 2160, 2400, 135, 255);
-  progress_ << Form::Label(this, QStringLiteral("lblMapDash2"), QStringLiteral("-"), 2880, 2400, 135, 255);
-  progress_ << (txtMap3 = box("txtMap3", 1440, 2400, 735, 4, "Enter Map #3"));
-  progress_ << (txtMap4 = box("txtMap4", 2280, 2400, 615, 3, "Enter Map #4"));
-  progress_ << (txtMap5 = box("txtMap5", 3000, 2400, 975, 5, "Enter Map #5"));
-  progress_ << Form::Label(this, QStringLiteral("lblName"), QStringLiteral("Name:"), 360, 2760, 495, 255);
-  progress_ << (txtName = box("txtName", 960, 2760, 3255, 30, "Enter Name"));
-  for (QWidget* w : progress_) w->hide();
+  auto label = [this](const char* name, const char* caption, double l, double t, double w) {
+    progress_.add(Form::Label(this, QString::fromLatin1(name), QString::fromLatin1(caption), l, t, w, 255));
+  };
+  label("lblControl", "Control #:", 1560, 2040, 735);
+  txtControl = box("txtControl", 2400, 2040, 735, 6, "Enter Control #");
+  label("lblMap", "Map #:", 840, 2400, 615);
+  label("lblMapDash1", "-", 2160, 2400, 135);
+  label("lblMapDash2", "-", 2880, 2400, 135);
+  txtMap3 = box("txtMap3", 1440, 2400, 735, 4, "Enter Map #3");
+  txtMap4 = box("txtMap4", 2280, 2400, 615, 3, "Enter Map #4");
+  txtMap5 = box("txtMap5", 3000, 2400, 975, 5, "Enter Map #5");
+  label("lblName", "Name:", 360, 2760, 495);
+  txtName = box("txtName", 960, 2760, 3255, 30, "Enter Name");
   setTabOrder(cmdPrintPreview, cmdPrint);
   setTabOrder(cmdPrint, cmdExit);
   CentreOnFirstShow(this);
 }
 
-void ReturnsReportWindow::showProgress() {
-  for (QWidget* w : progress_) w->show();
-  repaint();
-  lastRepaint_.invalidate();
-}
-
-void ReturnsReportWindow::showBill(const WalkedBill& bill) {
-  txtControl->setText(bill.control);
-  txtMap3->setText(bill.map3);
-  txtMap4->setText(bill.map4);
-  txtMap5->setText(bill.map5);
-  txtName->setText(bill.name);
-  if (lastRepaint_.isValid() && lastRepaint_.elapsed() < 50) return;
-  repaintProgress();
-}
-
-void ReturnsReportWindow::repaintProgress() {
-  for (QLineEdit* b : {txtControl, txtMap3, txtMap4, txtMap5, txtName}) b->repaint();
-  lastRepaint_.restart();
-}
-
 std::function<void(const WalkedBill&)> ReturnsReportWindow::progressDisplay() {
-  return [this](const WalkedBill& bill) { showBill(bill); };
+  return [this](const WalkedBill& bill) {
+    progress_.row({{txtControl, bill.control},
+                   {txtMap3, bill.map3},
+                   {txtMap4, bill.map4},
+                   {txtMap5, bill.map5},
+                   {txtName, bill.name}});
+  };
 }
 
 std::optional<BillWalkStop> ReturnsReportWindow::runWalk(Surface& s, const DrawReport& draw) {
-  showProgress();
+  progress_.show();
   std::optional<BillWalkStop> end;
   try {
     end = draw(s, ShowDate(Clock::today()));
@@ -96,7 +83,7 @@ std::optional<BillWalkStop> ReturnsReportWindow::runWalk(Surface& s, const DrawR
     MsgBox(QStringLiteral("The report could not be read from the database: %1").arg(e.message()), MsgButtons::Ok,
            MsgIcon::Critical, windowTitle());
   }
-  repaintProgress();
+  progress_.finish();
   return end;
 }
 
@@ -149,4 +136,4 @@ void ReturnsReportWindow::previewRun(const ReadOffice& readOffice, const DrawRep
   }
 }
 
-void ReturnsReportWindow::closeWindow() { DistributionWindow::Close(this); }
+void ReturnsReportWindow::closeWindow() { WindowSupport::Close(this); }

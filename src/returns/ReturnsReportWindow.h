@@ -1,8 +1,9 @@
 #pragma once
-#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
+
+#include "reports/ProgressDisplay.h"
 
 class QLineEdit;
 class QPushButton;
@@ -49,12 +50,6 @@ class ReturnsReportWindow : public QWidget {
   QPushButton* cmdExit;
 
  private:
-  // Shows the progress labels and boxes.
-  void showProgress();
-  // Puts the bill into the progress boxes; they are repainted at most every
-  // 50 ms; repaintProgress() shows the last bill at a stop and at the end.
-  void showBill(const WalkedBill& bill);
-  void repaintProgress();
   // The walk with the progress display: its end, or nullopt after a database
   // error (said in a message).
   std::optional<BillWalkStop> runWalk(Surface& s, const DrawReport& draw);
@@ -64,6 +59,6 @@ class ReturnsReportWindow : public QWidget {
   QLineEdit* txtMap4;
   QLineEdit* txtMap5;
   QLineEdit* txtName;
-  QList<QWidget*> progress_;
-  QElapsedTimer lastRepaint_;
+  // The boxes are repainted at most every 50 ms.
+  ProgressDisplay progress_{this, 50};
 };

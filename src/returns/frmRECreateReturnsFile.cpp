@@ -5,7 +5,6 @@
 #include <QRadioButton>
 
 #include "db/Db.h"
-#include "distribution/WindowSupport.h"
 #include "platform/Desktop.h"
 #include "platform/Prompter.h"
 #include "returns/ReturnsReportWindow.h"
@@ -13,6 +12,7 @@
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 
 REGISTER_TASK_WINDOW(frmRECreateReturnsFile)
 
@@ -94,5 +94,5 @@ void frmRECreateReturnsFile::cmdCreate_Click() {
              MsgButtons::Ok, MsgIcon::Critical, kTitle);
       break;
   }
-  DistributionWindow::Close(this);
+  WindowSupport::Close(this);
 }

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QFrame>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -12,6 +11,7 @@
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
+#include "shell/WindowSupport.h"
 #include "shell/frmMessage.h"
 
 namespace {
@@ -165,10 +165,7 @@ void MillageWindow::cmdClearScreen_Click() {
 
 void MillageWindow::cmdPrintScreen_Click() { PrintForm(this, shape_.printOrientation); }
 
-void MillageWindow::cmdExit_Click() {
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-  else close();
-}
+void MillageWindow::cmdExit_Click() { WindowSupport::Close(this); }
 
 void MillageWindow::FigureDates(int dateGroup) {
   const auto& calendar = layout_.dateGroups.at(size_t(dateGroup));

@@ -10,7 +10,6 @@
 #include "db/Db.h"
 #include "db/Office.h"
 #include "distribution/Distribution.h"
-#include "distribution/WindowSupport.h"
 #include "platform/PainterSurface.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
@@ -19,6 +18,7 @@
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 #include "shell/frmPrintPreview.h"
 #include "utilities/WindowPlacement.h"
 
@@ -110,7 +110,7 @@ bool frmAct169Report::refuseWithoutOfficeRows() {
   missingRow_.clear();  // said once
   MsgBox(QStringLiteral("The Act 169 report cannot be printed: %1 is not on file.").arg(missing), MsgButtons::Ok,
          MsgIcon::Critical, kTitle);
-  DistributionWindow::Close(this);
+  WindowSupport::Close(this);
   return true;
 }
 
@@ -151,7 +151,7 @@ void frmAct169Report::drawPages(Surface& s, const Act169Figures& f, const Act169
 void frmAct169Report::cmdPrint_Click() {
   if (refuseWithoutOfficeRows()) return;
   if (!ChoosePrinter(gConnection, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) {
-    DistributionWindow::Close(this);
+    WindowSupport::Close(this);
     return;
   }
   const auto p = period();
@@ -185,7 +185,7 @@ void frmAct169Report::cmdPrint_Click() {
                          ListPosition(cboReportType)},
                         *f, p->first, p->last);
   MsgBox(QStringLiteral("Printing Complete."), MsgButtons::Ok, MsgIcon::None, kTitle);
-  DistributionWindow::Close(this);
+  WindowSupport::Close(this);
 }
 
 void frmAct169Report::cmdPrintPreview_Click() {
@@ -202,4 +202,4 @@ void frmAct169Report::cmdPrintPreview_Click() {
   s.endDoc();
 }
 
-void frmAct169Report::cmdExit_Click() { DistributionWindow::Close(this); }
+void frmAct169Report::cmdExit_Click() { WindowSupport::Close(this); }

@@ -6,30 +6,12 @@
 #include "payments/frmREAddressChange.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
-#include "support/District.h"
-#include "support/ScriptedPrompter.h"
+#include "support/TaskWindowTest.h"
 
 namespace {
 
-class AddressWindow : public ::testing::Test {
+class AddressWindow : public TaskWindowTest<frmREAddressChange> {
  protected:
-  void SetUp() override {
-    window = TaskWindowAs<frmREAddressChange>("frmREAddressChange");
-    ASSERT_NE(window, nullptr);
-    window->show();
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-  }
-  void TearDown() override {
-    if (ExistingTaskWindow("frmREAddressChange")) delete window.data();
-  }
-
-  template <class T = QLineEdit>
-  T* c(const char* name) {
-    T* w = window->findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
   // Types into a box as the user does: focus, replace the text, leave with Tab.
   void type(const char* name, const QString& text, bool leave = true) {
     QWidget* w = c<QWidget>(name);
@@ -40,13 +22,7 @@ class AddressWindow : public ::testing::Test {
     QTest::keyClicks(w, text);
     if (leave) QTest::keyClick(w, Qt::Key_Tab);
   }
-  void click(const char* name) { QTest::mouseClick(c<QAbstractButton>(name), Qt::LeftButton); }
   QWidget* focus() { return QApplication::focusWidget(); }
-  Db& db() { return district.db(); }
-
-  TestDistrict district;
-  ScriptedPrompter prompter;
-  QPointer<frmREAddressChange> window;
 };
 
 }  // namespace

@@ -14,12 +14,11 @@
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
-#include "support/District.h"
-#include "support/ScriptedPrompter.h"
+#include "support/TaskWindowTest.h"
 
 namespace {
 
-class CertificationWindow : public ::testing::Test {
+class CertificationWindow : public TaskWindowTest<frmRECertification> {
  protected:
   void SetUp() override {
     setPrintJobFactory([this](PrinterRole role, const QString&) -> std::unique_ptr<Surface> {
@@ -43,25 +42,15 @@ class CertificationWindow : public ::testing::Test {
       delete w;
     };
     oldHost = SetTaskWindowHost(host);
-    window = TaskWindowAs<frmRECertification>("frmRECertification");
-    ASSERT_NE(window, nullptr);
-    window->show();
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    openWindow();
+    if (HasFatalFailure()) return;
     c("txtBillNo")->setFocus();
   }
   void TearDown() override {
-    if (ExistingTaskWindow("frmRECertification")) delete window.data();
-    setPrintJobFactory({});
+    TaskWindowTest::TearDown();
     SetTaskWindowHost(oldHost);
   }
 
-  template <class T = QLineEdit>
-  T* c(const char* name) {
-    T* w = window->findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
   void type(const char* name, const QString& text, bool leave = false) {
     QLineEdit* e = c(name);
     e->setFocus();
@@ -69,14 +58,8 @@ class CertificationWindow : public ::testing::Test {
     QTest::keyClicks(e, text);
     if (leave) QTest::keyClick(e, Qt::Key_Tab);
   }
-  void click(const char* name) { QTest::mouseClick(c<QAbstractButton>(name), Qt::LeftButton); }
   void company(const QString& name) { c<QComboBox>("cboCompany")->setEditText(name); }
   int count(const char* table) { return db().scalar(QString("SELECT count(*) FROM %1").arg(table)).toInt(); }
-  Db& db() { return district.db(); }
-
-  TestDistrict district;
-  ScriptedPrompter prompter;
-  QPointer<frmRECertification> window;
   TaskWindowHost oldHost;
   QStringList companyWindowNames;
   QStringList printed;

@@ -112,3 +112,36 @@ TEST(Startup, CaptionAndTaxYearComeFromTheOfficesOwnRows) {
   db.exec("DELETE FROM Millfile WHERE District = '00'");
   EXPECT_EQ(ReadTaxYear(db), "");
 }
+
+TEST(Startup, OfficeRowsNameTheFirstMissingTable) {
+  const QString noMillfile = "DELETE FROM Millfile WHERE District = '25'";
+  const QString noTwpboro = "DELETE FROM tbl_Twpboro";
+  const QString noDistrict = "DELETE FROM tbl_District";
+  struct Case {
+    QStringList removals;
+    QString missing;
+  } cases[] = {
+      {{noMillfile}, "Millfile"},
+      {{noTwpboro, noMillfile}, "tbl_Twpboro"},
+      {{noDistrict}, "tbl_District"},
+  };
+  for (const Case& c : cases) {
+    TestDistrict district;
+    Db& db = district.db();
+    for (const QString& sql : c.removals) db.exec(sql);
+    QString missing;
+    EXPECT_FALSE(ReadOfficeRows(db, &missing));
+    EXPECT_EQ(missing, c.missing);
+    EXPECT_FALSE(ReadOfficeRows(db));  // without a name wanted
+  }
+
+  TestDistrict district;
+  QString missing;
+  const auto rows = ReadOfficeRows(district.db(), &missing);
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(missing, "");
+  EXPECT_EQ(rows->key.key(), "250");
+  EXPECT_EQ(rows->twpboro.text("District"), "25");
+  EXPECT_EQ(rows->millfile.text("District"), "25");
+  EXPECT_EQ(rows->millfile.text("Ward"), "0");
+}

@@ -22,13 +22,6 @@ namespace {
 
 const QDate kToday(2019, 4, 15);
 
-QStringList Lines(const RecordingSurface& s, int page = 0) {
-  QStringList lines;
-  for (const auto& t : s.texts)
-    if (page == 0 || t.page == page) lines << t.text;
-  return lines;
-}
-
 // The five amounts printed in the amount columns of a detail or totals line.
 std::array<Money, 5> AmountsOf(const QString& line) {
   std::array<Money, 5> amounts{};
@@ -96,11 +89,11 @@ TEST_F(DistributionReportTest, VoidRuleKeepsAReceiptAndItsVoidOfOneDistributionO
     // A section whose rows were all left out prints zero totals, not the NO RECEIPTS line.
     const RecordingSurface one = Drawn(first);
     EXPECT_EQ(one.pages, 3);
-    EXPECT_FALSE(Lines(one).contains(kNoVoidedReceiptsLine));
-    EXPECT_TRUE(Lines(one, 2).contains(DistributionSectionTotalsLine(SectionFigures{})));
+    EXPECT_FALSE(PrintedTexts(one).contains(kNoVoidedReceiptsLine));
+    EXPECT_TRUE(PrintedTexts(one, 2).contains(DistributionSectionTotalsLine(SectionFigures{})));
     const RecordingSurface two = Drawn(second);
-    EXPECT_TRUE(Lines(two, 1).contains(kNoReceiptsLine));
-    EXPECT_FALSE(Lines(two, 1).join('\n').contains("Totals"));
+    EXPECT_TRUE(PrintedTexts(two, 1).contains(kNoReceiptsLine));
+    EXPECT_FALSE(PrintedTexts(two, 1).join('\n').contains("Totals"));
   }
 }
 
@@ -109,13 +102,13 @@ TEST_F(DistributionReportTest, AnEmptyDistributionGivesThreePages) {
           "'2019-04-10', 'S', 'RE')");
   const RecordingSurface s = Drawn(ReadDistributionReport(db, Body::School, 1));
   ASSERT_EQ(s.pages, 3);
-  EXPECT_TRUE(Lines(s, 1).contains(kNoReceiptsLine));
-  EXPECT_TRUE(Lines(s, 1)[0].endsWith("Page:    1"));
-  EXPECT_TRUE(Lines(s, 2).contains(kNoVoidedReceiptsLine));
-  EXPECT_TRUE(Lines(s, 2)[0].contains("Voided Distribution Report - School"));
-  EXPECT_TRUE(Lines(s, 3)[0].endsWith("Page:    3"));
-  EXPECT_TRUE(Lines(s, 3).contains(DistributionGrandTotalsLine(SectionFigures{})));
-  EXPECT_TRUE(Lines(s, 3).contains(QString(10, ' ') + "School: " + QString(9, ' ') + ".00"));
+  EXPECT_TRUE(PrintedTexts(s, 1).contains(kNoReceiptsLine));
+  EXPECT_TRUE(PrintedTexts(s, 1)[0].endsWith("Page:    1"));
+  EXPECT_TRUE(PrintedTexts(s, 2).contains(kNoVoidedReceiptsLine));
+  EXPECT_TRUE(PrintedTexts(s, 2)[0].contains("Voided Distribution Report - School"));
+  EXPECT_TRUE(PrintedTexts(s, 3)[0].endsWith("Page:    3"));
+  EXPECT_TRUE(PrintedTexts(s, 3).contains(DistributionGrandTotalsLine(SectionFigures{})));
+  EXPECT_TRUE(PrintedTexts(s, 3).contains(QString(10, ' ') + "School: " + QString(9, ' ') + ".00"));
   for (const auto& t : s.texts) {
     EXPECT_EQ(t.font.name, "Courier New");
     EXPECT_EQ(t.font.size, 8);
@@ -155,8 +148,8 @@ TEST_F(DistributionReportTest, PagesBreakOnlyBeyondThePageHeightLess1500) {
       EXPECT_EQ(s.find("Distribution Report - County", true)->page, 1);
     }
     // A page begun by the page test carries the section's heading and the next number.
-    EXPECT_TRUE(Lines(s, 2)[0].endsWith("Page:    2"));
-    EXPECT_TRUE(Lines(s, 2)[0].contains("Tax Collector Real Estate Distribution Report - County"));
+    EXPECT_TRUE(PrintedTexts(s, 2)[0].endsWith("Page:    2"));
+    EXPECT_TRUE(PrintedTexts(s, 2)[0].contains("Tax Collector Real Estate Distribution Report - County"));
   }
 }
 
@@ -211,7 +204,7 @@ TEST_F(DistributionReportTest, PrintedFiguresAddUp) {
     for (int n : {1, 2, 3}) {
       const auto data = ReadDistributionReport(db, body, n);
       const RecordingSurface s = Drawn(data);
-      const QStringList lines = Lines(s);
+      const QStringList lines = PrintedTexts(s);
       std::array<Money, 5> sectionSum{};
       std::array<Money, 5> grandSum{};
       qint64 count = 0, grandCount = 0;

@@ -18,12 +18,6 @@
 
 namespace {
 
-QStringList Lines(const RecordingSurface& s) {
-  QStringList lines;
-  for (const auto& t : s.texts) lines << t.text;
-  return lines;
-}
-
 class DistributionReportWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -87,8 +81,8 @@ TEST_F(DistributionReportWindowTest, CountyPrintsEveryCopyInOneJobNumberedFromOn
   const RecordingSurface& job = printed.jobs[0];
   EXPECT_EQ(job.pages, 6);
   EXPECT_TRUE(job.finished);
-  EXPECT_EQ(Lines(job).filter("Page:    1").size(), 2);
-  EXPECT_EQ(Lines(job).filter("Distribution #01 from 03/01/2019 To 04/02/2019").size(), 6);
+  EXPECT_EQ(PrintedTexts(job).filter("Page:    1").size(), 2);
+  EXPECT_EQ(PrintedTexts(job).filter("Distribution #01 from 03/01/2019 To 04/02/2019").size(), 6);
   EXPECT_EQ(printed.names[0], "Print County Distribution Report");
   EXPECT_TRUE(Closed(w));
 }
@@ -101,8 +95,8 @@ TEST_F(DistributionReportWindowTest, SchoolPrintsOneJobPerCopy) {
   ASSERT_EQ(printed.jobs.size(), 3u);
   for (const RecordingSurface& job : printed.jobs) {
     EXPECT_EQ(job.pages, 3);
-    EXPECT_TRUE(Lines(job)[0].endsWith("Page:    1"));
-    EXPECT_TRUE(Lines(job).contains(QStringLiteral("Payment #1 Distributed ") + QString(9, ' ') + ".00"));
+    EXPECT_TRUE(PrintedTexts(job)[0].endsWith("Page:    1"));
+    EXPECT_TRUE(PrintedTexts(job).contains(QStringLiteral("Payment #1 Distributed ") + QString(9, ' ') + ".00"));
     EXPECT_TRUE(job.find("Distribution #02 from 04/02/2019 To 04/04/2019", true));
   }
   EXPECT_TRUE(Closed(w));

@@ -10,6 +10,7 @@
 #include "Collections.h"
 #include "Windows.h"
 #include "distribution/Distribution.h"
+#include "distribution/RefundReport.h"
 #include "distribution/TwpDistributionReport.h"
 #include "distribution/frmREPrintDistributionTwp.h"
 #include "platform/Surface.h"
@@ -387,3 +388,39 @@ TEST_F(TwpReportTest, WindowRefusesAndReportsMissingRows) {
 }
 
 }  // namespace
+
+// The three distribution reports refuse a file without the office's rows, each
+// naming the first one missing.
+TEST(DistributionReportOffice, MissingOfficeRowsStopEveryReport) {
+  const QString noDistrict = "The office's district and ward are missing (tbl_District has no row). The report "
+                             "cannot be printed.";
+  const QString noTwpboro = "The municipality of district 25 ward 0 is missing from tbl_Twpboro. The report "
+                            "cannot be printed.";
+  const QString noMillfile = "The settings of district 25 ward 0 are missing from Millfile. The report cannot be "
+                             "printed.";
+  struct Case {
+    QStringList removals;
+    QString county, twp, refunds;  // the message of each report
+  } cases[] = {
+      {{"DELETE FROM tbl_Twpboro"}, noTwpboro, noTwpboro, noTwpboro},
+      {{"DELETE FROM tbl_Twpboro", "DELETE FROM Millfile WHERE District = '25'"}, noTwpboro, noMillfile, noTwpboro},
+      {{"DELETE FROM tbl_District"}, noDistrict, noDistrict, noDistrict},
+  };
+  auto message = [](const std::function<void()>& read) {
+    try {
+      read();
+    } catch (const ReportDataError& e) {
+      return e.message();
+    }
+    return QString();
+  };
+  for (const Case& c : cases) {
+    TestDistrict district;
+    Db& db = district.db();
+    for (const QString& sql : c.removals) db.exec(sql);
+    const std::string removed = c.removals.join("; ").toStdString();
+    EXPECT_EQ(message([&] { ReadDistributionReport(db, Body::County, 1); }), c.county) << removed;
+    EXPECT_EQ(message([&] { ReadTwpReportOffice(db); }), c.twp) << removed;
+    EXPECT_EQ(message([&] { ReadRefundReport(db, "01"); }), c.refunds) << removed;
+  }
+}

@@ -53,19 +53,3 @@ void AddManyBills(Db& db) {
   t.commit();
 }
 
-namespace {
-class KeptSurface : public RecordingSurface {
- public:
-  explicit KeptSurface(std::deque<RecordingSurface>& sink) : sink_(sink) {}
-  ~KeptSurface() override { sink_.push_back(static_cast<const RecordingSurface&>(*this)); }
-
- private:
-  std::deque<RecordingSurface>& sink_;
-};
-}  // namespace
-
-PrintedJobs::PrintedJobs() {
-  setPrintJobFactory([this](PrinterRole, const QString&) { return std::make_unique<KeptSurface>(jobs); });
-}
-
-PrintedJobs::~PrintedJobs() { setPrintJobFactory({}); }

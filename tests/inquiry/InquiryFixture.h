@@ -29,10 +29,3 @@ void InsertBill(Db& db, const QString& billNo, const QString& control, const QSt
 // B0100 to one name on different maps, and one to its own name on another map).
 void AddManyBills(Db& db);
 
-// Keeps every print job opened while it lives.
-class PrintedJobs {
- public:
-  PrintedJobs();
-  ~PrintedJobs();
-  std::deque<RecordingSurface> jobs;
-};

@@ -13,6 +13,7 @@
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "support/District.h"
+#include "support/PrintedJobs.h"
 #include "support/ScriptedPrompter.h"
 
 namespace {

@@ -7,31 +7,12 @@
 #include "platform/PrintJobs.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
-#include "support/District.h"
-#include "support/ScriptedPrompter.h"
+#include "support/TaskWindowTest.h"
 
 namespace {
 
-class ReceivePaymentWindow : public ::testing::Test {
+class ReceivePaymentWindow : public TaskWindowTest<frmREReceivePayment> {
  protected:
-  void SetUp() override {
-    window = TaskWindowAs<frmREReceivePayment>("frmREReceivePayment");
-    ASSERT_NE(window, nullptr);
-    window->show();
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-  }
-  void TearDown() override {
-    if (ExistingTaskWindow("frmREReceivePayment")) delete window.data();
-    setPrintJobFactory({});
-  }
-
-  template <class T = QLineEdit>
-  T* c(const char* name) {
-    T* w = window->findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-  }
   // Types into a box as the user does: focus, replace the text, leave with Tab.
   void type(const char* name, const QString& text, bool leave = true) {
     QLineEdit* e = c(name);
@@ -40,14 +21,8 @@ class ReceivePaymentWindow : public ::testing::Test {
     QTest::keyClicks(e, text);
     if (leave) QTest::keyClick(e, Qt::Key_Tab);
   }
-  void click(const char* name) { QTest::mouseClick(c<QAbstractButton>(name), Qt::LeftButton); }
   Row master(const QString& bill) { return *db().queryOne("SELECT * FROM TCMaster WHERE BillNo = ?", {bill}); }
   int receipts() { return db().scalar("SELECT count(*) FROM TCReceipt").toInt(); }
-  Db& db() { return district.db(); }
-
-  TestDistrict district;
-  ScriptedPrompter prompter;
-  QPointer<frmREReceivePayment> window;
 };
 
 }  // namespace

@@ -5,79 +5,19 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "support/BillChanges.h"
 #include "platform/PrintJobs.h"
 #include "platform/Printers.h"
 #include "reports/AdjustmentReportPages.h"
+#include "reports/ReportWindowTest.h"
 #include "reports/frmREPrintAdjustmentReport.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
-#include "support/District.h"
-#include "support/ScriptedPrompter.h"
+#include "support/BillChanges.h"
+#include "support/PrintedJobs.h"
 
 namespace {
 
-// Print jobs opened while it lives, kept as recordings.
-class RecordedJobs {
- public:
-  RecordedJobs() {
-    setPrintJobFactory([this](PrinterRole, const QString& name) -> std::unique_ptr<Surface> {
-      names.push_back(name);
-      auto job = std::make_unique<Kept>(*this);
-      return job;
-    });
-  }
-  ~RecordedJobs() { setPrintJobFactory({}); }
-  struct Job {
-    QStringList lines;
-    int pages = 0;
-    bool finished = false;
-    PageOrientation orientation = PageOrientation::Portrait;
-    SurfaceFont font;
-  };
-  std::vector<Job> jobs;
-  QStringList names;
-
- private:
-  class Kept : public RecordingSurface {
-   public:
-    explicit Kept(RecordedJobs& owner) : owner_(owner) {}
-    ~Kept() override {
-      Job j;
-      for (const auto& t : texts) j.lines << t.text;
-      j.pages = pages;
-      j.finished = finished;
-      j.orientation = orientation();
-      if (!texts.empty()) j.font = texts.front().font;
-      owner_.jobs.push_back(j);
-    }
-
-   private:
-    RecordedJobs& owner_;
-  };
-};
-
-frmREPrintAdjustmentReport* Open() {
-  ShowTaskWindow(QStringLiteral("frmREPrintAdjustmentReport"));
-  return TaskWindowAs<frmREPrintAdjustmentReport>(QStringLiteral("frmREPrintAdjustmentReport"));
-}
-
-bool Closed() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  return ExistingTaskWindow(QStringLiteral("frmREPrintAdjustmentReport")) == nullptr;
-}
-
-class AdjustmentReportWindow : public ::testing::Test {
- protected:
-  void TearDown() override {
-    for (const char* name : {"frmREPrintAdjustmentReport", "frmPrintPreview"})
-      if (QWidget* w = ExistingTaskWindow(QString::fromLatin1(name))) delete w;
-    gBatchPrint = false;
-  }
-  TestDistrict district;
-  Db& db = district.db();
-  ScriptedPrompter prompts;
-};
+using AdjustmentReportWindow = TaskReportWindowTest<frmREPrintAdjustmentReport>;
 
 TEST_F(AdjustmentReportWindow, OpensWithNameOrderAndMovesOnAtTenCharacters) {
   auto* w = Open();
@@ -99,7 +39,7 @@ TEST_F(AdjustmentReportWindow, OpensWithNameOrderAndMovesOnAtTenCharacters) {
 }
 
 TEST_F(AdjustmentReportWindow, ABadDateStopsTheRunWithItsMessage) {
-  RecordedJobs jobs;
+  PrintedJobs jobs;
   auto* w = Open();
   w->txtStartDate->setText("5/1/2019");
   w->txtEndDate->setText("13/45/2019");
@@ -113,7 +53,7 @@ TEST_F(AdjustmentReportWindow, ABadDateStopsTheRunWithItsMessage) {
 }
 
 TEST_F(AdjustmentReportWindow, PrintsTheRangeAndCloses) {
-  RecordedJobs jobs;
+  PrintedJobs jobs;
   auto* w = Open();
   w->optBill->setChecked(true);
   w->txtStartDate->setText("1/1/2019");
@@ -122,13 +62,14 @@ TEST_F(AdjustmentReportWindow, PrintsTheRangeAndCloses) {
   ASSERT_EQ(jobs.jobs.size(), 1u);
   const auto& job = jobs.jobs[0];
   EXPECT_TRUE(job.finished);
-  EXPECT_EQ(job.orientation, PageOrientation::Landscape);
-  EXPECT_EQ(job.font, (SurfaceFont{"Courier New", 7, true}));
+  EXPECT_EQ(job.orientation(), PageOrientation::Landscape);
+  ASSERT_FALSE(job.texts.empty());
+  EXPECT_EQ(job.texts.front().font, (SurfaceFont{"Courier New", 7, true}));
   EXPECT_EQ(job.pages, 2);  // added bills, then adjusted bills on a page of their own
-  EXPECT_TRUE(job.lines.contains(AdjustmentColumnHeadLines("ADDED BILLS")[1]));
-  EXPECT_TRUE(job.lines.contains(AdjustmentColumnHeadLines("ADJUSTED BILLS")[1]));
-  EXPECT_TRUE(job.lines[1].contains("Transactions From 01/01/2019 To 12/31/2019"));
-  EXPECT_TRUE(job.lines[1].endsWith("Bill Number Order"));
+  EXPECT_TRUE(PrintedTexts(job).contains(AdjustmentColumnHeadLines("ADDED BILLS")[1]));
+  EXPECT_TRUE(PrintedTexts(job).contains(AdjustmentColumnHeadLines("ADJUSTED BILLS")[1]));
+  EXPECT_TRUE(PrintedTexts(job)[1].contains("Transactions From 01/01/2019 To 12/31/2019"));
+  EXPECT_TRUE(PrintedTexts(job)[1].endsWith("Bill Number Order"));
   ASSERT_EQ(prompts.log.size(), 1u);
   EXPECT_EQ(prompts.log[0].request.text, "Printing complete.");
   EXPECT_EQ(prompts.log[0].request.title, "Print Adjustment Report");
@@ -137,7 +78,7 @@ TEST_F(AdjustmentReportWindow, PrintsTheRangeAndCloses) {
 }
 
 TEST_F(AdjustmentReportWindow, TheAct169BatchPrintsWithoutTheClosingMessage) {
-  RecordedJobs jobs;
+  PrintedJobs jobs;
   gBatchPrint = true;
   auto* w = Open();
   // The dates are checked in the batch too.
@@ -151,13 +92,13 @@ TEST_F(AdjustmentReportWindow, TheAct169BatchPrintsWithoutTheClosingMessage) {
   w->cmdPrint_Click();
   gBatchPrint = false;
   ASSERT_EQ(jobs.jobs.size(), 1u);
-  EXPECT_TRUE(jobs.jobs[0].lines.join('\n').contains("ASSESSMENT APPEAL"));
+  EXPECT_TRUE(PrintedTexts(jobs.jobs[0]).join('\n').contains("ASSESSMENT APPEAL"));
   EXPECT_TRUE(prompts.log.empty());
   EXPECT_TRUE(Closed());
 }
 
 TEST_F(AdjustmentReportWindow, NoLetterPrinterClosesTheWindowAndPrintsNothing) {
-  RecordedJobs jobs;
+  PrintedJobs jobs;
   db.exec("DELETE FROM tbl_Printers WHERE PrinterType = 'Letter'");
   auto* w = Open();
   w->txtStartDate->setText("01/01/2019");
@@ -171,7 +112,7 @@ TEST_F(AdjustmentReportWindow, NoLetterPrinterClosesTheWindowAndPrintsNothing) {
 }
 
 TEST_F(AdjustmentReportWindow, AnIncompleteAddressHistoryPrintsNothingAndCloses) {
-  RecordedJobs jobs;
+  PrintedJobs jobs;
   db.exec("UPDATE TCMaster SET CAddrFlag = 'A' WHERE BillNo = '  145'");
   auto* w = Open();
   w->txtStartDate->setText("01/01/2019");
@@ -186,7 +127,7 @@ TEST_F(AdjustmentReportWindow, AnIncompleteAddressHistoryPrintsNothingAndCloses)
 }
 
 TEST_F(AdjustmentReportWindow, PreviewKeepsTheWindowOpenAndItsPrintPrintsAnew) {
-  RecordedJobs jobs;
+  PrintedJobs jobs;
   auto* w = Open();
   w->txtStartDate->setText("01/01/2019");
   w->txtEndDate->setText("12/31/2019");

@@ -9,6 +9,7 @@
 #include "reports/ReceiptReport.h"
 #include "reports/ReportTestSupport.h"
 #include "support/District.h"
+#include "support/PrintedJobs.h"
 
 namespace {
 
@@ -16,12 +17,6 @@ const QDate kToday(2019, 4, 15);
 
 // The texts drawn on a recording surface, line by line in drawing order, empty
 // lines left out (they draw nothing).
-QStringList Drawn(const RecordingSurface& s) {
-  QStringList lines;
-  for (const auto& t : s.texts) lines << t.text;
-  return lines;
-}
-
 // The text in columns from..to (counted from 1) of a line.
 QString Cols(const QString& line, int from, int to) { return line.mid(from - 1, to - from + 1); }
 Money Figure(const QString& text) { return Money::parse(text.trimmed().isEmpty() ? "0" : text.trimmed()).value(); }
@@ -317,7 +312,7 @@ TEST_F(ReceiptReportTest, PrintedFiguresFoot) {
   Money addedSum[2];
   qint64 detailCount[2] = {0, 0};
   int section = 0;
-  const QStringList lines = Drawn(s);
+  const QStringList lines = PrintedTexts(s);
   QStringList countLines, totalsLines;
   for (int i = 0; i + 2 < lines.size(); ++i) {
     const QString& l = lines[i];

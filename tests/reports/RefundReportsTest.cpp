@@ -4,6 +4,7 @@
 #include "reports/RefundReports.h"
 #include "reports/ReportTestSupport.h"
 #include "support/District.h"
+#include "support/PrintedJobs.h"
 
 namespace {
 
@@ -39,11 +40,6 @@ class RefundReportsTest : public ::testing::Test {
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i) marks << "?";
     db().exec("INSERT INTO TCRefundPaid (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")", values);
-  }
-  static QStringList Texts(const RecordingSurface& s) {
-    QStringList r;
-    for (const auto& t : s.texts) r << t.text;
-    return r;
   }
   TestDistrict district;
 };
@@ -114,7 +110,7 @@ TEST_F(RefundReportsTest, RefundsAppliedTotalsAreThePrintedBlocks) {
   EXPECT_EQ(blocks, 40);
   const auto* count = s.find("Total Refunds:");
   ASSERT_NE(count, nullptr);
-  const QStringList texts = Texts(s);
+  const QStringList texts = PrintedTexts(s);
   const int at = texts.indexOf("Total Refunds:");
   EXPECT_EQ(texts[at + 1].trimmed(), "40");
   EXPECT_EQ(texts[at + 2], "Total Amount:");
@@ -131,7 +127,7 @@ TEST_F(RefundReportsTest, EmptyPeriodPrintsTheHeaderAndZeroTotals) {
   DrawRefundsApplied(s, ReadRefundsAppliedHeader(db(), QDate(2019, 5, 1), QDate(2019, 4, 1)), {});
   s.endDoc();
   EXPECT_EQ(s.pages, 1);
-  const QStringList texts = Texts(s);
+  const QStringList texts = PrintedTexts(s);
   EXPECT_TRUE(texts.contains("REFUNDS APPLIED REPORT"));
   EXPECT_EQ(texts.mid(texts.size() - 4), QStringList({"Total Refunds:", "      0", "Total Amount:", "$.00"}));
 }
@@ -168,7 +164,7 @@ TEST_F(RefundReportsTest, PaidRefundBlocksSplitByBodyAndTotalTheRecordedRefunds)
     SetUpPaidRefundsSurface(s);
     DrawPaidRefunds(s, h, refunds);
     s.endDoc();
-    const QStringList texts = Texts(s);
+    const QStringList texts = PrintedTexts(s);
     EXPECT_TRUE(texts.contains("Transactions From 4/15/2019 To 4/30/2019"));
     EXPECT_TRUE(texts.contains("Bill #:    123-2  "));
     EXPECT_TRUE(texts.contains("Bill #:     27    "));

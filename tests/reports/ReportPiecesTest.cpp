@@ -5,6 +5,7 @@
 #include "db/Dates.h"
 #include "reports/Copies.h"
 #include "reports/FixedText.h"
+#include "reports/ProgressDisplay.h"
 #include "reports/ReportDates.h"
 #include "shell/Globals.h"
 #include "support/ScriptedPrompter.h"
@@ -92,4 +93,36 @@ TEST(ReportPieces, DateBoxesAreRewrittenOrRefusedInTurn) {
   EXPECT_EQ(range->first, QDate(2019, 1, 5));
   EXPECT_EQ(range->second, QDate(2019, 2, 28));
   EXPECT_EQ(end.text(), "02/28/2019");
+}
+
+// The progress boxes show the first row at once, then at most one row a pace;
+// a forced row, and the end of a run, show the last row given.
+TEST(ReportPieces, ProgressBoxesArePacedAndEndOnTheLastRow) {
+  QWidget window;
+  ProgressDisplay progress(&window, 60 * 60 * 1000);
+  QLineEdit* txtName = progress.box("txtName", 960, 2760, 3255, 30);
+  QLineEdit* txtMap = progress.add(new QLineEdit(&window));
+  EXPECT_TRUE(txtName->isHidden());
+  EXPECT_TRUE(txtMap->isHidden());
+  EXPECT_FALSE(txtName->isEnabled());
+  EXPECT_TRUE(txtName->font().bold());
+
+  progress.show();
+  EXPECT_FALSE(txtName->isHidden());
+  EXPECT_FALSE(txtMap->isHidden());
+  progress.row({{txtName, "FIRST"}, {txtMap, "1"}});
+  progress.row({{txtName, "SECOND"}, {txtMap, "2"}});
+  EXPECT_EQ(txtName->text(), "FIRST");  // not due yet
+  progress.finish();
+  EXPECT_EQ(txtName->text(), "SECOND");
+  EXPECT_EQ(txtMap->text(), "2");
+  progress.row({{txtName, "THIRD"}}, true);
+  EXPECT_EQ(txtName->text(), "THIRD");
+  progress.finish();  // nothing waiting
+  EXPECT_EQ(txtName->text(), "THIRD");
+
+  // A new run shows its first row at once.
+  progress.show();
+  progress.row({{txtName, "NEXT RUN"}});
+  EXPECT_EQ(txtName->text(), "NEXT RUN");
 }

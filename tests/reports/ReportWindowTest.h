@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/PrintJobs.h"
+#include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "support/District.h"
 #include "support/ScriptedPrompter.h"
@@ -82,4 +83,31 @@ class ReportWindowTest : public ::testing::Test {
   ScriptedPrompter prompts;
   QPointer<Window> window;
   std::vector<Job> jobs;
+};
+
+// A report task window opened the way the main menu opens it (one instance,
+// by its name), with the prompts scripted. Print jobs are recorded where a
+// test wants them (support/PrintedJobs).
+template <class Window>
+class TaskReportWindowTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (const QString& name : {Name(), QStringLiteral("frmPrintPreview")})
+      if (QWidget* w = ExistingTaskWindow(name)) delete w;
+    gBatchPrint = false;
+  }
+  static QString Name() { return QString::fromLatin1(Window::staticMetaObject.className()); }
+  static Window* Open() {
+    ShowTaskWindow(Name());
+    return TaskWindowAs<Window>(Name());
+  }
+  // Whether the window has closed itself (once the pending deletes are done).
+  static bool Closed() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ExistingTaskWindow(Name()) == nullptr;
+  }
+
+  TestDistrict district;
+  Db& db = district.db();
+  ScriptedPrompter prompts;
 };

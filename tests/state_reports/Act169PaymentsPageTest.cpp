@@ -2,6 +2,7 @@
 
 #include "platform/Surface.h"
 #include "state_reports/Act169PaymentsPage.h"
+#include "support/PrintedJobs.h"
 
 namespace {
 
@@ -26,13 +27,6 @@ RecordingSurface Landscape() {
   RecordingSurface s;
   s.setOrientation(PageOrientation::Landscape);
   return s;
-}
-
-QStringList Texts(const RecordingSurface& s, int page = 0) {
-  QStringList out;
-  for (const auto& t : s.texts)
-    if (page == 0 || t.page == page) out << t.text;
-  return out;
 }
 
 // The second-column texts of the table (the transaction numbers).
@@ -115,7 +109,7 @@ TEST(Act169PaymentsPage, EightSlotsOfRowsThenEmptyRows) {
     EXPECT_EQ(Transactions(s).size(), c.dataRows);
     // Eight row slots, each with its rule, and four for line 17 and its total.
     EXPECT_EQ(RowRules(s, 1), 8 + 2 + 4 + 1);
-    const QStringList texts = Texts(s);
+    const QStringList texts = PrintedTexts(s);
     const QString total = c.body == Body::Municipal ? "$123.00" : "$103.00";
     EXPECT_EQ(texts.count(total), 2);  // the "Total" row and line 16
     EXPECT_EQ(texts.contains("SEE ATTACHED ADDENDUM"), c.addendum && c.body == Body::School);
@@ -192,7 +186,7 @@ TEST(Act169PaymentsAddendum, ListsEveryRowWithTheTotal) {
   for (const auto& r : Act169PaymentRows(Body::School, f)) expected << r.transaction;
   EXPECT_EQ(expected.size(), 10);
   EXPECT_EQ(Transactions(s), expected);
-  const QStringList texts = Texts(s);
+  const QStringList texts = PrintedTexts(s);
   EXPECT_TRUE(texts.contains("C. Payment of Taxes (ADDENDUM)"));
   EXPECT_EQ(texts.count("$103.00"), 1);
   EXPECT_FALSE(texts.contains("15."));
@@ -221,12 +215,12 @@ TEST(Act169PaymentsAddendum, ALongListGoesOnOverSheets) {
   ASSERT_GT(s.pages, 1);
   EXPECT_EQ(Transactions(s).size(), 60);
   for (int p = 1; p <= s.pages; ++p) {
-    const QStringList texts = Texts(s, p);
+    const QStringList texts = PrintedTexts(s, p);
     EXPECT_TRUE(texts.contains("C. Payment of Taxes (ADDENDUM)")) << p;
     EXPECT_TRUE(texts.contains("TOTAL ALL TAXES")) << p;
   }
-  EXPECT_EQ(Texts(s).count("Total"), 1);
-  EXPECT_TRUE(Texts(s, s.pages).contains("Total"));
+  EXPECT_EQ(PrintedTexts(s).count("Total"), 1);
+  EXPECT_TRUE(PrintedTexts(s, s.pages).contains("Total"));
   // Nothing passes the bottom of a sheet.
   for (const auto& t : s.texts) EXPECT_LE(t.y + s.textHeight(), s.pageHeight() + 1) << t.text.toStdString();
   for (const auto& l : s.lines) EXPECT_LE(std::max(l.y1, l.y2), s.pageHeight());

@@ -6,71 +6,15 @@
 #include "distribution/Distribution.h"
 #include "platform/PrintJobs.h"
 #include "platform/Printers.h"
+#include "reports/ReportWindowTest.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "state_reports/frmAct169Report.h"
-#include "support/District.h"
-#include "support/ScriptedPrompter.h"
+#include "support/PrintedJobs.h"
 
 namespace {
 
-// Print jobs opened while it lives, kept as recordings.
-class Jobs {
- public:
-  Jobs() {
-    setPrintJobFactory([this](PrinterRole, const QString&) -> std::unique_ptr<Surface> {
-      return std::make_unique<Kept>(*this);
-    });
-  }
-  ~Jobs() { setPrintJobFactory({}); }
-  struct Job {
-    QStringList texts;
-    int pages = 0;
-    bool finished = false;
-    PageOrientation orientation = PageOrientation::Portrait;
-  };
-  std::vector<Job> jobs;
-
- private:
-  class Kept : public RecordingSurface {
-   public:
-    explicit Kept(Jobs& owner) : owner_(owner) {}
-    ~Kept() override {
-      Job j;
-      for (const auto& t : texts) j.texts << t.text;
-      j.pages = pages;
-      j.finished = finished;
-      j.orientation = orientation();
-      owner_.jobs.push_back(j);
-    }
-
-   private:
-    Jobs& owner_;
-  };
-};
-
-const QString kName = QStringLiteral("frmAct169Report");
-
-frmAct169Report* Open() {
-  ShowTaskWindow(kName);
-  return TaskWindowAs<frmAct169Report>(kName);
-}
-
-bool Closed() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  return ExistingTaskWindow(kName) == nullptr;
-}
-
-class Act169Window : public ::testing::Test {
- protected:
-  void TearDown() override {
-    for (const QString& name : {kName, QStringLiteral("frmPrintPreview")})
-      if (QWidget* w = ExistingTaskWindow(name)) delete w;
-  }
-  TestDistrict district;
-  Db& db = district.db();
-  ScriptedPrompter prompts;
-};
+using Act169Window = TaskReportWindowTest<frmAct169Report>;
 
 TEST_F(Act169Window, OpensIdleWithTheOfficesBodies) {
   auto* w = Open();
@@ -99,7 +43,7 @@ TEST_F(Act169Window, OpensIdleWithTheOfficesBodies) {
 }
 
 TEST_F(Act169Window, MonthAndReportTypeAreChecked) {
-  Jobs jobs;
+  PrintedJobs jobs;
   auto* w = Open();
   w->cboMonth->setEditText("march");
   w->cmdPrintPreview_Click();
@@ -119,13 +63,13 @@ TEST_F(Act169Window, MonthAndReportTypeAreChecked) {
 }
 
 TEST_F(Act169Window, AReportTypeOutsideTheListPrintsNoPage) {
-  Jobs jobs;
+  PrintedJobs jobs;
   auto* w = Open();
   w->cboMonth->setEditText("April");
   w->cboReportType->setEditText("Borough");
   w->cmdPrint_Click();
   ASSERT_EQ(jobs.jobs.size(), 1u);
-  EXPECT_TRUE(jobs.jobs[0].texts.isEmpty());
+  EXPECT_TRUE(jobs.jobs[0].texts.empty());
   ASSERT_EQ(prompts.log.size(), 1u);
   EXPECT_EQ(prompts.log[0].request.text, "Printing Complete.");
   EXPECT_EQ(prompts.log[0].request.title, "Print Act 169 Report");
@@ -133,7 +77,7 @@ TEST_F(Act169Window, AReportTypeOutsideTheListPrintsNoPage) {
 }
 
 TEST_F(Act169Window, NoLetterPrinterClosesTheWindow) {
-  Jobs jobs;
+  PrintedJobs jobs;
   db.exec("DELETE FROM tbl_Printers WHERE PrinterType = 'Letter'");
   auto* w = Open();
   w->cboMonth->setEditText("bad");  // not even looked at
@@ -145,7 +89,7 @@ TEST_F(Act169Window, NoLetterPrinterClosesTheWindow) {
 }
 
 TEST_F(Act169Window, AMissingOfficeRowIsNamedAndTheWindowCloses) {
-  Jobs jobs;
+  PrintedJobs jobs;
   db.exec("DELETE FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'");
   Open();
   QCoreApplication::processEvents();
@@ -157,7 +101,7 @@ TEST_F(Act169Window, AMissingOfficeRowIsNamedAndTheWindowCloses) {
 }
 
 TEST_F(Act169Window, PreviewThenPrintFromThePreview) {
-  Jobs jobs;
+  PrintedJobs jobs;
   auto* w = Open();
   w->cboMonth->setCurrentIndex(3);
   w->cboReportType->setCurrentIndex(2);
@@ -172,10 +116,10 @@ TEST_F(Act169Window, PreviewThenPrintFromThePreview) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(ExistingTaskWindow("frmPrintPreview") == nullptr || ExistingTaskWindow("frmPrintPreview")->isHidden());
   const auto& job = jobs.jobs[0];
-  EXPECT_EQ(job.orientation, PageOrientation::Landscape);
-  EXPECT_TRUE(job.texts.contains("School Report"));
-  EXPECT_TRUE(job.texts.contains("For The Month Of April, 2019"));
-  EXPECT_TRUE(job.texts.contains("C. Payment of Taxes"));
+  EXPECT_EQ(job.orientation(), PageOrientation::Landscape);
+  EXPECT_TRUE(PrintedTexts(job).contains("School Report"));
+  EXPECT_TRUE(PrintedTexts(job).contains("For The Month Of April, 2019"));
+  EXPECT_TRUE(PrintedTexts(job).contains("C. Payment of Taxes"));
   EXPECT_EQ(job.pages, 2);
   EXPECT_TRUE(Closed());
 }
@@ -183,7 +127,7 @@ TEST_F(Act169Window, PreviewThenPrintFromThePreview) {
 // After the report, the ticked support documents print through their own
 // windows: the municipal report still says it is done, once per distribution.
 TEST_F(Act169Window, SupportDocumentsFollowAPrintedReport) {
-  Jobs jobs;
+  PrintedJobs jobs;
   for (Body b : kBodies) DistributeBody(db, {b, 1, QDate(2019, 4, 16), QDate(2019, 4, 16)});
   auto* w = Open();
   w->cboMonth->setCurrentIndex(3);
@@ -193,8 +137,8 @@ TEST_F(Act169Window, SupportDocumentsFollowAPrintedReport) {
   w->cmdPrint_Click();
   ASSERT_EQ(jobs.jobs.size(), 3u);
   // Jobs are kept as they end; the report's own ends last.
-  EXPECT_TRUE(jobs.jobs[2].texts.contains("C. Payment of Taxes"));
-  EXPECT_TRUE(jobs.jobs[2].texts.contains("RE - 01"));
+  EXPECT_TRUE(PrintedTexts(jobs.jobs[2]).contains("C. Payment of Taxes"));
+  EXPECT_TRUE(PrintedTexts(jobs.jobs[2]).contains("RE - 01"));
   QStringList messages;
   for (const auto& p : prompts.log) messages << p.request.title + ": " + p.request.text;
   EXPECT_EQ(messages, QStringList({"Print Distribution Report: Printing Complete.",

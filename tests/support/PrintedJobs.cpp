@@ -19,3 +19,10 @@ PrintedJobs::PrintedJobs() {
 }
 
 PrintedJobs::~PrintedJobs() { setPrintJobFactory({}); }
+
+QStringList PrintedTexts(const RecordingSurface& s, int page) {
+  QStringList texts;
+  for (const auto& t : s.texts)
+    if (page == 0 || t.page == page) texts << t.text;
+  return texts;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <deque>
 
 #include "platform/PrintJobs.h"
@@ -21,3 +22,7 @@ class PrintedJobs {
   std::deque<RecordingSurface> jobs;
   std::deque<QString> names;
 };
+
+// The texts a surface printed, in drawing order: all of them, or those of one
+// page (numbered from 1).
+QStringList PrintedTexts(const RecordingSurface& s, int page = 0);

@@ -1,8 +1,10 @@
 #pragma once
 #include <QColor>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // A font as the drawing calls name it: "Arial", "Courier New", sizes in points.
 struct SurfaceFont {
@@ -128,6 +130,18 @@ class Surface {
 
  private:
   bool ensurePage();  // false once the document has ended
+  // The metrics of the current font. Building a font and its metrics costs
+  // more than measuring a text, so the surface keeps those of the last few
+  // fonts it measured with, keyed by every field of the font. Measurement
+  // needs no paint device: the fonts are sized in pixels (one pixel is one
+  // twip), which is the same on every device, so the metrics hold for any
+  // printer or screen the surface draws on.
+  const QFontMetricsF& metrics() const;
+  struct MeasuredFont {
+    SurfaceFont font;
+    QFontMetricsF metrics;
+  };
+  mutable std::vector<MeasuredFont> measured_;  // most recently used first
 
   double x_ = 0;
   double y_ = 0;

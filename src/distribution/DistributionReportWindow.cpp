@@ -150,10 +150,10 @@ void DistributionReportWindow::cmdPrint_Click() {
   const auto data = readReport(*number);
   if (!data) return;
   progress_->reveal();
-  PrintDistributionReport(*data, copies, Clock::today(), windowTitle(),
+  const bool printed = PrintDistributionReport(*data, copies, Clock::today(), windowTitle(),
                           [this](const DistributionReportRow& row, bool voided) { showRow(row, voided); });
   progress_->finish();
-  if (!gBatchPrint) MsgBox(QStringLiteral("Printing Complete."), MsgButtons::Ok, MsgIcon::None, kReportTitle);
+  if (!gBatchPrint) SayPrintingComplete(printed, QStringLiteral("Printing Complete."), kReportTitle);
   DistributionWindow::Close(this);
 }
 

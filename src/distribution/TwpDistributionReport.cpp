@@ -348,7 +348,7 @@ DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& da
   return totals;
 }
 
-void PrintTwpDistributionReport(const TwpReportData& data, int copies, const QDate& today,
+bool PrintTwpDistributionReport(const TwpReportData& data, int copies, const QDate& today,
                                 const QString& documentName, const ReportRowDrawn& drawn) {
   for (int copy = 1; copy <= copies; ++copy) {
     auto job = openPrintJob(PrinterRole::Letter, documentName);
@@ -356,5 +356,7 @@ void PrintTwpDistributionReport(const TwpReportData& data, int copies, const QDa
     DrawTwpDistributionReport(*job, data, today, drawn);
     job->newPage();
     job->endDoc();
+    if (!job->ok()) return false;  // said once; the next copies would fail the same way
   }
+  return true;
 }

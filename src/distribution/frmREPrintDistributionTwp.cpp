@@ -113,7 +113,7 @@ void frmREPrintDistributionTwp::cmdPrint_Click() {
     if (!asked) return;
     copies = *asked;
   }
-  PrintTwpDistributionReport(*data, copies, Clock::today(), windowTitle(),
+  const bool printed = PrintTwpDistributionReport(*data, copies, Clock::today(), windowTitle(),
                              [this](const DistributionReportRow& row, bool voided) {
                                if (voided) txtVoid->setText(QStringLiteral("V"));
                                progress_->show({{txtRecnum, row.recnum},
@@ -122,6 +122,6 @@ void frmREPrintDistributionTwp::cmdPrint_Click() {
                                                 {txtName, row.name}});
                              });
   progress_->finish();
-  MsgBox(QStringLiteral("Printing Complete."), MsgButtons::Ok, MsgIcon::None, kReportTitle);
+  SayPrintingComplete(printed, QStringLiteral("Printing Complete."), kReportTitle);
   DistributionWindow::Close(this);
 }

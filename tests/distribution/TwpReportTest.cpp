@@ -395,6 +395,20 @@ TEST_F(TwpReportTest, WindowCopiesQuestionAndBatch) {
   EXPECT_EQ(prompts.texts(), QStringList({"Printing Complete."}));
   EXPECT_EQ(printed.jobs.size(), 1u);
   EXPECT_TRUE(Closed(b));
+
+  // A printer that cannot be opened: the first copy fails (and says so), no
+  // further copy is tried and the run does not say it printed.
+  prompts.clear();
+  printed.jobs.clear();
+  printed.printerOpens = false;
+  auto f = OpenWindow<frmREPrintDistributionTwp>("frmREPrintDistributionTwp");
+  f->txtPrintDisbNum->setText("1");
+  prompts.type("3");
+  f->cmdPrint_Click();
+  EXPECT_EQ(prompts.texts(), QStringList({"Enter the number of distribution reports to print:"}));
+  ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_FALSE(printed.jobs[0].ok());
+  EXPECT_TRUE(Closed(f));
 }
 
 TEST_F(TwpReportTest, WindowRefusesAndReportsMissingRows) {

@@ -90,6 +90,34 @@ void BM_LeftForCollectionRun(benchmark::State& state) {
 }
 BENCHMARK(BM_LeftForCollectionRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The same run on a surface that measures as the recording surface does but
+// keeps nothing: the report's own cost, without the storing of every text run
+// (some four million on this district) that the recording surface does for tests.
+class UnrecordedSurface : public RecordingSurface {
+ public:
+  qint64 runs = 0;
+
+ protected:
+  void drawText(double, double, const QString&, const SurfaceFont&, const QColor&) override { ++runs; }
+  void drawLine(double, double, double, double, const QColor&, int) override {}
+  void drawRect(double, double, double, double, const QColor&, int, std::optional<QColor>) override {}
+};
+
+void BM_LeftForCollectionRunUnrecorded(benchmark::State& state) {
+  large();
+  QString missing;
+  const LfcOffice office = *ReadLfcOffice(gConnection, &missing);
+  const bool preview = state.range(0) != 0;
+  for (auto _ : state) {
+    UnrecordedSurface s;
+    if (preview) s.setOrientation(PageOrientation::Landscape);
+    DrawLeftForCollectionReport(gConnection, s, office, LfcLayout{preview}, QStringLiteral("04/15/2019"));
+    state.counters["pages"] = s.pages;
+    state.counters["texts"] = double(s.runs);
+  }
+}
+BENCHMARK(BM_LeftForCollectionRunUnrecorded)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 void BM_BareSelectReturns(benchmark::State& state) {
   large();
   const bool withAddresses = state.range(0) != 0;

@@ -308,6 +308,7 @@ void frmRECertification::cmdPrint_Click() {
     --gReceiptCopies;
   }
   job->endDoc();
+  if (!job->ok()) return;  // not printed: nothing recorded, the entries stay for another try
 
   if (!chkReprint->isChecked()) {
     const Row& master = Bill->bill.master;

@@ -146,6 +146,7 @@ void frmREPrintSecondNotices::cmdOK_Click() {
 
   const QDate today = Clock::today();
   const QString mailDate = txtMailDate->text();
+  bool printed = true;
   if (!run.letters.empty()) {
     auto job = openPrintJob(PrinterRole::Letter, windowTitle());
     job->setOrientation(PageOrientation::Portrait);
@@ -159,10 +160,12 @@ void frmREPrintSecondNotices::cmdOK_Click() {
       job->newPage();
     }
     job->endDoc();
+    printed = job->ok();
   }
 
-  MsgBox(QStringLiteral("Printing Complete - %1 printed.").arg(run.letters.size()), MsgButtons::Ok, MsgIcon::None,
-         kRunTitle);
+  if (!SayPrintingComplete(printed, QStringLiteral("Printing Complete - %1 printed.").arg(run.letters.size()),
+                           kRunTitle))
+    return;
   for (QLineEdit* box : {txtSControl, txtNumberOfMailers, txtDistrict, txtWard, txtControl, txtName}) box->clear();
   txtSControl->setFocus();
 }

@@ -136,7 +136,8 @@ void frmREPrintTaxBills::cmdOK_Click() {
   if (!job) return;
   PrintBill(*job, read.data, *MarginTwips(txtLeftMargin->text()), *MarginTwips(txtTopMargin->text()));
   job->endDoc();
-  MsgBox(QStringLiteral("Printing Complete."), MsgButtons::Ok, MsgIcon::None, QString::fromLatin1(kTaxBillsTitle));
+  if (!SayPrintingComplete(job->ok(), QStringLiteral("Printing Complete."), QString::fromLatin1(kTaxBillsTitle)))
+    return;
   ClearBill();
 }
 

@@ -465,7 +465,7 @@ DistributionTotals DrawDistributionReport(Surface& s, const DistributionReportDa
   return totals;
 }
 
-void PrintDistributionReport(const DistributionReportData& data, int copies, const QDate& today,
+bool PrintDistributionReport(const DistributionReportData& data, int copies, const QDate& today,
                              const QString& documentName, const ReportRowDrawn& drawn) {
   if (data.body == Body::County) {
     // One document holds every copy.
@@ -476,7 +476,7 @@ void PrintDistributionReport(const DistributionReportData& data, int copies, con
       job->newPage();
     }
     job->endDoc();
-    return;
+    return job->ok();
   }
   for (int copy = 1; copy <= copies; ++copy) {
     auto job = openPrintJob(PrinterRole::Letter, documentName);
@@ -484,5 +484,7 @@ void PrintDistributionReport(const DistributionReportData& data, int copies, con
     DrawDistributionReport(*job, data, today, false, drawn);
     job->newPage();
     job->endDoc();
+    if (!job->ok()) return false;  // said once; the next copies would fail the same way
   }
+  return true;
 }

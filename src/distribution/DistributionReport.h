@@ -190,6 +190,7 @@ DistributionTotals DrawDistributionReport(Surface& s, const DistributionReportDa
 void SetUpDistributionReportPage(Surface& s);
 
 // Prints `copies` copies on letter print jobs named `documentName`: the county
-// as one job for all copies, the school as one job per copy.
-void PrintDistributionReport(const DistributionReportData& data, int copies, const QDate& today,
+// as one job for all copies, the school as one job per copy. False when a job
+// could not be printed (it said so; no further copy is tried).
+bool PrintDistributionReport(const DistributionReportData& data, int copies, const QDate& today,
                              const QString& documentName, const ReportRowDrawn& drawn = {});

@@ -101,10 +101,10 @@ void DistributionReportWindow::cmdPrint_Click() {
   const auto data = readReport(*number);
   if (!data) return;
   progress_.show();
-  PrintDistributionReport(*data, copies, Clock::today(), windowTitle(),
+  const bool printed = PrintDistributionReport(*data, copies, Clock::today(), windowTitle(),
                           [this](const DistributionReportRow& row, bool voided) { showRow(row, voided); });
   progress_.finish();
-  if (!gBatchPrint) MsgBox(QStringLiteral("Printing Complete."), MsgButtons::Ok, MsgIcon::None, kReportTitle);
+  if (!gBatchPrint) SayPrintingComplete(printed, QStringLiteral("Printing Complete."), kReportTitle);
   WindowSupport::Close(this);
 }
 

@@ -133,10 +133,19 @@ QString TwpBillText(const QString& billNo, qint64 adjNo) {
 }
 
 QString FitTwpName(const Surface& s, const QString& name, double amountRight, const QString& amountText) {
-  QString fitted = name.trimmed();
+  const QString trimmed = name.trimmed();
   const double limit = amountRight - s.textWidth(amountText) - 100;
-  while (!fitted.isEmpty() && 3300 + s.textWidth(fitted) > limit) fitted.chop(1);
-  return fitted;
+  auto fits = [&](qsizetype length) { return 3300 + s.textWidth(trimmed.left(length)) <= limit; };
+  if (fits(trimmed.size())) return trimmed;
+  // The longest beginning that fits, found by halving: a longer beginning is
+  // never narrower, so this is the cut one character at a time would reach.
+  qsizetype fitting = 0;              // fits, or is the empty name
+  qsizetype tooLong = trimmed.size();  // does not fit
+  while (tooLong - fitting > 1) {
+    const qsizetype middle = fitting + (tooLong - fitting) / 2;
+    (fits(middle) ? fitting : tooLong) = middle;
+  }
+  return trimmed.left(fitting);
 }
 
 QStringList TwpSummaryLines(const TwpReportOffice& office, const DistributionTotals& t) {
@@ -332,7 +341,7 @@ DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& da
   return totals;
 }
 
-void PrintTwpDistributionReport(const TwpReportData& data, int copies, const QDate& today,
+bool PrintTwpDistributionReport(const TwpReportData& data, int copies, const QDate& today,
                                 const QString& documentName, const ReportRowDrawn& drawn) {
   for (int copy = 1; copy <= copies; ++copy) {
     auto job = openPrintJob(PrinterRole::Letter, documentName);
@@ -340,5 +349,7 @@ void PrintTwpDistributionReport(const TwpReportData& data, int copies, const QDa
     DrawTwpDistributionReport(*job, data, today, drawn);
     job->newPage();
     job->endDoc();
+    if (!job->ok()) return false;  // said once; the next copies would fail the same way
   }
+  return true;
 }

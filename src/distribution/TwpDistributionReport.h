@@ -70,6 +70,7 @@ DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& da
                                              const ReportRowDrawn& drawn = {});
 // Sets a print job up for the report: landscape letter, line width 5, Arial 9 bold.
 void SetUpTwpReportPage(Surface& s);
-// Prints `copies` copies, each its own letter print job.
-void PrintTwpDistributionReport(const TwpReportData& data, int copies, const QDate& today,
+// Prints `copies` copies, each its own letter print job. False when a job
+// could not be printed (it said so; no further copy is tried).
+bool PrintTwpDistributionReport(const TwpReportData& data, int copies, const QDate& today,
                                 const QString& documentName, const ReportRowDrawn& drawn = {});

@@ -115,7 +115,7 @@ void frmREPrintDistributionRefunds::cmdPrint_Click() {
   job->newPage();
   job->endDoc();
   progress_.finish();
-  MsgBox(QStringLiteral("Printing Complete"), MsgButtons::Ok, MsgIcon::None, kTitle);
+  SayPrintingComplete(job->ok(), QStringLiteral("Printing Complete"), kTitle);
   WindowSupport::Close(this);
 }
 

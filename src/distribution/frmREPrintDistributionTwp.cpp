@@ -70,7 +70,7 @@ void frmREPrintDistributionTwp::cmdPrint_Click() {
     if (!asked) return;
     copies = *asked;
   }
-  PrintTwpDistributionReport(*data, copies, Clock::today(), windowTitle(),
+  const bool printed = PrintTwpDistributionReport(*data, copies, Clock::today(), windowTitle(),
                              [this](const DistributionReportRow& row, bool voided) {
                                if (voided) txtVoid->setText(QStringLiteral("V"));
                                progress_.row({{txtRecnum, row.recnum},
@@ -80,6 +80,6 @@ void frmREPrintDistributionTwp::cmdPrint_Click() {
                                               {txtName, row.name}});
                              });
   progress_.finish();
-  MsgBox(QStringLiteral("Printing Complete."), MsgButtons::Ok, MsgIcon::None, kReportTitle);
+  SayPrintingComplete(printed, QStringLiteral("Printing Complete."), kReportTitle);
   WindowSupport::Close(this);
 }

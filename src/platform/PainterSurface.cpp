@@ -104,15 +104,20 @@ bool PrinterSurface::setDuplex(bool on) {
   return printer_->duplex() == wanted;
 }
 
+void PrinterSurface::fail(const QString& what) {
+  if (failed()) return;
+  setFailed();
+  const QString target = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName()
+                                                                         : printer_->printerName();
+  MsgBox(QStringLiteral("Printing failed: %1 %2.").arg(target, what), MsgButtons::Ok, MsgIcon::Critical,
+         QStringLiteral("Printer Error"));
+}
+
 void PrinterSurface::beginPage(int pageNumber) {
-  if (failed_) return;
+  if (failed()) return;
   if (pageNumber == 1 || !painter_.isActive()) {
     if (!painter_.begin(printer_.get())) {
-      failed_ = true;
-      const QString target = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName()
-                                                                             : printer_->printerName();
-      MsgBox(QStringLiteral("Printing failed: %1 could not be opened.").arg(target), MsgButtons::Ok,
-             MsgIcon::Critical, QStringLiteral("Printer Error"));
+      fail(QStringLiteral("could not be opened"));
       return;
     }
   } else {
@@ -142,7 +147,7 @@ void PrinterSurface::drawImage(const QImage& image, double x, double y, double w
 }
 
 void PrinterSurface::finish() {
-  if (painter_.isActive()) painter_.end();
+  if (painter_.isActive() && !painter_.end()) fail(QStringLiteral("could not be finished"));
 }
 
 void PrinterSurface::abandon() {

@@ -58,9 +58,9 @@ class PrinterSurface : public Surface {
 
  private:
   void applyLayout();
+  void fail(const QString& what);  // says so once and marks the job failed
   std::unique_ptr<QPrinter> printer_;
   QPainter painter_;
-  bool failed_ = false;  // the job could not be started; said once
 };
 
 // The pages of a print preview: drawn pages are kept as lists of drawing steps

@@ -1,7 +1,7 @@
 #include "platform/Surface.h"
 
 #include <QFontDatabase>
-#include <QFontMetricsF>
+#include <algorithm>
 
 QString Surface::familyFor(const QString& name) {
   const QString n = name.trimmed().toLower();
@@ -26,13 +26,21 @@ QFont Surface::qtFont(const SurfaceFont& f) {
   return font;
 }
 
-double Surface::textWidth(const QString& text) const {
-  return QFontMetricsF(qtFont(font_)).horizontalAdvance(text);
+const QFontMetricsF& Surface::metrics() const {
+  constexpr size_t kKept = 4;  // a report mixes two or three fonts
+  auto hit = std::find_if(measured_.begin(), measured_.end(), [&](const MeasuredFont& m) { return m.font == font_; });
+  if (hit == measured_.end()) {
+    if (measured_.size() == kKept) measured_.pop_back();
+    measured_.insert(measured_.begin(), MeasuredFont{font_, QFontMetricsF(qtFont(font_))});
+  } else if (hit != measured_.begin()) {
+    std::rotate(measured_.begin(), hit, hit + 1);
+  }
+  return measured_.front().metrics;
 }
 
-double Surface::textHeight(const QString&) const {
-  return QFontMetricsF(qtFont(font_)).height();
-}
+double Surface::textWidth(const QString& text) const { return metrics().horizontalAdvance(text); }
+
+double Surface::textHeight(const QString&) const { return metrics().height(); }
 
 bool Surface::ensurePage() {
   if (ended_) return false;

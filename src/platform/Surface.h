@@ -1,8 +1,10 @@
 #pragma once
 #include <QColor>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // A font as the drawing calls name it: "Arial", "Courier New", sizes in points.
 struct SurfaceFont {
@@ -87,6 +89,11 @@ class Surface {
   // The page number being drawn (1 on the first page), as a page heading prints it.
   int page() const { return std::max(1, pagesStarted_) + (pendingNewPage_ ? 1 : 0); }
   bool ended() const { return ended_; }
+  // False once the job could not reach its printer (the printer could not be
+  // opened, or the document not finished); the surface has then said so
+  // itself. A run asks after endDoc() and neither reports success nor records
+  // anything as printed when it is false. A job that drew nothing is ok.
+  bool ok() const { return !failed_; }
 
   // Printable area in twips.
   virtual double pageWidth() const = 0;
@@ -125,9 +132,24 @@ class Surface {
   virtual void finish() = 0;
   // The backend's side of abortDoc(); by default the job simply ends.
   virtual void abandon() { finish(); }
+  // A backend whose job failed says so once and calls this.
+  void setFailed() { failed_ = true; }
+  bool failed() const { return failed_; }
 
  private:
   bool ensurePage();  // false once the document has ended
+  // The metrics of the current font. Building a font and its metrics costs
+  // more than measuring a text, so the surface keeps those of the last few
+  // fonts it measured with, keyed by every field of the font. Measurement
+  // needs no paint device: the fonts are sized in pixels (one pixel is one
+  // twip), which is the same on every device, so the metrics hold for any
+  // printer or screen the surface draws on.
+  const QFontMetricsF& metrics() const;
+  struct MeasuredFont {
+    SurfaceFont font;
+    QFontMetricsF metrics;
+  };
+  mutable std::vector<MeasuredFont> measured_;  // most recently used first
 
   double x_ = 0;
   double y_ = 0;
@@ -140,6 +162,7 @@ class Surface {
   int pagesStarted_ = 0;
   bool pendingNewPage_ = false;
   bool ended_ = false;
+  bool failed_ = false;
   PageOrientation orientation_ = PageOrientation::Portrait;
   int paperSize_ = 1;  // letter
   bool duplex_ = false;
@@ -191,6 +214,9 @@ class RecordingSurface : public Surface {
   bool aborted = false;
   // Two-sided printing: whether this surface grants it (a test may refuse it).
   bool grantsDuplex = true;
+  // False stands for a printer that cannot be opened: the first page fails,
+  // nothing is recorded and the job is not ok().
+  bool opens = true;
   bool setDuplex(bool on) override {
     Surface::setDuplex(on);
     return grantsDuplex;
@@ -204,20 +230,23 @@ class RecordingSurface : public Surface {
   QString allText() const;
 
  protected:
-  void beginPage(int pageNumber) override { pages = pageNumber; }
+  void beginPage(int pageNumber) override {
+    if (!opens) setFailed();
+    if (!failed()) pages = pageNumber;
+  }
   void drawText(double x, double y, const QString& text, const SurfaceFont& font,
                 const QColor& color) override {
-    texts.push_back({pages, x, y, text, font, color});
+    if (!failed()) texts.push_back({pages, x, y, text, font, color});
   }
   void drawLine(double x1, double y1, double x2, double y2, const QColor&, int width) override {
-    lines.push_back({pages, x1, y1, x2, y2, width});
+    if (!failed()) lines.push_back({pages, x1, y1, x2, y2, width});
   }
   void drawRect(double x1, double y1, double x2, double y2, const QColor&, int,
                 std::optional<QColor> fill) override {
-    rects.push_back({pages, x1, y1, x2, y2, fill});
+    if (!failed()) rects.push_back({pages, x1, y1, x2, y2, fill});
   }
   void drawImage(const QImage&, double x, double y, double w, double h) override {
-    images.push_back({pages, x, y, w, h});
+    if (!failed()) images.push_back({pages, x, y, w, h});
   }
   void finish() override { finished = true; }
   void abandon() override { aborted = true; }

@@ -150,7 +150,7 @@ void frmREPrintAddressReport::cmdPrint_Click() {
   } else if (auto job = openPrintJob(PrinterRole::Letter, kCaption)) {
     Draw(*job, header, entries);
     job->endDoc();
-    MsgBox(QStringLiteral("Printing complete."), MsgButtons::Ok, MsgIcon::None, kCaption);
+    SayPrintingComplete(job->ok(), QStringLiteral("Printing complete."), kCaption);
   }
   close();
 }

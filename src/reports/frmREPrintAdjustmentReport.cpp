@@ -197,8 +197,7 @@ void frmREPrintAdjustmentReport::cmdPrint_Click() {
   draw(*job, *run);
   job->newPage();
   job->endDoc();
-  if (!gBatchPrint)
-    MsgBox(QStringLiteral("Printing complete."), MsgButtons::Ok, MsgIcon::None, kTitle);
+  if (!gBatchPrint) SayPrintingComplete(job->ok(), QStringLiteral("Printing complete."), kTitle);
   WindowSupport::Close(this);
 }
 

@@ -88,6 +88,7 @@ void frmREPrintPaidRefunds::cmdPrint_Click() {
     return;
   }
   progress.show();
+  bool printed = false;
   if (auto job = openPrintJob(PrinterRole::Letter, kCaption)) {
     SetUpPaidRefundsSurface(*job);
     auto show = [this](const RefundOfPaidBill& r, bool force) {
@@ -98,8 +99,9 @@ void frmREPrintPaidRefunds::cmdPrint_Click() {
     DrawPaidRefunds(*job, header, refunds, [&](const RefundOfPaidBill& r) { show(r, false); });
     show(refunds.back(), true);
     job->endDoc();
+    printed = job->ok();
   }
-  MsgBox(QStringLiteral("Printing Complete"), MsgButtons::Ok, MsgIcon::None, kMessageTitle);
+  SayPrintingComplete(printed, QStringLiteral("Printing Complete"), kMessageTitle);
   close();
 }
 

@@ -251,6 +251,7 @@ void frmREPrintReceiptReport::cmdPrint_Click() {
   progress.show();
   const auto run = ReadRun(*range);
   if (!run) return;
+  bool printed = true;
   if (*copies > 0) {
     if (auto job = openPrintJob(PrinterRole::Letter, kCaption)) {
       SetUpReceiptReportSurface(*job);
@@ -260,9 +261,10 @@ void frmREPrintReceiptReport::cmdPrint_Click() {
         job->newPage();
       }
       job->endDoc();
+      printed = job->ok();
     }
   }
-  MsgBox(QStringLiteral("Printing Complete."), MsgButtons::Ok, MsgIcon::None, kCaption);
+  SayPrintingComplete(printed, QStringLiteral("Printing Complete."), kCaption);
   close();
 }
 

@@ -116,6 +116,7 @@ void frmREPrintRefunds::cmdPrint_Click() {
   const RefundsAppliedHeader header = ReadRefundsAppliedHeader(gConnection, start, end);
   const std::vector<RefundApplied> refunds = ReadRefundsApplied(gConnection, start, end, ChosenOrder());
   progress.show();
+  bool printed = false;
   if (auto job = openPrintJob(PrinterRole::Letter, kCaption)) {
     SetUpRefundsAppliedSurface(*job);
     auto show = [this](const RefundApplied& r, bool force) {
@@ -126,8 +127,9 @@ void frmREPrintRefunds::cmdPrint_Click() {
     DrawRefundsApplied(*job, header, refunds, [&](const RefundApplied& r) { show(r, false); });
     if (!refunds.empty()) show(refunds.back(), true);
     job->endDoc();
+    printed = job->ok();
   }
-  MsgBox(QStringLiteral("Printing Complete"), MsgButtons::Ok, MsgIcon::None, kCaption);
+  SayPrintingComplete(printed, QStringLiteral("Printing Complete"), kCaption);
   close();
 }
 

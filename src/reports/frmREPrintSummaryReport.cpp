@@ -63,7 +63,7 @@ void frmREPrintSummaryReport::cmdPrint_Click() {
   }
   DrawBalanceSummary(*job, *figures, Clock::today());
   job->endDoc();
-  MsgBox(QStringLiteral("Printing Complete."), MsgButtons::Ok, MsgIcon::None, QStringLiteral("Print Receipt Report"));
+  SayPrintingComplete(job->ok(), QStringLiteral("Printing Complete."), QStringLiteral("Print Receipt Report"));
   close();
 }
 

@@ -115,7 +115,7 @@ void ReturnsReportWindow::printRun(PageOrientation orientation, const ReadOffice
   }
   job->newPage();
   job->endDoc();
-  MsgBox(QStringLiteral("Printing Complete."), MsgButtons::Ok, MsgIcon::None, QStringLiteral("Print Receipt Report"));
+  SayPrintingComplete(job->ok(), QStringLiteral("Printing Complete."), QStringLiteral("Print Receipt Report"));
   closeWindow();
 }
 

@@ -89,3 +89,8 @@ bool PrintForm(QWidget* window, std::optional<PageOrientation> orientation) {
   job->endDoc();
   return true;
 }
+
+bool SayPrintingComplete(bool printed, const QString& text, const QString& title) {
+  if (printed) MsgBox(text, MsgButtons::Ok, MsgIcon::None, title);
+  return printed;
+}

@@ -52,3 +52,13 @@ void InstallPrinterJobs();
 // page is turned to the orientation given, or left as it is. False when
 // nothing was printed.
 bool PrintForm(QWidget* window, std::optional<PageOrientation> orientation);
+
+// The closing message of a print run ("Printing Complete." in the window's own
+// words, OK, no icon), shown only when the run printed. `printed` is false
+// when a job of the run was not ok(): that job has said why itself, and the
+// run must not then report success. Returns `printed`, so the window can skip
+// what only a printed run does (recording it, clearing the entries).
+//
+//   job->endDoc();
+//   if (!SayPrintingComplete(job->ok(), QStringLiteral("Printing Complete."), kTitle)) return;
+bool SayPrintingComplete(bool printed, const QString& text, const QString& title);

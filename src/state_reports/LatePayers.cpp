@@ -55,32 +55,25 @@ LatePayerStatistics MakeLatePayerStatistics(qint64 eligible, qint64 installmentP
 
 LatePayerSettings ReadLatePayerSettings(Db& db) {
   LatePayerSettings s;
-  const auto key = ReadOfficeKey(db);
-  if (!key) {
-    s.problem = QStringLiteral("the office's row of tbl_District is not on file");
-    return s;
-  }
-  const auto twpboro = OfficeTwpboro(db);
-  if (!twpboro) {
-    s.problem = QStringLiteral("the office's row of tbl_Twpboro is not on file");
-    return s;
-  }
-  const auto office = OfficeMillfile(db);
+  QString missing;
+  const auto office = ReadOfficeRows(db, &missing);
   if (!office) {
-    s.problem = QStringLiteral("the office's settings row of Millfile is not on file");
+    s.problem = missing == QLatin1String("Millfile")
+                    ? QStringLiteral("the office's settings row of Millfile is not on file")
+                    : QStringLiteral("the office's row of %1 is not on file").arg(missing);
     return s;
   }
-  s.heading = {key->district, key->ward, twpboro->text(QStringLiteral("TwpBoro")),
-               FourCharacterYear(office->text(QStringLiteral("TaxYear")))};
+  s.heading = {office->key.district, office->key.ward, office->twpboro.text(QStringLiteral("TwpBoro")),
+               FourCharacterYear(office->millfile.text(QStringLiteral("TaxYear")))};
   bool number = false;
   s.heading.taxYear.trimmed().toInt(&number);
   if (!number) {
     s.problem = QStringLiteral("the tax year of the office's settings row is not a year");
     return s;
   }
-  const auto columns = InstallmentDateColumns(office->text(QStringLiteral("BillSchool")));
+  const auto columns = InstallmentDateColumns(office->millfile.text(QStringLiteral("BillSchool")));
   for (size_t n = 0; n < 3; ++n) {
-    s.lastOnTime[n] = LastOnTimeDay(office->date(columns[n]));
+    s.lastOnTime[n] = LastOnTimeDay(office->millfile.date(columns[n]));
     if (!s.lastOnTime[n].isValid()) {
       s.problem = QStringLiteral("the school installment date %1 of the office's settings (%2) is not set")
                       .arg(n + 1)

@@ -181,10 +181,13 @@ void frmAct169Report::cmdPrint_Click() {
     return;
   }
   job->endDoc();
-  PrintSupportDocuments({chkPrintDistributionReports->isChecked(), chkPrintAdjustmentReports->isChecked(),
-                         ListPosition(cboReportType)},
-                        *f, p->first, p->last);
-  MsgBox(QStringLiteral("Printing Complete."), MsgButtons::Ok, MsgIcon::None, kTitle);
+  // A report that did not print has said so; its support documents would only fail after it.
+  if (job->ok()) {
+    PrintSupportDocuments({chkPrintDistributionReports->isChecked(), chkPrintAdjustmentReports->isChecked(),
+                           ListPosition(cboReportType)},
+                          *f, p->first, p->last);
+    SayPrintingComplete(true, QStringLiteral("Printing Complete."), kTitle);
+  }
   WindowSupport::Close(this);
 }
 

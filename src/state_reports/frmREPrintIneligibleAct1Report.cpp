@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "db/Db.h"
-#include "distribution/WindowSupport.h"
+#include "shell/WindowSupport.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
 #include "shell/Form.h"
@@ -33,7 +33,7 @@ frmREPrintIneligibleAct1Report::frmREPrintIneligibleAct1Report(QWidget* parent) 
   cmdExit = Button(this, "cmdExit", "E&xit", 3120, 840, 1140, 390);
   setTabOrder(cmdPrint, cmdPrintPreview);
   setTabOrder(cmdPrintPreview, cmdExit);
-  DistributionWindow::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
+  WindowSupport::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
 
   // The progress group, hidden until a run; its boxes only show.
   progress.label("lblControl", "Control #:", 1440, 1800, 735);
@@ -97,12 +97,12 @@ std::optional<LatePayerRun> frmREPrintIneligibleAct1Report::Gather(const LatePay
 
 void frmREPrintIneligibleAct1Report::Stop(const LatePayerRun& run) {
   MsgBox(run.stopMessage, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Database Integrity Error"));
-  DistributionWindow::Close(this);
+  WindowSupport::Close(this);
 }
 
 void frmREPrintIneligibleAct1Report::cmdPrint_Click() {
   if (!ChoosePrinter(gConnection, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) {
-    DistributionWindow::Close(this);
+    WindowSupport::Close(this);
     return;
   }
   const auto settings = Settings();
@@ -116,13 +116,13 @@ void frmREPrintIneligibleAct1Report::cmdPrint_Click() {
   }
   auto job = openPrintJob(PrinterRole::Letter, kCaption);
   if (!job) {
-    DistributionWindow::Close(this);
+    WindowSupport::Close(this);
     return;
   }
   DrawLatePayerReport(*job, settings->heading, *run, false);
   job->endDoc();
-  MsgBox(QStringLiteral("Printing Complete."), MsgButtons::Ok, MsgIcon::None, QStringLiteral("Print Receipt Report"));
-  DistributionWindow::Close(this);
+  SayPrintingComplete(job->ok(), QStringLiteral("Printing Complete."), QStringLiteral("Print Receipt Report"));
+  WindowSupport::Close(this);
 }
 
 void frmREPrintIneligibleAct1Report::cmdPrintPreview_Click() {
@@ -138,4 +138,4 @@ void frmREPrintIneligibleAct1Report::cmdPrintPreview_Click() {
   if (run->stopped()) Stop(*run);
 }
 
-void frmREPrintIneligibleAct1Report::cmdExit_Click() { DistributionWindow::Close(this); }
+void frmREPrintIneligibleAct1Report::cmdExit_Click() { WindowSupport::Close(this); }

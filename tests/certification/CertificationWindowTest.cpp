@@ -179,6 +179,29 @@ TEST_F(CertificationWindow, PrintsRecordsAndClearsTheScreen) {
   EXPECT_EQ(db().scalar("SELECT AmountPaid FROM TCCertification WHERE CertNo = '2'").toInt(), 0);
 }
 
+// A printer that cannot be opened: no success message, no certification
+// recorded, and the entries stay for another try.
+TEST_F(CertificationWindow, AJobThatCouldNotPrintRecordsNothing) {
+  setPrintJobFactory([this](PrinterRole, const QString&) -> std::unique_ptr<Surface> {
+    ++jobs;
+    auto s = std::make_unique<RecordingSurface>();
+    s->opens = false;
+    return s;
+  });
+  type("txtBillNo", "   27");
+  type("txtAmountPaid", "15");
+  type("txtCheckNo", "5521");
+  company("o'hara settlement services");
+  prompter.type("1");
+  click("cmdPrint");
+  EXPECT_EQ(prompter.texts(), QStringList{"Enter the number of certifications to print:"});
+  EXPECT_EQ(jobs, 1);
+  EXPECT_EQ(count("TCCertification"), 0);
+  EXPECT_EQ(count("TCTaxCertChecks"), 0);
+  EXPECT_EQ(c("txtBillNo")->text(), "   27");
+  EXPECT_EQ(c("txtCheckNo")->text(), "5521");
+}
+
 TEST_F(CertificationWindow, TheCopiesQuestionRefusesBadAnswersAndMayBeCancelled) {
   type("txtBillNo", "    1");
   company("KEYSTONE ABSTRACT CO");

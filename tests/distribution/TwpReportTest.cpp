@@ -220,6 +220,53 @@ TEST_F(TwpReportTest, ColumnsAreRightAlignedAndLongNamesCut) {
   EXPECT_EQ(Run(s, "Tax Collector Real Estate Distribution Report - Township")->font.size, 12);
 }
 
+// The name is fitted by halving its length; the result is the one of cutting a
+// character at a time: names that fit exactly, overshoot by one character,
+// mix wide and narrow letters, carry blanks, or cannot start at all.
+TEST(TwpReportLines, NameFittingCutsWhereCuttingOneCharacterAtATimeWould) {
+  RecordingSurface s;
+  SetUpTwpReportPage(s);
+  auto oneAtATime = [&](const QString& name, double amountRight, const QString& amount) {
+    QString fitted = name.trimmed();
+    const double limit = amountRight - s.textWidth(amount) - 100;
+    while (!fitted.isEmpty() && 3300 + s.textWidth(fitted) > limit) fitted.chop(1);
+    return fitted;
+  };
+  const QString amount = "1,234.56";
+  const double right = s.pageWidth() - 9000;
+  const double room = right - s.textWidth(amount) - 100 - 3300;  // the name column's width
+  // A name exactly as wide as the column, and one a character longer.
+  QString exact;
+  while (s.textWidth(exact + 'M') <= room) exact += 'M';
+  const QString exactly = exact + QString(int((room - s.textWidth(exact)) / s.textWidth("i")), 'i');
+  ASSERT_LE(s.textWidth(exactly), room);
+  const QStringList names = {
+      "MILLER DAVID W",
+      "A VERY LONG OWNER NAME THAT CANNOT FIT THE NAME COLUMN OF THE REPORT",
+      "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+      "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
+      "WiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiW",
+      "  O'NEIL   MARY  &  JOHN  ESTATE OF THE LATE HUSBAND AND WIFE  ",
+      exactly,
+      exactly + 'W',
+      exactly + "i",
+      "",
+      "   ",
+  };
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_EQ(FitTwpName(s, name, right, amount), oneAtATime(name, right, amount));
+  }
+  EXPECT_EQ(FitTwpName(s, exactly, right, amount), exactly);
+  EXPECT_EQ(FitTwpName(s, exactly + 'W', right, amount), exactly);
+  // No room at all: the amount reaches into the name column.
+  EXPECT_EQ(FitTwpName(s, "MILLER DAVID W", 3300, amount), "");
+  // A different font measures differently, and the cut follows it.
+  s.setFont({"Courier New", 8});
+  const QString longName = names[1];
+  EXPECT_EQ(FitTwpName(s, longName, right, amount), oneAtATime(longName, right, amount));
+}
+
 TEST_F(TwpReportTest, PagesBreakOnlyBeyondThePageHeightLess1000) {
   TwpReportData data;
   data.twoDigits = "01";
@@ -349,6 +396,20 @@ TEST_F(TwpReportTest, WindowCopiesQuestionAndBatch) {
   EXPECT_EQ(prompts.texts(), QStringList({"Printing Complete."}));
   EXPECT_EQ(printed.jobs.size(), 1u);
   EXPECT_TRUE(Closed(b));
+
+  // A printer that cannot be opened: the first copy fails (and says so), no
+  // further copy is tried and the run does not say it printed.
+  prompts.clear();
+  printed.jobs.clear();
+  printed.printerOpens = false;
+  auto f = OpenWindow<frmREPrintDistributionTwp>("frmREPrintDistributionTwp");
+  f->txtPrintDisbNum->setText("1");
+  prompts.type("3");
+  f->cmdPrint_Click();
+  EXPECT_EQ(prompts.texts(), QStringList({"Enter the number of distribution reports to print:"}));
+  ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_FALSE(printed.jobs[0].ok());
+  EXPECT_TRUE(Closed(f));
 }
 
 TEST_F(TwpReportTest, WindowRefusesAndReportsMissingRows) {

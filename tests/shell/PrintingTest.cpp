@@ -244,6 +244,52 @@ TEST(SurfaceOrigin, AMovedOriginShiftsEveryDrawingCallButNotThePrintPosition) {
   EXPECT_DOUBLE_EQ(s.texts[2].y, 1000);
 }
 
+// The surface keeps the metrics of its last few fonts: every measurement is
+// the one a surface new to the font makes, whatever was measured before, for
+// each field of the font and with more fonts in turn than are kept.
+TEST(SurfaceFonts, MeasuresEveryFontAsASurfaceNewToItWould) {
+  const std::vector<SurfaceFont> fonts = {{"Arial", 8},
+                                          {"Arial", 8, true},
+                                          {"Arial", 8, false, true},
+                                          {"Arial", 8, false, false, true},
+                                          {"Arial", 9},
+                                          {"ARIAL BOLD", 8},
+                                          {"Courier New", 8},
+                                          {"Courier New", 8, true},
+                                          {"Times New Roman", 12}};
+  const QString text = "Marrowdale 1,234.56 WWW iii";
+  auto fresh = [&](const SurfaceFont& f) {
+    RecordingSurface s;
+    s.setFont(f);
+    return std::pair(s.textWidth(text), s.textHeight());
+  };
+  RecordingSurface s;
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < fonts.size(); ++i) {
+      const SurfaceFont& f = fonts[(i * 5 + size_t(round)) % fonts.size()];
+      s.setFont(f);
+      EXPECT_EQ(std::pair(s.textWidth(text), s.textHeight()), fresh(f)) << f.name.toStdString() << ' ' << f.size;
+      s.setFont(fonts[0]);  // back and forth between two fonts as a report line does
+      EXPECT_EQ(s.textWidth(text), fresh(fonts[0]).first);
+    }
+  }
+  // One field at a time through the setters.
+  s.setFont({"Arial", 8});
+  const double plain = s.textWidth(text);
+  s.setBold(true);
+  EXPECT_GT(s.textWidth(text), plain);
+  s.setBold(false);
+  EXPECT_EQ(s.textWidth(text), plain);
+  s.setFontSize(16);
+  EXPECT_NEAR(s.textWidth(text), 2 * plain, plain * 0.02);
+  EXPECT_EQ(s.textHeight(), fresh({"Arial", 16}).second);
+  s.setFontName("Courier New");
+  EXPECT_NEAR(s.textWidth(text), text.size() * 0.6 * 16 * 20, 1);
+  // A copy of a surface measures as the surface does.
+  const RecordingSurface copy = s;
+  EXPECT_EQ(copy.textWidth(text), s.textWidth(text));
+}
+
 TEST(SurfaceFonts, ArialBoldIsArialDrawnBold) {
   EXPECT_EQ(Surface::familyFor("ARIAL BOLD"), Surface::familyFor("Arial"));
   const QFont named = Surface::qtFont({"ARIAL BOLD", 9});

@@ -14,7 +14,9 @@ class KeptSurface : public RecordingSurface {
 PrintedJobs::PrintedJobs() {
   setPrintJobFactory([this](PrinterRole, const QString& name) {
     names.push_back(name);
-    return std::make_unique<KeptSurface>(jobs);
+    auto job = std::make_unique<KeptSurface>(jobs);
+    job->opens = printerOpens;
+    return job;
   });
 }
 

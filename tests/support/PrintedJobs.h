@@ -19,6 +19,8 @@ class PrintedJobs {
   PrintedJobs(const PrintedJobs&) = delete;
   PrintedJobs& operator=(const PrintedJobs&) = delete;
 
+  // False: every job stands for a printer that cannot be opened.
+  bool printerOpens = true;
   std::deque<RecordingSurface> jobs;
   std::deque<QString> names;
 };

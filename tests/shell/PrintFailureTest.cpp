@@ -71,7 +71,7 @@ TEST(PrintJobOutcome, ReportWindowsSayPrintingCompleteOnlyWhenTheJobPrinted) {
   InstallPrinterJobs();
   setPrintJobFactory({});
   const QStringList windows = {"frmREPrintSummaryReport", "frmREPrintLeftForCollectionReport",
-                               "frmREPrintReturnsProof"};
+                               "frmREPrintReturnsProof", "frmREPrintIneligibleAct1Report"};
   auto press = [&](const QString& name) {
     ShowTaskWindow(name);
     QWidget* w = TaskWindowInstance(name);
@@ -101,5 +101,5 @@ TEST(PrintJobOutcome, ReportWindowsSayPrintingCompleteOnlyWhenTheJobPrinted) {
     press(name);
     EXPECT_EQ(prompts.texts(), QStringList{"Printing Complete."});
   }
-  EXPECT_EQ(out.files().size(), 3);
+  EXPECT_EQ(out.files().size(), 4);
 }

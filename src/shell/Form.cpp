@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "db/Db.h"
+#include <QStyleOptionButton>
 #include <QValidator>
 
 namespace Form {
@@ -182,6 +183,65 @@ void ShowColumns(const QWidget* window, const Row& row, std::initializer_list<co
     const QString text = row.text(column).trimmed();
     if (auto* box = window->findChild<QLineEdit*>(QStringLiteral("txt") + column)) box->setText(text);
     else if (auto* combo = window->findChild<QComboBox*>(QStringLiteral("cbo") + column)) combo->setEditText(text);
+  }
+}
+
+int CaptionOverflow(const QWidget* control) {
+  QString text;
+  int room = 0;
+  if (auto* label = qobject_cast<const QLabel*>(control)) {
+    if (label->wordWrap() || label->textFormat() == Qt::RichText) return 0;
+    text = label->text();
+    room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+  } else if (auto* button = qobject_cast<const QAbstractButton*>(control)) {
+    QStyle::SubElement room_of;
+    if (qobject_cast<const QPushButton*>(button)) room_of = QStyle::SE_PushButtonContents;
+    else if (qobject_cast<const QCheckBox*>(button)) room_of = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<const QRadioButton*>(button)) room_of = QStyle::SE_RadioButtonContents;
+    else return 0;
+    text = button->text();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = text;
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    room = button->style()->subElementRect(room_of, &option, button).width();
+    if (!button->icon().isNull()) room -= button->iconSize().width() + 4;
+  } else {
+    return 0;
+  }
+  if (text.isEmpty()) return 0;
+  int widest = 0;
+  const QFontMetrics metrics = control->fontMetrics();
+  for (QString line : text.split(QLatin1Char('\n'))) {
+    line.remove(QLatin1Char('\r'));
+    line.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    line.remove(QLatin1Char('&'));
+    line.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    widest = std::max(widest, metrics.horizontalAdvance(line));
+  }
+  return std::max(0, widest - room);
+}
+
+void FitCaptions(QWidget* window) {
+  const QList<QWidget*> controls = window->findChildren<QWidget*>();
+  for (QWidget* control : controls) {
+    const int lacking = CaptionOverflow(control);
+    if (lacking == 0 || !control->parentWidget()) continue;
+    QWidget* parent = control->parentWidget();
+    const QRect now = control->geometry();
+    QRect grown = now.adjusted(0, 0, lacking, 0);
+    if (grown.right() >= parent->contentsRect().right() + 1) continue;
+    bool clear = true;
+    for (QObject* o : parent->children()) {
+      auto* other = qobject_cast<QWidget*>(o);
+      if (!other || other == control || other->isWindow()) continue;
+      if (other->geometry().intersects(grown) && !other->geometry().intersects(now)) {
+        clear = false;
+        break;
+      }
+    }
+    if (clear) control->setGeometry(grown);
   }
 }
 

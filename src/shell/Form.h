@@ -72,6 +72,17 @@ void OnGotFocus(QWidget* widget, std::function<void()> handler);
 // after it: the text box "txt" + column or else the combo box "cbo" + column.
 void ShowColumns(const QWidget* window, const Row& row, std::initializer_list<const char*> columns);
 
+// How many pixels a caption (label, command button, check box, option button)
+// is wider than the room its control shows it in: 0 when it fits. A label that
+// wraps its words, a control without a caption and any other widget give 0.
+int CaptionOverflow(const QWidget* control);
+// The layout's sizes were chosen for the classic dialog font; a caption the
+// fonts here draw a little wider (or bold, inherited from a bold frame) would
+// be cut. Each such control of the window grows to the right by what it lacks,
+// as long as it stays inside its parent and does not run into another control;
+// its left and top never move. Called once as a window is created.
+void FitCaptions(QWidget* window);
+
 // The control of a window by its name (nullptr when there is none).
 template <class W = QWidget>
 W* Control(const QWidget* window, const QString& name) {

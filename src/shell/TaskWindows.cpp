@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/DatabaseErrors.h"
+#include "shell/Form.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ QWidget* TaskWindowInstance(const QString& name) {
   }
   w->setObjectName(name);
   w->setAttribute(Qt::WA_DeleteOnClose);
+  Form::FitCaptions(w);
   registry().instances.insert(name, w);
   FollowFocus();
   QObject::connect(w, &QObject::destroyed, qApp, [w] { registry().lastFocus.remove(w); });

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/DatabaseErrors.h"
+#include "shell/Program.h"
 #include "shell/TaskWindows.h"
 
 // Test programs run with a QApplication on the offscreen platform, so widget
@@ -9,10 +10,12 @@
 // is the program's own, which reports a database error escaping a handler. A window that the
 // program shows modally (a refund window after a posting) is dismissed at once,
 // as if the operator closed it without entering anything, so that no test
-// waits on it; tests of such a window create it themselves.
+// waits on it; tests of such a window create it themselves. Windows get the
+// program's own font, so what a test sees and measures is what the office sees.
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   TaxCollectorApplication app(argc, argv);
+  UseDesktopLook();
   TaskWindowHost host;
   host.showModal = [](QWidget* w) { delete w; };
   SetTaskWindowHost(host);

@@ -12,6 +12,7 @@
 #include "billing/SchoolBill.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "platform/Surface.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
@@ -47,7 +48,7 @@ void frmREPrintTaxBills::BuildControls() {
   txtControl->setToolTip(QStringLiteral("Enter Control #"));
   txtMap->setToolTip(QStringLiteral("Enter Map #3"));
   txtName->setToolTip(QStringLiteral("Enter Name"));
-  QFont shown(QStringLiteral("MS Sans Serif"));
+  QFont shown(Surface::familyFor(QStringLiteral("MS Sans Serif")));
   shown.setPointSizeF(8.25);
   shown.setBold(true);
   for (QWidget* w : {static_cast<QWidget*>(lblControl), static_cast<QWidget*>(txtControl),

@@ -11,6 +11,7 @@
 #include "shell/PrinterChoice.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
+#include "platform/Surface.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
@@ -28,7 +29,7 @@ const char* const kAmountBoxes[] = {"txtCounty", "txtLibrary", "txtC1Face",   "t
 
 QLineEdit* ShownBox(QWidget* parent, const QString& name, double l, double t, double w, double h) {
   auto* b = Form::TextBox(parent, name, l, t, w, h);
-  QFont f(QStringLiteral("MS Sans Serif"));
+  QFont f(Surface::familyFor(QStringLiteral("MS Sans Serif")));
   f.setPointSizeF(8.25);
   f.setBold(true);
   b->setFont(f);

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QString>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -172,6 +173,8 @@ class Surface {
 // font; lines; boxes; pictures; page count.
 class RecordingSurface : public Surface {
  public:
+  // A report of a whole district draws millions of runs; the text and the
+  // font's name share the strings the drawing call was given.
   struct Text {
     int page;
     double x, y;
@@ -205,7 +208,8 @@ class RecordingSurface : public Surface {
     return orientation() == PageOrientation::Portrait ? height_ : width_;
   }
 
-  std::vector<Text> texts;
+  // A deque: a district's runs are added without moving those already kept.
+  std::deque<Text> texts;
   std::vector<Line> lines;
   std::vector<Rect> rects;
   std::vector<Image> images;

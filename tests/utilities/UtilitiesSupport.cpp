@@ -37,7 +37,7 @@ class KeptSurface : public RecordingSurface {
  public:
   explicit KeptSurface(PrintedJobs::Job& job) : job_(job) {}
   ~KeptSurface() override {
-    job_.texts = texts;
+    job_.texts.assign(texts.begin(), texts.end());
     job_.pages = pages;
     job_.finished = finished;
     job_.pageHeight = pageHeight();

@@ -56,14 +56,14 @@ TwpReportOffice ReadTwpReportOffice(Db& db) {
   office.twpBoroName = FixedLeft(twpboro.text(QStringLiteral("TwpBoro")), 30);
   office.municipalityWord = MunicipalityWord(twpboro.text(QStringLiteral("BTFlag")));
   for (int k = 0; k < kSlots; ++k) {
-    office.specTaxName[size_t(k)] = QStringLiteral("Spec. %1").arg(k + 1);
+    office.specialTaxName[size_t(k)] = QStringLiteral("Spec. %1").arg(k + 1);
     office.specTaxShortName[size_t(k)] = QString(10, ' ');
   }
   // Special taxes in TaxKey order; the heading has room for four.
   const Rows specials = OfficeSpecialTaxes(db);
   for (size_t k = 0; k < specials.size() && k < size_t(kSlots); ++k) {
     const QString name = specials[k].text(QStringLiteral("Desc1"));
-    office.specTaxName[k] = name;
+    office.specialTaxName[k] = name;
     office.specTaxShortName[k] = FixedRight(name, 10);
   }
   return office;
@@ -262,7 +262,7 @@ DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& da
     PrintRightAligned(s, W - kFaceRight[0], office.municipalityWord.trimmed());
     PrintRightAligned(s, W - kDiffRight[0], QStringLiteral("Disc/"));
     for (int k = 0; k < kSlots; ++k) {
-      PrintRightAligned(s, W - kFaceRight[k + 1], office.specTaxName[size_t(k)].trimmed());
+      PrintRightAligned(s, W - kFaceRight[k + 1], office.specialTaxName[size_t(k)].trimmed());
       PrintRightAligned(s, W - kDiffRight[k + 1], QStringLiteral("Disc/"));
     }
     PrintRightAligned(s, W, QStringLiteral("Total"));

@@ -24,7 +24,7 @@ struct TwpReportOffice {
   // Slots 1 to 4 (index 0 to 3): the special taxes in TaxKey order (a slot
   // without a tax is captioned with its number), and their names
   // right-justified in 10 characters (blank when there is none).
-  std::array<QString, 4> specTaxName;
+  std::array<QString, 4> specialTaxName;
   std::array<QString, 4> specTaxShortName;
 };
 

@@ -72,13 +72,12 @@ std::optional<LatePayerSettings> frmREPrintIneligibleAct1Report::Settings() {
   return std::nullopt;
 }
 
-void frmREPrintIneligibleAct1Report::ShowProgress(const LatePayerBill& bill, bool force) {
+void frmREPrintIneligibleAct1Report::ShowProgress(const LatePayerBill& bill) {
   progress.row({{txtControl, bill.control},
                 {txtMap3, bill.map3},
                 {txtMap4, bill.map4},
                 {txtMap5, bill.map5},
-                {txtName, bill.billName}},
-               force);
+                {txtName, bill.billName}});
 }
 
 std::optional<LatePayerRun> frmREPrintIneligibleAct1Report::Gather(const LatePayerSettings& settings) {
@@ -86,7 +85,7 @@ std::optional<LatePayerRun> frmREPrintIneligibleAct1Report::Gather(const LatePay
   try {
     LatePayerRun run =
         GatherLatePayers(gConnection, settings.lastOnTime, [this](const LatePayerBill& b) { ShowProgress(b); });
-    if (!run.bills.empty()) ShowProgress(run.bills.back(), true);
+    progress.finish();  // the last bill listed (or the one a stop is about) stays shown
     return run;
   } catch (const DbError& e) {
     MsgBox(QStringLiteral("The late payers could not be read from the database: %1").arg(e.message()),

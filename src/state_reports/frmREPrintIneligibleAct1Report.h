@@ -38,7 +38,7 @@ class frmREPrintIneligibleAct1Report : public QWidget {
   // The selection pass with the progress boxes; nullopt after the message when
   // the file cannot be read.
   std::optional<LatePayerRun> Gather(const LatePayerSettings& settings);
-  void ShowProgress(const LatePayerBill& bill, bool force = false);
+  void ShowProgress(const LatePayerBill& bill);
   // After an integrity stop: the offending bill in the boxes, the message, and
   // the window closes.
   void Stop(const LatePayerRun& run);

@@ -32,7 +32,7 @@ TwpReportOffice Office(const QString& word = "Township") {
   o.intNo = 0;
   o.twpBoroName = QString("MOUNT PLEASANT").leftJustified(30);
   o.municipalityWord = word.leftJustified(8);
-  o.specTaxName = {"Fire", "Spec. 2", "Spec. 3", "Spec. 4"};
+  o.specialTaxName = {"Fire", "Spec. 2", "Spec. 3", "Spec. 4"};
   o.specTaxShortName = {Blanks(6) + "Fire", Blanks(10), Blanks(10), Blanks(10)};
   return o;
 }

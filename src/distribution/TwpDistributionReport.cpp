@@ -133,19 +133,8 @@ QString TwpBillText(const QString& billNo, qint64 adjNo) {
 }
 
 QString FitTwpName(const Surface& s, const QString& name, double amountRight, const QString& amountText) {
-  const QString trimmed = name.trimmed();
   const double limit = amountRight - s.textWidth(amountText) - 100;
-  auto fits = [&](qsizetype length) { return 3300 + s.textWidth(trimmed.left(length)) <= limit; };
-  if (fits(trimmed.size())) return trimmed;
-  // The longest beginning that fits, found by halving: a longer beginning is
-  // never narrower, so this is the cut one character at a time would reach.
-  qsizetype fitting = 0;              // fits, or is the empty name
-  qsizetype tooLong = trimmed.size();  // does not fit
-  while (tooLong - fitting > 1) {
-    const qsizetype middle = fitting + (tooLong - fitting) / 2;
-    (fits(middle) ? fitting : tooLong) = middle;
-  }
-  return trimmed.left(fitting);
+  return FitToWidth(s, name.trimmed(), limit - 3300, TextCut::AtWord);
 }
 
 QStringList TwpSummaryLines(const TwpReportOffice& office, const DistributionTotals& t) {

@@ -57,8 +57,9 @@ QString TwpReportTitle(bool voided, const TwpReportOffice& office);
 // The bill column: the bill number, and "-" with the two-digit adjustment
 // number when there is one; 9 characters.
 QString TwpBillText(const QString& billNo, qint64 adjNo);
-// The owner name cut from the right until, at x 3300, it ends at least 100
-// twips before the municipal face amount that ends at `amountRight`.
+// The owner name, trimmed, cut after its last whole word that lets it end, at
+// x 3300, at least 100 twips before the municipal face amount that ends at
+// `amountRight`.
 QString FitTwpName(const Surface& s, const QString& name, double amountRight, const QString& amountText);
 // The summary lines in fixed-pitch text ("" is an empty line).
 QStringList TwpSummaryLines(const TwpReportOffice& office, const DistributionTotals& totals);

@@ -6,11 +6,13 @@
 #include "db/Office.h"
 #include "platform/Surface.h"
 #include "reports/FixedText.h"
+#include "reports/PlacedText.h"
 #include "shell/PublicFunctions.h"
 
 namespace {
 
 const QString kDollars = QStringLiteral("$###,###,###.00");
+const QString kTotalCaption = QStringLiteral("Total: ");
 
 // Text at a horizontal position, the print position staying on the line.
 void At(Surface& s, double x, const QString& text) {
@@ -182,7 +184,7 @@ void DrawRefundsApplied(Surface& s, const RefundsAppliedHeader& h, const std::ve
   }
   EndLine(s);
   At(s, 500, QStringLiteral("Total Refunds:"));
-  At(s, 2000, FormatRightAligned(count, QStringLiteral("###,##0")));
+  At(s, 2000, FormatMask(Decimal::fromInt(count), QStringLiteral("###,##0")));
   EndLine(s);
   At(s, 500, QStringLiteral("Total Amount:"));
   At(s, 2000, FormatMask(total, kDollars));
@@ -303,19 +305,22 @@ void PaidRefundBlock(Surface& s, const PaidRefundsHeader& h, const RefundOfPaidB
   const double top = s.currentY();
   At(s, third, QStringLiteral("Map #: ") + r.map3 + QStringLiteral("-") + r.map4 + QStringLiteral("-") + r.map5);
   EndLine(s);
-  At(s, 100, r.name.trimmed());
+  // The payee's lines end a blank before the middle column, the reason a
+  // blank before the "Total: " caption on its line.
+  PrintInColumn(s, 100, third, r.name.trimmed());
   At(s, third, QStringLiteral("Bill #: ") + PaidRefundBillText(r.billNo, r.adjNo));
   At(s, third + 1250, QStringLiteral("Control #: ") + r.control);
   EndLine(s);
-  At(s, 100, r.addr1.trimmed());
+  PrintInColumn(s, 100, third, r.addr1.trimmed());
   At(s, third, QStringLiteral("Receipt #: ") + r.recnum);
   EndLine(s);
-  At(s, 100, r.addr2.trimmed());
+  PrintInColumn(s, 100, third, r.addr2.trimmed());
   At(s, third, QStringLiteral("Refund: ") + FormatMask(r.refund, kDollars));
   EndLine(s);
-  At(s, 100, r.city.trimmed() + QStringLiteral(", ") + r.state + QStringLiteral(".  ") + r.zip + QStringLiteral(" ") +
-                 r.zip2);
-  At(s, third, QStringLiteral("Reason: ") + r.reason.trimmed());
+  PrintInColumn(s, 100, third,
+                r.city.trimmed() + QStringLiteral(", ") + r.state + QStringLiteral(".  ") + r.zip + QStringLiteral(" ") +
+                    r.zip2);
+  PrintInColumn(s, third, 2 * w / 3 - s.textWidth(kTotalCaption), QStringLiteral("Reason: ") + r.reason.trimmed());
   EndLine(s);
   At(s, 100, QStringLiteral("Refund Date: ") + ShowDate(r.refundDate));
   EndLine(s);
@@ -334,7 +339,7 @@ void PaidRefundBlock(Surface& s, const PaidRefundsHeader& h, const RefundOfPaidB
   amount(h.municipalWord + QStringLiteral(": "), r.body(Body::Municipal));
   amount(QStringLiteral("School: "), r.body(Body::School));
   EndLine(s);
-  amount(QStringLiteral("Total: "), r.partsTotal());
+  amount(kTotalCaption, r.partsTotal());
   s.moveTo(0, end);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/Surface.h"
 #include "reports/FixedText.h"
+#include "reports/PlacedText.h"
 #include "shell/PublicFunctions.h"
 
 namespace {
@@ -36,9 +37,14 @@ void dashedRule(Surface& s) {
   printAt(s, kLeft, QString(n, QLatin1Char('-')), true);
 }
 
+// A label at 6250 that ends a blank before the figure right-aligned at `edge`.
+void printLabel(Surface& s, const QString& label, double edge, const QString& figure) {
+  PrintInColumn(s, kLabel, edge - s.textWidth(figure), label);
+}
+
 // A totals line: label at 6250, face, penalty and their sum right-aligned.
 void totalsLine(Surface& s, const QString& label, Money face, Money penalty) {
-  printAt(s, kLabel, label);
+  printLabel(s, label, kFace, amount(face));
   printRight(s, kFace, amount(face));
   printRight(s, kPenalty, amount(penalty));
   printRight(s, kTotal, amount(face + penalty), true);
@@ -133,37 +139,43 @@ void PrintBillDetail(Surface& s, const WalkedBill& bill, const std::vector<LfcTa
   const BillAmountsRow& amounts = bill.current();
   const auto address = addressLines(bill.owner());
   // Tax line n (from 1) with its amounts; lines 2 and on only when their face is above zero.
+  // Each text of the first two columns ends a blank before the next one's
+  // start: a long name or street line is cut after its last whole word.
+  const QString assessed = QString::number(amounts.assTotal);
   auto taxLine = [&](size_t n, bool labelAlways) {
     const LfcTaxLine* l = n <= lines.size() ? &lines[n - 1] : nullptr;
     const bool amounts_ = n == 1 || (l && l->face() > Money());
-    if (labelAlways || amounts_) printAt(s, kLabel, l ? l->label : QString());
+    if (labelAlways || amounts_) printLabel(s, l ? l->label : QString(), kAssessed, assessed);
     if (amounts_) amountPart(s, amounts.assTotal, l ? l->face() : Money(), l ? l->penalty() : Money());
     else s.print();
   };
+  // The second column's text, or the label column when the line has none there.
+  auto before = [](const QString& second) { return second.trimmed().isEmpty() ? kLabel : kSecond; };
 
   printAt(s, kLeft, FixedLeft(bill.mapText(), 15));
-  printAt(s, kSecond, bill.district + QLatin1Char('-') + bill.ward + QLatin1Char('-') + bill.control);
+  PrintInColumn(s, kSecond, kLabel, bill.district + QLatin1Char('-') + bill.ward + QLatin1Char('-') + bill.control);
   taxLine(1, true);
-  printAt(s, kLeft, bill.owner().name);
-  printAt(s, kSecond, bill.desc1);
+  PrintInColumn(s, kLeft, before(bill.desc1), bill.owner().name);
+  PrintInColumn(s, kSecond, kLabel, bill.desc1);
   taxLine(2, true);
-  printAt(s, kLeft, entry(address, 0));
+  PrintInColumn(s, kLeft, kLabel, entry(address, 0));
   taxLine(3, false);
-  printAt(s, kLeft, entry(address, 1));
+  PrintInColumn(s, kLeft, before(bill.desc2), entry(address, 1));
   if (layout.preview) {
-    printAt(s, kSecond, bill.desc2, true);
+    PrintInColumn(s, kSecond, kLabel, bill.desc2);
+    s.print();
   } else {
-    printAt(s, kSecond, bill.desc2);
+    PrintInColumn(s, kSecond, kLabel, bill.desc2);
     taxLine(4, false);
     // A fifth and sixth tax line (two or three special taxes unpaid) on lines of their own.
     for (size_t n = 5; n <= lines.size(); ++n) {
-      printAt(s, kLabel, lines[n - 1].label);
+      printLabel(s, lines[n - 1].label, kAssessed, assessed);
       amountPart(s, amounts.assTotal, lines[n - 1].face(), lines[n - 1].penalty());
     }
   }
   if (!entry(address, 2).trimmed().isEmpty()) printAt(s, kLeft, entry(address, 2), true);
   if (const auto total = billTotal(lines, installmentPass, layout)) {
-    printAt(s, kLabel, total->label);
+    printLabel(s, total->label, kFace, amount(total->face()));
     printRight(s, kFace, amount(total->face()));
     printRight(s, kPenalty, amount(total->penalty()));
     printRight(s, kTotal, amount(total->total()), true);

@@ -3,6 +3,7 @@
 #include "platform/Surface.h"
 #include "reports/RefundReports.h"
 #include "reports/ReportTestSupport.h"
+#include "support/SheetCheck.h"
 #include "support/District.h"
 #include "support/PrintedJobs.h"
 
@@ -112,7 +113,10 @@ TEST_F(RefundReportsTest, RefundsAppliedTotalsAreThePrintedBlocks) {
   ASSERT_NE(count, nullptr);
   const QStringList texts = PrintedTexts(s);
   const int at = texts.indexOf("Total Refunds:");
-  EXPECT_EQ(texts[at + 1].trimmed(), "40");
+  // The count is formatted "###,##0" without filling: its first digit stands at 2000.
+  EXPECT_EQ(texts[at + 1], "40");
+  ASSERT_NE(s.find("40"), nullptr);
+  EXPECT_EQ(s.find("40")->x, 2000);
   EXPECT_EQ(texts[at + 2], "Total Amount:");
   EXPECT_EQ(*Money::parse(texts[at + 3]), printed);
   EXPECT_EQ(printed, Money::fromCents(40 * 1000 + 40 * 41 / 2));
@@ -129,7 +133,7 @@ TEST_F(RefundReportsTest, EmptyPeriodPrintsTheHeaderAndZeroTotals) {
   EXPECT_EQ(s.pages, 1);
   const QStringList texts = PrintedTexts(s);
   EXPECT_TRUE(texts.contains("REFUNDS APPLIED REPORT"));
-  EXPECT_EQ(texts.mid(texts.size() - 4), QStringList({"Total Refunds:", "      0", "Total Amount:", "$.00"}));
+  EXPECT_EQ(texts.mid(texts.size() - 4), QStringList({"Total Refunds:", "0", "Total Amount:", "$.00"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -177,6 +181,21 @@ TEST_F(RefundReportsTest, PaidRefundBlocksSplitByBodyAndTotalTheRecordedRefunds)
     EXPECT_TRUE(texts.contains("Total Refunds Printed: 2"));
     EXPECT_TRUE(texts.contains("Total Refund Amount: $62.34"));  // the recorded refunds, not the parts
   }
+}
+
+// A long payee and a long reason end before the next column's text.
+TEST_F(RefundReportsTest, PaidRefundLongTextsKeepToTheirColumns) {
+  AddPaidRefund("201904150001", "  123", 0, "2019-04-15", 5000, {{"County", 5000}});
+  db().exec("UPDATE TCRefundPaid SET Name = 'KOVALCHICK ELIZABETH DOROTHEA & JOSEPH PATRICK JR', "
+            "Desc1 = 'ASSESSMENT LOWERED BY THE BOARD OF ASSESSMENT APPEALS'");
+  RecordingSurface s;
+  SetUpPaidRefundsSurface(s);
+  DrawPaidRefunds(s, ReadPaidRefundsHeader(db(), "4/15/2019", "4/30/2019", kToday),
+                  ReadPaidRefunds(db(), QDate(2019, 4, 15), QDate(2019, 4, 30)));
+  EXPECT_EQ(OverlappingTexts(s), QStringList());
+  EXPECT_TRUE(s.find("KOVALCHICK ELIZABETH DOROTHEA &"));
+  EXPECT_TRUE(s.find("Reason: ASSESSMENT LOWERED BY THE"));
+  EXPECT_FALSE(s.find("APPEALS", true));
 }
 
 // Writes both refund reports as PDFs when TAXCOLL_REFUNDS_PDF names a folder.

@@ -4,7 +4,9 @@
 
 #include "db/Dates.h"
 #include "reports/Copies.h"
+#include "platform/Surface.h"
 #include "reports/FixedText.h"
+#include "reports/PlacedText.h"
 #include "reports/ProgressDisplay.h"
 #include "reports/ReportDates.h"
 #include "shell/Globals.h"
@@ -34,6 +36,45 @@ TEST(ReportPieces, FixedWidthTextPadsOrCuts) {
     EXPECT_EQ(FixedLeft(c.text, c.width), c.left) << c.text.toStdString();
     EXPECT_EQ(FixedRight(c.text, c.width), c.right) << c.text.toStdString();
   }
+}
+
+// A text fitted to the room of its column, measured in the surface's font.
+// The room is given as the width of a sample text (plus `more` twips).
+TEST(ReportPieces, TextsAreCutToTheirColumnAtAWordAndFiguresNever) {
+  RecordingSurface s;
+  s.setFont({"Arial", 8, true});
+  const QString couple = "SCHROCK CHARLES G & JENNIFER B";
+  struct Case {
+    QString text, room;
+    double more;
+    TextCut cut;
+    QString fitted;
+  } cases[] = {
+      {"MILLER DAVID W", "MILLER DAVID W", 0, TextCut::AtWord, "MILLER DAVID W"},  // just fits
+      {"MILLER DAVID W", "MILLER DAVID W", -1, TextCut::AtWord, "MILLER DAVID"},
+      {"MILLER DAVID W", "MILLER DAVID ", 0, TextCut::AtWord, "MILLER DAVID"},  // the cut falls on a blank
+      {couple, "SCHROCK CHARLES G & JENN", 0, TextCut::AtWord, "SCHROCK CHARLES G &"},
+      {couple, "SCHROCK CHARLES G & JENN", 0, TextCut::AtCharacter, "SCHROCK CHARLES G & JENN"},
+      {"KOVALCHICKOWSKI JOSEPH", "KOVALCH", 0, TextCut::AtWord, "KOVALCH"},  // the first word alone is too wide
+      {"  O'NEIL   MARY  &  JOHN", "  O'NEIL   MA", 0, TextCut::AtWord, "  O'NEIL"},  // kept as stored up to the cut
+      {"1,234.56", "1,234", 0, TextCut::AtWord, "1,234.56"},  // a figure is never cut
+      {"$-12,345.67", "$", 0, TextCut::AtCharacter, "$-12,345.67"},
+      {"MILLER", "", 0, TextCut::AtWord, ""},  // no room
+      {"MILLER", "", -100, TextCut::AtWord, ""},
+      {"", "", 0, TextCut::AtWord, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FitToWidth(s, c.text, s.textWidth(c.room) + c.more, c.cut), c.fitted)
+        << c.text.toStdString() << " in the room of \"" << c.room.toStdString() << "\"";
+
+  // In a column: it ends at least one blank before the next column starts.
+  const double next = 500 + s.textWidth("SCHROCK CHARLES G & JENNIFER");
+  PrintInColumn(s, 500, next, couple);
+  s.print();
+  ASSERT_EQ(s.texts.size(), 1u);
+  EXPECT_EQ(s.texts[0].text, "SCHROCK CHARLES G &");
+  EXPECT_EQ(s.texts[0].x, 500);
+  EXPECT_LE(500 + s.textWidth(s.texts[0].text) + s.textWidth(" "), next);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "returns/LeftForCollectionPages.h"
 #include "returns/ReturnsFixture.h"
 #include "shell/PublicFunctions.h"
+#include "support/SheetCheck.h"
 
 namespace {
 
@@ -263,6 +264,28 @@ TEST_F(LeftForCollectionTest, BillBlockPlacesItsLinesAndExtraTaxLinesStandOnThei
   EXPECT_EQ(lines[i + 3].joined(), "APT 2");
   EXPECT_EQ(lines[i + 4].joined(), "Total | 17.25 | 1.65 | 18.90");
   EXPECT_EQ(lines[i + 5].joined(), "ALTOONA, PA.  16601 1234");
+}
+
+// Long names, street lines and descriptions end before the next column, on
+// paper and on the preview, cut after their last whole word.
+TEST_F(LeftForCollectionTest, LongTextsKeepToTheirColumns) {
+  bill("  101", {{"Name", "KOVALCHICK ELIZABETH D & JOSEPH P"}, {"Addr1", "1090 SOUTH MOUNTAIN VIEW ROAD EXTENSION"},
+                 {"Addr2", "BUILDING C APARTMENT 4 REAR ENTRANCE"}, {"Desc1", "109 SPRING ST AND GARAGE LOT 14 PLAN B"},
+                 {"Desc2", "LOTS 15 16 17 OF THE HILLSIDE ADDITION PLAN"}, {"AssTotal", 1234500},
+                 {"County", 1000}, {"PCounty", 1100}, {"Twp", 500}, {"PTwp", 550}, {"School", 2000}, {"PSchool", 2200}});
+  for (bool preview : {false, true}) {
+    SCOPED_TRACE(preview ? "preview" : "paper");
+    const RecordingSurface s = draw(preview);
+    EXPECT_EQ(OverlappingTexts(s), QStringList());
+    EXPECT_TRUE(s.find("KOVALCHICK ELIZABETH D &")) << "the name at its last whole word";
+    EXPECT_FALSE(s.find("KOVALCHICK ELIZABETH D & JOSEPH", true));
+    // The street line without a description beside it runs to the label column.
+    EXPECT_TRUE(s.find("1090 SOUTH MOUNTAIN VIEW ROAD EXTENSION"));
+    for (const auto& t : s.texts)
+      if (t.x == 500 && t.text.startsWith("BUILDING C")) {
+        EXPECT_NE(t.text, "BUILDING C APARTMENT 4 REAR ENTRANCE");
+      }
+  }
 }
 
 // Every page's totals are its bills' tax lines, label by label; the sections'

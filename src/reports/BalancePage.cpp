@@ -15,10 +15,12 @@ const QString kRule(132, '-');
 QString Count(qint64 n) { return FormatRightAligned(n, kCountMask); }
 QString Amount(Money m) { return FormatRightAligned(m, kAmountMask); }
 
-// A label of 65 characters; `column41` stands from column 41 on.
-QString Label(const char* text, const char* column41 = nullptr) {
-  if (!column41) return FixedLeft(QString::fromLatin1(text), 65);
-  return FixedLeft(QString::fromLatin1(text), 40) + FixedLeft(QString::fromLatin1(column41), 25);
+// A label of 65 characters; `level` (Face, Discount, Penalty) stands from
+// column 42 on, two blanks clear of the longest caption before it ("Voided
+// Receipts Reported As Distributed").
+QString Label(const char* text, const char* level = nullptr) {
+  if (!level) return FixedLeft(QString::fromLatin1(text), 65);
+  return FixedLeft(QString::fromLatin1(text), 41) + FixedLeft(QString::fromLatin1(level), 24);
 }
 
 // The running totals of a block of collection lines.

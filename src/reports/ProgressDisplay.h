@@ -14,7 +14,8 @@ class QWidget;
 // until a run starts and then show the row being listed. The boxes are filled
 // and repainted at most every `paceMs` milliseconds, so that a long run is not
 // bound by the screen; a forced call, and finish() at the end of a run, show
-// the last row given.
+// the last row given. A box shows its value whole: its maximum length limits
+// typing only.
 //
 //   ProgressDisplay progress{this};
 //   txtControl = progress.box("txtControl", 2280, 2880, 975, 6);

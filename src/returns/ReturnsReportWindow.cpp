@@ -125,7 +125,7 @@ void ReturnsReportWindow::previewRun(const ReadOffice& readOffice, const DrawRep
     closeWindow();
     return;
   }
-  Surface& s = StartPreview(this);
+  Surface& s = StartPreview(this, 1.4);  // the wide preview surface
   s.setOrientation(PageOrientation::Landscape);
   s.setPaperSize(1);
   const auto stop = runWalk(s, draw);

@@ -102,11 +102,13 @@ TEST_F(LeftForCollectionWindowTest, IntegrityStopAbandonsThePrintJob) {
 }
 
 TEST_F(LeftForCollectionWindowTest, PreviewThenPrintFromThePreview) {
+  db().exec("UPDATE TCMaster SET Map3 = '25-01' WHERE BillNo = '  102'");
   auto w = open();
   press(w, "cmdPrintPreview");
   auto* preview = qobject_cast<frmPrintPreview*>(ExistingTaskWindow("frmPrintPreview"));
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview->lblCallerCaption->text(), " ***  Print Left For Collection Report  *** ");
+  EXPECT_DOUBLE_EQ(preview->surface()->pageWidth(), 15120 * 1.4);  // the wide preview
   EXPECT_EQ(gPreviewCaller, w.data());
   EXPECT_EQ(preview->surface()->pageCount(), 5);
   EXPECT_EQ(gPageNumber, 5);
@@ -115,6 +117,8 @@ TEST_F(LeftForCollectionWindowTest, PreviewThenPrintFromThePreview) {
   EXPECT_FALSE(closed(w));
   EXPECT_TRUE(w->findChild<QWidget*>("txtName")->isVisible());
   EXPECT_EQ(w->findChild<QLineEdit*>("txtName")->text(), "JONES MARY");  // the last bill read
+  // The map box takes four characters typed, and shows the five of the bill whole.
+  EXPECT_EQ(w->findChild<QLineEdit*>("txtMap3")->text(), "25-01");
 
   // Previewing again starts afresh.
   press(w, "cmdPrintPreview");

@@ -251,7 +251,9 @@ DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& da
     PrintRightAligned(s, W - kFaceRight[0], office.municipalityWord.trimmed());
     PrintRightAligned(s, W - kDiffRight[0], QStringLiteral("Disc/"));
     for (int k = 0; k < kSlots; ++k) {
-      PrintRightAligned(s, W - kFaceRight[k + 1], office.specialTaxName[size_t(k)].trimmed());
+      // A special tax's caption keeps a blank clear of the "Disc/" before it.
+      const double room = kDiffRight[k] - kFaceRight[k + 1] - s.textWidth(QStringLiteral(" "));
+      PrintRightAligned(s, W - kFaceRight[k + 1], FitToWidth(s, office.specialTaxName[size_t(k)].trimmed(), room));
       PrintRightAligned(s, W - kDiffRight[k + 1], QStringLiteral("Disc/"));
     }
     PrintRightAligned(s, W, QStringLiteral("Total"));

@@ -178,6 +178,7 @@ TEST_F(TwpReportTest, ColumnsAreRightAlignedAndLongNamesCut) {
   data.periodStart = "03/01/2019";
   data.distributionDate = "04/15/2019";
   data.office = Office();
+  data.office.specialTaxName[1] = "STREET LIGHTING DISTRICT";  // wider than its column
   data.regular.hadRows = true;
   DistributionReportRow r = Row("201904010001", M(123456), M(-2469), "D");
   r.name = "A VERY LONG OWNER NAME THAT CANNOT FIT THE NAME COLUMN OF THE REPORT";
@@ -202,6 +203,7 @@ TEST_F(TwpReportTest, ColumnsAreRightAlignedAndLongNamesCut) {
   EXPECT_NEAR(endOf("1,262.37"), W, 0.01);  // the line's total
   EXPECT_NEAR(endOf("Page:    1"), W, 0.01);
   EXPECT_NEAR(endOf("Fire"), W - 7200, 0.01);
+  EXPECT_NEAR(endOf("STREET"), W - 5400, 0.01);  // the caption's words that fit beside "Disc/"
   // The name is cut so that it ends at least 100 twips before the municipal amount.
   const RecordingSurface::Text* name = nullptr;
   for (const auto& t : s.texts)

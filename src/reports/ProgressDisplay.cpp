@@ -46,10 +46,7 @@ void ProgressDisplay::finish() {
 
 void ProgressDisplay::fill() {
   for (const auto& [box, text] : pending_) {
-    // A box's length limit is for typing: what the run shows is shown whole
-    // (a map part of "25-01" in a box of four).
-    if (text.size() > box->maxLength()) box->setMaxLength(int(text.size()));
-    box->setText(text);
+    Form::SetWholeText(box, text);  // a map part of "25-01" in a box of four
     box->repaint();
   }
   pending_.clear();

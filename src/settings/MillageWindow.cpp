@@ -93,8 +93,7 @@ void MillageWindow::showScreen(const SettingsScreen& screen) {
     QLineEdit* b = box(it.key());
     // A stored text longer than the box takes is shown whole, never cut, so a
     // save writes back what it read.
-    if (it.value().size() > b->maxLength()) b->setMaxLength(int(it.value().size()));
-    b->setText(it.value());
+    Form::SetWholeText(b, it.value());
     b->setCursorPosition(0);
   }
   for (auto it = screen.ticked.begin(); it != screen.ticked.end(); ++it)

@@ -177,6 +177,11 @@ class UpperCase : public QValidator {
 
 void UpperCaseInput(QLineEdit* box) { box->setValidator(new UpperCase(box)); }
 
+void SetWholeText(QLineEdit* box, const QString& text) {
+  if (text.size() > box->maxLength()) box->setMaxLength(int(text.size()));
+  box->setText(text);
+}
+
 void ShowColumns(const QWidget* window, const Row& row, std::initializer_list<const char*> columns) {
   for (const char* c : columns) {
     const QString column = QString::fromLatin1(c);

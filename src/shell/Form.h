@@ -61,6 +61,9 @@ QGroupBox* Frame(QWidget* parent, const QString& name, const QString& caption, d
 QComboBox* Combo(QWidget* parent, const QString& name, double l, double t, double w, double h);
 // Every letter typed into the box becomes its capital as the box takes it.
 void UpperCaseInput(QLineEdit* box);
+// Puts a value the program writes into the box whole: a box's maximum length
+// limits typing, and is raised to the value's length when it is longer.
+void SetWholeText(QLineEdit* box, const QString& text);
 
 // Runs the handler when the widget loses the focus to another control (the
 // classic LostFocus event) or gains it from one. A message box or another

@@ -138,10 +138,11 @@ void PrintBillDetail(Surface& s, const WalkedBill& bill, const std::vector<LfcTa
                      const LfcLayout& layout) {
   const BillAmountsRow& amounts = bill.current();
   const auto address = addressLines(bill.owner());
-  // Tax line n (from 1) with its amounts; lines 2 and on only when their face is above zero.
   // Each text of the first two columns ends a blank before the next one's
-  // start: a long name or street line is cut after its last whole word.
+  // start, a label a blank before the assessed value: a long name or street
+  // line is cut after its last whole word.
   const QString assessed = QString::number(amounts.assTotal);
+  // Tax line n (from 1) with its amounts; lines 2 and on only when their face is above zero.
   auto taxLine = [&](size_t n, bool labelAlways) {
     const LfcTaxLine* l = n <= lines.size() ? &lines[n - 1] : nullptr;
     const bool amounts_ = n == 1 || (l && l->face() > Money());

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Surface.h"
+#include "reports/ReportPages.h"
 #include "shell/PublicFunctions.h"
 
 namespace {
@@ -218,6 +219,9 @@ void LowerPart(Surface& s, Money total) {
   s.print();
   At(s, 7550, QStringLiteral("Title: ") + QString(33, '_') + QStringLiteral("  Date: ") + QString(16, '_'), true);
   s.print();
+  // The closing line stands at the foot of the sheet: where it would end past
+  // the printable height, it moves up to the last line that holds it.
+  s.setCurrentY(FitOnPage(s, s.currentY(), s.textHeight()));
   Centred(s, 7250, 7250, QStringLiteral("I acknowledge the receipt of this report."), true);
 }
 

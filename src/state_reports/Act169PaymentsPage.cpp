@@ -296,11 +296,10 @@ void DrawPaymentsAddendum(Surface& s, Body body, const Act169Figures& f, const A
   s.setUnderline(false);
   s.setDrawWidth(preview ? 1 : 10);
   double top = TableHeading(s, PageStart(s), title);
-  const double bottom = s.pageHeight();
   // A row, or the "Total" row, that would pass the bottom of the sheet goes on
   // the next one: this sheet's table is closed and the headings repeated.
   auto roomFor = [&](double height) {
-    if (s.currentY() + height <= bottom) return;
+    if (BlockFits(s, height)) return;
     const double last = s.currentY() - 25;
     AddendumFrame(s, top, last, last);
     s.newPage();

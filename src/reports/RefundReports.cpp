@@ -359,7 +359,7 @@ void DrawPaidRefunds(Surface& s, const PaidRefundsHeader& h, const std::vector<R
   qint64 count = 0;
   Money total;
   for (const RefundOfPaidBill& r : refunds) {
-    if (PageIsFull(s, 1000, kPaidRefundBlockLines * s.textHeight() + 50)) {
+    if (PageIsFull(s, 1000, LinesHeight(s, kPaidRefundBlockLines) + 50)) {
       s.newPage();
       PaidRefundsHeading(s, h);
     }

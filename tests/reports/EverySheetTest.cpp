@@ -63,14 +63,15 @@ class EverySheetTest : public ::testing::Test {
     GenerateDistrictFile(path, 1000, 38);
     db_ = new Db;
     ASSERT_TRUE(db_->open(path));
-    // Voids and two distributions of every body, the second with the voids.
-    int voided = 0;
-    db_->scan("SELECT Recnum FROM TCReceipt ORDER BY Recnum", {}, [&](const QSqlQuery& q) {
-      if (voided < 6) pending_ << q.value(0).toString();
-      ++voided;
-    });
+    // Two distributions of every body, the second with the voids of six
+    // receipts of the first.
+    QStringList toVoid;
+    db_->scan("SELECT Recnum FROM TCReceipt ORDER BY Recnum LIMIT 6", {},
+              [&](const QSqlQuery& q) { toVoid << q.value(0).toString(); });
     for (Body body : kBodies) DistributeBody(*db_, {body, 1, QDate(2019, 6, 1), QDate(2019, 6, 2)});
-    for (const QString& recnum : pending_) VoidReceipt(*db_, {recnum, QDate(2019, 6, 10), "WRONG BILL"}, "2019", QDate(2019, 6, 10));
+    for (const QString& recnum : toVoid)
+      VoidReceipt(*db_, {recnum, QDate(2019, 6, 10), "WRONG BILL"}, "2019", QDate(2019, 6, 10));
+    ASSERT_EQ(db_->scalar("SELECT count(*) FROM TCVoidReceipt").toInt(), 6);
     for (Body body : kBodies) DistributeBody(*db_, {body, 2, QDate(2019, 7, 1), QDate(2019, 7, 2)});
   }
   static void TearDownTestSuite() {
@@ -96,7 +97,6 @@ class EverySheetTest : public ::testing::Test {
   static Db& db() { return *db_; }
   static inline QTemporaryDir* dir_ = nullptr;
   static inline Db* db_ = nullptr;
-  static inline QStringList pending_;
 };
 
 TEST_F(EverySheetTest, ReportsOfTheReportsMenu) {

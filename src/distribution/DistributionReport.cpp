@@ -433,9 +433,10 @@ DistributionTotals DrawDistributionReport(Surface& s, const DistributionReportDa
       s.print(DistributionDetailLine(row));
       totals.accumulate(body, row);
     }
-    for (const QString& line : {QString(), kRule, QString(), DistributionSectionTotalsLine(totals.section),
-                                QString(), kRule})
-      s.print(line);
+    const QStringList block = {QString(), kRule, QString(), DistributionSectionTotalsLine(totals.section),
+                               QString(), kRule};
+    if (PageIsFull(s, 0, BlockHeight(s, block))) heading(kind);
+    for (const QString& line : block) s.print(line);
   };
 
   section(data.distributed, ReportHeading::Distributed, kNoReceiptsLine);

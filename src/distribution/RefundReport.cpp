@@ -105,11 +105,14 @@ void DrawRefundReport(Surface& s, const RefundReportData& data, const QDate& tod
   qint64 count = 0;
   Money total;
   for (const DistributedRefund& r : data.refunds) {
-    if (PageIsFull(s, kBottomMargin)) heading();
+    const QStringList block = RefundBlockLines(r);
+    if (PageIsFull(s, kBottomMargin, BlockHeight(s, block))) heading();
     if (drawn) drawn(r);
-    for (const QString& line : RefundBlockLines(r)) s.print(line);
+    for (const QString& line : block) s.print(line);
     ++count;
     total += r.refund;
   }
-  for (const QString& line : RefundTotalLines(count, total)) s.print(line);
+  const QStringList totalLines = RefundTotalLines(count, total);
+  if (PageIsFull(s, 0, BlockHeight(s, totalLines))) heading();
+  for (const QString& line : totalLines) s.print(line);
 }

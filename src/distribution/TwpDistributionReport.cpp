@@ -314,6 +314,9 @@ DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& da
       detail(row);
       totals.accumulate(Body::Municipal, row);
     }
+    // The totals block (an empty line, the totals line between two rules) is
+    // printed whole.
+    if (PageIsFull(s, 0, LinesHeight(s, 2) + 2 * kRuleGap)) heading(voided);
     totalsBlock(totals.section);
   };
 

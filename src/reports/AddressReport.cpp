@@ -5,6 +5,7 @@
 #include "db/Office.h"
 #include "platform/Surface.h"
 #include "reports/FixedText.h"
+#include "reports/ReportPages.h"
 #include "shell/PublicFunctions.h"
 
 namespace {
@@ -159,6 +160,11 @@ QStringList AddressEntryLines(const AddressChangeEntry& e) {
   return lines;
 }
 
+namespace {
+// A new heading is due before an entry past the page height less this.
+constexpr double kAddressBottomMargin = 2000;
+}  // namespace
+
 void SetUpAddressReportSurface(Surface& s) {
   s.setPaperSize(1);
   s.setOrientation(PageOrientation::Landscape);
@@ -179,9 +185,11 @@ void DrawAddressReport(Surface& s, const AddressReportHeader& h, const std::vect
   };
   heading();
   for (const AddressChangeEntry& e : entries) {
-    // An entry is never split: the test is made before it.
-    if (s.currentY() > std::floor(s.pageHeight()) - 2000) heading();
+    // An entry is never split: the test is made before it, and an entry taller
+    // than the margin left goes whole to the next page.
+    const QStringList lines = AddressEntryLines(e);
+    if (PageIsFull(s, kAddressBottomMargin, BlockHeight(s, lines))) heading();
     if (listing) listing(e);
-    print(AddressEntryLines(e));
+    print(lines);
   }
 }

@@ -1,8 +1,7 @@
 #include "reports/AdjustmentReportPages.h"
 
-#include <cmath>
-
 #include "platform/Surface.h"
+#include "reports/ReportPages.h"
 
 namespace {
 // Entries and totals start on a new page within this distance of the bottom.
@@ -24,11 +23,8 @@ void AdjustmentReportPages::PageHeading() {
 
 void AdjustmentReportPages::ColumnHeads() { printLines(AdjustmentColumnHeadLines(mSectionTitle)); }
 
-void AdjustmentReportPages::BreakPageIfFull(int lines) {
-  const double height = std::floor(s_.pageHeight());
-  const double y = s_.currentY();
-  // A block is never drawn past the bottom of the sheet.
-  if (y > height - kBottomMargin || y + lines * s_.textHeight() > height) {
+void AdjustmentReportPages::BreakPageIfFull(const QStringList& block) {
+  if (PageIsFull(s_, kBottomMargin, BlockHeight(s_, block))) {
     PageHeading();
     ColumnHeads();
   }
@@ -36,14 +32,14 @@ void AdjustmentReportPages::BreakPageIfFull(int lines) {
 
 void AdjustmentReportPages::Entry(const AdjustmentEntry& entry) {
   const QStringList lines = AdjustmentEntryLines(entry, names_);
-  BreakPageIfFull(int(lines.size()));
+  BreakPageIfFull(lines);
   printLines(lines);
   ++mSectionCount;
 }
 
 void AdjustmentReportPages::SectionTotals() {
   const QStringList lines = AdjustmentTotalsLines(mSectionCount, mSectionPrevious, mSectionAdjusted, names_);
-  BreakPageIfFull(int(lines.size()));
+  BreakPageIfFull(lines);
   printLines(lines);
   mSectionCount = 0;
 }

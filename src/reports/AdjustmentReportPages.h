@@ -30,10 +30,10 @@ class AdjustmentReportPages {
   // The one page of a run that found nothing.
   void NoAdjustmentsPage();
 
-  // The page test: the print position lies lower than 2000 twips above the
-  // bottom of the page, or a block of `lines` lines would not fit above the
-  // bottom. A full page gets the page and column headings.
-  void BreakPageIfFull(int lines);
+  // The page test before a block: the print position lies lower than 2000
+  // twips above the bottom of the page, or the block would not end on the
+  // page. A full page gets the page and column headings.
+  void BreakPageIfFull(const QStringList& block);
 
   const QString& sectionTitle() const { return mSectionTitle; }
 

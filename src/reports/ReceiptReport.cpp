@@ -6,6 +6,7 @@
 #include "db/Office.h"
 #include "platform/Surface.h"
 #include "reports/FixedText.h"
+#include "reports/ReportPages.h"
 #include "shell/PublicFunctions.h"
 
 namespace {
@@ -15,6 +16,8 @@ const QString kOverageMask = QStringLiteral("###.00");         // over/under eve
 const QString kTotalMask = QStringLiteral("#,###,###.00");     // totals and summary
 const QString kCountMask = QStringLiteral("###,##0");
 const QString kRule = QString(156, QChar('-'));
+// A new heading is due before a listed row past the page height less this.
+constexpr double kReceiptBottomMargin = 1000;
 
 QString Blanks(int n) { return QString(n, QChar(' ')); }
 QString Amount(Money m) { return FormatRightAligned(m, kAmountMask); }
@@ -422,22 +425,35 @@ void DrawReceiptReport(Surface& s, const ReceiptReportHeader& h, const ReceiptRe
     firstPage = false;
     print(ReceiptHeadingLines(h, which, s.page()));
   };
-  auto pageFull = [&s] { return s.currentY() > std::floor(s.pageHeight()) - 1000; };
+  // The page test before a listed row, and before a section's totals: the
+  // page is past its last 1000 twips, or the block would not end on it.
+  auto pageFull = [&s](const QStringList& block) { return PageIsFull(s, kReceiptBottomMargin, BlockHeight(s, block)); };
   auto list = [&](const ReceiptEntry& e, bool voidedSection) {
     if (listing && !(e.isVoid && !voidedSection)) listing(e, voidedSection);
     print(ReceiptDetailLines(e));
+  };
+  auto totals = [&](const ReceiptTotals& t, ReceiptHeading which) {
+    const QStringList lines = ReceiptSectionTotalsLines(t);
+    if (pageFull(lines)) heading(which);
+    print(lines);
   };
 
   heading(ReceiptHeading::Receipts);
   if (data.noReceipts) {
     s.print(NoReceiptsLine());
   } else {
-    for (const ReceiptEntry& e : data.receipts) {
-      // A void stands directly under its receipt, without a test of its own.
-      if (!e.isVoid && pageFull()) heading(ReceiptHeading::Receipts);
+    const std::vector<ReceiptEntry>& rows = data.receipts;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const ReceiptEntry& e = rows[i];
+      // A void stands directly under its receipt: the two are one block.
+      if (!e.isVoid) {
+        QStringList block = ReceiptDetailLines(e);
+        if (i + 1 < rows.size() && rows[i + 1].isVoid) block << ReceiptDetailLines(rows[i + 1]);
+        if (pageFull(block)) heading(ReceiptHeading::Receipts);
+      }
       list(e, false);
     }
-    print(ReceiptSectionTotalsLines(data.receiptTotals));
+    totals(data.receiptTotals, ReceiptHeading::Receipts);
   }
 
   heading(ReceiptHeading::Voided);
@@ -445,10 +461,10 @@ void DrawReceiptReport(Surface& s, const ReceiptReportHeader& h, const ReceiptRe
     s.print(NoVoidedReceiptsLine());
   } else {
     for (const ReceiptEntry& e : data.voids) {
-      if (pageFull()) heading(ReceiptHeading::Voided);
+      if (pageFull(ReceiptDetailLines(e))) heading(ReceiptHeading::Voided);
       list(e, true);
     }
-    print(ReceiptSectionTotalsLines(data.voidTotals));
+    totals(data.voidTotals, ReceiptHeading::Voided);
   }
 
   heading(ReceiptHeading::GrandTotals);

@@ -143,9 +143,10 @@ void SetUpReceiptReportSurface(Surface& s);
 // One copy of the report from the surface's current page: the receipt section,
 // the voided section on a new page, the grand totals on another. A new heading
 // starts a page when the print position has passed the page height less 1000
-// twips before a listed row. `listing` is told each receipt of the receipt
-// section and each void of the voided section as it is listed (the window's
-// progress boxes).
+// twips before a listed row, or when the row's block (a receipt with the void
+// under it) or a section's totals would not end on the page. `listing` is
+// told each receipt of the receipt section and each void of the voided
+// section as it is listed (the window's progress boxes).
 using ReceiptListing = std::function<void(const ReceiptEntry& row, bool voidedSection)>;
 void DrawReceiptReport(Surface& s, const ReceiptReportHeader& h, const ReceiptReportData& data,
                        const ReceiptListing& listing = {});

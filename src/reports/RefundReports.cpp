@@ -7,6 +7,7 @@
 #include "platform/Surface.h"
 #include "reports/FixedText.h"
 #include "reports/PlacedText.h"
+#include "reports/ReportPages.h"
 #include "shell/PublicFunctions.h"
 
 namespace {
@@ -140,6 +141,15 @@ void RefundsAppliedHeading(Surface& s, const RefundsAppliedHeader& h) {
   DashRule(s);
 }
 
+// The lines of a refund's block: control, name, the address lines that hold
+// text, city, an empty line and the rule.
+int RefundAppliedBlockLines(const RefundApplied& r) {
+  int lines = 5;
+  for (const QString& line : {r.addr1, r.addr2})
+    if (!line.trimmed().isEmpty()) ++lines;
+  return lines;
+}
+
 void RefundAppliedBlock(Surface& s, const RefundApplied& r) {
   At(s, 500, r.control);
   At(s, 6500, QStringLiteral("Bill #: ") + r.billNo);
@@ -164,12 +174,11 @@ void RefundAppliedBlock(Surface& s, const RefundApplied& r) {
 
 void DrawRefundsApplied(Surface& s, const RefundsAppliedHeader& h, const std::vector<RefundApplied>& refunds,
                         const std::function<void(const RefundApplied&)>& listing) {
-  const double bottom = std::floor(s.pageHeight());
   RefundsAppliedHeading(s, h);
   qint64 count = 0;
   Money total;
   for (const RefundApplied& r : refunds) {
-    if (s.currentY() > bottom - 2000) {
+    if (PageIsFull(s, 2000, LinesHeight(s, RefundAppliedBlockLines(r)))) {
       s.newPage();
       RefundsAppliedHeading(s, h);
     }
@@ -178,7 +187,8 @@ void DrawRefundsApplied(Surface& s, const RefundsAppliedHeader& h, const std::ve
     ++count;
     total += r.refund;
   }
-  if (s.currentY() > bottom - 1000) {
+  // The count and the amount, after an empty line.
+  if (PageIsFull(s, 1000, LinesHeight(s, 3))) {
     s.newPage();
     RefundsAppliedHeading(s, h);
   }
@@ -298,6 +308,9 @@ void PaidRefundsHeading(Surface& s, const PaidRefundsHeader& h) {
   s.setCurrentY(s.currentY() + 25);
 }
 
+// A paid refund's block: six lines, the rule 25 below them and 25 more.
+constexpr int kPaidRefundBlockLines = 6;
+
 void PaidRefundBlock(Surface& s, const PaidRefundsHeader& h, const RefundOfPaidBill& r) {
   const double w = s.pageWidth();
   const double third = w / 3;
@@ -347,12 +360,11 @@ void PaidRefundBlock(Surface& s, const PaidRefundsHeader& h, const RefundOfPaidB
 
 void DrawPaidRefunds(Surface& s, const PaidRefundsHeader& h, const std::vector<RefundOfPaidBill>& refunds,
                      const std::function<void(const RefundOfPaidBill&)>& listing) {
-  const double bottom = std::floor(s.pageHeight());
   PaidRefundsHeading(s, h);
   qint64 count = 0;
   Money total;
   for (const RefundOfPaidBill& r : refunds) {
-    if (bottom - 1000 < s.currentY()) {
+    if (PageIsFull(s, 1000, LinesHeight(s, kPaidRefundBlockLines) + 50)) {
       s.newPage();
       PaidRefundsHeading(s, h);
     }
@@ -363,6 +375,13 @@ void DrawPaidRefunds(Surface& s, const PaidRefundsHeader& h, const std::vector<R
   }
   s.setFontSize(8);
   s.setBold(false);
+  // The two totals with an empty line before each.
+  if (PageIsFull(s, 0, LinesHeight(s, 4))) {
+    s.newPage();
+    PaidRefundsHeading(s, h);
+    s.setFontSize(8);
+    s.setBold(false);
+  }
   EndLine(s);
   At(s, 100, QStringLiteral("Total Refunds Printed: ") + QString::number(count));
   EndLine(s);

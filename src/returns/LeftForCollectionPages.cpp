@@ -5,6 +5,7 @@
 #include "platform/Surface.h"
 #include "reports/FixedText.h"
 #include "reports/PlacedText.h"
+#include "reports/ReportPages.h"
 #include "shell/PublicFunctions.h"
 
 namespace {
@@ -185,19 +186,19 @@ void PrintBillDetail(Surface& s, const WalkedBill& bill, const std::vector<LfcTa
   s.print();
 }
 
-void PrintPageTotals(Surface& s, LfcRunTotals& totals, const LfcOffice& office, const LfcLayout& layout) {
-  const LfcTotals& t = totals.page;
-  if (layout.preview) {
-    s.print();
-    dashedRule(s);
-    s.print();
-  } else {
-    s.setCurrentY(kLfcPageTotalsTop);
-    dashedRule(s);
-  }
-  printAt(s, kLeft, QStringLiteral("Page Totals: ") + QString::number(t.bills));
+namespace {
+
+// A totals line: its label, face and penalty.
+struct LfcTotalsLine {
+  QString label;
+  Money face, penalty;
+};
+
+// The lines of the page totals under "Page Totals:", those with a face above zero.
+std::vector<LfcTotalsLine> PageTotalsLines(const LfcTotals& t, const LfcOffice& office, const LfcLayout& layout) {
+  std::vector<LfcTotalsLine> lines;
   auto line = [&](const QString& label, Money face, Money penalty) {
-    if (face > Money()) totalsLine(s, label, face, penalty);
+    if (face > Money()) lines.push_back({label, face, penalty});
   };
   line(QStringLiteral("County R/E"), t.sum({kCountyFace, kCountyDebtFace}), t.sum({kCountyPenalty, kCountyDebtPenalty}));
   const QString municipal = LfcMunicipalLabel(office.btFlag);
@@ -216,6 +217,29 @@ void PrintPageTotals(Surface& s, LfcRunTotals& totals, const LfcOffice& office, 
          t.sum({kCountyFace, kCountyDebtFace, kTwpFace, kSpecial1Face, kSpecial2Face, kSpecial3Face}),
          t.sum({kCountyPenalty, kCountyDebtPenalty, kTwpPenalty, kSpecial1Penalty, kSpecial2Penalty,
                 kSpecial3Penalty}));
+  return lines;
+}
+
+}  // namespace
+
+double PrintedPageTotalsTop(const Surface& s, const LfcTotals& page, const LfcOffice& office) {
+  // The rule, "Page Totals:" and a line per taxing item with a face.
+  const int lines = 2 + int(PageTotalsLines(page, office, LfcLayout{false}).size());
+  return FitOnPage(s, kLfcPageTotalsTop, LinesHeight(s, lines));
+}
+
+void PrintPageTotals(Surface& s, LfcRunTotals& totals, const LfcOffice& office, const LfcLayout& layout) {
+  const LfcTotals& t = totals.page;
+  if (layout.preview) {
+    s.print();
+    dashedRule(s);
+    s.print();
+  } else {
+    s.setCurrentY(PrintedPageTotalsTop(s, t, office));
+    dashedRule(s);
+  }
+  printAt(s, kLeft, QStringLiteral("Page Totals: ") + QString::number(t.bills));
+  for (const LfcTotalsLine& l : PageTotalsLines(t, office, layout)) totalsLine(s, l.label, l.face, l.penalty);
   totals.resetPage();
 }
 
@@ -311,10 +335,13 @@ BillWalkStop DrawLeftForCollectionReport(Db& db, Surface& s, const LfcOffice& of
                 if (!testEveryRow && pageFull()) {
                   breakPage();
                 } else if (!layout.preview) {
-                  // The printed page totals stand at a fixed height: a block that
-                  // would reach it goes to the next page.
+                  // The printed page totals stand at a fixed height (higher when
+                  // their lines with this bill's would pass the bottom of the
+                  // sheet): a block that would reach it goes to the next page.
                   const double height = BillDetailLineCount(bill, lines, installmentPass, layout) * s.textHeight();
-                  if (s.currentY() + height > kLfcPageTotalsTop) breakPage();
+                  LfcRunTotals withBill = totals;
+                  AddBillToTotals(withBill, lines);
+                  if (s.currentY() + height > PrintedPageTotalsTop(s, withBill.page, office)) breakPage();
                 }
                 PrintBillDetail(s, bill, lines, installmentPass, layout);
                 AddBillToTotals(totals, lines);

@@ -27,7 +27,7 @@ struct LfcPageState {
   QString today;      // mm/dd/yyyy
 };
 
-inline constexpr double kLfcPageTotalsTop = 13750;  // the printed page totals stand here
+inline constexpr double kLfcPageTotalsTop = 13750;  // the printed page totals stand here when they fit
 inline constexpr double kLfcBreakMargin = 3000;     // a page breaks below page height less this
 
 // Starts the page (except the run's first) and draws the heading.
@@ -38,6 +38,9 @@ int BillDetailLineCount(const WalkedBill& bill, const std::vector<LfcTaxLine>& l
 // A listed bill's block from the current line down, ending with an empty line.
 void PrintBillDetail(Surface& s, const WalkedBill& bill, const std::vector<LfcTaxLine>& lines,
                      bool installmentPass, const LfcLayout& layout);
+// The top of the printed page totals of a page with these totals: 13750, or
+// higher when their block would end past the printable height there.
+double PrintedPageTotalsTop(const Surface& s, const LfcTotals& page, const LfcOffice& office);
 // The page totals, then the page totals are cleared.
 void PrintPageTotals(Surface& s, LfcRunTotals& totals, const LfcOffice& office, const LfcLayout& layout);
 // The totals block with the recapitulation of a section ("District Totals: ")

@@ -1,5 +1,6 @@
 #include "state_reports/Act169LevyPage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Surface.h"
@@ -185,14 +186,37 @@ double Band(Surface& s, const QString& caption) {
   return top;
 }
 
+// Where the box and the middle column lines end.
+struct LevyBoxEnds {
+  double bottom, middleEnd;
+};
+
+// The box's bottom and the middle lines' end are fixed for lines that start
+// where the County and School pages start them, three 12-point lines and 100
+// below the box's top; the municipal page starts them one 12-point line
+// higher, and the ends move up with them. The box never reaches the footnote
+// and the middle lines stop at line 13's rule. The lines below the band of
+// section A take 850 under each band and one 10-point line and 200 each, less
+// the 100 not stepped after the rules of lines 7 and 13; the footnote stands
+// two 10-point lines under the last rule. `s` is at 12 points.
+LevyBoxEnds BoxEnds(Surface& s, Body body, double top, bool preview) {
+  const double line12 = s.textHeight();
+  s.setFontSize(10);
+  const double line10 = s.textHeight();
+  s.setFontSize(12);
+  const double bandA = top + 100 + (body == Body::Municipal ? 2 : 3) * line12;
+  const double lastRule = bandA + 2 * 850 + 16 * (line10 + 200) - 2 * 100;
+  const double footnote = lastRule + 2 * line10;
+  const double lift = body == Body::Municipal ? line12 : 0;
+  return {std::min((preview ? 11275 : 11065) - lift, footnote), std::min((preview ? 10840 : 10640) - lift, lastRule)};
+}
+
 }  // namespace
 
 Act169ColumnTotals DrawLevyPage(Surface& s, Body body, const Act169Figures& figures, const Act169Heading& heading,
                                 bool preview) {
   Act169ColumnTotals totals;
   const std::vector<Act169LevyLine> lines = Act169LevyLines(body, figures, heading.monthText, &totals);
-  const double bottom = preview ? 11275 : 11065;
-  const double middleEnd = preview ? 10840 : 10640;
   s.setForeColor(Qt::black);
   s.setFont({kFont, 6, false, true});
 
@@ -215,8 +239,11 @@ Act169ColumnTotals DrawLevyPage(Surface& s, Body body, const Act169Figures& figu
   PrintCentred(s, heading.municipalityName.trimmed() + QStringLiteral(" Taxing District"));
   s.print();
 
-  // The box and its column lines.
+  // The box and its column lines. The box holds the lines down to line 13's
+  // rule and ends above the footnote: its bottom follows where the lines start.
   const double top = double(Whole(s.currentY()));
+  const LevyBoxEnds ends = BoxEnds(s, body, top, preview);
+  const double bottom = ends.bottom, middleEnd = ends.middleEnd;
   s.setDrawWidth(preview ? 1 : 10);
   s.box(kLeft, top, kRight, bottom);
   s.line(6500, top, 6500, bottom);

@@ -57,7 +57,8 @@ QString Act169BodyHeading(Body body, const Act169Heading& heading);
 QString Act169ColumnBHeading(const Act169Heading& heading);
 
 // Draws the page from the top of the surface and ends it with newPage(). The
-// preview draws thin lines and its box a little lower (screen fonts). Returns
-// the line-12 totals.
+// preview draws thin lines and its box a little lower (screen fonts); on every
+// page the box ends below line 13 and above the footnote, the municipal page's
+// one line higher as its lines start higher. Returns the line-12 totals.
 Act169ColumnTotals DrawLevyPage(Surface& s, Body body, const Act169Figures& figures, const Act169Heading& heading,
                                 bool preview);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Surface.h"
+#include "reports/ReportPages.h"
 #include "shell/PublicFunctions.h"
 
 namespace {
@@ -218,6 +219,9 @@ void LowerPart(Surface& s, Money total) {
   s.print();
   At(s, 7550, QStringLiteral("Title: ") + QString(33, '_') + QStringLiteral("  Date: ") + QString(16, '_'), true);
   s.print();
+  // The closing line stands at the foot of the sheet: where it would end past
+  // the printable height, it moves up to the last line that holds it.
+  s.setCurrentY(FitOnPage(s, s.currentY(), s.textHeight()));
   Centred(s, 7250, 7250, QStringLiteral("I acknowledge the receipt of this report."), true);
 }
 
@@ -292,11 +296,10 @@ void DrawPaymentsAddendum(Surface& s, Body body, const Act169Figures& f, const A
   s.setUnderline(false);
   s.setDrawWidth(preview ? 1 : 10);
   double top = TableHeading(s, PageStart(s), title);
-  const double bottom = s.pageHeight();
   // A row, or the "Total" row, that would pass the bottom of the sheet goes on
   // the next one: this sheet's table is closed and the headings repeated.
   auto roomFor = [&](double height) {
-    if (s.currentY() + height <= bottom) return;
+    if (BlockFits(s, height)) return;
     const double last = s.currentY() - 25;
     AddendumFrame(s, top, last, last);
     s.newPage();

@@ -126,7 +126,7 @@ TEST_F(RefundReportTest, TheRefundsOfTheKeyInReceiptOrderAndTheirTotal) {
   EXPECT_TRUE(s.find("Total Refunds Printed:               3"));
 }
 
-TEST_F(RefundReportTest, PagesBreakBeyondThePageHeightLess1000) {
+TEST_F(RefundReportTest, PagesBreakBeforeABlockThatWouldNotEndOnThePage) {
   RefundReportData data;
   for (int i = 0; i < 30; ++i) {
     DistributedRefund r = Refund();
@@ -141,8 +141,12 @@ TEST_F(RefundReportTest, PagesBreakBeyondThePageHeightLess1000) {
   int blocks = 0;
   for (const auto& t : tall.texts)
     if (t.text.startsWith(QString(50, ' ') + " Map #:") && ++blocks == 5) fifth = t.y;
+  // A block is taller than the 1000-twip margin: it stays on the page when
+  // its last line ends at the printable height, not a twip lower.
+  tall.setFont({"Courier New", 9, true});
+  const double block = 7 * tall.textHeight();
   for (double slack : {0.0, -1.0}) {
-    RecordingSurface s(fifth + 1000 + slack, 15120);
+    RecordingSurface s(std::ceil(fifth + block) + slack, 15120);
     SetUpRefundReportPage(s);
     DrawRefundReport(s, data, kToday);
     const auto* receipt = s.find("Receipt #: 201904010004", true);

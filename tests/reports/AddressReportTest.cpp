@@ -5,6 +5,7 @@
 #include "reports/AddressReport.h"
 #include "reports/ReportTestSupport.h"
 #include "support/District.h"
+#include "support/SheetCheck.h"
 
 namespace {
 
@@ -181,6 +182,56 @@ TEST_F(AddressReportTest, OneEntryPerChangeAndPageBreaks) {
     }
   }
   EXPECT_EQ(changes, 32);
+}
+
+TEST_F(AddressReportTest, AnEntryOfTwelveLinesLastOnAPageEndsOnTheSheet) {
+  // An entry with co-owner and two address lines on both sides is 12 lines
+  // of 9 points, taller than the 2000-twip margin. After 0 to 8 entries of 10
+  // lines it stands in every place of a page, also just above the margin,
+  // and it is printed whole, on the next page under the heading when it does
+  // not fit.
+  const AddressSelection sel = Selection(AddressOrder::Control);
+  const AddressReportHeader h = ReadAddressReportHeader(db(), sel, kToday);
+  AddressChangeEntry shortEntry;
+  shortEntry.beforeControl = "000346";
+  shortEntry.beforeName = shortEntry.name = "SCHROCK CHARLES G & JENNIFER B";
+  shortEntry.beforeAddr1 = shortEntry.addr1 = "109 SPRING ST";
+  shortEntry.beforeCity = shortEntry.afterCity = "LATROBE PA 15650";
+  shortEntry.reason = "MOVED";
+  AddressChangeEntry longEntry = shortEntry;
+  longEntry.beforeCoOwner = longEntry.coOwner = "SCHROCK JENNIFER B";
+  longEntry.beforeAddr2 = longEntry.addr2 = "RD 2 BOX 17";
+  ASSERT_EQ(AddressEntryLines(shortEntry).size(), 10);
+  ASSERT_EQ(AddressEntryLines(longEntry).size(), 12);
+  int movedWhole = 0;
+  for (int k = 0; k <= 8; ++k) {
+    SCOPED_TRACE(testing::Message() << k << " short entries first");
+    std::vector<AddressChangeEntry> entries(size_t(k), shortEntry);
+    entries.push_back(longEntry);
+    for (size_t i = 0; i < entries.size(); ++i) entries[i].addrId = int(i) + 1;
+    RecordingSurface r;
+    SetUpAddressReportSurface(r);
+    DrawAddressReport(r, h, entries);
+    r.endDoc();
+    EXPECT_EQ(TextsPastPrintableArea(r).join("\n").toStdString(), "");
+    const RecordingSurface::Text *last = nullptr, *previous = nullptr, *rule = nullptr;
+    for (const auto& t : r.texts) {
+      if (t.text.contains("Change #: ")) {
+        previous = last;
+        last = &t;
+      }
+      if (last && t.text.startsWith("-----")) rule = &t;
+    }
+    ASSERT_TRUE(last && rule);
+    EXPECT_EQ(rule->page, last->page);  // the rule under the last entry
+    // The long entry begins a page although the short one before it left the
+    // page above the margin: it went on for want of room.
+    if (previous && previous->page < last->page && previous->y + 10 * r.textHeight() <= r.pageHeight() - 2000) {
+      ++movedWhole;
+      EXPECT_TRUE(r.pageText(last->page).startsWith("Date: "));
+    }
+  }
+  EXPECT_GE(movedWhole, 1);
 }
 
 // Writes the report as a PDF when TAXCOLL_ADDRESS_PDF names a file.

@@ -10,6 +10,7 @@
 #include "reports/ReportTestSupport.h"
 #include "support/District.h"
 #include "support/PrintedJobs.h"
+#include "support/SheetCheck.h"
 
 namespace {
 
@@ -352,6 +353,59 @@ TEST_F(ReceiptReportTest, PrintedFiguresFoot) {
   ASSERT_TRUE(totalRow.startsWith("           TOTAL: "));
   EXPECT_EQ(Figure(Cols(totalRow, 58, 69)), Figure(Cols(totalsLines[2], 116, 127)));
   EXPECT_EQ(Figure(Cols(totalRow, 58, 69)), d.grandTotals.money.totalDue());
+}
+
+TEST_F(ReceiptReportTest, TheLastReceiptOfAPageAndTheTotalsEndOnTheSheet) {
+  // Sections of 1 to 30 receipts put the last one in every slot of a page,
+  // also the last slot, with and without its void under it: a receipt and its
+  // void stay together and the totals block is printed whole, on the next
+  // page with its heading when the page has no room left.
+  const ReceiptRange range = DateCreditedRange(kToday, kToday);
+  const ReceiptReportHeader h = ReadReceiptReportHeader(db(), range, ReceiptOrder::ReceiptNumber, kToday);
+  int totalsOnAPageOfTheirOwn = 0;
+  for (bool voidedLast : {false, true})
+    for (int n = 1; n <= 30; ++n) {
+      SCOPED_TRACE(testing::Message() << n << " receipts" << (voidedLast ? ", the last voided" : ""));
+      ReceiptReportData d;
+      d.noReceipts = false;
+      for (int i = 1; i <= n; ++i) {
+        ReceiptEntry e;
+        e.billNo = "   27";
+        e.recnum = QString("20190415%1").arg(i, 4, 10, QChar('0'));
+        e.name = "SCHROCK CHARLES G";
+        e.date = kToday;
+        e.money.items[Item::County].face = Money::fromCents(1000 * i);
+        d.receipts.push_back(e);
+      }
+      if (voidedLast) {
+        ReceiptEntry v = d.receipts.back();
+        v.isVoid = true;
+        d.receipts.push_back(v);
+      }
+      RecordingSurface s;
+      SetUpReceiptReportSurface(s);
+      DrawReceiptReport(s, h, d);
+      s.endDoc();
+      EXPECT_EQ(TextsPastPrintableArea(s).join("\n").toStdString(), "");
+      const auto* last = s.find("Computer #:", true);
+      for (const auto& t : s.texts)
+        if (t.text.contains("Date Payment")) last = &t;
+      const auto* count = s.find("     Number Of Transactions", true);
+      const auto* totals = s.find("        ***  Totals  ***", true);
+      ASSERT_TRUE(count && totals && last);
+      EXPECT_EQ(count->page, totals->page);
+      EXPECT_EQ(last->text.contains("Voided"), voidedLast);
+      // The closing rule of the block.
+      const RecordingSurface::Text* rule = nullptr;
+      for (const auto& t : s.texts)
+        if (!rule && t.page == totals->page && t.y > totals->y && t.text.startsWith("-----")) rule = &t;
+      EXPECT_TRUE(rule);
+      if (totals->page > last->page) {
+        ++totalsOnAPageOfTheirOwn;
+        EXPECT_TRUE(s.pageText(totals->page).startsWith("Date: "));  // under the page's heading
+      }
+    }
+  EXPECT_GE(totalsOnAPageOfTheirOwn, 2);
 }
 
 TEST_F(ReceiptReportTest, CopiesRunOnInOneJob) {

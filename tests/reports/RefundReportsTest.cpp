@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/Surface.h"
 #include "reports/RefundReports.h"
 #include "reports/ReportTestSupport.h"
-#include "support/SheetCheck.h"
 #include "support/District.h"
 #include "support/PrintedJobs.h"
+#include "support/SheetCheck.h"
 
 namespace {
 
@@ -196,6 +198,68 @@ TEST_F(RefundReportsTest, PaidRefundLongTextsKeepToTheirColumns) {
   EXPECT_TRUE(s.find("KOVALCHICK ELIZABETH DOROTHEA &"));
   EXPECT_TRUE(s.find("Reason: ASSESSMENT LOWERED BY THE"));
   EXPECT_FALSE(s.find("APPEALS", true));
+}
+
+TEST_F(RefundReportsTest, TheLastBlockAndTheTotalsEndOnTheSheet) {
+  // Sheets of different printable heights put the last block of a page in
+  // every place above the margin: every block and the totals are printed
+  // whole, on the next page under the heading when they do not fit.
+  RefundApplied applied;
+  applied.control = "000127";
+  applied.billNo = "   27";
+  applied.recnum = "201904150001";
+  applied.name = "SCHROCK CHARLES G & JENNIFER B";
+  applied.addr1 = "RD 2 BOX 17";
+  applied.addr2 = "109 SPRING ST";
+  applied.city = "LATROBE";
+  applied.state = "PA";
+  applied.zip = "15650";
+  applied.reason = "OVERPAID";
+  applied.refund = Money::fromCents(1250);
+  RefundOfPaidBill paid;
+  paid.control = "000127";
+  paid.billNo = "   27";
+  paid.recnum = "201904150001";
+  paid.name = applied.name;
+  paid.addr1 = applied.addr1;
+  paid.addr2 = applied.addr2;
+  paid.city = "LATROBE";
+  paid.reason = "ASSESSMENT LOWERED";
+  paid.refund = Money::fromCents(1250);
+  const RefundsAppliedHeader appliedHeading = ReadRefundsAppliedHeader(db(), QDate(2019, 4, 1), QDate(2019, 4, 30));
+  const PaidRefundsHeader paidHeading = ReadPaidRefundsHeader(db(), "4/1/2019", "4/30/2019", kToday);
+  struct Report {
+    const char* name;
+    std::function<void(Surface&, int)> draw;
+    const char* firstTotal;
+    const char* lastTotal;
+  };
+  const Report reports[] = {
+      {"refunds applied",
+       [&](Surface& s, int n) {
+         SetUpRefundsAppliedSurface(s);
+         DrawRefundsApplied(s, appliedHeading, std::vector<RefundApplied>(size_t(n), applied));
+       },
+       "Total Refunds:", "Total Amount:"},
+      {"paid refunds",
+       [&](Surface& s, int n) {
+         SetUpPaidRefundsSurface(s);
+         DrawPaidRefunds(s, paidHeading, std::vector<RefundOfPaidBill>(size_t(n), paid));
+       },
+       "Total Refunds Printed: ", "Total Refund Amount: "},
+  };
+  for (const Report& report : reports)
+    for (double height = 13800; height <= 15120; height += 40) {
+      SCOPED_TRACE(testing::Message() << report.name << ", printable height " << height);
+      RecordingSurface s(11520, height);
+      report.draw(s, 15);
+      s.endDoc();
+      EXPECT_EQ(TextsPastPrintableArea(s).join("\n").toStdString(), "");
+      const auto* first = s.find(report.firstTotal, true);
+      const auto* last = s.find(report.lastTotal, true);
+      ASSERT_TRUE(first && last);
+      EXPECT_EQ(first->page, last->page);
+    }
 }
 
 // Writes both refund reports as PDFs when TAXCOLL_REFUNDS_PDF names a folder.

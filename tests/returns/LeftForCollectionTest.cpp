@@ -290,7 +290,8 @@ TEST_F(LeftForCollectionTest, LongTextsKeepToTheirColumns) {
 
 // Every page's totals are its bills' tax lines, label by label; the sections'
 // totals are their pages'; every line's total is its face and penalty.
-void CheckFooting(const RecordingSurface& s, bool preview) {
+// The printed page totals stand at `pageTotalsTop`.
+void CheckFooting(const RecordingSurface& s, bool preview, double pageTotalsTop = kLfcPageTotalsTop) {
   std::map<int, std::map<QString, Money>> billFaces, billPenalties, pageFaces, pagePenalties;
   std::map<QString, Money> sectionFaces[3], sectionPenalties[3], pageSums[3];
   int section = 0, pageTotalsBlocks = 0;
@@ -305,7 +306,7 @@ void CheckFooting(const RecordingSurface& s, bool preview) {
       ++pageTotalsBlocks;
       EXPECT_NE(first, "Page Totals: 0");
       if (!preview) {
-        EXPECT_NEAR(l.y, kLfcPageTotalsTop + s.textHeight(), 1);
+        EXPECT_NEAR(l.y, pageTotalsTop + s.textHeight(), 1);
       }
     }
     if (first.startsWith("District Totals: ")) inDistrict = true;
@@ -325,7 +326,7 @@ void CheckFooting(const RecordingSurface& s, bool preview) {
       billFaces[l.page][label] += a.face;
       billPenalties[l.page][label] += a.penalty;
       if (!preview) {
-        EXPECT_LT(l.y, kLfcPageTotalsTop);
+        EXPECT_LT(l.y, pageTotalsTop);
       }
     }
   }
@@ -362,6 +363,34 @@ TEST_F(LeftForCollectionTest, PageTotalsStandAtTheirHeightAndAddUpToTheSectionTo
   const RecordingSurface s = draw(false, &stop);
   EXPECT_EQ(stop, BillWalkStop::None);
   CheckFooting(s, false);
+}
+
+TEST_F(LeftForCollectionTest, PageTotalsWithThreeSpecialTaxesEndOnTheSheet) {
+  // Three special taxes give the printed page totals nine lines: at their
+  // height they would end past the foot of a letter page. They move up as far
+  // as they need, and the bills of the page stop above them.
+  db().exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', 'PARKS', 0.1)");
+  for (int n = 1; n <= 40; ++n)
+    bill(QString::number(100 + n).rightJustified(5),
+         {{"County", 1000 + n}, {"PCounty", 1100}, {"Twp", 500}, {"PTwp", 550}, {"S1Face", 40}, {"PS1Face", 44},
+          {"S2Face", 30}, {"PS2Face", 33}, {"S3Face", 20}, {"PS3Face", 22}, {"School", 2000}, {"PSchool", 2200},
+          {"CoOwner", n % 2 ? "CO OWNER" : ""}});
+  const RecordingSurface s = draw(false);
+  EXPECT_EQ(TextsPastPrintableArea(s).join("\n").toStdString(), "");
+  int pageTotals = 0;
+  for (const auto& l : PrintedLines(s)) {
+    if (!l.text(500).startsWith("Page Totals: ")) continue;
+    ++pageTotals;
+    EXPECT_LT(l.y, kLfcPageTotalsTop);
+    // The whole block under it on the same page, "Total" last.
+    QStringList labels = {l.text(6250)};
+    for (const auto& m : PrintedLines(s))
+      if (m.page == l.page && m.y > l.y) labels << m.text(6250);
+    EXPECT_EQ(labels.join(", ").toStdString(), "County R/E, Twp R/E, HYDRANT, ST LIGHT, PARKS, School R/E, Total");
+  }
+  EXPECT_GE(pageTotals, 2);
+  // The rule, "Page Totals:" and seven lines end at the foot of the page.
+  CheckFooting(s, false, s.pageHeight() - 9 * s.textHeight());
 }
 
 TEST_F(LeftForCollectionTest, PreviewPagesFootTheSameWay) {

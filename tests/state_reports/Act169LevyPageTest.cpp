@@ -1,10 +1,12 @@
 #include <QComboBox>
+#include <map>
 #include <gtest/gtest.h>
 
 #include "platform/Surface.h"
 #include "shell/PublicFunctions.h"
 #include "state_reports/Act169LevyPage.h"
 #include "state_reports/Act169Period.h"
+#include "support/SheetCheck.h"
 
 namespace {
 
@@ -243,6 +245,39 @@ TEST(Act169LevyPage, CellsColoursAndColumnsOfTheMunicipalPage) {
   // A zero prints as $0.00 and a negative amount with its minus sign first.
   EXPECT_EQ(FormatMask(Money(), "$###,###,###,##0.00"), "$0.00");
   EXPECT_EQ(FormatMask(Cents(-123450), "$###,###,###,##0.00"), "-$1,234.50");
+}
+
+TEST(Act169LevyPage, TheBoxEndsBetweenTheLastLineAndTheFootnote) {
+  // The municipal page starts its lines one 12-point line higher than the
+  // others; its box and column lines end that much higher, above the footnote.
+  std::map<std::pair<Body, bool>, double> bottoms;
+  for (bool preview : {false, true})
+    for (Body body : kBodies) {
+      SCOPED_TRACE(testing::Message() << "body " << int(body) << (preview ? " preview" : " paper"));
+      RecordingSurface s;
+      s.setOrientation(PageOrientation::Landscape);
+      DrawLevyPage(s, body, SomeFigures(), Heading(), preview);
+      double lastRule = 0, box = 0;
+      for (const auto& l : s.lines)
+        if (l.y1 == l.y2 && l.x1 == 420 && l.x2 == 14500) lastRule = std::max(lastRule, l.y1);
+      for (const auto& r : s.rects)
+        if (!r.fill && r.x1 == 420 && r.x2 == 14500) box = std::max(box, r.y2);
+      const auto* footnote = Find(s, "(*) ATTACH ANY SUPPORTING DOCUMENTATION REQUIRED BY YOUR TAXING DISTRICT");
+      ASSERT_NE(footnote, nullptr);
+      EXPECT_GT(box, lastRule);
+      EXPECT_LE(box, footnote->y);
+      for (const auto& l : s.lines)
+        if (l.x1 == l.x2) {
+          EXPECT_LE(l.y2, (l.x1 == 8500 || l.x1 == 10500) ? lastRule : box) << l.x1;
+        }
+      EXPECT_EQ(TextsPastPrintableArea(s).join("\n").toStdString(), "");
+      bottoms[{body, preview}] = box;
+    }
+  EXPECT_EQ(bottoms[std::pair(Body::County, false)], 11065);
+  EXPECT_EQ(bottoms[std::pair(Body::School, false)], 11065);
+  RecordingSurface s;
+  s.setFont({"ARIAL", 12});
+  EXPECT_NEAR(bottoms[std::pair(Body::Municipal, false)], 11065 - s.textHeight(), 0.5);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/Surface.h"
 #include "state_reports/Act169PaymentsPage.h"
 #include "support/PrintedJobs.h"
+#include "support/SheetCheck.h"
 
 namespace {
 
@@ -226,6 +227,24 @@ TEST(Act169PaymentsAddendum, ALongListGoesOnOverSheets) {
   for (const auto& l : s.lines) EXPECT_LE(std::max(l.y1, l.y2), s.pageHeight());
   for (const auto& l : s.lines) EXPECT_EQ(l.width, 1);
   EXPECT_EQ(s.page(), s.pages + 1);  // ends with a new page, no sheet begun
+}
+
+TEST(Act169PaymentsPage, TheClosingLineEndsOnTheSheet) {
+  // The page is drawn down to the foot of a landscape letter sheet: the
+  // closing line moves up into the empty line above it, so that every body's
+  // page ends whole on paper and in the preview.
+  for (bool preview : {false, true})
+    for (Body body : {Body::County, Body::Municipal, Body::School}) {
+      SCOPED_TRACE(testing::Message() << "body " << int(body) << (preview ? " preview" : " paper"));
+      RecordingSurface s = Landscape();
+      DrawPaymentsPage(s, body, WithRemittances(body, {Remit(3, 500)}), kTotals, preview);
+      EXPECT_EQ(TextsPastPrintableArea(s).join("\n").toStdString(), "");
+      EXPECT_EQ(OverlappingTexts(s).join("\n").toStdString(), "");
+      const auto* closing = s.find("I acknowledge the receipt of this report.");
+      ASSERT_NE(closing, nullptr);
+      EXPECT_EQ(TextBox(*closing).bottom(), s.pageHeight());
+      for (const auto& r : s.rects) EXPECT_LE(r.y2, s.pageHeight());
+    }
 }
 
 }  // namespace

@@ -135,7 +135,8 @@ TEST(MunicipalBill, DatesAroundTheMonthAndYearEnds) {
   EXPECT_NE(s.find("AFTER OCT 31"), nullptr);
   EXPECT_NE(s.find("Pay Tax Collector before 12/31/2019"), nullptr);
   EXPECT_NE(s.find("On or after 01/01/2020, taxes are payable to Tax Claim Bureau,"), nullptr);
-  EXPECT_NE(s.find("COURTHOUSE SQUARE, 2 N MAIN ST SUITE 101, MARROWDALE, PA.  15601"), nullptr);
+  // The county's address would run under the accommodation box: it goes on on the next line.
+  EXPECT_EQ(Runs(s, Find(s, "COURTHOUSE SQUARE, 2 N MAIN ST SUITE 101, MARROWDALE,").y + Line9()), "PA.  15601");
   EXPECT_NE(s.find("DELINQUENT TAXES RETURNED: January 15, 2020"), nullptr);
   EXPECT_NE(s.find("Mail Date: 3/1/2019"), nullptr);
 
@@ -234,26 +235,28 @@ TEST(MunicipalBill, OfficeHoursColumnFollowsTheWidestPayeeLine) {
   const QString wide = text(4500);
   const QString wider = text(5500);
   const QString longHours = text(6000);
+  const QString pastTheEdge = text(4951);  // at 6100 it would end past 11050
   struct Case {
     QString line1, line4;
     double expected;
   } cases[] = {
       {"SHORT", "SHORT", 6000},
       {"SHORT", longHours, 5000},
+      {"SHORT", pastTheEdge, 5000},
       {wide, "SHORT", 6000},
       {wide, longHours, BillLayout::WholeTwips(m.textWidth(wide)) + 1000},
       {wider, "SHORT", BillLayout::WholeTwips(m.textWidth(wider)) + 1000},
   };
   for (const Case& c : cases) {
     TaxBillData o = d;
-    o.millage = With(With(o.millage, "Line1", c.line1), "Line4", c.line4);
+    o.millage = With(With(With(o.millage, "Line1", c.line1), "Line4", c.line4), "Line5", "SHORT");
     EXPECT_DOUBLE_EQ(BillLayout::OfficeHoursColumn(m, o), c.expected) << c.line1.size() << " " << c.line4.size();
     if (c.line4 == "SHORT") {
       EXPECT_DOUBLE_EQ(Find(Copy(o), "Office Hours:").x, c.expected);
     }
   }
   // Line1A counts for office 250 only.
-  d.millage = With(d.millage, "Line1A", wider);
+  d.millage = With(With(With(d.millage, "Line1A", wider), "Line4", "SHORT"), "Line5", "SHORT");
   EXPECT_DOUBLE_EQ(BillLayout::OfficeHoursColumn(m, d), BillLayout::WholeTwips(m.textWidth(wider)) + 1000);
   d.millage = With(d.millage, "Ward", "1");
   EXPECT_DOUBLE_EQ(BillLayout::OfficeHoursColumn(m, d), 6000);

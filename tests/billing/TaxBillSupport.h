@@ -71,3 +71,10 @@ inline const RecordingSurface::Text& Find(const RecordingSurface& s, const QStri
   static const RecordingSurface::Text none{};
   return t ? *t : none;
 }
+
+// The height of a line of Arial 9, the bills' text.
+inline double Line9() {
+  RecordingSurface m;
+  m.setFont({"ARIAL", 9});
+  return m.textHeight();
+}

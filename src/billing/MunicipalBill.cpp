@@ -201,18 +201,20 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
   Font(s, 9, false);
   s.box(6000, boxTop, 6000 + 5050, s.currentY() + 25);
 
-  // G: bill data and assessment.
-  // Under the tax table when a third special tax makes it reach lower.
+  // G: bill data and assessment. Under the tax table when the table reaches
+  // lower (a third special tax); the empty line after the description gives
+  // back what it can of that, so the payee block keeps its place.
+  const double pushed = std::max(0.0, tableEnd - (scheduleEnd - 100));
   s.setFontName(QStringLiteral("ARIAL BOLD"));
   s.setBold(true);
-  At(s, 500, std::max(scheduleEnd - 100, tableEnd));
+  At(s, 500, scheduleEnd - 100 + pushed);
   s.print(QStringLiteral("BILL #: ") + billNo);
   s.setCurrentX(500);
   s.print(QStringLiteral("PIN #: ") + MapPin(d.bill.text(QStringLiteral("Map"))));
   Font(s, 9, false);
   At(s, 500, s.currentY() + 100);
   s.print(d.bill.text(QStringLiteral("Desc1")));
-  s.print();
+  s.setCurrentY(s.currentY() + std::max(0.0, s.textHeight() - pushed));
   PrintAssessmentLines(s, amounts);
   const double payeeTop = WholeTwips(s.currentY());
 

@@ -4,6 +4,7 @@
 #include "billing/MunicipalBill.h"
 #include "shell/PublicFunctions.h"
 #include "support/District.h"
+#include "support/SheetCheck.h"
 #include "TaxBillSupport.h"
 
 namespace {
@@ -260,4 +261,33 @@ TEST(MunicipalBill, OfficeHoursColumnFollowsTheWidestPayeeLine) {
   EXPECT_DOUBLE_EQ(BillLayout::OfficeHoursColumn(m, d), BillLayout::WholeTwips(m.textWidth(wider)) + 1000);
   d.millage = With(d.millage, "Ward", "1");
   EXPECT_DOUBLE_EQ(BillLayout::OfficeHoursColumn(m, d), 6000);
+}
+
+// An office with three special taxes: the third is itemised like the others
+// when the bill carries it, so the table adds up to the face below it, and the
+// bill data moves down under the longer table.
+TEST(MunicipalBill, AThirdSpecialTaxIsItemised) {
+  TestDistrict district;
+  Db& db = district.db();
+  db.exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', 'FIRE', 0.4)");
+  db.exec("UPDATE TCMaster SET S3Face = 1200, DS3Face = 1176, PS3Face = 1260 WHERE BillNo = '   12'");
+  const TaxBillData d = MunicipalData(db, "   12");
+  RecordingSurface s;
+  PrintMunicipalBill(s, d, false);
+  s.endDoc();
+  const double line = Line9();
+  const double rowOne = Find(s, "25 - MOUNT PLEASANT TWP").y;
+  EXPECT_EQ(Runs(s, rowOne), "25 - MOUNT PLEASANT TWP|1.75|52.50");
+  EXPECT_EQ(Runs(s, rowOne + line), "HYDRANT   |.25|7.50");
+  EXPECT_EQ(Runs(s, rowOne + 2 * line), "ST LIGHT  |.5|15.00");
+  EXPECT_EQ(Runs(s, rowOne + 3 * line), "FIRE      |.4|12.00");
+  EXPECT_EQ(Runs(s, Find(s, "FACE").y), "FACE|MAY 01-JUN 30|87.00");  // 52.50 + 7.50 + 15.00 + 12.00
+  EXPECT_DOUBLE_EQ(Find(s, "BILL #: 12").y, BillLayout::WholeTwips(rowOne + 4 * line));
+  EXPECT_EQ(Faults(OverlappingTexts(s, UnderscoreRule)), "");
+  EXPECT_EQ(Faults(TextsPastPrintableArea(s)), "");
+  // Without a third tax on the bill its row is left out.
+  db.exec("UPDATE TCMaster SET S3Face = 0, DS3Face = 0, PS3Face = 0 WHERE BillNo = '   12'");
+  RecordingSurface t;
+  PrintMunicipalBillCopy(t, MunicipalData(db, "   12"), 50);
+  EXPECT_EQ(t.find("FIRE      "), nullptr);
 }

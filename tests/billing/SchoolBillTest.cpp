@@ -357,3 +357,75 @@ TEST(SchoolBill, SheetsAndMargins) {
   for (size_t i = 0; i < plain.lines.size(); ++i) EXPECT_DOUBLE_EQ(moved.lines[i].y2, plain.lines[i].y2 - 100);
   EXPECT_EQ(moved.scaleLeft(), 0);
 }
+
+// The whole school body on each calendar: the schedule, TAX DUE and the
+// full-payment box ask for school plus school debt, and agree with the three
+// installments; a bill without school debt has no debt row.
+TEST(SchoolBill, TheSheetAsksForTheWholeSchoolBodyOnItsCalendar) {
+  TestDistrict district;
+  TaxBillData base = SchoolData(district.db(), "    1");  // School 833.25, school debt 47.98
+  base.millage = With(With(With(base.millage, "Payment1Date", "2019-06-30"), "Payment2Date", "2019-09-30"),
+                      "Payment3Date", "2019-11-30");
+  struct Case {
+    const char* flag;
+    bool debt;
+    const char* periods;   // the face's three periods
+    const char* boxDates;  // the box's dates
+    const char* dueDates;  // installments 1, 2, 3
+  } cases[] = {
+      {"E", true, "MAR-APR|MAY-JUN|AFTER JUN", "04/30/2019|05/01/2019|06/30/2019|07/01/2019", "06/30/2019|09/30/2019|11/30/2019"},
+      {"L", true, "JUL-AUG|SEP-OCT|AFTER OCT", "08/31/2019|09/01/2019|10/31/2019|11/01/2019", "08/31/2019|10/31/2019|12/31/2019"},
+      {"E", false, "MAR-APR|MAY-JUN|AFTER JUN", "04/30/2019|05/01/2019|06/30/2019|07/01/2019", "06/30/2019|09/30/2019|11/30/2019"},
+      {"", false, "JUL-AUG|SEP-OCT|AFTER OCT", "08/31/2019|09/01/2019|10/31/2019|11/01/2019", "08/31/2019|10/31/2019|12/31/2019"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("BillSchool '") + c.flag + (c.debt ? "' with" : "' without") + " school debt");
+    TaxBillData d = base;
+    d.millage = With(d.millage, "BillSchool", c.flag);
+    if (!c.debt) {
+      d.amounts = With(With(With(d.amounts, "Sch1Face", 0), "DSch1Face", 0), "PSch1Face", 0);
+      d.amounts = With(With(With(d.amounts, "Payment1", 27775), "Payment2", 27775), "Payment3", 27775);
+    }
+    const Money face = Money::fromCents(c.debt ? 83325 + 4798 : 83325);
+    const Money discount = Money::fromCents(c.debt ? 81659 + 4702 : 81659);
+    const Money penalty = Money::fromCents(c.debt ? 91658 + 5278 : 91658);
+    RecordingSurface s;
+    PrintSchoolBill(s, d, false, 0, 0);
+    auto amountAt = [&s](double y) { return Money::parse(Runs(s, y).section('|', -1).remove('$').remove(',')).value(); };
+    // The schedule.
+    const double line = Line9();
+    QStringList periods;
+    for (int i = 1; i <= 3; ++i) periods << Runs(s, 2000 + i * line).section('|', 1, 1);
+    EXPECT_EQ(periods.join('|'), c.periods);
+    EXPECT_EQ(amountAt(2000 + line), discount);
+    EXPECT_EQ(amountAt(2000 + 2 * line), face);
+    EXPECT_EQ(amountAt(2000 + 3 * line), penalty);
+    // The tax table: its rows add up to TAX DUE, the face of the schedule.
+    const double row1 = Find(s, "DESC").y + line + 25;
+    const double due = Find(s, "TAX DUE").y;
+    EXPECT_EQ(Runs(s, row1 + line), c.debt ? "SCH DEBT|.95|47.98" : "25 - MOUNT PLEASANT TWP");
+    EXPECT_EQ(s.find("SCH DEBT") != nullptr, c.debt);
+    Money rows;
+    for (double y = row1; y < due - line / 2; y += line)
+      if (Runs(s, y).contains('|')) rows += amountAt(y);
+    EXPECT_EQ(rows, face);
+    EXPECT_EQ(amountAt(due), face);
+    // The full-payment box, and the three installments that make up the face.
+    EXPECT_EQ(Runs(s, Find(s, "Before").y).section('|', 1, 1) + "|" + Runs(s, Find(s, "Between").y).section('|', 1, 1) +
+                  "|" + Runs(s, Find(s, "Between").y).section('|', 3, 3) + "|" +
+                  Runs(s, Find(s, "Beginning").y).section('|', 1, 1),
+              c.boxDates);
+    EXPECT_EQ(amountAt(Find(s, "Before").y), discount);
+    EXPECT_EQ(amountAt(Find(s, "Between").y), face);
+    EXPECT_EQ(amountAt(Find(s, "Beginning").y), penalty);
+    Money installments;
+    QStringList dueDates;
+    for (const auto& t : s.texts)
+      if (t.text.startsWith("Due ")) {
+        dueDates.prepend(t.text.section(' ', 1, 1));
+        installments += Money::parse(t.text.section('$', 1).remove(',')).value();
+      }
+    EXPECT_EQ(dueDates.join('|'), c.dueDates);
+    EXPECT_EQ(installments, face);
+  }
+}

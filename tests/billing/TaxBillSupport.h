@@ -78,3 +78,6 @@ inline double Line9() {
   m.setFont({"ARIAL", 9});
   return m.textHeight();
 }
+
+// A list of faults as one text, so a failing check shows them.
+inline std::string Faults(const QStringList& faults) { return faults.join('\n').toStdString(); }

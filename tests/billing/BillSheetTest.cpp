@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "billing/MunicipalBill.h"
+#include "billing/SchoolBill.h"
+#include "support/District.h"
+#include "support/Generator.h"
+#include "support/SheetCheck.h"
+#include "TaxBillSupport.h"
+
+namespace {
+
+// Texts that run across the edge of a drawn box: partly inside, partly out.
+QStringList TextsAcrossBoxes(const RecordingSurface& s) {
+  QStringList faults;
+  for (const auto& r : s.rects) {
+    if (r.fill) continue;
+    const QRectF box = QRectF(QPointF(r.x1, r.y1), QPointF(r.x2, r.y2)).normalized();
+    for (const auto& t : s.texts) {
+      if (t.page != r.page || t.text.trimmed().isEmpty()) continue;
+      const QRectF ink = TextBox(t);
+      const QRectF common = box.intersected(ink);
+      const bool meets = common.width() > 1 && common.height() > ink.height() / 5;
+      if (meets && !box.adjusted(-1, -ink.height() / 5, 1, ink.height() / 5).contains(ink))
+        faults << QStringLiteral("page %1: \"%2\" at (%3, %4) runs across the box (%5, %6)-(%7, %8)")
+                      .arg(t.page)
+                      .arg(t.text.trimmed())
+                      .arg(t.x, 0, 'f', 0)
+                      .arg(t.y, 0, 'f', 0)
+                      .arg(box.left(), 0, 'f', 0)
+                      .arg(box.top(), 0, 'f', 0)
+                      .arg(box.right(), 0, 'f', 0)
+                      .arg(box.bottom(), 0, 'f', 0);
+    }
+  }
+  return faults;
+}
+
+QStringList SheetFaults(const RecordingSurface& s) {
+  return OverlappingTexts(s, UnderscoreRule) + TextsPastPrintableArea(s) + TextsAcrossBoxes(s);
+}
+
+// The longest value a column holds in a table of the district.
+QString Longest(Db& db, const char* table, const char* column) {
+  return db.scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY length(trim(%1)) DESC LIMIT 1")
+                       .arg(QString::fromLatin1(column), QString::fromLatin1(table)))
+      .toString();
+}
+
+}  // namespace
+
+// Every bill of a generated district, printed with the longest municipality
+// and school names of the district and its delinquency addresses made longer
+// still, on both kinds of collection agency: no text runs over another, under
+// a box or off the sheet.
+TEST(BillSheets, LongNamesAndAddressesNeverOverprint) {
+  TestDistrict district(TestDistrict::Contents::Schema);
+  Db& db = district.db();
+  GenerateDistrict(db, 60);
+  const QString twpBoro = Longest(db, "tbl_Twpboro", "TwpBoro");
+  const QString schoolName = Longest(db, "tbl_Twpboro", "SchoolName");
+  db.exec("UPDATE tbl_Twpboro SET TwpBoro = ?, SchoolName = ?", {twpBoro, schoolName});
+  db.exec("UPDATE tbl_County SET Addr2 = Addr2 || ' ROOM 2040', CollectionName = CollectionName || ' OF WESTERN PA', "
+          "CollectionAddr1 = CollectionAddr1 || ' BUILDING 4 SUITE 300'");
+  const auto office = ReadMunicipalOffice(db, nullptr);
+  ASSERT_TRUE(office);
+  int bills = 0;
+  for (const Row& r : db.query("SELECT BillNo FROM TCMaster ORDER BY BillNo")) {
+    const QString no = r.text("BillNo");
+    for (const char* agency : {"T", "A"}) {
+      SCOPED_TRACE(no.toStdString() + " agency " + agency);
+      TaxBillData school = SchoolData(db, no);
+      school.municipality = With(school.municipality, "CollectionAgency", agency);
+      RecordingSurface sc;
+      PrintSchoolBill(sc, school, true, 0, 0);
+      sc.endDoc();
+      EXPECT_EQ(Faults(SheetFaults(sc)), "");
+      TaxBillData municipal = ReadMunicipalTaxBill(db, no, *office).data;
+      municipal.municipality = With(municipal.municipality, "CollectionAgency", agency);
+      RecordingSurface ct;
+      PrintMunicipalBill(ct, municipal, true);
+      ct.endDoc();
+      EXPECT_EQ(Faults(SheetFaults(ct)), "");
+      // The ZIP codes are never cut: the delinquency address ends with its own.
+      const QString zip = QString::fromLatin1(*agency == 'T' ? "15601" : "15238-1234  (412) 555-0100");
+      EXPECT_TRUE(sc.allText().contains(zip)) << zip.toStdString();
+      EXPECT_TRUE(ct.allText().contains(zip)) << zip.toStdString();
+    }
+    ++bills;
+  }
+  EXPECT_EQ(bills, 60);
+}

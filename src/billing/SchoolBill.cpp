@@ -271,7 +271,14 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   Font(s, 10, true);
   const double wc = WholeTwips(s.textWidth(kCopyLabel));
   Font(s, 9, false);
-  const double hoursX = OfficeHoursColumn(s, d);
+  // Office 250 sets Line1A beside Line3 on one payee line: the hours keep 100 clear of it.
+  const QString lastPayeeLine = districtWard == QLatin1String("250")
+                                    ? mt("Line3").trimmed() + QStringLiteral("  ") + mt("Line1A")
+                                    : mt("Line3");
+  Font(s, 9, true);
+  const double lastPayeeEnd = 600 + WholeTwips(s.textWidth(lastPayeeLine.trimmed()));
+  Font(s, 9, false);
+  const double hoursX = std::max(OfficeHoursColumn(s, d), lastPayeeEnd + 100);
 
   // 2. The taxpayer.
   s.moveTo(500, o + 1075);
@@ -355,8 +362,7 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   PrintAt(s, 600, mt("Line1"));
   PrintAt(s, 600, CollectorLine(t));
   PrintAt(s, 600, mt("Line2"));
-  PrintAt(s, 600, districtWard == QLatin1String("250") ? mt("Line3").trimmed() + QStringLiteral("  ") + mt("Line1A")
-                                                       : mt("Line3"));
+  PrintAt(s, 600, lastPayeeLine);
   Font(s, 9, false);
   // The delinquency lines go under the payee once the right column is laid
   // out, so that they can keep clear of it.

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "billing/CertificationPrint.h"
 #include "billing/MunicipalBill.h"
 #include "billing/SchoolBill.h"
+#include "billing/SecondNoticePrint.h"
+#include "billing/SecondNotices.h"
+#include "platform/PrintJobs.h"
+#include "shell/PrinterChoice.h"
 #include "support/District.h"
 #include "support/Generator.h"
 #include "support/SheetCheck.h"
@@ -88,4 +93,54 @@ TEST(BillSheets, LongNamesAndAddressesNeverOverprint) {
     ++bills;
   }
   EXPECT_EQ(bills, 60);
+}
+
+// Prints a school bill, a municipal bill, a certification and a second notice
+// of a generated district through the program's "PDF" printer into the folder
+// named by TAXCOLL_BILLS_PDF_DIR, for a look at the sheets.
+TEST(BillSheets, WritesPdfsOnRequest) {
+  const QString dir = qEnvironmentVariable("TAXCOLL_BILLS_PDF_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "set TAXCOLL_BILLS_PDF_DIR to write the sheets";
+  TestDistrict district(TestDistrict::Contents::Schema);
+  Db& db = district.db();
+  GenerateDistrict(db, 400);
+  db.exec("UPDATE tbl_Printers SET DeviceName = 'PDF'");
+  db.exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', 'FIRE', 0.4)");
+  db.exec("UPDATE TCMaster SET S3Face = 1200, DS3Face = 1176, PS3Face = 1260 WHERE BillNo = '   12'");
+  db.exec("UPDATE tbl_County SET Addr2 = Addr2 || ' ROOM 2040'");
+  qputenv("TAXCOLL_PRINT_DIR", dir.toUtf8());
+  InstallPrinterJobs();
+  setPrintJobFactory({});
+  const QString school = QStringLiteral("   28"), municipal = QStringLiteral("   12");
+  {
+    auto job = openPrintJob(PrinterRole::Letter, "School bill 28");
+    PrintSchoolBill(*job, SchoolData(db, school), true, 0, 0);
+    job->endDoc();
+  }
+  {
+    auto job = openPrintJob(PrinterRole::Letter, "Municipal bill 12");
+    PrintMunicipalBill(*job, MunicipalData(db, municipal), false);
+    job->endDoc();
+  }
+  const QString paid = db.scalar("SELECT BillNo FROM TCReceipt WHERE CPayFlag = 'D' AND County > 0 "
+                                 "ORDER BY Library = 0, C1Face = 0, BillNo LIMIT 1").toString();
+  ASSERT_FALSE(paid.isEmpty());
+  {
+    const auto office = ReadCertificationOffice(db);
+    const auto bill = LookUpCertificationBill(db, paid);
+    auto job = openPrintJob(PrinterRole::Letter, "Certification " + paid.trimmed());
+    PrintCertificationPage(*job, MakeCertificationPage(*office, bill, {7, QDate(2019, 9, 3), Money::fromCents(1500),
+                                                                       Money::fromCents(1000), "5521", "KEYSTONE ABSTRACT CO"}));
+    job->endDoc();
+  }
+  {
+    NormaliseNoticeFlags(db, NoticeKind::School);
+    const NoticeRun run = GatherSecondNotices(db, {NoticeKind::School, "", 1});
+    ASSERT_FALSE(run.letters.empty());
+    auto job = openPrintJob(PrinterRole::Letter, "Second notice");
+    PrintSecondNotice(*job, NoticeKind::School, run.letters[0], QDate(2019, 10, 7), "7/1/2019");
+    job->endDoc();
+  }
+  std::cout << "certified bill " << paid.toStdString() << "\n";
+  qunsetenv("TAXCOLL_PRINT_DIR");
 }

@@ -55,8 +55,8 @@ QString Longest(Db& db, const char* table, const char* column) {
 
 // Every bill of a generated district, printed with the longest municipality
 // and school names of the district and its delinquency addresses made longer
-// still, on both kinds of collection agency: no text runs over another, under
-// a box or off the sheet.
+// still, on both kinds of collection agency, half of them with a third special
+// tax: no text runs over another, under a box or off the sheet.
 TEST(BillSheets, LongNamesAndAddressesNeverOverprint) {
   TestDistrict district(TestDistrict::Contents::Schema);
   Db& db = district.db();
@@ -66,6 +66,9 @@ TEST(BillSheets, LongNamesAndAddressesNeverOverprint) {
   db.exec("UPDATE tbl_Twpboro SET TwpBoro = ?, SchoolName = ?", {twpBoro, schoolName});
   db.exec("UPDATE tbl_County SET Addr2 = Addr2 || ' ROOM 2040', CollectionName = CollectionName || ' OF WESTERN PA', "
           "CollectionAddr1 = CollectionAddr1 || ' BUILDING 4 SUITE 300'");
+  // A third special tax on every other bill.
+  db.exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', 'FIRE PROTECTION', 0.4)");
+  db.exec("UPDATE TCMaster SET S3Face = 1200, DS3Face = 1176, PS3Face = 1260 WHERE rowid % 2 = 0");
   const auto office = ReadMunicipalOffice(db, nullptr);
   ASSERT_TRUE(office);
   int bills = 0;

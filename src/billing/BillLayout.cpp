@@ -63,14 +63,65 @@ void PrintMailingAddress(Surface& s, const Row& a, double x, bool keepHeight) {
   for (int i = 0; i <= blank; ++i) s.print();
 }
 
-void PrintDelinquencyLines(Surface& s, const TaxBillData& d) {
+bool LineMeetsBand(double top, double height, double bandTop, double bandBottom) {
+  return std::min(top + height, bandBottom) - std::max(top, bandTop) > height / 5;
+}
+
+QString CutToWidth(Surface& s, const QString& text, double width) {
+  if (s.textWidth(text) <= width) return text;
+  QString cut = text;
+  while (!cut.isEmpty() && s.textWidth(cut) > width) cut.chop(1);
+  while (cut.endsWith(QLatin1Char(' '))) cut.chop(1);
+  return cut;
+}
+
+namespace {
+// Where a text too wide for `width` breaks: after the last ", " that lets its
+// head fit, else at the last such blank; 0 when it cannot break.
+qsizetype BreakPoint(Surface& s, const QString& text, double width) {
+  for (const QString& mark : {QStringLiteral(", "), QStringLiteral(" ")})
+    for (qsizetype at = text.lastIndexOf(mark); at > 0; at = text.lastIndexOf(mark, at - 1)) {
+      const qsizetype end = mark.size() == 2 ? at + 1 : at;
+      if (s.textWidth(text.left(end)) <= width) return end;
+    }
+  return 0;
+}
+
+// The text in lines, the n-th kept within widthOf(n).
+template <typename Width>
+QStringList Broken(Surface& s, const QString& text, Width widthOf) {
+  QStringList lines;
+  QString rest = text;
+  while (s.textWidth(rest) > widthOf(lines.size())) {
+    const qsizetype cut = BreakPoint(s, rest, widthOf(lines.size()));
+    if (cut <= 0) break;  // nothing to break at: the piece stays whole
+    lines << rest.left(cut);
+    rest = rest.mid(cut).trimmed();
+  }
+  lines << rest;
+  return lines;
+}
+}  // namespace
+
+QStringList BreakToWidth(Surface& s, const QString& text, double width) {
+  return Broken(s, text, [width](qsizetype) { return width; });
+}
+
+int PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last,
+                          const std::function<double(double top)>& rightEdgeAt) {
   const Row& c = d.county;
   auto t = [&c](const char* column) { return c.text(QString::fromLatin1(column)); };
-  const QDate last = d.millage.date(QStringLiteral("LastDate"));
   const QString after = QStringLiteral("On or after ") + ShowDate(DayAfter(last));
-  auto line = [&s](const QString& text) {
-    s.setCurrentX(500);
-    s.print(text);
+  int printed = 0;
+  auto line = [&](const QString& text) {
+    const double top = s.currentY();
+    const double height = s.textHeight();
+    const QStringList parts = Broken(s, text, [&](qsizetype n) { return rightEdgeAt(top + double(n) * height) - 500; });
+    for (const QString& part : parts) {
+      s.setCurrentX(500);
+      s.print(part);
+    }
+    printed += int(parts.size());
   };
   line(QStringLiteral("Pay Tax Collector before ") + ShowDate(last));
   if (AgencyIsTaxClaimBureau(d)) {
@@ -83,6 +134,7 @@ void PrintDelinquencyLines(Surface& s, const TaxBillData& d) {
          QStringLiteral(", ") + t("CollectionState") + QStringLiteral(".  ") + t("CollectionZipCode") +
          QLatin1Char('-') + t("CollectionZipCode2") + QStringLiteral("  ") + t("CollectionPhone"));
   }
+  return printed;
 }
 
 double OfficeHoursColumn(Surface& s, const TaxBillData& d) {
@@ -93,9 +145,10 @@ double OfficeHoursColumn(Surface& s, const TaxBillData& d) {
   if (d.millageDistrictWard() == QLatin1String("250")) widest = std::max(widest, w(m.text(QStringLiteral("Line1A"))));
   double x = std::max(widest + 1000, 5000.0);
   if (x < 6000) {
+    // Only when every office-hours line, set at 6100, still ends within the right edge.
     bool narrow = true;
     for (const char* column : {"Line4", "Line5", "Line6", "Line7"})
-      narrow = narrow && w(m.text(QString::fromLatin1(column))) < 6000;
+      narrow = narrow && w(m.text(QString::fromLatin1(column))) <= 11050 - 6100;
     if (narrow) x = 6000;
   }
   return x;

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QStringList>
 #include <QString>
+#include <functional>
 
 #include "db/Db.h"
 
@@ -42,15 +43,34 @@ QString CollectorLine(const Row& municipality);
 // height of a four-line address.
 void PrintMailingAddress(Surface& s, const Row& address, double x, bool keepHeight);
 
-// "Pay Tax Collector before ..." and the two lines naming where delinquent
-// taxes go after the last date (the Tax Claim Bureau for agency "T", else the
-// county's collection agency), each at X 500.
-void PrintDelinquencyLines(Surface& s, const TaxBillData& d);
+// The text cut at its end so that it takes at most `width` twips in the
+// surface's current font (names and descriptions that would run into the next
+// column).
+QString CutToWidth(Surface& s, const QString& text, double width);
+// The text set on as many lines as it needs to keep within `width` twips:
+// broken after the last ", " that lets a line fit, else at the last blank; a
+// piece without a break that fits stays whole, so figures and ZIP codes are
+// never cut.
+QStringList BreakToWidth(Surface& s, const QString& text, double width);
+
+// Whether a text line from `top`, `height` high, meets the band from
+// `bandTop` to `bandBottom`: they share more than a fifth of the line (lines
+// set a little closer than their font's height do not meet).
+bool LineMeetsBand(double top, double height, double bandTop, double bandBottom);
+
+// "Pay Tax Collector before " the last date and the two lines naming where
+// delinquent taxes go after it (the Tax Claim Bureau for agency "T", else the
+// county's collection agency), each at X 500. A line keeps left of
+// rightEdgeAt(its top); one that would pass it goes on on the next line.
+// Returns the number of lines printed (3 or more).
+int PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& lastDate,
+                          const std::function<double(double top)>& rightEdgeAt);
 
 // The X of the office-hours column: the widest payee line (Line1, Line1A for
 // office "250", the collector line, Line2, Line3) + 1000, at least 5000, and
-// 6000 when it is below 6000 while every office-hours line (Line4-Line7) is
-// narrower than 6000. Measured in the surface's current font.
+// 6000 when it is below 6000 while every office-hours line (Line4-Line7), set
+// 100 right of it, still ends within the right edge 11050 (4950 twips at most).
+// Measured in the surface's current font.
 double OfficeHoursColumn(Surface& s, const TaxBillData& d);
 
 // "ASSESSED VALUE -" with the assessment right-aligned at 3000 and, for a bill

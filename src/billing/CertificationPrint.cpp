@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "db/Calendar.h"
 #include "platform/Surface.h"
 #include "shell/PublicFunctions.h"
 
@@ -15,6 +16,7 @@ constexpr double kDiscountRight = 4000;
 constexpr double kFaceRight = 6000;
 constexpr double kPenaltyRight = 8000;
 constexpr double kPaidLevelX = 8500;
+constexpr size_t kCountyLines = 3;  // County, Library, county debt
 
 QString Amount(Money m) { return FormatMask(m, kAmountMask); }
 
@@ -86,16 +88,22 @@ CertificationPage MakeCertificationPage(const CertificationOffice& office, const
   p.billNo = master.text("BillNo").trimmed();
   p.countyMunicipal = m.decimal("TMR").sign() > 0;
   p.school = m.decimal("SMR").sign() > 0;
-  p.discDate = m.date("DiscDate");
-  p.faceDate2 = m.date("FaceDate2");
-  p.lastDate = m.date("LastDate");
-  for (int i = 0; i < 3; ++i) p.installmentDates[size_t(i)] = m.date(QStringLiteral("LatePayment%1Date").arg(i + 1));
-  p.lateLastDate = m.date("LateLastDate");
+  auto heading = [&m](Body body) {
+    const BodyCalendar c = CalendarOf(m, body);
+    return CertificationPage::HeadingDates{c.discDate, c.faceDate2, c.lastDate};
+  };
+  p.countyDates = heading(Body::County);
+  p.municipalDates = heading(Body::Municipal);
+  p.schoolDates = heading(Body::School);
+  const BodyCalendar school = CalendarOf(m, Body::School);
+  p.installmentDates = school.paymentDates;
+  p.installmentLastDate = school.lastDate;
   p.payment1Penalty = m.text("Payment1Penalty") == QLatin1String("Y");
   p.taxYear = master.text("TaxYear");
   p.installmentYear = m.text("SCTaxYear");
   p.specialTaxNames = office.specialTaxNames;
   p.schoolDebtName = m.text("S1TaxName");
+  p.countyDebtName = office.specialTaxNames[0];
   p.due = ItemAmounts::fromRow(current);
   for (int i = 0; i < 3; ++i) {
     p.installments[size_t(i)] = current.money(QStringLiteral("Payment%1").arg(i + 1));
@@ -150,8 +158,11 @@ CertificationTaxTable BuildCertificationTaxTable(const CertificationPage& p) {
     const QString municipal = p.btFlag == QLatin1String("T")   ? QStringLiteral("Township")
                               : p.btFlag == QLatin1String("B") ? QStringLiteral("Borough")
                                                                : QStringLiteral("City");
-    // The county body has one line: the library amounts under the county special tax's name.
-    table.countyMunicipal = {item(p.taxYear, p.specialTaxNames[0], Item::Library, p.countyPayFlag),
+    // Every county item: the county tax always, the library and the county debt
+    // tax when the bill carries them.
+    table.countyMunicipal = {item(p.taxYear, QStringLiteral("County"), Item::County, p.countyPayFlag),
+                             item(p.taxYear, QStringLiteral("Library"), Item::Library, p.countyPayFlag),
+                             item(p.taxYear, p.countyDebtName, Item::CountyDebt, p.countyPayFlag),
                              item(p.taxYear, municipal, Item::Twp, p.municipalPayFlag),
                              item(p.taxYear, p.specialTaxNames[1], Item::Special1, p.municipalPayFlag),
                              item(p.taxYear, p.specialTaxNames[2], Item::Special2, p.municipalPayFlag),
@@ -217,10 +228,10 @@ void PrintCertificationTaxTable(Surface& s, const CertificationPage& p) {
   s.setUnderline(true);
   At(s, kLabelX, QStringLiteral("Tax"), false);
 
-  auto wholeDates = [&](bool endLine) {
-    RightAt(s, kDiscountRight, CertificationDateText(p.discDate), false);
-    RightAt(s, kFaceRight, CertificationDateText(p.faceDate2), false);
-    RightAt(s, kPenaltyRight, CertificationDateText(p.lastDate), endLine);
+  auto wholeDates = [&](const CertificationPage::HeadingDates& dates, bool endLine) {
+    RightAt(s, kDiscountRight, CertificationDateText(dates.discDate), false);
+    RightAt(s, kFaceRight, CertificationDateText(dates.faceDate2), false);
+    RightAt(s, kPenaltyRight, CertificationDateText(dates.lastDate), endLine);
   };
   auto endHeading = [&] {
     Emphasis(s, false);
@@ -228,23 +239,33 @@ void PrintCertificationTaxTable(Surface& s, const CertificationPage& p) {
   };
 
   if (p.countyMunicipal) {
-    wholeDates(false);
+    // The "Tax" heading carries the county's dates. A municipality on the
+    // other calendar gets a heading of its own dates above its lines.
+    wholeDates(p.countyDates, false);
     At(s, kPaidLevelX, QStringLiteral("Paid @"), false);
     RightAt(s, PaidRight(s), QStringLiteral("Amt Paid"), true);
     endHeading();
-    for (const auto& line : table.countyMunicipal) DrawLine(s, line);
+    const bool ownMunicipalHeading = p.municipalDates != p.countyDates;
+    for (size_t i = 0; i < table.countyMunicipal.size(); ++i) {
+      if (i == kCountyLines && ownMunicipalHeading) {
+        Emphasis(s, true);
+        wholeDates(p.municipalDates, true);
+        endHeading();
+      }
+      DrawLine(s, table.countyMunicipal[i]);
+    }
     s.print();
   }
   if (p.school && !table.installments) {
     Emphasis(s, true);
-    wholeDates(true);
+    wholeDates(p.schoolDates, true);
     endHeading();
     for (const auto& line : table.school) DrawLine(s, line);
   } else if (p.school) {
     for (size_t i = 0; i < 3; ++i) {
       Emphasis(s, true);
       const QString due = CertificationDateText(p.installmentDates[i]);
-      const QString last = CertificationDateText(p.lateLastDate);
+      const QString last = CertificationDateText(p.installmentLastDate);
       if (i == 0) {
         RightAt(s, kFaceRight, due, true);
         if (p.payment1Penalty) RightAt(s, kPenaltyRight, last, true);
@@ -276,7 +297,7 @@ void PrintCertificationFooter(Surface& s, const CertificationPage& p) {
   s.setUnderline(false);
   if (!p.checkNo.trimmed().isEmpty() || !p.amountPaid.isZero())
     At(s, s.currentX() + 500,
-       QStringLiteral("Paid - Check #: ") + p.checkNo + QStringLiteral("     Amount: ") + FormatMask(p.amountDue, kFeeMask),
+       QStringLiteral("Paid - Check #: ") + p.checkNo + QStringLiteral("     Amount: ") + FormatMask(p.amountPaid, kFeeMask),
        true);
   else
     s.print();

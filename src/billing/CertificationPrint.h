@@ -19,13 +19,20 @@ struct CertificationPage {
   // The tax table.
   bool countyMunicipal = false;  // the office levies a municipal tax
   bool school = false;           // the office levies a school tax
-  QDate discDate, faceDate2, lastDate;
-  std::array<QDate, 3> installmentDates{};
-  QDate lateLastDate;
+  // The dates of a heading, from the calendar its body follows: the last days
+  // of discount, of face and to pay.
+  struct HeadingDates {
+    QDate discDate, faceDate2, lastDate;
+    bool operator==(const HeadingDates&) const = default;
+  };
+  HeadingDates countyDates, municipalDates, schoolDates;
+  std::array<QDate, 3> installmentDates{};  // the school calendar's due dates
+  QDate installmentLastDate;                // and its last day to pay
   bool payment1Penalty = false;
   QString taxYear, installmentYear;
   std::array<QString, 4> specialTaxNames;  // 0 county special tax, 1-3 municipal
   QString schoolDebtName;
+  QString countyDebtName;  // the county row's S1TaxName
   ItemAmounts due;  // whole amounts due at discount, face and penalty
   std::array<Money, 3> installments{}, penaltyInstallments{};
   BillReceiptSums paid;
@@ -65,7 +72,8 @@ struct CertificationItem {
 // out every line but "County", "Township", "Borough", "City" and "School".
 std::optional<CertificationTaxLine> CertificationTaxLineFor(const CertificationItem& item);
 
-// The table's lines: the county and municipal part (five items), the school
+// The table's lines: the county and municipal part (County, Library, county debt, the
+// municipality and its three special taxes), the school
 // part (school and school debt, or the three installments), each line or its
 // gap; the lines left out, and the empty lines that close the table so that the
 // footer starts at one height whichever lines were left out.

@@ -1,7 +1,10 @@
 #include "billing/MunicipalBill.h"
 
+#include <algorithm>
+
 #include "billing/BillLayout.h"
 #include "billing/TaxBillData.h"
+#include "db/Calendar.h"
 #include "db/Dates.h"
 #include "db/Items.h"
 #include "platform/Surface.h"
@@ -45,7 +48,7 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
   const Row& m = d.millage;
   const Row& amounts = d.amounts;
   auto mt = [&m](const char* column) { return m.text(QString::fromLatin1(column)); };
-  auto md = [&m](const char* column) { return m.date(QString::fromLatin1(column)); };
+  const BodyCalendar calendar = CalendarOf(m, Body::Municipal);
   const QString districtWard = d.millageDistrictWard();
 
   // A: the heading band and the title in white.
@@ -62,7 +65,7 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
 
   // B: mail date (right) and the addressee (left).
   Font(s, 9, true);
-  const QString mailDate = QStringLiteral("Mail Date: ") + ShortDate(md("MailDate"));
+  const QString mailDate = QStringLiteral("Mail Date: ") + ShortDate(calendar.mailDate);
   s.setCurrentY(y0 + 1025);
   RightAt(s, 11050, mailDate);
   s.printKeep(mailDate);
@@ -128,9 +131,10 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
   s.setDrawWidth(1);
   Font(s, 9, false);
   auto row = [&](const QString& desc, const Decimal& mills, Money face) {
-    s.setCurrentX(500);
-    s.printKeep(desc);
     const QString millText = FormatMask(mills, kMillMask);
+    // The description keeps left of the MILLS column and 100 twips clear of the millage.
+    s.setCurrentX(500);
+    s.printKeep(CutToWidth(s, desc, std::min(3500.0, rm - s.textWidth(millText) - 100) - 500));
     RightAt(s, rm, millText);
     s.printKeep(millText);
     const QString faceText = Amount(face);
@@ -141,10 +145,13 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
   row(d.municipality.text(QStringLiteral("District")) + QStringLiteral(" - ") +
           d.municipality.text(QStringLiteral("TwpBoro")).trimmed(),
       m.decimal(QStringLiteral("TMR")), amounts.money(QStringLiteral("Twp")));
-  for (int n = 0; n < 2; ++n) {
-    if (d.specialTaxName[n].trimmed().isEmpty()) continue;
-    row(d.specialTaxName[n], d.specialTaxMill[n], amounts.money(QStringLiteral("S%1Face").arg(n + 1)));
+  // Special taxes 1 and 2 where the office names them; the third where the bill carries it.
+  for (int n = 0; n < 3; ++n) {
+    const Money face = amounts.money(QStringLiteral("S%1Face").arg(n + 1));
+    if (n < 2 ? d.specialTaxName[n].trimmed().isEmpty() : face.isZero()) continue;
+    row(d.specialTaxName[n], d.specialTaxMill[n], face);
   }
+  const double tableEnd = WholeTwips(s.currentY());
 
   // E: the payment schedule.
   const ItemAmount total = MunicipalTotal(amounts);
@@ -165,9 +172,9 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
     RightAt(s, 11050, text);
     s.print(text);
   };
-  schedule("DISCOUNT", MonthDay(md("MailDate")) + QLatin1Char('-') + MonthDay(md("DiscDate")), total.discount);
-  schedule("FACE", MonthDay(md("FaceDate1")) + QLatin1Char('-') + MonthDay(md("FaceDate2")), total.face);
-  schedule("PENALTY", QStringLiteral("AFTER ") + MonthDay(DayBefore(md("PenDate"))), total.penalty);
+  schedule("DISCOUNT", MonthDay(calendar.mailDate) + QLatin1Char('-') + MonthDay(calendar.discDate), total.discount);
+  schedule("FACE", MonthDay(calendar.faceDate1) + QLatin1Char('-') + MonthDay(calendar.faceDate2), total.face);
+  schedule("PENALTY", QStringLiteral("AFTER ") + MonthDay(DayBefore(calendar.penDate)), total.penalty);
   const double scheduleEnd = WholeTwips(s.currentY());
 
   // F: the payment instructions box.
@@ -184,7 +191,7 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
       {QStringLiteral("DO NOT ALTER TAX AMOUNT"), true},
       {QStringLiteral("Discounts and penalties have been computed"), false},
       {QString(), false},
-      {QStringLiteral("DELINQUENT TAXES RETURNED: ") + LongDate(md("TaxDate")), true},
+      {QStringLiteral("DELINQUENT TAXES RETURNED: ") + LongDate(calendar.taxDate), true},
   };
   for (const auto& n : notes) {
     Font(s, 9, n.bold);
@@ -194,17 +201,20 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
   Font(s, 9, false);
   s.box(6000, boxTop, 6000 + 5050, s.currentY() + 25);
 
-  // G: bill data and assessment.
+  // G: bill data and assessment. Under the tax table when the table reaches
+  // lower (a third special tax); the empty line after the description gives
+  // back what it can of that, so the payee block keeps its place.
+  const double pushed = std::max(0.0, tableEnd - (scheduleEnd - 100));
   s.setFontName(QStringLiteral("ARIAL BOLD"));
   s.setBold(true);
-  At(s, 500, scheduleEnd - 100);
+  At(s, 500, scheduleEnd - 100 + pushed);
   s.print(QStringLiteral("BILL #: ") + billNo);
   s.setCurrentX(500);
   s.print(QStringLiteral("PIN #: ") + MapPin(d.bill.text(QStringLiteral("Map"))));
   Font(s, 9, false);
   At(s, 500, s.currentY() + 100);
   s.print(d.bill.text(QStringLiteral("Desc1")));
-  s.print();
+  s.setCurrentY(s.currentY() + std::max(0.0, s.textHeight() - pushed));
   PrintAssessmentLines(s, amounts);
   const double payeeTop = WholeTwips(s.currentY());
 
@@ -244,14 +254,21 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
   }
 
   // I: where the taxes go after the last date.
+  // A line keeps left of the office hours and of the accommodation box where
+  // it meets them, else goes on below.
+  const double accTop = pLine2 + 200 + line;
+  const double accBottom = accTop + 25 + 3 * line + 25;
+  auto rightEdgeAt = [&](double top) {
+    double edge = 11050;
+    if (LineMeetsBand(top, line, hoursTop, pLine2 + line)) edge = std::min(edge, xh - 100);
+    if (LineMeetsBand(top, line, accTop, accBottom)) edge = std::min(edge, 7000.0 - 100);
+    return edge;
+  };
   s.setCurrentY(pLine2);
-  PrintDelinquencyLines(s, d);
+  const int delinquencyLines = PrintDelinquencyLines(s, d, calendar.lastDate, rightEdgeAt);
   s.print();
 
   // J: the accommodation box.
-  s.setCurrentY(pLine2 + 200);
-  s.print();
-  const double accTop = s.currentY();
   s.setCurrentY(accTop + 25);
   for (const char* text : {"Persons with disabilities will be", "accommodated after reasonable notice", "has been given."}) {
     CentreIn(s, 7000, 11050, QString::fromLatin1(text));
@@ -262,7 +279,7 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
 
   // K: whose copy this is.
   s.setCurrentY(pLine2);
-  for (int i = 0; i < 3; ++i) s.print();
+  for (int i = 0; i < delinquencyLines; ++i) s.print();
   const double yk = WholeTwips(s.currentY() + 100);
   const QString caption = yk < s.pageHeight() / 2 ? QStringLiteral("TAXPAYER OR MORTGAGE HOLDER COPY")
                                                   : QStringLiteral("TAX COLLECTOR COPY");

@@ -1,7 +1,10 @@
 #include "billing/SchoolBill.h"
 
+#include <algorithm>
+
 #include "billing/BillLayout.h"
 #include "billing/TaxBillData.h"
+#include "db/Calendar.h"
 #include "db/Dates.h"
 #include "platform/Code39.h"
 #include "platform/Surface.h"
@@ -64,12 +67,22 @@ QString Dollars(const Row& row, const char* column) {
   return row.isNull(c) ? QString() : FormatMask(row.money(c), kDollarMask);
 }
 
+// The whole school body at one level: the school tax and the school debt tax.
+Money SchoolBody(const Row& amounts, const char* school, const char* debt) {
+  return amounts.money(QString::fromLatin1(school)) + amounts.money(QString::fromLatin1(debt));
+}
+QString SchoolBodyDollars(const Row& amounts, const char* school, const char* debt) {
+  return amounts.isNull(QString::fromLatin1(school)) ? QString()
+                                                     : FormatMask(SchoolBody(amounts, school, debt), kDollarMask);
+}
+
+BodyCalendar SchoolCalendar(const TaxBillData& d) { return CalendarOf(d.millage, Body::School); }
+
 QString Percent(const Row& row, const char* column) {
   const QString c = QString::fromLatin1(column);
   return (row.isNull(c) ? QString() : FormatMask(row.decimal(c), QStringLiteral("0.00"))) + QLatin1Char('%');
 }
 
-QString Dated(const Row& row, const char* column) { return ShowDate(row.date(QString::fromLatin1(column))); }
 
 // ---------------------------------------------------------------------------
 // The payment stubs.
@@ -150,23 +163,24 @@ void PrintScheduleBox(Surface& s, const TaxBillData& d) {
   s.line(right, top, right, top + height);
   s.setDrawWidth(3);
   s.setCurrentY(top + inset);
-  PrintScheduleRow(s, inset, {QStringLiteral("Before"), Dated(m, "DiscDate"), Percent(m, "SD"),
-                              QStringLiteral("Discount"), Dollars(a, "DSchool")});
-  PrintScheduleRow(s, inset, {QStringLiteral("Between"), Dated(m, "FaceDate1"), QStringLiteral("And"),
-                              Dated(m, "FaceDate2"), Dollars(a, "School")});
-  PrintScheduleRow(s, inset, {QStringLiteral("Beginning"), Dated(m, "PenDate"), Percent(m, "SP"),
-                              QStringLiteral("Penalty"), Dollars(a, "PSchool")});
+  const BodyCalendar c = SchoolCalendar(d);
+  PrintScheduleRow(s, inset, {QStringLiteral("Before"), ShowDate(c.discDate), Percent(m, "SD"),
+                              QStringLiteral("Discount"), SchoolBodyDollars(a, "DSchool", "DSch1Face")});
+  PrintScheduleRow(s, inset, {QStringLiteral("Between"), ShowDate(c.faceDate1), QStringLiteral("And"),
+                              ShowDate(c.faceDate2), SchoolBodyDollars(a, "School", "Sch1Face")});
+  PrintScheduleRow(s, inset, {QStringLiteral("Beginning"), ShowDate(c.penDate), Percent(m, "SP"),
+                              QStringLiteral("Penalty"), SchoolBodyDollars(a, "PSchool", "PSch1Face")});
   s.setCurrentY(top + height + 2 * inset);
 }
 
 void PrintInstallmentStub(Surface& s, const TaxBillData& d, int n) {
-  const char* due = n == 3 ? "Payment3Date" : "Payment2Date";
   const char* face = n == 3 ? "Payment3" : "Payment2";
   const char* penalty = n == 3 ? "PenPayment3" : "PenPayment2";
   PrintStubHeading(s, d);
   HalfLineFeed(s, false);
   const double y0 = s.currentY();
   PrintStubAddress(s, y0, d);
+  const double addressEnd = s.currentY();
   s.setCurrentY(y0);
   PrintOnAxis(s, kAxis, StubDistrictLine(d));
   if (PrintsBarCode(d)) {
@@ -177,13 +191,15 @@ void PrintInstallmentStub(Surface& s, const TaxBillData& d, int n) {
   s.print();
   HalfLineFeed(s, false);
   s.setBold(true);
-  const QString date = Dated(d.millage, due);
+  const QString date = ShowDate(SchoolCalendar(d).paymentDates[size_t(n - 1)]);
   PrintOnAxis(s, kAxis, QStringLiteral("If using payment plan return this stub with"));
   PrintOnAxis(s, kAxis, QStringLiteral("Installment Payment # %1").arg(n));
   PrintOnAxis(s, kAxis, QStringLiteral("Due ") + date + QStringLiteral(" Pay Face Amount of ") + Dollars(d.amounts, face));
   PrintOnAxis(s, kAxis,
               QStringLiteral("After ") + date + QStringLiteral(" Pay Penalty Amount of ") + Dollars(d.amounts, penalty));
   s.setBold(false);
+  // The next stub's cut line follows the lower of the two columns.
+  s.setCurrentY(std::max(s.currentY(), addressEnd));
 }
 
 void PrintFullPaymentStub(Surface& s, const TaxBillData& d) {
@@ -215,7 +231,7 @@ void PrintFullPaymentStub(Surface& s, const TaxBillData& d) {
   s.setBold(true);
   HalfLineFeed(s, false);
   if (installments) {
-    const QString date = Dated(d.millage, "Payment1Date");
+    const QString date = ShowDate(SchoolCalendar(d).paymentDates[0]);
     PrintOnAxis(s, kAxis - 200, QStringLiteral("If using payment plan return this stub with Installment Payment # 1"));
     PrintOnAxis(s, kAxis,
                 QStringLiteral("Due ") + date + QStringLiteral(" Pay Face Amount of ") + Dollars(d.amounts, "Payment1"));
@@ -233,12 +249,12 @@ void PrintFullPaymentStub(Surface& s, const TaxBillData& d) {
 // ---------------------------------------------------------------------------
 // The face.
 
-void PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
+double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   const Row& m = d.millage;
   const Row& a = d.amounts;
   const Row& t = d.municipality;
   auto mt = [&m](const char* column) { return m.text(QString::fromLatin1(column)); };
-  auto md = [&m](const char* column) { return m.date(QString::fromLatin1(column)); };
+  const BodyCalendar calendar = SchoolCalendar(d);
   const QString districtWard = d.millageDistrictWard();
 
   // 1. The title bar.
@@ -252,7 +268,17 @@ void PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
                QStringLiteral("School Real Estate Tax Notice For Tax Year ") + d.taxYear + QStringLiteral(" - ") +
                    t.text(QStringLiteral("SchoolName")).trimmed());
   s.setForeColor(Qt::black);
+  Font(s, 10, true);
+  const double wc = WholeTwips(s.textWidth(kCopyLabel));
   Font(s, 9, false);
+  // Office 250 sets Line1A beside Line3 on one payee line: the hours keep 100 clear of it.
+  const QString lastPayeeLine = districtWard == QLatin1String("250")
+                                    ? mt("Line3").trimmed() + QStringLiteral("  ") + mt("Line1A")
+                                    : mt("Line3");
+  Font(s, 9, true);
+  const double lastPayeeEnd = 600 + WholeTwips(s.textWidth(lastPayeeLine.trimmed()));
+  Font(s, 9, false);
+  const double hoursX = std::max(OfficeHoursColumn(s, d), lastPayeeEnd + 100);
 
   // 2. The taxpayer.
   s.moveTo(500, o + 1075);
@@ -280,15 +306,34 @@ void PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   Font(s, 9, false);
   const Money school = a.money(QStringLiteral("School"));
   const Money exclusion = a.money(QStringLiteral("ExcFace"));
-  s.moveTo(500, yh + 25);
-  s.printKeep(t.text(QStringLiteral("SchoolName")).trimmed());
-  PrintRightAt(s, rm, FormatMask(m.decimal(QStringLiteral("SMR")), QStringLiteral("###.####")), true);
+  const Money debt = a.money(QStringLiteral("Sch1Face"));
+  const QString millMask = QStringLiteral("###.####");
+  // A description keeps left of the MILLS column, and 100 twips clear of the
+  // text set right of it on its row.
+  auto description = [&](const QString& text, const QString& rightOfIt) {
+    const double edge = std::min(3500.0, rm - s.textWidth(rightOfIt) - 100);
+    s.setCurrentX(500);
+    s.printKeep(CutToWidth(s, text, edge - 500));
+  };
+  const QString schoolMills = FormatMask(m.decimal(QStringLiteral("SMR")), millMask);
+  s.setCurrentY(yh + 25);
+  description(t.text(QStringLiteral("SchoolName")).trimmed(), schoolMills);
+  PrintRightAt(s, rm, schoolMills, true);
   PrintRightAt(s, rf, FormatMask(school + exclusion, kAmountMask));
-  s.setCurrentX(500);
-  s.printKeep(t.text(QStringLiteral("District")) + QStringLiteral(" - ") +
-              (d.municipalityDistrictWard() == QLatin1String("130") ? t.text(QStringLiteral("SchoolName")).trimmed()
-                                                                     : t.text(QStringLiteral("TwpBoro")).trimmed()));
-  if (ExclusionApproved(d)) {
+  if (!debt.isZero()) {
+    // The school debt tax on its own row, with its millage where the settings hold one.
+    const Decimal rate = m.decimal(QStringLiteral("S1MR"));
+    const QString debtMills = rate.sign() > 0 ? FormatMask(rate, millMask) : QString();
+    description(m.text(QStringLiteral("S1TaxName")).trimmed(), debtMills);
+    if (!debtMills.isEmpty()) PrintRightAt(s, rm, debtMills, true);
+    PrintRightAt(s, rf, FormatMask(debt, kAmountMask));
+  }
+  const bool exclusionRow = ExclusionApproved(d);
+  description(t.text(QStringLiteral("District")) + QStringLiteral(" - ") +
+                  (d.municipalityDistrictWard() == QLatin1String("130") ? t.text(QStringLiteral("SchoolName")).trimmed()
+                                                                         : t.text(QStringLiteral("TwpBoro")).trimmed()),
+              exclusionRow ? QStringLiteral("EXCLUSION") : QString());
+  if (exclusionRow) {
     PrintRightAt(s, rm, QStringLiteral("EXCLUSION"), true);
     PrintRightAt(s, rf, FormatMask(-exclusion, kAmountMask));
   } else {
@@ -302,7 +347,7 @@ void PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   s.printKeep(QStringLiteral("PIN #: ") + MapPin(d.bill.text(QStringLiteral("Map"))));
   Font(s, 9, false);
   PrintRightAt(s, rm, QStringLiteral("TAX DUE"), true);
-  PrintRightAt(s, rf, FormatMask(school, kAmountMask));
+  PrintRightAt(s, rf, FormatMask(school + debt, kAmountMask));
 
   // 4. Description, assessment and Act 1.
   s.setCurrentY(s.currentY() + 100);
@@ -317,16 +362,16 @@ void PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   PrintAt(s, 600, mt("Line1"));
   PrintAt(s, 600, CollectorLine(t));
   PrintAt(s, 600, mt("Line2"));
-  PrintAt(s, 600, districtWard == QLatin1String("250") ? mt("Line3").trimmed() + QStringLiteral("  ") + mt("Line1A")
-                                                       : mt("Line3"));
+  PrintAt(s, 600, lastPayeeLine);
   Font(s, 9, false);
-  s.setCurrentY(s.currentY() + 100);
-  PrintDelinquencyLines(s, d);
+  // The delinquency lines go under the payee once the right column is laid
+  // out, so that they can keep clear of it.
+  const double delinquencyTop = s.currentY() + 100;
 
   // 6. Mail date, bill number and bar code (right).
   Font(s, 9, true);
   s.setCurrentY(o + 1025);
-  const QString mailDate = QStringLiteral("Mail Date: ") + ShortDate(md("MailDate"));
+  const QString mailDate = QStringLiteral("Mail Date: ") + ShortDate(calendar.mailDate);
   PrintRightAt(s, 11050, mailDate);
   Font(s, 9, false);
   s.setCurrentY(o + 1025);
@@ -357,18 +402,19 @@ void PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   s.moveTo(c2, o + 2000);
   s.printKeep(QStringLiteral("DURING THIS PERIOD"));
   PrintRightAt(s, 11050, QStringLiteral("PAY THIS AMOUNT"));
-  auto schedule = [&](const char* level, const QString& period, const char* amount) {
+  auto schedule = [&](const char* level, const QString& period, const char* amount, const char* debtAmount) {
     Font(s, 9, true);
     s.setCurrentX(6000);
     s.printKeep(QString::fromLatin1(level));
     Font(s, 9, false);
     s.setCurrentX(c2);
     s.printKeep(period);
-    PrintRightAt(s, 11050, FormatMask(a.money(QString::fromLatin1(amount)), kAmountMask));
+    PrintRightAt(s, 11050, FormatMask(SchoolBody(a, amount, debtAmount), kAmountMask));
   };
-  schedule("DISCOUNT", Month3(md("MailDate")) + QLatin1Char('-') + Month3(md("DiscDate")), "DSchool");
-  schedule("FACE", Month3(md("FaceDate1")) + QLatin1Char('-') + Month3(md("FaceDate2")), "School");
-  schedule("PENALTY", QStringLiteral("AFTER ") + Month3(DayBefore(md("PenDate"))), "PSchool");
+  schedule("DISCOUNT", Month3(calendar.mailDate) + QLatin1Char('-') + Month3(calendar.discDate), "DSchool",
+           "DSch1Face");
+  schedule("FACE", Month3(calendar.faceDate1) + QLatin1Char('-') + Month3(calendar.faceDate2), "School", "Sch1Face");
+  schedule("PENALTY", QStringLiteral("AFTER ") + Month3(DayBefore(calendar.penDate)), "PSchool", "PSch1Face");
 
   // 9. The notice box.
   s.setCurrentY(s.currentY() + 100);
@@ -387,7 +433,7 @@ void PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   PrintCentred(s, 6000, 11050, QStringLiteral("Discounts and penalties have been computed"));
   s.print();
   Font(s, 9, true);
-  PrintCentred(s, 6000, 11050, QStringLiteral("DELINQUENT TAXES RETURNED: ") + LongDate(md("TaxDate")));
+  PrintCentred(s, 6000, 11050, QStringLiteral("DELINQUENT TAXES RETURNED: ") + LongDate(calendar.taxDate));
   Font(s, 9, false);
   s.setCurrentY(s.currentY() + 25);
   s.box(6000, yn, 11050, s.currentY());
@@ -395,7 +441,7 @@ void PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   // 10. Office hours.
   s.setCurrentY(s.currentY() + 100);
   const double yo = WholeTwips(s.currentY());
-  const double w = OfficeHoursColumn(s, d);
+  const double w = hoursX;
   s.setCurrentY(yo);
   s.setCurrentX(w);
   if (HoursLineCarriesLine1A(d)) {
@@ -409,6 +455,7 @@ void PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   PrintAt(s, w + 100, mt("PLine1"));
   PrintAt(s, w + 100, mt("PLine2"));
   Font(s, 9, false);
+  const double hoursEnd = s.currentY();
   if (districtWard == QLatin1String("290")) {
     s.setCurrentY(yo);
     PrintAt(s, w + 1850, mt("Line1A"));
@@ -420,11 +467,26 @@ void PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   s.setCurrentY(s.currentY() + 150);
   const double yc = WholeTwips(s.currentY());
   Font(s, 10, true);
-  const double wc = WholeTwips(s.textWidth(kCopyLabel));
   s.box(10950 - wc, yc, 11050, yc + 275);
   s.moveTo(11000 - wc, yc + 25);
   s.print(kCopyLabel);
   Font(s, 9, false);
+  const double labelEnd = s.currentY();
+
+  // 5, continued: where delinquent taxes go. A line keeps left of the office
+  // hours and of the copy label where it meets them, else goes on below.
+  const double line = s.textHeight();
+  auto rightEdgeAt = [&](double top) {
+    double edge = 11050;
+    if (LineMeetsBand(top, line, yo, hoursEnd)) edge = std::min(edge, w - 100);
+    if (LineMeetsBand(top, line, yc, yc + 275)) edge = std::min(edge, 10950 - wc - 100);
+    return edge;
+  };
+  s.setCurrentY(delinquencyTop);
+  PrintDelinquencyLines(s, d, calendar.lastDate, rightEdgeAt);
+  const double faceEnd = std::max(s.currentY(), yc + 275);
+  s.moveTo(0, labelEnd);
+  return faceEnd;
 }
 
 void PrintCouponStubs(Surface& s, double startY, const TaxBillData& d) {
@@ -437,7 +499,7 @@ void PrintCouponStubs(Surface& s, double startY, const TaxBillData& d) {
     PrintInstallmentStub(s, d, 3);
     PrintInstallmentStub(s, d, 2);
   }
-  s.setCurrentY(startY + 3440);
+  s.setCurrentY(std::max(startY + 3440, s.currentY()));
   PrintFullPaymentStub(s, d);
 }
 
@@ -483,8 +545,9 @@ void PrintSchoolBill(Surface& s, const TaxBillData& d, bool addressPage, int lef
   s.setPaperSize(1);
   s.setOrientation(PageOrientation::Portrait);
   s.setScaleOrigin(-leftMargin, -topMargin);
-  PrintSchoolBillFace(s, d, 0);
-  PrintCouponStubs(s, 6400, d);
+  // The stubs start at 6400, or lower when the face reaches further.
+  const double faceEnd = PrintSchoolBillFace(s, d, 0);
+  PrintCouponStubs(s, std::max(6400.0, WholeTwips(faceEnd + 100)), d);
   if (addressPage) {
     s.newPage();
     PrintSchoolAddressPage(s, d, 1000);

@@ -12,10 +12,12 @@ struct TaxBillData;
 // Ends with a new page; the caller ends the document.
 void PrintSchoolBill(Surface& s, const TaxBillData& d, bool addressPage, int leftMargin, int topMargin);
 
-// The face of the bill from `offset` down (the run passes 0).
-void PrintSchoolBillFace(Surface& s, const TaxBillData& d, double offset);
+// The face of the bill from `offset` down (the run passes 0). Returns the Y
+// where the face ends (its lowest line or box).
+double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double offset);
 // The stubs for installments 3 and 2 (when the bill has installments) from
-// `startY`, and the full-payment stub 3440 below it.
+// `startY`, each after the lower column of the one before, and the
+// full-payment stub 3440 below `startY`, or after stub 2 when that ends lower.
 void PrintCouponStubs(Surface& s, double startY, const TaxBillData& d);
 // The address page from `offset` down (the run passes 1000).
 void PrintSchoolAddressPage(Surface& s, const TaxBillData& d, double offset);

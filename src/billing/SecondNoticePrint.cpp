@@ -1,5 +1,6 @@
 #include "billing/SecondNoticePrint.h"
 
+#include "db/Calendar.h"
 #include "db/Dates.h"
 #include "platform/Surface.h"
 #include "shell/PublicFunctions.h"
@@ -126,12 +127,13 @@ void PrintNoticeTableHeading(Surface& s, NoticeKind kind, const NoticeDistrict& 
   At(s, kControlX, QStringLiteral("Control #"), false);
   RightAt(s, kFaceRight, word + QStringLiteral(" Face"), false);
   RightAt(s, kPenaltyRight, word + QStringLiteral(" Penalty"), true);
+  // The periods of the calendar the letter's taxing body follows.
+  const BodyCalendar c = CalendarOf(d.settings, kind == NoticeKind::School ? Body::School : Body::Municipal);
   s.setFontSize(8);
-  RightAt(s, kFaceRight, QStringLiteral("(Before ") + ShortYearDate(d.settings.date("FaceDate2")) + QStringLiteral(")"),
-          false);
+  RightAt(s, kFaceRight, QStringLiteral("(Before ") + ShortYearDate(c.faceDate2) + QStringLiteral(")"), false);
   RightAt(s, kPenaltyRight,
-          QStringLiteral("(") + ShortYearDate(d.settings.date("PenDate")) + QStringLiteral(" to ") +
-              ShortYearDate(d.settings.date("LastDate")) + QStringLiteral(")"),
+          QStringLiteral("(") + ShortYearDate(c.penDate) + QStringLiteral(" to ") + ShortYearDate(c.lastDate) +
+              QStringLiteral(")"),
           true);
   s.setFontSize(10);
   s.setCurrentY(s.currentY() + 100);

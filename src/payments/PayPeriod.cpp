@@ -1,11 +1,12 @@
 #include "payments/PayPeriod.h"
 
+#include "db/Calendar.h"
 #include "db/Db.h"
 
 QChar PayLevelOn(const QDate& received, const QString& billingFlag, const Row& millfile) {
-  const bool early = billingFlag == QStringLiteral("E");
-  const QDate discount = millfile.date(early ? QStringLiteral("DiscDate") : QStringLiteral("LateDiscDate"));
-  const QDate penalty = millfile.date(early ? QStringLiteral("PenDate") : QStringLiteral("LatePenDate"));
+  const BodyCalendar calendar = CalendarForFlag(millfile, billingFlag);
+  const QDate& discount = calendar.discDate;
+  const QDate& penalty = calendar.penDate;
   if (discount.isValid() && received <= discount) return 'D';
   if (penalty.isValid() && received >= penalty) return 'P';
   return 'F';
@@ -18,7 +19,6 @@ QString PayLevelCaption(QChar level) {
 }
 
 PayLevels PayLevelsOn(const QDate& received, const Row& millfile) {
-  return {PayLevelOn(received, millfile.text(QStringLiteral("BillCounty")), millfile),
-          PayLevelOn(received, millfile.text(QStringLiteral("BillTwp")), millfile),
-          PayLevelOn(received, millfile.text(QStringLiteral("BillSchool")), millfile)};
+  auto level = [&](Body body) { return PayLevelOn(received, millfile.text(BillingFlagColumn(body)), millfile); };
+  return {level(Body::County), level(Body::Municipal), level(Body::School)};
 }

@@ -3,16 +3,16 @@
 #include <QSqlQuery>
 
 #include "adjustments/BillHistory.h"
+#include "db/Calendar.h"
 #include "db/Dates.h"
 #include "db/Db.h"
 #include "db/Office.h"
 #include "shell/PublicFunctions.h"
 
 std::array<QString, 3> InstallmentDateColumns(const QString& billSchool) {
-  // Exactly "E": the column's NOCASE collation must not make "e" the early calendar.
-  const QString prefix = billSchool == QLatin1String("E") ? QString() : QStringLiteral("Late");
-  return {prefix + QStringLiteral("Payment1Date"), prefix + QStringLiteral("Payment2Date"),
-          prefix + QStringLiteral("Payment3Date")};
+  const bool early = FollowsEarlyCalendar(billSchool);
+  return {CalendarColumn(QStringLiteral("Payment1Date"), early), CalendarColumn(QStringLiteral("Payment2Date"), early),
+          CalendarColumn(QStringLiteral("Payment3Date"), early)};
 }
 
 QDate LastOnTimeDay(const QDate& installmentDate) {

@@ -4,6 +4,7 @@
 #include "billing/MunicipalBill.h"
 #include "shell/PublicFunctions.h"
 #include "support/District.h"
+#include "support/SheetCheck.h"
 #include "TaxBillSupport.h"
 
 namespace {
@@ -135,7 +136,8 @@ TEST(MunicipalBill, DatesAroundTheMonthAndYearEnds) {
   EXPECT_NE(s.find("AFTER OCT 31"), nullptr);
   EXPECT_NE(s.find("Pay Tax Collector before 12/31/2019"), nullptr);
   EXPECT_NE(s.find("On or after 01/01/2020, taxes are payable to Tax Claim Bureau,"), nullptr);
-  EXPECT_NE(s.find("COURTHOUSE SQUARE, 2 N MAIN ST SUITE 101, MARROWDALE, PA.  15601"), nullptr);
+  // The county's address would run under the accommodation box: it goes on on the next line.
+  EXPECT_EQ(Runs(s, Find(s, "COURTHOUSE SQUARE, 2 N MAIN ST SUITE 101, MARROWDALE,").y + Line9()), "PA.  15601");
   EXPECT_NE(s.find("DELINQUENT TAXES RETURNED: January 15, 2020"), nullptr);
   EXPECT_NE(s.find("Mail Date: 3/1/2019"), nullptr);
 
@@ -234,27 +236,58 @@ TEST(MunicipalBill, OfficeHoursColumnFollowsTheWidestPayeeLine) {
   const QString wide = text(4500);
   const QString wider = text(5500);
   const QString longHours = text(6000);
+  const QString pastTheEdge = text(4951);  // at 6100 it would end past 11050
   struct Case {
     QString line1, line4;
     double expected;
   } cases[] = {
       {"SHORT", "SHORT", 6000},
       {"SHORT", longHours, 5000},
+      {"SHORT", pastTheEdge, 5000},
       {wide, "SHORT", 6000},
       {wide, longHours, BillLayout::WholeTwips(m.textWidth(wide)) + 1000},
       {wider, "SHORT", BillLayout::WholeTwips(m.textWidth(wider)) + 1000},
   };
   for (const Case& c : cases) {
     TaxBillData o = d;
-    o.millage = With(With(o.millage, "Line1", c.line1), "Line4", c.line4);
+    o.millage = With(With(With(o.millage, "Line1", c.line1), "Line4", c.line4), "Line5", "SHORT");
     EXPECT_DOUBLE_EQ(BillLayout::OfficeHoursColumn(m, o), c.expected) << c.line1.size() << " " << c.line4.size();
     if (c.line4 == "SHORT") {
       EXPECT_DOUBLE_EQ(Find(Copy(o), "Office Hours:").x, c.expected);
     }
   }
   // Line1A counts for office 250 only.
-  d.millage = With(d.millage, "Line1A", wider);
+  d.millage = With(With(With(d.millage, "Line1A", wider), "Line4", "SHORT"), "Line5", "SHORT");
   EXPECT_DOUBLE_EQ(BillLayout::OfficeHoursColumn(m, d), BillLayout::WholeTwips(m.textWidth(wider)) + 1000);
   d.millage = With(d.millage, "Ward", "1");
   EXPECT_DOUBLE_EQ(BillLayout::OfficeHoursColumn(m, d), 6000);
+}
+
+// An office with three special taxes: the third is itemised like the others
+// when the bill carries it, so the table adds up to the face below it, and the
+// bill data moves down under the longer table.
+TEST(MunicipalBill, AThirdSpecialTaxIsItemised) {
+  TestDistrict district;
+  Db& db = district.db();
+  db.exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', 'FIRE', 0.4)");
+  db.exec("UPDATE TCMaster SET S3Face = 1200, DS3Face = 1176, PS3Face = 1260 WHERE BillNo = '   12'");
+  const TaxBillData d = MunicipalData(db, "   12");
+  RecordingSurface s;
+  PrintMunicipalBill(s, d, false);
+  s.endDoc();
+  const double line = Line9();
+  const double rowOne = Find(s, "25 - MOUNT PLEASANT TWP").y;
+  EXPECT_EQ(Runs(s, rowOne), "25 - MOUNT PLEASANT TWP|1.75|52.50");
+  EXPECT_EQ(Runs(s, rowOne + line), "HYDRANT   |.25|7.50");
+  EXPECT_EQ(Runs(s, rowOne + 2 * line), "ST LIGHT  |.5|15.00");
+  EXPECT_EQ(Runs(s, rowOne + 3 * line), "FIRE      |.4|12.00");
+  EXPECT_EQ(Runs(s, Find(s, "FACE").y), "FACE|MAY 01-JUN 30|87.00");  // 52.50 + 7.50 + 15.00 + 12.00
+  EXPECT_DOUBLE_EQ(Find(s, "BILL #: 12").y, BillLayout::WholeTwips(rowOne + 4 * line));
+  EXPECT_EQ(Faults(OverlappingTexts(s, UnderscoreRule)), "");
+  EXPECT_EQ(Faults(TextsPastPrintableArea(s)), "");
+  // Without a third tax on the bill its row is left out.
+  db.exec("UPDATE TCMaster SET S3Face = 0, DS3Face = 0, PS3Face = 0 WHERE BillNo = '   12'");
+  RecordingSurface t;
+  PrintMunicipalBillCopy(t, MunicipalData(db, "   12"), 50);
+  EXPECT_EQ(t.find("FIRE      "), nullptr);
 }

@@ -6,6 +6,7 @@
 #include "shell/PublicFunctions.h"
 #include "support/Code39Reader.h"
 #include "support/District.h"
+#include "support/SheetCheck.h"
 #include "TaxBillSupport.h"
 
 namespace {
@@ -29,12 +30,6 @@ std::vector<const Text*> FindAll(const RecordingSurface& s, const QString& text)
   for (const auto& t : s.texts)
     if (t.text == text) out.push_back(&t);
   return out;
-}
-
-double Line9() {
-  RecordingSurface m;
-  m.setFont({"ARIAL", 9});
-  return m.textHeight();
 }
 
 }  // namespace
@@ -85,12 +80,24 @@ TEST(SchoolBill, ConditionsOfTheFaceAndStubs) {
 
 TEST(SchoolBill, FaceTaxTableWithTheAct1Exclusion) {
   TestDistrict district;
-  const TaxBillData d = SchoolData(district.db(), "    3");  // HFFlag A, ExcFace 165.00, School 907.50
+  TaxBillData d = SchoolData(district.db(), "    3");  // HFFlag A, ExcFace 165.00, School 907.50
+  d.amounts = With(With(With(d.amounts, "Sch1Face", 0), "DSch1Face", 0), "PSch1Face", 0);
   const RecordingSurface s = Face(d);
   const double line = Line9();
-  const double row1 = Find(s, "MOUNT PLEASANT AREA SCHOOL DISTRICT").y;
-  EXPECT_EQ(Runs(s, row1), "MOUNT PLEASANT AREA SCHOOL DISTRICT|16.5|1072.50");
-  EXPECT_EQ(Runs(s, row1 + line), "25 - MOUNT PLEASANT TWP|EXCLUSION|-165.00");
+  const double row1 = Find(s, "DESC").y + line + 25;
+  // The school's name and the municipality's are cut where they would run
+  // into the MILLS column or the text set in it.
+  const QStringList first = Runs(s, row1).split('|');
+  ASSERT_EQ(first.size(), 3);
+  EXPECT_TRUE(QStringLiteral("MOUNT PLEASANT AREA SCHOOL DISTRICT").startsWith(first[0]));
+  EXPECT_GT(first[0].size(), 20);
+  EXPECT_EQ(first.mid(1).join('|'), "16.5|1072.50");
+  EXPECT_LE(500 + s.textWidth(first[0]), 3500);
+  const QStringList second = Runs(s, row1 + line).split('|');
+  ASSERT_EQ(second.size(), 3);
+  EXPECT_TRUE(QStringLiteral("25 - MOUNT PLEASANT TWP").startsWith(second[0]));
+  EXPECT_EQ(second.mid(1).join('|'), "EXCLUSION|-165.00");
+  EXPECT_LE(500 + s.textWidth(second[0]), Find(s, "EXCLUSION").x - 100);
   EXPECT_EQ(Runs(s, row1 + 3 * line - 175), "PIN #: 25-02-004-00102|TAX DUE|907.50");
   // Row 1 less the exclusion is the tax due, as printed.
   auto amount = [&s](double y) { return Money::parse(Runs(s, y).section('|', -1)).value(); };
@@ -100,13 +107,13 @@ TEST(SchoolBill, FaceTaxTableWithTheAct1Exclusion) {
   const double assessed = Find(s, "ASSESSED VALUE -").y;
   EXPECT_EQ(Runs(s, assessed + line), "ACT 1 EXCLUSION -|-10000");
   EXPECT_EQ(Runs(s, assessed + 3 * line - 150), "ACT 1 ADJ. TOTAL -|55000");
-  // A whole millage keeps its point; the title is white on the black band.
+  // A whole millage keeps its point; a short name is not cut; the title is white on the black band.
   TaxBillData whole = d;
   whole.millage = With(whole.millage, "SMR", 15.0);
-  whole.municipality = With(With(whole.municipality, "District", "13"), "Ward", "0");
+  whole.municipality = With(With(With(whole.municipality, "District", "13"), "Ward", "0"), "SchoolName", "MT AREA SD");
   const RecordingSurface w = Face(whole);
-  EXPECT_EQ(Runs(w, row1), "MOUNT PLEASANT AREA SCHOOL DISTRICT|15.|1072.50");
-  EXPECT_EQ(Runs(w, row1 + line), "13 - MOUNT PLEASANT AREA SCHOOL DISTRICT|EXCLUSION|-165.00");
+  EXPECT_EQ(Runs(w, row1), "MT AREA SD|15.|1072.50");
+  EXPECT_EQ(Runs(w, row1 + line), "13 - MT AREA SD|EXCLUSION|-165.00");
   const auto& title = Find(s, "School Real Estate Tax Notice For Tax Year 2019 - MOUNT PLEASANT AREA SCHOOL DISTRICT");
   EXPECT_EQ(title.color, QColor(Qt::white));
   EXPECT_TRUE(title.font.bold);
@@ -129,15 +136,17 @@ TEST(SchoolBill, FaceBlocksKeepTheirHeights) {
   EXPECT_DOUBLE_EQ(Find(b, "KOVACH STEPHEN & ANNA").y, 1075 + 2 * Line9() + 50);
   // The payee block, then the delinquency lines for office 250.
   EXPECT_TRUE(full.allText().contains("Taxes Are Due And Payable To:\nJANE Q. COLLECTOR, TAX COLLECTOR\n"
-                                      "Mount Pleasant Twp Tax Coll.\n316 CHURCH STREET\nMOUNT PLEASANT PA 15666  TUE AND THU 9-4\n"
-                                      "Pay Tax Collector before 12/31/2019\n"
-                                      "On or after 01/01/2020, taxes are payable to Tax Claim Bureau,"));
+                                      "Mount Pleasant Twp Tax Coll.\n316 CHURCH STREET\nMOUNT PLEASANT PA 15666  TUE AND THU 9-4\n"));
+  const double payeeEnd = Find(full, "MOUNT PLEASANT PA 15666  TUE AND THU 9-4").y + Line9();
+  EXPECT_DOUBLE_EQ(Find(full, "Pay Tax Collector before 12/31/2019").y, payeeEnd + 100);
+  EXPECT_DOUBLE_EQ(Find(full, "On or after 01/01/2020, taxes are payable to Tax Claim Bureau,").y,
+                   payeeEnd + 100 + Line9());
 }
 
 TEST(SchoolBill, RightColumnMailDateBillNumberScheduleAndLabel) {
   TestDistrict district;
   TaxBillData d = SchoolData(district.db(), "  123");
-  d.millage = With(d.millage, "PenDate", "2019-12-01");
+  d.millage = With(With(d.millage, "BillSchool", "E"), "PenDate", "2019-12-01");
   const RecordingSurface s = Face(d);
   const auto& mail = Find(s, "Mail Date: 3/1/2019");
   RecordingSurface b9;
@@ -158,9 +167,10 @@ TEST(SchoolBill, RightColumnMailDateBillNumberScheduleAndLabel) {
   const auto& during = Find(s, "DURING THIS PERIOD");
   EXPECT_DOUBLE_EQ(during.y, 2000);
   const double line = Line9();
-  EXPECT_EQ(Runs(s, 2000 + line), "DISCOUNT|MAR-APR|739.78");
-  EXPECT_EQ(Runs(s, 2000 + 2 * line), "FACE|MAY-JUN|754.88");
-  EXPECT_EQ(Runs(s, 2000 + 3 * line), "PENALTY|AFTER NOV|830.37");
+  // The whole school body: 739.78 + 42.59, 754.88 + 43.46, 830.37 + 47.81.
+  EXPECT_EQ(Runs(s, 2000 + line), "DISCOUNT|MAR-APR|782.37");
+  EXPECT_EQ(Runs(s, 2000 + 2 * line), "FACE|MAY-JUN|798.34");
+  EXPECT_EQ(Runs(s, 2000 + 3 * line), "PENALTY|AFTER NOV|878.18");
   EXPECT_NE(s.find("DELINQUENT TAXES RETURNED: January 15, 2020"), nullptr);
   // The copy label in its box, the last thing on the face.
   const auto& label = Find(s, "TAXPAYER OR MORTGAGE HOLDER COPY");
@@ -176,6 +186,7 @@ TEST(SchoolBill, OfficeHoursColumnAndParticularOffices) {
   TestDistrict district;
   TaxBillData d = SchoolData(district.db(), "    1");
   d.millage = With(With(d.millage, "PLine1", "P ONE"), "PLine2", "P TWO");
+  d.millage = With(With(d.millage, "Line4", "TUE 9-4"), "Line5", "THU 9-4");
   for (const char* line : {"Line2A", "Line3A", "Line4A", "Line5A"}) d.millage = With(d.millage, line, line);
   auto office = [&d](const char* district) {
     TaxBillData o = d;
@@ -195,6 +206,11 @@ TEST(SchoolBill, OfficeHoursColumnAndParticularOffices) {
   // A long hours line leaves the column at 5000.
   d.millage = With(d.millage, "Line5", QString(90, 'W'));
   EXPECT_DOUBLE_EQ(Find(Face(d), "Office Hours:").x, 5000);
+  // Office 250's last payee line carries Line1A too: the hours keep clear of the two.
+  d.millage = With(d.millage, "Line3", "1200 NORTH CHURCH STREET EXTENSION, MT PLEASANT PA 15666");
+  const RecordingSurface wide = Face(d);
+  const auto& payee = Find(wide, "1200 NORTH CHURCH STREET EXTENSION, MT PLEASANT PA 15666  TUE AND THU 9-4");
+  EXPECT_GE(Find(wide, "Office Hours:").x, TextBox(payee).right() + 100);
 }
 
 TEST(SchoolBill, StubsWithoutInstallments) {
@@ -259,16 +275,16 @@ TEST(SchoolBill, InstallmentStubsAndTheFullPaymentStub) {
               5 * line, 1e-6);
   EXPECT_NEAR(payees[0]->y - names[0]->y, 5 * line - half, 1e-6);
   EXPECT_NE(s.find("MOUNT PLEASANT PA  15666 "), nullptr);  // ZipCode2 never on the stubs
-  // The schedule box holds the face's three schedule amounts.
+  // The schedule box holds the face's three schedule amounts: the whole school body.
   const RecordingSurface face = Face(d);
-  for (const char* amount : {"DSchool", "School", "PSchool"}) {
-    const Money m = d.amounts.money(amount);
-    EXPECT_NE(face.find(FormatMask(m, "#########.00")), nullptr) << amount;
-    EXPECT_NE(s.find(FormatMask(m, "$###,###,###.00")), nullptr) << amount;
+  for (const auto& [school, debt] : {std::pair{"DSchool", "DSch1Face"}, {"School", "Sch1Face"}, {"PSchool", "PSch1Face"}}) {
+    const Money m = d.amounts.money(school) + d.amounts.money(debt);
+    EXPECT_NE(face.find(FormatMask(m, "#########.00")), nullptr) << school;
+    EXPECT_NE(s.find(FormatMask(m, "$###,###,###.00")), nullptr) << school;
   }
-  EXPECT_EQ(Runs(s, Find(s, "Before").y), "Before|04/30/2019|2.00%|Discount|$816.59");
-  EXPECT_EQ(Runs(s, Find(s, "Between").y), "Between|05/01/2019|And|06/30/2019|$833.25");
-  EXPECT_EQ(Runs(s, Find(s, "Beginning").y), "Beginning|07/01/2019|10.00%|Penalty|$916.58");
+  EXPECT_EQ(Runs(s, Find(s, "Before").y), "Before|08/31/2019|2.00%|Discount|$863.61");
+  EXPECT_EQ(Runs(s, Find(s, "Between").y), "Between|09/01/2019|And|10/31/2019|$881.23");
+  EXPECT_EQ(Runs(s, Find(s, "Beginning").y), "Beginning|11/01/2019|10.00%|Penalty|$969.36");
   EXPECT_EQ(s.drawWidth(), 3);
   // Bar codes: from X 4500 on the installment stubs, 4000 on the full-payment stub.
   std::vector<double> starts;
@@ -346,4 +362,76 @@ TEST(SchoolBill, SheetsAndMargins) {
   ASSERT_EQ(plain.lines.size(), moved.lines.size());
   for (size_t i = 0; i < plain.lines.size(); ++i) EXPECT_DOUBLE_EQ(moved.lines[i].y2, plain.lines[i].y2 - 100);
   EXPECT_EQ(moved.scaleLeft(), 0);
+}
+
+// The whole school body on each calendar: the schedule, TAX DUE and the
+// full-payment box ask for school plus school debt, and agree with the three
+// installments; a bill without school debt has no debt row.
+TEST(SchoolBill, TheSheetAsksForTheWholeSchoolBodyOnItsCalendar) {
+  TestDistrict district;
+  TaxBillData base = SchoolData(district.db(), "    1");  // School 833.25, school debt 47.98
+  base.millage = With(With(With(base.millage, "Payment1Date", "2019-06-30"), "Payment2Date", "2019-09-30"),
+                      "Payment3Date", "2019-11-30");
+  struct Case {
+    const char* flag;
+    bool debt;
+    const char* periods;   // the face's three periods
+    const char* boxDates;  // the box's dates
+    const char* dueDates;  // installments 1, 2, 3
+  } cases[] = {
+      {"E", true, "MAR-APR|MAY-JUN|AFTER JUN", "04/30/2019|05/01/2019|06/30/2019|07/01/2019", "06/30/2019|09/30/2019|11/30/2019"},
+      {"L", true, "JUL-AUG|SEP-OCT|AFTER OCT", "08/31/2019|09/01/2019|10/31/2019|11/01/2019", "08/31/2019|10/31/2019|12/31/2019"},
+      {"E", false, "MAR-APR|MAY-JUN|AFTER JUN", "04/30/2019|05/01/2019|06/30/2019|07/01/2019", "06/30/2019|09/30/2019|11/30/2019"},
+      {"", false, "JUL-AUG|SEP-OCT|AFTER OCT", "08/31/2019|09/01/2019|10/31/2019|11/01/2019", "08/31/2019|10/31/2019|12/31/2019"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("BillSchool '") + c.flag + (c.debt ? "' with" : "' without") + " school debt");
+    TaxBillData d = base;
+    d.millage = With(d.millage, "BillSchool", c.flag);
+    if (!c.debt) {
+      d.amounts = With(With(With(d.amounts, "Sch1Face", 0), "DSch1Face", 0), "PSch1Face", 0);
+      d.amounts = With(With(With(d.amounts, "Payment1", 27775), "Payment2", 27775), "Payment3", 27775);
+    }
+    const Money face = Money::fromCents(c.debt ? 83325 + 4798 : 83325);
+    const Money discount = Money::fromCents(c.debt ? 81659 + 4702 : 81659);
+    const Money penalty = Money::fromCents(c.debt ? 91658 + 5278 : 91658);
+    RecordingSurface s;
+    PrintSchoolBill(s, d, false, 0, 0);
+    auto amountAt = [&s](double y) { return Money::parse(Runs(s, y).section('|', -1).remove('$').remove(',')).value(); };
+    // The schedule.
+    const double line = Line9();
+    QStringList periods;
+    for (int i = 1; i <= 3; ++i) periods << Runs(s, 2000 + i * line).section('|', 1, 1);
+    EXPECT_EQ(periods.join('|'), c.periods);
+    EXPECT_EQ(amountAt(2000 + line), discount);
+    EXPECT_EQ(amountAt(2000 + 2 * line), face);
+    EXPECT_EQ(amountAt(2000 + 3 * line), penalty);
+    // The tax table: its rows add up to TAX DUE, the face of the schedule.
+    const double row1 = Find(s, "DESC").y + line + 25;
+    const double due = Find(s, "TAX DUE").y;
+    EXPECT_EQ(Runs(s, row1 + line), c.debt ? "SCH DEBT|.95|47.98" : "25 - MOUNT PLEASANT TWP");
+    EXPECT_EQ(s.find("SCH DEBT") != nullptr, c.debt);
+    Money rows;
+    for (double y = row1; y < due - line / 2; y += line)
+      if (Runs(s, y).contains('|')) rows += amountAt(y);
+    EXPECT_EQ(rows, face);
+    EXPECT_EQ(amountAt(due), face);
+    // The full-payment box, and the three installments that make up the face.
+    EXPECT_EQ(Runs(s, Find(s, "Before").y).section('|', 1, 1) + "|" + Runs(s, Find(s, "Between").y).section('|', 1, 1) +
+                  "|" + Runs(s, Find(s, "Between").y).section('|', 3, 3) + "|" +
+                  Runs(s, Find(s, "Beginning").y).section('|', 1, 1),
+              c.boxDates);
+    EXPECT_EQ(amountAt(Find(s, "Before").y), discount);
+    EXPECT_EQ(amountAt(Find(s, "Between").y), face);
+    EXPECT_EQ(amountAt(Find(s, "Beginning").y), penalty);
+    Money installments;
+    QStringList dueDates;
+    for (const auto& t : s.texts)
+      if (t.text.startsWith("Due ")) {
+        dueDates.prepend(t.text.section(' ', 1, 1));
+        installments += Money::parse(t.text.section('$', 1).remove(',')).value();
+      }
+    EXPECT_EQ(dueDates.join('|'), c.dueDates);
+    EXPECT_EQ(installments, face);
+  }
 }

@@ -71,3 +71,13 @@ inline const RecordingSurface::Text& Find(const RecordingSurface& s, const QStri
   static const RecordingSurface::Text none{};
   return t ? *t : none;
 }
+
+// The height of a line of Arial 9, the bills' text.
+inline double Line9() {
+  RecordingSurface m;
+  m.setFont({"ARIAL", 9});
+  return m.textHeight();
+}
+
+// A list of faults as one text, so a failing check shows them.
+inline std::string Faults(const QStringList& faults) { return faults.join('\n').toStdString(); }

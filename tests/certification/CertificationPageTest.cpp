@@ -4,12 +4,24 @@
 #include "platform/Surface.h"
 #include "shell/PublicFunctions.h"
 #include "support/District.h"
+#include "support/SheetCheck.h"
 
 namespace {
 
 Money Cents(qint64 c) { return Money::fromCents(c); }
 
 using Line = CertificationTaxLine;
+
+// The runs printed on one line, left to right, joined by "|".
+QString Runs(const RecordingSurface& s, double y) {
+  std::vector<const RecordingSurface::Text*> runs;
+  for (const auto& t : s.texts)
+    if (t.page == 1 && std::abs(t.y - y) < 0.5) runs.push_back(&t);
+  std::sort(runs.begin(), runs.end(), [](auto* a, auto* b) { return a->x < b->x; });
+  QStringList parts;
+  for (auto* t : runs) parts << t->text;
+  return parts.join('|');
+}
 
 TEST(CertificationTaxLines, EachItemPrintsItsDueAmountsAndWhatWasPaid) {
   struct Case {
@@ -115,9 +127,9 @@ TEST_F(CertificationPages, TheTableLeavesOutItemsWithNothingDueAndKeepsItsHeight
     bool installments;
   };
   const Case cases[] = {
-      {"    1", 4, 3, 6, false},   // no special taxes
-      {"   12", 6, 1, 4, false},   // two special taxes
-      {"  123", 5, 2, 5, true},    // installments: one empty line fewer than lines left out
+      {"    1", 6, 3, 6, false},   // county, library, county debt; no special taxes
+      {"   12", 8, 1, 4, false},   // two special taxes
+      {"  123", 7, 2, 5, true},    // installments: one empty line fewer than lines left out
   };
   for (const Case& c : cases) {
     const auto table = BuildCertificationTaxTable(page(c.bill));
@@ -152,19 +164,35 @@ TEST_F(CertificationPages, TheTableLeavesOutItemsWithNothingDueAndKeepsItsHeight
 TEST_F(CertificationPages, PaidAmountsAreTheFaceSumPlusTheDifferenceOfTheLevelPaid) {
   const CertificationPage p = page("   27");
   const auto table = BuildCertificationTaxTable(p);
-  ASSERT_TRUE(table.countyMunicipal[1] && table.school[0]);
-  const Item items[] = {Item::Twp, Item::School};
-  const Line* lines[] = {&*table.countyMunicipal[1], &*table.school[0]};
-  for (int i = 0; i < 2; ++i) {
+  ASSERT_EQ(table.countyMunicipal.size(), 7u);
+  for (size_t i = 0; i < 4; ++i) ASSERT_TRUE(table.countyMunicipal[i]) << i;
+  ASSERT_TRUE(table.school[0]);
+  // Every county item certified: the county tax, the library and the county debt tax.
+  const Item items[] = {Item::County, Item::Library, Item::CountyDebt, Item::Twp, Item::School};
+  const Line* lines[] = {&*table.countyMunicipal[0], &*table.countyMunicipal[1], &*table.countyMunicipal[2],
+                         &*table.countyMunicipal[3], &*table.school[0]};
+  for (int i = 0; i < 5; ++i) {
     const ItemAmount& paid = p.paid.items[items[i]];
     EXPECT_EQ(lines[i]->paidLevel, "Discount");
     EXPECT_EQ(lines[i]->paidAmount, FormatMask(paid.face + paid.discount, "$###,###,###.00"));
     EXPECT_EQ(lines[i]->paidAmount, lines[i]->discount);  // paid at discount: exactly the discount amount due
   }
-  // The county line carries the library amounts under the county special tax's name.
-  EXPECT_EQ(table.countyMunicipal[0]->label, "2019 Co Debt");
-  EXPECT_EQ(table.countyMunicipal[0]->face, "$18.00");
+  const auto row = [](const Line& l) {
+    return QStringList{l.label, l.discount, l.face, l.penalty, l.paidLevel, l.paidAmount}.join('|');
+  };
+  EXPECT_EQ(row(*table.countyMunicipal[0]), "2019 County|$305.76|$312.00|$343.20|Discount|$305.76");
+  EXPECT_EQ(row(*table.countyMunicipal[1]), "2019 Library|$17.64|$18.00|$19.80|Discount|$17.64");
+  EXPECT_EQ(row(*table.countyMunicipal[2]), "2019 Co Debt|$26.46|$27.00|$29.70|Discount|$26.46");
   EXPECT_EQ(table.school[1]->label, "2019 SCH DEBT");
+  // A bill without library or county debt tax leaves both lines out; the County line stays.
+  CertificationPage bare = p;
+  bare.due[Item::Library] = {};
+  bare.due[Item::CountyDebt] = {};
+  const auto without = BuildCertificationTaxTable(bare);
+  EXPECT_TRUE(without.countyMunicipal[0]);
+  EXPECT_FALSE(without.countyMunicipal[1]);
+  EXPECT_FALSE(without.countyMunicipal[2]);
+  EXPECT_EQ(without.closingEmptyLines, table.closingEmptyLines + 2);
 }
 
 TEST_F(CertificationPages, TheTableIsDrawnInItsColumns) {
@@ -266,6 +294,48 @@ TEST_F(CertificationPages, HeaderAndFooterFrameThePage) {
   EXPECT_EQ(signatures, 2);
   // The identity block starts at the same height with an empty phone line.
   EXPECT_EQ(s.find("Owner:")->y, draw(page("  146")).find("Owner:")->y);
+}
+
+// The office bills the county and the township on the early calendar and the
+// school on the late one; each heading shows the dates of the calendar its
+// lines follow.
+TEST_F(CertificationPages, EachHeadingShowsTheDatesOfItsBodysCalendar) {
+  auto headings = [](const RecordingSurface& s) {
+    QStringList out;
+    for (const auto& t : s.texts)
+      if (t.text.startsWith("by ")) out << Runs(s, t.y);
+    out.removeDuplicates();
+    return out;
+  };
+  CertificationPage p = page("   27");
+  EXPECT_EQ(headings(draw(p)),
+            QStringList({"Tax|by 4/30/19|by 6/30/19|by 12/31/19|Paid @|Amt Paid", "by 8/31/19|by 10/31/19|by 12/31/19"}));
+  // A municipality on the other calendar than the county: its own dates head its lines.
+  district.db().exec("UPDATE Millfile SET BillTwp = 'L', BillSchool = 'E' WHERE District = '25'");
+  p = page("   27");
+  const auto s = draw(p);
+  EXPECT_EQ(headings(s), QStringList({"Tax|by 4/30/19|by 6/30/19|by 12/31/19|Paid @|Amt Paid",
+                                      "by 8/31/19|by 10/31/19|by 12/31/19", "by 4/30/19|by 6/30/19|by 12/31/19"}));
+  const double municipalHeading = s.find("by 8/31/19")->y;
+  EXPECT_LT(s.find("2019 Co Debt")->y, municipalHeading);
+  EXPECT_GT(s.find("2019 Township")->y, municipalHeading);
+  EXPECT_EQ(TextsPastPrintableArea(s), QStringList());
+  EXPECT_EQ(OverlappingTexts(s, UnderscoreRule), QStringList());
+  // The installment headings follow the school's calendar too.
+  p = page("  123");
+  EXPECT_EQ(p.installmentDates, (std::array<QDate, 3>{QDate(2019, 8, 31), QDate(2019, 10, 31), QDate(2019, 12, 31)}));
+  district.db().exec("UPDATE Millfile SET Payment1Date = '2019-06-30', LastDate = '2019-11-30' WHERE District = '25'");
+  p = page("  123");
+  EXPECT_EQ(p.installmentDates[0], QDate(2019, 6, 30));
+  EXPECT_EQ(p.installmentLastDate, QDate(2019, 11, 30));
+}
+
+// The fee line says what was paid, as the certification records it.
+TEST_F(CertificationPages, TheFeeLineShowsTheAmountPaid) {
+  CertificationPage p = page("   27");
+  p.amountPaid = Cents(1000);
+  const QString text = draw(p).allText();
+  EXPECT_TRUE(text.contains("Search Fee:  $15.00\nPaid - Check #: 1234     Amount: $10.00\n")) << text.toStdString();
 }
 
 }  // namespace

@@ -303,7 +303,7 @@ TEST_F(SecondNoticeLetters, TheSchoolLetterReadsWordForWord) {
             "THIS IS THE SCHOOL DISTRICT PORTION OF YOUR REAL ESTATE TAXES ORIGINALLY MAILED ON 8/1/2019.\n"
             "IF YOU REQUIRE A COPY OF YOUR TAX BILL, PLEASE CONTACT YOUR TAX COLLECTOR AT THE NUMBER\n"
             "LISTED ABOVE.  IF YOU RECENTLY MAILED YOUR PAYMENT, PLEASE DISREGARD THIS NOTICE.\n"
-            "Bill #\nControl #\nSchool Face\nSchool Penalty\n(Before 6/30/19)\n(7/1/19 to 12/31/19)\n"
+            "Bill #\nControl #\nSchool Face\nSchool Penalty\n(Before 10/31/19)\n(11/1/19 to 12/31/19)\n"
             "  146\n25-000346\n$471.15\n$518.27\nTotals\n$471.15\n$518.27");
   const auto* contact = s.find("316 CHURCH STREET");
   EXPECT_EQ(contact->x, 3000);
@@ -337,6 +337,25 @@ TEST_F(SecondNoticeLetters, TheMunicipalLetterHasItsOwnLines) {
   EXPECT_TRUE(s.find("$75.00"));  // 52.50 + 7.50 + 15.00
 }
 
+// The period line shows the periods of the calendar the letter's taxing body
+// follows: the township early, the school late, each by its own flag.
+TEST_F(SecondNoticeLetters, ThePeriodLineFollowsTheCalendarOfTheLettersBody) {
+  auto periods = [this](NoticeKind kind, const char* bill) {
+    RecordingSurface s;
+    PrintSecondNotice(s, kind, letter(kind, bill), QDate(2019, 10, 7), "3/1/2019");
+    const auto* before = s.find("(Before ", true);
+    QStringList line;
+    for (const auto& t : s.texts)
+      if (before && t.y == before->y) line << t.text;
+    return line.join('\n');
+  };
+  EXPECT_EQ(periods(NoticeKind::Municipal, "   12"), "(Before 6/30/19)\n(7/1/19 to 12/31/19)");
+  EXPECT_EQ(periods(NoticeKind::School, "  146"), "(Before 10/31/19)\n(11/1/19 to 12/31/19)");
+  district.db().exec("UPDATE Millfile SET BillTwp = 'L', BillSchool = 'E' WHERE District = '25'");
+  EXPECT_EQ(periods(NoticeKind::Municipal, "   12"), "(Before 10/31/19)\n(11/1/19 to 12/31/19)");
+  EXPECT_EQ(periods(NoticeKind::School, "  146"), "(Before 6/30/19)\n(7/1/19 to 12/31/19)");
+}
+
 TEST_F(SecondNoticeLetters, TheTableStandsInItsColumnsShiftedByTheMargins) {
   const NoticeLetter l = letter(NoticeKind::School, "    1");
   for (const auto& [left, top] : {std::pair{-200.0, 0.0}, std::pair{300.0, 150.0}}) {
@@ -349,8 +368,8 @@ TEST_F(SecondNoticeLetters, TheTableStandsInItsColumnsShiftedByTheMargins) {
     probe.setFontSize(10);
     EXPECT_NEAR(bill->y, 8100 + top + 4 * probe.textHeight(), 0.01);
     EXPECT_NEAR(rightEnd(*s.find("School Face")), 7000 + left, 0.01);
-    EXPECT_NEAR(rightEnd(*s.find("(7/1/19 to 12/31/19)")), 9000 + left, 0.01);
-    EXPECT_DOUBLE_EQ(s.find("(7/1/19 to 12/31/19)")->font.size, 8);
+    EXPECT_NEAR(rightEnd(*s.find("(11/1/19 to 12/31/19)")), 9000 + left, 0.01);
+    EXPECT_DOUBLE_EQ(s.find("(11/1/19 to 12/31/19)")->font.size, 8);
     EXPECT_NEAR(rightEnd(*s.find("$881.23")), 7000 + left, 0.01);  // 833.25 + 47.98
     EXPECT_NEAR(rightEnd(*s.find("$969.36")), 9000 + left, 0.01);
     EXPECT_EQ(s.find("GARCIA LUIS A"), nullptr);

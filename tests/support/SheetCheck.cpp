@@ -71,3 +71,8 @@ QStringList OverlappingTexts(const RecordingSurface& s, const OverlapAllowed& al
   }
   return faults;
 }
+
+bool UnderscoreRule(const RecordingSurface::Text& a, const RecordingSurface::Text&) {
+  const QString t = a.text.trimmed();
+  return !t.isEmpty() && t.count(QLatin1Char('_')) == t.size();
+}

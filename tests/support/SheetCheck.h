@@ -33,3 +33,6 @@ QStringList TextsPastPrintableArea(const RecordingSurface& s);
 using OverlapAllowed = std::function<bool(const RecordingSurface::Text&, const RecordingSurface::Text&)>;
 QStringList OverlappingTexts(const RecordingSurface& s, const OverlapAllowed& allowed = {},
                              double tolerance = 1.0);
+// Lets pass a rule printed as a run of underscores ("________") over the figure
+// or the date it underlines.
+bool UnderscoreRule(const RecordingSurface::Text& a, const RecordingSurface::Text& b);

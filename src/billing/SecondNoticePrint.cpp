@@ -53,6 +53,23 @@ QString MunicipalityWord(const NoticeDistrict& d) {
   return d.municipality.text("BTFlag") == QLatin1String("T") ? QStringLiteral("Township") : QStringLiteral("Borough");
 }
 
+// A line that would run past the sheet's right edge (a long district name in
+// the first sentence) hands its last words to the front of the next line of
+// its paragraph; a line before a blank line keeps its words.
+void CarryWordsPastTheEdge(const Surface& s, std::vector<NoticeTextLine>& lines, double right) {
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    NoticeTextLine& line = lines[i];
+    NoticeTextLine& next = lines[i + 1];
+    if (next.text.isEmpty()) continue;
+    while (line.x + s.textWidth(line.text) > right) {
+      const qsizetype cut = line.text.trimmed().lastIndexOf(' ');
+      if (cut <= 0) break;
+      next.text = line.text.trimmed().mid(cut + 1) + ' ' + next.text;
+      line.text = line.text.left(cut).trimmed();
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<NoticeTextLine> NoticeReminderText(NoticeKind kind, const NoticeDistrict& d, const QDate& today,
@@ -163,7 +180,9 @@ void PrintSecondNotice(Surface& s, NoticeKind kind, const NoticeLetter& letter, 
   s.setFontName(QStringLiteral("ARIAL"));
   s.setFontSize(10);
   s.setBold(true);
-  for (const NoticeTextLine& line : NoticeReminderText(kind, *letter.district, today, mailDate)) {
+  std::vector<NoticeTextLine> text = NoticeReminderText(kind, *letter.district, today, mailDate);
+  CarryWordsPastTheEdge(s, text, s.pageWidth() + s.scaleLeft());
+  for (const NoticeTextLine& line : text) {
     if (line.text.isEmpty()) s.print();
     else At(s, line.x, line.text, true);
   }

@@ -283,14 +283,16 @@ class SecondNoticeLetters : public SecondNotices {
   }
 };
 
+// A district name long enough to carry the first line past the sheet's edge
+// hands its last words to the next line of the sentence.
 TEST_F(SecondNoticeLetters, TheSchoolLetterReadsWordForWord) {
   const NoticeLetter l = letter(NoticeKind::School, "  146");
   RecordingSurface s;
   PrintSecondNotice(s, NoticeKind::School, l, QDate(2019, 10, 7), "08/01/2019");
   EXPECT_EQ(s.pageText(1),
             "GARCIA LUIS A\n65 DIAMOND ST\nMOUNT PLEASANT PA  15666 1805\n"
-            "YOU ARE RECEIVING THIS NOTICE BECAUSE YOUR MOUNT PLEASANT AREA SCHOOL DISTRICT REAL ESTATE\n"
-            "TAXES REMAIN UNPAID AS OF 10/07/2019.\n"
+            "YOU ARE RECEIVING THIS NOTICE BECAUSE YOUR MOUNT PLEASANT AREA SCHOOL DISTRICT REAL\n"
+            "ESTATE TAXES REMAIN UNPAID AS OF 10/07/2019.\n"
             "THIS REMINDER IS PROVIDED TO ALERT YOU THAT YOUR TAXES CAN BE PAID ON OR BEFORE\n"
             "NOVEMBER 30, 2019 WITHOUT PENALTY.  TAXES PAID BETWEEN DECEMBER 1 AND DECEMBER 31 2019\n"
             "WILL BE ASSESSED A 10% PENALTY AS STATED ON YOUR TAX BILL.  AFTER DECEMBER 31, 2019 YOUR\n"

@@ -39,13 +39,6 @@ bool PrintedOverOnPurpose(const QString&, const RecordingSurface::Text&, const R
   return false;
 }
 
-// TEMPORARY, until the letter's lines are fitted to the sheet: the second
-// notice's first reminder line, which names the school district, runs past
-// the right edge of a portrait sheet when the name is long.
-bool RunsPastTheSheet(const QString& report, const QString& fault) {
-  return report == "second notices" && fault.contains("\"YOU ARE RECEIVING THIS NOTICE BECAUSE YOUR ");
-}
-
 class EverySheetTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -77,8 +70,7 @@ class EverySheetTest : public ::testing::Test {
     s.endDoc();
     EXPECT_GT(s.texts.size(), 0u) << report.toStdString();
     QStringList faults;
-    for (const QString& fault : TextsPastPrintableArea(s))
-      if (!RunsPastTheSheet(report, fault)) faults << fault;
+    faults << TextsPastPrintableArea(s);
     faults << OverlappingTexts(s, [&](const RecordingSurface::Text& a, const RecordingSurface::Text& b) {
       return PrintedOverOnPurpose(report, a, b);
     });

@@ -249,17 +249,7 @@ NoticeRun GatherSecondNotices(Db& db, const NoticeRunOptions& options,
   return run;
 }
 
-std::optional<qint64> NoticeWholeNumber(const QString& text) {
-  if (!IsNumericText(text)) return std::nullopt;
-  QString plain = text.trimmed();
-  plain.remove(QLatin1Char(',')).remove(QLatin1Char('$')).remove(QLatin1Char(' '));
-  const auto value = Decimal::parse(plain);
-  if (!value) return std::nullopt;
-  const double d = value->toDouble();
-  if (!std::isfinite(d) || std::fabs(d) > 9.0e15) return std::nullopt;
-  // Halves go to the even neighbour (2.5 -> 2, 3.5 -> 4), as the classic conversion does.
-  return qint64(std::nearbyint(d));
-}
+std::optional<qint64> NoticeWholeNumber(const QString& text) { return NearestWholeNumber(text); }
 
 NoticeCharges NoticeChargesFor(qint64 letters) {
   const Decimal count = Decimal::fromInt(letters);

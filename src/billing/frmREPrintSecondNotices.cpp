@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "billing/SecondNoticePrint.h"
+#include "db/Dates.h"
 #include "platform/Clock.h"
 #include "platform/PrintJobs.h"
 #include "platform/Surface.h"
@@ -112,6 +113,13 @@ void frmREPrintSecondNotices::ShowProgress(const NoticeBill& bill) {
 
 void frmREPrintSecondNotices::cmdOK_Click() {
   if (!CheckMargin(txtLeftMargin, QStringLiteral("Left")) || !CheckMargin(txtTopMargin, QStringLiteral("Top"))) return;
+  // Every letter prints the mail date: a text that is no date would go on all of them.
+  if (!ParseTypedDate(txtMailDate->text())) {
+    MsgBox(QStringLiteral("Original Mail Date Must Be A Valid Date"), MsgButtons::Ok, MsgIcon::Exclamation,
+           QStringLiteral("Enter Original Mail Date"));
+    txtMailDate->setFocus();
+    return;
+  }
   const std::optional<qint64> limit =
       NoticeWholeNumber(txtNumberOfMailers->text().isEmpty() ? QStringLiteral("9999999") : txtNumberOfMailers->text());
   if (!limit) {

@@ -261,15 +261,15 @@ QStringList DistributionInstallmentBlock(const DistributionTotals& t, bool payme
 ReportNumberCheck CheckReportNumber(Db& db, Body body, const QString& typed, int lastNumber) {
   ReportNumberCheck check;
   check.title = QStringLiteral("Enter Distribution Number");
-  const QString twoDigits = TwoDigitNumber(typed);
-  if (twoDigits.isEmpty()) {
+  if (!IsNumericText(typed)) {
     check.message = QStringLiteral("Distribution Number Must Be Numeric");
     return check;
   }
-  bool ok = false;
-  const qint64 n = twoDigits.toLongLong(&ok);  // a number too large to hold is out of range too
+  // The typed number as a whole number, halves to the even one: ".5" is 0. A
+  // number too large to count with is out of range too.
+  const qint64 n = NearestWholeNumber(typed).value_or(0);
   const bool onFile =
-      ok && n >= 1 && n <= lastNumber &&
+      n >= 1 && n <= lastNumber &&
       db.queryOne(QStringLiteral("SELECT 1 FROM tbl_DisbDates WHERE CTS = ? AND DisbType = 'RE' AND Disbnum = ?"),
                   {BodyCode(body), n});
   if (!onFile) {
@@ -278,7 +278,7 @@ ReportNumberCheck CheckReportNumber(Db& db, Body body, const QString& typed, int
     return check;
   }
   check.number = int(n);
-  check.twoDigits = twoDigits;
+  check.twoDigits = FormatRightAligned(check.number, QStringLiteral("00"));
   return check;
 }
 

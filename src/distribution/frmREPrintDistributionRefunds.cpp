@@ -18,12 +18,10 @@ namespace {
 
 const QString kTitle = QStringLiteral("Print Distributed Refunds");
 
-// The refunds of the number in the box, or a message (and nullopt).
+// The refunds of the number in the box (perhaps none), or the message of a failed read (and nullopt).
 std::optional<RefundReportData> ReadRefunds(const QString& typed) {
   try {
-    RefundReportData data = ReadRefundReport(gConnection, typed);
-    if (!data.refunds.empty()) return data;
-    MsgBox(QStringLiteral("There are no refunds to print."), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+    return ReadRefundReport(gConnection, typed);
   } catch (const ReportDataError& e) {
     MsgBox(e.message(), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
   } catch (const DbError& e) {
@@ -32,6 +30,10 @@ std::optional<RefundReportData> ReadRefunds(const QString& typed) {
            MsgButtons::Ok, MsgIcon::Critical, kTitle);
   }
   return std::nullopt;
+}
+
+void SayNoRefunds() {
+  MsgBox(QStringLiteral("There are no refunds to print."), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
 }
 
 }  // namespace
@@ -104,7 +106,8 @@ void frmREPrintDistributionRefunds::cmdPrint_Click() {
     return;
   }
   const auto data = ReadRefunds(txtDisbNum->text());
-  if (!data) {
+  if (!data || data->refunds.empty()) {
+    if (data) SayNoRefunds();
     WindowSupport::Close(this);
     return;
   }
@@ -127,6 +130,13 @@ void frmREPrintDistributionRefunds::cmdPrintPreview_Click() {
   }
   Surface& s = StartPreview(this);
   SetUpRefundReportPage(s);
+  // Without refunds the preview stays with its empty page; this window closes.
+  if (data->refunds.empty()) {
+    s.endDoc();
+    SayNoRefunds();
+    WindowSupport::Close(this);
+    return;
+  }
   progress_.show();
   DrawRefundReport(s, *data, Clock::today(), [this](const DistributedRefund& r) { showRefund(r); });
   progress_.finish();

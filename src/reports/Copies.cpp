@@ -2,26 +2,22 @@
 
 #include <cmath>
 
-#include "db/Money.h"
 #include "platform/Prompter.h"
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
 
 std::optional<double> CopiesNumber(const QString& answer) {
   if (!IsNumericText(answer)) return std::nullopt;
-  QString plain = answer;
-  plain.remove(QChar('$')).remove(QChar(',')).remove(QChar(' '));
-  if (plain.startsWith(QChar('+'))) plain.remove(0, 1);
-  const auto value = Decimal::parse(plain);
-  if (!value) return std::nullopt;
-  // A fraction goes to the nearest whole number, a half to the even one.
-  return std::nearbyint(value->toDouble());
+  // A number too large to count with is a number out of range.
+  const auto whole = NearestWholeNumber(answer);
+  return whole ? double(*whole) : HUGE_VAL;
 }
 
 std::optional<int> AskCopies(const CopiesQuestion& q) {
   for (;;) {
     gCopiesAnswer = InputBox(q.prompt, q.title, q.defaultAnswer);
-    if (gCopiesAnswer.trimmed().isEmpty()) {
+    // Only an answer of no characters (Cancel too) is empty: blanks are an answer that is not a number.
+    if (gCopiesAnswer.isEmpty()) {
       if (MsgBox(q.cancelQuestion, MsgButtons::YesNo, MsgIcon::Question, q.cancelTitle) == MsgAnswer::Yes) {
         MsgBox(q.notPrinted, MsgButtons::Ok, MsgIcon::Exclamation, q.notPrintedTitle);
         return std::nullopt;

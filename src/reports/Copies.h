@@ -6,7 +6,8 @@
 // ask before they print. Each asks it in its own words; the rules are the same:
 // the input box comes back until the answer is a number from 0 to 9 (a fraction
 // goes to the nearest whole number, a half to the even one), and an empty
-// answer (or Cancel) asks whether to give up printing.
+// answer (or Cancel) asks whether to give up printing; an answer of blanks is
+// not empty but not a number.
 struct CopiesQuestion {
   QString prompt;                // "Enter the number of receipts to print:"
   QString title;                 // "Print Receipt"

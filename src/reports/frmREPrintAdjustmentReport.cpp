@@ -128,10 +128,15 @@ AdjustmentOrder frmREPrintAdjustmentReport::order() const {
   return AdjustmentOrder::MapRef;
 }
 
-std::optional<frmREPrintAdjustmentReport::Run> frmREPrintAdjustmentReport::prepareRun(bool* closeWindow) {
+std::optional<frmREPrintAdjustmentReport::Run> frmREPrintAdjustmentReport::prepareRun(bool* closeWindow,
+                                                                                    bool choosePrinter) {
   *closeWindow = false;
   const auto range = CheckStartEndDates(txtStartDate, txtEndDate);
   if (!range) return std::nullopt;
+  if (choosePrinter && !ChoosePrinter(gConnection, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) {
+    *closeWindow = true;
+    return std::nullopt;
+  }
   try {
     if (!names_ || !(OfficeTwpboro(gConnection))) {
       if (names_) missingRow_ = QStringLiteral("the office's row of tbl_Twpboro");
@@ -179,12 +184,7 @@ void frmREPrintAdjustmentReport::draw(Surface& surface, const Run& run) {
 
 void frmREPrintAdjustmentReport::cmdPrint_Click() {
   bool closeWindow = false;
-  std::optional<Run> run;
-  if (ChoosePrinter(gConnection, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) {
-    run = prepareRun(&closeWindow);
-  } else {
-    closeWindow = true;
-  }
+  const std::optional<Run> run = prepareRun(&closeWindow, true);
   if (!run) {
     if (closeWindow) WindowSupport::Close(this);
     return;
@@ -203,7 +203,7 @@ void frmREPrintAdjustmentReport::cmdPrint_Click() {
 
 void frmREPrintAdjustmentReport::cmdPrintPreview_Click() {
   bool closeWindow = false;
-  const std::optional<Run> run = prepareRun(&closeWindow);
+  const std::optional<Run> run = prepareRun(&closeWindow, false);
   if (!run) {
     if (closeWindow) WindowSupport::Close(this);
     return;

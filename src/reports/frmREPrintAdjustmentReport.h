@@ -56,7 +56,9 @@ class frmREPrintAdjustmentReport : public QWidget {
     AdjustmentReportNames names;
     AdjustmentReportData data;
   };
-  std::optional<Run> prepareRun(bool* closeWindow);
+  // The dates checked and rewritten first (a refused date keeps the window and
+  // its typed range), then the letter printer when `choosePrinter`, then the data.
+  std::optional<Run> prepareRun(bool* closeWindow, bool choosePrinter);
   void draw(Surface& surface, const Run& run);
 
   std::optional<AdjustmentReportNames> names_;  // read when the window loads

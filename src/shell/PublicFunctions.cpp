@@ -105,6 +105,19 @@ bool IsNumericText(const QString& text) {
   return re.match(text).hasMatch();
 }
 
+std::optional<qint64> NearestWholeNumber(const QString& text) {
+  if (!IsNumericText(text)) return std::nullopt;
+  QString plain;
+  for (QChar c : text)
+    if (!c.isSpace() && c != QLatin1Char(',') && c != QLatin1Char('$')) plain += c;
+  if (plain.startsWith(QLatin1Char('+'))) plain.remove(0, 1);
+  const auto value = Decimal::parse(plain);
+  if (!value) return std::nullopt;
+  const double d = value->toDouble();
+  if (!std::isfinite(d) || std::fabs(d) > 9.0e15) return std::nullopt;
+  return qint64(std::nearbyint(d));  // halves to the even neighbour
+}
+
 QString FormatRightAligned(const QString& value, const QString& mask) {
   if (IsNumericText(value)) {
     QString t = value;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 #include "db/Money.h"
 
@@ -56,3 +57,9 @@ void RunActionSql(Db& db, const QString& sql, const QVariantList& params = {});
 // Whether a text is a number as the classic IsNumeric sees it: optional
 // blanks, sign, "$", grouping commas, digits and one point.
 bool IsNumericText(const QString& text);
+
+// The whole number a typed number stands for, as the classic whole-number
+// conversion takes it: a fraction goes to the nearest whole number and a half
+// to the even one (.5 is 0, 1.5 is 2, 2.5 is 2). nullopt when the text is not
+// a number (IsNumericText) or is too large to count with.
+std::optional<qint64> NearestWholeNumber(const QString& text);

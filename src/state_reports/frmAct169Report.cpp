@@ -115,12 +115,15 @@ bool frmAct169Report::refuseWithoutOfficeRows() {
 }
 
 std::optional<Act169Period> frmAct169Report::period() {
-  auto p = Act169PeriodFor(cboMonth->currentText(), DistributionTaxYear(gConnection));
-  if (!p) {
+  if (!IsAct169Month(cboMonth->currentText())) {
     MsgBox(QStringLiteral("Invalid Month Selected."), MsgButtons::Ok, MsgIcon::Exclamation,
            QStringLiteral("Select Month"));
     cboMonth->setFocus();
+    return std::nullopt;
   }
+  const QString taxYear = DistributionTaxYear(gConnection);
+  auto p = Act169PeriodFor(cboMonth->currentText(), taxYear);
+  if (!p) MsgBox(Act169TaxYearProblem(taxYear), MsgButtons::Ok, MsgIcon::Critical, kTitle);
   return p;
 }
 
@@ -159,6 +162,15 @@ void frmAct169Report::cmdPrint_Click() {
   if (cboReportType->currentText().trimmed().isEmpty()) {
     MsgBox(QStringLiteral("Reporting District Must Be Specified."), MsgButtons::Ok, MsgIcon::Exclamation,
            QStringLiteral("Select Reporting District"));
+    cboReportType->setFocus();
+    return;
+  }
+  // A text that is none of the list's bodies has no pages to print.
+  if (ListPosition(cboReportType) < 0) {
+    QStringList bodies;
+    for (int i = 0; i < cboReportType->count(); ++i) bodies << cboReportType->itemText(i);
+    MsgBox(QStringLiteral("Reporting District Must Be One Of %1.").arg(bodies.join(QStringLiteral(", "))),
+           MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Select Reporting District"));
     cboReportType->setFocus();
     return;
   }

@@ -42,7 +42,8 @@ class frmAct169Report : public QWidget {
  private:
   // The office rows the load could not read: the message, and the window closes.
   bool refuseWithoutOfficeRows();
-  // The month's period, or nullopt after "Invalid Month Selected.".
+  // The month's period, or nullopt after "Invalid Month Selected." or after the
+  // message on a tax year that is not a year.
   std::optional<Act169Period> period();
   // The figures of the period, or nullopt after the error's message.
   std::optional<Act169Figures> figures(const Act169Period& period);

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include "db/ColumnTypes.h"
 #include "db/Items.h"
 #include "db/Office.h"
 #include "platform/Prompter.h"
@@ -61,8 +62,9 @@ bool isBusy(const DbError& e) {
 
 enum class ColumnKind { Text, Number, Other };
 
-// The kind of a column by its declared type, as SQLite reads type names.
-ColumnKind kindOf(const QString& declared) {
+// A column of a table the schema does not have, by its declared type as
+// SQLite reads type names.
+ColumnKind kindOfDeclared(const QString& declared) {
   const QString t = declared.toUpper();
   if (t.contains(QStringLiteral("DATE")) || t.contains(QStringLiteral("TIME"))) return ColumnKind::Other;
   for (const char* s : {"CHAR", "TEXT", "CLOB", "MEMO"})
@@ -74,6 +76,27 @@ ColumnKind kindOf(const QString& declared) {
     if (t.contains(QLatin1String(s))) return ColumnKind::Other;
   for (const char* s : {"DOUBLE", "REAL", "FLOAT", "NUM", "DEC"})
     if (t.contains(QLatin1String(s))) return ColumnKind::Number;
+  return ColumnKind::Other;
+}
+
+// Text gets the empty text; Long and Double get 0, and so do the numbers whose
+// type came with the county's data (rates, ratios, exclusions). Integer and
+// Currency columns keep their nulls, and so do dates.
+ColumnKind kindOf(const QString& table, const QString& column, const QString& declared) {
+  const auto original = OriginalColumnType(table, column);
+  if (!original) return kindOfDeclared(declared);
+  switch (*original) {
+    case OriginalType::Text:
+      return ColumnKind::Text;
+    case OriginalType::Long:
+    case OriginalType::Double:
+    case OriginalType::Number:
+      return ColumnKind::Number;
+    case OriginalType::Integer:
+    case OriginalType::Money:
+    case OriginalType::Date:
+      break;
+  }
   return ColumnKind::Other;
 }
 
@@ -374,7 +397,7 @@ bool DataVerification::fillNullColumns(QString* error) {
       count(&VerifyCounts::columns);
       // A column declared NOT NULL holds no null to fill.
       if (c.integer(QStringLiteral("Required")) != 0) continue;
-      const ColumnKind kind = kindOf(c.text(QStringLiteral("type")));
+      const ColumnKind kind = kindOf(table, column, c.text(QStringLiteral("type")));
       if (kind == ColumnKind::Other) continue;
       const QString value = kind == ColumnKind::Text ? QStringLiteral("''") : QStringLiteral("0");
       if (!ExecRetryingWhileBusy(db_,

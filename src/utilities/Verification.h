@@ -67,9 +67,10 @@ class DataVerification {
   void checkAdjustmentsCrossRef();
   void checkDistributions();
   void endFindings() { printout_.end(); }
-  // Fills the nulls of every table by its columns' rules: text columns get the
-  // empty text, number columns 0; date columns are left as they are. False with
-  // the reason when a fill statement fails.
+  // Fills the nulls of every table by its columns' original types (db/ColumnTypes;
+  // a table the schema lacks by its declared types): text columns get the empty
+  // text, Long and Double columns 0; Integer, Currency and date columns keep
+  // their nulls. False with the reason when a fill statement fails.
   bool fillNullColumns(QString* error);
 
   const VerifyCounts& counts() const { return counts_; }

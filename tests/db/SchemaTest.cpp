@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "db/ColumnTypes.h"
 #include "db/Db.h"
 #include "support/District.h"
 
@@ -94,4 +95,43 @@ TEST(Schema, ColumnRules) {
       }
     }
   }
+}
+
+// Every column of the schema has its original type, and the declared SQLite type
+// agrees with it: the table beside the schema cannot drift from it.
+TEST(Schema, EveryColumnHasItsOriginalType) {
+  TestDistrict district;
+  Db& db = district.db();
+  const auto declared = [](OriginalType t) {
+    switch (t) {
+      case OriginalType::Text: return QStringLiteral("TEXT");
+      case OriginalType::Integer:
+      case OriginalType::Long: return QStringLiteral("INTEGER");
+      case OriginalType::Money: return QStringLiteral("MONEY");
+      case OriginalType::Double: return QStringLiteral("DOUBLE");
+      case OriginalType::Number: return QStringLiteral("NUMBER");
+      case OriginalType::Date: return QStringLiteral("DATE");
+    }
+    return QString();
+  };
+  int schemaColumns = 0;
+  for (const Row& t : db.query("SELECT name FROM sqlite_master WHERE type = 'table'")) {
+    const QString table = t.text("name");
+    for (const Row& c : db.query("SELECT name, type FROM pragma_table_info(?)", {table})) {
+      ++schemaColumns;
+      const auto type = OriginalColumnType(table, c.text("name"));
+      ASSERT_TRUE(type) << table.toStdString() << "." << c.text("name").toStdString();
+      EXPECT_EQ(declared(*type), c.text("type")) << table.toStdString() << "." << c.text("name").toStdString();
+    }
+  }
+  int listed = 0;
+  for (const OriginalColumns& c : OriginalColumnTable())
+    listed += int(QString::fromLatin1(c.columns).split(' ', Qt::SkipEmptyParts).size());
+  EXPECT_EQ(listed, schemaColumns);  // nothing listed that the schema lacks, nothing twice
+
+  // Names compare without regard to case; the whole numbers the county sends as Long.
+  EXPECT_EQ(OriginalColumnType("tcmaster", "ASSTOTAL"), OriginalType::Long);
+  EXPECT_EQ(OriginalColumnType("TCAdjust", "AdjNo"), OriginalType::Integer);
+  EXPECT_EQ(OriginalColumnType("Millfile", "SMR"), OriginalType::Double);
+  EXPECT_EQ(OriginalColumnType("TCMaster", "NoSuchColumn"), std::nullopt);
 }

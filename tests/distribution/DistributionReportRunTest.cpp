@@ -171,7 +171,9 @@ TEST_F(DistributionReportTest, PeriodsAndNumberChecks) {
     const char* expected;  // two digits, or the message
   } cases[] = {{"5", "05"},      {"3", "03"},   {"1.4", "01"}, {"abc", "Distribution Number Must Be Numeric"},
                {"", "Distribution Number Must Be Numeric"},    {"0", nullptr}, {"-1", nullptr}, {"6", nullptr},
-               {"99999999999999999999", nullptr},              {"40000", nullptr}};
+               {"99999999999999999999", nullptr},              {"40000", nullptr},
+               // halves go to the even neighbour
+               {".5", nullptr}, {"1.5", "02"}, {"2.5", "02"}, {"4.5", "04"}};
   for (const Case& k : cases) {
     const ReportNumberCheck check = CheckReportNumber(db, Body::County, k.typed, 5);
     const QString shown = check.ok() ? check.twoDigits : check.message;

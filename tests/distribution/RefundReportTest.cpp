@@ -191,6 +191,20 @@ TEST_F(RefundReportTest, NothingToPrintClosesTheWindow) {
     EXPECT_EQ(prompts.texts(), QStringList({"There are no refunds to print."})) << typed;
     EXPECT_TRUE(Closed(w));
   }
+  // The preview says so too and keeps its empty page showing; this window closes.
+  prompts.clear();
+  auto previewed = OpenWindow<frmREPrintDistributionRefunds>("frmREPrintDistributionRefunds");
+  previewed->txtDisbNum->setText("5");
+  previewed->cmdPrintPreview_Click();
+  EXPECT_EQ(prompts.texts(), QStringList({"There are no refunds to print."}));
+  EXPECT_TRUE(Closed(previewed));
+  auto* preview = TaskWindowAs<frmPrintPreview>("frmPrintPreview");
+  ASSERT_TRUE(preview);
+  EXPECT_FALSE(preview->isHidden());
+  EXPECT_EQ(preview->lblCallerCaption->text(), " ***  Print Distributed Refunds  *** ");
+  ASSERT_TRUE(preview->surface());
+  EXPECT_EQ(preview->surface()->pageCount(), 0);  // nothing drawn: one empty page shows
+  EXPECT_GT(preview->surface()->surfaceSize().height(), 0);
   prompts.clear();
   db.exec("DELETE FROM tbl_Printers");
   auto w = OpenWindow<frmREPrintDistributionRefunds>("frmREPrintDistributionRefunds");

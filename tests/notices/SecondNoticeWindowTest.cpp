@@ -100,6 +100,24 @@ TEST_P(SecondNoticeWindow, TheNumberOfMailersLimitsTheRunAndMustBeANumber) {
   EXPECT_EQ(jobs, 1);
 }
 
+// Every letter prints the mail date: a text that is no date is refused before anything is written.
+TEST_P(SecondNoticeWindow, TheMailDateMustBeADate) {
+  for (const char* typed : {"02/30/2019", "", "someday"}) {
+    prompter.clear();
+    box("txtMailDate")->setText(typed);
+    ok();
+    EXPECT_EQ(prompter.texts(), QStringList{"Original Mail Date Must Be A Valid Date"}) << typed;
+    EXPECT_EQ(prompter.titles(), QStringList{"Enter Original Mail Date"});
+    EXPECT_EQ(QApplication::focusWidget(), box("txtMailDate"));
+  }
+  EXPECT_EQ(jobs, 0);
+  EXPECT_EQ(district.db().scalar("SELECT count(*) FROM TCMaster WHERE CPayFlag = ''").toInt(), 1);  // not written
+  prompter.clear();
+  box("txtMailDate")->setText("08/01/2019");
+  ok();
+  EXPECT_EQ(prompter.texts(), QStringList{"Printing Complete - 9 printed."});
+}
+
 TEST_P(SecondNoticeWindow, AnIncompleteAdjustmentPrintsNothingAndClosesTheWindow) {
   district.db().exec("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    2'");
   ok();

@@ -101,7 +101,15 @@ TEST_F(AdjustmentReportWindow, NoLetterPrinterClosesTheWindowAndPrintsNothing) {
   PrintedJobs jobs;
   db.exec("DELETE FROM tbl_Printers WHERE PrinterType = 'Letter'");
   auto* w = Open();
+  // A mistyped date is said first and the window keeps the typed range.
   w->txtStartDate->setText("01/01/2019");
+  w->txtEndDate->setText("12/32/2019");
+  w->cmdPrint_Click();
+  EXPECT_EQ(prompts.texts(), QStringList({"End Date Must Be A Valid Date"}));
+  EXPECT_FALSE(Closed());
+  EXPECT_EQ(w->txtStartDate->text(), "01/01/2019");
+  EXPECT_EQ(w->txtEndDate->text(), "12/32/2019");
+  prompts.clear();
   w->txtEndDate->setText("12/31/2019");
   w->cmdPrint_Click();
   ASSERT_EQ(prompts.log.size(), 1u);

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 
 #include "db/Dates.h"
+#include "distribution/WindowSupport.h"
+#include "payments/ReceiptPrint.h"
 #include "reports/Copies.h"
 #include "platform/Surface.h"
 #include "reports/FixedText.h"
@@ -10,6 +12,7 @@
 #include "reports/ProgressDisplay.h"
 #include "reports/ReportDates.h"
 #include "shell/Globals.h"
+#include "shell/PublicFunctions.h"
 #include "support/ScriptedPrompter.h"
 
 TEST(ReportPieces, ShortDateHasNoLeadingZeros) {
@@ -116,6 +119,41 @@ TEST(ReportPieces, CopiesQuestionInTheReportsOwnWords) {
     EXPECT_EQ(p.texts(), QStringList({ask, sure, ask, sure, "Distribution Report NOT printed."}));
     EXPECT_EQ(p.titles()[1], "Cancel Print Distribution Report");
   }
+}
+
+// An answer of blanks is an answer, not an empty one: it is no number, and the
+// question comes again instead of the question whether to cancel.
+TEST(ReportPieces, CopiesAnswerOfBlanksIsNotANumber) {
+  struct Case {
+    std::function<std::optional<int>()> ask;
+    QString prompt, notNumeric, title;
+  } cases[] = {
+      {[] { return AskCopies(DistributionWindow::ReportCopies("Receipt")); },
+       "Enter the number of distribution reports to print:", "Number Of Receipts Must Be Numeric.", "Print Receipt"},
+      {[] { return AskCopies(DistributionWindow::ReportCopies("Report")); },
+       "Enter the number of distribution reports to print:", "Number Of Reports Must Be Numeric.", "Print Report"},
+      {[] { return AskReceiptCopies(); }, "Enter the number of receipts to print:",
+       "Number Of Receipts Must Be Numeric.", "Print Receipt"},
+  };
+  for (const Case& c : cases) {
+    ScriptedPrompter p;
+    p.type("   ").type(" ").type("2");
+    EXPECT_EQ(c.ask(), 2);
+    EXPECT_EQ(p.texts(), QStringList({c.prompt, c.notNumeric, c.prompt, c.notNumeric, c.prompt}));
+    EXPECT_EQ(p.titles()[1], c.title);
+  }
+}
+
+TEST(ReportPieces, NearestWholeNumberRoundsHalvesToEven) {
+  struct Case {
+    QString text;
+    std::optional<qint64> whole;
+  } cases[] = {
+      {".5", 0},      {"1.5", 2},   {"2.5", 2},         {" 3.5 ", 4}, {"-2.5", -2}, {"$1,234.49", 1234},
+      {"+7", 7},      {"0.51", 1},  {"", std::nullopt}, {"  ", std::nullopt},
+      {"abc", std::nullopt},        {"1.2.3", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NearestWholeNumber(c.text), c.whole) << c.text.toStdString();
 }
 
 TEST(ReportPieces, DateBoxesAreRewrittenOrRefusedInTurn) {

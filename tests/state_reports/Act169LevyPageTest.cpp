@@ -27,6 +27,14 @@ TEST(Act169Period, MonthsOfTheTaxYear) {
       {" March", "2019", std::nullopt},
       {"March ", "2019", std::nullopt},
       {"", "2019", std::nullopt},
+      // The tax year must be a year whose next year has four digits too.
+      {"January", "9998", Act169Period{"01", "9999", QDate(9999, 1, 1), QDate(9999, 1, 31)}},
+      {"January", "1000", Act169Period{"01", "1001", QDate(1001, 1, 1), QDate(1001, 1, 31)}},
+      {"January", "9999", std::nullopt},
+      {"January", "0", std::nullopt},
+      {"March", "0999", std::nullopt},
+      {"March", "20x9", std::nullopt},
+      {"March", "", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(Act169PeriodFor(c.text, c.year), c.period) << c.text.toStdString();
 

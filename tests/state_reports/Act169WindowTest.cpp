@@ -62,18 +62,48 @@ TEST_F(Act169Window, MonthAndReportTypeAreChecked) {
   EXPECT_FALSE(Closed());
 }
 
-TEST_F(Act169Window, AReportTypeOutsideTheListPrintsNoPage) {
+// A report type that is none of the list's bodies is refused, not printed as
+// an empty report said to be complete.
+TEST_F(Act169Window, AReportTypeOutsideTheListIsRefused) {
   PrintedJobs jobs;
   auto* w = Open();
   w->cboMonth->setEditText("April");
   w->cboReportType->setEditText("Borough");
+  w->chkPrintAdjustmentReports->setChecked(true);
   w->cmdPrint_Click();
-  ASSERT_EQ(jobs.jobs.size(), 1u);
-  EXPECT_TRUE(jobs.jobs[0].texts.empty());
+  EXPECT_TRUE(jobs.jobs.empty());
   ASSERT_EQ(prompts.log.size(), 1u);
-  EXPECT_EQ(prompts.log[0].request.text, "Printing Complete.");
-  EXPECT_EQ(prompts.log[0].request.title, "Print Act 169 Report");
-  EXPECT_TRUE(Closed());
+  EXPECT_EQ(prompts.log[0].request.text, "Reporting District Must Be One Of County, Township, School.");
+  EXPECT_EQ(prompts.log[0].request.title, "Select Reporting District");
+  EXPECT_EQ(w->focusWidget(), w->cboReportType);
+  EXPECT_FALSE(Closed());
+}
+
+// A county tax year that is not a year names the setting and where it is kept;
+// neither the print nor the preview draws anything.
+TEST_F(Act169Window, ATaxYearThatIsNotAYearIsNamed) {
+  PrintedJobs jobs;
+  const QString where =
+      "\", which is not a year from 1000 to 9998.\n\nThe tax year is kept in the county's settings row of "
+      "Millfile, the row of the Maintain County Millages window. Nothing was printed.";
+  for (const char* year : {"20x9", "0", "9999"}) {
+    db.exec("UPDATE Millfile SET TaxYear = ? WHERE District = '00' AND Ward = '0'", {QString(year)});
+    auto* w = Open();
+    w->cboMonth->setEditText("January");
+    w->cboReportType->setCurrentIndex(0);
+    for (bool preview : {false, true}) {
+      prompts.clear();
+      preview ? w->cmdPrintPreview_Click() : w->cmdPrint_Click();
+      ASSERT_EQ(prompts.log.size(), 1u) << year;
+      EXPECT_EQ(prompts.log[0].request.text, "The tax year of the county settings is \"" + QString(year) + where);
+      EXPECT_EQ(prompts.log[0].request.title, "Print Act 169 Report");
+      EXPECT_EQ(prompts.log[0].request.icon, MsgIcon::Critical);
+      EXPECT_EQ(ExistingTaskWindow("frmPrintPreview"), nullptr);
+      EXPECT_FALSE(Closed());
+    }
+    delete w;
+  }
+  EXPECT_TRUE(jobs.jobs.empty());
 }
 
 TEST_F(Act169Window, NoLetterPrinterClosesTheWindow) {

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <stdexcept>
 
 #include "UtilitiesSupport.h"
@@ -303,6 +304,54 @@ TEST_F(VerificationTest, NullsAreFilledByTheirColumnsTypes) {
   EXPECT_TRUE(db.scalar(QStringLiteral("SELECT Name FROM MSysObjects")).isNull());
   EXPECT_EQ(progress.counts.tables, tables - 1);
   EXPECT_EQ(progress.counts.columns, columns - 1 - 1);  // MSysObjects.Name, Extra.Gen_Id
+}
+
+// A file whose columns allow nulls (as a converted file may come): each of the
+// district's columns is filled by the type it had in the original file, which
+// the declared SQLite type cannot tell (Integer and Long are both INTEGER).
+TEST(VerificationNulls, AFileWhoseColumnsAllowNullsIsFilledByTheOriginalTypes) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("nullable.db"));
+  Db::create(path);
+  {
+    Db make(QStringLiteral("nullable-schema"));
+    ASSERT_TRUE(make.open(path));
+    make.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+    make.exec(QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, 'NOT NULL', '') WHERE type = 'table'"));
+    make.exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+  }
+  Db db(QStringLiteral("nullable"));
+  ASSERT_TRUE(db.open(path));
+  db.exec(QStringLiteral("INSERT INTO TCMaster (BillNo, Name, Assland, AssTotal, MVLand, County) "
+                         "VALUES ('    1', NULL, NULL, NULL, NULL, NULL)"));
+  db.exec(QStringLiteral("INSERT INTO TCAdjust (BillNo, AdjNo, AssTotal, Reason, AdjDate) "
+                         "VALUES ('    1', NULL, NULL, NULL, NULL)"));
+  db.exec(QStringLiteral("INSERT INTO Millfile (District, Ward, TaxYear, SMR, SD, MailDate) "
+                         "VALUES ('00', '0', '2019', NULL, NULL, NULL)"));
+  DataVerification v(db);
+  QString error;
+  ASSERT_TRUE(v.fillNullColumns(&error)) << error.toStdString();
+
+  struct Case {
+    const char* table;
+    const char* column;
+    QVariant value;  // null: the null stays
+  } cases[] = {
+      {"TCMaster", "AssTotal", 0},  {"TCMaster", "Assland", 0},  // long
+      {"TCMaster", "MVLand", 0},                                 // number of the county's data
+      {"TCMaster", "Name", ""},     {"TCAdjust", "Reason", ""},  // text
+      {"Millfile", "SMR", 0},                                    // double
+      {"TCMaster", "County", {}},                                // currency
+      {"TCAdjust", "AdjNo", {}},    {"Millfile", "SD", {}},      // integer
+      {"TCAdjust", "AdjDate", {}},  {"Millfile", "MailDate", {}},
+  };
+  for (const Case& c : cases) {
+    const QVariant v = db.scalar(QStringLiteral("SELECT %1 FROM %2").arg(c.column, c.table));
+    EXPECT_EQ(v.isNull(), c.value.isNull()) << c.table << "." << c.column;
+    if (!c.value.isNull()) {
+      EXPECT_EQ(v.toString(), c.value.toString()) << c.table << "." << c.column;
+    }
+  }
 }
 
 struct FaultAt {

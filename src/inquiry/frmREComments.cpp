@@ -19,7 +19,7 @@ REGISTER_TASK_WINDOW(frmREComments)
 
 frmREComments::frmREComments() {
   setWindowTitle(QStringLiteral("Comments"));
-  Form::SetClientSize(this, 12300, 6990);
+  Form::SetOuterSize(this, 12300, 6990);
   Form::Label(this, "lblBill", "Bill #:", 360, 240, 495, 255);
   txtBillNo_ = Form::TextBox(this, "txtBillNo", 960, 240, 615, 285, 5);
   txtBillNo_->setToolTip("Enter Bill #");

@@ -39,7 +39,7 @@ std::vector<GridColumn> ReceiptColumns() {
 
 frmREQueryReceipts::frmREQueryReceipts() {
   setWindowTitle(QStringLiteral("Query Real Estate Tax Receipts"));
-  Form::SetClientSize(this, 16000, 8070);
+  Form::SetOuterSize(this, 16000, 8070);
 
   auto* type = Form::Frame(this, "fraSearchType", "Search &Type", 120, 120, 14415, 1815);
   optRecnum_ = Form::Option(type, "optRecnum", "Search By &Receipt #", 360, 240, 1935, 375);

@@ -87,7 +87,7 @@ frmREAddressChange::frmREAddressChange(QWidget* parent) : QWidget(parent) {
 
 void frmREAddressChange::buildControls() {
   using namespace Form;
-  SetClientSize(this, 9780, 6780);
+  SetOuterSize(this, 9780, 6780);
   auto label = [](QWidget* p, const QString& caption, double l, double t, double w = 1000) {
     return Label(p, QString(), caption, l, t + 30, w, kRow - 30);
   };

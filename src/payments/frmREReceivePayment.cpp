@@ -63,7 +63,7 @@ frmREReceivePayment::frmREReceivePayment(QWidget* parent) : QWidget(parent) {
 
 void frmREReceivePayment::buildControls() {
   using namespace Form;
-  SetClientSize(this, 13605, 9510);
+  SetOuterSize(this, 13845, 10050);
   auto label = [](QWidget* p, const QString& caption, double l, double t, double w = 1250) {
     return Label(p, QString(), caption, l, t + 30, w, kRow - 30);
   };
@@ -93,7 +93,7 @@ void frmREReceivePayment::buildControls() {
   txtAdjNo->setToolTip(QStringLiteral("Enter Control #"));
 
   // Property and owner.
-  fraAddress = Frame(this, QStringLiteral("fraAddress"), QStringLiteral("Property Description"), 120, 600, 9375, 3495);
+  fraAddress = Frame(this, QStringLiteral("fraAddress"), QStringLiteral("Property Description"), 120, 600, 9375, 3465);
   QWidget* f = fraAddress;
   label(f, QStringLiteral("Control #:"), 120, 300);
   txtControl = display(f, QStringLiteral("txtControl"), 1400, 300, 755);

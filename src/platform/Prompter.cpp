@@ -82,7 +82,12 @@ class DialogPrompter final : public Prompter {
     dialog.setLabelText(prompt);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextValue(defaultText);
-    dialog.setMinimumWidth(CaptionBarWidth(dialog.windowTitle()));
+    // The dialog sizes itself from its layout, built as it is first measured.
+    dialog.sizeHint();
+    if (auto* column = qobject_cast<QBoxLayout*>(dialog.layout())) {
+      const QMargins m = column->contentsMargins();
+      column->addStrut(CaptionBarWidth(dialog.windowTitle()) - m.left() - m.right());
+    }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
   }

@@ -36,9 +36,9 @@ frmREComments::frmREComments() {
   txtContact_->setToolTip("Enter Name");
   txtComment_ = Form::Place<QPlainTextEdit>(this, "txtComment", 6480, 840, 5415, 4695);
   txtComment_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  cmdSave_ = Form::Button(this, "cmdSave", "&Save Comment", 6600, 5760, 1215, 495);
-  auto* exit = Form::Button(this, "cmdExit", "&Exit", 10320, 5760, 1215, 495);
-  cmdPrint_ = Form::Button(this, "cmdPrint", "Print Comments", 8040, 5760, 1215, 495);
+  cmdSave_ = Form::Button(this, "cmdSave", "&Save Comment", 6480, 5760, 1455, 495);
+  auto* exit = Form::Button(this, "cmdExit", "&Exit", 10680, 5760, 1215, 495);
+  cmdPrint_ = Form::Button(this, "cmdPrint", "Print Comments", 8580, 5760, 1455, 495);
   auto* clear = Form::Button(this, "cmdClearScreen", "&Clear Screen", 3240, 120, 1215, 495);
   txtName_ = Form::TextBox(this, "txtName", 7080, 120, 3255, 285, 50);
   txtName_->setToolTip("Enter Name");

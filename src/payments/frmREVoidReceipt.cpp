@@ -76,34 +76,34 @@ void frmREVoidReceipt::BuildControls() {
   Label(account, "lblMapDash2", "-", 3230, 1480, 120, 255);
   txtMap5 = TextBox(account, "txtMap5", 3350, 1440, 800, 315);
 
-  auto* payment = Frame(this, "fraPayment", "Payment Information", 4750, 900, 4865, 3150);
+  auto* payment = Frame(this, "fraPayment", "Payment Information", 4750, 900, 4865, 3075);
   line(payment, "lblDate", "Date Received:", 300, 2300);
-  txtDate = TextBox(payment, "txtDate", 2450, 300, 1300, 315);
-  line(payment, "lblAmount", "Amount:", 660, 2300);
-  txtAmount = TextBox(payment, "txtAmount", 2450, 660, 1500, 315);
-  lblTendered = Label(payment, "lblTendered", "", 100, 1030, 4650, 255);
-  line(payment, "lblPayor", "Payor:", 1340, 2300);
-  txtPayor = TextBox(payment, "txtPayor", 2450, 1340, 2300, 315);
-  line(payment, "lblChecknum", "Check #/ Cash:", 1700, 2300);
-  txtChecknum = TextBox(payment, "txtChecknum", 2450, 1700, 2300, 315);
-  line(payment, "lblCDisbnum", "County Distribution #:", 2060, 2300);
-  txtCDisbnum = TextBox(payment, "txtCDisbnum", 2450, 2060, 1000, 315);
-  lblTDisbnum = Label(payment, "lblTDisbnum", "Township Distribution #:", 100, 2460, 2300, 255);
-  txtTDisbnum = TextBox(payment, "txtTDisbnum", 2450, 2420, 1000, 315);
-  line(payment, "lblSDisbnum", "School Distribution #:", 2780, 2300);
-  txtSDisbnum = TextBox(payment, "txtSDisbnum", 2450, 2780, 1000, 315);
+  txtDate = TextBox(payment, "txtDate", 2450, 300, 1300, 300);
+  line(payment, "lblAmount", "Amount:", 650, 2300);
+  txtAmount = TextBox(payment, "txtAmount", 2450, 650, 1500, 300);
+  lblTendered = Label(payment, "lblTendered", "", 100, 1010, 4650, 255);
+  line(payment, "lblPayor", "Payor:", 1300, 2300);
+  txtPayor = TextBox(payment, "txtPayor", 2450, 1300, 2300, 300);
+  line(payment, "lblChecknum", "Check #/ Cash:", 1650, 2300);
+  txtChecknum = TextBox(payment, "txtChecknum", 2450, 1650, 2300, 300);
+  line(payment, "lblCDisbnum", "County Distribution #:", 2000, 2300);
+  txtCDisbnum = TextBox(payment, "txtCDisbnum", 2450, 2000, 1000, 300);
+  lblTDisbnum = Label(payment, "lblTDisbnum", "Township Distribution #:", 100, 2390, 2300, 255);
+  txtTDisbnum = TextBox(payment, "txtTDisbnum", 2450, 2350, 1000, 300);
+  line(payment, "lblSDisbnum", "School Distribution #:", 2700, 2300);
+  txtSDisbnum = TextBox(payment, "txtSDisbnum", 2450, 2700, 1000, 300);
   for (QLineEdit* box : {txtControl, txtBillNo, txtAdjNo, txtName, txtMap3, txtMap4, txtMap5, txtDate, txtAmount,
                          txtPayor, txtChecknum, txtCDisbnum, txtTDisbnum, txtSDisbnum})
     DisplayOnly(box);
 
-  auto* amounts = Frame(this, "fraAmounts", "", 120, 4110, 9495, 2100);
+  auto* amounts = Frame(this, "fraAmounts", "", 120, 4035, 9495, 2100);
   Amounts = BuildAmountLines(amounts, 60, 60, 1300, 1500, 3140, 340);
 
-  cmdAccept = Button(this, "cmdAccept", "&Accept", 120, 6225, 1700, 375);
-  cmdClearScreen = Button(this, "cmdClearScreen", "Clea&r Screen", 2060, 6225, 1700, 375);
-  cmdPrintScreen = Button(this, "cmdPrintScreen", "&Print Screen", 4000, 6225, 1700, 375);
-  cmdQuery = Button(this, "cmdQuery", "&Query", 5940, 6225, 1700, 375);
-  cmdExit = Button(this, "cmdExit", "E&xit", 7880, 6225, 1700, 375);
+  cmdAccept = Button(this, "cmdAccept", "&Accept", 120, 6195, 1700, 375);
+  cmdClearScreen = Button(this, "cmdClearScreen", "Clea&r Screen", 2060, 6195, 1700, 375);
+  cmdPrintScreen = Button(this, "cmdPrintScreen", "&Print Screen", 4000, 6195, 1700, 375);
+  cmdQuery = Button(this, "cmdQuery", "&Query", 5940, 6195, 1700, 375);
+  cmdExit = Button(this, "cmdExit", "E&xit", 7880, 6195, 1700, 375);
 
   connect(txtRecnum, &QLineEdit::textChanged, this, &frmREVoidReceipt::txtRecnum_Change);
   Form::OnLostFocus(txtRecnum, [this] { txtRecnum_LostFocus(); });

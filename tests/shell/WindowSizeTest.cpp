@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -35,6 +39,20 @@ QStringList Misplaced(QWidget* window) {
     if (!parent->rect().contains(c->geometry()))
       out << c->objectName() + " outside " + QString::number(c->geometry().bottom()) + "/" +
                  QString::number(parent->height());
+    // A label or command button in a captioned frame starts inside it, below
+    // the caption and the border.
+    if (auto* frame = qobject_cast<QGroupBox*>(parent);
+        frame && !frame->title().isEmpty() && (qobject_cast<QLabel*>(c) || qobject_cast<QPushButton*>(c)) &&
+        c->geometry().top() < frame->contentsRect().top())
+      out << c->objectName() + " on the border of " + frame->objectName();
+    if (qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c))
+      for (QObject* o : parent->children()) {
+        auto* other = qobject_cast<QWidget*>(o);
+        if (other && other != c && (qobject_cast<QLineEdit*>(other) || qobject_cast<QComboBox*>(other)) &&
+            other->isVisibleTo(window) && c->objectName() < other->objectName() &&
+            c->geometry().adjusted(0, 0, 1, 1).intersects(other->geometry()))
+          out << c->objectName() + " touches " + other->objectName();
+      }
     if (qobject_cast<QGroupBox*>(c))
       for (QObject* o : parent->children()) {
         auto* other = qobject_cast<QGroupBox*>(o);

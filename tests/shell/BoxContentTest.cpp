@@ -36,8 +36,8 @@ TEST(BoxContent, FullLengthTextsShowWhole) {
     QStringList boxes;
     QString text;
   };
-  const QString billLine = "OFFICE HOURS: TUESDAY AND THURSDAY 9 AM - 4 PM EST";
-  const QString name = "DEMARCO-WASHINGTON CAROL MARIE & FRANKLIN JAMES JR";
+  const QString billLine = "MAKE CHECKS PAYABLE TO MOUNT PLEASANT TWP TAX COLL";
+  const QString name = "MCWILLIAMS-WOODWARD MARGARET M & WILLIAM M TRUSTEE";
   ASSERT_EQ(billLine.size(), 50);
   ASSERT_EQ(name.size(), 50);
   QStringList lines, lateLines;

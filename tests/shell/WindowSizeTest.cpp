@@ -76,7 +76,7 @@ TEST(WindowSize, TaskWindowsTakeTheirOuterSizeInTheWorkArea) {
   };
   // Two windows are larger than their layouts so that whole 50-character lines
   // show: the address change is 7200 high (not 6780), the municipal millages
-  // 15240 wide (not 14505).
+  // 15375 wide (not 14505).
   const Case cases[] = {
       {"frmREReceivePayment", 13845, 10050}, {"frmREVoidReceipt", 9735, 7035},
       {"frmREAddressChange", 9780, 7200},    {"frmREReprintReceipt", 11300, 9550},
@@ -86,7 +86,7 @@ TEST(WindowSize, TaskWindowsTakeTheirOuterSizeInTheWorkArea) {
       {"frmREPrintAdjustmentReport", 4800, 4620}, {"frmREPrintAddressReport", 4800, 4750},
       {"frmRECertification", 9770, 6870},    {"frmREDistributeReceipts", 6225, 7600},
       {"frmMaintainMillagesCounty", 8265, 3675}, {"frmMaintainMillagesSchool", 8565, 8800},
-      {"frmMaintainMillagesTownship", 15240, 9550}, {"frmVerifyData", 8600, 6330},
+      {"frmMaintainMillagesTownship", 15375, 9550}, {"frmVerifyData", 8600, 6330},
       {"frmRECreateReturnsFile", 6375, 4575}, {"frmREDistributeReceiptsReversal", 7000, 6180},
       {"frmSelectPrinter", 4800, 2550},
   };

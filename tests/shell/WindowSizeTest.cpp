@@ -33,12 +33,12 @@ QMdiSubWindow* FrameOf(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->pare
 QStringList Misplaced(QWidget* window) {
   QStringList out;
   for (QWidget* c : window->findChildren<QWidget*>()) {
-    if (c->isWindow() || !c->isVisibleTo(window) || c->objectName().isEmpty()) continue;
+    if (c->isWindow() || c->objectName().isEmpty()) continue;
     QWidget* parent = c->parentWidget();
     if (parent != window && !qobject_cast<QGroupBox*>(parent)) continue;
-    if (!parent->rect().contains(c->geometry()))
-      out << c->objectName() + " outside " + QString::number(c->geometry().bottom()) + "/" +
-                 QString::number(parent->height());
+    // Controls shown later (progress rows) have their room too.
+    if (!parent->rect().contains(c->geometry())) out << c->objectName() + " outside " + parent->objectName();
+    if (!c->isVisibleTo(window)) continue;
     // A label or command button in a captioned frame starts inside it, below
     // the caption and the border.
     if (auto* frame = qobject_cast<QGroupBox*>(parent);
@@ -88,7 +88,7 @@ TEST(WindowSize, TaskWindowsTakeTheirOuterSizeInTheWorkArea) {
       {"frmMaintainMillagesCounty", 8265, 3675}, {"frmMaintainMillagesSchool", 8565, 8800},
       {"frmMaintainMillagesTownship", 15375, 9550}, {"frmVerifyData", 8600, 6330},
       {"frmRECreateReturnsFile", 6375, 4575}, {"frmREDistributeReceiptsReversal", 7000, 6180},
-      {"frmSelectPrinter", 4800, 2550},
+      {"frmSelectPrinter", 4800, 2550},      {"frmREPrintReceiptReport", 5685, 5820},
   };
   TestDistrict district;
   ScriptedPrompter prompts;

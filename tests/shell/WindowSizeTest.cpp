@@ -74,9 +74,10 @@ TEST(WindowSize, TaskWindowsTakeTheirOuterSizeInTheWorkArea) {
     const char* window;
     int widthTwips, heightTwips;
   };
-  // Two windows are larger than their layouts so that whole 50-character lines
-  // show: the address change is 7200 high (not 6780), the municipal millages
-  // 15375 wide (not 14505).
+  // Three windows are larger than their layouts so that all they hold shows:
+  // the address change is 7200 high (not 6780) and the municipal millages
+  // 15375 wide (not 14505) for whole 50-character lines, the receipt report
+  // 5820 high (not 4635) for its progress rows.
   const Case cases[] = {
       {"frmREReceivePayment", 13845, 10050}, {"frmREVoidReceipt", 9735, 7035},
       {"frmREAddressChange", 9780, 7200},    {"frmREReprintReceipt", 11300, 9550},

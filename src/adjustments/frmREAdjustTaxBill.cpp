@@ -49,7 +49,7 @@ void frmREAdjustTaxBill::showEvent(QShowEvent* event) {
 
 void frmREAdjustTaxBill::BuildControls() {
   using namespace Form;
-  SetClientSize(this, 13000, 9180);
+  SetOuterSize(this, 13000, 9180);
 
   cboAction = Combo(this, "cboAction", 120, 120, 4300, 315);
   cboAction->addItems({"Adjust An Existing Tax Bill", "Add A New Tax Bill To The Duplicate"});
@@ -61,7 +61,7 @@ void frmREAdjustTaxBill::BuildControls() {
   cmdPaymentInfo = Button(this, "cmdPaymentInfo", "Payment Info", 7500, 90, 1500, 375);
 
   // Property description.
-  fraAddress = Frame(this, "fraAddress", "Property Description", 120, 600, 6300, 7900);
+  fraAddress = Frame(this, "fraAddress", "Property Description", 120, 600, 6300, 7650);
   auto row = [](int n) { return 300.0 + 360.0 * n; };
   auto line = [&](const char* label, const char* caption, int n) { Label(fraAddress, label, caption, 120, row(n) + 40, 1450, 255); };
   line("lblControl", "Control #:", 0);
@@ -116,8 +116,8 @@ void frmREAdjustTaxBill::BuildControls() {
   chkHFFlag = CheckBox(fraAddress, "chkHFFlag", "Homestead/Farmstead", 120, row(17) + 60, 3000, 300);
   chkReportable = CheckBox(fraAddress, "chkReportable", "Reportable to Assessment", 120, row(18) + 60, 3000, 300);
   chkUSPS = CheckBox(fraAddress, "chkUSPS", "USPS Address Change", 120, row(19) + 60, 3000, 300);
-  chkPrintBillCT = CheckBox(fraAddress, "chkPrintBillCT", "Print A New C/T Tax Bill", 3500, row(17) + 60, 3200, 300);
-  chkPrintBillSC = CheckBox(fraAddress, "chkPrintBillSC", "Print A New SC Tax Bill", 3500, row(18) + 60, 3200, 300);
+  chkPrintBillCT = CheckBox(fraAddress, "chkPrintBillCT", "Print A New C/T Tax Bill", 3500, row(17) + 60, 2700, 300);
+  chkPrintBillSC = CheckBox(fraAddress, "chkPrintBillSC", "Print A New SC Tax Bill", 3500, row(18) + 60, 2700, 300);
 
   // Taxing bodies, exclusion and amounts.
   fraAdjustCTS = Frame(this, "fraAdjustCTS", "Adjust Tax Amounts For: ", 6550, 600, 6330, 700);
@@ -133,7 +133,7 @@ void frmREAdjustTaxBill::BuildControls() {
   Label(fraExclusion, "lblExcFace", "Exc. Amount:", 2850, 340, 1200, 255);
   txtExcFace = TextBox(fraExclusion, "txtExcFace", 4100, 300, 1300, 315, 10);
 
-  fraAmounts = Frame(this, "fraAmounts", "", 6550, 2600, 6330, 5900);
+  fraAmounts = Frame(this, "fraAmounts", "", 6550, 2600, 6330, 5650);
   struct FaceLine {
     const char *box, *label, *caption;
     double x, y;
@@ -165,12 +165,12 @@ void frmREAdjustTaxBill::BuildControls() {
   }
   cmdCalculate = Button(fraAmounts, "cmdCalculate", "&Calculate Payment Amounts", 3100, 3000, 3000, 400);
 
-  cmdAccept = Button(this, "cmdAccept", "&ACCEPT", 120, 8650, 1500, 400);
+  cmdAccept = Button(this, "cmdAccept", "&ACCEPT", 120, 8310, 1500, 400);
   cmdAccept->setToolTip(QStringLiteral("Accept Data"));
-  cmdPrintScreen = Button(this, "cmdPrintScreen", "&Print Screen", 1800, 8650, 1500, 400);
-  cmdQuery = Button(this, "cmdQuery", "&Query", 3480, 8650, 1500, 400);
-  cmdClearScreen = Button(this, "cmdClearScreen", "Clea&r Screen", 5160, 8650, 1500, 400);
-  cmdExit = Button(this, "cmdExit", "E&xit", 6840, 8650, 1500, 400);
+  cmdPrintScreen = Button(this, "cmdPrintScreen", "&Print Screen", 1800, 8310, 1500, 400);
+  cmdQuery = Button(this, "cmdQuery", "&Query", 3480, 8310, 1500, 400);
+  cmdClearScreen = Button(this, "cmdClearScreen", "Clea&r Screen", 5160, 8310, 1500, 400);
+  cmdExit = Button(this, "cmdExit", "E&xit", 6840, 8310, 1500, 400);
 
   // Events.
   connect(cboAction, &QComboBox::currentIndexChanged, this, &frmREAdjustTaxBill::cboAction_Click);

@@ -58,7 +58,7 @@ void frmRECertification::showEvent(QShowEvent* event) {
 
 void frmRECertification::BuildControls() {
   using namespace Form;
-  SetClientSize(this, 9650, 6405);
+  SetOuterSize(this, 9770, 6870);
   auto label = [](QWidget* p, const char* caption, double l, double t, double w) {
     return Label(p, QString(), QString::fromLatin1(caption), l, t + 40, w, 255);
   };

@@ -16,7 +16,7 @@ frmRECertificationCompany::frmRECertificationCompany(QWidget* parent) : QWidget(
   using namespace Form;
   setObjectName(QStringLiteral("frmRECertificationCompany"));
   setWindowTitle(QStringLiteral("Add/Edit Company"));
-  SetClientSize(this, 4775 - 120, 5000 - 465);
+  SetOuterSize(this, 4775, 5000);
   auto row = [](int n) { return 200.0 + 420.0 * n; };
   auto box = [&](const char* name, const char* caption, int n, double width, int max = 0) {
     Label(this, QString(), QString::fromLatin1(caption), 120, row(n) + 40, 1000, 255);

@@ -41,7 +41,7 @@ frmREPrintSecondNotices::frmREPrintSecondNotices(NoticeKind kind, QWidget* paren
   const bool school = kind == NoticeKind::School;
   setObjectName(school ? QStringLiteral("frmREPrintSecondNoticesSC") : QStringLiteral("frmREPrintSecondNoticesCT"));
   setWindowTitle(school ? QStringLiteral("Print Second Notices - School") : QStringLiteral("Print Second Notices - Twp"));
-  SetClientSize(this, 4800 - 120, 5000 - 465);
+  SetOuterSize(this, 4800, 5000);
 
   RightLabel(this, "lblMailDate", "Original Mail Date:", 720, 480, 1455, 255);
   txtMailDate = TextBox(this, "txtMailDate", 2280, 480, 1215, 285);

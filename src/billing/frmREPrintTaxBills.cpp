@@ -27,7 +27,7 @@ frmREPrintTaxBills::frmREPrintTaxBills(QWidget* parent) : QWidget(parent) {
 
 void frmREPrintTaxBills::BuildControls() {
   using namespace Form;
-  SetClientSize(this, 4800, 5000);
+  SetOuterSize(this, 4800, 5000);
   auto box = [this](const char* label, const char* caption, double labelLeft, const char* name, double left,
                     double top, double width, int maxLength) {
     QLabel* l = Label(this, label, caption, labelLeft, top, left - labelLeft - 60, 255);

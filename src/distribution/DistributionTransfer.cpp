@@ -61,7 +61,7 @@ bool CopyToDesktop(const QString& filePath) {
 
 TransferDistributionWindow::TransferDistributionWindow(const Texts& texts) : texts_(texts) {
   setWindowTitle(texts.caption);
-  Form::SetClientSize(this, 4800, 5385);
+  Form::SetOuterSize(this, 4800, 5385);
   struct Layout {
     Body body;
     const char* frame;

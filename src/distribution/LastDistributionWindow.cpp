@@ -11,7 +11,7 @@
 
 LastDistributionWindow::LastDistributionWindow(Body body, const QString& caption, bool upperCase) {
   setWindowTitle(caption);
-  Form::SetClientSize(this, 4800, 3690);
+  Form::SetOuterSize(this, 4800, 3690);
   Form::Label(this, QStringLiteral("lblDisbDate"), QStringLiteral("Last Distribution:"), 240, 120, 1215, 255);
   txtDisbDate = DistributionWindow::DisplayBox(this, QStringLiteral("txtDisbDate"), 1560, 120, 975, 285, 10);
   Form::Label(this, QStringLiteral("lblDisbNum"), QStringLiteral("Last Dist. #:"), 2640, 120, 1095, 255);

@@ -31,7 +31,7 @@ QString NothingToDistributeName(Body body) {
 
 frmREDistributeReceipts::frmREDistributeReceipts() {
   setWindowTitle(kTitle);
-  Form::SetClientSize(this, 6225, 7600);
+  Form::SetOuterSize(this, 6225, 7600);
 
   cmdDistribute_ = Form::Button(this, QStringLiteral("cmdDistribute"), QStringLiteral("&Distribute"), 1680, 6000,
                                 1140, 390);

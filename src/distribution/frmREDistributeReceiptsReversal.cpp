@@ -28,7 +28,7 @@ QString ReversalQuestion(Body body) {
 
 frmREDistributeReceiptsReversal::frmREDistributeReceiptsReversal() {
   setWindowTitle(kTitle);
-  Form::SetClientSize(this, 7000, 6180);
+  Form::SetOuterSize(this, 7000, 6180);
   const QColor lightRed(255, 128, 128);
   setAutoFillBackground(true);
   QPalette redPalette = palette();

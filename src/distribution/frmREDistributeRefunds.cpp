@@ -40,7 +40,7 @@ void Bold(QWidget* w, double points = 0) {
 
 frmREDistributeRefunds::frmREDistributeRefunds() {
   setWindowTitle(kTitle);
-  Form::SetClientSize(this, 9720, 5970);
+  Form::SetOuterSize(this, 9720, 5970);
   using DistributionWindow::DisplayBox;
 
   RightLabel(this, "lblControl", "Control #:", 480, 240, 735);

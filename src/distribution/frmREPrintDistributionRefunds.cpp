@@ -40,7 +40,7 @@ void SayNoRefunds() {
 
 frmREPrintDistributionRefunds::frmREPrintDistributionRefunds() {
   setWindowTitle(kTitle);
-  Form::SetClientSize(this, 4800, 3600);
+  Form::SetOuterSize(this, 4800, 3600);
   Form::Label(this, QStringLiteral("lblDisbNum"), QStringLiteral("Refund Distribution Number:"), 960, 240, 2055, 255)
       ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   txtDisbNum = Form::TextBox(this, QStringLiteral("txtDisbNum"), 3120, 240, 495, 285, 2);

@@ -19,7 +19,7 @@ REGISTER_TASK_WINDOW(frmREComments)
 
 frmREComments::frmREComments() {
   setWindowTitle(QStringLiteral("Comments"));
-  Form::SetClientSize(this, 12300, 6990);
+  Form::SetOuterSize(this, 12300, 6990);
   Form::Label(this, "lblBill", "Bill #:", 360, 240, 495, 255);
   txtBillNo_ = Form::TextBox(this, "txtBillNo", 960, 240, 615, 285, 5);
   txtBillNo_->setToolTip("Enter Bill #");
@@ -36,9 +36,9 @@ frmREComments::frmREComments() {
   txtContact_->setToolTip("Enter Name");
   txtComment_ = Form::Place<QPlainTextEdit>(this, "txtComment", 6480, 840, 5415, 4695);
   txtComment_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  cmdSave_ = Form::Button(this, "cmdSave", "&Save Comment", 6600, 5760, 1215, 495);
-  auto* exit = Form::Button(this, "cmdExit", "&Exit", 10320, 5760, 1215, 495);
-  cmdPrint_ = Form::Button(this, "cmdPrint", "Print Comments", 8040, 5760, 1215, 495);
+  cmdSave_ = Form::Button(this, "cmdSave", "&Save Comment", 6480, 5760, 1455, 495);
+  auto* exit = Form::Button(this, "cmdExit", "&Exit", 10680, 5760, 1215, 495);
+  cmdPrint_ = Form::Button(this, "cmdPrint", "Print Comments", 8580, 5760, 1455, 495);
   auto* clear = Form::Button(this, "cmdClearScreen", "&Clear Screen", 3240, 120, 1215, 495);
   txtName_ = Form::TextBox(this, "txtName", 7080, 120, 3255, 285, 50);
   txtName_->setToolTip("Enter Name");

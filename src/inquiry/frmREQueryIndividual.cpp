@@ -41,7 +41,7 @@ QLineEdit* ShownBox(QWidget* parent, const QString& name, double l, double t, do
 
 frmREQueryIndividual::frmREQueryIndividual() {
   setWindowTitle(QStringLiteral("Query Individual Taxpayers"));
-  Form::SetClientSize(this, 10485, 9400);
+  Form::SetOuterSize(this, 10485, 9400);
 
   search_ = SearchTypeFrame(this, 240, 240);
 
@@ -91,7 +91,7 @@ frmREQueryIndividual::frmREQueryIndividual() {
   optDiscount_ = Form::Option(periods, "optDiscount", "Discount", 120, 240, 1215, 255);
   optFace_ = Form::Option(periods, "optFace", "Face", 120, 480, 1215, 255);
   optPenalty_ = Form::Option(periods, "optPenalty", "Penalty", 120, 720, 1215, 255);
-  auto* payments = Form::Frame(bill, "fraPayments", QString(), 8160, 1200, 1455, 1335);
+  auto* payments = Form::Frame(bill, "fraPayments", QString(), 8160, 1230, 1455, 1275);
   for (int n = 1; n <= 3; ++n) {
     Form::Label(payments, QStringLiteral("lblPayment%1").arg(n), QStringLiteral("Payment %1  ").arg(n), 60,
                 240 + 360 * (n - 1), 900, 255);

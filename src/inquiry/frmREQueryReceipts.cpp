@@ -39,7 +39,7 @@ std::vector<GridColumn> ReceiptColumns() {
 
 frmREQueryReceipts::frmREQueryReceipts() {
   setWindowTitle(QStringLiteral("Query Real Estate Tax Receipts"));
-  Form::SetClientSize(this, 16000, 8070);
+  Form::SetOuterSize(this, 16000, 8070);
 
   auto* type = Form::Frame(this, "fraSearchType", "Search &Type", 120, 120, 14415, 1815);
   optRecnum_ = Form::Option(type, "optRecnum", "Search By &Receipt #", 360, 240, 1935, 375);
@@ -55,7 +55,7 @@ frmREQueryReceipts::frmREQueryReceipts() {
   Form::Label(fraDate_, "lblDate", "Date Received:", 240, 360, 1215, 255);
   txtDate_ = CriteriaBox(fraDate_, "txtDate", 240, 600, 1215, 285, 10, "Enter Payment Date");
   fraName_ = CriteriaFrame(type, "fraName", "Name Criteria", 4560, 720, 4095, 975);
-  Form::Label(fraName_, "lblName", "Name:", 240, 240, 495, 255)->setAlignment(Qt::AlignRight);
+  Form::Label(fraName_, "lblName", "Name:", 240, 360, 495, 255)->setAlignment(Qt::AlignRight);
   txtName_ = CriteriaBox(fraName_, "txtName", 240, 600, 3615, 285, 50, "Enter Name");
   fraControl_ = CriteriaFrame(type, "fraControl", "Control # Criteria", 8880, 720, 1935, 975);
   Form::Label(fraControl_, "lblControl", "Control #:", 120, 360, 735, 255);

@@ -33,7 +33,7 @@ std::vector<GridColumn> MasterColumns() {
 
 frmREQueryTC::frmREQueryTC() {
   setWindowTitle(QStringLiteral("Query Tax Collector Master File"));
-  Form::SetClientSize(this, 13850, 8475);
+  Form::SetOuterSize(this, 13850, 8475);
 
   search_ = SearchTypeFrame(this, 120, 120);
 

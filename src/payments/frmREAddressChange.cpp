@@ -87,7 +87,9 @@ frmREAddressChange::frmREAddressChange(QWidget* parent) : QWidget(parent) {
 
 void frmREAddressChange::buildControls() {
   using namespace Form;
-  SetClientSize(this, 9780, 6780);
+  // Taller than the layout's 6780 twips: the old and the new address stand one
+  // above the other, each line wide enough for a whole name.
+  SetOuterSize(this, 9780, 7200);
   auto label = [](QWidget* p, const QString& caption, double l, double t, double w = 1000) {
     return Label(p, QString(), caption, l, t + 30, w, kRow - 30);
   };
@@ -120,70 +122,74 @@ void frmREAddressChange::buildControls() {
   optBillNo->setFocusPolicy(Qt::TabFocus);
   optControl->setFocusPolicy(Qt::TabFocus);
 
-  // The name and address as first issued or as last changed.
-  fraAddress = Frame(this, QStringLiteral("fraAddress"), QStringLiteral("Old Address"), 120, 600, 3960, 3420);
+  // The name and address as first issued or as last changed, above the new
+  // ones: each frame as wide as a whole name of 50 characters, row under row.
+  const double row = 330, boxWidth = 5400, frameWidth = 6660;
+  auto top = [row](int n) { return 300 + n * row; };
+  fraAddress = Frame(this, QStringLiteral("fraAddress"), QStringLiteral("Old Address"), 120, 540, frameWidth, 2670);
   QWidget* f = fraAddress;
-  label(f, QStringLiteral("Name:"), 120, 300);
-  txtName = bold(f, QStringLiteral("txtName"), 1080, 300, 2760, 50);
-  label(f, QStringLiteral("Co Owner:"), 120, 660);
-  txtCoOwner = bold(f, QStringLiteral("txtCoOwner"), 1080, 660, 2760, 50);
-  label(f, QStringLiteral("Address 1:"), 120, 1020);
-  txtAddr1 = bold(f, QStringLiteral("txtAddr1"), 1080, 1020, 2760, 50);
-  label(f, QStringLiteral("Address 2:"), 120, 1380);
-  txtAddr2 = bold(f, QStringLiteral("txtAddr2"), 1080, 1380, 2760, 50);
-  label(f, QStringLiteral("City:"), 120, 1740);
-  txtCity = bold(f, QStringLiteral("txtCity"), 1080, 1740, 2760, 35);
-  label(f, QStringLiteral("State:"), 120, 2100, 600);
-  cboState = Combo(f, QStringLiteral("cboState"), 720, 2100, 700, kRow + 30);
+  label(f, QStringLiteral("Name:"), 120, top(0));
+  txtName = bold(f, QStringLiteral("txtName"), 1080, top(0), boxWidth, 50);
+  label(f, QStringLiteral("Co Owner:"), 120, top(1));
+  txtCoOwner = bold(f, QStringLiteral("txtCoOwner"), 1080, top(1), boxWidth, 50);
+  label(f, QStringLiteral("Address 1:"), 120, top(2));
+  txtAddr1 = bold(f, QStringLiteral("txtAddr1"), 1080, top(2), boxWidth, 50);
+  label(f, QStringLiteral("Address 2:"), 120, top(3));
+  txtAddr2 = bold(f, QStringLiteral("txtAddr2"), 1080, top(3), boxWidth, 50);
+  label(f, QStringLiteral("City:"), 120, top(4));
+  txtCity = bold(f, QStringLiteral("txtCity"), 1080, top(4), 3700, 35);
+  label(f, QStringLiteral("State:"), 4900, top(4), 600);
+  cboState = Combo(f, QStringLiteral("cboState"), 5500, top(4), 700, kRow + 30);
   cboState->setEditable(true);
   cboState->setFocusPolicy(Qt::NoFocus);
   cboState->lineEdit()->setReadOnly(true);
-  label(f, QStringLiteral("Zipcode:"), 1500, 2100, 850);
-  txtZipCode = bold(f, QStringLiteral("txtZipCode"), 2340, 2100, 700, 5);
-  label(f, QStringLiteral("-"), 3060, 2100, 120);
-  txtZipCode2 = bold(f, QStringLiteral("txtZipCode2"), 3200, 2100, 640, 4);
-  label(f, QStringLiteral("Reason:"), 120, 2460);
-  txtOldReason = bold(f, QStringLiteral("txtOldReason"), 1080, 2460, 2760, 50);
-  label(f, QStringLiteral("Change Date:"), 120, 2820, 1320);
-  txtADate = bold(f, QStringLiteral("txtADate"), 1440, 2820, 1300);
+  label(f, QStringLiteral("Zipcode:"), 120, top(5), 850);
+  txtZipCode = bold(f, QStringLiteral("txtZipCode"), 1080, top(5), 700, 5);
+  label(f, QStringLiteral("-"), 1800, top(5), 120);
+  txtZipCode2 = bold(f, QStringLiteral("txtZipCode2"), 1940, top(5), 640, 4);
+  label(f, QStringLiteral("Change Date:"), 2760, top(5), 1320);
+  txtADate = bold(f, QStringLiteral("txtADate"), 4080, top(5), 1300);
+  label(f, QStringLiteral("Reason:"), 120, top(6));
+  txtOldReason = bold(f, QStringLiteral("txtOldReason"), 1080, top(6), boxWidth, 50);
 
   // The new name and address.
-  fraNewAddress = Frame(this, QStringLiteral("fraNewAddress"), QStringLiteral("New Address"), 4200, 600, 3960, 2700);
+  fraNewAddress =
+      Frame(this, QStringLiteral("fraNewAddress"), QStringLiteral("New Address"), 120, 3270, frameWidth, 2340);
   QWidget* n = fraNewAddress;
-  label(n, QStringLiteral("Name:"), 120, 300);
-  txtNewName = TextBox(n, QStringLiteral("txtNewName"), 1080, 300, 2760, kRow, 50);
-  label(n, QStringLiteral("Co Owner:"), 120, 660);
-  txtNewCoOwner = TextBox(n, QStringLiteral("txtNewCoOwner"), 1080, 660, 2760, kRow, 50);
-  label(n, QStringLiteral("Address 1:"), 120, 1020);
-  txtNewAddr1 = TextBox(n, QStringLiteral("txtNewAddr1"), 1080, 1020, 2760, kRow, 50);
-  label(n, QStringLiteral("Address 2:"), 120, 1380);
-  txtNewAddr2 = TextBox(n, QStringLiteral("txtNewAddr2"), 1080, 1380, 2760, kRow, 50);
-  label(n, QStringLiteral("City:"), 120, 1740);
-  txtNewCity = TextBox(n, QStringLiteral("txtNewCity"), 1080, 1740, 2760, kRow, 35);
-  label(n, QStringLiteral("State:"), 120, 2100, 600);
-  cboNewState = Combo(n, QStringLiteral("cboNewState"), 720, 2100, 700, kRow + 30);
+  label(n, QStringLiteral("Name:"), 120, top(0));
+  txtNewName = TextBox(n, QStringLiteral("txtNewName"), 1080, top(0), boxWidth, kRow, 50);
+  label(n, QStringLiteral("Co Owner:"), 120, top(1));
+  txtNewCoOwner = TextBox(n, QStringLiteral("txtNewCoOwner"), 1080, top(1), boxWidth, kRow, 50);
+  label(n, QStringLiteral("Address 1:"), 120, top(2));
+  txtNewAddr1 = TextBox(n, QStringLiteral("txtNewAddr1"), 1080, top(2), boxWidth, kRow, 50);
+  label(n, QStringLiteral("Address 2:"), 120, top(3));
+  txtNewAddr2 = TextBox(n, QStringLiteral("txtNewAddr2"), 1080, top(3), boxWidth, kRow, 50);
+  label(n, QStringLiteral("City:"), 120, top(4));
+  txtNewCity = TextBox(n, QStringLiteral("txtNewCity"), 1080, top(4), 3700, kRow, 35);
+  label(n, QStringLiteral("State:"), 4900, top(4), 600);
+  cboNewState = Combo(n, QStringLiteral("cboNewState"), 5500, top(4), 700, kRow + 30);
   cboNewState->setEditable(true);
   cboNewState->setInsertPolicy(QComboBox::NoInsert);
   cboNewState->lineEdit()->setMaxLength(2);
-  label(n, QStringLiteral("Zipcode:"), 1500, 2100, 850);
-  txtNewZipCode = TextBox(n, QStringLiteral("txtNewZipCode"), 2340, 2100, 700, kRow, 5);
-  label(n, QStringLiteral("-"), 3060, 2100, 120);
-  txtNewZipCode2 = TextBox(n, QStringLiteral("txtNewZipCode2"), 3200, 2100, 640, kRow, 4);
+  label(n, QStringLiteral("Zipcode:"), 120, top(5), 850);
+  txtNewZipCode = TextBox(n, QStringLiteral("txtNewZipCode"), 1080, top(5), 700, kRow, 5);
+  label(n, QStringLiteral("-"), 1800, top(5), 120);
+  txtNewZipCode2 = TextBox(n, QStringLiteral("txtNewZipCode2"), 1940, top(5), 640, kRow, 4);
 
-  cmdClearAddress = Button(this, QStringLiteral("cmdClearAddress"), QStringLiteral("Clear A&ddress"), 6600, 3420,
-                           1560, 375);
-  label(this, QStringLiteral("Reason:"), 4320, 3900, 900);
-  txtReason = TextBox(this, QStringLiteral("txtReason"), 5280, 3900, 2880, kRow, kReasonLength);
+  cmdClearAddress = Button(this, QStringLiteral("cmdClearAddress"), QStringLiteral("Clear A&ddress"), 6900, 3390,
+                           1260, 375);
+  label(this, QStringLiteral("Reason:"), 240, 5700, 840);
+  txtReason = TextBox(this, QStringLiteral("txtReason"), 1200, 5700, boxWidth, kRow, kReasonLength);
   chkReportable = CheckBox(this, QStringLiteral("chkReportable"), QStringLiteral("Reportable to Assessment"), 240,
-                           4320, 3600, kRow);
-  chkUSPS = CheckBox(this, QStringLiteral("chkUSPS"), QStringLiteral("USPS Address Change"), 240, 4740, 3600, kRow);
-  chkPrintBillCT = CheckBox(this, QStringLiteral("chkPrintBillCT"), QStringLiteral("Print A New C/T Tax Bill"), 4320,
-                            4320, 3600, kRow);
-  chkPrintBillSC = CheckBox(this, QStringLiteral("chkPrintBillSC"), QStringLiteral("Print A New SC Tax Bill"), 4320,
-                            4740, 3600, kRow);
+                           6060, 3240, kRow);
+  chkUSPS = CheckBox(this, QStringLiteral("chkUSPS"), QStringLiteral("USPS Address Change"), 240, 6390, 3240, kRow);
+  chkPrintBillCT = CheckBox(this, QStringLiteral("chkPrintBillCT"), QStringLiteral("Print A New C/T Tax Bill"), 3600,
+                            6060, 3180, kRow);
+  chkPrintBillSC = CheckBox(this, QStringLiteral("chkPrintBillSC"), QStringLiteral("Print A New SC Tax Bill"), 3600,
+                            6390, 3180, kRow);
 
   // The buttons, in a column at the right.
-  const double bx = 8340, bw = 1320, bh = 450;
+  const double bx = 8220, bw = 1320, bh = 450;
   cmdAccept = Button(this, QStringLiteral("cmdAccept"), QStringLiteral("&Accept"), bx, 660, bw, bh);
   cmdQuery = Button(this, QStringLiteral("cmdQuery"), QStringLiteral("&Query"), bx, 1260, bw, bh);
   cmdClearScreen = Button(this, QStringLiteral("cmdClearScreen"), QStringLiteral("Clea&r Screen"), bx, 1860, bw, bh);

@@ -44,7 +44,7 @@ frmREMortgageCompanies::frmREMortgageCompanies(QWidget* parent) : QWidget(parent
 
 void frmREMortgageCompanies::buildControls() {
   using namespace Form;
-  SetClientSize(this, 9765, 8355);
+  SetOuterSize(this, 9765, 8355);
   auto label = [](QWidget* p, const QString& caption, double l, double t, double w = 1300) {
     return Label(p, QString(), caption, l, t + 30, w, kRow - 30);
   };

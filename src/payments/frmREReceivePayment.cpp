@@ -63,7 +63,7 @@ frmREReceivePayment::frmREReceivePayment(QWidget* parent) : QWidget(parent) {
 
 void frmREReceivePayment::buildControls() {
   using namespace Form;
-  SetClientSize(this, 13605, 9510);
+  SetOuterSize(this, 13845, 10050);
   auto label = [](QWidget* p, const QString& caption, double l, double t, double w = 1250) {
     return Label(p, QString(), caption, l, t + 30, w, kRow - 30);
   };
@@ -93,7 +93,7 @@ void frmREReceivePayment::buildControls() {
   txtAdjNo->setToolTip(QStringLiteral("Enter Control #"));
 
   // Property and owner.
-  fraAddress = Frame(this, QStringLiteral("fraAddress"), QStringLiteral("Property Description"), 120, 600, 9375, 3495);
+  fraAddress = Frame(this, QStringLiteral("fraAddress"), QStringLiteral("Property Description"), 120, 600, 9375, 3465);
   QWidget* f = fraAddress;
   label(f, QStringLiteral("Control #:"), 120, 300);
   txtControl = display(f, QStringLiteral("txtControl"), 1400, 300, 755);
@@ -209,11 +209,11 @@ void frmREReceivePayment::buildControls() {
 
   fraInstallments = Frame(a, QStringLiteral("fraInstallments"), QStringLiteral("Installment Payments"), 8760, 360, 4335, 2415);
   QWidget* in = fraInstallments;
-  Label(in, QString(), QStringLiteral("Pay"), 120, 260, 400, kRow);
-  lblInstPeriod = Label(in, QStringLiteral("lblInstPeriod"), QString(), 1600, 260, 1200, kRow);
+  Label(in, QString(), QStringLiteral("Pay"), 120, 300, 400, kRow);
+  lblInstPeriod = Label(in, QStringLiteral("lblInstPeriod"), QString(), 1600, 300, 1200, kRow);
   lblInstPeriod->setAlignment(Qt::AlignCenter);
-  Label(in, QString(), QStringLiteral("DFP"), 2900, 260, 450, kRow);
-  Label(in, QString(), QStringLiteral("Pd"), 3500, 260, 450, kRow);
+  Label(in, QString(), QStringLiteral("DFP"), 2900, 300, 450, kRow);
+  Label(in, QString(), QStringLiteral("Pd"), 3500, 300, 450, kRow);
   for (int i = 0; i < 3; ++i) {
     const double y = 600 + 360 * i;
     chkPay[size_t(i)] = CheckBox(in, QStringLiteral("chkPay%1").arg(i + 1), QString(), 160, y, 300, kRow);
@@ -259,7 +259,7 @@ void frmREReceivePayment::buildControls() {
   txtPZipCode->setToolTip(QStringLiteral("Enter Zip Code"));
   txtPZipCode2 = TextBox(p, QStringLiteral("txtPZipCode2"), 4400, 1740, 550, kRow, 4);
   txtPZipCode2->setToolTip(QStringLiteral("Enter Zip Code Extension"));
-  cmdPrevPayor = Button(p, QStringLiteral("cmdPrevPayor"), QStringLiteral("Previous Pa&yor Info"), 7500, 260, 2900, 345);
+  cmdPrevPayor = Button(p, QStringLiteral("cmdPrevPayor"), QStringLiteral("Previous Pa&yor Info"), 7500, 300, 2900, 345);
   label(p, QStringLiteral("Check #/ Cash:"), 7450, 700, 1400);
   txtChecknum = TextBox(p, QStringLiteral("txtChecknum"), 8850, 700, 1550, kRow, 80);
   txtChecknum->setToolTip(QStringLiteral("Enter Check # or \"C\" for Cash"));

@@ -48,7 +48,7 @@ void frmRERefund::showEvent(QShowEvent* event) {
 
 void frmRERefund::BuildControls() {
   using namespace Form;
-  SetClientSize(this, 9720, 5970);
+  SetOuterSize(this, 9720, 5970);
   Bill = BuildRefundBillBoxes(this);
 
   auto* frame = Frame(this, "fraRefundInfo", "&Refund Information", 120, 600, 9480, 3900);

@@ -45,7 +45,7 @@ void frmRERefundPaid::showEvent(QShowEvent* event) {
 
 void frmRERefundPaid::BuildControls() {
   using namespace Form;
-  SetClientSize(this, 9720, 8850);
+  SetOuterSize(this, 9720, 8850);
   Bill = BuildRefundBillBoxes(this);
 
   auto* info = Frame(this, "fraRefundInfo", "&Refund Information", 120, 600, 9480, 3900);

@@ -41,7 +41,7 @@ void frmREReprintReceipt::showEvent(QShowEvent* event) {
 
 void frmREReprintReceipt::BuildControls() {
   using namespace Form;
-  SetClientSize(this, 11300, 9550);
+  SetOuterSize(this, 11300, 9550);
   auto box = [](QWidget* frame, const char* label, const char* caption, const char* name, double x, double y,
                 double width, int maxLength = 0) {
     if (label) Label(frame, label, caption, x - 1500, y + 40, 1450, 255)->setAlignment(Qt::AlignRight);
@@ -112,12 +112,12 @@ void frmREReprintReceipt::BuildControls() {
   auto* amounts = Frame(this, "fraAmounts", "", 120, 6200, 11060, 2400);
   Amounts = BuildAmountLines(amounts, 60, 150, 1500, 1600, 3650, 340);
 
-  cmdQuery = Button(this, "cmdQuery", "&Query", 120, 8900, 1900, 450);
-  cmdPrint = Button(this, "cmdPrint", "&PRINT", 2340, 8900, 1900, 450);
+  cmdQuery = Button(this, "cmdQuery", "&Query", 120, 8660, 1900, 450);
+  cmdPrint = Button(this, "cmdPrint", "&PRINT", 2340, 8660, 1900, 450);
   cmdPrint->setToolTip(QStringLiteral("Accept Data"));
-  cmdPrintScreen = Button(this, "cmdPrintScreen", "Pr&int Screen", 4560, 8900, 1900, 450);
-  cmdClearScreen = Button(this, "cmdClearScreen", "Clea&r Screen", 6780, 8900, 1900, 450);
-  cmdExit = Button(this, "cmdExit", "E&xit", 9000, 8900, 1900, 450);
+  cmdPrintScreen = Button(this, "cmdPrintScreen", "Pr&int Screen", 4560, 8660, 1900, 450);
+  cmdClearScreen = Button(this, "cmdClearScreen", "Clea&r Screen", 6780, 8660, 1900, 450);
+  cmdExit = Button(this, "cmdExit", "E&xit", 9000, 8660, 1900, 450);
 
   connect(txtRecnum, &QLineEdit::textChanged, this, &frmREReprintReceipt::txtRecnum_Change);
   Form::OnLostFocus(txtRecnum, [this] { txtRecnum_LostFocus(); });

@@ -47,7 +47,7 @@ void frmREVoidReceipt::showEvent(QShowEvent* event) {
 
 void frmREVoidReceipt::BuildControls() {
   using namespace Form;
-  SetClientSize(this, 9735, 7035);
+  SetOuterSize(this, 9735, 7035);
 
   Label(this, "lblRecnum", "Receipt #:", 120, 160, 1000, 255);
   txtRecnum = TextBox(this, "txtRecnum", 1150, 120, 1700, 315, 12);
@@ -57,7 +57,7 @@ void frmREVoidReceipt::BuildControls() {
   txtVDate = TextBox(this, "txtVDate", 1150, 520, 1300, 315, 10);
   Form::UpperCaseInput(txtRecnum);
 
-  auto* account = Frame(this, "fraAccount", "Account Information", 120, 960, 4500, 2300);
+  auto* account = Frame(this, "fraAccount", "Account Information", 120, 900, 4500, 2300);
   auto line = [](QWidget* frame, const char* name, const char* caption, double y, double width = 1500) {
     Label(frame, name, caption, 100, y + 40, width, 255);
   };
@@ -76,34 +76,34 @@ void frmREVoidReceipt::BuildControls() {
   Label(account, "lblMapDash2", "-", 3230, 1480, 120, 255);
   txtMap5 = TextBox(account, "txtMap5", 3350, 1440, 800, 315);
 
-  auto* payment = Frame(this, "fraPayment", "Payment Information", 4750, 960, 4865, 3100);
+  auto* payment = Frame(this, "fraPayment", "Payment Information", 4750, 900, 4865, 3075);
   line(payment, "lblDate", "Date Received:", 300, 2300);
-  txtDate = TextBox(payment, "txtDate", 2450, 300, 1300, 315);
-  line(payment, "lblAmount", "Amount:", 680, 2300);
-  txtAmount = TextBox(payment, "txtAmount", 2450, 680, 1500, 315);
-  lblTendered = Label(payment, "lblTendered", "", 100, 1040, 4650, 255);
-  line(payment, "lblPayor", "Payor:", 1320, 2300);
-  txtPayor = TextBox(payment, "txtPayor", 2450, 1320, 2300, 315);
-  line(payment, "lblChecknum", "Check #/ Cash:", 1700, 2300);
-  txtChecknum = TextBox(payment, "txtChecknum", 2450, 1700, 2300, 315);
-  line(payment, "lblCDisbnum", "County Distribution #:", 2080, 2300);
-  txtCDisbnum = TextBox(payment, "txtCDisbnum", 2450, 2080, 1000, 315);
-  lblTDisbnum = Label(payment, "lblTDisbnum", "Township Distribution #:", 100, 2420, 2300, 255);
-  txtTDisbnum = TextBox(payment, "txtTDisbnum", 2450, 2380, 1000, 315);
-  line(payment, "lblSDisbnum", "School Distribution #:", 2720, 2300);
-  txtSDisbnum = TextBox(payment, "txtSDisbnum", 2450, 2680, 1000, 315);
+  txtDate = TextBox(payment, "txtDate", 2450, 300, 1300, 300);
+  line(payment, "lblAmount", "Amount:", 650, 2300);
+  txtAmount = TextBox(payment, "txtAmount", 2450, 650, 1500, 300);
+  lblTendered = Label(payment, "lblTendered", "", 100, 1010, 4650, 255);
+  line(payment, "lblPayor", "Payor:", 1300, 2300);
+  txtPayor = TextBox(payment, "txtPayor", 2450, 1300, 2300, 300);
+  line(payment, "lblChecknum", "Check #/ Cash:", 1650, 2300);
+  txtChecknum = TextBox(payment, "txtChecknum", 2450, 1650, 2300, 300);
+  line(payment, "lblCDisbnum", "County Distribution #:", 2000, 2300);
+  txtCDisbnum = TextBox(payment, "txtCDisbnum", 2450, 2000, 1000, 300);
+  lblTDisbnum = Label(payment, "lblTDisbnum", "Township Distribution #:", 100, 2390, 2300, 255);
+  txtTDisbnum = TextBox(payment, "txtTDisbnum", 2450, 2350, 1000, 300);
+  line(payment, "lblSDisbnum", "School Distribution #:", 2700, 2300);
+  txtSDisbnum = TextBox(payment, "txtSDisbnum", 2450, 2700, 1000, 300);
   for (QLineEdit* box : {txtControl, txtBillNo, txtAdjNo, txtName, txtMap3, txtMap4, txtMap5, txtDate, txtAmount,
                          txtPayor, txtChecknum, txtCDisbnum, txtTDisbnum, txtSDisbnum})
     DisplayOnly(box);
 
-  auto* amounts = Frame(this, "fraAmounts", "", 120, 4150, 9495, 2250);
-  Amounts = BuildAmountLines(amounts, 60, 120, 1300, 1500, 3140, 340);
+  auto* amounts = Frame(this, "fraAmounts", "", 120, 4035, 9495, 2100);
+  Amounts = BuildAmountLines(amounts, 60, 60, 1300, 1500, 3140, 340);
 
-  cmdAccept = Button(this, "cmdAccept", "&Accept", 120, 6520, 1700, 400);
-  cmdClearScreen = Button(this, "cmdClearScreen", "Clea&r Screen", 2060, 6520, 1700, 400);
-  cmdPrintScreen = Button(this, "cmdPrintScreen", "&Print Screen", 4000, 6520, 1700, 400);
-  cmdQuery = Button(this, "cmdQuery", "&Query", 5940, 6520, 1700, 400);
-  cmdExit = Button(this, "cmdExit", "E&xit", 7880, 6520, 1700, 400);
+  cmdAccept = Button(this, "cmdAccept", "&Accept", 120, 6195, 1700, 375);
+  cmdClearScreen = Button(this, "cmdClearScreen", "Clea&r Screen", 2060, 6195, 1700, 375);
+  cmdPrintScreen = Button(this, "cmdPrintScreen", "&Print Screen", 4000, 6195, 1700, 375);
+  cmdQuery = Button(this, "cmdQuery", "&Query", 5940, 6195, 1700, 375);
+  cmdExit = Button(this, "cmdExit", "E&xit", 7880, 6195, 1700, 375);
 
   connect(txtRecnum, &QLineEdit::textChanged, this, &frmREVoidReceipt::txtRecnum_Change);
   Form::OnLostFocus(txtRecnum, [this] { txtRecnum_LostFocus(); });

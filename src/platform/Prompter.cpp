@@ -1,11 +1,24 @@
 #include "platform/Prompter.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
+
+// The width a box needs for its whole caption bar: the title in the window
+// title font (bold, as window managers draw it) with room for the bar's icon
+// and its buttons.
+int CaptionBarWidth(const QString& title) {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  font.setBold(true);
+  const int bar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  return QFontMetrics(font).horizontalAdvance(title) + 4 * bar;
+}
 
 class DialogPrompter final : public Prompter {
  public:
@@ -49,6 +62,10 @@ class DialogPrompter final : public Prompter {
     box.setStandardButtons(all);
     int index = std::clamp(r.defaultButton, 1, int(buttons.size())) - 1;
     box.setDefaultButton(buttons[size_t(index)].first);
+    // A short message under a long title must not cut the title.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+      grid->addItem(new QSpacerItem(CaptionBarWidth(box.windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                    grid->rowCount(), 0, 1, grid->columnCount());
     auto pressed = QMessageBox::StandardButton(box.exec());
     for (auto& b : buttons)
       if (b.first == pressed) return b.second;
@@ -60,12 +77,19 @@ class DialogPrompter final : public Prompter {
 
   std::optional<QString> input(const QString& prompt, const QString& title,
                                const QString& defaultText) override {
-    bool ok = false;
-    QString text = QInputDialog::getText(QApplication::activeWindow(),
-                                         title.isEmpty() ? QApplication::applicationName() : title,
-                                         prompt, QLineEdit::Normal, defaultText, &ok);
-    if (!ok) return std::nullopt;
-    return text;
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
+    dialog.setLabelText(prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(defaultText);
+    // The dialog sizes itself from its layout, built as it is first measured.
+    dialog.sizeHint();
+    if (auto* column = qobject_cast<QBoxLayout*>(dialog.layout())) {
+      const QMargins m = column->contentsMargins();
+      column->addStrut(CaptionBarWidth(dialog.windowTitle()) - m.left() - m.right());
+    }
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
   }
 };
 

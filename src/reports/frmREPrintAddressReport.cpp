@@ -31,7 +31,7 @@ frmREPrintAddressReport::frmREPrintAddressReport(QWidget* parent) : QWidget(pare
 
 void frmREPrintAddressReport::BuildControls() {
   using namespace Form;
-  SetClientSize(this, 4800, 4750);
+  SetOuterSize(this, 4800, 4750);
   auto* frame = Frame(this, "fraPrintOrder", "Print Order", 240, 240, 1455, 1695);
   optMapRef = Option(frame, "optMapRef", "Map Ref #", 120, 360, 1215, 255);
   optControl = Option(frame, "optControl", "Control #", 120, 600, 1215, 255);

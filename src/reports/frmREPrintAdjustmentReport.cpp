@@ -39,7 +39,7 @@ QLabel* RightLabel(QWidget* parent, const char* name, const char* caption, doubl
 frmREPrintAdjustmentReport::frmREPrintAdjustmentReport() {
   setObjectName(QStringLiteral("frmREPrintAdjustmentReport"));
   setWindowTitle(kTitle);
-  Form::SetClientSize(this, 4800, 4620);
+  Form::SetOuterSize(this, 4800, 4620);
   CentreOnFirstShow(this);
 
   RightLabel(this, "lblStartDate", "Start Date:", 1920, 360, 975, 255);

@@ -26,7 +26,7 @@ frmREPrintPaidRefunds::frmREPrintPaidRefunds(QWidget* parent) : QWidget(parent),
 
 void frmREPrintPaidRefunds::BuildControls() {
   using namespace Form;
-  SetClientSize(this, 4800, 3600);
+  SetOuterSize(this, 4800, 3600);
   Label(this, "lblStartDate", "Start Date:", 1080, 270, 1000, 255);
   txtStartDate = TextBox(this, "txtStartDate", 2160, 240, 975, 285, 10);
   Label(this, "lblEndDate", "End Date:", 1080, 630, 1000, 255);

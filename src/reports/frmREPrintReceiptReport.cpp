@@ -53,8 +53,9 @@ frmREPrintReceiptReport::frmREPrintReceiptReport(QWidget* parent) : QWidget(pare
 
 void frmREPrintReceiptReport::BuildControls() {
   using namespace Form;
-  // The window is tall enough to show every progress row under the buttons.
-  SetClientSize(this, 5685, 5400);
+  // The window is tall enough to show every progress row under the buttons
+  // (the layout's 4635 twips would hide the lower ones).
+  SetOuterSize(this, 5685, 5820);
   Label(this, "lblPrintBy", "Print By:", 240, 240, 735, 255);
   const std::pair<const char*, double> rules[] = {{"Line1", 600}, {"Line2", 1440}, {"Line3", 2280}, {"Line4", 3120}};
   for (const auto& [name, top] : rules) {

@@ -29,7 +29,7 @@ frmREPrintRefunds::frmREPrintRefunds(QWidget* parent) : QWidget(parent), progres
 
 void frmREPrintRefunds::BuildControls() {
   using namespace Form;
-  SetClientSize(this, 4800, 4965);
+  SetOuterSize(this, 4800, 4965);
   Label(this, "lblMonth", "Month:", 240, 270, 700, 255);
   cboMonth = Combo(this, "cboMonth", 1000, 240, 1700, 315);
   const QLocale english(QLocale::English, QLocale::UnitedStates);

@@ -18,7 +18,7 @@ const QString kCaption = QStringLiteral("Print Tax Summary Report");
 frmREPrintSummaryReport::frmREPrintSummaryReport() {
   setWindowTitle(kCaption);
   // 4800 by 3600 twips with the caption bar and the frame.
-  Form::SetClientSize(this, 4800 - 120, 3600 - 465);
+  Form::SetOuterSize(this, 4800, 3600);
   cmdPrintPreview_ = Form::Button(this, QStringLiteral("cmdPrintPreview"), QStringLiteral("Pre&view"), 360, 1320,
                                   1140, 510);
   cmdPrintPreview_->setToolTip(QStringLiteral("Print Report"));

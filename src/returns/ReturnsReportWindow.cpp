@@ -33,7 +33,7 @@ void ShowMissingOfficeRow(const QString& row, const QString& title) {
 
 ReturnsReportWindow::ReturnsReportWindow(const QString& caption) {
   setWindowTitle(caption);
-  Form::SetClientSize(this, 4800, 3690);
+  Form::SetOuterSize(this, 4800, 3690);
   cmdPrintPreview = Form::Button(this, QStringLiteral("cmdPrintPreview"), QStringLiteral("Pre&view"), 360, 1080, 1140, 390);
   cmdPrintPreview->setToolTip(QStringLiteral("Print Report"));
   cmdPrint = Form::Button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"), 1800, 1080, 1140, 390);

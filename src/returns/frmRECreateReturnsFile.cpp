@@ -22,7 +22,7 @@ const QString kTitle = QStringLiteral("Create Left For Collections File");
 
 frmRECreateReturnsFile::frmRECreateReturnsFile() {
   setWindowTitle(QStringLiteral("Create Tax Returns File"));
-  Form::SetClientSize(this, 6375, 4575);
+  Form::SetOuterSize(this, 6375, 4575);
   auto* notice = Form::Label(this, QStringLiteral("lblCreate"),
                              QStringLiteral("***  The Data File will be created on your DeskTop  ***"), 120, 180, 6015,
                              285);

@@ -36,7 +36,7 @@ MillageWindow::MillageWindow(const SettingsLayout& layout, Shape shape)
   face.setPointSizeF(8);
   setFont(face);
   // The outer size holds the caption bar and the frame of the window.
-  Form::SetClientSize(this, shape_.outerWidth - 120, shape_.outerHeight - 465);
+  Form::SetOuterSize(this, shape_.outerWidth, shape_.outerHeight);
   OnTaskWindowActivated(this, [this] { Form_Activate(); });
 }
 

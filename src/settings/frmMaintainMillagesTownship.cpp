@@ -13,7 +13,8 @@ namespace {
 // the telephone and the calendar's "Figure Dates On Mail Date" button. The late
 // billing's controls carry "Late" after their prefix.
 void BuildBilling(QWidget* window, const QString& late, const QString& caption, double top) {
-  const double width = 7770;
+  // Wide enough for a whole bill line of 50 capitals beside the calendar.
+  const double width = 8640;
   QWidget* frame = Form::Frame(window, "fra" + (late.isEmpty() ? QString("Early") : late) + "Billing", caption, 6495,
                                top, width, 3825);
   const char* calendar[7][2] = {{"MailDate", "Mail Date:"},         {"DiscDate", "Last Day Of Discount:"},
@@ -23,10 +24,10 @@ void BuildBilling(QWidget* window, const QString& late, const QString& caption, 
   for (int i = 0; i < 7; ++i) {
     const double y = 300 + i * 375;
     const QString line = late + "Line" + QString::number(i + 1);
-    RightLabel(frame, "lbl" + line, "Line " + QString::number(i + 1) + ":", 120, y, 615, 255);
-    Form::TextBox(frame, "txt" + line, 780, y, width - 3900, 285, 50);
-    RightLabel(frame, "lbl" + late + calendar[i][0], calendar[i][1], width - 3000, y, 1695, 255);
-    Form::TextBox(frame, "txt" + late + calendar[i][0], width - 1245, y, 1125, 285, 10);
+    RightLabel(frame, "lbl" + line, "Line " + QString::number(i + 1) + ":", 120, y, 540, 255);
+    Form::TextBox(frame, "txt" + line, 690, y, width - 3480, 285, 50);
+    RightLabel(frame, "lbl" + late + calendar[i][0], calendar[i][1], width - 2730, y, 1605, 255);
+    Form::TextBox(frame, "txt" + late + calendar[i][0], width - 1065, y, 945, 285, 10);
   }
   Form::CheckBox(frame, "chk" + late + "PrintEscrow",
                  "Print: If taxes are escrowed, forward bill to mort. holder.", 120, 2940, width - 2700, 255);
@@ -57,7 +58,7 @@ QStringList BillingTabOrder(const QString& late) {
 frmMaintainMillagesTownship::frmMaintainMillagesTownship()
     : MillageWindow(TownshipMillageLayout(), {.name = "frmMaintainMillagesTownship",
                                               .caption = "Maintain Township/Borough/City Millages",
-                                              .outerWidth = 14505,
+                                              .outerWidth = 15375,
                                               .outerHeight = 9550,
                                               .raise = 250,
                                               .printOrientation = PageOrientation::Landscape,
@@ -109,8 +110,8 @@ frmMaintainMillagesTownship::frmMaintainMillagesTownship()
                  1035, 375);
 
   BuildTimeFrame(this, "Twp", "Twp/Boro/City", 6495);
-  BuildTimeFrame(this, "County", "County", 9105);
-  BuildTimeFrame(this, "School", "School", 11715);
+  BuildTimeFrame(this, "County", "County", 9540);
+  BuildTimeFrame(this, "School", "School", 12585);
   BuildBilling(this, "", "&Early Billing", 1080);
   BuildBilling(this, "Late", "&Late Billing", 5025);
 

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 
@@ -54,9 +55,23 @@ class FocusFilter : public QObject {
 
 }  // namespace
 
-void SetClientSize(QWidget* window, double widthTwips, double heightTwips) {
-  window->resize(Px(widthTwips), Px(heightTwips));
+QSize TaskWindowFrame() {
+  // Measured on a sub-window of a work area, as the style in use draws it.
+  QMdiArea area;
+  auto* inside = new QWidget;
+  QMdiSubWindow* sub = area.addSubWindow(inside);
+  sub->ensurePolished();
+  const QMargins m = sub->contentsMargins();
+  return QSize(m.left() + m.right(), m.top() + m.bottom());
 }
+
+void SetOuterSize(QWidget* window, double widthTwips, double heightTwips) {
+  const QSize outer(Px(widthTwips), Px(heightTwips));
+  window->setProperty("outerSize", outer);
+  window->resize(outer - TaskWindowFrame());
+}
+
+QSize OuterSize(const QWidget* window) { return window->property("outerSize").toSize(); }
 
 void CenterOnMain(QWidget* window, double raiseTwips) {
   QWidget* target = window->parentWidget();
@@ -113,16 +128,22 @@ class ShowsBeginning : public QObject {
   }
 };
 
+// Boxes disabled to show a value (owner, address, state, amounts) stay
+// readable: the normal text colour on the disabled background. The box's own
+// parts (a combo box's entry field) take the same colours.
+void ReadableWhenDisabled(QWidget* box) {
+  QPalette palette = box->palette();
+  for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText})
+    palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+  box->setPalette(palette);
+}
+
 }  // namespace
 
 QLineEdit* TextBox(QWidget* parent, const QString& name, double l, double t, double w, double h, int maxLength) {
   auto* x = Place<QLineEdit>(parent, name, l, t, w, h);
   if (maxLength > 0) x->setMaxLength(maxLength);
-  // Boxes disabled to show a value (owner, address, amounts) stay readable:
-  // the normal text colour on the disabled background.
-  QPalette palette = x->palette();
-  palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
-  x->setPalette(palette);
+  ReadableWhenDisabled(x);
   new ShowsBeginning(x);
   return x;
 }
@@ -149,7 +170,9 @@ QGroupBox* Frame(QWidget* parent, const QString& name, const QString& caption, d
 }
 
 QComboBox* Combo(QWidget* parent, const QString& name, double l, double t, double w, double h) {
-  return Place<QComboBox>(parent, name, l, t, w, h);
+  auto* x = Place<QComboBox>(parent, name, l, t, w, h);
+  ReadableWhenDisabled(x);
+  return x;
 }
 
 void OnLostFocus(QWidget* widget, std::function<void()> handler) {

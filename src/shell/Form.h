@@ -28,8 +28,16 @@ inline QColor PackedColor(long packed) {
   return QColor(int(packed & 0xFF), int((packed >> 8) & 0xFF), int((packed >> 16) & 0xFF));
 }
 
-// Sizes a window's client area from twips.
-void SetClientSize(QWidget* window, double widthTwips, double heightTwips);
+// A window's size is its outer size, frame and caption bar included (in
+// twips). The window itself gets what its frame leaves: the task-window host
+// gives the frame around it exactly the outer size, and a window shown on its
+// own is given the outer size less a task window's frame.
+void SetOuterSize(QWidget* window, double widthTwips, double heightTwips);
+// The outer size a window was given, in pixels; an invalid size when none was.
+QSize OuterSize(const QWidget* window);
+// What a task window's frame in the work area (border and caption bar) adds
+// to the window inside it.
+QSize TaskWindowFrame();
 // Centres a window on the main window (or its parent), offset upwards by
 // `raiseTwips`.
 void CenterOnMain(QWidget* window, double raiseTwips = 0);

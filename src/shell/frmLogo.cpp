@@ -1,5 +1,6 @@
 #include "shell/frmLogo.h"
 
+#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -64,7 +65,6 @@ QImage DrawLogo(QSize size) {
 
 frmLogo::frmLogo(QWidget* workArea) : QWidget(workArea) {
   setObjectName(QStringLiteral("frmLogo"));
-  const QSize size = workArea->size();
   // The small logo lies under the large one, which covers the whole window.
   imgLogo = new QLabel(this);
   imgLogo->setObjectName(QStringLiteral("imgLogo"));
@@ -74,7 +74,19 @@ frmLogo::frmLogo(QWidget* workArea) : QWidget(workArea) {
   imgLogoLarge = new QLabel(this);
   imgLogoLarge->setObjectName(QStringLiteral("imgLogoLarge"));
   imgLogoLarge->setScaledContents(true);
+  fitWorkArea();
+  workArea->installEventFilter(this);
+}
+
+void frmLogo::fitWorkArea() {
+  const QSize size = parentWidget()->size();
+  if (size == this->size() && !imgLogoLarge->pixmap().isNull()) return;
   imgLogoLarge->setGeometry(0, 0, size.width(), size.height());
   imgLogoLarge->setPixmap(QPixmap::fromImage(DrawLogo(size)));
   setGeometry(0, 0, size.width(), size.height());
+}
+
+bool frmLogo::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) fitWorkArea();
+  return false;
 }

@@ -49,7 +49,7 @@ frmMessage::frmMessage(QWidget* mainWindow) : QWidget(mainWindow, Qt::Tool | Qt:
   lblMessage->setFont(f);
   lblMessage->setWordWrap(true);
   lblMessage->setAlignment(Qt::AlignCenter);
-  Form::SetClientSize(this, 4740, 2475);
+  Form::SetOuterSize(this, 4740, 2475);
   // Placed once, on the middle of the main window as it is now; it stays there
   // while it is only hidden.
   if (mainWindow) {

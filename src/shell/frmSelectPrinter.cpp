@@ -38,7 +38,7 @@ QComboBox* PrinterBox(QWidget* parent, const QString& name, double top, const QS
 
 frmSelectPrinter::frmSelectPrinter() {
   setWindowTitle(QStringLiteral("Select Printer"));
-  Form::SetClientSize(this, 4800, 2550);
+  Form::SetOuterSize(this, 4800, 2550);
   const PrinterAssignment stored = ReadPrinterAssignment(gConnection);
   Caption(this, QStringLiteral("lblLetter"), QStringLiteral("Letter Size Printer:"), 360);
   cboLetter = PrinterBox(this, QStringLiteral("cboLetter"), 360, stored.letter);

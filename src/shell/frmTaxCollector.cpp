@@ -9,6 +9,7 @@
 
 #include "db/Office.h"
 #include "platform/Prompter.h"
+#include "shell/Form.h"
 #include "shell/MainMenu.h"
 #include "shell/Startup.h"
 #include "shell/TaskWindows.h"
@@ -75,12 +76,13 @@ void frmTaxCollector::installTaskWindowHost() {
       return;
     }
     if (sub->property("wantedSize").isValid()) {
-      // First showing: the window's own size plus the frame, in the middle of
-      // the work area.
+      // First showing: the frame takes the window's outer size (else the
+      // window's own size plus the frame), in the middle of the work area.
       const QSize wanted = sub->property("wantedSize").toSize();
       sub->setProperty("wantedSize", QVariant());
       sub->show();
-      sub->resize(wanted + (sub->size() - w->size()));
+      const QSize outer = Form::OuterSize(w);
+      sub->resize(outer.isValid() ? outer : wanted + (sub->size() - w->size()));
       sub->move(std::max(0, (area_->viewport()->width() - sub->width()) / 2),
                 std::max(0, (area_->viewport()->height() - sub->height()) / 2));
     }

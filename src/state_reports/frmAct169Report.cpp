@@ -39,7 +39,7 @@ QString MunicipalityTypeOf(const QString& btFlag) {
 frmAct169Report::frmAct169Report() {
   setObjectName(QStringLiteral("frmAct169Report"));
   setWindowTitle(kTitle);
-  Form::SetClientSize(this, 4800, 3600);
+  Form::SetOuterSize(this, 4800, 3600);
   CentreOnFirstShow(this);
 
   auto* lblMonth = Form::Label(this, QStringLiteral("lblMonth"), QStringLiteral("Month:"), 240, 270, 1095, 255);

@@ -25,7 +25,7 @@ frmREPrintIneligibleAct1Report::frmREPrintIneligibleAct1Report(QWidget* parent) 
   using namespace Form;
   setObjectName(QStringLiteral("frmREPrintIneligibleAct1Report"));
   setWindowTitle(kCaption);
-  SetClientSize(this, 4800 - 120, 3690 - 465);
+  SetOuterSize(this, 4800, 3690);
 
   cmdPrintPreview = Button(this, "cmdPrintPreview", "Pre&view", 240, 840, 1140, 390);
   cmdPrintPreview->setToolTip(QStringLiteral("Print Report"));

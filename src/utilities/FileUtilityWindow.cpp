@@ -36,7 +36,7 @@ class WrappingCheckBox : public QCheckBox {
 
 FileUtilityWindow::FileUtilityWindow(const Texts& t) {
   setWindowTitle(t.caption);
-  Form::SetClientSize(this, 6625, 5800);
+  Form::SetOuterSize(this, 6625, 5800);
   database_ = LocateDatabaseFile();
 
   auto* current = Form::Frame(this, QStringLiteral("fraCurrentDatabaseInfo"),

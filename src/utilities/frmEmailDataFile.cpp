@@ -15,7 +15,7 @@ REGISTER_TASK_WINDOW(frmEmailDataFile)
 
 frmEmailDataFile::frmEmailDataFile() {
   setWindowTitle(QStringLiteral("Zip And Email Data File"));
-  Form::SetClientSize(this, 4800, 3600);
+  Form::SetOuterSize(this, 4800, 3600);
   auto* b = Form::Button(this, QStringLiteral("cmdZipAndEmail"), QStringLiteral("Zip And Email"), 1320, 1380, 2055,
                          615);
   connect(b, &QPushButton::clicked, this, &frmEmailDataFile::cmdZipAndEmail_Click);

@@ -49,7 +49,7 @@ QLineEdit* countBox(QWidget* parent, const char* name, double left, double top, 
 
 frmVerifyData::frmVerifyData() {
   setWindowTitle(QString::fromLatin1(kVerifyTitle));
-  Form::SetClientSize(this, 8600, 6330);
+  Form::SetOuterSize(this, 8600, 6330);
   auto* warning = Form::Label(
       this, QStringLiteral("lblWarning"),
       QStringLiteral("IT IS HIGHLY RECOMMENDED THAT YOU BACK UP YOUR DATABASE BEFORE RUNNING THIS UTILITY.  To "
@@ -67,7 +67,7 @@ frmVerifyData::frmVerifyData() {
     Form::Label(this, QStringLiteral("lblHeading%1").arg(h), QString::fromLatin1(headings[h]), halves[h] + kCountAt,
                 1140, 1140, 285);
     Form::Label(this, QStringLiteral("lblCorrected%1").arg(h), QStringLiteral("Corrected:"),
-                halves[h] + kCorrectedAt, 1140, 1095, 285);
+                halves[h] + kCorrectedAt, 1140, 960, 285);
   }
   double top = 1500;
   int i = 0;

@@ -150,8 +150,9 @@ TEST(MainMenu, ACommandShowsItsWindowOnceAndAgainAfterItClosed) {
   QMdiSubWindow* sub = main.workArea()->subWindowList().first();
   EXPECT_EQ(sub->widget(), first);
   EXPECT_TRUE(first->isVisible());
-  // The sub-window holds the window at its own size.
-  EXPECT_EQ(first->size(), QSize(320, 170));
+  // The sub-window has the window's outer size; the window what it leaves.
+  EXPECT_EQ(sub->size(), QSize(320, 170));
+  EXPECT_EQ(first->size(), sub->contentsRect().size());
 
   QPointer<QWidget> gone(first);
   sub->close();
@@ -196,14 +197,20 @@ TEST(StartUp, ConnectsSetsTheCaptionAndAsksForABackupAtShutDown) {
             "MOUNT PLEASANT TWP 25-0     2019 Marrowdale County Tax Collector     Version 19.0.6");
   EXPECT_EQ(gTaxYear, "2019");
 
-  // The logo fills the work area as it was at start-up and keeps that size.
+  // The logo fills the work area and follows it when it changes.
   ASSERT_NE(main.logo(), nullptr);
-  const QSize area = main.workArea()->viewport()->size();
-  EXPECT_EQ(main.logo()->size(), area);
-  EXPECT_EQ(main.logo()->imgLogoLarge->size(), area);
+  QWidget* area = main.workArea()->viewport();
+  EXPECT_EQ(main.logo()->size(), area->size());
+  EXPECT_EQ(main.logo()->imgLogoLarge->size(), area->size());
   EXPECT_EQ(main.logo()->imgLogo->size(), QSize(200, 150));
-  main.resize(main.width() + 200, main.height() + 100);
-  EXPECT_EQ(main.logo()->size(), area);
+  const QSize before = area->size();
+  main.showNormal();
+  main.resize(900, 600);
+  QCoreApplication::processEvents();
+  ASSERT_NE(area->size(), before);
+  EXPECT_EQ(main.logo()->size(), area->size());
+  EXPECT_EQ(main.logo()->imgLogoLarge->size(), area->size());
+  EXPECT_EQ(main.logo()->imgLogoLarge->pixmap().size(), area->size());
 
   main.close();
   EXPECT_EQ(prompts.texts(), QStringList{kBackupQuestion});

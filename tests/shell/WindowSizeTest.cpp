@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include "shell/Form.h"
+#include "shell/TaskWindows.h"
+#include "shell/frmTaxCollector.h"
+#include "support/District.h"
+#include "support/ScriptedPrompter.h"
+
+namespace {
+
+// Modal windows block until closed and the mortgage-company window starts its
+// import as it opens: they are not opened bare.
+const QStringList kNotBare = {"frmBackupData", "frmRestoreData", "frmRERefund", "frmRERefundPaid",
+                              "frmREMortgageCompanies"};
+
+void DeleteClosed() {
+  for (int i = 0; i < 3; ++i)
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete), QCoreApplication::processEvents();
+}
+
+QMdiSubWindow* FrameOf(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
+
+// The controls of a window that stick out of their parent's inside, or
+// overlap a sibling frame, as "name" texts.
+QStringList Misplaced(QWidget* window) {
+  QStringList out;
+  for (QWidget* c : window->findChildren<QWidget*>()) {
+    if (c->isWindow() || c->objectName().isEmpty()) continue;
+    QWidget* parent = c->parentWidget();
+    if (parent != window && !qobject_cast<QGroupBox*>(parent)) continue;
+    // Controls shown later (progress rows) have their room too.
+    if (!parent->rect().contains(c->geometry())) out << c->objectName() + " outside " + parent->objectName();
+    if (!c->isVisibleTo(window)) continue;
+    // A label or command button in a captioned frame starts inside it, below
+    // the caption and the border.
+    if (auto* frame = qobject_cast<QGroupBox*>(parent);
+        frame && !frame->title().isEmpty() && (qobject_cast<QLabel*>(c) || qobject_cast<QPushButton*>(c)) &&
+        c->geometry().top() < frame->contentsRect().top())
+      out << c->objectName() + " on the border of " + frame->objectName();
+    if (qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c))
+      for (QObject* o : parent->children()) {
+        auto* other = qobject_cast<QWidget*>(o);
+        if (other && other != c && (qobject_cast<QLineEdit*>(other) || qobject_cast<QComboBox*>(other)) &&
+            other->isVisibleTo(window) && c->objectName() < other->objectName() &&
+            c->geometry().adjusted(0, 0, 1, 1).intersects(other->geometry()))
+          out << c->objectName() + " touches " + other->objectName();
+      }
+    if (qobject_cast<QGroupBox*>(c))
+      for (QObject* o : parent->children()) {
+        auto* other = qobject_cast<QGroupBox*>(o);
+        if (other && other != c && other->isVisibleTo(window) && other->geometry().intersects(c->geometry()) &&
+            !other->geometry().contains(c->geometry()) && !c->geometry().contains(other->geometry()) &&
+            c->objectName() < other->objectName())
+          out << c->objectName() + " crosses " + other->objectName();
+      }
+  }
+  return out;
+}
+
+}  // namespace
+
+// A task window's frame in the work area takes the window's outer size, frame
+// and caption bar included; the window has what the frame leaves.
+TEST(WindowSize, TaskWindowsTakeTheirOuterSizeInTheWorkArea) {
+  struct Case {
+    const char* window;
+    int widthTwips, heightTwips;
+  };
+  // Three windows are larger than their layouts so that all they hold shows:
+  // the address change is 7200 high (not 6780) and the municipal millages
+  // 15375 wide (not 14505) for whole 50-character lines, the receipt report
+  // 5820 high (not 4635) for its progress rows.
+  const Case cases[] = {
+      {"frmREReceivePayment", 13845, 10050}, {"frmREVoidReceipt", 9735, 7035},
+      {"frmREAddressChange", 9780, 7200},    {"frmREReprintReceipt", 11300, 9550},
+      {"frmREAdjustTaxBill", 13000, 9180},   {"frmREQueryTC", 13850, 8475},
+      {"frmREQueryIndividual", 10485, 9400}, {"frmREQueryReceipts", 16000, 8070},
+      {"frmREComments", 12300, 6990},        {"frmREPrintSummaryReport", 4800, 3600},
+      {"frmREPrintAdjustmentReport", 4800, 4620}, {"frmREPrintAddressReport", 4800, 4750},
+      {"frmRECertification", 9770, 6870},    {"frmREDistributeReceipts", 6225, 7600},
+      {"frmMaintainMillagesCounty", 8265, 3675}, {"frmMaintainMillagesSchool", 8565, 8800},
+      {"frmMaintainMillagesTownship", 15375, 9550}, {"frmVerifyData", 8600, 6330},
+      {"frmRECreateReturnsFile", 6375, 4575}, {"frmREDistributeReceiptsReversal", 7000, 6180},
+      {"frmSelectPrinter", 4800, 2550},      {"frmREPrintReceiptReport", 5685, 5820},
+  };
+  TestDistrict district;
+  ScriptedPrompter prompts;
+  frmTaxCollector main;
+  main.resize(1280, 1000);
+  main.show();
+  for (const Case& c : cases) {
+    QWidget* w = ShowTaskWindow(c.window);
+    ASSERT_NE(w, nullptr) << c.window;
+    QMdiSubWindow* sub = FrameOf(w);
+    ASSERT_NE(sub, nullptr) << c.window;
+    EXPECT_EQ(sub->size(), QSize(Form::Px(c.widthTwips), Form::Px(c.heightTwips))) << c.window;
+    EXPECT_EQ(w->size(), sub->size() - Form::TaskWindowFrame()) << c.window;
+  }
+  CloseTaskWindowsExcept();
+  DeleteClosed();
+}
+
+// Every control of every task window lies inside the window (or the frame it
+// stands in) as the window shows in the work area, and no frame crosses
+// another.
+TEST(WindowSize, EveryTaskWindowShowsItsWholeLayout) {
+  TestDistrict district;
+  ScriptedPrompter prompts;
+  frmTaxCollector main;
+  main.resize(1280, 1000);
+  main.show();
+  int windows = 0;
+  for (const QString& name : RegisteredTaskWindows()) {
+    if (kNotBare.contains(name)) continue;
+    QWidget* w = ShowTaskWindow(name);
+    ASSERT_NE(w, nullptr) << name.toStdString();
+    QPointer<QWidget> guard(w);
+    QCoreApplication::processEvents();
+    if (!guard) continue;  // closed itself as it opened
+    ++windows;
+    EXPECT_EQ(Misplaced(w).join(", ").toStdString(), "") << name.toStdString();
+    w->close();
+    DeleteClosed();
+  }
+  EXPECT_GT(windows, 30);
+}

@@ -98,10 +98,16 @@ std::optional<CertificationRefusal> CheckCertificationEntry(Db& db, Certificatio
   if (!due)
     return CertificationRefusal{QStringLiteral("Amount due must be numeric"), QStringLiteral("Enter Amount Due"),
                                 MsgIcon::Exclamation, QStringLiteral("txtAmountDue")};
+  if (*due < Money())
+    return CertificationRefusal{QStringLiteral("Amount due may not be negative"), QStringLiteral("Enter Amount Due"),
+                                MsgIcon::Exclamation, QStringLiteral("txtAmountDue")};
   if (e.amountPaid.trimmed().isEmpty()) e.amountPaid = QStringLiteral("0");
   const auto paid = Money::parse(e.amountPaid);
   if (!paid)
     return CertificationRefusal{QStringLiteral("Amount paid must be numeric"), QStringLiteral("Enter Amount Paid"),
+                                MsgIcon::Exclamation, QStringLiteral("txtAmountPaid")};
+  if (*paid < Money())
+    return CertificationRefusal{QStringLiteral("Amount paid may not be negative"), QStringLiteral("Enter Amount Paid"),
                                 MsgIcon::Exclamation, QStringLiteral("txtAmountPaid")};
   e.amountDue = FormatMask(*due, money);
   e.amountPaid = FormatMask(*paid, money);
@@ -125,6 +131,22 @@ std::optional<CertificationRefusal> CheckCertificationEntry(Db& db, Certificatio
         QStringLiteral("Certification # %1 is already on file. Enter another number, or tick Reprint to print it again.")
             .arg(*certNo),
         kEnterCertNo, MsgIcon::Exclamation, QStringLiteral("txtCertNo")};
+  // A reprint prints a number again only for the bill it was issued for.
+  if (e.reprint) {
+    const auto onFile =
+        db.queryOne(QStringLiteral("SELECT BillNo FROM TCCertification WHERE CertNo = ?"), {QString::number(*certNo)});
+    if (!onFile)
+      return CertificationRefusal{
+          QStringLiteral("Certification # %1 is not on file. Only a certification on file can be reprinted; clear "
+                         "Reprint to issue a new one.")
+              .arg(*certNo),
+          kEnterCertNo, MsgIcon::Exclamation, QStringLiteral("txtCertNo")};
+    if (!e.billNo.isEmpty() && onFile->text(QStringLiteral("BillNo")) != e.billNo)
+      return CertificationRefusal{QStringLiteral("Certification # %1 on file is for bill %2, not for this bill.")
+                                      .arg(*certNo)
+                                      .arg(onFile->text(QStringLiteral("BillNo")).trimmed()),
+                                  kEnterCertNo, MsgIcon::Exclamation, QStringLiteral("txtCertNo")};
+  }
   if (out) *out = CheckedCertification{*certNo, *date, *due, *paid, e.checkNo, e.company};
   return std::nullopt;
 }
@@ -132,7 +154,8 @@ std::optional<CertificationRefusal> CheckCertificationEntry(Db& db, Certificatio
 void RecordCertification(Db& db, const CertificationRecord& r) {
   Transaction t(db);
   db.exec(QStringLiteral("INSERT INTO TCCertification (District, Ward, Control, BillNo, SCBillNo, Map, Name, CertNo, "
-                         "CheckNo, AmountDue, AmountPaid, Company, CertDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         "CheckNo, AmountDue, AmountPaid, Company, CertDate, NotPrinted) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Y')"),
           {Text(r.office.district), Text(r.office.ward), Text(r.control), Text(r.billNo), QStringLiteral("     "),
            Text(r.map), Text(r.name), QString::number(r.cert.certNo), Text(r.cert.checkNo),
            r.cert.amountDue.toVariant(), r.cert.amountPaid.toVariant(), Text(r.cert.company),
@@ -143,6 +166,18 @@ void RecordCertification(Db& db, const CertificationRecord& r) {
             {QString::number(r.cert.certNo), DateValue(r.cert.certDate), Text(r.cert.checkNo), Text(r.cert.company),
              r.cert.amountPaid.toVariant()});
   t.commit();
+}
+
+bool CertificationNotPrinted(Db& db, qint64 certNo) {
+  return db.scalar(QStringLiteral("SELECT count(*) FROM TCCertification WHERE CertNo = ? AND NotPrinted <> ''"),
+                   {QString::number(certNo)})
+             .toLongLong() > 0;
+}
+
+void MarkCertificationPrinted(Db& db, qint64 certNo) {
+  // A certification already marked printed is not written again (a reprint on a read-only file).
+  if (!CertificationNotPrinted(db, certNo)) return;
+  db.exec(QStringLiteral("UPDATE TCCertification SET NotPrinted = '' WHERE CertNo = ?"), {QString::number(certNo)});
 }
 
 QStringList CompanyNames(Db& db) {

@@ -61,10 +61,12 @@ QString NextCertificationNumber(Db& db);
 bool CertificationOnFile(Db& db, qint64 certNo);
 
 // The certification boxes as typed. The checks rewrite the two amount boxes as
-// the window shows them afterwards.
+// the window shows them afterwards. `billNo` is the bill on screen: a reprint
+// prints only a certification on file for it.
 struct CertificationEntry {
   QString certNo, certDate, amountDue, amountPaid, checkNo, company;
   bool reprint = false;
+  QString billNo;
 };
 struct CheckedCertification {
   qint64 certNo = 0;
@@ -83,12 +85,19 @@ std::optional<CertificationRefusal> CheckCertificationEntry(Db& db, Certificatio
                                                             CheckedCertification* out);
 
 // The certification and, when a fee was paid, its check: both rows or neither.
+// Recording takes the number before the certificate prints, so a number once
+// printed is always on file: the row is marked not printed (NotPrinted 'Y')
+// until MarkCertificationPrinted. A certificate whose print failed or was cut
+// off keeps its number; a reprint prints it and clears the mark.
 struct CertificationRecord {
   OfficeKey office;
   QString control, billNo, map, name;
   CheckedCertification cert;
 };
 void RecordCertification(Db& db, const CertificationRecord& record);
+void MarkCertificationPrinted(Db& db, qint64 certNo);
+// Whether the certification on file is marked not printed.
+bool CertificationNotPrinted(Db& db, qint64 certNo);
 
 // The companies that request certifications, found by name (without regard
 // to case).

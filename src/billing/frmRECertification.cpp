@@ -197,8 +197,8 @@ void frmRECertification::txtBillNo_LostFocus() {
     return;
   }
   const QString billNo = CertificationBillNumber(txtBillNo->text());
-  // Leaving the box of the bill on screen looks nothing up again.
-  if (Bill && Bill->bill.master.text("BillNo") == billNo) return;
+  // The bill on screen is looked up again too: a payment recorded meanwhile is
+  // certified as paid.
   LookingUp = true;
   {
     const QSignalBlocker quiet(txtBillNo);
@@ -281,7 +281,7 @@ void frmRECertification::cmdPrint_Click() {
   if (!Bill || !Office) return;
   CertificationEntry entry{txtCertNo->text(),    txtCertDate->text(), txtAmountDue->text(),
                            txtAmountPaid->text(), txtCheckNo->text(),  cboCompany->currentText(),
-                           chkReprint->isChecked()};
+                           chkReprint->isChecked(), Bill->bill.master.text("BillNo")};
   CheckedCertification cert;
   const auto refusal = CheckCertificationEntry(gConnection, entry, &cert);
   txtAmountDue->setText(entry.amountDue);
@@ -299,28 +299,64 @@ void frmRECertification::cmdPrint_Click() {
   gReceiptCopies = *copies;
 
   const CertificationPage page = MakeCertificationPage(*Office, *Bill, cert);
-  auto job = openPrintJob(PrinterRole::Letter, QStringLiteral("Tax Certification"));
-  if (!job) return;
-  job->setOrientation(PageOrientation::Portrait);
-  job->setFont(SurfaceFont{});
-  while (gReceiptCopies > 0) {
-    PrintCertificationPage(*job, page);
-    --gReceiptCopies;
-  }
-  job->endDoc();
-  if (!job->ok()) return;  // not printed: nothing recorded, the entries stay for another try
-
+  const QString title = QStringLiteral("Tax Certification");
+  // The number is taken before anything prints: a certificate whose print
+  // fails or is cut off keeps its number on file, and no later certificate
+  // prints it again.
   if (!chkReprint->isChecked()) {
     const Row& master = Bill->bill.master;
     try {
       RecordCertification(gConnection, {Office->key, txtControl->text(), master.text("BillNo"), txtMap->text(),
                                         txtName->text(), cert});
     } catch (const DbError& error) {
-      MsgBox(QStringLiteral("The certification was printed but not recorded: ") + error.message(), MsgButtons::Ok,
-             MsgIcon::Critical, QStringLiteral("Tax Certification"));
+      MsgBox(QStringLiteral("Certification # %1 could not be recorded: %2\n\nNothing was printed.")
+                 .arg(cert.certNo)
+                 .arg(error.userText()),
+             MsgButtons::Ok, MsgIcon::Critical, title);
       return;
     }
   }
-  MsgBox(QStringLiteral("Printing Complete."), MsgButtons::Ok, MsgIcon::None, QStringLiteral("Tax Certification"));
+
+  QString notPrinted;  // why the certificate did not print; the surface has said so itself when empty
+  bool printed = false;
+  try {
+    if (auto job = openPrintJob(PrinterRole::Letter, title)) {
+      job->setOrientation(PageOrientation::Portrait);
+      job->setFont(SurfaceFont{});
+      while (gReceiptCopies > 0) {
+        PrintCertificationPage(*job, page);
+        --gReceiptCopies;
+      }
+      job->endDoc();
+      printed = job->ok();
+    }
+  } catch (const std::exception& error) {  // the job is abandoned with its surface
+    gReceiptCopies = 0;
+    notPrinted = QString::fromLocal8Bit(error.what());
+  }
+  if (!printed) {
+    // The entries stay; a recorded certification is printed again with Reprint.
+    if (!chkReprint->isChecked())
+      MsgBox(QStringLiteral("Certification # %1 is recorded, but it was not printed%2. Tick Reprint and press Print "
+                            "to print it; its number is not given to another certification.")
+                 .arg(cert.certNo)
+                 .arg(notPrinted.isEmpty() ? QString() : QStringLiteral(": ") + notPrinted),
+             MsgButtons::Ok, MsgIcon::Critical, title);
+    else if (!notPrinted.isEmpty())
+      MsgBox(QStringLiteral("The certification was not printed: ") + notPrinted, MsgButtons::Ok, MsgIcon::Critical,
+             title);
+    return;
+  }
+  try {
+    MarkCertificationPrinted(gConnection, cert.certNo);
+  } catch (const DbError& error) {
+    MsgBox(QStringLiteral("Certification # %1 was printed and is recorded, but could not be marked as printed: %2")
+               .arg(cert.certNo)
+               .arg(error.userText()),
+           MsgButtons::Ok, MsgIcon::Critical, title);
+    cmdClearScreen_Click();
+    return;
+  }
+  MsgBox(QStringLiteral("Printing Complete."), MsgButtons::Ok, MsgIcon::None, title);
   cmdClearScreen_Click();
 }

@@ -838,7 +838,8 @@ CREATE TABLE IF NOT EXISTS TCComments (
 );
 CREATE INDEX IF NOT EXISTS TCComments_BillNo ON TCComments (BillNo, DateCreated);
 
--- one tax certification issued
+-- one tax certification issued; NotPrinted is 'Y' from its recording (which
+-- takes its number) until its certificate has printed
 CREATE TABLE IF NOT EXISTS TCCertification (
     District             TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
     Ward                 TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
@@ -853,6 +854,7 @@ CREATE TABLE IF NOT EXISTS TCCertification (
     AmountPaid           MONEY NOT NULL DEFAULT 0,
     Company              TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
     CertDate             DATE NOT NULL,
+    NotPrinted           TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
     PRIMARY KEY (CertNo)
 );
 

@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 
+#include "platform/Printers.h"
 #include "platform/Prompter.h"
 
 namespace {
@@ -70,12 +71,14 @@ void Image(QPainter& p, const QImage& image, double x, double y, double width, d
 
 PrinterSurface::PrinterSurface(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
   printer_->setFullPage(false);
+  if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty()) {
+    pdfFile_ = printer_->outputFileName();
+    printer_->setOutputFileName(PdfJobPartName(pdfFile_));
+  }
   applyLayout();
 }
 
-PrinterSurface::~PrinterSurface() {
-  if (painter_.isActive()) painter_.end();
-}
+PrinterSurface::~PrinterSurface() { discard(); }
 
 void PrinterSurface::applyLayout() {
   printer_->setPageSize(PageSizeFor(paperSize()));
@@ -107,8 +110,7 @@ bool PrinterSurface::setDuplex(bool on) {
 void PrinterSurface::fail(const QString& what) {
   if (failed()) return;
   setFailed();
-  const QString target = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName()
-                                                                         : printer_->printerName();
+  const QString target = pdfFile_.isEmpty() ? printer_->printerName() : pdfFile_;
   MsgBox(QStringLiteral("Printing failed: %1 %2.").arg(target, what), MsgButtons::Ok, MsgIcon::Critical,
          QStringLiteral("Printer Error"));
 }
@@ -147,15 +149,20 @@ void PrinterSurface::drawImage(const QImage& image, double x, double y, double w
 }
 
 void PrinterSurface::finish() {
-  if (painter_.isActive() && !painter_.end()) fail(QStringLiteral("could not be finished"));
+  if (!painter_.isActive()) return;
+  const bool written = painter_.end();
+  if (written && (pdfFile_.isEmpty() || QFile::rename(printer_->outputFileName(), pdfFile_))) return;
+  if (!pdfFile_.isEmpty()) QFile::remove(printer_->outputFileName());
+  fail(QStringLiteral("could not be finished"));
 }
 
-void PrinterSurface::abandon() {
-  if (!painter_.isActive()) return;  // nothing was begun: nothing to take back
+void PrinterSurface::abandon() { discard(); }
+
+void PrinterSurface::discard() {
+  if (!painter_.isActive()) return;  // nothing was begun, or the job ended: nothing to take back
   printer_->abort();
   painter_.end();
-  if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty())
-    QFile::remove(printer_->outputFileName());
+  if (!pdfFile_.isEmpty()) QFile::remove(printer_->outputFileName());
 }
 
 // ---------------------------------------------------------------- preview pages

@@ -32,7 +32,9 @@ void Image(QPainter& p, const QImage& image, double x, double y, double width, d
 // A print job on a QPrinter: a system printer, or the built-in "PDF" printer
 // whose job becomes a PDF file. Nothing is sent (and no file is written) when
 // nothing was drawn. A job that cannot be started says so once and draws
-// nothing.
+// nothing. A PDF job is written under its temporary name (PdfJobPartName) and
+// renamed to its file when it ends; a job abandoned, or destroyed before it
+// ended, leaves no file.
 class PrinterSurface : public Surface {
  public:
   explicit PrinterSurface(std::unique_ptr<QPrinter> printer);
@@ -59,7 +61,9 @@ class PrinterSurface : public Surface {
  private:
   void applyLayout();
   void fail(const QString& what);  // says so once and marks the job failed
+  void discard();                  // takes back what was begun
   std::unique_ptr<QPrinter> printer_;
+  QString pdfFile_;  // the finished PDF file's name; empty for a system printer
   QPainter painter_;
 };
 

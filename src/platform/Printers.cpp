@@ -36,9 +36,22 @@ QString PdfJobFileName(const QString& documentName) {
   stem += ' ' + Clock::now().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
   const QDir folder(PrintFolder());
   QString file = folder.filePath(stem + QStringLiteral(".pdf"));
-  for (int n = 2; QFileInfo::exists(file); ++n)
+  for (int n = 2; QFileInfo::exists(file) || QFileInfo::exists(PdfJobPartName(file)); ++n)
     file = folder.filePath(QStringLiteral("%1 (%2).pdf").arg(stem).arg(n));
   return file;
+}
+
+QString PdfJobPartName(const QString& pdfFile) {
+  const QFileInfo file(pdfFile);
+  return file.dir().filePath(QStringLiteral(".") + file.fileName() + QStringLiteral(".part"));
+}
+
+int RemoveUnfinishedPdfJobs() {
+  QDir folder(PrintFolder());
+  int removed = 0;
+  for (const QString& name : folder.entryList({QStringLiteral(".*.pdf.part")}, QDir::Files | QDir::Hidden))
+    if (folder.remove(name)) ++removed;
+  return removed;
 }
 
 std::unique_ptr<Surface> OpenPrinterJob(const QString& deviceName, const QString& documentName) {

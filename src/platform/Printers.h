@@ -24,5 +24,13 @@ std::unique_ptr<Surface> OpenPrinterJob(const QString& deviceName, const QString
 
 // The PDF file a job of the "PDF" printer writes: the document name and the
 // time of the job in the print folder ("Receipt 2019-04-15 10.30.00.pdf"), with
-// " (2)", " (3)" ... when that file exists already.
+// " (2)", " (3)" ... when that file (or an unfinished job of that name) exists
+// already.
 QString PdfJobFileName(const QString& documentName);
+// A job of the "PDF" printer is written under a hidden temporary name beside its
+// file (".Receipt 2019-04-15 10.30.00.pdf.part") and takes the file's name only
+// when the job ends, so a file under a job's name is always whole.
+QString PdfJobPartName(const QString& pdfFile);
+// Removes the temporary files of jobs that never ended (a run that was killed)
+// from the print folder; the number removed.
+int RemoveUnfinishedPdfJobs();

@@ -3,6 +3,8 @@
 #include "db/Db.h"
 #include "db/Office.h"
 #include "platform/DataSource.h"
+#include "platform/Printers.h"
+#include "utilities/BackupRestore.h"
 
 QString ConnectionString(const QString& commandLineArgument) {
   const QString a = commandLineArgument.trimmed();
@@ -32,6 +34,10 @@ void RunUpkeep(Db& db) {
       "Payment3 = 0, PenPayment1 = 0, PenPayment2 = 0, PenPayment3 = 0, ExcFace = 0, "
       "DExcFace = 0, PExcFace = 0 WHERE substr(BillNo, 1, 1) = 'X' COLLATE NOCASE AND School > 0");
   statements << QStringLiteral("ALTER TABLE Millfile ADD COLUMN CertFee MONEY NOT NULL DEFAULT 0");
+  // A certification is recorded before it prints and marked as not printed
+  // until it has; the certifications of a file made before the mark printed.
+  statements << QStringLiteral(
+      "ALTER TABLE TCCertification ADD COLUMN NotPrinted TEXT NOT NULL DEFAULT '' COLLATE NOCASE");
   // The taxpayer inquiry walks the address changes in its orders; a file made
   // before these indexes gets them here (once; nothing when they are there).
   statements << QStringLiteral("CREATE INDEX IF NOT EXISTS TCAddress_NameBillNo ON TCAddress (Name, BillNo)")
@@ -45,6 +51,11 @@ void RunUpkeep(Db& db) {
       // A statement that fails (the column already there, a read-only file) is skipped.
     }
   }
+}
+
+void RemoveUnfinishedFiles(const QString& databasePath) {
+  RemoveUnfinishedPdfJobs();
+  RemovePartialCopies(databasePath);
 }
 
 QString VersionCaption() {

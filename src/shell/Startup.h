@@ -19,6 +19,10 @@ QString ConnectionString(const QString& commandLineArgument);
 bool OpenDataSource(Db& db, const QString& connectString, QString* error = nullptr);
 // The upkeep statements, each on its own, failures ignored.
 void RunUpkeep(Db& db);
+// What a run that was killed left half written: the print folder's unfinished
+// PDF jobs and the partial copies of a restore or back-up beside the database.
+// The database file is not touched.
+void RemoveUnfinishedFiles(const QString& databasePath);
 // "Marrowdale County Tax Collector     Version 19.0.6".
 QString VersionCaption();
 // The full caption from the office's municipality row and the county settings

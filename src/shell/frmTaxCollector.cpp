@@ -133,6 +133,7 @@ bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
     return false;
   }
   RunUpkeep(db_);
+  RemoveUnfinishedFiles(db_.path());
   setWindowTitle(FullCaption(db_));
   try {
     if (QString year = ReadTaxYear(db_); !year.isEmpty()) gTaxYear = year;

@@ -27,6 +27,12 @@ QString BackupDatabase(const QString& databasePath, const QString& backupPath, c
 // "Taxcoll 2019-06-30 02-05-09 PM.tmp": the dated safety copy's name.
 QString SafetyCopyName(const QDateTime& when);
 
+// Removes the partial copies that a restore (or back-up) killed during its
+// copy left beside the database: the temporary copies (".part") of the
+// database file, of the dated safety copies and of the back-up files. The
+// database file itself is never touched. The number removed.
+int RemovePartialCopies(const QString& databasePath);
+
 struct RestoreResult {
   enum class Kind {
     Restored,  // the back-up is the database now
@@ -40,7 +46,8 @@ struct RestoreResult {
   QString safetyCopy;  // the safety copy's path, once made
 };
 
-// Restores the back-up file over the database file: checks the back-up, makes
+// Restores the back-up file over the database file: removes the partial copies
+// of an earlier restore, checks the back-up, makes
 // and checks the dated safety copy (never replacing an earlier one), puts the
 // back-up in place by an atomic rename and reattaches the connection; on any
 // later failure puts the safety copy back. The connection is reopened in every

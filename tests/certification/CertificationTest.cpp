@@ -75,7 +75,7 @@ TEST_F(Certification, TheNextNumberFollowsTheHighestNumberOnFileAsANumber) {
 }
 
 TEST_F(Certification, PrintChecksTheBoxesInOrder) {
-  db().exec("INSERT INTO TCCertification (CertNo, CertDate) VALUES ('7', '2019-01-02')");
+  db().exec("INSERT INTO TCCertification (CertNo, BillNo, CertDate) VALUES ('7', '   27', '2019-01-02')");
   struct Case {
     CertificationEntry entry;
     const char* text;
@@ -83,7 +83,7 @@ TEST_F(Certification, PrintChecksTheBoxesInOrder) {
     MsgIcon icon;
     const char* focus;
   };
-  const CertificationEntry good{"8", "04/15/2019", "15.00", "15", "1234", "KEYSTONE ABSTRACT CO", false};
+  const CertificationEntry good{"8", "04/15/2019", "15.00", "15", "1234", "KEYSTONE ABSTRACT CO", false, ""};
   auto with = [&](auto change) {
     CertificationEntry e = good;
     change(e);
@@ -98,7 +98,11 @@ TEST_F(Certification, PrintChecksTheBoxesInOrder) {
        MsgIcon::Exclamation, "txtAmountDue"},
       {with([](auto& e) { e.amountDue = "99999999999999999999"; }), "Amount due must be numeric",
        "Enter Amount Due", MsgIcon::Exclamation, "txtAmountDue"},
+      {with([](auto& e) { e.amountDue = "-15"; }), "Amount due may not be negative", "Enter Amount Due",
+       MsgIcon::Exclamation, "txtAmountDue"},
       {with([](auto& e) { e.amountPaid = "1x"; }), "Amount paid must be numeric", "Enter Amount Paid",
+       MsgIcon::Exclamation, "txtAmountPaid"},
+      {with([](auto& e) { e.amountPaid = "-0.01"; }), "Amount paid may not be negative", "Enter Amount Paid",
        MsgIcon::Exclamation, "txtAmountPaid"},
       {with([](auto& e) { e.checkNo = " "; }), "Check # or Cash must be specified", "Enter Check Number",
        MsgIcon::Exclamation, "txtCheckNo"},
@@ -115,6 +119,18 @@ TEST_F(Certification, PrintChecksTheBoxesInOrder) {
       {with([](auto& e) { e.certNo = "7"; }),
        "Certification # 7 is already on file. Enter another number, or tick Reprint to print it again.",
        "Enter Certification Number", MsgIcon::Exclamation, "txtCertNo"},
+      // A reprint never puts a number on a certificate that is not on file for its bill.
+      {with([](auto& e) { e.reprint = true; }),
+       "Certification # 8 is not on file. Only a certification on file can be reprinted; clear Reprint to issue a "
+       "new one.",
+       "Enter Certification Number", MsgIcon::Exclamation, "txtCertNo"},
+      {with([](auto& e) {
+         e.certNo = "7";
+         e.reprint = true;
+         e.billNo = "    1";
+       }),
+       "Certification # 7 on file is for bill 27, not for this bill.", "Enter Certification Number",
+       MsgIcon::Exclamation, "txtCertNo"},
   };
   for (const Case& c : cases) {
     CertificationEntry e = c.entry;
@@ -144,10 +160,11 @@ TEST_F(Certification, PrintChecksTheBoxesInOrder) {
   EXPECT_EQ(checked.amountDue, Cents(1500));
   EXPECT_EQ(checked.certDate, QDate(2019, 4, 15));
 
-  // A reprint may print a number on file.
+  // A reprint may print a number on file for its bill.
   CertificationEntry reprint = with([](auto& e) {
     e.certNo = "7";
     e.reprint = true;
+    e.billNo = "   27";
   });
   EXPECT_FALSE(CheckCertificationEntry(db(), reprint, &checked));
   EXPECT_EQ(checked.certNo, 7);
@@ -172,6 +189,11 @@ TEST_F(Certification, RecordsTheCertificationAndItsCheckTogether) {
   EXPECT_EQ(check->text("Company"), "O'HARA SETTLEMENT SERVICES");
   EXPECT_EQ(check->money("Amount"), Cents(1500));
   EXPECT_EQ(check->text("CheckStatus"), "N");
+  // The number is taken before the certificate prints: marked not printed until it has.
+  EXPECT_TRUE(CertificationNotPrinted(db(), 12));
+  MarkCertificationPrinted(db(), 12);
+  EXPECT_FALSE(CertificationNotPrinted(db(), 12));
+  EXPECT_EQ(NextCertificationNumber(db()), "13");
 
   // Nothing paid: no check row.
   r.cert.certNo = 13;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <utility>
 
 #include "billing/frmRECertification.h"
 #include "billing/frmRECertificationCompany.h"
@@ -162,11 +163,16 @@ TEST_F(CertificationWindow, PrintsRecordsAndClearsTheScreen) {
   EXPECT_EQ(QApplication::focusWidget(), c("txtCertNo"));
   EXPECT_EQ(jobs, 1);
 
-  // Reprint prints number 1 again and writes nothing; 0 copies still records.
+  // Reprint prints number 1 again for its own bill only, and writes nothing; 0 copies still records.
   c<QCheckBox>("chkReprint")->setChecked(true);
+  click("cmdPrint");
+  EXPECT_EQ(prompter.texts().last(), "Certification # 1 on file is for bill 27, not for this bill.");
+  type("txtBillNo", "   27");
+  type("txtCertNo", "1");
   prompter.type("1");
   click("cmdPrint");
   EXPECT_EQ(jobs, 2);
+  EXPECT_EQ(printed.count("Certification #: 1"), 3);
   EXPECT_EQ(count("TCCertification"), 1);
   EXPECT_TRUE(c<QCheckBox>("chkReprint")->isChecked());  // Clear Screen keeps the tick
   c<QCheckBox>("chkReprint")->setChecked(false);
@@ -179,27 +185,113 @@ TEST_F(CertificationWindow, PrintsRecordsAndClearsTheScreen) {
   EXPECT_EQ(db().scalar("SELECT AmountPaid FROM TCCertification WHERE CertNo = '2'").toInt(), 0);
 }
 
-// A printer that cannot be opened: no success message, no certification
-// recorded, and the entries stay for another try.
-TEST_F(CertificationWindow, AJobThatCouldNotPrintRecordsNothing) {
-  setPrintJobFactory([this](PrinterRole, const QString&) -> std::unique_ptr<Surface> {
-    ++jobs;
-    auto s = std::make_unique<RecordingSurface>();
-    s->opens = false;
+// A certificate's number is taken before it prints. Whatever stops the print
+// (a printer that cannot be opened, a job cut off half way, the record that
+// cannot be marked printed afterwards), the number stays on file: a later
+// certificate prints the next number, and Reprint prints the kept one.
+TEST_F(CertificationWindow, ANumberOnceTakenIsNeverPrintedForAnotherBill) {
+  enum class Fault { None, NotOpened, CutOff };
+  struct Faulty : RecordingSurface {
+    Fault fault = Fault::None;
+    QStringList* numbers = nullptr;
+    void drawText(double x, double y, const QString& text, const SurfaceFont& font, const QColor& color) override {
+      if (fault == Fault::CutOff && text.startsWith("Requested by")) throw DbError("disk I/O error", QString());
+      RecordingSurface::drawText(x, y, text, font, color);
+    }
+    ~Faulty() override {
+      if (!finished || !ok()) return;  // nothing reached the paper
+      for (const Text& t : texts)
+        if (t.text.startsWith("Certification #: ")) *numbers << t.text;
+    }
+  };
+  Fault next = Fault::None;
+  QStringList numbers;  // as printed, one per finished certificate
+  setPrintJobFactory([&](PrinterRole, const QString&) -> std::unique_ptr<Surface> {
+    auto s = std::make_unique<Faulty>();
+    s->fault = std::exchange(next, Fault::None);
+    s->opens = s->fault != Fault::NotOpened;
+    s->numbers = &numbers;
     return s;
   });
+  auto certify = [&](const QString& bill, Fault fault) {
+    if (!bill.isEmpty()) type("txtBillNo", bill);
+    company("KEYSTONE ABSTRACT CO");
+    next = fault;
+    prompter.clear();
+    prompter.type("1");
+    click("cmdPrint");
+    QStringList said = prompter.texts();
+    said.removeAll("Enter the number of certifications to print:");
+    return said;
+  };
+  auto notPrinted = [&](const char* certNo) { return CertificationNotPrinted(db(), QString(certNo).toLongLong()); };
+
+  EXPECT_EQ(certify("   27", Fault::NotOpened),
+            QStringList{"Certification # 1 is recorded, but it was not printed. Tick Reprint and press Print to print "
+                        "it; its number is not given to another certification."});
+  EXPECT_TRUE(notPrinted("1"));
+  EXPECT_EQ(c("txtBillNo")->text(), "   27");  // the entries stay
+  EXPECT_EQ(certify("", Fault::None),
+            QStringList{"Certification # 1 is already on file. Enter another number, or tick Reprint to print it again."});
+  c<QCheckBox>("chkReprint")->setChecked(true);
+  EXPECT_EQ(certify("", Fault::None), QStringList{"Printing Complete."});
+  EXPECT_FALSE(notPrinted("1"));
+  c<QCheckBox>("chkReprint")->setChecked(false);
+
+  EXPECT_EQ(certify("    1", Fault::CutOff),
+            QStringList{"Certification # 2 is recorded, but it was not printed: disk I/O error. Tick Reprint and "
+                        "press Print to print it; its number is not given to another certification."});
+  EXPECT_TRUE(notPrinted("2"));
+  click("cmdClearScreen");
+
+  db().exec("CREATE TRIGGER stuck BEFORE UPDATE ON TCCertification BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  EXPECT_EQ(certify("   12", Fault::None),
+            QStringList{"Certification # 3 was printed and is recorded, but could not be marked as printed: disk full"});
+  db().exec("DROP TRIGGER stuck");
+  EXPECT_TRUE(notPrinted("3"));
+
+  EXPECT_EQ(certify("  145", Fault::None), QStringList{"Printing Complete."});
+  EXPECT_EQ(numbers, (QStringList{"Certification #: 1", "Certification #: 3", "Certification #: 4"}));
+  EXPECT_EQ(db().scalar("SELECT group_concat(trim(BillNo), ' ') FROM (SELECT BillNo FROM TCCertification ORDER BY "
+                        "CAST(CertNo AS INTEGER))")
+                .toString(),
+            "27 1 12 145");
+}
+
+// A file that cannot be written refuses before anything prints.
+TEST_F(CertificationWindow, AReadOnlyFilePrintsNothing) {
   type("txtBillNo", "   27");
-  type("txtAmountPaid", "15");
-  type("txtCheckNo", "5521");
-  company("o'hara settlement services");
+  company("KEYSTONE ABSTRACT CO");
+  db().exec("PRAGMA query_only = 1");
   prompter.type("1");
   click("cmdPrint");
-  EXPECT_EQ(prompter.texts(), QStringList{"Enter the number of certifications to print:"});
-  EXPECT_EQ(jobs, 1);
+  db().exec("PRAGMA query_only = 0");
+  EXPECT_EQ(prompter.texts().mid(1),
+            QStringList{"Certification # 1 could not be recorded: attempt to write a readonly database\n\nNothing "
+                        "was printed."});
+  EXPECT_EQ(prompter.log.back().request.icon, MsgIcon::Critical);
+  EXPECT_EQ(jobs, 0);
   EXPECT_EQ(count("TCCertification"), 0);
-  EXPECT_EQ(count("TCTaxCertChecks"), 0);
   EXPECT_EQ(c("txtBillNo")->text(), "   27");
-  EXPECT_EQ(c("txtCheckNo")->text(), "5521");
+}
+
+// Leaving the bill box with the bill on screen looks it up again: a payment
+// and a certification recorded meanwhile are on the certificate.
+TEST_F(CertificationWindow, TheBillOnScreenIsLookedUpAgain) {
+  type("txtBillNo", "    1");
+  EXPECT_EQ(c("txtCertNo")->text(), "1");
+  db().exec("INSERT INTO TCCertification (CertNo, BillNo, CertDate) VALUES ('1', '   27', '2019-04-15')");
+  db().exec("INSERT INTO TCReceipt (Control, BillNo, Recnum, RDate, Twp, DTwp) "
+            "VALUES ('000101', '    1', '201904150009', '2019-04-15', 8838, -177)");
+  db().exec("UPDATE TCMaster SET TPayFlag = 'D' WHERE BillNo = '    1'");
+  type("txtBillNo", "1", true);
+  EXPECT_EQ(c("txtCertNo")->text(), "2");
+  company("KEYSTONE ABSTRACT CO");
+  prompter.type("1");
+  click("cmdPrint");
+  EXPECT_EQ(prompter.texts().last(), "Printing Complete.");
+  EXPECT_TRUE(printed.join('|').contains("2019 Township|$86.61|$88.38|$92.80|Discount|$86.61|"))
+      << printed.join('|').toStdString();
 }
 
 TEST_F(CertificationWindow, TheCopiesQuestionRefusesBadAnswersAndMayBeCancelled) {

@@ -55,7 +55,8 @@ TEST(Schema, EveryTableHasItsColumns) {
       {"TCComments",
        "Control BillNo DateCreated Name Comments"},
       {"TCCertification",
-       "District Ward Control BillNo SCBillNo Map Name CertNo CheckNo AmountDue AmountPaid Company CertDate"},
+       "District Ward Control BillNo SCBillNo Map Name CertNo CheckNo AmountDue AmountPaid Company CertDate "
+       "NotPrinted"},
       {"TCTaxCertChecks",
        "CertNo CertDate CheckNo Company Amount CheckStatus"},
       {"TCCompany",

@@ -75,6 +75,9 @@ TEST(Startup, UpkeepNormalisesFlagsAndClearsNonTaxableSchool) {
   Db& db = district.db();
   db.exec("UPDATE TCMaster SET Pay2Flag = '' WHERE BillNo = '    1'");
   db.exec("UPDATE TCMaster SET School = 1000, DSchool = 980, Payment1 = 334, ExcFace = 5 WHERE BillNo = 'X0001'");
+  // A file made before certifications were marked: those on file printed.
+  db.exec("ALTER TABLE TCCertification DROP COLUMN NotPrinted");
+  db.exec("INSERT INTO TCCertification (CertNo, CertDate) VALUES ('4', '2018-05-01')");
   // A second start is the same as the first: the CertFee column already exists.
   for (int start = 0; start < 2; ++start) {
     RunUpkeep(db);
@@ -93,6 +96,7 @@ TEST(Startup, UpkeepNormalisesFlagsAndClearsNonTaxableSchool) {
   EXPECT_EQ(db.scalar("SELECT CPayFlag FROM TCMaster WHERE BillNo = '   27'").toString(), "D");
   EXPECT_GT(db.scalar("SELECT School FROM TCMaster WHERE BillNo = '    1'").toLongLong(), 0);
   EXPECT_TRUE(db.columns("Millfile").contains("CertFee"));
+  EXPECT_EQ(db.scalar("SELECT NotPrinted FROM TCCertification WHERE CertNo = '4'").toString(), "");
 }
 
 TEST(Startup, CaptionAndTaxYearComeFromTheOfficesOwnRows) {

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "platform/Clock.h"
 #include "platform/PainterSurface.h"
@@ -70,6 +71,38 @@ TEST(PdfPrinter, AnAbandonedJobLeavesNoFileAndDrawsNothingMore) {
   EXPECT_FALSE(rec.finished);
   EXPECT_EQ(rec.allText(), "kept");
   EXPECT_TRUE(rec.lines.empty());
+}
+
+// A file under a job's name is always whole: a job dropped half way leaves no
+// file, one killed half way only its hidden temporary file, which the next
+// start removes.
+TEST(PdfPrinter, AJobAppearsUnderItsNameOnlyWhenItEnds) {
+  PrintDir out;
+  Clock::set(QDateTime(QDate(2019, 4, 15), QTime(10, 30, 5)));
+  auto everything = [&] { return QDir(out.dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+  auto halfWay = [] {
+    auto job = OpenPrinterJob(kPdfPrinterName, "Tax Bills");
+    job->print("first bill");
+    job->newPage();
+    job->print("second bill");
+    return job;
+  };
+  halfWay();  // dropped without being ended
+  EXPECT_EQ(everything(), QStringList());
+
+  auto killedHalfWay = [&] {
+    auto job = halfWay();
+    std::raise(SIGKILL);
+  };
+  EXPECT_EXIT(killedHalfWay(), testing::KilledBySignal(SIGKILL), "");
+  EXPECT_EQ(everything(), QStringList{".Tax Bills 2019-04-15 10.30.05.pdf.part"});
+  EXPECT_EQ(out.files(), QStringList());
+  EXPECT_EQ(RemoveUnfinishedPdfJobs(), 1);
+  EXPECT_EQ(everything(), QStringList());
+
+  halfWay()->endDoc();
+  Clock::set({});
+  EXPECT_EQ(everything(), QStringList{"Tax Bills 2019-04-15 10.30.05.pdf"});
 }
 
 TEST(PdfPrinter, AJobThatCannotBeWrittenSaysSoOnce) {

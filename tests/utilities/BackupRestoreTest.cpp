@@ -6,12 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <csignal>
 #include <stdexcept>
 
 #include "UtilitiesSupport.h"
 #include "db/Office.h"
 #include "platform/Clock.h"
 #include "shell/Globals.h"
+#include "shell/Startup.h"
 #include "shell/TaskWindows.h"
 #include "support/District.h"
 #include "support/ScriptedPrompter.h"
@@ -317,6 +319,48 @@ TEST_F(BackupRestoreTest, RestoreWindowRestoresTheNamedBackupAndCloses) {
   ASSERT_TRUE(gConnection.isOpen());
   EXPECT_EQ(DataDump(gConnection), original);
   EXPECT_EQ(safetyCopies(district.dir()).size(), 1);
+}
+
+// A restore killed during its copy leaves the partial copy behind; the next
+// restore or the next start removes it, and never the database file.
+TEST_F(BackupRestoreTest, PartialCopiesOfAKilledRestoreAreRemovedAtTheNextRestoreOrStart) {
+  release();
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  const QDateTime when(QDate(2019, 6, 30), QTime(14, 5, 9));
+  auto partials = [&] { return QDir(district.dir()).entryList({"*.part"}, QDir::Files | QDir::Hidden, QDir::Name); };
+  struct Case {
+    int killedInCopy;  // 1: the safety copy, 2: the back-up's copy over the database
+    const char* left;
+    bool nextIsRestore;
+  } cases[] = {{1, "Taxcoll 2019-06-30 02-05-09 PM.tmp.part", true}, {2, "MC-Taxcoll-250.db.part", false}};
+  for (const Case& c : cases) {
+    const QByteArray before = readFile(db);
+    auto killedDuringCopy = [&] {
+      int copies = 0;
+      SetFileFaultHook([&](const QString& step) {
+        if (step == "written" && ++copies == c.killedInCopy) std::raise(SIGKILL);
+      });
+      RestoreDatabase(db, bkp, when);
+    };
+    EXPECT_EXIT(killedDuringCopy(), testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(partials(), QStringList{c.left});
+    EXPECT_EQ(readFile(db), before);
+    if (c.nextIsRestore) {
+      EXPECT_EQ(RestoreDatabase(db, bkp, when).kind, RestoreResult::Kind::Restored);
+      release();
+    } else {
+      RemoveUnfinishedFiles(db);
+      EXPECT_EQ(readFile(db), before);
+    }
+    EXPECT_EQ(partials(), QStringList()) << c.left;
+  }
+
+  // A database file that happens to bear such a name is not a partial copy.
+  const QString live = district.dir() + "/Office.bkp.part";
+  ASSERT_TRUE(QFile::copy(db, live));
+  writeFile(district.dir() + "/Office 2.bkp.part", "half a back-up");
+  EXPECT_EQ(RemovePartialCopies(live), 1);
+  EXPECT_EQ(partials(), QStringList{"Office.bkp.part"});
 }
 
 }  // namespace

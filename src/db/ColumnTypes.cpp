@@ -169,7 +169,7 @@ constexpr OriginalColumns kColumns[] = {
     {"TCComments", T::Text,
      "Control BillNo DateCreated Name Comments"},
     {"TCCertification", T::Text,
-     "District Ward Control BillNo SCBillNo Map Name CertNo CheckNo Company"},
+     "District Ward Control BillNo SCBillNo Map Name CertNo CheckNo Company NotPrinted"},
     {"TCCertification", T::Money,
      "AmountDue AmountPaid"},
     {"TCCertification", T::Date,

@@ -7,6 +7,7 @@
 #include "billing/TaxBillData.h"
 #include "db/Dates.h"
 #include "platform/Surface.h"
+#include "reports/PlacedText.h"
 #include "shell/PublicFunctions.h"
 
 namespace BillLayout {
@@ -63,16 +64,12 @@ void PrintMailingAddress(Surface& s, const Row& a, double x, bool keepHeight) {
   for (int i = 0; i <= blank; ++i) s.print();
 }
 
-bool LineMeetsBand(double top, double height, double bandTop, double bandBottom) {
-  return std::min(top + height, bandBottom) - std::max(top, bandTop) > height / 5;
+QString CutToWidth(Surface& s, const QString& text, double width) {
+  return FitToWidth(s, text, width, TextCut::AtCharacter);
 }
 
-QString CutToWidth(Surface& s, const QString& text, double width) {
-  if (s.textWidth(text) <= width) return text;
-  QString cut = text;
-  while (!cut.isEmpty() && s.textWidth(cut) > width) cut.chop(1);
-  while (cut.endsWith(QLatin1Char(' '))) cut.chop(1);
-  return cut;
+bool LineMeetsBand(double top, double height, double bandTop, double bandBottom) {
+  return std::min(top + height, bandBottom) - std::max(top, bandTop) > height / 5;
 }
 
 namespace {

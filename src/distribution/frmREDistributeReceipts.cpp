@@ -10,6 +10,7 @@
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
 #include "shell/WindowSupport.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREDistributeReceipts)
 
@@ -67,7 +68,7 @@ frmREDistributeReceipts::frmREDistributeReceipts() {
       previous = w;
     }
 
-  connect(cmdDistribute_, &QPushButton::clicked, this, &frmREDistributeReceipts::cmdDistribute_Click);
+  connect(cmdDistribute_, &QPushButton::clicked, this, Guarded(this, ChangeAction("The receipts could not be distributed."), &frmREDistributeReceipts::cmdDistribute_Click));
   connect(cmdCancel_, &QPushButton::clicked, this, &frmREDistributeReceipts::cmdCancel_Click);
   WindowSupport::SetDefaultAndCancel(this, cmdDistribute_, cmdCancel_);
 

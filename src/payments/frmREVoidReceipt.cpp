@@ -13,6 +13,7 @@
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREVoidReceipt)
 
@@ -105,13 +106,13 @@ void frmREVoidReceipt::BuildControls() {
   cmdQuery = Button(this, "cmdQuery", "&Query", 5940, 6520, 1700, 400);
   cmdExit = Button(this, "cmdExit", "E&xit", 7880, 6520, 1700, 400);
 
-  connect(txtRecnum, &QLineEdit::textChanged, this, &frmREVoidReceipt::txtRecnum_Change);
-  Form::OnLostFocus(txtRecnum, [this] { txtRecnum_LostFocus(); });
+  connect(txtRecnum, &QLineEdit::textChanged, this, Guarded(this, ShowAction("The receipt could not be looked up."), &frmREVoidReceipt::txtRecnum_Change));
+  Form::OnLostFocus(txtRecnum, Guarded(this, ShowAction("The receipt could not be looked up."), [this] { txtRecnum_LostFocus(); }));
   Form::OnLostFocus(txtVDate, [this] { txtVDate_LostFocus(); });
-  connect(cmdAccept, &QPushButton::clicked, this, &frmREVoidReceipt::cmdAccept_Click);
+  connect(cmdAccept, &QPushButton::clicked, this, Guarded(this, ChangeAction("The receipt could not be voided."), &frmREVoidReceipt::cmdAccept_Click));
   connect(cmdClearScreen, &QPushButton::clicked, this, &frmREVoidReceipt::cmdClearScreen_Click);
-  connect(cmdPrintScreen, &QPushButton::clicked, this, &frmREVoidReceipt::cmdPrintScreen_Click);
-  connect(cmdQuery, &QPushButton::clicked, this, &frmREVoidReceipt::cmdQuery_Click);
+  connect(cmdPrintScreen, &QPushButton::clicked, this, Guarded(this, PrintAction("The screen"), &frmREVoidReceipt::cmdPrintScreen_Click));
+  connect(cmdQuery, &QPushButton::clicked, this, Guarded(this, ShowAction("The query window could not be opened."), &frmREVoidReceipt::cmdQuery_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREVoidReceipt::cmdExit_Click);
 }
 
@@ -165,7 +166,7 @@ void frmREVoidReceipt::txtRecnum_LostFocus() {
   try {
     found = LookUpReceiptToVoid(gConnection, txtRecnum->text(), gTaxYear);
   } catch (const DbError& e) {
-    ReportDbError(e, kTitle);  // nothing shown or written; the number stays for another try
+    ReportFailure(this, ShowAction(QStringLiteral("The receipt could not be looked up.")), e);  // the number stays for another try
     return;
   }
   switch (found.status) {
@@ -259,9 +260,7 @@ void frmREVoidReceipt::cmdAccept_Click() {
   try {
     VoidReceipt(gConnection, entry, gTaxYear, Clock::today());
   } catch (const DbError& e) {
-    MsgBox(QStringLiteral("The void could not be written to the database and nothing of it was saved.\n\n") +
-               e.message(),
-           MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    ReportFailure(this, ChangeAction(QStringLiteral("The receipt could not be voided.")), e);
     SuppressLookUp = false;
     return;
   }

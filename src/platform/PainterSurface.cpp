@@ -74,6 +74,9 @@ PrinterSurface::PrinterSurface(std::unique_ptr<QPrinter> printer) : printer_(std
 }
 
 PrinterSurface::~PrinterSurface() {
+  // A job left unfinished (its run was ended by an error) is taken back, not
+  // printed half.
+  if (!ended()) abandon();
   if (painter_.isActive()) painter_.end();
 }
 

@@ -13,6 +13,7 @@
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "shell/WindowSupport.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmRECreateReturnsFile)
 
@@ -44,7 +45,7 @@ frmRECreateReturnsFile::frmRECreateReturnsFile() {
   txtCount = Form::TextBox(this, QStringLiteral("txtCount"), 3600, 3292, 1140, 285);
   txtCount->setText(QStringLiteral("0"));
   txtCount->setEnabled(false);
-  connect(create, &QPushButton::clicked, this, &frmRECreateReturnsFile::cmdCreate_Click);
+  connect(create, &QPushButton::clicked, this, Guarded(this, ShowAction("The left for collection file could not be created."), &frmRECreateReturnsFile::cmdCreate_Click));
   setTabOrder(optAllTaxes, create);
   optAllTaxes->setFocus();
 }

@@ -225,10 +225,12 @@ void frmREDistributeReceipts::cmdDistribute_Click() {
     } catch (const DbError& e) {
       // The failed body was rolled back whole; the bodies before it stay
       // distributed and are shown as they now stand.
-      MsgBox(QStringLiteral("The %1 distribution could not be completed and nothing of it was written. "
-                            "Distributions completed before it are kept.\n\n%2")
-                 .arg(BodyWord(b.body), e.message()),
-             MsgButtons::Ok, MsgIcon::Critical, kTitle);
+      ReportFailure(this,
+                    {QStringLiteral("The %1 distribution could not be completed; distributions completed before it "
+                                    "are kept.")
+                         .arg(BodyWord(b.body)),
+                     QStringLiteral("Nothing of it was written.")},
+                    e);
       skipDateChange_ = true;
       for (BodyBoxes& done : bodies_) {
         if (done.body == b.body) break;

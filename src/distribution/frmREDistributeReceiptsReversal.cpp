@@ -136,10 +136,12 @@ void frmREDistributeReceiptsReversal::cmdDistribute_Click() {
       ReverseDistribution(gConnection, b.body, b.previousNumber->text().trimmed().toInt());
     } catch (const DbError& e) {
       // That body was left as it was; the bodies reversed before it stay reversed.
-      MsgBox(QStringLiteral("The last %1 Distribution could not be reversed and has been left as it was. "
-                            "Reversals completed before it are kept.\n\n%2")
-                 .arg(BodyWord(b.body), e.message()),
-             MsgButtons::Ok, MsgIcon::Critical, kTitle);
+      ReportFailure(this,
+                    {QStringLiteral("The last %1 Distribution could not be reversed; reversals completed before it "
+                                    "are kept.")
+                         .arg(BodyWord(b.body)),
+                     QStringLiteral("It has been left as it was.")},
+                    e);
       WindowSupport::Close(this);
       return;
     }

@@ -146,9 +146,10 @@ void frmREDistributeRefunds::cmDistributeRefunds_Click() {
       }
     }
   } catch (const DbError& e) {
-    MsgBox(QStringLiteral("The refund could not be distributed. Refunds distributed before it are kept.\n\n") +
-               e.message(),
-           MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    ReportFailure(this,
+                  {QStringLiteral("The refund could not be distributed; refunds distributed before it are kept."),
+                   QStringLiteral("Nothing of it was written.")},
+                  e);
     WindowSupport::Close(this);
     return;
   }

@@ -120,7 +120,7 @@ void MillageWindow::Form_Activate() {
     loaded = LoadSettings(gConnection, layout_);
   } catch (const DbError& e) {
     UnloadWaitMessage();
-    MsgBox(e.message(), MsgButtons::Ok, MsgIcon::Critical, kSaveTitle);
+    ReportFailure(this, ShowAction(QStringLiteral("The stored millages could not be read.")), e);
     return;
   }
   key_ = loaded.key;
@@ -148,7 +148,7 @@ void MillageWindow::cmdAccept_Click() {
     saved = key_ && SaveSettings(gConnection, checked, *key_);
   } catch (const DbError& e) {
     UnloadWaitMessage();
-    MsgBox(layout_.notSavedMessage + "\n\n" + e.message(), MsgButtons::Ok, MsgIcon::Critical, kSaveTitle);
+    ReportFailure(this, {QStringLiteral("The millages could not be saved."), layout_.notSavedMessage}, e);
     return;
   }
   UnloadWaitMessage();

@@ -174,27 +174,39 @@ void frmREAdjustTaxBill::BuildControls() {
   cmdExit = Button(this, "cmdExit", "E&xit", 6840, 8650, 1500, 400);
 
   // Events.
-  connect(cboAction, &QComboBox::currentIndexChanged, this, Guarded(this, ShowAction("The adjustment could not be prepared."), &frmREAdjustTaxBill::cboAction_Click));
-  connect(txtBillNo, &QLineEdit::textChanged, this, Guarded(this, ShowAction("The bill could not be looked up."), &frmREAdjustTaxBill::txtBillNo_Change));
+  connect(cboAction, &QComboBox::currentIndexChanged, this,
+          Guarded(this, ShowAction("The adjustment could not be prepared."), &frmREAdjustTaxBill::cboAction_Click));
+  connect(txtBillNo, &QLineEdit::textChanged, this,
+          Guarded(this, ShowAction("The bill could not be looked up."), &frmREAdjustTaxBill::txtBillNo_Change));
   Form::OnLostFocus(txtBillNo, Guarded(this, ShowAction("The bill could not be looked up."), [this] { txtBillNo_LostFocus(); }));
   // Typed letters of the bill, control and state boxes arrive in capitals.
   for (QLineEdit* box : {txtBillNo, txtControl, cboState->lineEdit()}) Form::UpperCaseInput(box);
-  connect(chkCounty, &QCheckBox::toggled, this, Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkCounty_Click));
-  connect(chkTwp, &QCheckBox::toggled, this, Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkTwp_Click));
-  connect(chkSchool, &QCheckBox::toggled, this, Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkSchool_Click));
-  connect(chkHFFlag, &QCheckBox::toggled, this, Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkHFFlag_Click));
+  connect(chkCounty, &QCheckBox::toggled, this,
+          Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkCounty_Click));
+  connect(chkTwp, &QCheckBox::toggled, this,
+          Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkTwp_Click));
+  connect(chkSchool, &QCheckBox::toggled, this,
+          Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkSchool_Click));
+  connect(chkHFFlag, &QCheckBox::toggled, this,
+          Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkHFFlag_Click));
   Form::OnLostFocus(txtAssLand, [this] { AssessmentBox_LostFocus(txtAssLand, "Assessed land must be numeric"); });
   Form::OnLostFocus(txtAssImpr, [this] { AssessmentBox_LostFocus(txtAssImpr, "Assessed improvements must be numeric"); });
   Form::OnLostFocus(txtHSExclusion, [this] { AssessmentBox_LostFocus(txtHSExclusion, "Homestead Exclusion must be numeric"); });
   Form::OnLostFocus(txtFSExclusion, [this] { AssessmentBox_LostFocus(txtFSExclusion, "Farmstead Exclusion must be numeric"); });
   for (QLineEdit* box : faceBox) Form::OnLostFocus(box, [this, box] { FaceBox_LostFocus(box); });
   for (int i = 0; i < 3; ++i) connect(txtPayment[size_t(i)], &QLineEdit::textChanged, this, [this, i] { PaymentBox_Change(i); });
-  connect(cmdCalculate, &QPushButton::clicked, this, Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::cmdCalculate_Click));
-  connect(cmdAccept, &QPushButton::clicked, this, Guarded(this, ChangeAction("The adjustment could not be posted."), &frmREAdjustTaxBill::cmdAccept_Click));
-  connect(cmdPaymentInfo, &QPushButton::clicked, this, Guarded(this, ShowAction("The payment information could not be shown."), &frmREAdjustTaxBill::cmdPaymentInfo_Click));
-  connect(cmdPrintScreen, &QPushButton::clicked, this, Guarded(this, PrintAction("The screen"), &frmREAdjustTaxBill::cmdPrintScreen_Click));
-  connect(cmdQuery, &QPushButton::clicked, this, Guarded(this, ShowAction("The query window could not be opened."), &frmREAdjustTaxBill::cmdQuery_Click));
-  connect(cmdClearScreen, &QPushButton::clicked, this, Guarded(this, ShowAction("The screen could not be cleared."), [this] {
+  connect(cmdCalculate, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::cmdCalculate_Click));
+  connect(cmdAccept, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The adjustment could not be posted."), &frmREAdjustTaxBill::cmdAccept_Click));
+  connect(cmdPaymentInfo, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The payment information could not be shown."), &frmREAdjustTaxBill::cmdPaymentInfo_Click));
+  connect(cmdPrintScreen, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The screen"), &frmREAdjustTaxBill::cmdPrintScreen_Click));
+  connect(cmdQuery, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The query window could not be opened."), &frmREAdjustTaxBill::cmdQuery_Click));
+  connect(cmdClearScreen, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The screen could not be cleared."), [this] {
     SuppressLookUp = true;
     cmdClearScreen_Click();
   }));

@@ -36,7 +36,8 @@ frmRECertificationCompany::frmRECertificationCompany(QWidget* parent) : QWidget(
   txtEmail = box("txtEmail", "E-Mail:", 8, 3350);
   cmdAccept = Button(this, "cmdAccept", "Accept", 600, row(9) + 60, 1500, 400);
   cmdCancel = Button(this, "cmdCancel", "Cancel", 2500, row(9) + 60, 1500, 400);
-  connect(cmdAccept, &QPushButton::clicked, this, Guarded(this, ChangeAction("The certification company could not be saved."), &frmRECertificationCompany::cmdAccept_Click));
+  connect(cmdAccept, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The certification company could not be saved."), &frmRECertificationCompany::cmdAccept_Click));
   connect(cmdCancel, &QPushButton::clicked, this, &frmRECertificationCompany::cmdCancel_Click);
 }
 

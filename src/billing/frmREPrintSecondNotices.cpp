@@ -74,10 +74,12 @@ frmREPrintSecondNotices::frmREPrintSecondNotices(NoticeKind kind, QWidget* paren
   setTabOrder(txtSControl, txtNumberOfMailers);
   setTabOrder(txtNumberOfMailers, cmdOK);
   setTabOrder(cmdOK, cmdCancel);
-  connect(cmdOK, &QPushButton::clicked, this, Guarded(this, PrintAction("The second notices"), &frmREPrintSecondNotices::cmdOK_Click));
+  connect(cmdOK, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The second notices"), &frmREPrintSecondNotices::cmdOK_Click));
   connect(cmdCancel, &QPushButton::clicked, this, &frmREPrintSecondNotices::cmdCancel_Click);
   for (QLineEdit* box : {txtMailDate, txtSControl, txtNumberOfMailers})
-    connect(box, &QLineEdit::returnPressed, this, Guarded(this, PrintAction("The second notices"), &frmREPrintSecondNotices::cmdOK_Click));
+    connect(box, &QLineEdit::returnPressed, this,
+            Guarded(this, PrintAction("The second notices"), &frmREPrintSecondNotices::cmdOK_Click));
   OnTaskWindowActivated(this, [this] { Form_Activate(); });
 }
 

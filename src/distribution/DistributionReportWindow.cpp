@@ -42,8 +42,10 @@ DistributionReportWindow::DistributionReportWindow(Body body, const QString& cap
   label("lblName", "Name:", 360, 2760, 495);
   txtName = progress_.box("txtName", 960, 2760, 3255, 30);
 
-  connect(cmdPrintPreview, &QPushButton::clicked, this, Guarded(this, PreviewAction("The distribution report"), &DistributionReportWindow::cmdPrintPreview_Click));
-  connect(cmdPrint, &QPushButton::clicked, this, Guarded(this, PrintAction("The distribution report"), &DistributionReportWindow::cmdPrint_Click));
+  connect(cmdPrintPreview, &QPushButton::clicked, this,
+          Guarded(this, PreviewAction("The distribution report"), &DistributionReportWindow::cmdPrintPreview_Click));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The distribution report"), &DistributionReportWindow::cmdPrint_Click));
   connect(cmdExit, &QPushButton::clicked, this, &DistributionReportWindow::cmdExit_Click);
   WindowSupport::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
   setTabOrder(txtPrintDisbNum, cmdPrintPreview);

@@ -68,7 +68,8 @@ frmREDistributeReceipts::frmREDistributeReceipts() {
       previous = w;
     }
 
-  connect(cmdDistribute_, &QPushButton::clicked, this, Guarded(this, ChangeAction("The receipts could not be distributed."), &frmREDistributeReceipts::cmdDistribute_Click));
+  connect(cmdDistribute_, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The receipts could not be distributed."), &frmREDistributeReceipts::cmdDistribute_Click));
   connect(cmdCancel_, &QPushButton::clicked, this, &frmREDistributeReceipts::cmdCancel_Click);
   WindowSupport::SetDefaultAndCancel(this, cmdDistribute_, cmdCancel_);
 

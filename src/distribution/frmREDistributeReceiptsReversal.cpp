@@ -101,7 +101,8 @@ frmREDistributeReceiptsReversal::frmREDistributeReceiptsReversal() {
 
   auto* reverse = Form::Button(this, QStringLiteral("cmdDistribute"), QStringLiteral("&Reverse"), 2760, 4560, 1140, 390);
   auto* cancel = Form::Button(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), 4440, 4560, 1140, 390);
-  connect(reverse, &QPushButton::clicked, this, Guarded(this, ChangeAction("The distribution could not be reversed."), &frmREDistributeReceiptsReversal::cmdDistribute_Click));
+  connect(reverse, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The distribution could not be reversed."), &frmREDistributeReceiptsReversal::cmdDistribute_Click));
   connect(cancel, &QPushButton::clicked, this, &frmREDistributeReceiptsReversal::cmdCancel_Click);
   WindowSupport::SetDefaultAndCancel(this, reverse, cancel);
 }

@@ -90,7 +90,8 @@ frmREDistributeRefunds::frmREDistributeRefunds() {
                                   6600, 1920, 2055, 735);
   auto* cancel = Form::Button(frame, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), 7080, 2880, 1140, 390);
   DistributionWindow::BoldCaption(frame);
-  connect(distribute, &QPushButton::clicked, this, Guarded(this, ChangeAction("The refunds could not be distributed."), &frmREDistributeRefunds::cmDistributeRefunds_Click));
+  connect(distribute, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The refunds could not be distributed."), &frmREDistributeRefunds::cmDistributeRefunds_Click));
   connect(cancel, &QPushButton::clicked, this, &frmREDistributeRefunds::cmdCancel_Click);
   WindowSupport::SetDefaultAndCancel(this, nullptr, cancel);
 

@@ -38,7 +38,8 @@ frmREPrintDistributionTwp::frmREPrintDistributionTwp()
   progress_.add(Form::Label(this, QStringLiteral("lblName"), QStringLiteral("Name:"), 360, 2760, 495, 255));
   txtName = box(Form::TextBox(this, QStringLiteral("txtName"), 960, 2760, 3255, 285, 30));
 
-  connect(cmdPrint, &QPushButton::clicked, this, Guarded(this, PrintAction("The distribution report"), &frmREPrintDistributionTwp::cmdPrint_Click));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The distribution report"), &frmREPrintDistributionTwp::cmdPrint_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintDistributionTwp::cmdExit_Click);
   WindowSupport::SetDefaultAndCancel(this, cmdPrint, cmdExit);
 }

@@ -55,14 +55,18 @@ frmREComments::frmREComments() {
   // Pressing a button silences the bill box's handlers until the action ends.
   for (QPushButton* b : {cmdSave_, exit, cmdPrint_, clear})
     connect(b, &QPushButton::pressed, this, [this] { quiet_ = true; });
-  connect(cmdSave_, &QPushButton::clicked, this, Guarded(this, ChangeAction("The comments could not be saved."), &frmREComments::cmdSave_Click));
-  connect(cmdPrint_, &QPushButton::clicked, this, Guarded(this, PrintAction("The comments"), &frmREComments::cmdPrint_Click));
+  connect(cmdSave_, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The comments could not be saved."), &frmREComments::cmdSave_Click));
+  connect(cmdPrint_, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The comments"), &frmREComments::cmdPrint_Click));
   connect(clear, &QPushButton::clicked, this, &frmREComments::cmdClearScreen_Click);
   connect(exit, &QPushButton::clicked, this, &frmREComments::cmdExit_Click);
-  connect(txtBillNo_, &QLineEdit::textChanged, this, Guarded(this, ShowAction("The comments could not be looked up."), &frmREComments::txtBillNo_Change));
+  connect(txtBillNo_, &QLineEdit::textChanged, this,
+          Guarded(this, ShowAction("The comments could not be looked up."), &frmREComments::txtBillNo_Change));
   Form::OnLostFocus(txtBillNo_, Guarded(this, ShowAction("The comments could not be looked up."), [this] { txtBillNo_LostFocus(); }));
   Form::OnLostFocus(txtContact_, Guarded(this, ShowAction("The contact could not be looked up."), [this] { txtContact_LostFocus(); }));
-  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, Guarded(this, ShowAction("The chosen comment could not be shown."), [this](const QModelIndex& now) {
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          Guarded(this, ShowAction("The chosen comment could not be shown."), [this](const QModelIndex& now) {
     if (!list_ || !model_->list() || !now.isValid()) return;
     list_->setPosition(model_->listIndex(now.row()));
     if (auto r = list_->current()) txtComment_->setPlainText(r->text("Comments"));

@@ -160,11 +160,15 @@ frmREQueryIndividual::frmREQueryIndividual() {
   Form::OnLostFocus(search_.txtBillNo, [this] {
     search_.txtBillNo->setText(FormatRightAligned(search_.txtBillNo->text(), "####0"));
   });
-  connect(cmdSearch_, &QPushButton::clicked, this, Guarded(this, ShowAction("The search could not be made."), &frmREQueryIndividual::cmdSearch_Click));
-  connect(cmdForward_, &QPushButton::clicked, this, Guarded(this, ShowAction("The next bill could not be shown."), &frmREQueryIndividual::cmdForward_Click));
-  connect(cmdBackward_, &QPushButton::clicked, this, Guarded(this, ShowAction("The previous bill could not be shown."), &frmREQueryIndividual::cmdBackward_Click));
+  connect(cmdSearch_, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The search could not be made."), &frmREQueryIndividual::cmdSearch_Click));
+  connect(cmdForward_, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The next bill could not be shown."), &frmREQueryIndividual::cmdForward_Click));
+  connect(cmdBackward_, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The previous bill could not be shown."), &frmREQueryIndividual::cmdBackward_Click));
   connect(clear, &QPushButton::clicked, this, &frmREQueryIndividual::cmdClearScreen_Click);
-  connect(print, &QPushButton::clicked, this, Guarded(this, PrintAction("The screen"), &frmREQueryIndividual::cmdPrintScreen_Click));
+  connect(print, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The screen"), &frmREQueryIndividual::cmdPrintScreen_Click));
   connect(exit, &QPushButton::clicked, this, &frmREQueryIndividual::cmdExit_Click);
 
   // The office's settings decide which amount rows are shown.

@@ -98,14 +98,20 @@ frmREQueryTC::frmREQueryTC() {
   connect(search_.txtMap4, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (!busy_ && t.size() == 3) search_.txtMap5->setFocus();
   });
-  connect(cmdSearch_, &QPushButton::clicked, this, Guarded(this, ShowAction("The search could not be made."), &frmREQueryTC::cmdSearch_Click));
-  connect(forward, &QPushButton::clicked, this, Guarded(this, ShowAction("The next page could not be shown."), &frmREQueryTC::cmdForward_Click));
-  connect(back, &QPushButton::clicked, this, Guarded(this, ShowAction("The previous page could not be shown."), &frmREQueryTC::cmdBackward_Click));
+  connect(cmdSearch_, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The search could not be made."), &frmREQueryTC::cmdSearch_Click));
+  connect(forward, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The next page could not be shown."), &frmREQueryTC::cmdForward_Click));
+  connect(back, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The previous page could not be shown."), &frmREQueryTC::cmdBackward_Click));
   connect(clear, &QPushButton::clicked, this, &frmREQueryTC::cmdClearScreen_Click);
-  connect(print, &QPushButton::clicked, this, Guarded(this, PrintAction("The screen"), &frmREQueryTC::cmdPrintScreen_Click));
+  connect(print, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The screen"), &frmREQueryTC::cmdPrintScreen_Click));
   connect(exit, &QPushButton::clicked, this, &frmREQueryTC::cmdExit_Click);
-  connect(lien, &QPushButton::clicked, this, Guarded(this, ShowAction("The lien certification could not be opened."), &frmREQueryTC::cmdLienCert_Click));
-  connect(grid_, &QTableView::doubleClicked, this, Guarded(this, ShowAction("The payment information could not be shown."), &frmREQueryTC::cmdPaymentInfo_Click));
+  connect(lien, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The lien certification could not be opened."), &frmREQueryTC::cmdLienCert_Click));
+  connect(grid_, &QTableView::doubleClicked, this,
+          Guarded(this, ShowAction("The payment information could not be shown."), &frmREQueryTC::cmdPaymentInfo_Click));
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           Guarded(this, ShowAction("The chosen row could not be shown."), [this](const QModelIndex& now) {
             if (list_ && model_->list() && now.isValid()) list_->setPosition(model_->listIndex(now.row()));

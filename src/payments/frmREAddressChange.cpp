@@ -198,13 +198,18 @@ void frmREAddressChange::buildControls() {
   CapitalsWhenTyped(cboNewState);
   CapitalsWhenTyped(cboNewState->lineEdit());
 
-  connect(optBillNo, &QRadioButton::clicked, this, Guarded(this, ShowAction("The bill could not be looked up."), &frmREAddressChange::optBillNo_Click));
-  connect(optControl, &QRadioButton::clicked, this, Guarded(this, ShowAction("The bill could not be looked up."), &frmREAddressChange::optControl_Click));
+  connect(optBillNo, &QRadioButton::clicked, this,
+          Guarded(this, ShowAction("The bill could not be looked up."), &frmREAddressChange::optBillNo_Click));
+  connect(optControl, &QRadioButton::clicked, this,
+          Guarded(this, ShowAction("The bill could not be looked up."), &frmREAddressChange::optControl_Click));
   connect(cmdClearAddress, &QPushButton::clicked, this, &frmREAddressChange::cmdClearAddress_Click);
-  connect(cmdAccept, &QPushButton::clicked, this, Guarded(this, ChangeAction("The address change could not be posted."), &frmREAddressChange::cmdAccept_Click));
-  connect(cmdQuery, &QPushButton::clicked, this, Guarded(this, ShowAction("The query window could not be opened."), &frmREAddressChange::cmdQuery_Click));
+  connect(cmdAccept, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The address change could not be posted."), &frmREAddressChange::cmdAccept_Click));
+  connect(cmdQuery, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The query window could not be opened."), &frmREAddressChange::cmdQuery_Click));
   connect(cmdClearScreen, &QPushButton::clicked, this, &frmREAddressChange::cmdClearScreen_Click);
-  connect(cmdPrintScreen, &QPushButton::clicked, this, Guarded(this, PrintAction("The screen"), &frmREAddressChange::cmdPrintScreen_Click));
+  connect(cmdPrintScreen, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The screen"), &frmREAddressChange::cmdPrintScreen_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREAddressChange::cmdExit_Click);
   connect(chkUSPS, &QCheckBox::toggled, this, &frmREAddressChange::chkUSPS_Click);
 

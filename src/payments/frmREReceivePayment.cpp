@@ -285,16 +285,24 @@ void frmREReceivePayment::buildControls() {
   setFocusProxy(txtBillNo);
 
   // Events.
-  connect(cmdAccept, &QPushButton::clicked, this, Guarded(this, ChangeAction("The payment could not be posted."), &frmREReceivePayment::cmdAccept_Click));
-  connect(cmdComments, &QPushButton::clicked, this, Guarded(this, ShowAction("The comments could not be shown."), &frmREReceivePayment::cmdComments_Click));
+  connect(cmdAccept, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The payment could not be posted."), &frmREReceivePayment::cmdAccept_Click));
+  connect(cmdComments, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The comments could not be shown."), &frmREReceivePayment::cmdComments_Click));
   connect(cmdDate, &QPushButton::clicked, this, &frmREReceivePayment::cmdDate_Click);
   connect(cmdExit, &QPushButton::clicked, this, &frmREReceivePayment::cmdExit_Click);
-  connect(cmdClearScreen, &QPushButton::clicked, this, Guarded(this, ShowAction("The screen could not be cleared."), &frmREReceivePayment::cmdClearScreen_Click));
-  connect(cmdPaymentInfo, &QPushButton::clicked, this, Guarded(this, ShowAction("The payment information could not be shown."), &frmREReceivePayment::cmdPaymentInfo_Click));
-  connect(cmdPrevComments, &QPushButton::clicked, this, Guarded(this, ShowAction("The previous comments could not be shown."), &frmREReceivePayment::cmdPrevComments_Click));
-  connect(cmdPrevPayor, &QPushButton::clicked, this, Guarded(this, ShowAction("The previous payor could not be shown."), &frmREReceivePayment::cmdPrevPayor_Click));
-  connect(cmdPrintScreen, &QPushButton::clicked, this, Guarded(this, PrintAction("The screen"), &frmREReceivePayment::cmdPrintScreen_Click));
-  connect(cmdQuery, &QPushButton::clicked, this, Guarded(this, ShowAction("The query window could not be opened."), &frmREReceivePayment::cmdQuery_Click));
+  connect(cmdClearScreen, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The screen could not be cleared."), &frmREReceivePayment::cmdClearScreen_Click));
+  connect(cmdPaymentInfo, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The payment information could not be shown."), &frmREReceivePayment::cmdPaymentInfo_Click));
+  connect(cmdPrevComments, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The previous comments could not be shown."), &frmREReceivePayment::cmdPrevComments_Click));
+  connect(cmdPrevPayor, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The previous payor could not be shown."), &frmREReceivePayment::cmdPrevPayor_Click));
+  connect(cmdPrintScreen, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The screen"), &frmREReceivePayment::cmdPrintScreen_Click));
+  connect(cmdQuery, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The query window could not be opened."), &frmREReceivePayment::cmdQuery_Click));
   OnLostFocus(txtBillNo, Guarded(this, ShowAction("The bill could not be looked up."), [this] {
     if (!fieldCheckQuiet()) txtBillNo_LostFocus();
   }));

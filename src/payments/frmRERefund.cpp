@@ -62,8 +62,10 @@ void frmRERefund::BuildControls() {
   cmdDisplayOwnersAddress = Button(frame, "cmdDisplayOwnersAddress", "Display Owner's Address", 2700, 3200, 2800, 450);
   DisplayOnly(txtRefundLeft);
 
-  connect(cmdApplyRefund, &QPushButton::clicked, this, Guarded(this, ChangeAction("The refund could not be posted."), &frmRERefund::cmdApplyRefund_Click));
-  connect(cmdDisplayOwnersAddress, &QPushButton::clicked, this, Guarded(this, ShowAction("The owner's address could not be shown."), &frmRERefund::cmdDisplayOwnersAddress_Click));
+  connect(cmdApplyRefund, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The refund could not be posted."), &frmRERefund::cmdApplyRefund_Click));
+  connect(cmdDisplayOwnersAddress, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The owner's address could not be shown."), &frmRERefund::cmdDisplayOwnersAddress_Click));
 }
 
 void frmRERefund::Form_Load() {

@@ -61,9 +61,12 @@ void frmRERefundPaid::BuildControls() {
   Amounts = BuildAmountLines(amounts, 60, 120, 1300, 1500, 3140, 340);
   DisplayOnly(txtRefund);
 
-  connect(cmdApplyRefund, &QPushButton::clicked, this, Guarded(this, ChangeAction("The refund could not be posted."), &frmRERefundPaid::cmdApplyRefund_Click));
-  connect(cmdDisplayOwnersAddress, &QPushButton::clicked, this, Guarded(this, ShowAction("The owner's address could not be shown."), &frmRERefundPaid::cmdDisplayOwnersAddress_Click));
-  connect(cmdDisplayPayorsAddress, &QPushButton::clicked, this, Guarded(this, ShowAction("The payor's address could not be shown."), &frmRERefundPaid::cmdDisplayPayorsAddress_Click));
+  connect(cmdApplyRefund, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The refund could not be posted."), &frmRERefundPaid::cmdApplyRefund_Click));
+  connect(cmdDisplayOwnersAddress, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The owner's address could not be shown."), &frmRERefundPaid::cmdDisplayOwnersAddress_Click));
+  connect(cmdDisplayPayorsAddress, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The payor's address could not be shown."), &frmRERefundPaid::cmdDisplayPayorsAddress_Click));
 }
 
 void frmRERefundPaid::Form_Load() {

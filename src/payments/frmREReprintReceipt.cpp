@@ -120,11 +120,15 @@ void frmREReprintReceipt::BuildControls() {
   cmdClearScreen = Button(this, "cmdClearScreen", "Clea&r Screen", 6780, 8900, 1900, 450);
   cmdExit = Button(this, "cmdExit", "E&xit", 9000, 8900, 1900, 450);
 
-  connect(txtRecnum, &QLineEdit::textChanged, this, Guarded(this, ShowAction("The receipt could not be looked up."), &frmREReprintReceipt::txtRecnum_Change));
+  connect(txtRecnum, &QLineEdit::textChanged, this,
+          Guarded(this, ShowAction("The receipt could not be looked up."), &frmREReprintReceipt::txtRecnum_Change));
   Form::OnLostFocus(txtRecnum, Guarded(this, ShowAction("The receipt could not be looked up."), [this] { txtRecnum_LostFocus(); }));
-  connect(cmdQuery, &QPushButton::clicked, this, Guarded(this, ShowAction("The query window could not be opened."), &frmREReprintReceipt::cmdQuery_Click));
-  connect(cmdPrint, &QPushButton::clicked, this, Guarded(this, PrintAction("The receipt"), &frmREReprintReceipt::cmdPrint_Click));
-  connect(cmdPrintScreen, &QPushButton::clicked, this, Guarded(this, PrintAction("The screen"), &frmREReprintReceipt::cmdPrintScreen_Click));
+  connect(cmdQuery, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The query window could not be opened."), &frmREReprintReceipt::cmdQuery_Click));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The receipt"), &frmREReprintReceipt::cmdPrint_Click));
+  connect(cmdPrintScreen, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The screen"), &frmREReprintReceipt::cmdPrintScreen_Click));
   connect(cmdClearScreen, &QPushButton::clicked, this, &frmREReprintReceipt::cmdClearScreen_Click);
   connect(cmdExit, &QPushButton::clicked, this, &frmREReprintReceipt::cmdExit_Click);
 }

@@ -106,13 +106,17 @@ void frmREVoidReceipt::BuildControls() {
   cmdQuery = Button(this, "cmdQuery", "&Query", 5940, 6520, 1700, 400);
   cmdExit = Button(this, "cmdExit", "E&xit", 7880, 6520, 1700, 400);
 
-  connect(txtRecnum, &QLineEdit::textChanged, this, Guarded(this, ShowAction("The receipt could not be looked up."), &frmREVoidReceipt::txtRecnum_Change));
+  connect(txtRecnum, &QLineEdit::textChanged, this,
+          Guarded(this, ShowAction("The receipt could not be looked up."), &frmREVoidReceipt::txtRecnum_Change));
   Form::OnLostFocus(txtRecnum, Guarded(this, ShowAction("The receipt could not be looked up."), [this] { txtRecnum_LostFocus(); }));
   Form::OnLostFocus(txtVDate, [this] { txtVDate_LostFocus(); });
-  connect(cmdAccept, &QPushButton::clicked, this, Guarded(this, ChangeAction("The receipt could not be voided."), &frmREVoidReceipt::cmdAccept_Click));
+  connect(cmdAccept, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The receipt could not be voided."), &frmREVoidReceipt::cmdAccept_Click));
   connect(cmdClearScreen, &QPushButton::clicked, this, &frmREVoidReceipt::cmdClearScreen_Click);
-  connect(cmdPrintScreen, &QPushButton::clicked, this, Guarded(this, PrintAction("The screen"), &frmREVoidReceipt::cmdPrintScreen_Click));
-  connect(cmdQuery, &QPushButton::clicked, this, Guarded(this, ShowAction("The query window could not be opened."), &frmREVoidReceipt::cmdQuery_Click));
+  connect(cmdPrintScreen, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The screen"), &frmREVoidReceipt::cmdPrintScreen_Click));
+  connect(cmdQuery, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The query window could not be opened."), &frmREVoidReceipt::cmdQuery_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREVoidReceipt::cmdExit_Click);
 }
 

@@ -107,8 +107,10 @@ frmREPrintAdjustmentReport::frmREPrintAdjustmentReport() {
   connect(txtEndDate, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (text.size() == 10) cmdPrint->setFocus();
   });
-  connect(cmdPrintPreview, &QPushButton::clicked, this, Guarded(this, PreviewAction("The adjustment report"), &frmREPrintAdjustmentReport::cmdPrintPreview_Click));
-  connect(cmdPrint, &QPushButton::clicked, this, Guarded(this, PrintAction("The adjustment report"), &frmREPrintAdjustmentReport::cmdPrint_Click));
+  connect(cmdPrintPreview, &QPushButton::clicked, this,
+          Guarded(this, PreviewAction("The adjustment report"), &frmREPrintAdjustmentReport::cmdPrintPreview_Click));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The adjustment report"), &frmREPrintAdjustmentReport::cmdPrint_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintAdjustmentReport::cmdExit_Click);
   WindowSupport::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
 

@@ -51,7 +51,8 @@ void frmREPrintPaidRefunds::BuildControls() {
   txtName = progress.box("txtName", 840, 2760, 3255, 30);
   txtName->setToolTip(QStringLiteral("Enter Name"));
 
-  connect(cmdPrint, &QPushButton::clicked, this, Guarded(this, PrintAction("The report of refunds of paid bills"), &frmREPrintPaidRefunds::cmdPrint_Click));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The report of refunds of paid bills"), &frmREPrintPaidRefunds::cmdPrint_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintPaidRefunds::cmdExit_Click);
 }
 

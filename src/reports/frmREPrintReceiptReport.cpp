@@ -116,8 +116,10 @@ void frmREPrintReceiptReport::BuildControls() {
   connect(optRecNum, &QRadioButton::clicked, this, &frmREPrintReceiptReport::optRecnum_Click);
   connect(txtStartRecNum, &QLineEdit::textChanged, this, &frmREPrintReceiptReport::txtStartRecNum_Change);
   connect(txtEndRecNum, &QLineEdit::textChanged, this, &frmREPrintReceiptReport::txtEndRecNum_Change);
-  connect(cmdPrintPreview, &QPushButton::clicked, this, Guarded(this, PreviewAction("The receipt report"), &frmREPrintReceiptReport::cmdPrintPreview_Click));
-  connect(cmdPrint, &QPushButton::clicked, this, Guarded(this, PrintAction("The receipt report"), &frmREPrintReceiptReport::cmdPrint_Click));
+  connect(cmdPrintPreview, &QPushButton::clicked, this,
+          Guarded(this, PreviewAction("The receipt report"), &frmREPrintReceiptReport::cmdPrintPreview_Click));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The receipt report"), &frmREPrintReceiptReport::cmdPrint_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintReceiptReport::cmdExit_Click);
 }
 

@@ -67,7 +67,8 @@ void frmREPrintRefunds::BuildControls() {
 
   // The report has no preview: its Pre&view button does nothing.
   connect(cmdClearMonth, &QPushButton::clicked, this, &frmREPrintRefunds::cmdClearMonth_Click);
-  connect(cmdPrint, &QPushButton::clicked, this, Guarded(this, PrintAction("The refund report"), &frmREPrintRefunds::cmdPrint_Click));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The refund report"), &frmREPrintRefunds::cmdPrint_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintRefunds::cmdExit_Click);
 }
 

@@ -27,8 +27,10 @@ frmREPrintSummaryReport::frmREPrintSummaryReport() {
   cmdExit_ = Form::Button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), 3240, 1320, 1140, 495);
   setTabOrder(cmdPrintPreview_, cmdPrint_);
   setTabOrder(cmdPrint_, cmdExit_);
-  connect(cmdPrintPreview_, &QPushButton::clicked, this, Guarded(this, PreviewAction("The tax summary report"), &frmREPrintSummaryReport::cmdPrintPreview_Click));
-  connect(cmdPrint_, &QPushButton::clicked, this, Guarded(this, PrintAction("The tax summary report"), &frmREPrintSummaryReport::cmdPrint_Click));
+  connect(cmdPrintPreview_, &QPushButton::clicked, this,
+          Guarded(this, PreviewAction("The tax summary report"), &frmREPrintSummaryReport::cmdPrintPreview_Click));
+  connect(cmdPrint_, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The tax summary report"), &frmREPrintSummaryReport::cmdPrint_Click));
   connect(cmdExit_, &QPushButton::clicked, this, &frmREPrintSummaryReport::cmdExit_Click);
   Form::CenterOnMain(this);
 }

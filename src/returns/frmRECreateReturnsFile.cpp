@@ -45,7 +45,8 @@ frmRECreateReturnsFile::frmRECreateReturnsFile() {
   txtCount = Form::TextBox(this, QStringLiteral("txtCount"), 3600, 3292, 1140, 285);
   txtCount->setText(QStringLiteral("0"));
   txtCount->setEnabled(false);
-  connect(create, &QPushButton::clicked, this, Guarded(this, ShowAction("The left for collection file could not be created."), &frmRECreateReturnsFile::cmdCreate_Click));
+  connect(create, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The left for collection file could not be created."), &frmRECreateReturnsFile::cmdCreate_Click));
   setTabOrder(optAllTaxes, create);
   optAllTaxes->setFocus();
 }

@@ -11,8 +11,10 @@
 REGISTER_TASK_WINDOW(frmREPrintReturnsProof)
 
 frmREPrintReturnsProof::frmREPrintReturnsProof() : ReturnsReportWindow(QStringLiteral("Print Returns - Proof")) {
-  connect(cmdPrintPreview, &QPushButton::clicked, this, Guarded(this, PreviewAction("The returns proof"), &frmREPrintReturnsProof::cmdPrintPreview_Click));
-  connect(cmdPrint, &QPushButton::clicked, this, Guarded(this, PrintAction("The returns proof"), &frmREPrintReturnsProof::cmdPrint_Click));
+  connect(cmdPrintPreview, &QPushButton::clicked, this,
+          Guarded(this, PreviewAction("The returns proof"), &frmREPrintReturnsProof::cmdPrintPreview_Click));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The returns proof"), &frmREPrintReturnsProof::cmdPrint_Click));
 }
 
 void frmREPrintReturnsProof::cmdPrint_Click() {

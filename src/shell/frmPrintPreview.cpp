@@ -73,7 +73,8 @@ frmPrintPreview::frmPrintPreview() {
   picMain->verticalScrollBar()->setObjectName(QStringLiteral("VScroll1"));
   picPreview = new PreviewPage;
   picMain->setWidget(picPreview);
-  connect(cmdPrint, &QPushButton::clicked, this, Guarded(this, PrintAction("The report"), &frmPrintPreview::cmdPrint_Click));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The report"), &frmPrintPreview::cmdPrint_Click));
   connect(cmdClose, &QPushButton::clicked, this, &frmPrintPreview::cmdClose_Click);
 }
 

@@ -50,7 +50,8 @@ frmSelectPrinter::frmSelectPrinter() {
   setTabOrder(cboLetter, cboReceipt);
   setTabOrder(cboReceipt, cmdOK);
   setTabOrder(cmdOK, cmdCancel);
-  connect(cmdOK, &QPushButton::clicked, this, Guarded(this, ChangeAction("The printers could not be assigned."), &frmSelectPrinter::cmdOK_Click));
+  connect(cmdOK, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The printers could not be assigned."), &frmSelectPrinter::cmdOK_Click));
   connect(cmdCancel, &QPushButton::clicked, this, &frmSelectPrinter::cmdCancel_Click);
   Form::CenterOnMain(this);
 }

@@ -66,8 +66,10 @@ frmAct169Report::frmAct169Report() {
   cmdPrintPreview =
       Form::Button(this, QStringLiteral("cmdPrintPreview"), QStringLiteral("Pre&view"), 1800, 2760, 1140, 390);
   cmdExit = Form::Button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), 3240, 2760, 1140, 390);
-  connect(cmdPrint, &QPushButton::clicked, this, Guarded(this, PrintAction("The Act 169 report"), &frmAct169Report::cmdPrint_Click));
-  connect(cmdPrintPreview, &QPushButton::clicked, this, Guarded(this, PreviewAction("The Act 169 report"), &frmAct169Report::cmdPrintPreview_Click));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The Act 169 report"), &frmAct169Report::cmdPrint_Click));
+  connect(cmdPrintPreview, &QPushButton::clicked, this,
+          Guarded(this, PreviewAction("The Act 169 report"), &frmAct169Report::cmdPrintPreview_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmAct169Report::cmdExit_Click);
 
   // The office: its municipality, its kind and its special taxes. A file that

@@ -19,7 +19,8 @@ frmEmailDataFile::frmEmailDataFile() {
   Form::SetClientSize(this, 4800, 3600);
   auto* b = Form::Button(this, QStringLiteral("cmdZipAndEmail"), QStringLiteral("Zip And Email"), 1320, 1380, 2055,
                          615);
-  connect(b, &QPushButton::clicked, this, Guarded(this, ShowAction("The data file could not be sent."), &frmEmailDataFile::cmdZipAndEmail_Click));
+  connect(b, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The data file could not be sent."), &frmEmailDataFile::cmdZipAndEmail_Click));
   CentreOnFirstShow(this);
 }
 

@@ -955,11 +955,15 @@ void frmREReceivePayment::cmdAccept_Click() {
     return;
   }
 
+  // The payment stands from here on: a receipt that cannot be printed says so
+  // on its own and the posting goes on to its end.
   if (chkPrintReceipt->isChecked()) {
     if (const auto copies = AskReceiptCopies(); copies && *copies > 0) {
       gReceiptCopies = *copies;
-      if (auto receipt = gConnection.queryOne(QStringLiteral("SELECT * FROM TCReceipt WHERE Recnum = ?"), {r.recnum}))
-        PrintReceipt(gConnection, screenParties(), *receipt, settings_->twpboro, gReceiptCopies, false);
+      RunGuarded(this, PrintAction(QStringLiteral("The receipt")), [&] {
+        if (auto receipt = gConnection.queryOne(QStringLiteral("SELECT * FROM TCReceipt WHERE Recnum = ?"), {r.recnum}))
+          PrintReceipt(gConnection, screenParties(), *receipt, settings_->twpboro, gReceiptCopies, false);
+      });
     }
   }
   if (r.refund > Money()) {

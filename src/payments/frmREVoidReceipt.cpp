@@ -25,8 +25,10 @@ const QString kAmountMask = QStringLiteral("$###,###,##0.00");
 // Asks an open receipt inquiry to query its list again.
 void RequeryOpenReceiptInquiry() {
   if (!gQueryReceiptsOpen) return;
+  // The void has already been made: a failure here is the inquiry's own.
   if (QWidget* w = ExistingTaskWindow(QStringLiteral("frmREQueryReceipts")))
-    QMetaObject::invokeMethod(w, "Query_ReQuery", Qt::DirectConnection);
+    RunGuarded(w, ShowAction(QStringLiteral("The receipt list could not be brought up to date.")),
+               [w] { QMetaObject::invokeMethod(w, "Query_ReQuery", Qt::DirectConnection); });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -317,6 +318,23 @@ TEST_F(DatabaseLock, APostingThatFailsChangesNothing) {
   EXPECT_EQ(flags(), before);
   EXPECT_EQ(pay->findChild<QLineEdit*>("txtBillNo")->text(), "    1");
   EXPECT_TRUE(pay->findChild<QPushButton*>("cmdAccept")->isEnabled());
+
+  // Once the payment is written it stands: a receipt that cannot be printed
+  // says so on its own, and the posting ends as usual.
+  pay->findChild<QCheckBox*>("chkPrintReceipt")->setChecked(true);
+  {
+    MissingTable gone(district.db(), "tbl_Printers");
+    PrintedJobs printed;
+    prompts.clear();
+    prompts.type("1");
+    QTest::mouseClick(pay->findChild<QPushButton*>("cmdAccept"), Qt::LeftButton);
+    EXPECT_TRUE(printed.jobs.empty());
+  }
+  EXPECT_EQ(prompts.texts().join(" | ").toStdString(),
+            "Are you sure you want to receive this payment? | Enter the number of receipts to print: | "
+            "The receipt could not be printed. Nothing was printed.\n\nno such table: tbl_Printers | "
+            "Payment Received");
+  EXPECT_NE(flags(), before);
 
   QWidget* address = ShowTaskWindow(QStringLiteral("frmREAddressChange"));
   type(address, "txtBillNo", "146");

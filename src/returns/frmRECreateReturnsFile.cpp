@@ -19,6 +19,8 @@ REGISTER_TASK_WINDOW(frmRECreateReturnsFile)
 
 namespace {
 const QString kTitle = QStringLiteral("Create Left For Collections File");
+const CommandAction kNotCreated{QStringLiteral("The Left For Collections File could not be created."),
+                                QStringLiteral("No file was written.")};
 }  // namespace
 
 frmRECreateReturnsFile::frmRECreateReturnsFile() {
@@ -46,7 +48,7 @@ frmRECreateReturnsFile::frmRECreateReturnsFile() {
   txtCount->setText(QStringLiteral("0"));
   txtCount->setEnabled(false);
   connect(create, &QPushButton::clicked, this,
-          Guarded(this, ShowAction("The left for collection file could not be created."), &frmRECreateReturnsFile::cmdCreate_Click));
+          Guarded(this, kNotCreated, &frmRECreateReturnsFile::cmdCreate_Click));
   setTabOrder(optAllTaxes, create);
   optAllTaxes->setFocus();
 }
@@ -75,8 +77,10 @@ void frmRECreateReturnsFile::cmdCreate_Click() {
   try {
     run = CreateReturnsFile(gConnection, type, GetDesktopFolder(), progress);
   } catch (const DbError& e) {
-    run.end = ReturnsFileRun::End::WriteFailed;
-    run.reason = QStringLiteral("The bills could not be read from the database: %1").arg(e.message());
+    // Nothing is written before every bill has been read.
+    ReportFailure(this, kNotCreated, e);
+    WindowSupport::Close(this);
+    return;
   }
   txtCount->repaint();
   using End = ReturnsFileRun::End;

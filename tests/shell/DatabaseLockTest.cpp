@@ -113,13 +113,28 @@ TEST_F(DatabaseLock, ABillLookUpTellsTheFileIsInUseAndWorksAgainAfter) {
 
 // Any other handler that meets the lock ends with the message, not the program.
 TEST_F(DatabaseLock, AnyHandlerMeetingTheLockEndsWithTheMessage) {
-  QWidget* comments = ShowTaskWindow(QStringLiteral("frmREQueryTC"));
-  ASSERT_NE(comments, nullptr);
-  auto* search = comments->findChild<QPushButton*>(QStringLiteral("cmdSearch"));
-  ASSERT_NE(search, nullptr);
-  ForeignLock lock(district.path());
-  QTest::mouseClick(search, Qt::LeftButton);
-  EXPECT_EQ(prompts.texts(), QStringList{InUse("The search could not be made.", "Nothing was shown")});
+  struct Case {
+    const char* window;
+    const char* command;
+    QString said;
+  };
+  const Case cases[] = {
+      {"frmREQueryTC", "cmdSearch", InUse("The search could not be made.", "Nothing was shown")},
+      {"frmMaintainMillagesCounty", "cmdReset", InUse("The stored millages could not be read.", "Nothing was shown")},
+  };
+  const int escaped = TaxCollectorApplication::escapedErrors();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    QWidget* w = ShowTaskWindow(QString::fromLatin1(c.window));
+    ASSERT_NE(w, nullptr);
+    auto* button = w->findChild<QPushButton*>(c.command);
+    ASSERT_NE(button, nullptr);
+    ForeignLock lock(district.path());
+    prompts.clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(prompts.texts().join(" | ").toStdString(), c.said.toStdString());
+  }
+  EXPECT_EQ(TaxCollectorApplication::escapedErrors(), escaped);
 }
 
 // ---------------------------------------------------------------------------

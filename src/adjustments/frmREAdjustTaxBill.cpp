@@ -173,7 +173,8 @@ void frmREAdjustTaxBill::BuildControls() {
   cmdClearScreen = Button(this, "cmdClearScreen", "Clea&r Screen", 5160, 8650, 1500, 400);
   cmdExit = Button(this, "cmdExit", "E&xit", 6840, 8650, 1500, 400);
 
-  // Events.
+  // Events. A command that fails part way leaves the look-ups and checks on.
+  OnCommandFailed(this, [this] { EndAccept(); });
   connect(cboAction, &QComboBox::currentIndexChanged, this,
           Guarded(this, ShowAction("The adjustment could not be prepared."), &frmREAdjustTaxBill::cboAction_Click));
   connect(txtBillNo, &QLineEdit::textChanged, this,
@@ -931,8 +932,8 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
     else
       PostAdjustment(gConnection, entry, NextAdjNo, today);
   } catch (const DbError& error) {
-    return Refuse(QStringLiteral("The adjustment was not recorded: ") + error.message(), kTitle,
-                  MsgIcon::Critical, nullptr);
+    ReportFailure(this, ChangeAction(QStringLiteral("The adjustment could not be posted.")), error);
+    return EndAccept();
   }
 
   // A refund handed on belongs to this posting's bill only.

@@ -120,6 +120,8 @@ void frmREReprintReceipt::BuildControls() {
   cmdClearScreen = Button(this, "cmdClearScreen", "Clea&r Screen", 6780, 8900, 1900, 450);
   cmdExit = Button(this, "cmdExit", "E&xit", 9000, 8900, 1900, 450);
 
+  // A command that fails part way leaves the look-up on.
+  OnCommandFailed(this, [this] { SuppressLookUp = false; });
   connect(txtRecnum, &QLineEdit::textChanged, this,
           Guarded(this, ShowAction("The receipt could not be looked up."), &frmREReprintReceipt::txtRecnum_Change));
   Form::OnLostFocus(txtRecnum, Guarded(this, ShowAction("The receipt could not be looked up."), [this] { txtRecnum_LostFocus(); }));

@@ -108,6 +108,8 @@ void frmREVoidReceipt::BuildControls() {
   cmdQuery = Button(this, "cmdQuery", "&Query", 5940, 6520, 1700, 400);
   cmdExit = Button(this, "cmdExit", "E&xit", 7880, 6520, 1700, 400);
 
+  // A command that fails part way leaves the look-up on.
+  OnCommandFailed(this, [this] { SuppressLookUp = false; });
   connect(txtRecnum, &QLineEdit::textChanged, this,
           Guarded(this, ShowAction("The receipt could not be looked up."), &frmREVoidReceipt::txtRecnum_Change));
   Form::OnLostFocus(txtRecnum, Guarded(this, ShowAction("The receipt could not be looked up."), [this] { txtRecnum_LostFocus(); }));

@@ -1,5 +1,7 @@
 #include "shell/CommandGuard.h"
 
+#include <QHash>
+
 #include "db/Db.h"
 #include "platform/Prompter.h"
 #include "shell/Startup.h"
@@ -59,12 +61,30 @@ void ReportFailure(QWidget* window, const CommandAction& action, const std::exce
          title);
 }
 
+namespace {
+
+QHash<const QWidget*, std::function<void()>>& putBacks() {
+  static QHash<const QWidget*, std::function<void()>> p;
+  return p;
+}
+
+}  // namespace
+
+void OnCommandFailed(QWidget* window, std::function<void()> putBack) {
+  if (!putBacks().contains(window))
+    QObject::connect(window, &QObject::destroyed, [window] { putBacks().remove(window); });
+  putBacks().insert(window, std::move(putBack));
+}
+
 bool RunGuarded(QWidget* window, const CommandAction& action, const std::function<void()>& work) {
   const QPointer<QWidget> guardedWindow(window);
   try {
     work();
     return true;
   } catch (const std::exception& error) {
+    if (guardedWindow) {
+      if (auto it = putBacks().constFind(guardedWindow.data()); it != putBacks().constEnd()) (*it)();
+    }
     if (action.preview) CloseUnfinishedPreview(guardedWindow);
     ReportFailure(guardedWindow, action, error);
   }

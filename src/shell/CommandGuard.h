@@ -51,6 +51,11 @@ void ReportFailure(QWidget* window, const CommandAction& action, const std::exce
 // Runs `work`; an error it throws is reported as above. False when it failed.
 bool RunGuarded(QWidget* window, const CommandAction& action, const std::function<void()>& work);
 
+// What a window puts back after any of its commands failed part way (a flag
+// that silences its look-ups while a command runs), so that it stays usable.
+// Runs before the message is shown; kept for the window's lifetime.
+void OnCommandFailed(QWidget* window, std::function<void()> putBack);
+
 namespace guard_detail {
 
 template <class F, class R, class C, class... A>

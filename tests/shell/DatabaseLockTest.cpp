@@ -366,3 +366,32 @@ TEST_F(DatabaseLock, APostingThatFailsChangesNothing) {
   EXPECT_EQ(address->findChild<QLineEdit*>("txtNewAddr1")->text(), "9 VINE ST");
   EXPECT_EQ(TaxCollectorApplication::escapedErrors(), escaped);
 }
+
+// A command that fails part way leaves the window as usable as before: the
+// bill look-up that the command silenced while it ran answers again.
+TEST_F(DatabaseLock, AFailedAdjustmentLeavesTheLookUpOn) {
+  QWidget* w = ShowTaskWindow(QStringLiteral("frmREAdjustTaxBill"));
+  ASSERT_NE(w, nullptr);
+  auto box = [&](const char* name) { return w->findChild<QLineEdit*>(name); };
+  auto* action = w->findChild<QComboBox*>("cboAction");
+  action->setCurrentIndex(1);  // a bill added to the duplicate
+  box("txtControl")->setText("000960");
+  box("txtName")->setText("NEW OWNER");
+  box("txtReason")->setText("NEW HOUSE");
+  box("txtAssLand")->setText("10000");
+  {
+    ForeignLock lock(district.path());
+    prompts.clear();
+    QTest::mouseClick(w->findChild<QPushButton*>("cmdAccept"), Qt::LeftButton);
+    EXPECT_EQ(prompts.texts().join(" | ").toStdString(),
+              InUse("The adjustment could not be posted.").toStdString());
+  }
+  QTest::mouseClick(w->findChild<QPushButton*>("cmdClearScreen"), Qt::LeftButton);
+  action->setCurrentIndex(0);
+  prompts.clear();
+  QLineEdit* bill = box("txtBillNo");
+  bill->setFocus();
+  bill->setText("1");
+  QTest::keyClick(bill, Qt::Key_Tab);
+  EXPECT_EQ(box("txtName")->text(), "ANDERSON JOHN R & MARY L");
+}

@@ -103,6 +103,7 @@ frmREQueryReceipts::frmREQueryReceipts() {
   connect(txtMap4_, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (!busy_ && t.size() == 3) txtMap5_->setFocus();
   });
+  OnCommandFailed(this, [this] { busy_ = false; });  // a failed search or page leaves the boxes moving on
   connect(cmdSearch_, &QPushButton::clicked, this,
           Guarded(this, ShowAction("The search could not be made."), &frmREQueryReceipts::cmdSearch_Click));
   connect(cmdForward_, &QPushButton::clicked, this,

@@ -98,6 +98,7 @@ frmREQueryTC::frmREQueryTC() {
   connect(search_.txtMap4, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (!busy_ && t.size() == 3) search_.txtMap5->setFocus();
   });
+  OnCommandFailed(this, [this] { busy_ = false; });  // a failed search or page leaves the boxes moving on
   connect(cmdSearch_, &QPushButton::clicked, this,
           Guarded(this, ShowAction("The search could not be made."), &frmREQueryTC::cmdSearch_Click));
   connect(forward, &QPushButton::clicked, this,

@@ -5,6 +5,7 @@
 
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 namespace {
 PaymentInfoBuilder& builder() {
@@ -21,8 +22,10 @@ QString BillPaymentInfo(Db& db, const Row& bill, const Row& twpboro) {
 
 void RequeryOpenTaxpayerInquiry() {
   if (!gQueryTCOpen) return;
+  // The posting that asks has already been made: a failure here is the inquiry's own.
   if (QWidget* w = ExistingTaskWindow(QStringLiteral("frmREQueryTC")))
-    QMetaObject::invokeMethod(w, "Query_ReQuery", Qt::DirectConnection);
+    RunGuarded(w, ShowAction(QStringLiteral("The taxpayer list could not be brought up to date.")),
+               [w] { QMetaObject::invokeMethod(w, "Query_ReQuery", Qt::DirectConnection); });
 }
 
 bool ShowPaidRefundWindow() {

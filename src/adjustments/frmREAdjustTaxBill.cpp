@@ -15,6 +15,7 @@
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREAdjustTaxBill)
 
@@ -172,31 +173,44 @@ void frmREAdjustTaxBill::BuildControls() {
   cmdClearScreen = Button(this, "cmdClearScreen", "Clea&r Screen", 5160, 8310, 1500, 400);
   cmdExit = Button(this, "cmdExit", "E&xit", 6840, 8310, 1500, 400);
 
-  // Events.
-  connect(cboAction, &QComboBox::currentIndexChanged, this, &frmREAdjustTaxBill::cboAction_Click);
-  connect(txtBillNo, &QLineEdit::textChanged, this, &frmREAdjustTaxBill::txtBillNo_Change);
-  Form::OnLostFocus(txtBillNo, [this] { txtBillNo_LostFocus(); });
+  // Events. A command that fails part way leaves the look-ups and checks on.
+  OnCommandFailed(this, [this] { EndAccept(); });
+  connect(cboAction, &QComboBox::currentIndexChanged, this,
+          Guarded(this, ShowAction("The adjustment could not be prepared."), &frmREAdjustTaxBill::cboAction_Click));
+  connect(txtBillNo, &QLineEdit::textChanged, this,
+          Guarded(this, ShowAction("The bill could not be looked up."), &frmREAdjustTaxBill::txtBillNo_Change));
+  Form::OnLostFocus(txtBillNo, Guarded(this, ShowAction("The bill could not be looked up."), [this] { txtBillNo_LostFocus(); }));
   // Typed letters of the bill, control and state boxes arrive in capitals.
   for (QLineEdit* box : {txtBillNo, txtControl, cboState->lineEdit()}) Form::UpperCaseInput(box);
-  connect(chkCounty, &QCheckBox::toggled, this, &frmREAdjustTaxBill::chkCounty_Click);
-  connect(chkTwp, &QCheckBox::toggled, this, &frmREAdjustTaxBill::chkTwp_Click);
-  connect(chkSchool, &QCheckBox::toggled, this, &frmREAdjustTaxBill::chkSchool_Click);
-  connect(chkHFFlag, &QCheckBox::toggled, this, &frmREAdjustTaxBill::chkHFFlag_Click);
+  connect(chkCounty, &QCheckBox::toggled, this,
+          Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkCounty_Click));
+  connect(chkTwp, &QCheckBox::toggled, this,
+          Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkTwp_Click));
+  connect(chkSchool, &QCheckBox::toggled, this,
+          Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkSchool_Click));
+  connect(chkHFFlag, &QCheckBox::toggled, this,
+          Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkHFFlag_Click));
   Form::OnLostFocus(txtAssLand, [this] { AssessmentBox_LostFocus(txtAssLand, "Assessed land must be numeric"); });
   Form::OnLostFocus(txtAssImpr, [this] { AssessmentBox_LostFocus(txtAssImpr, "Assessed improvements must be numeric"); });
   Form::OnLostFocus(txtHSExclusion, [this] { AssessmentBox_LostFocus(txtHSExclusion, "Homestead Exclusion must be numeric"); });
   Form::OnLostFocus(txtFSExclusion, [this] { AssessmentBox_LostFocus(txtFSExclusion, "Farmstead Exclusion must be numeric"); });
   for (QLineEdit* box : faceBox) Form::OnLostFocus(box, [this, box] { FaceBox_LostFocus(box); });
   for (int i = 0; i < 3; ++i) connect(txtPayment[size_t(i)], &QLineEdit::textChanged, this, [this, i] { PaymentBox_Change(i); });
-  connect(cmdCalculate, &QPushButton::clicked, this, &frmREAdjustTaxBill::cmdCalculate_Click);
-  connect(cmdAccept, &QPushButton::clicked, this, &frmREAdjustTaxBill::cmdAccept_Click);
-  connect(cmdPaymentInfo, &QPushButton::clicked, this, &frmREAdjustTaxBill::cmdPaymentInfo_Click);
-  connect(cmdPrintScreen, &QPushButton::clicked, this, &frmREAdjustTaxBill::cmdPrintScreen_Click);
-  connect(cmdQuery, &QPushButton::clicked, this, &frmREAdjustTaxBill::cmdQuery_Click);
-  connect(cmdClearScreen, &QPushButton::clicked, this, [this] {
+  connect(cmdCalculate, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::cmdCalculate_Click));
+  connect(cmdAccept, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The adjustment could not be posted."), &frmREAdjustTaxBill::cmdAccept_Click));
+  connect(cmdPaymentInfo, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The payment information could not be shown."), &frmREAdjustTaxBill::cmdPaymentInfo_Click));
+  connect(cmdPrintScreen, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The screen"), &frmREAdjustTaxBill::cmdPrintScreen_Click));
+  connect(cmdQuery, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The query window could not be opened."), &frmREAdjustTaxBill::cmdQuery_Click));
+  connect(cmdClearScreen, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The screen could not be cleared."), [this] {
     SuppressLookUp = true;
     cmdClearScreen_Click();
-  });
+  }));
   connect(cmdExit, &QPushButton::clicked, this, &frmREAdjustTaxBill::cmdExit_Click);
 }
 
@@ -595,7 +609,7 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus() {
   try {
     found = ReadBillHistory(gConnection, txtBillNo->text());
   } catch (const DbError& e) {
-    ReportDbError(e, kTitle);  // nothing shown or written; the number stays for another try
+    ReportFailure(this, ShowAction(QStringLiteral("The bill could not be looked up.")), e);  // the number stays for another try
     return;
   }
   if (found.status == BillLookUpStatus::NotOnFile) {
@@ -918,8 +932,8 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
     else
       PostAdjustment(gConnection, entry, NextAdjNo, today);
   } catch (const DbError& error) {
-    return Refuse(QStringLiteral("The adjustment was not recorded: ") + error.message(), kTitle,
-                  MsgIcon::Critical, nullptr);
+    ReportFailure(this, ChangeAction(QStringLiteral("The adjustment could not be posted.")), error);
+    return EndAccept();
   }
 
   // A refund handed on belongs to this posting's bill only.

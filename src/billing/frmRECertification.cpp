@@ -18,6 +18,7 @@
 #include "shell/PrinterChoice.h"
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmRECertification)
 
@@ -144,12 +145,16 @@ void frmRECertification::BuildControls() {
   cmdCancel = Button(this, "cmdCancel", "Cancel / Exit", 7730, 5850, 1800, 400);
 
   Form::UpperCaseInput(txtBillNo);
-  connect(txtBillNo, &QLineEdit::textChanged, this, &frmRECertification::txtBillNo_Change);
-  Form::OnLostFocus(txtBillNo, [this] { txtBillNo_LostFocus(); });
-  connect(cmdQuery, &QPushButton::clicked, this, &frmRECertification::cmdQuery_Click);
+  connect(txtBillNo, &QLineEdit::textChanged, this,
+          Guarded(this, ShowAction("The bill could not be looked up."), &frmRECertification::txtBillNo_Change));
+  Form::OnLostFocus(txtBillNo, Guarded(this, ShowAction("The bill could not be looked up."), [this] { txtBillNo_LostFocus(); }));
+  connect(cmdQuery, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The query window could not be opened."), &frmRECertification::cmdQuery_Click));
   connect(cmdClearScreen, &QPushButton::clicked, this, &frmRECertification::cmdClearScreen_Click);
-  connect(cmdAddEdit, &QPushButton::clicked, this, &frmRECertification::cmdAddEdit_Click);
-  connect(cmdPrint, &QPushButton::clicked, this, &frmRECertification::cmdPrint_Click);
+  connect(cmdAddEdit, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The certification company could not be shown."), &frmRECertification::cmdAddEdit_Click));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The certification"), &frmRECertification::cmdPrint_Click));
   connect(cmdCancel, &QPushButton::clicked, this, &frmRECertification::cmdCancel_Click);
 }
 

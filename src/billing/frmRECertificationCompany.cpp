@@ -9,6 +9,7 @@
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmRECertificationCompany)
 
@@ -35,14 +36,15 @@ frmRECertificationCompany::frmRECertificationCompany(QWidget* parent) : QWidget(
   txtEmail = box("txtEmail", "E-Mail:", 8, 3350);
   cmdAccept = Button(this, "cmdAccept", "Accept", 600, row(9) + 60, 1500, 400);
   cmdCancel = Button(this, "cmdCancel", "Cancel", 2500, row(9) + 60, 1500, 400);
-  connect(cmdAccept, &QPushButton::clicked, this, &frmRECertificationCompany::cmdAccept_Click);
+  connect(cmdAccept, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The certification company could not be saved."), &frmRECertificationCompany::cmdAccept_Click));
   connect(cmdCancel, &QPushButton::clicked, this, &frmRECertificationCompany::cmdCancel_Click);
 }
 
 void frmRECertificationCompany::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   Form::CenterOnMain(this, 390);
-  Form_Activate();
+  RunGuarded(this, ShowAction("The certification company could not be looked up."), [this] { Form_Activate(); });
 }
 
 void frmRECertificationCompany::Form_Activate() {
@@ -65,15 +67,9 @@ void frmRECertificationCompany::cmdAccept_Click() {
     txtName->setFocus();
     return;
   }
-  try {
-    SaveCompany(gConnection, {txtName->text(), txtAddr1->text(), txtAddr2->text(), txtCity->text(),
-                              cboState->currentText(), txtZipCode->text(), txtPhone->text(), txtFax->text(),
-                              txtEmail->text()});
-  } catch (const DbError& error) {
-    MsgBox(QStringLiteral("The company was not saved: ") + error.message(), MsgButtons::Ok, MsgIcon::Critical,
-           QStringLiteral("Add/Edit Company"));
-    return;
-  }
+  SaveCompany(gConnection, {txtName->text(), txtAddr1->text(), txtAddr2->text(), txtCity->text(),
+                            cboState->currentText(), txtZipCode->text(), txtPhone->text(), txtFax->text(),
+                            txtEmail->text()});
   close();
 }
 

@@ -16,6 +16,7 @@
 #include "shell/PrinterChoice.h"
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 namespace {
 
@@ -74,10 +75,12 @@ frmREPrintSecondNotices::frmREPrintSecondNotices(NoticeKind kind, QWidget* paren
   setTabOrder(txtSControl, txtNumberOfMailers);
   setTabOrder(txtNumberOfMailers, cmdOK);
   setTabOrder(cmdOK, cmdCancel);
-  connect(cmdOK, &QPushButton::clicked, this, &frmREPrintSecondNotices::cmdOK_Click);
+  connect(cmdOK, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The second notices"), &frmREPrintSecondNotices::cmdOK_Click));
   connect(cmdCancel, &QPushButton::clicked, this, &frmREPrintSecondNotices::cmdCancel_Click);
   for (QLineEdit* box : {txtMailDate, txtSControl, txtNumberOfMailers})
-    connect(box, &QLineEdit::returnPressed, this, &frmREPrintSecondNotices::cmdOK_Click);
+    connect(box, &QLineEdit::returnPressed, this,
+            Guarded(this, PrintAction("The second notices"), &frmREPrintSecondNotices::cmdOK_Click));
   OnTaskWindowActivated(this, [this] { Form_Activate(); });
 }
 
@@ -134,13 +137,7 @@ void frmREPrintSecondNotices::cmdOK_Click() {
   progress.show();
 
   Db& db = gConnection;
-  try {
-    NormaliseNoticeFlags(db, kind_);
-  } catch (const DbError& error) {
-    MsgBox(QStringLiteral("The pay flags could not be prepared: ") + error.message(), MsgButtons::Ok, MsgIcon::Critical,
-           kRunTitle);
-    return;
-  }
+  NormaliseNoticeFlags(db, kind_);
   if (!ChoosePrinter(db, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) return;
 
   // Every letter is gathered and checked before the print job opens.

@@ -17,6 +17,7 @@
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREPrintTaxBillsCT)
 REGISTER_TASK_WINDOW(frmREPrintTaxBillsSC)
@@ -61,7 +62,8 @@ void frmREPrintTaxBills::BuildControls() {
   txtYear->setText(Clock::today().toString(QStringLiteral("yyyy")));
   txtLeftMargin->setText(QStringLiteral("0"));
   txtTopMargin->setText(QStringLiteral("0"));
-  connect(cmdOK, &QPushButton::clicked, this, &frmREPrintTaxBills::cmdOK_Click);
+  connect(cmdOK, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The tax bill"), &frmREPrintTaxBills::cmdOK_Click));
   connect(cmdCancel, &QPushButton::clicked, this, &frmREPrintTaxBills::cmdCancel_Click);
 }
 
@@ -150,7 +152,8 @@ frmREPrintTaxBillsCT::frmREPrintTaxBillsCT(QWidget* parent) : frmREPrintTaxBills
   setWindowTitle(QStringLiteral("Print Real Estate Tax Bills"));
   SetTabOrder({chkPrintAddress, txtTopMargin, txtYear, txtLeftMargin, txtBillNo, cmdOK, cmdCancel, txtMap, txtControl,
                txtName});
-  connect(txtBillNo, &QLineEdit::textChanged, this, &frmREPrintTaxBillsCT::txtBillNo_Change);
+  connect(txtBillNo, &QLineEdit::textChanged, this,
+          Guarded(this, ShowAction("The bill could not be looked up."), &frmREPrintTaxBillsCT::txtBillNo_Change));
   Form_Load();
 }
 
@@ -194,7 +197,8 @@ frmREPrintTaxBillsSC::frmREPrintTaxBillsSC(QWidget* parent) : frmREPrintTaxBills
   SetTabOrder({txtYear, txtBillNo, txtLeftMargin, txtTopMargin, cmdOK, cmdCancel, txtControl, txtMap, txtName,
                chkPrintAddress});
   loading_ = true;
-  connect(txtYear, &QLineEdit::textChanged, this, &frmREPrintTaxBillsSC::txtYear_Change);
+  connect(txtYear, &QLineEdit::textChanged, this,
+          Guarded(this, ShowAction("The bill could not be looked up."), &frmREPrintTaxBillsSC::txtYear_Change));
   txtYear->setText(Clock::today().toString(QStringLiteral("yyyy")));
   loading_ = false;
 }

@@ -9,6 +9,7 @@
 #include "shell/PrinterChoice.h"
 #include "shell/WindowSupport.h"
 #include "shell/frmPrintPreview.h"
+#include "shell/CommandGuard.h"
 
 namespace {
 const QString kReportTitle = QStringLiteral("Print Distribution Report");
@@ -41,8 +42,10 @@ DistributionReportWindow::DistributionReportWindow(Body body, const QString& cap
   label("lblName", "Name:", 360, 2760, 495);
   txtName = progress_.box("txtName", 960, 2760, 3255, 30);
 
-  connect(cmdPrintPreview, &QPushButton::clicked, this, &DistributionReportWindow::cmdPrintPreview_Click);
-  connect(cmdPrint, &QPushButton::clicked, this, &DistributionReportWindow::cmdPrint_Click);
+  connect(cmdPrintPreview, &QPushButton::clicked, this,
+          Guarded(this, PreviewAction("The distribution report"), &DistributionReportWindow::cmdPrintPreview_Click));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The distribution report"), &DistributionReportWindow::cmdPrint_Click));
   connect(cmdExit, &QPushButton::clicked, this, &DistributionReportWindow::cmdExit_Click);
   WindowSupport::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
   setTabOrder(txtPrintDisbNum, cmdPrintPreview);
@@ -66,10 +69,6 @@ std::optional<DistributionReportData> DistributionReportWindow::readReport(int n
     return ReadDistributionReport(gConnection, body_, number);
   } catch (const ReportDataError& e) {
     MsgBox(e.message(), MsgButtons::Ok, MsgIcon::Exclamation, kReportTitle);
-  } catch (const DbError& e) {
-    MsgBox(QStringLiteral("The distribution could not be read from the database, so nothing was printed.\n\n") +
-               e.message(),
-           MsgButtons::Ok, MsgIcon::Critical, kReportTitle);
   }
   return std::nullopt;
 }

@@ -13,6 +13,7 @@
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
 #include "shell/WindowSupport.h"
+#include "shell/CommandGuard.h"
 
 QString DistributionMailbox() {
   const QString configured = qEnvironmentVariable("TAXCOLL_DISTRIBUTION_MAILTO").trimmed();
@@ -98,7 +99,8 @@ TransferDistributionWindow::TransferDistributionWindow(const Texts& texts) : tex
   }
   auto* button = Form::Button(this, QStringLiteral("cmdTransfer"), texts.button, texts.buttonLeft, 4320,
                               texts.buttonWidth, 390);
-  connect(button, &QPushButton::clicked, this, &TransferDistributionWindow::cmdTransfer_Click);
+  connect(button, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The distribution file could not be transferred."), &TransferDistributionWindow::cmdTransfer_Click));
   WindowSupport::SetDefaultAndCancel(this, button, nullptr);
   setTabOrder(bodies_[2].number, button);
 

@@ -10,6 +10,7 @@
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
 #include "shell/WindowSupport.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREDistributeReceipts)
 
@@ -67,7 +68,8 @@ frmREDistributeReceipts::frmREDistributeReceipts() {
       previous = w;
     }
 
-  connect(cmdDistribute_, &QPushButton::clicked, this, &frmREDistributeReceipts::cmdDistribute_Click);
+  connect(cmdDistribute_, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The receipts could not be distributed."), &frmREDistributeReceipts::cmdDistribute_Click));
   connect(cmdCancel_, &QPushButton::clicked, this, &frmREDistributeReceipts::cmdCancel_Click);
   WindowSupport::SetDefaultAndCancel(this, cmdDistribute_, cmdCancel_);
 
@@ -224,10 +226,12 @@ void frmREDistributeReceipts::cmdDistribute_Click() {
     } catch (const DbError& e) {
       // The failed body was rolled back whole; the bodies before it stay
       // distributed and are shown as they now stand.
-      MsgBox(QStringLiteral("The %1 distribution could not be completed and nothing of it was written. "
-                            "Distributions completed before it are kept.\n\n%2")
-                 .arg(BodyWord(b.body), e.message()),
-             MsgButtons::Ok, MsgIcon::Critical, kTitle);
+      ReportFailure(this,
+                    {QStringLiteral("The %1 distribution could not be completed; distributions completed before it "
+                                    "are kept.")
+                         .arg(BodyWord(b.body)),
+                     QStringLiteral("Nothing of it was written.")},
+                    e);
       skipDateChange_ = true;
       for (BodyBoxes& done : bodies_) {
         if (done.body == b.body) break;

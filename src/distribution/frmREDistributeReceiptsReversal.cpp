@@ -7,6 +7,7 @@
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
 #include "shell/WindowSupport.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREDistributeReceiptsReversal)
 
@@ -100,7 +101,8 @@ frmREDistributeReceiptsReversal::frmREDistributeReceiptsReversal() {
 
   auto* reverse = Form::Button(this, QStringLiteral("cmdDistribute"), QStringLiteral("&Reverse"), 2760, 4560, 1140, 390);
   auto* cancel = Form::Button(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), 4440, 4560, 1140, 390);
-  connect(reverse, &QPushButton::clicked, this, &frmREDistributeReceiptsReversal::cmdDistribute_Click);
+  connect(reverse, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The distribution could not be reversed."), &frmREDistributeReceiptsReversal::cmdDistribute_Click));
   connect(cancel, &QPushButton::clicked, this, &frmREDistributeReceiptsReversal::cmdCancel_Click);
   WindowSupport::SetDefaultAndCancel(this, reverse, cancel);
 }
@@ -135,10 +137,12 @@ void frmREDistributeReceiptsReversal::cmdDistribute_Click() {
       ReverseDistribution(gConnection, b.body, b.previousNumber->text().trimmed().toInt());
     } catch (const DbError& e) {
       // That body was left as it was; the bodies reversed before it stay reversed.
-      MsgBox(QStringLiteral("The last %1 Distribution could not be reversed and has been left as it was. "
-                            "Reversals completed before it are kept.\n\n%2")
-                 .arg(BodyWord(b.body), e.message()),
-             MsgButtons::Ok, MsgIcon::Critical, kTitle);
+      ReportFailure(this,
+                    {QStringLiteral("The last %1 Distribution could not be reversed; reversals completed before it "
+                                    "are kept.")
+                         .arg(BodyWord(b.body)),
+                     QStringLiteral("It has been left as it was.")},
+                    e);
       WindowSupport::Close(this);
       return;
     }

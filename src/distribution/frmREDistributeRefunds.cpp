@@ -10,6 +10,7 @@
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "shell/WindowSupport.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREDistributeRefunds)
 
@@ -89,7 +90,8 @@ frmREDistributeRefunds::frmREDistributeRefunds() {
                                   6600, 1920, 2055, 735);
   auto* cancel = Form::Button(frame, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), 7080, 2880, 1140, 390);
   DistributionWindow::BoldCaption(frame);
-  connect(distribute, &QPushButton::clicked, this, &frmREDistributeRefunds::cmDistributeRefunds_Click);
+  connect(distribute, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The refunds could not be distributed."), &frmREDistributeRefunds::cmDistributeRefunds_Click));
   connect(cancel, &QPushButton::clicked, this, &frmREDistributeRefunds::cmdCancel_Click);
   WindowSupport::SetDefaultAndCancel(this, nullptr, cancel);
 
@@ -145,9 +147,10 @@ void frmREDistributeRefunds::cmDistributeRefunds_Click() {
       }
     }
   } catch (const DbError& e) {
-    MsgBox(QStringLiteral("The refund could not be distributed. Refunds distributed before it are kept.\n\n") +
-               e.message(),
-           MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    ReportFailure(this,
+                  {QStringLiteral("The refund could not be distributed; refunds distributed before it are kept."),
+                   QStringLiteral("Nothing of it was written.")},
+                  e);
     WindowSupport::Close(this);
     return;
   }

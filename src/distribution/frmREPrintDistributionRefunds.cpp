@@ -11,6 +11,7 @@
 #include "shell/TaskWindows.h"
 #include "shell/WindowSupport.h"
 #include "shell/frmPrintPreview.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREPrintDistributionRefunds)
 
@@ -24,10 +25,6 @@ std::optional<RefundReportData> ReadRefunds(const QString& typed) {
     return ReadRefundReport(gConnection, typed);
   } catch (const ReportDataError& e) {
     MsgBox(e.message(), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
-  } catch (const DbError& e) {
-    MsgBox(QStringLiteral("The refunds could not be read from the database, so nothing was printed.\n\n") +
-               e.message(),
-           MsgButtons::Ok, MsgIcon::Critical, kTitle);
   }
   return std::nullopt;
 }
@@ -74,8 +71,10 @@ frmREPrintDistributionRefunds::frmREPrintDistributionRefunds() {
   label("lblName", "Name:", 240, 2760, 495, Qt::AlignRight);
   txtName = box("txtName", 840, 2760, 3255, 30, "Enter Name");
 
-  connect(cmdPrintPreview, &QPushButton::clicked, this, &frmREPrintDistributionRefunds::cmdPrintPreview_Click);
-  connect(cmdPrint, &QPushButton::clicked, this, &frmREPrintDistributionRefunds::cmdPrint_Click);
+  connect(cmdPrintPreview, &QPushButton::clicked, this,
+          Guarded(this, PreviewAction("The distributed refunds report"), &frmREPrintDistributionRefunds::cmdPrintPreview_Click));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The distributed refunds report"), &frmREPrintDistributionRefunds::cmdPrint_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintDistributionRefunds::cmdExit_Click);
   WindowSupport::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
 }

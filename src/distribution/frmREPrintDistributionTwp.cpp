@@ -10,6 +10,7 @@
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
 #include "shell/WindowSupport.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREPrintDistributionTwp)
 
@@ -37,7 +38,8 @@ frmREPrintDistributionTwp::frmREPrintDistributionTwp()
   progress_.add(Form::Label(this, QStringLiteral("lblName"), QStringLiteral("Name:"), 360, 2760, 495, 255));
   txtName = box(Form::TextBox(this, QStringLiteral("txtName"), 960, 2760, 3255, 285, 30));
 
-  connect(cmdPrint, &QPushButton::clicked, this, &frmREPrintDistributionTwp::cmdPrint_Click);
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The distribution report"), &frmREPrintDistributionTwp::cmdPrint_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintDistributionTwp::cmdExit_Click);
   WindowSupport::SetDefaultAndCancel(this, cmdPrint, cmdExit);
 }
@@ -57,11 +59,6 @@ void frmREPrintDistributionTwp::cmdPrint_Click() {
     data = ReadTwpDistributionReport(gConnection, check.number);
   } catch (const ReportDataError& e) {
     MsgBox(e.message(), MsgButtons::Ok, MsgIcon::Exclamation, kReportTitle);
-    return;
-  } catch (const DbError& e) {
-    MsgBox(QStringLiteral("The distribution could not be read from the database, so nothing was printed.\n\n") +
-               e.message(),
-           MsgButtons::Ok, MsgIcon::Critical, kReportTitle);
     return;
   }
   int copies = 1;

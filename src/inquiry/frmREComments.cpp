@@ -14,6 +14,7 @@
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREComments)
 
@@ -54,18 +55,22 @@ frmREComments::frmREComments() {
   // Pressing a button silences the bill box's handlers until the action ends.
   for (QPushButton* b : {cmdSave_, exit, cmdPrint_, clear})
     connect(b, &QPushButton::pressed, this, [this] { quiet_ = true; });
-  connect(cmdSave_, &QPushButton::clicked, this, &frmREComments::cmdSave_Click);
-  connect(cmdPrint_, &QPushButton::clicked, this, &frmREComments::cmdPrint_Click);
+  connect(cmdSave_, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The comments could not be saved."), &frmREComments::cmdSave_Click));
+  connect(cmdPrint_, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The comments"), &frmREComments::cmdPrint_Click));
   connect(clear, &QPushButton::clicked, this, &frmREComments::cmdClearScreen_Click);
   connect(exit, &QPushButton::clicked, this, &frmREComments::cmdExit_Click);
-  connect(txtBillNo_, &QLineEdit::textChanged, this, &frmREComments::txtBillNo_Change);
-  Form::OnLostFocus(txtBillNo_, [this] { txtBillNo_LostFocus(); });
-  Form::OnLostFocus(txtContact_, [this] { txtContact_LostFocus(); });
-  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
+  connect(txtBillNo_, &QLineEdit::textChanged, this,
+          Guarded(this, ShowAction("The comments could not be looked up."), &frmREComments::txtBillNo_Change));
+  Form::OnLostFocus(txtBillNo_, Guarded(this, ShowAction("The comments could not be looked up."), [this] { txtBillNo_LostFocus(); }));
+  Form::OnLostFocus(txtContact_, Guarded(this, ShowAction("The contact could not be looked up."), [this] { txtContact_LostFocus(); }));
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          Guarded(this, ShowAction("The chosen comment could not be shown."), [this](const QModelIndex& now) {
     if (!list_ || !model_->list() || !now.isValid()) return;
     list_->setPosition(model_->listIndex(now.row()));
     if (auto r = list_->current()) txtComment_->setPlainText(r->text("Comments"));
-  });
+  }));
 
   setBillLoaded(false);
   quiet_ = false;
@@ -111,7 +116,7 @@ void frmREComments::txtBillNo_LostFocus() {
   try {
     bill_ = gConnection.queryOne(QStringLiteral("SELECT * FROM TCMaster WHERE BillNo = ?"), {txtBillNo_->text()});
   } catch (const DbError& e) {
-    ReportDbError(e, QStringLiteral("Enter Account"));  // the number stays for another try
+    ReportFailure(this, ShowAction(QStringLiteral("The comments could not be looked up.")), e);  // the number stays
     return;
   }
   if (!bill_) {

@@ -16,6 +16,7 @@
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREQueryIndividual)
 
@@ -139,7 +140,8 @@ frmREQueryIndividual::frmREQueryIndividual() {
   };
   for (const Bottom& b : bottom) {
     auto* button = Form::Button(this, b.name, b.caption, b.left, 8280, b.width, 375);
-    connect(button, &QPushButton::clicked, this, b.slot);
+    connect(button, &QPushButton::clicked, this,
+            Guarded(this, ShowAction(QStringLiteral("The bill could not be opened in the chosen window.")), b.slot));
     button->setEnabled(false);
     billButtons_.push_back(button);
   }
@@ -158,11 +160,15 @@ frmREQueryIndividual::frmREQueryIndividual() {
   Form::OnLostFocus(search_.txtBillNo, [this] {
     search_.txtBillNo->setText(FormatRightAligned(search_.txtBillNo->text(), "####0"));
   });
-  connect(cmdSearch_, &QPushButton::clicked, this, &frmREQueryIndividual::cmdSearch_Click);
-  connect(cmdForward_, &QPushButton::clicked, this, &frmREQueryIndividual::cmdForward_Click);
-  connect(cmdBackward_, &QPushButton::clicked, this, &frmREQueryIndividual::cmdBackward_Click);
+  connect(cmdSearch_, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The search could not be made."), &frmREQueryIndividual::cmdSearch_Click));
+  connect(cmdForward_, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The next bill could not be shown."), &frmREQueryIndividual::cmdForward_Click));
+  connect(cmdBackward_, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The previous bill could not be shown."), &frmREQueryIndividual::cmdBackward_Click));
   connect(clear, &QPushButton::clicked, this, &frmREQueryIndividual::cmdClearScreen_Click);
-  connect(print, &QPushButton::clicked, this, &frmREQueryIndividual::cmdPrintScreen_Click);
+  connect(print, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The screen"), &frmREQueryIndividual::cmdPrintScreen_Click));
   connect(exit, &QPushButton::clicked, this, &frmREQueryIndividual::cmdExit_Click);
 
   // The office's settings decide which amount rows are shown.

@@ -10,6 +10,7 @@
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREQueryReceipts)
 
@@ -102,20 +103,29 @@ frmREQueryReceipts::frmREQueryReceipts() {
   connect(txtMap4_, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (!busy_ && t.size() == 3) txtMap5_->setFocus();
   });
-  connect(cmdSearch_, &QPushButton::clicked, this, &frmREQueryReceipts::cmdSearch_Click);
-  connect(cmdForward_, &QPushButton::clicked, this, &frmREQueryReceipts::cmdForward_Click);
-  connect(cmdBackward_, &QPushButton::clicked, this, &frmREQueryReceipts::cmdBackward_Click);
+  OnCommandFailed(this, [this] { busy_ = false; });  // a failed search or page leaves the boxes moving on
+  connect(cmdSearch_, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The search could not be made."), &frmREQueryReceipts::cmdSearch_Click));
+  connect(cmdForward_, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The next page could not be shown."), &frmREQueryReceipts::cmdForward_Click));
+  connect(cmdBackward_, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The previous page could not be shown."), &frmREQueryReceipts::cmdBackward_Click));
   connect(clear, &QPushButton::clicked, this, &frmREQueryReceipts::cmdClearScreen_Click);
-  connect(print, &QPushButton::clicked, this, &frmREQueryReceipts::cmdPrintScreen_Click);
-  connect(cmdVoidReceipt_, &QPushButton::clicked, this, &frmREQueryReceipts::cmdVoidReceipt_Click);
-  connect(cmdReprintReceipt_, &QPushButton::clicked, this, &frmREQueryReceipts::cmdReprintReceipt_Click);
-  connect(cmdPaymentInfo_, &QPushButton::clicked, this, &frmREQueryReceipts::cmdPaymentInfo_Click);
+  connect(print, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The screen"), &frmREQueryReceipts::cmdPrintScreen_Click));
+  connect(cmdVoidReceipt_, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The receipt could not be opened for voiding."), &frmREQueryReceipts::cmdVoidReceipt_Click));
+  connect(cmdReprintReceipt_, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The receipt could not be opened for reprinting."), &frmREQueryReceipts::cmdReprintReceipt_Click));
+  connect(cmdPaymentInfo_, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The payment information could not be shown."), &frmREQueryReceipts::cmdPaymentInfo_Click));
   connect(exit, &QPushButton::clicked, this, &frmREQueryReceipts::cmdExit_Click);
-  connect(grid_, &QTableView::doubleClicked, this, &frmREQueryReceipts::cmdPaymentInfo_Click);
+  connect(grid_, &QTableView::doubleClicked, this,
+          Guarded(this, ShowAction("The payment information could not be shown."), &frmREQueryReceipts::cmdPaymentInfo_Click));
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& now) {
+          Guarded(this, ShowAction("The chosen row could not be shown."), [this](const QModelIndex& now) {
             if (list_ && model_->list() && now.isValid()) list_->setPosition(model_->listIndex(now.row()));
-          });
+          }));
 
   fraRecNum_->setEnabled(true);
   for (QGroupBox* f : {fraDate_, fraName_, fraControl_, fraMap_}) f->setEnabled(false);

@@ -8,6 +8,7 @@
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREQueryTC)
 
@@ -66,7 +67,8 @@ frmREQueryTC::frmREQueryTC() {
   };
   for (const Bottom& b : bottom) {
     auto* button = Form::Button(this, b.name, b.caption, b.left, 7560, b.width, 375);
-    connect(button, &QPushButton::clicked, this, b.slot);
+    connect(button, &QPushButton::clicked, this,
+            Guarded(this, ShowAction(QStringLiteral("The bill could not be opened in the chosen window.")), b.slot));
     handOffGroup_.push_back(button);
   }
   auto* lien = Form::Button(this, "cmdLienCert", "&Lien Cert", 10920, 7560, 1215, 375);
@@ -96,18 +98,25 @@ frmREQueryTC::frmREQueryTC() {
   connect(search_.txtMap4, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (!busy_ && t.size() == 3) search_.txtMap5->setFocus();
   });
-  connect(cmdSearch_, &QPushButton::clicked, this, &frmREQueryTC::cmdSearch_Click);
-  connect(forward, &QPushButton::clicked, this, &frmREQueryTC::cmdForward_Click);
-  connect(back, &QPushButton::clicked, this, &frmREQueryTC::cmdBackward_Click);
+  OnCommandFailed(this, [this] { busy_ = false; });  // a failed search or page leaves the boxes moving on
+  connect(cmdSearch_, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The search could not be made."), &frmREQueryTC::cmdSearch_Click));
+  connect(forward, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The next page could not be shown."), &frmREQueryTC::cmdForward_Click));
+  connect(back, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The previous page could not be shown."), &frmREQueryTC::cmdBackward_Click));
   connect(clear, &QPushButton::clicked, this, &frmREQueryTC::cmdClearScreen_Click);
-  connect(print, &QPushButton::clicked, this, &frmREQueryTC::cmdPrintScreen_Click);
+  connect(print, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The screen"), &frmREQueryTC::cmdPrintScreen_Click));
   connect(exit, &QPushButton::clicked, this, &frmREQueryTC::cmdExit_Click);
-  connect(lien, &QPushButton::clicked, this, &frmREQueryTC::cmdLienCert_Click);
-  connect(grid_, &QTableView::doubleClicked, this, &frmREQueryTC::cmdPaymentInfo_Click);
+  connect(lien, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The lien certification could not be opened."), &frmREQueryTC::cmdLienCert_Click));
+  connect(grid_, &QTableView::doubleClicked, this,
+          Guarded(this, ShowAction("The payment information could not be shown."), &frmREQueryTC::cmdPaymentInfo_Click));
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& now) {
+          Guarded(this, ShowAction("The chosen row could not be shown."), [this](const QModelIndex& now) {
             if (list_ && model_->list() && now.isValid()) list_->setPosition(model_->listIndex(now.row()));
-          });
+          }));
 
   search_.fraName->setEnabled(true);
   search_.fraBill->setEnabled(false);

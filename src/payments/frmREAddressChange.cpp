@@ -14,6 +14,7 @@
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREAddressChange)
 
@@ -203,13 +204,18 @@ void frmREAddressChange::buildControls() {
   CapitalsWhenTyped(cboNewState);
   CapitalsWhenTyped(cboNewState->lineEdit());
 
-  connect(optBillNo, &QRadioButton::clicked, this, &frmREAddressChange::optBillNo_Click);
-  connect(optControl, &QRadioButton::clicked, this, &frmREAddressChange::optControl_Click);
+  connect(optBillNo, &QRadioButton::clicked, this,
+          Guarded(this, ShowAction("The bill could not be looked up."), &frmREAddressChange::optBillNo_Click));
+  connect(optControl, &QRadioButton::clicked, this,
+          Guarded(this, ShowAction("The bill could not be looked up."), &frmREAddressChange::optControl_Click));
   connect(cmdClearAddress, &QPushButton::clicked, this, &frmREAddressChange::cmdClearAddress_Click);
-  connect(cmdAccept, &QPushButton::clicked, this, &frmREAddressChange::cmdAccept_Click);
-  connect(cmdQuery, &QPushButton::clicked, this, &frmREAddressChange::cmdQuery_Click);
+  connect(cmdAccept, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The address change could not be posted."), &frmREAddressChange::cmdAccept_Click));
+  connect(cmdQuery, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The query window could not be opened."), &frmREAddressChange::cmdQuery_Click));
   connect(cmdClearScreen, &QPushButton::clicked, this, &frmREAddressChange::cmdClearScreen_Click);
-  connect(cmdPrintScreen, &QPushButton::clicked, this, &frmREAddressChange::cmdPrintScreen_Click);
+  connect(cmdPrintScreen, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The screen"), &frmREAddressChange::cmdPrintScreen_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREAddressChange::cmdExit_Click);
   connect(chkUSPS, &QCheckBox::toggled, this, &frmREAddressChange::chkUSPS_Click);
 
@@ -217,12 +223,12 @@ void frmREAddressChange::buildControls() {
     QWidget* now = QApplication::focusWidget();
     return now && !isAncestorOf(now);
   };
-  OnLostFocus(txtBillNo, [this, focusedAway] {
+  OnLostFocus(txtBillNo, Guarded(this, ShowAction("The bill could not be looked up."), [this, focusedAway] {
     if (!inFieldCheck_ && !focusedAway()) txtBillNo_LostFocus();
-  });
-  OnLostFocus(txtControl, [this, focusedAway] {
+  }));
+  OnLostFocus(txtControl, Guarded(this, ShowAction("The bill could not be looked up."), [this, focusedAway] {
     if (!inFieldCheck_ && !focusedAway()) txtControl_LostFocus();
-  });
+  }));
   OnLostFocus(txtNewName, [this] { checkField(AddressField::Name); });
   OnLostFocus(txtNewCity, [this] { checkField(AddressField::City); });
   OnLostFocus(cboNewState, [this] { checkField(AddressField::State); });
@@ -274,7 +280,7 @@ void frmREAddressChange::lookUp(AddressKey key, QLineEdit* box) {
   try {
     found = LookUpAddressHistory(gConnection, key, box->text(), &history);
   } catch (const DbError& e) {
-    ReportDbError(e, kTitle);  // nothing shown or written; the number stays for another try
+    ReportFailure(this, ShowAction(QStringLiteral("The bill could not be looked up.")), e);  // the number stays for another try
     return;
   }
   if (found == AddressLookUp::NotOnFile) {
@@ -432,8 +438,7 @@ void frmREAddressChange::cmdAccept_Click() {
   try {
     PostAddressChange(gConnection, *master_, nextAddrId_, address, Clock::today());
   } catch (const DbError& e) {
-    MsgBox(QStringLiteral("The address change was not recorded: ") + e.message(), MsgButtons::Ok, MsgIcon::Critical,
-           kTitle);
+    ReportFailure(this, ChangeAction(QStringLiteral("The address change could not be posted.")), e);
     return;
   }
   MsgBox(QStringLiteral("Address Changed."), MsgButtons::Ok, MsgIcon::None, kTitle);

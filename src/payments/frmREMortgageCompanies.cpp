@@ -14,6 +14,7 @@
 #include "shell/PrinterChoice.h"
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREMortgageCompanies)
 
@@ -190,7 +191,9 @@ void frmREMortgageCompanies::showEvent(QShowEvent* e) {
     setProperty(placed, true);
     Form::CenterOnMain(this, 390);
   }
-  if (!running_) QTimer::singleShot(0, this, &frmREMortgageCompanies::ImportMortgageDiskette);
+  if (!running_)
+    QTimer::singleShot(0, this, Guarded(this, ChangeAction("The mortgage company payments could not be imported."),
+                                        &frmREMortgageCompanies::ImportMortgageDiskette));
 }
 
 // ---- Showing a record and its bill ----

@@ -16,6 +16,7 @@
 #include "shell/PrinterChoice.h"
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREReceivePayment)
 
@@ -284,19 +285,27 @@ void frmREReceivePayment::buildControls() {
   setFocusProxy(txtBillNo);
 
   // Events.
-  connect(cmdAccept, &QPushButton::clicked, this, &frmREReceivePayment::cmdAccept_Click);
-  connect(cmdComments, &QPushButton::clicked, this, &frmREReceivePayment::cmdComments_Click);
+  connect(cmdAccept, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The payment could not be posted."), &frmREReceivePayment::cmdAccept_Click));
+  connect(cmdComments, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The comments could not be shown."), &frmREReceivePayment::cmdComments_Click));
   connect(cmdDate, &QPushButton::clicked, this, &frmREReceivePayment::cmdDate_Click);
   connect(cmdExit, &QPushButton::clicked, this, &frmREReceivePayment::cmdExit_Click);
-  connect(cmdClearScreen, &QPushButton::clicked, this, &frmREReceivePayment::cmdClearScreen_Click);
-  connect(cmdPaymentInfo, &QPushButton::clicked, this, &frmREReceivePayment::cmdPaymentInfo_Click);
-  connect(cmdPrevComments, &QPushButton::clicked, this, &frmREReceivePayment::cmdPrevComments_Click);
-  connect(cmdPrevPayor, &QPushButton::clicked, this, &frmREReceivePayment::cmdPrevPayor_Click);
-  connect(cmdPrintScreen, &QPushButton::clicked, this, &frmREReceivePayment::cmdPrintScreen_Click);
-  connect(cmdQuery, &QPushButton::clicked, this, &frmREReceivePayment::cmdQuery_Click);
-  OnLostFocus(txtBillNo, [this] {
+  connect(cmdClearScreen, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The screen could not be cleared."), &frmREReceivePayment::cmdClearScreen_Click));
+  connect(cmdPaymentInfo, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The payment information could not be shown."), &frmREReceivePayment::cmdPaymentInfo_Click));
+  connect(cmdPrevComments, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The previous comments could not be shown."), &frmREReceivePayment::cmdPrevComments_Click));
+  connect(cmdPrevPayor, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The previous payor could not be shown."), &frmREReceivePayment::cmdPrevPayor_Click));
+  connect(cmdPrintScreen, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The screen"), &frmREReceivePayment::cmdPrintScreen_Click));
+  connect(cmdQuery, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The query window could not be opened."), &frmREReceivePayment::cmdQuery_Click));
+  OnLostFocus(txtBillNo, Guarded(this, ShowAction("The bill could not be looked up."), [this] {
     if (!fieldCheckQuiet()) txtBillNo_LostFocus();
-  });
+  }));
   OnLostFocus(txtDate, [this] { txtDate_LostFocus(); });
   OnLostFocus(txtPayor, [this] { txtPayor_LostFocus(); });
   OnLostFocus(txtChecknum, [this] { txtChecknum_LostFocus(); });
@@ -323,9 +332,9 @@ void frmREReceivePayment::buildControls() {
   // Enter in an entry field presses Accept.
   for (QLineEdit* e : {txtDate, txtBillNo, txtPayor, txtPAddr1, txtPAddr2, txtPCity, txtPZipCode, txtPZipCode2,
                        txtChecknum, txtAmount})
-    connect(e, &QLineEdit::returnPressed, this, [this] {
+    connect(e, &QLineEdit::returnPressed, this, Guarded(this, ChangeAction("The payment could not be posted."), [this] {
       if (cmdAccept->isEnabled()) cmdAccept_Click();
-    });
+    }));
   const std::array<std::pair<QCheckBox*, TickBox>, 6> boxes = {{{chkCounty, TickBox::County},
                                                                  {chkTwp, TickBox::Twp},
                                                                  {chkSchool, TickBox::School},
@@ -603,7 +612,7 @@ void frmREReceivePayment::txtBillNo_LostFocus() {
     // Nothing was written; the window is emptied with the number kept, for
     // another try.
     const QString billNo = txtBillNo->text();
-    ReportDbError(e, kTitle);
+    ReportFailure(this, ShowAction(QStringLiteral("The bill could not be looked up.")), e);
     cmdClearScreen_Click();
     txtBillNo->setText(billNo);
     txtBillNo->setEnabled(true);
@@ -941,18 +950,20 @@ void frmREReceivePayment::cmdAccept_Click() {
       return;
     }
   } catch (const DbError& e) {
-    MsgBox(QStringLiteral("The payment could not be written to the database and nothing of it was saved.\n\n") +
-               e.message(),
-           MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    ReportFailure(this, ChangeAction(QStringLiteral("The payment could not be posted.")), e);
     MsgBox(QStringLiteral("Payment NOT received."), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
     return;
   }
 
+  // The payment stands from here on: a receipt that cannot be printed says so
+  // on its own and the posting goes on to its end.
   if (chkPrintReceipt->isChecked()) {
     if (const auto copies = AskReceiptCopies(); copies && *copies > 0) {
       gReceiptCopies = *copies;
-      if (auto receipt = gConnection.queryOne(QStringLiteral("SELECT * FROM TCReceipt WHERE Recnum = ?"), {r.recnum}))
-        PrintReceipt(gConnection, screenParties(), *receipt, settings_->twpboro, gReceiptCopies, false);
+      RunGuarded(this, PrintAction(QStringLiteral("The receipt")), [&] {
+        if (auto receipt = gConnection.queryOne(QStringLiteral("SELECT * FROM TCReceipt WHERE Recnum = ?"), {r.recnum}))
+          PrintReceipt(gConnection, screenParties(), *receipt, settings_->twpboro, gReceiptCopies, false);
+      });
     }
   }
   if (r.refund > Money()) {

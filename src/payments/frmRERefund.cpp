@@ -14,6 +14,7 @@
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmRERefund)
 
@@ -61,8 +62,10 @@ void frmRERefund::BuildControls() {
   cmdDisplayOwnersAddress = Button(frame, "cmdDisplayOwnersAddress", "Display Owner's Address", 2700, 3200, 2800, 450);
   DisplayOnly(txtRefundLeft);
 
-  connect(cmdApplyRefund, &QPushButton::clicked, this, &frmRERefund::cmdApplyRefund_Click);
-  connect(cmdDisplayOwnersAddress, &QPushButton::clicked, this, &frmRERefund::cmdDisplayOwnersAddress_Click);
+  connect(cmdApplyRefund, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The refund could not be posted."), &frmRERefund::cmdApplyRefund_Click));
+  connect(cmdDisplayOwnersAddress, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The owner's address could not be shown."), &frmRERefund::cmdDisplayOwnersAddress_Click));
 }
 
 void frmRERefund::Form_Load() {
@@ -86,8 +89,7 @@ void frmRERefund::cmdApplyRefund_Click() {
     WriteRefund(gConnection, Bill.read(), gRefundRecNum, Payee.read(), Payee.txtDesc1->text(), check.amount, gTaxYear,
                 Clock::today());
   } catch (const DbError& e) {
-    MsgBox(QStringLiteral("The refund could not be written to the database and was not applied.\n\n") + e.message(),
-           MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    ReportFailure(this, ChangeAction(QStringLiteral("The refund could not be posted.")), e);
     return;
   }
   const Money left = AmountLeft() - check.amount;

@@ -13,6 +13,7 @@
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmRERefundPaid)
 
@@ -60,9 +61,12 @@ void frmRERefundPaid::BuildControls() {
   Amounts = BuildAmountLines(amounts, 60, 120, 1300, 1500, 3140, 340);
   DisplayOnly(txtRefund);
 
-  connect(cmdApplyRefund, &QPushButton::clicked, this, &frmRERefundPaid::cmdApplyRefund_Click);
-  connect(cmdDisplayOwnersAddress, &QPushButton::clicked, this, &frmRERefundPaid::cmdDisplayOwnersAddress_Click);
-  connect(cmdDisplayPayorsAddress, &QPushButton::clicked, this, &frmRERefundPaid::cmdDisplayPayorsAddress_Click);
+  connect(cmdApplyRefund, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The refund could not be posted."), &frmRERefundPaid::cmdApplyRefund_Click));
+  connect(cmdDisplayOwnersAddress, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The owner's address could not be shown."), &frmRERefundPaid::cmdDisplayOwnersAddress_Click));
+  connect(cmdDisplayPayorsAddress, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The payor's address could not be shown."), &frmRERefundPaid::cmdDisplayPayorsAddress_Click));
 }
 
 void frmRERefundPaid::Form_Load() {
@@ -96,8 +100,7 @@ void frmRERefundPaid::cmdApplyRefund_Click() {
                     HandOff.refund.amounts, HandOff.refund.payor.dfp.leftJustified(1, ' ', true), gTaxYear,
                     Clock::today());
   } catch (const DbError& e) {
-    MsgBox(QStringLiteral("The refund could not be written to the database and was not applied.\n\n") + e.message(),
-           MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    ReportFailure(this, ChangeAction(QStringLiteral("The refund could not be posted.")), e);
     return;
   }
   MsgBox(QStringLiteral("The refund has been applied."), MsgButtons::Ok, MsgIcon::None, kTitle);

@@ -15,6 +15,7 @@
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREReprintReceipt)
 
@@ -119,11 +120,17 @@ void frmREReprintReceipt::BuildControls() {
   cmdClearScreen = Button(this, "cmdClearScreen", "Clea&r Screen", 6780, 8660, 1900, 450);
   cmdExit = Button(this, "cmdExit", "E&xit", 9000, 8660, 1900, 450);
 
-  connect(txtRecnum, &QLineEdit::textChanged, this, &frmREReprintReceipt::txtRecnum_Change);
-  Form::OnLostFocus(txtRecnum, [this] { txtRecnum_LostFocus(); });
-  connect(cmdQuery, &QPushButton::clicked, this, &frmREReprintReceipt::cmdQuery_Click);
-  connect(cmdPrint, &QPushButton::clicked, this, &frmREReprintReceipt::cmdPrint_Click);
-  connect(cmdPrintScreen, &QPushButton::clicked, this, &frmREReprintReceipt::cmdPrintScreen_Click);
+  // A command that fails part way leaves the look-up on.
+  OnCommandFailed(this, [this] { SuppressLookUp = false; });
+  connect(txtRecnum, &QLineEdit::textChanged, this,
+          Guarded(this, ShowAction("The receipt could not be looked up."), &frmREReprintReceipt::txtRecnum_Change));
+  Form::OnLostFocus(txtRecnum, Guarded(this, ShowAction("The receipt could not be looked up."), [this] { txtRecnum_LostFocus(); }));
+  connect(cmdQuery, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The query window could not be opened."), &frmREReprintReceipt::cmdQuery_Click));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The receipt"), &frmREReprintReceipt::cmdPrint_Click));
+  connect(cmdPrintScreen, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The screen"), &frmREReprintReceipt::cmdPrintScreen_Click));
   connect(cmdClearScreen, &QPushButton::clicked, this, &frmREReprintReceipt::cmdClearScreen_Click);
   connect(cmdExit, &QPushButton::clicked, this, &frmREReprintReceipt::cmdExit_Click);
 }
@@ -183,7 +190,7 @@ void frmREReprintReceipt::txtRecnum_LostFocus() {
   try {
     receipt = db.queryOne(QStringLiteral("SELECT * FROM TCReceipt WHERE Recnum = ?"), {txtRecnum->text()});
   } catch (const DbError& e) {
-    ReportDbError(e, QStringLiteral("Reprint Receipt"));  // the number stays for another try
+    ReportFailure(this, ShowAction(QStringLiteral("The receipt could not be looked up.")), e);  // the number stays for another try
     return;
   }
   if (!receipt) {

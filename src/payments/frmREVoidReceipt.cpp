@@ -13,6 +13,7 @@
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREVoidReceipt)
 
@@ -24,8 +25,10 @@ const QString kAmountMask = QStringLiteral("$###,###,##0.00");
 // Asks an open receipt inquiry to query its list again.
 void RequeryOpenReceiptInquiry() {
   if (!gQueryReceiptsOpen) return;
+  // The void has already been made: a failure here is the inquiry's own.
   if (QWidget* w = ExistingTaskWindow(QStringLiteral("frmREQueryReceipts")))
-    QMetaObject::invokeMethod(w, "Query_ReQuery", Qt::DirectConnection);
+    RunGuarded(w, ShowAction(QStringLiteral("The receipt list could not be brought up to date.")),
+               [w] { QMetaObject::invokeMethod(w, "Query_ReQuery", Qt::DirectConnection); });
 }
 
 }  // namespace
@@ -105,13 +108,19 @@ void frmREVoidReceipt::BuildControls() {
   cmdQuery = Button(this, "cmdQuery", "&Query", 5940, 6195, 1700, 375);
   cmdExit = Button(this, "cmdExit", "E&xit", 7880, 6195, 1700, 375);
 
-  connect(txtRecnum, &QLineEdit::textChanged, this, &frmREVoidReceipt::txtRecnum_Change);
-  Form::OnLostFocus(txtRecnum, [this] { txtRecnum_LostFocus(); });
+  // A command that fails part way leaves the look-up on.
+  OnCommandFailed(this, [this] { SuppressLookUp = false; });
+  connect(txtRecnum, &QLineEdit::textChanged, this,
+          Guarded(this, ShowAction("The receipt could not be looked up."), &frmREVoidReceipt::txtRecnum_Change));
+  Form::OnLostFocus(txtRecnum, Guarded(this, ShowAction("The receipt could not be looked up."), [this] { txtRecnum_LostFocus(); }));
   Form::OnLostFocus(txtVDate, [this] { txtVDate_LostFocus(); });
-  connect(cmdAccept, &QPushButton::clicked, this, &frmREVoidReceipt::cmdAccept_Click);
+  connect(cmdAccept, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The receipt could not be voided."), &frmREVoidReceipt::cmdAccept_Click));
   connect(cmdClearScreen, &QPushButton::clicked, this, &frmREVoidReceipt::cmdClearScreen_Click);
-  connect(cmdPrintScreen, &QPushButton::clicked, this, &frmREVoidReceipt::cmdPrintScreen_Click);
-  connect(cmdQuery, &QPushButton::clicked, this, &frmREVoidReceipt::cmdQuery_Click);
+  connect(cmdPrintScreen, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The screen"), &frmREVoidReceipt::cmdPrintScreen_Click));
+  connect(cmdQuery, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The query window could not be opened."), &frmREVoidReceipt::cmdQuery_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREVoidReceipt::cmdExit_Click);
 }
 
@@ -165,7 +174,7 @@ void frmREVoidReceipt::txtRecnum_LostFocus() {
   try {
     found = LookUpReceiptToVoid(gConnection, txtRecnum->text(), gTaxYear);
   } catch (const DbError& e) {
-    ReportDbError(e, kTitle);  // nothing shown or written; the number stays for another try
+    ReportFailure(this, ShowAction(QStringLiteral("The receipt could not be looked up.")), e);  // the number stays for another try
     return;
   }
   switch (found.status) {
@@ -259,9 +268,7 @@ void frmREVoidReceipt::cmdAccept_Click() {
   try {
     VoidReceipt(gConnection, entry, gTaxYear, Clock::today());
   } catch (const DbError& e) {
-    MsgBox(QStringLiteral("The void could not be written to the database and nothing of it was saved.\n\n") +
-               e.message(),
-           MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    ReportFailure(this, ChangeAction(QStringLiteral("The receipt could not be voided.")), e);
     SuppressLookUp = false;
     return;
   }

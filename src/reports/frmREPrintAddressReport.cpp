@@ -16,6 +16,7 @@
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
 #include "shell/frmPrintPreview.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREPrintAddressReport)
 
@@ -79,8 +80,10 @@ void frmREPrintAddressReport::BuildControls() {
 
   connect(txtStartDate, &QLineEdit::textChanged, this, &frmREPrintAddressReport::txtStartDate_Change);
   connect(txtEndDate, &QLineEdit::textChanged, this, &frmREPrintAddressReport::txtEndDate_Change);
-  connect(cmdPrintPreview, &QPushButton::clicked, this, &frmREPrintAddressReport::cmdPrintPreview_Click);
-  connect(cmdPrint, &QPushButton::clicked, this, &frmREPrintAddressReport::cmdPrint_Click);
+  connect(cmdPrintPreview, &QPushButton::clicked, this,
+          Guarded(this, PreviewAction("The address change report"), &frmREPrintAddressReport::cmdPrintPreview_Click));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The address change report"), &frmREPrintAddressReport::cmdPrint_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintAddressReport::cmdExit_Click);
 }
 

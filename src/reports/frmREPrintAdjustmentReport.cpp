@@ -18,6 +18,7 @@
 #include "shell/WindowSupport.h"
 #include "shell/frmPrintPreview.h"
 #include "utilities/WindowPlacement.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREPrintAdjustmentReport)
 
@@ -106,16 +107,14 @@ frmREPrintAdjustmentReport::frmREPrintAdjustmentReport() {
   connect(txtEndDate, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (text.size() == 10) cmdPrint->setFocus();
   });
-  connect(cmdPrintPreview, &QPushButton::clicked, this, &frmREPrintAdjustmentReport::cmdPrintPreview_Click);
-  connect(cmdPrint, &QPushButton::clicked, this, &frmREPrintAdjustmentReport::cmdPrint_Click);
+  connect(cmdPrintPreview, &QPushButton::clicked, this,
+          Guarded(this, PreviewAction("The adjustment report"), &frmREPrintAdjustmentReport::cmdPrintPreview_Click));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The adjustment report"), &frmREPrintAdjustmentReport::cmdPrint_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintAdjustmentReport::cmdExit_Click);
   WindowSupport::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
 
-  try {
-    names_ = ReadAdjustmentReportNames(gConnection, &missingRow_);
-  } catch (const DbError& e) {
-    missingRow_ = e.message();
-  }
+  names_ = ReadAdjustmentReportNames(gConnection, &missingRow_);  // a file that cannot be read keeps it closed
   // The window opens with the focus in the start date.
   setFocusProxy(txtStartDate);
 }
@@ -137,36 +136,30 @@ std::optional<frmREPrintAdjustmentReport::Run> frmREPrintAdjustmentReport::prepa
     *closeWindow = true;
     return std::nullopt;
   }
-  try {
-    if (!names_ || !(OfficeTwpboro(gConnection))) {
-      if (names_) missingRow_ = QStringLiteral("the office's row of tbl_Twpboro");
-      MsgBox(QStringLiteral("The adjustment report cannot be printed: %1 is not on file.").arg(missingRow_),
-             MsgButtons::Ok, MsgIcon::Critical, kTitle);
-      *closeWindow = true;
-      return std::nullopt;
-    }
-    Run run;
-    run.names = *names_;
-    const Row twpboro = *OfficeTwpboro(gConnection);
-    run.names.mTwpBoroName = FixedLeft(twpboro.text(QStringLiteral("TwpBoro")), 30);
-    run.names.mTwpBoroType = TwpBoroType(twpboro.text(QStringLiteral("BTFlag")));
-    run.names.startText = txtStartDate->text();
-    run.names.endText = txtEndDate->text();
-    run.names.mOrderTitle = OrderTitle(order());
-    run.names.today = Clock::today();
-    run.data = ReadAdjustmentReport(gConnection, range->first, range->second, order());
-    if (run.data.incompleteAddressBill) {
-      MsgBox(QString::fromLatin1(kIncompleteAddressChangeText), MsgButtons::Ok, MsgIcon::Critical,
-             QStringLiteral("Database Integrity Error"));
-      *closeWindow = true;
-      return std::nullopt;
-    }
-    return run;
-  } catch (const DbError& e) {
-    MsgBox(QStringLiteral("The adjustment report could not be read: %1").arg(e.message()), MsgButtons::Ok,
-           MsgIcon::Critical, kTitle);
+  if (!names_ || !(OfficeTwpboro(gConnection))) {
+    if (names_) missingRow_ = QStringLiteral("the office's row of tbl_Twpboro");
+    MsgBox(QStringLiteral("The adjustment report cannot be printed: %1 is not on file.").arg(missingRow_),
+           MsgButtons::Ok, MsgIcon::Critical, kTitle);
+    *closeWindow = true;
     return std::nullopt;
   }
+  Run run;
+  run.names = *names_;
+  const Row twpboro = *OfficeTwpboro(gConnection);
+  run.names.mTwpBoroName = FixedLeft(twpboro.text(QStringLiteral("TwpBoro")), 30);
+  run.names.mTwpBoroType = TwpBoroType(twpboro.text(QStringLiteral("BTFlag")));
+  run.names.startText = txtStartDate->text();
+  run.names.endText = txtEndDate->text();
+  run.names.mOrderTitle = OrderTitle(order());
+  run.names.today = Clock::today();
+  run.data = ReadAdjustmentReport(gConnection, range->first, range->second, order());
+  if (run.data.incompleteAddressBill) {
+    MsgBox(QString::fromLatin1(kIncompleteAddressChangeText), MsgButtons::Ok, MsgIcon::Critical,
+           QStringLiteral("Database Integrity Error"));
+    *closeWindow = true;
+    return std::nullopt;
+  }
+  return run;
 }
 
 void frmREPrintAdjustmentReport::draw(Surface& surface, const Run& run) {

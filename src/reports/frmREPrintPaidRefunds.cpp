@@ -10,6 +10,7 @@
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREPrintPaidRefunds)
 
@@ -50,7 +51,8 @@ void frmREPrintPaidRefunds::BuildControls() {
   txtName = progress.box("txtName", 840, 2760, 3255, 30);
   txtName->setToolTip(QStringLiteral("Enter Name"));
 
-  connect(cmdPrint, &QPushButton::clicked, this, &frmREPrintPaidRefunds::cmdPrint_Click);
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The report of refunds of paid bills"), &frmREPrintPaidRefunds::cmdPrint_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintPaidRefunds::cmdExit_Click);
 }
 

@@ -18,6 +18,7 @@
 #include "shell/PrinterChoice.h"
 #include "shell/frmPrintPreview.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREPrintReceiptReport)
 
@@ -116,8 +117,10 @@ void frmREPrintReceiptReport::BuildControls() {
   connect(optRecNum, &QRadioButton::clicked, this, &frmREPrintReceiptReport::optRecnum_Click);
   connect(txtStartRecNum, &QLineEdit::textChanged, this, &frmREPrintReceiptReport::txtStartRecNum_Change);
   connect(txtEndRecNum, &QLineEdit::textChanged, this, &frmREPrintReceiptReport::txtEndRecNum_Change);
-  connect(cmdPrintPreview, &QPushButton::clicked, this, &frmREPrintReceiptReport::cmdPrintPreview_Click);
-  connect(cmdPrint, &QPushButton::clicked, this, &frmREPrintReceiptReport::cmdPrint_Click);
+  connect(cmdPrintPreview, &QPushButton::clicked, this,
+          Guarded(this, PreviewAction("The receipt report"), &frmREPrintReceiptReport::cmdPrintPreview_Click));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The receipt report"), &frmREPrintReceiptReport::cmdPrint_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintReceiptReport::cmdExit_Click);
 }
 
@@ -205,15 +208,9 @@ std::optional<ReceiptRange> frmREPrintReceiptReport::CheckSelection() {
 std::optional<frmREPrintReceiptReport::Run> frmREPrintReceiptReport::ReadRun(const ReceiptRange& range) {
   // The order follows the menu item chosen last, in the list and in the headings.
   const ReceiptOrder order = ReceiptOrderFromCode(gReceiptReportOrder);
-  try {
-    Run run{ReadReceiptReportHeader(gConnection, range, order, Clock::today()),
-            ReadReceiptReport(gConnection, range, order)};
-    return run;
-  } catch (const DbError& e) {
-    MsgBox(QStringLiteral("The receipts could not be read: ") + e.message(), MsgButtons::Ok, MsgIcon::Critical,
-           kCaption);
-    return std::nullopt;
-  }
+  Run run{ReadReceiptReportHeader(gConnection, range, order, Clock::today()),
+          ReadReceiptReport(gConnection, range, order)};
+  return run;
 }
 
 void frmREPrintReceiptReport::ShowProgress(const ReceiptEntry* e, bool voidedSection, bool force) {

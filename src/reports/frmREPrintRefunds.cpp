@@ -14,6 +14,7 @@
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREPrintRefunds)
 
@@ -66,7 +67,8 @@ void frmREPrintRefunds::BuildControls() {
 
   // The report has no preview: its Pre&view button does nothing.
   connect(cmdClearMonth, &QPushButton::clicked, this, &frmREPrintRefunds::cmdClearMonth_Click);
-  connect(cmdPrint, &QPushButton::clicked, this, &frmREPrintRefunds::cmdPrint_Click);
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The refund report"), &frmREPrintRefunds::cmdPrint_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintRefunds::cmdExit_Click);
 }
 

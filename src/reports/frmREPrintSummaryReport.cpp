@@ -8,6 +8,7 @@
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
 #include "shell/frmPrintPreview.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREPrintSummaryReport)
 
@@ -26,8 +27,10 @@ frmREPrintSummaryReport::frmREPrintSummaryReport() {
   cmdExit_ = Form::Button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), 3240, 1320, 1140, 495);
   setTabOrder(cmdPrintPreview_, cmdPrint_);
   setTabOrder(cmdPrint_, cmdExit_);
-  connect(cmdPrintPreview_, &QPushButton::clicked, this, &frmREPrintSummaryReport::cmdPrintPreview_Click);
-  connect(cmdPrint_, &QPushButton::clicked, this, &frmREPrintSummaryReport::cmdPrint_Click);
+  connect(cmdPrintPreview_, &QPushButton::clicked, this,
+          Guarded(this, PreviewAction("The tax summary report"), &frmREPrintSummaryReport::cmdPrintPreview_Click));
+  connect(cmdPrint_, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The tax summary report"), &frmREPrintSummaryReport::cmdPrint_Click));
   connect(cmdExit_, &QPushButton::clicked, this, &frmREPrintSummaryReport::cmdExit_Click);
   Form::CenterOnMain(this);
 }
@@ -38,8 +41,6 @@ std::optional<BalanceFigures> frmREPrintSummaryReport::readFigures() {
     return ComputeBalanceFigures(gConnection);
   } catch (const BalanceFiguresError& e) {
     reason = e.message();
-  } catch (const DbError& e) {
-    reason = QStringLiteral("The database refused a statement: ") + e.message();
   }
   MsgBox(QStringLiteral("The Tax Summary Report cannot be made. Nothing was printed.\n\n") + reason, MsgButtons::Ok,
          MsgIcon::Critical, kCaption);

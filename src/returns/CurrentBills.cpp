@@ -126,7 +126,7 @@ void WalkBills(Db& db, BillSelection selection, bool withAddresses,
   const QString sql = BillWalkSql(selection, withAddresses);
   QSqlQuery q(db.handle());
   q.setForwardOnly(true);
-  if (!q.exec(sql)) throw DbError(q.lastError().text(), sql);
+  if (!q.exec(sql)) ThrowDbError(q.lastError(), sql);
   while (q.next()) {
     Cursor c(q);
     WalkedBill b;
@@ -161,8 +161,8 @@ void WalkBills(Db& db, BillSelection selection, bool withAddresses,
       BillOwner address = readOwner(c);
       if (hasAddress) b.lastAddress = std::move(address);
     }
-    if (q.lastError().isValid()) throw DbError(q.lastError().text(), sql);
+    if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
     if (!each(b)) return;
   }
-  if (q.lastError().isValid()) throw DbError(q.lastError().text(), sql);
+  if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
 }

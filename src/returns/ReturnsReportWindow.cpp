@@ -76,13 +76,7 @@ std::function<void(const WalkedBill&)> ReturnsReportWindow::progressDisplay() {
 
 std::optional<BillWalkStop> ReturnsReportWindow::runWalk(Surface& s, const DrawReport& draw) {
   progress_.show();
-  std::optional<BillWalkStop> end;
-  try {
-    end = draw(s, ShowDate(Clock::today()));
-  } catch (const DbError& e) {
-    MsgBox(QStringLiteral("The report could not be read from the database: %1").arg(e.message()), MsgButtons::Ok,
-           MsgIcon::Critical, windowTitle());
-  }
+  const std::optional<BillWalkStop> end = draw(s, ShowDate(Clock::today()));
   progress_.finish();
   return end;
 }

@@ -13,11 +13,14 @@
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "shell/WindowSupport.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmRECreateReturnsFile)
 
 namespace {
 const QString kTitle = QStringLiteral("Create Left For Collections File");
+const CommandAction kNotCreated{QStringLiteral("The Left For Collections File could not be created."),
+                                QStringLiteral("No file was written.")};
 }  // namespace
 
 frmRECreateReturnsFile::frmRECreateReturnsFile() {
@@ -44,7 +47,8 @@ frmRECreateReturnsFile::frmRECreateReturnsFile() {
   txtCount = Form::TextBox(this, QStringLiteral("txtCount"), 3600, 3292, 1140, 285);
   txtCount->setText(QStringLiteral("0"));
   txtCount->setEnabled(false);
-  connect(create, &QPushButton::clicked, this, &frmRECreateReturnsFile::cmdCreate_Click);
+  connect(create, &QPushButton::clicked, this,
+          Guarded(this, kNotCreated, &frmRECreateReturnsFile::cmdCreate_Click));
   setTabOrder(optAllTaxes, create);
   optAllTaxes->setFocus();
 }
@@ -73,8 +77,10 @@ void frmRECreateReturnsFile::cmdCreate_Click() {
   try {
     run = CreateReturnsFile(gConnection, type, GetDesktopFolder(), progress);
   } catch (const DbError& e) {
-    run.end = ReturnsFileRun::End::WriteFailed;
-    run.reason = QStringLiteral("The bills could not be read from the database: %1").arg(e.message());
+    // Nothing is written before every bill has been read.
+    ReportFailure(this, kNotCreated, e);
+    WindowSupport::Close(this);
+    return;
   }
   txtCount->repaint();
   using End = ReturnsFileRun::End;

@@ -6,13 +6,16 @@
 #include "returns/LeftForCollectionPages.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREPrintLeftForCollectionReport)
 
 frmREPrintLeftForCollectionReport::frmREPrintLeftForCollectionReport()
     : ReturnsReportWindow(QStringLiteral("Print Left For Collection Report")) {
-  connect(cmdPrintPreview, &QPushButton::clicked, this, &frmREPrintLeftForCollectionReport::cmdPrintPreview_Click);
-  connect(cmdPrint, &QPushButton::clicked, this, &frmREPrintLeftForCollectionReport::cmdPrint_Click);
+  connect(cmdPrintPreview, &QPushButton::clicked, this,
+          Guarded(this, PreviewAction("The left for collection report"), &frmREPrintLeftForCollectionReport::cmdPrintPreview_Click));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The left for collection report"), &frmREPrintLeftForCollectionReport::cmdPrint_Click));
 }
 
 void frmREPrintLeftForCollectionReport::cmdPrint_Click() {

@@ -6,12 +6,15 @@
 #include "returns/ReturnsProofPages.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREPrintReturnsProof)
 
 frmREPrintReturnsProof::frmREPrintReturnsProof() : ReturnsReportWindow(QStringLiteral("Print Returns - Proof")) {
-  connect(cmdPrintPreview, &QPushButton::clicked, this, &frmREPrintReturnsProof::cmdPrintPreview_Click);
-  connect(cmdPrint, &QPushButton::clicked, this, &frmREPrintReturnsProof::cmdPrint_Click);
+  connect(cmdPrintPreview, &QPushButton::clicked, this,
+          Guarded(this, PreviewAction("The returns proof"), &frmREPrintReturnsProof::cmdPrintPreview_Click));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The returns proof"), &frmREPrintReturnsProof::cmdPrint_Click));
 }
 
 void frmREPrintReturnsProof::cmdPrint_Click() {

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QFrame>
 #include <QPushButton>
+#include <tuple>
 #include <QRadioButton>
 
 #include "platform/Prompter.h"
@@ -13,6 +14,7 @@
 #include "shell/PrinterChoice.h"
 #include "shell/WindowSupport.h"
 #include "shell/frmMessage.h"
+#include "shell/CommandGuard.h"
 
 namespace {
 
@@ -41,14 +43,14 @@ MillageWindow::MillageWindow(const SettingsLayout& layout, Shape shape)
 }
 
 void MillageWindow::finishBuilding(const QStringList& tabOrder) {
-  const std::pair<const char*, void (MillageWindow::*)()> commands[] = {
-      {"cmdAccept", &MillageWindow::cmdAccept_Click},
-      {"cmdReset", &MillageWindow::cmdReset_Click},
-      {"cmdClearScreen", &MillageWindow::cmdClearScreen_Click},
-      {"cmdPrintScreen", &MillageWindow::cmdPrintScreen_Click},
-      {"cmdExit", &MillageWindow::cmdExit_Click}};
-  for (const auto& [name, handler] : commands)
-    if (auto* b = Form::Control<QPushButton>(this, name)) connect(b, &QPushButton::clicked, this, handler);
+  const std::tuple<const char*, void (MillageWindow::*)(), CommandAction> commands[] = {
+      {"cmdAccept", &MillageWindow::cmdAccept_Click, ChangeAction(QStringLiteral("The millages could not be saved."))},
+      {"cmdReset", &MillageWindow::cmdReset_Click, ShowAction(QStringLiteral("The stored millages could not be read."))},
+      {"cmdClearScreen", &MillageWindow::cmdClearScreen_Click, ShowAction(QStringLiteral("The screen could not be cleared."))},
+      {"cmdPrintScreen", &MillageWindow::cmdPrintScreen_Click, PrintAction(QStringLiteral("The screen"))},
+      {"cmdExit", &MillageWindow::cmdExit_Click, ShowAction(QStringLiteral("The window could not be closed."))}};
+  for (const auto& [name, handler, action] : commands)
+    if (auto* b = Form::Control<QPushButton>(this, name)) connect(b, &QPushButton::clicked, this, Guarded(this, action, handler));
   for (const auto& c : layout_.calendars)
     if (auto* b = Form::Control<QPushButton>(this, c.button))
       connect(b, &QPushButton::clicked, this, [this, group = c.dateGroup] { FigureDates(group); });
@@ -117,7 +119,7 @@ void MillageWindow::Form_Activate() {
     loaded = LoadSettings(gConnection, layout_);
   } catch (const DbError& e) {
     UnloadWaitMessage();
-    MsgBox(e.message(), MsgButtons::Ok, MsgIcon::Critical, kSaveTitle);
+    ReportFailure(this, ShowAction(QStringLiteral("The stored millages could not be read.")), e);
     return;
   }
   key_ = loaded.key;
@@ -145,7 +147,7 @@ void MillageWindow::cmdAccept_Click() {
     saved = key_ && SaveSettings(gConnection, checked, *key_);
   } catch (const DbError& e) {
     UnloadWaitMessage();
-    MsgBox(layout_.notSavedMessage + "\n\n" + e.message(), MsgButtons::Ok, MsgIcon::Critical, kSaveTitle);
+    ReportFailure(this, {QStringLiteral("The millages could not be saved."), layout_.notSavedMessage}, e);
     return;
   }
   UnloadWaitMessage();

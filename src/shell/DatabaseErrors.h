@@ -10,11 +10,13 @@
 // leaves nothing half-written.
 void ReportDbError(const DbError& error, const QString& title = QString());
 
-// The program's application object: a database error (or an amount too large
-// for 64-bit cents) that escapes an event handler ends that handler with a
-// message, never the program.
+// The program's application object. Every handler catches its own errors at
+// its edge (shell/CommandGuard); this is only the last net: an error that still
+// escapes a handler ends that handler with a message, never the program.
 class TaxCollectorApplication : public QApplication {
  public:
   TaxCollectorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
   bool notify(QObject* receiver, QEvent* event) override;
+  // How many errors have reached the last net since the program started.
+  static int escapedErrors();
 };

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "shell/CommandGuard.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 
@@ -118,7 +119,9 @@ void BuildMainMenu(QMenuBar* bar) {
       action->setSeparator(e.opens == Opens::Separator);
       action->setMenuRole(QAction::NoRole);
       if (e.opens != Opens::Separator && e.opens != Opens::Nothing) {
-        QObject::connect(action, &QAction::triggered, action, [&e] { RunMenuCommand(e); });
+        QObject::connect(action, &QAction::triggered, action, [&e] {
+          RunGuarded(nullptr, OpenWindowAction(QString::fromLatin1(e.window)), [&e] { RunMenuCommand(e); });
+        });
       }
     }
     action->setObjectName(name);

@@ -8,8 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "shell/DatabaseErrors.h"
+#include "shell/CommandGuard.h"
 #include "shell/Form.h"
+#include "shell/MainMenu.h"
 
 namespace {
 
@@ -68,12 +69,7 @@ QWidget* TaskWindowInstance(const QString& name) {
   if (f == registry().factories.end()) return nullptr;
   // A window whose load cannot read the database says so and stays closed.
   QWidget* w = nullptr;
-  try {
-    w = (*f)();
-  } catch (const DbError& e) {
-    ReportDbError(e);
-    return nullptr;
-  }
+  if (!RunGuarded(nullptr, OpenWindowAction(name), [&] { w = (*f)(); })) return nullptr;
   w->setObjectName(name);
   w->setAttribute(Qt::WA_DeleteOnClose);
   Form::FitCaptions(w);
@@ -82,6 +78,29 @@ QWidget* TaskWindowInstance(const QString& name) {
   QObject::connect(w, &QObject::destroyed, qApp, [w] { registry().lastFocus.remove(w); });
   if (registry().host.adopt) registry().host.adopt(w);
   return w;
+}
+
+CommandAction OpenWindowAction(const QString& name) {
+  // The window's menu command names it; a side menu's command is named with
+  // the side menu.
+  const auto entries = MainMenuEntries();
+  auto caption = [&](const char* entry) {
+    for (const MenuEntry& e : entries)
+      if (qstrcmp(e.name, entry) == 0) return QString::fromLatin1(e.caption).remove(QLatin1Char('&')).trimmed();
+    return QString();
+  };
+  auto parentOf = [&](const char* entry) -> const char* {
+    for (const MenuEntry& e : entries)
+      if (qstrcmp(e.name, entry) == 0) return e.parent;
+    return "";
+  };
+  for (const MenuEntry& e : entries) {
+    if (name != QLatin1String(e.window)) continue;
+    QString shown = caption(e.name);
+    if (*parentOf(e.parent)) shown = caption(e.parent) + QStringLiteral(" (") + shown + QLatin1Char(')');
+    return ChangeAction(QStringLiteral("The %1 window could not be opened.").arg(shown));
+  }
+  return ChangeAction(QStringLiteral("The window could not be opened."));
 }
 
 QWidget* ShowTaskWindow(const QString& name, bool focus) {

@@ -24,6 +24,11 @@ template <class T>
 T* TaskWindowAs(const QString& name) {
   return qobject_cast<T*>(TaskWindowInstance(name));
 }
+// What a failed load of the window says: "The Receive Payment window could
+// not be opened." (the name its menu command gives it) and that nothing was
+// changed.
+struct CommandAction;
+CommandAction OpenWindowAction(const QString& name);
 // The instance if one exists now; never creates one.
 QWidget* ExistingTaskWindow(const QString& name);
 

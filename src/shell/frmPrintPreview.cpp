@@ -8,6 +8,7 @@
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmPrintPreview)
 
@@ -72,7 +73,8 @@ frmPrintPreview::frmPrintPreview() {
   picMain->verticalScrollBar()->setObjectName(QStringLiteral("VScroll1"));
   picPreview = new PreviewPage;
   picMain->setWidget(picPreview);
-  connect(cmdPrint, &QPushButton::clicked, this, &frmPrintPreview::cmdPrint_Click);
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The report"), &frmPrintPreview::cmdPrint_Click));
   connect(cmdClose, &QPushButton::clicked, this, &frmPrintPreview::cmdClose_Click);
 }
 
@@ -135,6 +137,13 @@ void frmPrintPreview::cmdClose_Click() {
   picPreview->setSurface(nullptr);
   surface_.reset();
   close();
+}
+
+void CloseUnfinishedPreview(QWidget* report) {
+  auto* preview = qobject_cast<frmPrintPreview*>(ExistingTaskWindow(QStringLiteral("frmPrintPreview")));
+  if (!preview || !report || gPreviewCaller.data() != report || !preview->surface() || preview->surface()->ended())
+    return;
+  preview->cmdClose_Click();
 }
 
 Surface& StartPreview(QWidget* report, double widthFactor) {

@@ -79,3 +79,6 @@ class PreviewPage : public QWidget {
 // A `widthFactor` of 1.4 gives the wide preview some reports draw on: a surface
 // 1.4 page widths wide.
 Surface& StartPreview(QWidget* report, double widthFactor = 1.0);
+// Closes the preview of `report` while its pages are still being drawn (the
+// run that draws them failed); a finished preview stays.
+void CloseUnfinishedPreview(QWidget* report);

@@ -9,6 +9,7 @@
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
 #include "shell/frmMessage.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmSelectPrinter)
 
@@ -49,7 +50,8 @@ frmSelectPrinter::frmSelectPrinter() {
   setTabOrder(cboLetter, cboReceipt);
   setTabOrder(cboReceipt, cmdOK);
   setTabOrder(cmdOK, cmdCancel);
-  connect(cmdOK, &QPushButton::clicked, this, &frmSelectPrinter::cmdOK_Click);
+  connect(cmdOK, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The printers could not be assigned."), &frmSelectPrinter::cmdOK_Click));
   connect(cmdCancel, &QPushButton::clicked, this, &frmSelectPrinter::cmdCancel_Click);
   Form::CenterOnMain(this);
 }
@@ -69,8 +71,7 @@ void frmSelectPrinter::cmdOK_Click() {
       StorePrinterAssignment(gConnection, {cboLetter->currentText(), cboReceipt->currentText()});
     } catch (const DbError& e) {
       // Nothing was changed: the two rows are replaced together or not at all.
-      MsgBox(QStringLiteral("The printers could not be saved.\n\n") + e.message(), MsgButtons::Ok,
-             MsgIcon::Critical, QStringLiteral("Select Printers"));
+      ReportFailure(this, ChangeAction(QStringLiteral("The printers could not be assigned.")), e);
       return;
     }
   }

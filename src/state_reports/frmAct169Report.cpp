@@ -21,6 +21,7 @@
 #include "shell/WindowSupport.h"
 #include "shell/frmPrintPreview.h"
 #include "utilities/WindowPlacement.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmAct169Report)
 
@@ -65,12 +66,15 @@ frmAct169Report::frmAct169Report() {
   cmdPrintPreview =
       Form::Button(this, QStringLiteral("cmdPrintPreview"), QStringLiteral("Pre&view"), 1800, 2760, 1140, 390);
   cmdExit = Form::Button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), 3240, 2760, 1140, 390);
-  connect(cmdPrint, &QPushButton::clicked, this, &frmAct169Report::cmdPrint_Click);
-  connect(cmdPrintPreview, &QPushButton::clicked, this, &frmAct169Report::cmdPrintPreview_Click);
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The Act 169 report"), &frmAct169Report::cmdPrint_Click));
+  connect(cmdPrintPreview, &QPushButton::clicked, this,
+          Guarded(this, PreviewAction("The Act 169 report"), &frmAct169Report::cmdPrintPreview_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmAct169Report::cmdExit_Click);
 
-  // The office: its municipality, its kind and its special taxes.
-  try {
+  // The office: its municipality, its kind and its special taxes. A file that
+  // cannot be read keeps the window closed (its load says why).
+  {
     const auto key = ReadOfficeKey(gConnection);
     const auto twpboro = key ? OfficeTwpboro(gConnection) : std::nullopt;
     if (!key) {
@@ -91,8 +95,6 @@ frmAct169Report::frmAct169Report() {
         heading_.specialTaxDescriptions[i + 1] = FixedLeft(special[i].text(QStringLiteral("Desc1")), 10);
       cboReportType->addItems({QStringLiteral("County"), type, QStringLiteral("School")});
     }
-  } catch (const DbError& e) {
-    missingRow_ = e.message();
   }
   cboMonth->setCurrentIndex(-1);
   cboReportType->setCurrentIndex(-1);
@@ -132,9 +134,6 @@ std::optional<Act169Figures> frmAct169Report::figures(const Act169Period& p) {
     return ComputeAct169Figures(gConnection, p.first, p.last);
   } catch (const Act169FiguresError& e) {
     MsgBox(QString::fromStdString(e.what()), MsgButtons::Ok, MsgIcon::Critical, kTitle);
-  } catch (const DbError& e) {
-    MsgBox(QStringLiteral("The figures of the month could not be read: %1").arg(e.message()), MsgButtons::Ok,
-           MsgIcon::Critical, kTitle);
   }
   return std::nullopt;
 }

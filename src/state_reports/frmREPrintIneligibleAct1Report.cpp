@@ -14,6 +14,7 @@
 #include "shell/TaskWindows.h"
 #include "shell/frmPrintPreview.h"
 #include "state_reports/LatePayerPages.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREPrintIneligibleAct1Report)
 
@@ -47,8 +48,10 @@ frmREPrintIneligibleAct1Report::frmREPrintIneligibleAct1Report(QWidget* parent) 
   progress.label("lblName", "Name:", 240, 2520, 495);
   txtName = progress.box("txtName", 840, 2520, 3255, 0);
 
-  connect(cmdPrintPreview, &QPushButton::clicked, this, &frmREPrintIneligibleAct1Report::cmdPrintPreview_Click);
-  connect(cmdPrint, &QPushButton::clicked, this, &frmREPrintIneligibleAct1Report::cmdPrint_Click);
+  connect(cmdPrintPreview, &QPushButton::clicked, this,
+          Guarded(this, PreviewAction("The ineligible Act 1 report"), &frmREPrintIneligibleAct1Report::cmdPrintPreview_Click));
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, PrintAction("The ineligible Act 1 report"), &frmREPrintIneligibleAct1Report::cmdPrint_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintIneligibleAct1Report::cmdExit_Click);
 }
 
@@ -60,12 +63,7 @@ void frmREPrintIneligibleAct1Report::showEvent(QShowEvent* event) {
 }
 
 std::optional<LatePayerSettings> frmREPrintIneligibleAct1Report::Settings() {
-  LatePayerSettings settings;
-  try {
-    settings = ReadLatePayerSettings(gConnection);
-  } catch (const DbError& e) {
-    settings.problem = QStringLiteral("the office's settings could not be read (%1)").arg(e.message());
-  }
+  const LatePayerSettings settings = ReadLatePayerSettings(gConnection);
   if (settings.problem.isEmpty()) return settings;
   MsgBox(QStringLiteral("The late payer report cannot be printed: %1.").arg(settings.problem), MsgButtons::Ok,
          MsgIcon::Critical, kCaption);
@@ -82,16 +80,10 @@ void frmREPrintIneligibleAct1Report::ShowProgress(const LatePayerBill& bill) {
 
 std::optional<LatePayerRun> frmREPrintIneligibleAct1Report::Gather(const LatePayerSettings& settings) {
   progress.show();
-  try {
-    LatePayerRun run =
-        GatherLatePayers(gConnection, settings.lastOnTime, [this](const LatePayerBill& b) { ShowProgress(b); });
-    progress.finish();  // the last bill listed (or the one a stop is about) stays shown
-    return run;
-  } catch (const DbError& e) {
-    MsgBox(QStringLiteral("The late payers could not be read from the database: %1").arg(e.message()),
-           MsgButtons::Ok, MsgIcon::Critical, kCaption);
-    return std::nullopt;
-  }
+  LatePayerRun run =
+      GatherLatePayers(gConnection, settings.lastOnTime, [this](const LatePayerBill& b) { ShowProgress(b); });
+  progress.finish();  // the last bill listed (or the one a stop is about) stays shown
+  return run;
 }
 
 void frmREPrintIneligibleAct1Report::Stop(const LatePayerRun& run) {

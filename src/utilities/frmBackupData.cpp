@@ -6,6 +6,7 @@
 #include "platform/Prompter.h"
 #include "shell/TaskWindows.h"
 #include "utilities/BackupRestore.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmBackupData)
 
@@ -17,7 +18,8 @@ frmBackupData::frmBackupData()
                          QStringLiteral("   Copy the Tax Collector database backup to your desktop.             "
                                         "(This is useful if you plan to make a copy of the data file on CD"),
                          QStringLiteral("cmdBackup"), QStringLiteral("&Backup")}) {
-  connect(cmdAction, &QPushButton::clicked, this, &frmBackupData::cmdBackup_Click);
+  connect(cmdAction, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The database could not be backed up."), &frmBackupData::cmdBackup_Click));
 }
 
 void frmBackupData::cmdBackup_Click() {

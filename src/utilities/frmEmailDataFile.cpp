@@ -10,6 +10,7 @@
 #include "utilities/WindowPlacement.h"
 #include "utilities/DataFileMail.h"
 #include "utilities/DatabaseFile.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmEmailDataFile)
 
@@ -18,7 +19,8 @@ frmEmailDataFile::frmEmailDataFile() {
   Form::SetOuterSize(this, 4800, 3600);
   auto* b = Form::Button(this, QStringLiteral("cmdZipAndEmail"), QStringLiteral("Zip And Email"), 1320, 1380, 2055,
                          615);
-  connect(b, &QPushButton::clicked, this, &frmEmailDataFile::cmdZipAndEmail_Click);
+  connect(b, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The data file could not be sent."), &frmEmailDataFile::cmdZipAndEmail_Click));
   CentreOnFirstShow(this);
 }
 

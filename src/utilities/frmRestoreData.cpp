@@ -10,6 +10,7 @@
 #include "platform/Prompter.h"
 #include "shell/TaskWindows.h"
 #include "utilities/BackupRestore.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmRestoreData)
 
@@ -22,7 +23,8 @@ frmRestoreData::frmRestoreData()
                                         "(This is useful if you plan to restore the data file from a CD.)"),
                          QStringLiteral("cmdRestore"), QStringLiteral("&Restore")}) {
   connect(chkDesktop, &QCheckBox::toggled, this, &frmRestoreData::chkDesktop_Click);
-  connect(cmdAction, &QPushButton::clicked, this, &frmRestoreData::cmdRestore_Click);
+  connect(cmdAction, &QPushButton::clicked, this,
+          Guarded(this, ChangeAction("The database could not be restored."), &frmRestoreData::cmdRestore_Click));
 }
 
 void frmRestoreData::chkDesktop_Click() { txtFileLocation->setVisible(!chkDesktop->isChecked()); }

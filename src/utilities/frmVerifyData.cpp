@@ -7,6 +7,7 @@
 #include "shell/Form.h"
 #include "shell/TaskWindows.h"
 #include "utilities/WindowPlacement.h"
+#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmVerifyData)
 
@@ -57,7 +58,8 @@ frmVerifyData::frmVerifyData() {
       240, 180, 6360, 855);
   warning->setWordWrap(true);
   auto* verify = Form::Button(this, QStringLiteral("cmdVerify"), QStringLiteral("&Verify Data"), 6840, 240, 1575, 495);
-  connect(verify, &QPushButton::clicked, this, &frmVerifyData::cmdVerify_Click);
+  connect(verify, &QPushButton::clicked, this,
+          Guarded(this, ShowAction("The data could not be verified."), &frmVerifyData::cmdVerify_Click));
 
   // Each half: the row caption, then the count and the corrected column.
   const double halves[2] = {0, 4200};

@@ -171,8 +171,9 @@ TEST_F(DistributionReportWindowTest, ADatabaseFailureEndsTheRunWithAMessage) {
   auto w = OpenWindow<frmREPrintDistributionCounty>("frmREPrintDistributionCounty");
   db.exec("ALTER TABLE TCVoidDistribution RENAME TO Broken");
   prompts.type("1");
-  w->cmdPrint_Click();
-  EXPECT_TRUE(prompts.texts().last().startsWith("The distribution could not be read"));
+  w->cmdPrint->click();
+  EXPECT_EQ(prompts.texts().last(), "The distribution report could not be printed. Nothing was printed.\n\n"
+                                    "no such table: TCVoidDistribution");
   EXPECT_TRUE(printed.jobs.empty());
   db.exec("ALTER TABLE Broken RENAME TO TCVoidDistribution");
   db.exec("DELETE FROM tbl_Twpboro");

@@ -157,8 +157,9 @@ TEST_F(DistributeReceiptsWindowTest, AFailureRollsBackItsBodyKeepsTheEarlierOnes
   w->cmdDistribute_Click();
 
   ASSERT_EQ(prompts.log.size(), 1u);
-  EXPECT_TRUE(prompts.log[0].request.text.startsWith("The Twp/Boro/City distribution could not be completed"));
-  EXPECT_TRUE(prompts.log[0].request.text.contains("disk I/O error"));
+  EXPECT_EQ(prompts.log[0].request.text,
+            "The Twp/Boro/City distribution could not be completed; distributions completed before it are kept. "
+            "Nothing of it was written.\n\ndisk I/O error");
   EXPECT_EQ(prompts.log[0].request.icon, MsgIcon::Critical);
   EXPECT_FALSE(Closed(w));
   // The county is whole; the municipality and the school are untouched.

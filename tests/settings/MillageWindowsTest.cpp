@@ -183,8 +183,7 @@ TEST_F(MillageWindows, ASaveThatFailsSaysWhyAndKeepsTheTyping) {
       "CREATE TRIGGER refuse BEFORE UPDATE ON Millfile BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
   click(township, "cmdAccept");
   ASSERT_EQ(prompter.log.size(), 1u);
-  EXPECT_TRUE(prompter.last().text.startsWith("Record NOT Changed.\n\n"));
-  EXPECT_TRUE(prompter.last().text.contains("disk I/O error"));
+  EXPECT_EQ(prompter.last().text, "The millages could not be saved. Record NOT Changed.\n\ndisk I/O error");
   EXPECT_EQ(prompter.last().icon, MsgIcon::Critical);
   EXPECT_TRUE(prompter.waitShown[0].isNull());
   EXPECT_TRUE(WaitMessageShown().isNull());

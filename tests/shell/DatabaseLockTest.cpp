@@ -1,20 +1,30 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "db/Db.h"
+#include "db/Items.h"
+#include "distribution/Distribution.h"
+#include "shell/DatabaseErrors.h"
 #include "shell/TaskWindows.h"
 #include "shell/frmTaxCollector.h"
 #include "support/District.h"
+#include "support/PrintedJobs.h"
 #include "support/ScriptedPrompter.h"
 
 namespace {
 
-const char* const kInUse =
-    "The tax collector data file is in use by another program. Nothing was changed; please try again in a "
-    "moment.";
+// A locked file keeps its "in use, try again" words after what could not be done.
+QString InUse(const QString& failed, const char* undone = "Nothing was changed") {
+  return failed + " The tax collector data file is in use by another program. " + undone +
+         "; please try again in a moment.";
+}
 
 // Another program holding the file locked for writing, so that not even a
 // read gets through, for as long as the object lives (or until release()).
@@ -55,14 +65,21 @@ class DatabaseLock : public ::testing::Test {
 // A window whose load finds the file locked says so and stays closed; once
 // the lock is gone it opens as usual.
 TEST_F(DatabaseLock, AWindowLoadTellsTheFileIsInUseAndOpensLater) {
-  for (const char* name : {"frmREReceivePayment", "frmREDistributeReceipts", "frmREAddressChange",
-                           "frmREVoidReceipt", "frmREAdjustTaxBill"}) {
+  const std::pair<const char*, const char*> windows[] = {
+      {"frmREReceivePayment", "Receive Payment"},
+      {"frmREDistributeReceipts", "Distribute Receipts"},
+      {"frmREAddressChange", "Change Address"},
+      {"frmREVoidReceipt", "Void Receipt"},
+      {"frmREAdjustTaxBill", "Adjust Tax Bill"},
+      {"frmREPrintAdjustmentReport", "Print Adjustments"},
+      {"frmAct169Report", "Act 169 Report"}};
+  for (const auto& [name, command] : windows) {
     SCOPED_TRACE(name);
     {
       ForeignLock lock(district.path());
       prompts.clear();
       EXPECT_EQ(ShowTaskWindow(QString::fromLatin1(name)), nullptr);
-      EXPECT_EQ(prompts.texts(), QStringList{kInUse});
+      EXPECT_EQ(prompts.texts(), QStringList{InUse(QStringLiteral("The %1 window could not be opened.").arg(command))});
       EXPECT_EQ(ExistingTaskWindow(QString::fromLatin1(name)), nullptr);
     }
     prompts.clear();
@@ -82,7 +99,7 @@ TEST_F(DatabaseLock, ABillLookUpTellsTheFileIsInUseAndWorksAgainAfter) {
     bill->setFocus();
     QTest::keyClicks(bill, QStringLiteral("1"));
     QTest::keyClick(bill, Qt::Key_Tab);
-    EXPECT_EQ(prompts.texts(), QStringList{kInUse});
+    EXPECT_EQ(prompts.texts(), QStringList{InUse("The bill could not be looked up.", "Nothing was shown")});
     EXPECT_TRUE(bill->isEnabled());
     EXPECT_EQ(bill->text(), QStringLiteral("    1"));
   }
@@ -96,11 +113,285 @@ TEST_F(DatabaseLock, ABillLookUpTellsTheFileIsInUseAndWorksAgainAfter) {
 
 // Any other handler that meets the lock ends with the message, not the program.
 TEST_F(DatabaseLock, AnyHandlerMeetingTheLockEndsWithTheMessage) {
-  QWidget* comments = ShowTaskWindow(QStringLiteral("frmREQueryTC"));
-  ASSERT_NE(comments, nullptr);
-  auto* search = comments->findChild<QPushButton*>(QStringLiteral("cmdSearch"));
-  ASSERT_NE(search, nullptr);
-  ForeignLock lock(district.path());
-  QTest::mouseClick(search, Qt::LeftButton);
-  EXPECT_EQ(prompts.texts(), QStringList{kInUse});
+  struct Case {
+    const char* window;
+    const char* command;
+    QString said;
+  };
+  const Case cases[] = {
+      {"frmREQueryTC", "cmdSearch", InUse("The search could not be made.", "Nothing was shown")},
+      {"frmMaintainMillagesCounty", "cmdReset", InUse("The stored millages could not be read.", "Nothing was shown")},
+  };
+  const int escaped = TaxCollectorApplication::escapedErrors();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    QWidget* w = ShowTaskWindow(QString::fromLatin1(c.window));
+    ASSERT_NE(w, nullptr);
+    auto* button = w->findChild<QPushButton*>(c.command);
+    ASSERT_NE(button, nullptr);
+    ForeignLock lock(district.path());
+    prompts.clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(prompts.texts().join(" | ").toStdString(), c.said.toStdString());
+  }
+  EXPECT_EQ(TaxCollectorApplication::escapedErrors(), escaped);
+}
+
+// ---------------------------------------------------------------------------
+// Every printing window meets a failing database at Print and at Preview: the
+// message names what was not done, nothing reaches the printer, the window
+// stays usable, and no error travels on through Qt's event dispatch.
+
+namespace {
+
+struct PrintingWindow {
+  const char* name;
+  const char* what;        // the printout, as the message names it
+  const char* table;       // a table the run reads
+  const char* print;       // its Print command
+  bool preview;            // with a Preview command
+  std::function<void(QWidget*)> fill;  // the entries a run needs
+};
+
+void Set(QWidget* w, const char* box, const QString& text) {
+  auto* e = w->findChild<QLineEdit*>(box);
+  ASSERT_NE(e, nullptr) << box;
+  e->setText(text);
+}
+
+void DateRange(QWidget* w, const char* start, const char* end) {
+  Set(w, start, QStringLiteral("01/01/2019"));
+  Set(w, end, QStringLiteral("12/31/2019"));
+}
+
+void Choose(QWidget* w, const char* combo, int index) { w->findChild<QComboBox*>(combo)->setCurrentIndex(index); }
+
+const PrintingWindow kPrintingWindows[] = {
+    {"frmREPrintReceiptReport", "The receipt report", "TCReceipt", "cmdPrint", true,
+     [](QWidget* w) { DateRange(w, "txtStartDateEntered", "txtEndDateEntered"); }},
+    {"frmREPrintSummaryReport", "The tax summary report", "TCMaster", "cmdPrint", true, {}},
+    {"frmREPrintAddressReport", "The address change report", "TCAddress", "cmdPrint", true,
+     [](QWidget* w) { DateRange(w, "txtStartDate", "txtEndDate"); }},
+    {"frmREPrintAdjustmentReport", "The adjustment report", "TCAdjust", "cmdPrint", true,
+     [](QWidget* w) { DateRange(w, "txtStartDate", "txtEndDate"); }},
+    {"frmREPrintRefunds", "The refund report", "TCRefund", "cmdPrint", false,
+     [](QWidget* w) { Choose(w, "cboMonth", 3); }},
+    {"frmREPrintPaidRefunds", "The report of refunds of paid bills", "TCRefundPaid", "cmdPrint", false,
+     [](QWidget* w) { DateRange(w, "txtStartDate", "txtEndDate"); }},
+    {"frmREPrintDistributionCounty", "The distribution report", "tbl_DisbDates", "cmdPrint", true,
+     [](QWidget* w) { Set(w, "txtPrintDisbNum", "1"); }},
+    {"frmREPrintDistributionSchool", "The distribution report", "tbl_DisbDates", "cmdPrint", true,
+     [](QWidget* w) { Set(w, "txtPrintDisbNum", "1"); }},
+    {"frmREPrintDistributionTwp", "The distribution report", "tbl_DisbDates", "cmdPrint", false,
+     [](QWidget* w) { Set(w, "txtPrintDisbNum", "1"); }},
+    {"frmREPrintDistributionRefunds", "The distributed refunds report", "TCRefund", "cmdPrint", true,
+     [](QWidget* w) { Set(w, "txtDisbNum", "1"); }},
+    {"frmREPrintLeftForCollectionReport", "The left for collection report", "TCMaster", "cmdPrint", true, {}},
+    {"frmREPrintReturnsProof", "The returns proof", "TCMaster", "cmdPrint", true, {}},
+    {"frmREPrintIneligibleAct1Report", "The ineligible Act 1 report", "TCMaster", "cmdPrint", true, {}},
+    {"frmAct169Report", "The Act 169 report", "TCAdds", "cmdPrint", true,
+     [](QWidget* w) {
+       Choose(w, "cboMonth", 3);
+       Choose(w, "cboReportType", 1);
+     }},
+    {"frmREPrintTaxBillsCT", "The tax bill", "TCMaster", "cmdOK", false,
+     [](QWidget* w) { Set(w, "txtBillNo", "1"); }},
+    {"frmREPrintTaxBillsSC", "The tax bill", "TCMaster", "cmdOK", false,
+     [](QWidget* w) { Set(w, "txtBillNo", "1"); }},
+    {"frmREPrintSecondNoticesCT", "The second notices", "TCMaster", "cmdOK", false, {}},
+    {"frmREPrintSecondNoticesSC", "The second notices", "TCMaster", "cmdOK", false, {}},
+    {"frmRECertification", "The certification", "TCCertification", "cmdPrint", false,
+     [](QWidget* w) {
+       auto* bill = w->findChild<QLineEdit*>("txtBillNo");
+       bill->setFocus();
+       QTest::keyClicks(bill, QStringLiteral("    1"));
+       w->findChild<QComboBox*>("cboCompany")->setEditText(QStringLiteral("KEYSTONE ABSTRACT CO"));
+     }},
+};
+
+// A table the program cannot find, from the moment it is installed until it
+// is released.
+class MissingTable {
+ public:
+  MissingTable(Db& db, const QString& table) : db_(db), table_(table) {
+    db_.exec(QStringLiteral("ALTER TABLE %1 RENAME TO gone_%1").arg(table_));
+  }
+  ~MissingTable() { db_.exec(QStringLiteral("ALTER TABLE gone_%1 RENAME TO %1").arg(table_)); }
+
+ private:
+  Db& db_;
+  QString table_;
+};
+
+class FailingDatabase : public ::testing::TestWithParam<PrintingWindow> {
+ protected:
+  FailingDatabase() {
+    // A distribution of each body on file, for the distribution reports.
+    for (Body body : kBodies) DistributeBody(district.db(), {body, 1, QDate(2019, 4, 30), QDate(2019, 4, 30)});
+    district.db().setBusyTimeout(20);
+    main.show();
+    QApplication::setActiveWindow(&main);
+  }
+  ~FailingDatabase() override { CloseTaskWindowsExcept(); }
+
+  // Opens the window afresh, fills in what a run needs (every copies question
+  // is answered 1), makes the database fail, presses the command and checks
+  // what the office sees.
+  template <class Failure>
+  void press(const char* command, const QString& expected, const std::function<Failure()>& fail) {
+    SCOPED_TRACE(command);
+    CloseTaskWindowsExcept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    prompts.clear();
+    QWidget* w = ShowTaskWindow(QString::fromLatin1(GetParam().name));
+    ASSERT_NE(w, nullptr) << prompts.texts().join(" | ").toStdString();
+    if (GetParam().fill) GetParam().fill(w);
+    prompts.clear();
+    prompts.inputs.assign(3, QStringLiteral("1"));
+    const QString title = w->windowTitle();
+    auto* button = w->findChild<QPushButton*>(command);
+    ASSERT_NE(button, nullptr);
+    const int escaped = TaxCollectorApplication::escapedErrors();
+    {
+      const Failure failure = fail();
+      PrintedJobs printed;
+      button->setEnabled(true);
+      QTest::mouseClick(button, Qt::LeftButton);
+      for (const RecordingSurface& job : printed.jobs) EXPECT_FALSE(job.finished && job.pages > 0);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TaxCollectorApplication::escapedErrors(), escaped);
+    ASSERT_FALSE(prompts.log.empty());
+    EXPECT_EQ(prompts.texts().last().toStdString(), expected.toStdString());
+    EXPECT_EQ(prompts.titles().last().toStdString(), title.toStdString());
+    // The window is still there to try again, its commands available.
+    if (QWidget* still = ExistingTaskWindow(QString::fromLatin1(GetParam().name))) {
+      EXPECT_TRUE(still->isVisible());
+      EXPECT_TRUE(still->findChild<QPushButton*>(command)->isEnabled());
+    }
+  }
+  void pressLocked(const char* command, const QString& expected) {
+    press<std::unique_ptr<ForeignLock>>(command, expected,
+                                        [&] { return std::make_unique<ForeignLock>(district.path()); });
+  }
+  void pressWithout(const char* command, const QString& expected) {
+    press<std::unique_ptr<MissingTable>>(command, expected, [&] {
+      return std::make_unique<MissingTable>(district.db(), QString::fromLatin1(GetParam().table));
+    });
+  }
+
+  TestDistrict district;
+  ScriptedPrompter prompts;
+  frmTaxCollector main{district.db()};
+};
+
+}  // namespace
+
+TEST_P(FailingDatabase, PrintAndPreviewSayWhatWasNotDone) {
+  const PrintingWindow& w = GetParam();
+  const QString printed = QString::fromLatin1(w.what) + " could not be printed.";
+  const QString previewed = QString::fromLatin1(w.what) + " could not be previewed.";
+  pressLocked(w.print, InUse(printed, "Nothing was printed"));
+  if (w.preview) pressLocked("cmdPrintPreview", InUse(previewed, "Nothing was shown"));
+  const QString missing = QStringLiteral("\n\nno such table: ") + w.table;
+  pressWithout(w.print, printed + " Nothing was printed." + missing);
+  if (w.preview) pressWithout("cmdPrintPreview", previewed + " Nothing was shown." + missing);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintingWindows, FailingDatabase, ::testing::ValuesIn(kPrintingWindows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A posting that meets a failing database writes nothing and says so, in the
+// posting's own words; the window keeps what was typed for another try.
+TEST_F(DatabaseLock, APostingThatFailsChangesNothing) {
+  const int escaped = TaxCollectorApplication::escapedErrors();
+  auto type = [](QWidget* w, const char* name, const QString& text) {
+    auto* e = w->findChild<QLineEdit*>(name);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Tab);
+  };
+  auto flags = [&] {
+    return district.db().scalar("SELECT CPayFlag || TPayFlag || SPayFlag FROM TCMaster WHERE BillNo = '    1'").toString();
+  };
+  const QString before = flags();
+
+  QWidget* pay = ShowTaskWindow(QStringLiteral("frmREReceivePayment"));
+  type(pay, "txtBillNo", "1");
+  type(pay, "txtPayor", "SMITH");
+  type(pay, "txtChecknum", "CASH");
+  {
+    MissingTable gone(district.db(), "TCReceipt");
+    prompts.clear();
+    QTest::mouseClick(pay->findChild<QPushButton*>("cmdAccept"), Qt::LeftButton);
+  }
+  EXPECT_EQ(prompts.texts().join(" | ").toStdString(),
+            "Are you sure you want to receive this payment? | The payment could not be posted. Nothing was changed."
+            "\n\nno such table: TCReceipt | Payment NOT received.");
+  EXPECT_EQ(prompts.titles()[1], "Receive Payment");
+  EXPECT_EQ(flags(), before);
+  EXPECT_EQ(pay->findChild<QLineEdit*>("txtBillNo")->text(), "    1");
+  EXPECT_TRUE(pay->findChild<QPushButton*>("cmdAccept")->isEnabled());
+
+  // Once the payment is written it stands: a receipt that cannot be printed
+  // says so on its own, and the posting ends as usual.
+  pay->findChild<QCheckBox*>("chkPrintReceipt")->setChecked(true);
+  {
+    MissingTable gone(district.db(), "tbl_Printers");
+    PrintedJobs printed;
+    prompts.clear();
+    prompts.type("1");
+    QTest::mouseClick(pay->findChild<QPushButton*>("cmdAccept"), Qt::LeftButton);
+    EXPECT_TRUE(printed.jobs.empty());
+  }
+  EXPECT_EQ(prompts.texts().join(" | ").toStdString(),
+            "Are you sure you want to receive this payment? | Enter the number of receipts to print: | "
+            "The receipt could not be printed. Nothing was printed.\n\nno such table: tbl_Printers | "
+            "Payment Received");
+  EXPECT_NE(flags(), before);
+
+  QWidget* address = ShowTaskWindow(QStringLiteral("frmREAddressChange"));
+  type(address, "txtBillNo", "146");
+  type(address, "txtNewAddr1", "9 VINE ST");
+  type(address, "txtReason", "MOVED");
+  const QString name = district.db().scalar("SELECT Addr1 FROM TCMaster WHERE BillNo = '  146'").toString();
+  {
+    ForeignLock lock(district.path());
+    prompts.clear();
+    QTest::mouseClick(address->findChild<QPushButton*>("cmdAccept"), Qt::LeftButton);
+    EXPECT_TRUE(prompts.asked(InUse("The address change could not be posted."))) << prompts.texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(district.db().scalar("SELECT Addr1 FROM TCMaster WHERE BillNo = '  146'").toString(), name);
+  EXPECT_EQ(address->findChild<QLineEdit*>("txtNewAddr1")->text(), "9 VINE ST");
+  EXPECT_EQ(TaxCollectorApplication::escapedErrors(), escaped);
+}
+
+// A command that fails part way leaves the window as usable as before: the
+// bill look-up that the command silenced while it ran answers again.
+TEST_F(DatabaseLock, AFailedAdjustmentLeavesTheLookUpOn) {
+  QWidget* w = ShowTaskWindow(QStringLiteral("frmREAdjustTaxBill"));
+  ASSERT_NE(w, nullptr);
+  auto box = [&](const char* name) { return w->findChild<QLineEdit*>(name); };
+  auto* action = w->findChild<QComboBox*>("cboAction");
+  action->setCurrentIndex(1);  // a bill added to the duplicate
+  box("txtControl")->setText("000960");
+  box("txtName")->setText("NEW OWNER");
+  box("txtReason")->setText("NEW HOUSE");
+  box("txtAssLand")->setText("10000");
+  {
+    ForeignLock lock(district.path());
+    prompts.clear();
+    QTest::mouseClick(w->findChild<QPushButton*>("cmdAccept"), Qt::LeftButton);
+    EXPECT_EQ(prompts.texts().join(" | ").toStdString(),
+              InUse("The adjustment could not be posted.").toStdString());
+  }
+  QTest::mouseClick(w->findChild<QPushButton*>("cmdClearScreen"), Qt::LeftButton);
+  action->setCurrentIndex(0);
+  prompts.clear();
+  QLineEdit* bill = box("txtBillNo");
+  bill->setFocus();
+  bill->setText("1");
+  QTest::keyClick(bill, Qt::Key_Tab);
+  EXPECT_EQ(box("txtName")->text(), "ANDERSON JOHN R & MARY L");
 }

@@ -19,6 +19,15 @@
 
 TEST(PrintJobOutcome, AJobIsOkUnlessItsPrinterCouldNotBeOpened) {
   {
+    // A job an error leaves unfinished is taken back: no half document stays.
+    PrintDir out;
+    {
+      auto cut = OpenPrinterJob(kPdfPrinterName, "Cut short");
+      cut->print("page one");
+    }
+    EXPECT_EQ(out.files().size(), 0);
+  }
+  {
     PrintDir out;
     auto job = OpenPrinterJob(kPdfPrinterName, "Fine");
     job->print("a page");

@@ -117,7 +117,7 @@ TEST(PrinterAssignment, BothRowsAreReplacedTogetherOrNotAtAll) {
   frmSelectPrinter* w = OpenWindow();
   w->cmdOK_Click();
   ASSERT_EQ(prompts.log.size(), 1u);
-  EXPECT_TRUE(prompts.texts()[0].startsWith("The printers could not be saved."));
+  EXPECT_EQ(prompts.texts()[0], "The printers could not be assigned. Nothing was changed.\n\ndisk I/O error");
   EXPECT_EQ(PrinterRows(db), QStringList({"Letter=PDF", "Receipt=PDF"}));
   EXPECT_TRUE(w->isVisible());
   EXPECT_TRUE(WaitMessageAtRest());

@@ -1,0 +1,92 @@
+#include "shell/CommandGuard.h"
+
+#include <QHash>
+
+#include "db/Db.h"
+#include "platform/Prompter.h"
+#include "shell/Startup.h"
+#include "shell/frmPrintPreview.h"
+
+CommandAction PrintAction(const QString& what) {
+  return {what + QStringLiteral(" could not be printed."), QString::fromLatin1(kNothingPrinted)};
+}
+
+CommandAction PreviewAction(const QString& what) {
+  return {what + QStringLiteral(" could not be previewed."), QString::fromLatin1(kNothingShown), true};
+}
+
+CommandAction ChangeAction(const QString& failed) { return {failed, QString::fromLatin1(kNothingChanged)}; }
+
+CommandAction ShowAction(const QString& failed) { return {failed, QString::fromLatin1(kNothingShown)}; }
+
+namespace {
+
+const DbError* AsDbError(const std::exception& error) { return dynamic_cast<const DbError*>(&error); }
+
+// The engine's words without the tails a driver adds to them.
+QString EngineWords(const QString& text) {
+  QString words = text.trimmed();
+  for (const char* tail : {"Unable to fetch row", "Unable to execute statement",
+                           "Unable to execute multiple statements at a time", "Unable to begin transaction",
+                           "Unable to commit transaction", "Unable to rollback transaction",
+                           "Parameter count mismatch"}) {
+    const QString t = QString::fromLatin1(tail);
+    if (words.endsWith(t) && words.size() > t.size()) words.chop(t.size());
+    words = words.trimmed();
+  }
+  const qsizetype driver = words.indexOf(QStringLiteral("QSQLITE"));
+  if (driver > 0) words = words.left(driver).trimmed();
+  return words;
+}
+
+}  // namespace
+
+QString FailureText(const CommandAction& action, const std::exception& error) {
+  const DbError* db = AsDbError(error);
+  if (db && db->busy()) {
+    QString undone = action.undone;
+    if (undone.endsWith(QLatin1Char('.'))) undone.chop(1);
+    return action.failed + QStringLiteral(" The tax collector data file is in use by another program. ") + undone +
+           QStringLiteral("; please try again in a moment.");
+  }
+  const QString reason = db ? db->message() : QString::fromStdString(error.what());
+  return action.failed + QLatin1Char(' ') + action.undone + QStringLiteral("\n\n") + EngineWords(reason);
+}
+
+void ReportFailure(QWidget* window, const CommandAction& action, const std::exception& error) {
+  const DbError* db = AsDbError(error);
+  const QString title = window && !window->windowTitle().isEmpty() ? window->windowTitle()
+                                                                    : QString::fromLatin1(kSystemTitle);
+  MsgBox(FailureText(action, error), MsgButtons::Ok, db && db->busy() ? MsgIcon::Exclamation : MsgIcon::Critical,
+         title);
+}
+
+namespace {
+
+QHash<const QWidget*, std::function<void()>>& putBacks() {
+  static QHash<const QWidget*, std::function<void()>> p;
+  return p;
+}
+
+}  // namespace
+
+void OnCommandFailed(QWidget* window, std::function<void()> putBack) {
+  if (!putBacks().contains(window))
+    QObject::connect(window, &QObject::destroyed, [window] { putBacks().remove(window); });
+  putBacks().insert(window, std::move(putBack));
+}
+
+bool RunGuarded(QWidget* window, const CommandAction& action, const std::function<void()>& work) {
+  const QPointer<QWidget> guardedWindow(window);
+  try {
+    work();
+    return true;
+  } catch (const std::exception& error) {
+    if (guardedWindow) {
+      if (auto it = putBacks().constFind(guardedWindow.data()); it != putBacks().constEnd()) (*it)();
+    }
+    if (action.preview) CloseUnfinishedPreview(guardedWindow);
+    ReportFailure(guardedWindow, action, error);
+  }
+  return false;
+}

@@ -1,0 +1,65 @@
+// The shared edge of commands: what its message says, and that an error
+// thrown inside a connected handler ends there.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <stdexcept>
+
+#include "db/Db.h"
+#include "shell/CommandGuard.h"
+#include "shell/DatabaseErrors.h"
+#include "support/ScriptedPrompter.h"
+
+TEST(CommandGuard, TheMessageNamesTheActionWhatWasNotDoneAndTheReason) {
+  struct Case {
+    CommandAction action;
+    std::function<void()> fails;
+    const char* said;
+  };
+  const Case cases[] = {
+      {PrintAction("The receipt report"), [] { throw DbError("no such table: TCAdjust", "SELECT"); },
+       "The receipt report could not be printed. Nothing was printed.\n\nno such table: TCAdjust"},
+      {PreviewAction("The receipt report"), [] { throw DbError("database is locked", "SELECT", true); },
+       "The receipt report could not be previewed. The tax collector data file is in use by another program. "
+       "Nothing was shown; please try again in a moment."},
+      {ChangeAction("The payment could not be posted."), [] { throw std::overflow_error("The amount 1E+20 is too large."); },
+       "The payment could not be posted. Nothing was changed.\n\nThe amount 1E+20 is too large."},
+      // A driver's tail on the engine's words is left off.
+      {ShowAction("The bill could not be looked up."),
+       [] { throw DbError("no such column: Map3 Unable to execute statement", "SELECT"); },
+       "The bill could not be looked up. Nothing was shown.\n\nno such column: Map3"},
+  };
+  for (const Case& c : cases) {
+    ScriptedPrompter prompts;
+    EXPECT_FALSE(RunGuarded(nullptr, c.action, c.fails));
+    EXPECT_EQ(prompts.texts().join("|").toStdString(), c.said);
+  }
+  ScriptedPrompter quiet;
+  EXPECT_TRUE(RunGuarded(nullptr, PrintAction("The refund report"), [] {}));
+  EXPECT_TRUE(quiet.log.empty());
+}
+
+TEST(CommandGuard, AHandlerConnectedThroughItEndsThereWithTheWindowsCaption) {
+  QWidget window;
+  window.setWindowTitle("Print Refunds");
+  auto* button = new QPushButton(&window);
+  auto* box = new QLineEdit(&window);
+  QString seen;
+  QObject::connect(button, &QPushButton::clicked, &window, Guarded(&window, PrintAction("The refund report"), [] {
+                     throw DbError("no such table: TCRefund", "SELECT");
+                   }));
+  // The signal's arguments reach a handler that takes them.
+  QObject::connect(box, &QLineEdit::textChanged, &window,
+                   Guarded(&window, ShowAction("The refund could not be looked up."),
+                           [&](const QString& text) { seen = text; }));
+  const int escaped = TaxCollectorApplication::escapedErrors();
+  ScriptedPrompter prompts;
+  button->click();
+  box->setText("12");
+  EXPECT_EQ(prompts.texts().join("|").toStdString(),
+            "The refund report could not be printed. Nothing was printed.\n\nno such table: TCRefund");
+  EXPECT_EQ(prompts.titles().join("|").toStdString(), "Print Refunds");
+  EXPECT_EQ(seen, "12");
+  EXPECT_EQ(TaxCollectorApplication::escapedErrors(), escaped);
+}

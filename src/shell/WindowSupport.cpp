@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -37,32 +38,104 @@ bool Usable(const QWidget* window, const QWidget* w) {
   return w && w->isEnabled() && w->isVisibleTo(window) && window->isAncestorOf(w);
 }
 
+// The window's controls whose access key is the letter (enabled and shown), in
+// tab order.
+QList<QWidget*> Claimants(QWidget* window, QChar letter) {
+  QList<QWidget*> found;
+  if (letter.isNull()) return found;
+  const auto controls = window->findChildren<QWidget*>();
+  for (QWidget* w : controls)
+    if (AccessLetter(CaptionOf(w)) == letter && Usable(window, w)) found << w;
+  QHash<QWidget*, int> order;
+  int i = 0;
+  for (QWidget* c = window->nextInFocusChain(); c && c != window; c = c->nextInFocusChain()) order.insert(c, i++);
+  std::stable_sort(found.begin(), found.end(),
+                   [&](QWidget* a, QWidget* b) { return order.value(a, i) < order.value(b, i); });
+  return found;
+}
+
+// Works the control of the access key: one control with the letter is worked;
+// of several, the focus moves to the next one after the focused control.
+void Access(QWidget* window, const QList<QWidget*>& found) {
+  if (found.size() > 1) {
+    const qsizetype at = found.indexOf(QApplication::focusWidget());
+    found[(at + 1) % found.size()]->setFocus(Qt::ShortcutFocusReason);
+    return;
+  }
+  QWidget* w = found.first();
+  if (auto* label = qobject_cast<QLabel*>(w)) {
+    label->buddy()->setFocus(Qt::ShortcutFocusReason);
+  } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+    if (box->isCheckable()) box->setChecked(!box->isChecked());
+    for (QWidget* c = box->nextInFocusChain(); c && c != box; c = c->nextInFocusChain())
+      if (box->isAncestorOf(c) && Usable(window, c) && (c->focusPolicy() & Qt::TabFocus)) {
+        c->setFocus(Qt::ShortcutFocusReason);
+        break;
+      }
+  } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    QPointer<QAbstractButton> guard(button);
+    if (button->focusPolicy() != Qt::NoFocus) button->setFocus(Qt::ShortcutFocusReason);
+    // The focus leaving a box may have run its check, which may have changed
+    // the window.
+    if (guard && Usable(window, guard)) guard->click();
+  }
+}
+
+// The letter of Alt + a letter or digit, else 0.
+QChar AltLetter(const QKeyEvent* key) {
+  if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return QChar();
+  const int k = key->key();
+  if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return QChar(k);
+  return QChar();
+}
+
+QWidget* ConventionWindowOf(QObject* o);
+
+// Access keys are taken before anything else sees them: before the shortcuts
+// (the main menu's) and before the focused box, which would type the letter.
+class AccessKeys : public QObject {
+ public:
+  static void Install() {
+    static QPointer<AccessKeys> keys;
+    if (!keys && qApp) {
+      keys = new AccessKeys;
+      keys->setParent(qApp);
+      qApp->installEventFilter(keys);
+    }
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QChar letter = AltLetter(key);
+    if (letter.isNull() || watched != QApplication::focusWidget()) return false;
+    QWidget* window = ConventionWindowOf(watched);
+    if (!window) return false;
+    const QList<QWidget*> found = Claimants(window, letter);
+    if (found.isEmpty()) return false;
+    key->accept();
+    if (event->type() == QEvent::KeyPress) Access(window, found);
+    return true;
+  }
+};
+
 class Convention : public QObject {
  public:
   explicit Convention(QWidget* window) : QObject(window), window_(window) {
     setObjectName(QString::fromLatin1(kConventionName));
     window->installEventFilter(this);
+    AccessKeys::Install();
   }
   QPointer<QPushButton> defaultButton, cancelButton;
 
+  // Enter and Esc reach the window only when the focused control did not take
+  // them.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != window_) return false;
-    if (event->type() == QEvent::ShortcutOverride) {
-      // The window's own access key: no shortcut (the menu's) may take it.
-      auto* key = static_cast<QKeyEvent*>(event);
-      if (!focusInWindow() || claimants(accessLetter(key)).isEmpty()) return false;
-      key->accept();
-      return true;
-    }
-    if (event->type() != QEvent::KeyPress) return false;
+    if (watched != window_ || event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    const auto mods = key->modifiers() & ~Qt::KeypadModifier;
-    if (const QChar letter = accessLetter(key); !letter.isNull()) return access(letter);
-    if (mods != Qt::NoModifier) return false;
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      // Reaches the window only when the focused control did not take it.
       auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-      if (Usable(window_, focused)) return press(focused);
+      if (focused && Usable(window_, focused)) return press(focused);
       return press(defaultButton);
     }
     if (key->key() == Qt::Key_Escape) return press(cancelButton);
@@ -70,69 +143,9 @@ class Convention : public QObject {
   }
 
  private:
-  bool focusInWindow() const { return window_->isAncestorOf(QApplication::focusWidget()); }
-
-  static QChar accessLetter(const QKeyEvent* key) {
-    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return QChar();
-    const int k = key->key();
-    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return QChar(k);
-    return QChar();
-  }
-
-  // The window's enabled, shown controls whose access key is the letter, in
-  // tab order.
-  QList<QWidget*> claimants(QChar letter) const {
-    QList<QWidget*> found;
-    if (letter.isNull()) return found;
-    const auto controls = window_->findChildren<QWidget*>();
-    for (QWidget* w : controls)
-      if (AccessLetter(CaptionOf(w)) == letter && Usable(window_, w)) found << w;
-    std::stable_sort(found.begin(), found.end(), [this](QWidget* a, QWidget* b) {
-      return tabIndex(a) < tabIndex(b);
-    });
-    return found;
-  }
-
-  int tabIndex(QWidget* w) const {
-    int i = 0;
-    for (QWidget* c = window_->nextInFocusChain(); c && c != window_; c = c->nextInFocusChain(), ++i)
-      if (c == w) return i;
-    return i;
-  }
-
   bool press(QPushButton* button) {
-    if (!Usable(window_, button)) return false;
+    if (!button || !Usable(window_, button)) return false;
     button->click();
-    return true;
-  }
-
-  // One control with the letter is worked; of several, the focus moves to the
-  // next one after the focused control.
-  bool access(QChar letter) {
-    const QList<QWidget*> found = claimants(letter);
-    if (found.isEmpty() || !focusInWindow()) return false;
-    if (found.size() > 1) {
-      const qsizetype at = found.indexOf(QApplication::focusWidget());
-      found[(at + 1) % found.size()]->setFocus(Qt::ShortcutFocusReason);
-      return true;
-    }
-    QWidget* w = found.first();
-    if (auto* label = qobject_cast<QLabel*>(w)) {
-      label->buddy()->setFocus(Qt::ShortcutFocusReason);
-    } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
-      if (box->isCheckable()) box->setChecked(!box->isChecked());
-      for (QWidget* c = box->nextInFocusChain(); c && c != box; c = c->nextInFocusChain())
-        if (box->isAncestorOf(c) && Usable(window_, c) && (c->focusPolicy() & Qt::TabFocus)) {
-          c->setFocus(Qt::ShortcutFocusReason);
-          break;
-        }
-    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-      QPointer<QAbstractButton> guard(button);
-      if (button->focusPolicy() != Qt::NoFocus) button->setFocus(Qt::ShortcutFocusReason);
-      // The focus leaving a box may have run its check, which may have changed
-      // the window.
-      if (guard && Usable(window_, guard)) guard->click();
-    }
     return true;
   }
 
@@ -142,6 +155,12 @@ class Convention : public QObject {
 Convention* ConventionOf(const QWidget* window) {
   return dynamic_cast<Convention*>(
       window->findChild<QObject*>(QString::fromLatin1(kConventionName), Qt::FindDirectChildrenOnly));
+}
+
+QWidget* ConventionWindowOf(QObject* o) {
+  for (auto* w = qobject_cast<QWidget*>(o); w; w = w->parentWidget())
+    if (ConventionOf(w)) return w;
+  return nullptr;
 }
 
 }  // namespace

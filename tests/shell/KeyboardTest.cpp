@@ -238,3 +238,28 @@ TEST_F(KeyboardTest, EveryMenuWindowAmongOthersTakesEnterEscAndItsAccessKeys) {
   }
   EXPECT_GE(checked.size(), 40);
 }
+
+// A lone Alt or F10 opens the menu bar: the next letter opens that menu even
+// where the window in front has a control with the letter.
+TEST_F(KeyboardTest, AloneAltOrF10OpensTheMenuBarOverTheWindowsAccessKeys) {
+  main.findChild<QAction*>("mnuREPaymentsReceivePayments")->trigger();
+  QWidget* pay = ExistingTaskWindow("frmREReceivePayment");
+  ASSERT_NE(pay, nullptr);
+  auto* bill = pay->findChild<QLineEdit*>("txtBillNo");
+  for (const auto& open : std::vector<std::function<void(QWidget*)>>{
+           [](QWidget* at) { QTest::keyClick(at, Qt::Key_F10); },
+           [](QWidget* at) {
+             QTest::keyPress(at, Qt::Key_Alt, Qt::AltModifier);
+             QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+           }}) {
+    bill->setFocus();
+    open(bill);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R);  // "&Reports", not "Clea&r Screen"
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->objectName(), "mnuREReports");
+    popup->close();
+    EXPECT_TRUE(pay->findChild<QLineEdit*>("txtBillNo")->isEnabled());
+    EXPECT_EQ(bill->text().trimmed(), "");
+  }
+}

@@ -1,15 +1,10 @@
 #include "shell/frmTaxCollector.h"
 
 #include <QCloseEvent>
-#include <QApplication>
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QEventLoop>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
-#include <QProxyStyle>
-#include <QShortcut>
 #include <QTimer>
 
 #include "db/Office.h"
@@ -50,18 +45,6 @@ class ClosesFrame : public QObject {
   }
 };
 
-// The menu bar answers a lone Alt (pressed and let go) as desktop menu bars
-// do: its first menu is marked and a letter opens its menu, whatever the
-// window in front claims.
-class AltOpensMenu : public QProxyStyle {
- public:
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* returned) const override {
-    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
-    return QProxyStyle::styleHint(hint, option, widget, returned);
-  }
-};
-
 }  // namespace
 
 frmTaxCollector::frmTaxCollector(Db& db) : db_(db), area_(new QMdiArea) {
@@ -71,20 +54,6 @@ frmTaxCollector::frmTaxCollector(Db& db) : db_(db), area_(new QMdiArea) {
   area_->setBackground(QColor(128, 128, 128));
   setCentralWidget(area_);
   BuildMainMenu(menuBar());
-  auto* altOpensMenu = new AltOpensMenu;
-  altOpensMenu->setParent(menuBar());
-  menuBar()->setStyle(altOpensMenu);
-  // F10 opens the menu bar as a lone Alt does.
-  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
-  connect(f10, &QShortcut::activated, this, [this] {
-    QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : this;
-    QKeyEvent alt(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
-    alt.ignore();
-    QCoreApplication::sendEvent(at, &alt);
-    QKeyEvent letGo(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-    letGo.ignore();
-    QCoreApplication::sendEvent(at, &letGo);
-  });
   resize(1024, 740);
   installTaskWindowHost();
 }

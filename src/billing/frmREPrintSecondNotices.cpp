@@ -17,6 +17,7 @@
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
 #include "shell/CommandGuard.h"
+#include "shell/WindowSupport.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ frmREPrintSecondNotices::frmREPrintSecondNotices(NoticeKind kind, QWidget* paren
   cmdOK->setFocusPolicy(Qt::StrongFocus);
   cmdCancel = Button(this, "cmdCancel", "Cancel", 2520, 2880, 1140, 390);
   cmdCancel->setFocusPolicy(Qt::StrongFocus);
-  cmdCancel->setShortcut(QKeySequence(Qt::Key_Escape));
+  WindowSupport::SetDefaultAndCancel(this, cmdOK, cmdCancel);
 
   progress.label("lblControl", "Control #:", 1080, 3600, 735)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   txtDistrict = progress.box("txtDistrict", 1920, 3600, 375, 2);
@@ -78,9 +79,6 @@ frmREPrintSecondNotices::frmREPrintSecondNotices(NoticeKind kind, QWidget* paren
   connect(cmdOK, &QPushButton::clicked, this,
           Guarded(this, PrintAction("The second notices"), &frmREPrintSecondNotices::cmdOK_Click));
   connect(cmdCancel, &QPushButton::clicked, this, &frmREPrintSecondNotices::cmdCancel_Click);
-  for (QLineEdit* box : {txtMailDate, txtSControl, txtNumberOfMailers})
-    connect(box, &QLineEdit::returnPressed, this,
-            Guarded(this, PrintAction("The second notices"), &frmREPrintSecondNotices::cmdOK_Click));
   OnTaskWindowActivated(this, [this] { Form_Activate(); });
 }
 

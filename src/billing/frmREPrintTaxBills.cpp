@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDate>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +17,7 @@
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
 #include "shell/CommandGuard.h"
+#include "shell/WindowSupport.h"
 
 REGISTER_TASK_WINDOW(frmREPrintTaxBillsCT)
 REGISTER_TASK_WINDOW(frmREPrintTaxBillsSC)
@@ -62,6 +62,7 @@ void frmREPrintTaxBills::BuildControls() {
   txtYear->setText(Clock::today().toString(QStringLiteral("yyyy")));
   txtLeftMargin->setText(QStringLiteral("0"));
   txtTopMargin->setText(QStringLiteral("0"));
+  WindowSupport::SetDefaultAndCancel(this, cmdOK, cmdCancel);
   connect(cmdOK, &QPushButton::clicked, this,
           Guarded(this, PrintAction("The tax bill"), &frmREPrintTaxBills::cmdOK_Click));
   connect(cmdCancel, &QPushButton::clicked, this, &frmREPrintTaxBills::cmdCancel_Click);
@@ -76,21 +77,6 @@ void frmREPrintTaxBills::showEvent(QShowEvent* event) {
   if (!centred_) {
     centred_ = true;
     Form::CenterOnMain(this);
-  }
-}
-
-// Enter presses OK, Esc presses Cancel, wherever the focus is.
-void frmREPrintTaxBills::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      cmdOK->click();
-      return;
-    case Qt::Key_Escape:
-      cmdCancel->click();
-      return;
-    default:
-      QWidget::keyPressEvent(event);
   }
 }
 

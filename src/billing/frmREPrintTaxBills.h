@@ -24,7 +24,6 @@ class frmREPrintTaxBills : public QWidget {
  protected:
   explicit frmREPrintTaxBills(QWidget* parent);
 
-  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
   // The message "There is currently no ... printer assigned." of the window.

@@ -17,6 +17,7 @@
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
 #include "shell/CommandGuard.h"
+#include "shell/WindowSupport.h"
 
 REGISTER_TASK_WINDOW(frmREQueryIndividual)
 
@@ -47,7 +48,7 @@ frmREQueryIndividual::frmREQueryIndividual() {
   search_ = SearchTypeFrame(this, 240, 240);
 
   cmdSearch_ = Form::Button(this, "cmdSearch", "&Search", 8640, 360, 1455, 375);
-  cmdSearch_->setDefault(true);
+  WindowSupport::SetDefaultAndCancel(this, cmdSearch_, nullptr);
   cmdBackward_ = ArrowButton(this, "cmdBackward", false, 8640, 840, 375, 495);
   CaptionBox(this, "txtSearch", "Search", 9000, 960, 735, 285);
   cmdForward_ = ArrowButton(this, "cmdForward", true, 9720, 840, 375, 495);

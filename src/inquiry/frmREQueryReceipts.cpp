@@ -11,6 +11,7 @@
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "shell/CommandGuard.h"
+#include "shell/WindowSupport.h"
 
 REGISTER_TASK_WINDOW(frmREQueryReceipts)
 
@@ -70,7 +71,7 @@ frmREQueryReceipts::frmREQueryReceipts() {
   txtMap5_ = CriteriaBox(fraMap_, "txtMap5", 1920, 600, 975, 285, 5, "Enter Map #5");
 
   cmdSearch_ = Form::Button(this, "cmdSearch", "&Search", 14160, 2040, 1455, 375);
-  cmdSearch_->setDefault(true);
+  WindowSupport::SetDefaultAndCancel(this, cmdSearch_, nullptr);
   model_ = new ListModel(ReceiptColumns(), this);
   grid_ = InquiryGrid(this, "dtgMasterList", "Search Master File", 120, 2160, 13935, 5295, model_);
   txtSearching_ = SearchingText(this, 3600, 4080, 4935, 1275);

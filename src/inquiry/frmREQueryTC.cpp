@@ -9,6 +9,7 @@
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "shell/CommandGuard.h"
+#include "shell/WindowSupport.h"
 
 REGISTER_TASK_WINDOW(frmREQueryTC)
 
@@ -39,7 +40,7 @@ frmREQueryTC::frmREQueryTC() {
   search_ = SearchTypeFrame(this, 120, 120);
 
   cmdSearch_ = Form::Button(this, "cmdSearch", "&Search", 8640, 240, 1455, 375);
-  cmdSearch_->setDefault(true);
+  WindowSupport::SetDefaultAndCancel(this, cmdSearch_, nullptr);
   auto* clear = Form::Button(this, "cmdClearScreen", "&Clear Screen", 8640, 1320, 1455, 375);
   auto* print = Form::Button(this, "cmdPrintScreen", "&Print Screen", 8640, 1800, 1455, 375);
   auto* back = ArrowButton(this, "cmdBackward", false, 10440, 240, 375, 495);

@@ -17,6 +17,7 @@
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
 #include "shell/CommandGuard.h"
+#include "shell/WindowSupport.h"
 
 REGISTER_TASK_WINDOW(frmREReceivePayment)
 
@@ -278,11 +279,13 @@ void frmREReceivePayment::buildControls() {
   // being left runs its check first.
   cmdComments->setFocusPolicy(Qt::StrongFocus);
 
-  // Tab order of the entry fields.
-  QList<QWidget*> order = {txtBillNo, txtPayor, txtPAddr1, txtPAddr2,  txtPCity, cboPState, txtPZipCode,
+  // Tab order of the entry fields; the date box, while Change Date has it
+  // open, hands on to the bill number.
+  QList<QWidget*> order = {txtDate, txtBillNo, txtPayor, txtPAddr1, txtPAddr2,  txtPCity, cboPState, txtPZipCode,
                            txtPZipCode2, txtChecknum, txtAmount, chkCounty, chkTwp, chkSchool, cmdAccept};
   for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
   setFocusProxy(txtBillNo);
+  WindowSupport::SetDefaultAndCancel(this, cmdAccept, nullptr);
 
   // Events.
   connect(cmdAccept, &QPushButton::clicked, this,
@@ -329,12 +332,6 @@ void frmREReceivePayment::buildControls() {
   connect(txtBillNo, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (t.trimmed() == QStringLiteral("*")) txtBillNo->clear();
   });
-  // Enter in an entry field presses Accept.
-  for (QLineEdit* e : {txtDate, txtBillNo, txtPayor, txtPAddr1, txtPAddr2, txtPCity, txtPZipCode, txtPZipCode2,
-                       txtChecknum, txtAmount})
-    connect(e, &QLineEdit::returnPressed, this, Guarded(this, ChangeAction("The payment could not be posted."), [this] {
-      if (cmdAccept->isEnabled()) cmdAccept_Click();
-    }));
   const std::array<std::pair<QCheckBox*, TickBox>, 6> boxes = {{{chkCounty, TickBox::County},
                                                                  {chkTwp, TickBox::Twp},
                                                                  {chkSchool, TickBox::School},
@@ -934,7 +931,7 @@ void frmREReceivePayment::cmdAccept_Click() {
       r.overage = Money();
       break;
     case ToleranceCase::Refused:
-      MsgBox(ToleranceRefusal(tolerance), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+      refuse(ToleranceRefusal(tolerance), kTitle, txtAmount);
       return;
   }
 

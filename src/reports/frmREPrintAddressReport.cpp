@@ -1,6 +1,5 @@
 #include "reports/frmREPrintAddressReport.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 #include "shell/frmPrintPreview.h"
 #include "shell/CommandGuard.h"
 
@@ -70,13 +70,7 @@ void frmREPrintAddressReport::BuildControls() {
   txtBillNo = progress.box("txtBillNo", 2280, 3960, 615, 6);
 
   // Pre&view is the default button (Enter), E&xit the cancel button (Esc).
-  cmdPrintPreview->setDefault(true);
-  cmdPrintPreview->setAutoDefault(true);
-  auto* escape = new QAction(this);
-  escape->setShortcut(Qt::Key_Escape);
-  escape->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  addAction(escape);
-  connect(escape, &QAction::triggered, cmdExit, &QPushButton::click);
+  WindowSupport::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
 
   connect(txtStartDate, &QLineEdit::textChanged, this, &frmREPrintAddressReport::txtStartDate_Change);
   connect(txtEndDate, &QLineEdit::textChanged, this, &frmREPrintAddressReport::txtEndDate_Change);

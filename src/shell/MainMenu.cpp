@@ -1,8 +1,12 @@
 #include "shell/MainMenu.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QShortcut>
 
 #include "shell/CommandGuard.h"
 #include "shell/Globals.h"
@@ -83,6 +87,37 @@ constexpr MenuEntry kMenu[] = {
 };
 // clang-format on
 
+// The menu bar answers a lone Alt (pressed and let go) as desktop menu bars
+// do: its first menu is marked and the next letter opens its menu, whatever
+// the window in front claims.
+class AltOpensMenu : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+};
+
+// A lone Alt and F10 open the menu bar from the keyboard.
+void OpensFromTheKeyboard(QMenuBar* bar) {
+  auto* style = new AltOpensMenu;
+  style->setParent(bar);
+  bar->setStyle(style);
+  QWidget* window = bar->window();
+  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), window);
+  QObject::connect(f10, &QShortcut::activated, window, [window] {
+    // As if Alt were pressed and let go where the focus is.
+    QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QKeyEvent alt(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    alt.ignore();
+    QCoreApplication::sendEvent(at, &alt);
+    QKeyEvent letGo(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    letGo.ignore();
+    QCoreApplication::sendEvent(at, &letGo);
+  });
+}
+
 }  // namespace
 
 std::span<const MenuEntry> MainMenuEntries() { return kMenu; }
@@ -130,4 +165,5 @@ void BuildMainMenu(QMenuBar* bar) {
     action->setEnabled(e.enabled && built);
     parentWidget->addAction(action);
   }
+  OpensFromTheKeyboard(bar);
 }

@@ -11,6 +11,7 @@
 #include "shell/CommandGuard.h"
 #include "shell/Form.h"
 #include "shell/MainMenu.h"
+#include "shell/WindowSupport.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ QWidget* TaskWindowInstance(const QString& name) {
   w->setObjectName(name);
   w->setAttribute(Qt::WA_DeleteOnClose);
   Form::FitCaptions(w);
+  WindowSupport::FollowKeyboardConvention(w);
   registry().instances.insert(name, w);
   FollowFocus();
   QObject::connect(w, &QObject::destroyed, qApp, [w] { registry().lastFocus.remove(w); });
@@ -175,9 +177,34 @@ class WaitsForModal {
   WaitsForModal& operator=(const WaitsForModal&) = delete;
 };
 
+// The task window holding the keyboard focus, if any.
+QWidget* FocusedTaskWindow() {
+  for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+    auto it = registry().instances.find(w->objectName());
+    if (it != registry().instances.end() && it->data() == w) return w;
+  }
+  return nullptr;
+}
+
+// Gives the keyboard back to the window that had it when a modal window
+// opened (the window whose posting handed on a refund), once that closes.
+class GivesFocusBack {
+ public:
+  GivesFocusBack() : window_(FocusedTaskWindow()) {}
+  ~GivesFocusBack() {
+    if (window_ && window_->isVisible()) FocusTaskWindow(window_);
+  }
+  GivesFocusBack(const GivesFocusBack&) = delete;
+  GivesFocusBack& operator=(const GivesFocusBack&) = delete;
+
+ private:
+  QPointer<QWidget> window_;
+};
+
 }  // namespace
 
 void ShowTaskWindowModal(const QString& name) {
+  GivesFocusBack focusBack;
   QWidget* w = TaskWindowInstance(name);
   if (!w) return;
   WaitsForModal waiting(w);

@@ -23,8 +23,11 @@ const char* const kBackupQuestion =
 
 QMdiSubWindow* SubWindowOf(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
 
-// Closes the sub-window once the window inside it has closed (and stayed
-// closed); owned by the sub-window.
+// Closes the sub-window once the window inside it has closed itself (its Exit
+// button) and stayed closed; owned by the sub-window. The window is taken out
+// of the frame first: closing a frame closes the window it holds, and a window
+// closed again would send the frame to close again, round and round, for as
+// long as a message box keeps both from being deleted.
 class ClosesFrame : public QObject {
  public:
   explicit ClosesFrame(QMdiSubWindow* sub) : QObject(sub) {}
@@ -32,8 +35,11 @@ class ClosesFrame : public QObject {
     if (event->type() == QEvent::Close) {
       QPointer<QWidget> w = qobject_cast<QWidget*>(watched);
       QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow*>(parent());
-      QTimer::singleShot(0, this, [w, sub] {
-        if (sub && w && w->parentWidget() == sub && !w->isVisible()) sub->close();
+      QTimer::singleShot(0, this, [this, w, sub] {
+        if (!sub || !sub->isVisible() || !w || w->parentWidget() != sub || w->isVisible()) return;
+        w->removeEventFilter(this);
+        sub->setWidget(nullptr);
+        sub->close();
       });
     }
     return false;

@@ -203,9 +203,12 @@ TEST_F(ReceivePaymentWindow, AcceptChecksAndTheToleranceRefusalWriteNothing) {
   type("txtPayor", "SMITH");
   type("txtAmount", "1200.00");
   prompter.clear();
-  click("cmdAccept");
+  // Enter on a body tick box presses Accept; the refusal hands the amount back.
+  c<QCheckBox>("chkCounty")->setFocus();
+  QTest::keyClick(c<QCheckBox>("chkCounty"), Qt::Key_Return);
   EXPECT_EQ(prompter.texts(), (QStringList{"Are you sure you want to receive this payment?",
                                            "Payment must be within $1.00 of total due."}));
+  EXPECT_EQ(QApplication::focusWidget(), c("txtAmount"));
   prompter.clear();
   prompter.answer(MsgAnswer::No);
   click("cmdAccept");
@@ -217,6 +220,19 @@ TEST_F(ReceivePaymentWindow, AcceptChecksAndTheToleranceRefusalWriteNothing) {
   EXPECT_EQ(c("txtAmount")->text(), "$0.00");
   EXPECT_EQ(receipts(), 2);
   EXPECT_EQ(master("    1").text("CPayFlag"), " ");
+}
+
+// Change Date, a new date and Tab: the next bill number typed lands in its box.
+TEST_F(ReceivePaymentWindow, TheChangedDateTabsOnToTheBillNumber) {
+  click("cmdDate");
+  ASSERT_EQ(QApplication::focusWidget(), c("txtDate"));
+  type("txtDate", "07/15/2019");
+  EXPECT_FALSE(c("txtDate")->isEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), c("txtBillNo"));
+  QTest::keyClicks(QApplication::focusWidget(), "1");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(c("txtName")->text(), "ANDERSON JOHN R & MARY L");
+  EXPECT_EQ(c<QLabel>("lblCPeriod")->text(), "PENALTY");
 }
 
 TEST_F(ReceivePaymentWindow, ADateTypedAndNotCheckedIsCheckedAtAccept) {

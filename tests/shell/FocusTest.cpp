@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
+#include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "shell/frmTaxCollector.h"
 #include "support/District.h"
@@ -123,4 +126,52 @@ TEST(Focus, ReceivePaymentBroughtBackTakesTypingInThePayorBox) {
   EXPECT_EQ(payor->text(), QStringLiteral("SMITH"));
   EXPECT_EQ(bill->text(), QStringLiteral("    1"));
   EXPECT_EQ(prompts.texts(), QStringList());
+}
+
+// A paid bill's refund, handed on from the adjustment window while Receive
+// Payment is open too: once the refund window closes, the adjustment window is
+// in front again with the focus in its action list, ready for the next bill.
+TEST(Focus, TheAdjustmentWindowHasTheKeyboardBackAfterAPaidBillsRefund) {
+  TestDistrict district;
+  ScriptedPrompter prompts;  // every question answered with its first button
+  frmTaxCollector main(district.db());
+  main.show();
+  QApplication::setActiveWindow(&main);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  Choose(main, "mnuREPaymentsAdjustTaxBill");
+  Choose(main, "mnuREPaymentsReceivePayments");
+  Choose(main, "mnuREPaymentsAdjustTaxBill");
+  QWidget* adjust = ExistingTaskWindow("frmREAdjustTaxBill");
+  ASSERT_NE(adjust, nullptr);
+  auto box = [&](const char* name) { return adjust->findChild<QLineEdit*>(name); };
+
+  bool refundShown = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* refund = ExistingTaskWindow("frmRERefundPaid");
+    if (!refund || !refund->isVisible()) return;
+    poll.stop();
+    refundShown = true;
+    refund->close();  // "... close without applying it?" Yes
+  });
+  poll.start();
+  // The land of paid bill 27 lowered to nothing: a refund of what was paid.
+  gFromQuery = true;
+  QMetaObject::invokeMethod(adjust, "cmdClearScreen_Click");
+  box("txtBillNo")->setText("   27");
+  gFromQuery = false;
+  box("txtAssLand")->setFocus();
+  box("txtAssLand")->setText("0");
+  QTest::keyClick(box("txtAssLand"), Qt::Key_Tab);
+  box("txtReason")->setText("DEMOLISHED");
+  QTest::mouseClick(adjust->findChild<QPushButton*>("cmdAccept"), Qt::LeftButton);
+  QCoreApplication::processEvents();
+
+  EXPECT_TRUE(refundShown);
+  EXPECT_TRUE(prompts.asked("Adjustment Recorded"));
+  ASSERT_NE(main.workArea()->activeSubWindow(), nullptr);
+  EXPECT_EQ(main.workArea()->activeSubWindow()->widget(), adjust);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), "cboAction");
 }

@@ -73,6 +73,17 @@ void SetOuterSize(QWidget* window, double widthTwips, double heightTwips) {
 
 QSize OuterSize(const QWidget* window) { return window->property("outerSize").toSize(); }
 
+void GrowToHold(QWidget* window, double marginTwips) {
+  QRect used;
+  for (QObject* o : window->children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) used |= w->geometry();
+  const int margin = Px(marginTwips);
+  const QSize inner = window->size().expandedTo(QSize(used.right() + 1 + margin, used.bottom() + 1 + margin));
+  if (inner == window->size()) return;
+  window->resize(inner);
+  window->setProperty("outerSize", inner + TaskWindowFrame());
+}
+
 void CenterOnMain(QWidget* window, double raiseTwips) {
   QWidget* target = window->parentWidget();
   if (auto* sub = qobject_cast<QMdiSubWindow*>(target)) {

@@ -35,6 +35,10 @@ inline QColor PackedColor(long packed) {
 void SetOuterSize(QWidget* window, double widthTwips, double heightTwips);
 // The outer size a window was given, in pixels; an invalid size when none was.
 QSize OuterSize(const QWidget* window);
+// A window whose controls reach past the room its outer size leaves grows to
+// hold them with `marginTwips` to spare below and to the right; its recorded
+// outer size grows with it. A window that holds them keeps its size.
+void GrowToHold(QWidget* window, double marginTwips);
 // What a task window's frame in the work area (border and caption bar) adds
 // to the window inside it.
 QSize TaskWindowFrame();

@@ -69,6 +69,8 @@ FileUtilityWindow::FileUtilityWindow(const Texts& t) {
   cmdAction = Form::Button(this, t.actionName, t.actionCaption, 1560, 5100, 1575, 495);
   cmdCancel = Form::Button(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), 3480, 5100, 1575, 495);
   connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+  // The buttons stand below what 5800 twips leave inside the frame.
+  Form::GrowToHold(this, 120);
   CentreOnFirstShow(this);
 }
 

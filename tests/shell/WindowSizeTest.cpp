@@ -8,11 +8,18 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include <memory>
+#include <vector>
+
+#include "payments/frmRERefund.h"
+#include "payments/frmRERefundPaid.h"
 #include "shell/Form.h"
 #include "shell/TaskWindows.h"
 #include "shell/frmTaxCollector.h"
 #include "support/District.h"
 #include "support/ScriptedPrompter.h"
+#include "utilities/frmBackupData.h"
+#include "utilities/frmRestoreData.h"
 
 namespace {
 
@@ -131,4 +138,25 @@ TEST(WindowSize, EveryTaskWindowShowsItsWholeLayout) {
     DeleteClosed();
   }
   EXPECT_GT(windows, 30);
+}
+
+// The windows shown modally stand outside the work area: their layouts are
+// whole at the size they take there too.
+TEST(WindowSize, ModalWindowsShowTheirWholeLayout) {
+  TestDistrict district;
+  ScriptedPrompter prompts;
+  frmTaxCollector main;
+  main.resize(1280, 1000);
+  main.show();
+  std::vector<std::unique_ptr<QWidget>> windows;
+  windows.push_back(std::make_unique<frmBackupData>());
+  windows.push_back(std::make_unique<frmRestoreData>());
+  windows.push_back(std::make_unique<frmRERefund>());
+  windows.push_back(std::make_unique<frmRERefundPaid>());
+  for (const auto& w : windows) {
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Misplaced(w.get()).join(", ").toStdString(), "") << w->objectName().toStdString();
+    w->close();
+  }
 }

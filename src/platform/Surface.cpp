@@ -26,19 +26,27 @@ QFont Surface::qtFont(const SurfaceFont& f) {
   return font;
 }
 
-const QFontMetricsF& Surface::metrics() const {
+Surface::MeasuredFont& Surface::measured() const {
   constexpr size_t kKept = 4;  // a report mixes two or three fonts
   auto hit = std::find_if(measured_.begin(), measured_.end(), [&](const MeasuredFont& m) { return m.font == font_; });
   if (hit == measured_.end()) {
     if (measured_.size() == kKept) measured_.pop_back();
-    measured_.insert(measured_.begin(), MeasuredFont{font_, QFontMetricsF(qtFont(font_))});
+    measured_.insert(measured_.begin(), MeasuredFont{font_, QFontMetricsF(qtFont(font_)), {}});
   } else if (hit != measured_.begin()) {
     std::rotate(measured_.begin(), hit, hit + 1);
   }
-  return measured_.front().metrics;
+  return measured_.front();
 }
 
-double Surface::textWidth(const QString& text) const { return metrics().horizontalAdvance(text); }
+double Surface::textWidth(const QString& text) const {
+  constexpr qsizetype kKeptWidths = 4096;  // a page or two of a report's texts
+  MeasuredFont& m = measured();
+  if (const auto kept = m.widths.constFind(text); kept != m.widths.cend()) return *kept;
+  if (m.widths.size() >= kKeptWidths) m.widths.clear();
+  const double width = m.metrics.horizontalAdvance(text);
+  m.widths.insert(text, width);
+  return width;
+}
 
 double Surface::textHeight(const QString&) const { return metrics().height(); }
 

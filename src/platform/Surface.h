@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <deque>
@@ -145,11 +146,16 @@ class Surface {
   // needs no paint device: the fonts are sized in pixels (one pixel is one
   // twip), which is the same on every device, so the metrics hold for any
   // printer or screen the surface draws on.
-  const QFontMetricsF& metrics() const;
+  // The widths of the texts last measured in each kept font are kept too: a
+  // report measures a text to fit it into its column and again to print it,
+  // and prints the same labels and blanks on every page.
   struct MeasuredFont {
     SurfaceFont font;
     QFontMetricsF metrics;
+    QHash<QString, double> widths;
   };
+  MeasuredFont& measured() const;
+  const QFontMetricsF& metrics() const { return measured().metrics; }
   mutable std::vector<MeasuredFont> measured_;  // most recently used first
 
   double x_ = 0;

@@ -8,6 +8,7 @@
 
 #include "shell/Form.h"
 #include "shell/TaskWindows.h"
+#include "support/BareTaskWindows.h"
 #include "support/District.h"
 #include "support/ScriptedPrompter.h"
 
@@ -26,10 +27,6 @@ bool ShowsCaption(const QWidget* w) {
 TEST(CaptionFit, EveryTaskWindowShowsItsCaptionsWhole) {
   TestDistrict district;
   ScriptedPrompter prompts;
-  // Modal windows block until closed and the mortgage-company window starts
-  // its import as it opens: they are not opened bare.
-  const QStringList notBare = {"frmBackupData", "frmRestoreData", "frmRERefund", "frmRERefundPaid",
-                               "frmREMortgageCompanies"};
   // Deliberate: these check boxes wrap their caption over the lines of their
   // height, so one line of it is wider than the box.
   const QStringList exceptions = {
@@ -37,15 +34,8 @@ TEST(CaptionFit, EveryTaskWindowShowsItsCaptionsWhole) {
       "frmREDistributeReceipts/chkSchool",         "frmREDistributeReceiptsReversal/chkCounty",
       "frmREDistributeReceiptsReversal/chkTwp",    "frmREDistributeReceiptsReversal/chkSchool",
   };
-  int windows = 0, captions = 0;
-  for (const QString& name : RegisteredTaskWindows()) {
-    if (notBare.contains(name)) continue;
-    QWidget* w = ShowTaskWindow(name);
-    ASSERT_NE(w, nullptr) << name.toStdString();
-    QPointer<QWidget> guard(w);
-    QCoreApplication::processEvents();
-    if (!guard) continue;  // closed itself as it opened
-    ++windows;
+  int captions = 0;
+  const int windows = ForEachBareTaskWindow([&](const QString& name, QWidget* w) {
     for (QWidget* c : w->findChildren<QWidget*>()) {
       if (!ShowsCaption(c)) continue;
       ++captions;
@@ -56,10 +46,7 @@ TEST(CaptionFit, EveryTaskWindowShowsItsCaptionsWhole) {
       }
       EXPECT_EQ(Form::CaptionOverflow(c), 0) << key.toStdString() << " " << c->metaObject()->className();
     }
-    w->close();
-    for (int i = 0; i < 3; ++i)
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete), QCoreApplication::processEvents();
-  }
+  });
   EXPECT_GT(windows, 30);
   EXPECT_GT(captions, 300);
 }

@@ -6,6 +6,7 @@
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "shell/frmTaxCollector.h"
+#include "support/BareTaskWindows.h"
 #include "support/District.h"
 #include "support/ScriptedPrompter.h"
 
@@ -17,12 +18,8 @@ TEST(TaskWindowClose, EveryRegisteredWindowClosesCleanly) {
   ScriptedPrompter prompts;
   frmTaxCollector main(district.db());
   main.show();
-  // The modal windows block until closed, and the mortgage-company window
-  // starts its import run as it opens; their own tests drive them.
-  const QStringList skipped = {"frmBackupData", "frmRestoreData", "frmRERefund", "frmRERefundPaid",
-                               "frmREMortgageCompanies"};
   for (const QString& name : RegisteredTaskWindows()) {
-    if (skipped.contains(name)) continue;
+    if (TaskWindowsNotOpenedBare().contains(name)) continue;
     for (bool byFrame : {true, false}) {
       QWidget* w = ShowTaskWindow(name);
       ASSERT_NE(w, nullptr) << name.toStdString();

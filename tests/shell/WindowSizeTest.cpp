@@ -16,17 +16,13 @@
 #include "shell/Form.h"
 #include "shell/TaskWindows.h"
 #include "shell/frmTaxCollector.h"
+#include "support/BareTaskWindows.h"
 #include "support/District.h"
 #include "support/ScriptedPrompter.h"
 #include "utilities/frmBackupData.h"
 #include "utilities/frmRestoreData.h"
 
 namespace {
-
-// Modal windows block until closed and the mortgage-company window starts its
-// import as it opens: they are not opened bare.
-const QStringList kNotBare = {"frmBackupData", "frmRestoreData", "frmRERefund", "frmRERefundPaid",
-                              "frmREMortgageCompanies"};
 
 void DeleteClosed() {
   for (int i = 0; i < 3; ++i)
@@ -124,19 +120,9 @@ TEST(WindowSize, EveryTaskWindowShowsItsWholeLayout) {
   frmTaxCollector main;
   main.resize(1280, 1000);
   main.show();
-  int windows = 0;
-  for (const QString& name : RegisteredTaskWindows()) {
-    if (kNotBare.contains(name)) continue;
-    QWidget* w = ShowTaskWindow(name);
-    ASSERT_NE(w, nullptr) << name.toStdString();
-    QPointer<QWidget> guard(w);
-    QCoreApplication::processEvents();
-    if (!guard) continue;  // closed itself as it opened
-    ++windows;
+  const int windows = ForEachBareTaskWindow([](const QString& name, QWidget* w) {
     EXPECT_EQ(Misplaced(w).join(", ").toStdString(), "") << name.toStdString();
-    w->close();
-    DeleteClosed();
-  }
+  });
   EXPECT_GT(windows, 30);
 }
 

@@ -56,6 +56,9 @@ DatabaseLocation LocateDatabaseFile(const QString& path) {
 DatabaseLocation LocateDatabaseFile() { return LocateDatabaseFile(gConnection.path()); }
 
 void ReleaseDatabase(const QString& utilityWindow) {
+  // An exclusive lock is granted only while no other connection reads or writes.
+  gConnection.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+  gConnection.exec(QStringLiteral("ROLLBACK"));
   CloseTaskWindowsExcept(utilityWindow);
   if (QWidget* w = ExistingTaskWindow(utilityWindow)) w->repaint();
   gConnection.close();

@@ -20,7 +20,10 @@ DatabaseLocation LocateDatabaseFile(const QString& path);
 DatabaseLocation LocateDatabaseFile();
 
 // Closes every task window but the utility's own, repaints that window and
-// closes gConnection.
+// closes gConnection. First makes sure no other program holds the file: when
+// one does, throws the engine's busy error with every window and the
+// connection left as they were, since a copy made or laid over a file in use
+// is not sound and the file could not be reopened after it.
 void ReleaseDatabase(const QString& utilityWindow);
 
 // Reopens gConnection on the file and reads what start-up reads: the office's

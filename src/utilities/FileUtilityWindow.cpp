@@ -8,6 +8,7 @@
 #include <QStylePainter>
 
 #include "platform/Desktop.h"
+#include "shell/CommandGuard.h"
 #include "platform/Prompter.h"
 #include "shell/Form.h"
 #include "utilities/BackupRestore.h"
@@ -51,6 +52,8 @@ FileUtilityWindow::FileUtilityWindow(const Texts& t) {
   lblMessage->setAlignment(Qt::AlignCenter);
   lblMessage->setAutoFillBackground(true);
   lblMessage->hide();
+  // A command that fails part way takes its "please wait" away before the message.
+  OnCommandFailed(this, [this] { hideWaitMessage(); });
 
   auto* panel = Form::Frame(this, t.panelName, t.panelCaption, 120, 2760, 6375, 2160);
   chkDesktop = Form::Place<WrappingCheckBox>(panel, QStringLiteral("chkDesktop"), 240, 300, 5895, 690);

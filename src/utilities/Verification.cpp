@@ -464,7 +464,14 @@ VerifyOutcome RunVerification(VerifyProgress* progress, const QString& utilityWi
   }
 
   const QString path = gConnection.path();
-  ReleaseDatabase(utilityWindow);
+  try {
+    ReleaseDatabase(utilityWindow);
+  } catch (const DbError& e) {
+    // The checks and repairs above stand; only the compacting is left undone.
+    return failed(e.busy() ? QStringLiteral("The tax collector data file is in use by another program; it was not "
+                                            "compacted. Please try again in a moment.")
+                           : e.message());
+  }
   QString compactError, reattachError;
   const bool compacted = CompactDatabase(path, &compactError);
   if (!ReattachDatabase(path, &reattachError)) return failed(reattachError);

@@ -19,7 +19,7 @@ frmBackupData::frmBackupData()
                                         "(This is useful if you plan to make a copy of the data file on CD"),
                          QStringLiteral("cmdBackup"), QStringLiteral("&Backup")}) {
   connect(cmdAction, &QPushButton::clicked, this,
-          Guarded(this, ShowAction("The database could not be backed up."), &frmBackupData::cmdBackup_Click));
+          Guarded(this, {QStringLiteral("The database could not be backed up."), QStringLiteral("No backup was made.")}, &frmBackupData::cmdBackup_Click));
 }
 
 void frmBackupData::cmdBackup_Click() {

@@ -20,7 +20,8 @@ frmEmailDataFile::frmEmailDataFile() {
   auto* b = Form::Button(this, QStringLiteral("cmdZipAndEmail"), QStringLiteral("Zip And Email"), 1320, 1380, 2055,
                          615);
   connect(b, &QPushButton::clicked, this,
-          Guarded(this, ShowAction("The data file could not be sent."), &frmEmailDataFile::cmdZipAndEmail_Click));
+          Guarded(this, {QStringLiteral("The data file could not be sent."), QStringLiteral("Nothing was sent.")}, &frmEmailDataFile::cmdZipAndEmail_Click));
+  OnCommandFailed(this, [] { HideWaitMessage(); });
   CentreOnFirstShow(this);
 }
 

@@ -1,0 +1,107 @@
+// The file utilities meet a data file another program holds: each says so and
+// lets go of nothing, so the program keeps its database and its windows, and
+// no copy is made of, or laid over, a file in use.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include "UtilitiesSupport.h"
+#include "shell/DatabaseErrors.h"
+#include "shell/Globals.h"
+#include "shell/TaskWindows.h"
+#include "support/District.h"
+#include "support/ScriptedPrompter.h"
+
+namespace {
+
+// Another program in the middle of writing to the file.
+class ForeignWriter {
+ public:
+  explicit ForeignWriter(const QString& path) {
+    EXPECT_TRUE(db_.open(path));
+    db_.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    db_.exec(QStringLiteral("UPDATE tbl_District SET District = District"));
+  }
+  ~ForeignWriter() { db_.exec(QStringLiteral("ROLLBACK")); }
+
+ private:
+  Db db_;
+};
+
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Utility {
+  const char* window;
+  const char* command;
+  const char* said;
+};
+
+}  // namespace
+
+TEST(UtilitiesInUse, SayTheFileIsInUseAndKeepTheDatabaseAndTheWindows) {
+  const Utility utilities[] = {
+      {"frmBackupData", "cmdBackup",
+       "The database could not be backed up. The tax collector data file is in use by another program. "
+       "No backup was made; please try again in a moment."},
+      {"frmRestoreData", "cmdRestore",
+       "The database could not be restored. The tax collector data file is in use by another program. "
+       "Nothing was changed; please try again in a moment."},
+      {"frmEmailDataFile", "cmdZipAndEmail",
+       "The data file could not be sent. The tax collector data file is in use by another program. "
+       "Nothing was sent; please try again in a moment."},
+  };
+  qputenv("TAXCOLL_SENDMAIL", "/bin/true");
+  for (const Utility& u : utilities) {
+    SCOPED_TRACE(u.window);
+    TestDistrict district;
+    QWidget main;
+    main.setObjectName(QStringLiteral("frmTaxCollector"));
+    district.db().setBusyTimeout(20);
+    const QString backup = district.dir() + QStringLiteral("/MC-Taxcoll-250.bkp");
+    gConnection.exec(QStringLiteral("VACUUM INTO ?"), {backup});
+    gConnection.exec(QStringLiteral("DELETE FROM TCComments"));  // the restore would bring them back
+    if (QString::fromLatin1(u.window) == QLatin1String("frmBackupData")) QFile::remove(backup);
+    const QStringList filesBefore = QDir(district.dir()).entryList(QDir::Files);
+
+    ScriptedPrompter prompts;
+    QPointer<QWidget> other = TaskWindowInstance(QStringLiteral("frmVerifyData"));
+    QPointer<QWidget> w = TaskWindowInstance(QString::fromLatin1(u.window));
+    ASSERT_TRUE(w);
+    w->show();
+    const int escaped = TaxCollectorApplication::escapedErrors();
+    const QByteArray before = Bytes(district.path());
+    {
+      ForeignWriter writer(district.path());
+      w->findChild<QPushButton*>(QString::fromLatin1(u.command))->click();
+    }
+    EXPECT_EQ(prompts.texts().last().toStdString(), u.said);
+    EXPECT_EQ(TaxCollectorApplication::escapedErrors(), escaped);
+    EXPECT_TRUE(gConnection.isOpen());
+    EXPECT_EQ(Bytes(district.path()), before);
+    EXPECT_EQ(QDir(district.dir()).entryList(QDir::Files), filesBefore);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(other);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    if (auto* wait = w->findChild<QLabel*>(QStringLiteral("lblMessage"))) {
+      EXPECT_FALSE(wait->isVisible());
+    }
+
+    // Once the other program is done, the same command goes through.
+    prompts.clear();
+    w->findChild<QPushButton*>(QString::fromLatin1(u.command))->click();
+    EXPECT_EQ(prompts.log.size(), QString::fromLatin1(u.window) == QLatin1String("frmRestoreData") ? 2u : 1u)
+        << prompts.texts().join(" | ").toStdString();
+    EXPECT_TRUE(gConnection.isOpen());
+    CloseAllTaskWindows();
+  }
+  qunsetenv("TAXCOLL_SENDMAIL");
+}

@@ -52,12 +52,18 @@ MailMessage DistributionMail(Body body, const QString& numberText, const QString
   return m;
 }
 
-bool CopyToDesktop(const QString& filePath) {
+bool CopyToDesktop(const QString& filePath, QString* error) {
+  auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
   const QString desktop = GetDesktopFolder();
-  if (desktop.isEmpty()) return false;
+  if (desktop.isEmpty()) return fail(QStringLiteral("There is no desktop folder."));
   const QString destination = QDir(desktop).filePath(QFileInfo(filePath).fileName());
-  if (QFileInfo::exists(destination) && !QFile::remove(destination)) return false;
-  return QFile::copy(filePath, destination);
+  if (QFileInfo::exists(destination) && !QFile::remove(destination))
+    return fail(QStringLiteral("%1 could not be replaced.").arg(destination));
+  if (!QFile::copy(filePath, destination)) return fail(QStringLiteral("%1 could not be written.").arg(destination));
+  return true;
 }
 
 TransferDistributionWindow::TransferDistributionWindow(const Texts& texts) : texts_(texts) {
@@ -149,17 +155,24 @@ void TransferDistributionWindow::cmdTransfer_Click() {
                                   QStringLiteral(" has not yet been created."));
   }
 
+  auto confirm = [this](const BodyBoxes& b) {
+    MsgBox(DistributionOpening(b.body) + b.number->text() + texts_.confirmationEnding, MsgButtons::Ok, MsgIcon::None,
+           texts_.confirmationTitle);
+  };
   for (size_t i = 0; i < bodies_.size(); ++i) {
     BodyBoxes& b = bodies_[i];
     if (!b.check->isChecked()) continue;
-    if (!transfer(b.body, b.number->text(), files[i])) {
-      MsgBox(texts_.errorMessage, MsgButtons::Ok, MsgIcon::None, texts_.confirmationTitle);
+    QString why;
+    if (!transfer(b.body, b.number->text(), files[i], &why)) {
+      // The files that went before it did go: the office is told so first.
+      for (size_t done = 0; done < i; ++done)
+        if (bodies_[done].check->isChecked()) confirm(bodies_[done]);
+      MsgBox(why.isEmpty() ? texts_.errorMessage : texts_.errorMessage + QStringLiteral("\n\n") + why,
+             MsgButtons::Ok, MsgIcon::None, texts_.confirmationTitle);
       return;
     }
   }
   for (const BodyBoxes& b : bodies_)
-    if (b.check->isChecked())
-      MsgBox(DistributionOpening(b.body) + b.number->text() + texts_.confirmationEnding, MsgButtons::Ok,
-             MsgIcon::None, texts_.confirmationTitle);
+    if (b.check->isChecked()) confirm(b);
   WindowSupport::Close(this);
 }

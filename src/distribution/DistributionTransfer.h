@@ -33,8 +33,8 @@ QString DistributionOpening(Body body);
 MailMessage DistributionMail(Body body, const QString& numberText, const QString& district, const QString& ward,
                              const QString& filePath);
 // Copies the file to the desktop under its own name, replacing a file of that
-// name. False when there is no desktop folder or the copy fails.
-bool CopyToDesktop(const QString& filePath);
+// name. False (with the reason) when there is no desktop folder or the copy fails.
+bool CopyToDesktop(const QString& filePath, QString* error = nullptr);
 
 // The window the two transfer windows share: a tick box and a number box per
 // body, proposing each body's latest distribution. The subclass sends or
@@ -52,8 +52,8 @@ class TransferDistributionWindow : public QWidget {
   };
   explicit TransferDistributionWindow(const Texts& texts);
   void showEvent(QShowEvent* event) override;
-  // Passes one body's file on; false on failure.
-  virtual bool transfer(Body body, const QString& numberText, const QString& filePath) = 0;
+  // Passes one body's file on; false (with the reason, when known) on failure.
+  virtual bool transfer(Body body, const QString& numberText, const QString& filePath, QString* error) = 0;
 
   QString district_, ward_;
 

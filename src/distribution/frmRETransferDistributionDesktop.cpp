@@ -10,6 +10,6 @@ frmRETransferDistributionDesktop::frmRETransferDistributionDesktop()
                                   QStringLiteral("Transfer Distribution To Desktop"),
                                   QStringLiteral("Error Copying File(s) To Desktop"), 1560, 1500}) {}
 
-bool frmRETransferDistributionDesktop::transfer(Body, const QString&, const QString& filePath) {
-  return CopyToDesktop(filePath);
+bool frmRETransferDistributionDesktop::transfer(Body, const QString&, const QString& filePath, QString* error) {
+  return CopyToDesktop(filePath, error);
 }

@@ -10,5 +10,5 @@ class frmRETransferDistributionDesktop : public TransferDistributionWindow {
   frmRETransferDistributionDesktop();
 
  protected:
-  bool transfer(Body body, const QString& numberText, const QString& filePath) override;
+  bool transfer(Body body, const QString& numberText, const QString& filePath, QString* error) override;
 };

@@ -12,6 +12,7 @@ frmRETransferDistributionEMail::frmRETransferDistributionEMail()
                                                  "number."),
                                   1800, 1140}) {}
 
-bool frmRETransferDistributionEMail::transfer(Body body, const QString& numberText, const QString& filePath) {
-  return SendMail(DistributionMail(body, numberText, district_, ward_, filePath));
+bool frmRETransferDistributionEMail::transfer(Body body, const QString& numberText, const QString& filePath,
+                                              QString* error) {
+  return SendMail(DistributionMail(body, numberText, district_, ward_, filePath), error);
 }

@@ -10,5 +10,5 @@ class frmRETransferDistributionEMail : public TransferDistributionWindow {
   frmRETransferDistributionEMail();
 
  protected:
-  bool transfer(Body body, const QString& numberText, const QString& filePath) override;
+  bool transfer(Body body, const QString& numberText, const QString& filePath, QString* error) override;
 };

@@ -76,9 +76,13 @@ bool SendMail(const MailMessage& m, QString* error) {
   p.write(message);
   p.closeWriteChannel();
   if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-    if (error)
-      *error = QStringLiteral("The mail program failed: %1")
-                   .arg(QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+    if (error) {
+      const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+      *error = said.isEmpty() ? QStringLiteral("The mail program %1 ended with code %2.")
+                                    .arg(SendmailProgram())
+                                    .arg(p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1)
+                              : QStringLiteral("The mail program failed: %1").arg(said);
+    }
     return false;
   }
   return true;

@@ -161,15 +161,18 @@ TEST_F(TransferTest, MailsOneMessageWithItsFilePerTickedBody) {
   EXPECT_TRUE(sent[1].contains("filename=\"RE25School201902.txt\""));
 }
 
-TEST_F(TransferTest, AFailedMessageIsReportedWithoutConfirmations) {
+TEST_F(TransferTest, AFailedMessageIsReportedAfterTheConfirmationsOfThoseThatWent) {
   WriteFile(files.filePath("mail/fail-at-1"), "");
   auto w = OpenWindow<frmRETransferDistributionEMail>("frmRETransferDistributionEMail");
   Find<QCheckBox>(w, "chkCounty")->setChecked(true);
   Find<QCheckBox>(w, "chkSchool")->setChecked(true);
   w->cmdTransfer_Click();
-  EXPECT_EQ(prompts.texts(), QStringList{"Error Sending Email - Please make sure that you have already created the "
-                                         "distribution file and have entered the correct distribution number."});
-  EXPECT_EQ(prompts.log[0].request.title, "Transfer Distribution By EMail");
+  EXPECT_EQ(prompts.texts(),
+            (QStringList{"County R/E Distribution # 03 has been E-Mailed",
+                         "Error Sending Email - Please make sure that you have already created the distribution file "
+                         "and have entered the correct distribution number.\n\nThe mail program " +
+                             files.filePath("sendmail") + " ended with code 75."}));
+  EXPECT_EQ(prompts.log[1].request.title, "Transfer Distribution By EMail");
   EXPECT_EQ(messages().size(), 2);  // the county message went out first
   EXPECT_FALSE(Closed(w));
 }
@@ -191,7 +194,7 @@ TEST_F(TransferTest, CopiesToTheDesktopReplacingAFileOfTheSameName) {
   w = OpenWindow<frmRETransferDistributionDesktop>("frmRETransferDistributionDesktop");
   Find<QCheckBox>(w, "chkSchool")->setChecked(true);
   w->cmdTransfer_Click();
-  EXPECT_EQ(prompts.texts(), QStringList{"Error Copying File(s) To Desktop"});
+  EXPECT_EQ(prompts.texts(), QStringList{"Error Copying File(s) To Desktop\n\nThere is no desktop folder."});
   EXPECT_EQ(prompts.log[0].request.title, "Transfer Distribution To Desktop");
   EXPECT_FALSE(Closed(w));
   EXPECT_FALSE(QFile::exists(files.filePath("home/RE25School201902.txt")));

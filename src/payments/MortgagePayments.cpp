@@ -177,27 +177,30 @@ QString NotPostedLine(const DiskRecord& r) {
          blanks5 + r.payor.leftJustified(50, ' ', true) + blanks5 + r.checkNum.leftJustified(10, ' ', true);
 }
 
-void NotPostedList::print(const QString& text) {
-  if (job_->currentY() > 0 && job_->currentY() + job_->textHeight(text) > job_->pageHeight()) job_->newPage();
-  job_->print(text);
+void NotPostedList::print(Surface& job, const QString& text) {
+  if (job.currentY() > 0 && job.currentY() + job.textHeight(text) > job.pageHeight()) job.newPage();
+  job.print(text);
 }
 
-void NotPostedList::add(const DiskRecord& record) {
-  if (!job_) {
-    job_ = open_();
-    job_->setOrientation(PageOrientation::Landscape);
-    job_->setPaperSize(1);
-    job_->moveTo(0, 0);
-    job_->setFont(SurfaceFont{QStringLiteral("Courier New"), 9, true, false, false, false});
-    print(kNotPostedHeading);
+void NotPostedList::add(const DiskRecord& record) { lines_.push_back(NotPostedLine(record)); }
+
+bool NotPostedList::end(QString* error) {
+  if (lines_.isEmpty()) return true;
+  try {
+    const std::unique_ptr<Surface> job = open_();
+    job->setOrientation(PageOrientation::Landscape);
+    job->setPaperSize(1);
+    job->moveTo(0, 0);
+    job->setFont(SurfaceFont{QStringLiteral("Courier New"), 9, true, false, false, false});
+    print(*job, kNotPostedHeading);
+    for (const QString& line : lines_) print(*job, line);
+    job->endDoc();
+    return job->ok();
+  } catch (const std::exception& e) {
+    // The payments posted stand whatever becomes of their list.
+    if (error) *error = QString::fromStdString(e.what());
+    return false;
   }
-  print(NotPostedLine(record));
-  ++lines_;
-}
-
-void NotPostedList::end() {
-  if (job_) job_->endDoc();
-  job_.reset();
 }
 
 void PostDiskFile(Db& db, const std::vector<DiskRecord>& records, const QDate& today, NotPostedList& notPosted,

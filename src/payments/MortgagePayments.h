@@ -98,14 +98,18 @@ class NotPostedList {
   using JobOpener = std::function<std::unique_ptr<Surface>()>;
   explicit NotPostedList(JobOpener open) : open_(std::move(open)) {}
   void add(const DiskRecord& record);
-  void end();
-  int lines() const { return lines_; }
+  // Prints the list when it has lines. False when it had lines and they could
+  // not be printed, with the reason when one was given (the printer itself
+  // tells its own failure).
+  bool end(QString* error = nullptr);
+  int lines() const { return int(lines_.size()); }
+  // The lines of the list, the records not posted.
+  const QStringList& listed() const { return lines_; }
 
  private:
-  void print(const QString& text);
+  void print(Surface& job, const QString& text);
   JobOpener open_;
-  std::unique_ptr<Surface> job_;
-  int lines_ = 0;
+  QStringList lines_;
 };
 
 // Posts every record in order and lists each one not posted. `each` sees every

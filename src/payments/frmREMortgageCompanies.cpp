@@ -41,6 +41,8 @@ frmREMortgageCompanies::frmREMortgageCompanies(QWidget* parent) : QWidget(parent
   setWindowTitle(kCaption);
   buildControls();
   loadSettings();
+  // A run the guard ended early ends the window too: it has nothing left to show.
+  OnCommandFailed(this, [this] { endRun(); });
 }
 
 void frmREMortgageCompanies::buildControls() {
@@ -324,7 +326,13 @@ void frmREMortgageCompanies::ImportMortgageDiskette() {
     showRecord(r);
     showProcessed(p);
   });
-  notPosted.end();
+  QString why;
+  if (!notPosted.end(&why))
+    MsgBox(QStringLiteral("The list of the payments not posted could not be printed. These payments were not "
+                          "posted:\n\n") +
+               kNotPostedHeading + '\n' + notPosted.listed().join('\n') +
+               (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why),
+           MsgButtons::Ok, MsgIcon::Critical, kRunTitle);
   MsgBox(QStringLiteral("Update Complete"), MsgButtons::Ok, MsgIcon::None, kRunTitle);
   endRun();
 }

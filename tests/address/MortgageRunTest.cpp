@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -125,6 +126,45 @@ TEST_F(MortgageRun, EndsEarlyWithoutWritingAnything) {
     EXPECT_EQ(db().scalar("SELECT count(*) FROM TCReceipt").toInt(), 2);
     EXPECT_TRUE(roles.empty());
   }
+}
+
+// The payments posted stand whatever becomes of the list of those not posted:
+// a list the printer refused is shown instead, before the run's end.
+TEST_F(MortgageRun, AListThatCannotBePrintedIsShownWithThePaymentsKept) {
+  setPrintJobFactory([](PrinterRole, const QString&) -> std::unique_ptr<Surface> {
+    auto job = std::make_unique<RecordingSurface>();
+    job->opens = false;
+    return job;
+  });
+  writeFile(Rec("000101", "00001", "000038886", "004711", "FIRST BANK") +
+            Rec("000999", "  999", "000001000", "004713", "O'HARA TRUST"));
+  run();
+  ASSERT_EQ(prompter.texts().size(), 3);
+  EXPECT_EQ(prompter.texts()[1], "The list of the payments not posted could not be printed. These payments were not "
+                                 "posted:\n\n" +
+                                     kNotPostedHeading + "\n" + NotPostedLine(ReadDiskRecords(Rec("000999", "  999", "000001000", "004713", "O'HARA TRUST"))[0]));
+  EXPECT_EQ(prompter.texts()[2], "Update Complete");
+  EXPECT_EQ(db().scalar("SELECT CPayFlag FROM TCMaster WHERE BillNo = '    1'").toString(), "F");
+}
+
+// A run the file's lock stops before it posts anything says so and closes its
+// window, which has nothing left to do.
+TEST_F(MortgageRun, ARunStoppedByTheLockClosesItsWindow) {
+  writeFile(Rec("000101", "00001", "000038886", "004711", "FIRST BANK"));
+  db().setBusyTimeout(20);
+  frmREMortgageCompanies window;
+  Db other;
+  ASSERT_TRUE(other.open(district.path()));
+  other.exec("BEGIN EXCLUSIVE");
+  other.exec("UPDATE tbl_District SET District = District");
+  window.show();
+  QCoreApplication::processEvents();
+  other.exec("ROLLBACK");
+  EXPECT_EQ(prompter.texts().last(), "The mortgage company payments could not be imported. The tax collector data "
+                                     "file is in use by another program. Nothing was changed; please try again in a "
+                                     "moment.");
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(db().scalar("SELECT count(*) FROM TCReceipt").toInt(), 2);
 }
 
 TEST_F(MortgageRun, RenFileRunsFromTheFolderAboveTheProgramAndTheWaitSeesItsFile) {

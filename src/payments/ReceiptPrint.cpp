@@ -475,7 +475,10 @@ bool PrintReceipt(Db& db, const ReceiptParties& parties, const Row& receipt, con
   }
   job->setCurrentX(0);
   job->endDoc();
-  return true;
+  if (job->ok()) return true;
+  // The printer has said what failed; the office is told what it means here.
+  MsgBox(QStringLiteral("Receipt NOT printed."), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Print Receipt"));
+  return false;
 }
 
 std::optional<int> AskReceiptCopies() {

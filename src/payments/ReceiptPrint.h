@@ -49,8 +49,8 @@ void DrawReceipt(Surface& s, const ReceiptParties& parties, const Row& receipt, 
 
 // Prints `copies` copies of the receipt row as one job on the receipt printer.
 // Without a receipt printer assigned it says "There is currently no receipt
-// printer assigned." and prints nothing (returns false). `duplicate` marks a
-// reprint.
+// printer assigned." and prints nothing (returns false); a printer that fails
+// says so and then "Receipt NOT printed." (false). `duplicate` marks a reprint.
 bool PrintReceipt(Db& db, const ReceiptParties& parties, const Row& receipt, const Row& twpboro, int copies,
                   bool duplicate);
 

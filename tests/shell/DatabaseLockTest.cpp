@@ -395,3 +395,43 @@ TEST_F(DatabaseLock, AFailedAdjustmentLeavesTheLookUpOn) {
   QTest::keyClick(bill, Qt::Key_Tab);
   EXPECT_EQ(box("txtName")->text(), "ANDERSON JOHN R & MARY L");
 }
+
+// A receipt the printer refuses: the printer's own words, then that the
+// receipt was not printed. After a payment the payment stands and its posting
+// ends as usual; a reprint does not claim "Receipt Printed" and keeps the
+// receipt on the screen for another try.
+TEST_F(DatabaseLock, AReceiptThePrinterRefusesIsSaidNotPrinted) {
+  auto type = [](QWidget* w, const char* name, const QString& text, bool leave = true) {
+    auto* e = w->findChild<QLineEdit*>(name);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    if (leave) QTest::keyClick(e, Qt::Key_Tab);
+  };
+  const int receipts = district.db().scalar("SELECT count(*) FROM TCReceipt").toInt();
+  PrintedJobs printed;
+  printed.printerOpens = false;
+
+  QWidget* pay = ShowTaskWindow(QStringLiteral("frmREReceivePayment"));
+  type(pay, "txtBillNo", "1");
+  type(pay, "txtPayor", "SMITH");
+  type(pay, "txtChecknum", "CASH");
+  pay->findChild<QCheckBox*>("chkPrintReceipt")->setChecked(true);
+  prompts.clear();
+  prompts.type("1");
+  QTest::mouseClick(pay->findChild<QPushButton*>("cmdAccept"), Qt::LeftButton);
+  EXPECT_EQ(prompts.texts().join(" | ").toStdString(),
+            "Are you sure you want to receive this payment? | Enter the number of receipts to print: | "
+            "Receipt NOT printed. | Payment Received");
+  EXPECT_EQ(district.db().scalar("SELECT count(*) FROM TCReceipt").toInt(), receipts + 1);
+
+  QWidget* reprint = ShowTaskWindow(QStringLiteral("frmREReprintReceipt"));
+  type(reprint, "txtRecnum", "201904150001", false);
+  prompts.clear();
+  prompts.type("1");
+  QTest::mouseClick(reprint->findChild<QPushButton*>("cmdPrint"), Qt::LeftButton);
+  EXPECT_EQ(prompts.texts().join(" | ").toStdString(),
+            "Enter the number of receipts to print: | Receipt NOT printed.");
+  EXPECT_EQ(reprint->findChild<QLineEdit*>("txtRecnum")->text(), "201904150001");
+  EXPECT_TRUE(reprint->findChild<QPushButton*>("cmdPrint")->isEnabled());
+}

@@ -70,4 +70,8 @@ CopiesQuestion ReportCopies(const QString& noun) {
   return q;
 }
 
+QString FailedAfter(const QString& failed, int doneBefore, const QString& kept) {
+  return failed + (doneBefore > 0 ? QStringLiteral("; ") + kept + QLatin1Char('.') : QStringLiteral("."));
+}
+
 }  // namespace DistributionWindow

@@ -24,4 +24,9 @@ QLineEdit* DisplayBox(QWidget* parent, const QString& name, double l, double t, 
 // reports and of "Report" on the municipal one.
 CopiesQuestion ReportCopies(const QString& noun);
 
+// The first words of a run's failure over several bodies or refunds, where
+// those done before the failed one stand: "<failed>; <kept>." when some were
+// done, "<failed>." when none were.
+QString FailedAfter(const QString& failed, int doneBefore, const QString& kept);
+
 }  // namespace DistributionWindow

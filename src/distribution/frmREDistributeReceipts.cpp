@@ -212,6 +212,7 @@ void frmREDistributeReceipts::cmdDistribute_Click() {
     }
   }
 
+  int done = 0;
   for (BodyBoxes& b : bodies_) {
     if (!b.check->isChecked()) continue;
     DistributionOrder order{b.body, b.number->text().toInt(), *ParseTypedDate(b.date->text()),
@@ -227,9 +228,9 @@ void frmREDistributeReceipts::cmdDistribute_Click() {
       // The failed body was rolled back whole; the bodies before it stay
       // distributed and are shown as they now stand.
       ReportFailure(this,
-                    {QStringLiteral("The %1 distribution could not be completed; distributions completed before it "
-                                    "are kept.")
-                         .arg(BodyWord(b.body)),
+                    {DistributionWindow::FailedAfter(
+                         QStringLiteral("The %1 distribution could not be completed").arg(BodyWord(b.body)), done,
+                         QStringLiteral("distributions completed before it are kept")),
                      QStringLiteral("Nothing of it was written.")},
                     e);
       skipDateChange_ = true;
@@ -242,6 +243,7 @@ void frmREDistributeReceipts::cmdDistribute_Click() {
       skipDateChange_ = false;
       return;
     }
+    ++done;
     if (count.empty())
       MsgBox(QStringLiteral("There are no ") + NothingToDistributeName(b.body) +
                  QStringLiteral(" receipts available to be distributed up to ") + b.date->text() +

@@ -131,6 +131,7 @@ void frmREDistributeReceiptsReversal::cmdDistribute_Click() {
       return;
     }
   }
+  int done = 0;
   for (const BodyBoxes& b : bodies_) {
     if (!b.check->isChecked()) continue;
     try {
@@ -138,14 +139,15 @@ void frmREDistributeReceiptsReversal::cmdDistribute_Click() {
     } catch (const DbError& e) {
       // That body was left as it was; the bodies reversed before it stay reversed.
       ReportFailure(this,
-                    {QStringLiteral("The last %1 Distribution could not be reversed; reversals completed before it "
-                                    "are kept.")
-                         .arg(BodyWord(b.body)),
+                    {DistributionWindow::FailedAfter(
+                         QStringLiteral("The last %1 Distribution could not be reversed").arg(BodyWord(b.body)), done,
+                         QStringLiteral("reversals completed before it are kept")),
                      QStringLiteral("It has been left as it was.")},
                     e);
       WindowSupport::Close(this);
       return;
     }
+    ++done;
   }
   MsgBox(QStringLiteral("Distibution Reversal Complete."), MsgButtons::Ok, MsgIcon::None, kTitle);
   WindowSupport::Close(this);

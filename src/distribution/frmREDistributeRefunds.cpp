@@ -128,6 +128,7 @@ void frmREDistributeRefunds::cmDistributeRefunds_Click() {
     return;
   }
   const QString number = disbKey_.mid(4, 2);
+  int done = 0;
   try {
     for (const Row& refund : UndistributedRefunds(gConnection)) {
       fillBoxes(refund);
@@ -136,6 +137,7 @@ void frmREDistributeRefunds::cmDistributeRefunds_Click() {
       if (answer == MsgAnswer::Yes) {
         StampRefund(gConnection, refund.text(QStringLiteral("RecNum")), refund.integer(QStringLiteral("RecNumID")),
                     disbKey_);
+        ++done;
         MsgBox(QStringLiteral("Refund Distributed in Refund Distribution # ") + number + QStringLiteral("."),
                MsgButtons::Ok, MsgIcon::None, kTitle);
       } else if (answer == MsgAnswer::No) {
@@ -148,7 +150,8 @@ void frmREDistributeRefunds::cmDistributeRefunds_Click() {
     }
   } catch (const DbError& e) {
     ReportFailure(this,
-                  {QStringLiteral("The refund could not be distributed; refunds distributed before it are kept."),
+                  {DistributionWindow::FailedAfter(QStringLiteral("The refund could not be distributed"), done,
+                                                   QStringLiteral("refunds distributed before it are kept")),
                    QStringLiteral("Nothing of it was written.")},
                   e);
     WindowSupport::Close(this);

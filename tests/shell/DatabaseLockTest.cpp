@@ -435,3 +435,51 @@ TEST_F(DatabaseLock, AReceiptThePrinterRefusesIsSaidNotPrinted) {
   EXPECT_EQ(reprint->findChild<QLineEdit*>("txtRecnum")->text(), "201904150001");
   EXPECT_TRUE(reprint->findChild<QPushButton*>("cmdPrint")->isEnabled());
 }
+
+// A run over several bodies (or refunds) that fails at its first says what
+// failed and that nothing of it was written, without speaking of earlier ones
+// kept; nothing is written and the run's success is not claimed.
+TEST_F(DatabaseLock, ARunFailingAtItsFirstBodyKeepsNothingAndClaimsNoEarlierOnes) {
+  for (Body body : kBodies) DistributeBody(district.db(), {body, 1, QDate(2019, 4, 1), QDate(2019, 4, 1)});
+  struct Case {
+    const char* window;
+    const char* tick;
+    const char* command;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"frmREDistributeReceipts", "chkCounty", "cmdDistribute",
+       "The County distribution could not be completed. The tax collector data file is in use by another program. "
+       "Nothing of it was written; please try again in a moment."},
+      {"frmREDistributeReceiptsReversal", "chkCounty", "cmdDistribute",
+       "The last County Distribution could not be reversed. The tax collector data file is in use by another "
+       "program. It has been left as it was; please try again in a moment."},
+      {"frmREDistributeRefunds", nullptr, "cmDistributeRefunds",
+       "The refund could not be distributed. The tax collector data file is in use by another program. Nothing of "
+       "it was written; please try again in a moment."},
+  };
+  const auto dump = [&] {
+    return district.db().scalar("SELECT (SELECT count(*) FROM tbl_DisbDates) || '/' || (SELECT count(*) FROM "
+                                "TCDistribution) || '/' || (SELECT group_concat(CDisbNum || TDisbNum || SDisbNum) "
+                                "FROM TCReceipt) || '/' || (SELECT group_concat(ifnull(DisbNum, '')) FROM TCRefund)")
+        .toString();
+  };
+  const int escaped = TaxCollectorApplication::escapedErrors();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    QWidget* w = ShowTaskWindow(QString::fromLatin1(c.window));
+    ASSERT_NE(w, nullptr) << prompts.texts().join(" | ").toStdString();
+    if (c.tick) w->findChild<QCheckBox*>(c.tick)->setChecked(true);
+    const QString before = dump();
+    {
+      ForeignLock lock(district.path());
+      prompts.clear();
+      QTest::mouseClick(w->findChild<QPushButton*>(c.command), Qt::LeftButton);
+    }
+    EXPECT_EQ(prompts.texts().last().toStdString(), c.said);
+    EXPECT_EQ(dump(), before);
+    CloseTaskWindowsExcept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_EQ(TaxCollectorApplication::escapedErrors(), escaped);
+}

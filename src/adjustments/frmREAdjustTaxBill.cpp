@@ -939,7 +939,12 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
   // A refund handed on belongs to this posting's bill only.
   ClearPaidRefundHandOff();
   const QPointer<frmREAdjustTaxBill> self(this);
-  if (!adding && RefundMode) HandOffRefund();
+  // From here the adjustment stands: a failure to prepare its refund says so.
+  if (!adding && RefundMode)
+    RunGuarded(this,
+               {QStringLiteral("The adjustment is recorded, but the refund of what was paid could not be prepared."),
+                QStringLiteral("No refund was written.")},
+               [this] { HandOffRefund(); });
   if (!self) return;  // the window went while the refund window was up; the adjustment stands
   RefundMode = RefundCounty = RefundTwp = RefundSchool = false;
   RequeryOpenTaxpayerInquiry();

@@ -166,7 +166,9 @@ void frmREComments::cmdSave_Click() {
   }
   if (!bill_) return;
   SaveComment(gConnection, txtControl_->text(), txtBillNo_->text(), txtContact_->text(), txtComment_->toPlainText());
-  loadComments();
+  // The comment stands from here: a list that cannot be read again says so.
+  RunGuarded(this, ShowAction(QStringLiteral("The comment is saved, but the list of comments could not be read again.")),
+             [this] { loadComments(); });
   txtContact_->clear();
   saved_ = true;
   MsgBox(QStringLiteral("Comment saved."), MsgButtons::Ok, MsgIcon::Information, QStringLiteral("Enter Comments"));

@@ -405,3 +405,24 @@ TEST_F(AdjustWindow, PostingReQueriesTheInquiryAndOpensTheTaxBillWindows) {
 }
 
 #include "AdjustTaxBillWindowTest.moc"
+
+// The adjustment stands once written: a refund that cannot be prepared after
+// it says so, and the adjustment is still reported recorded.
+TEST_F(AdjustWindow, ARefundThatCannotBePreparedLeavesTheAdjustmentRecorded) {
+  SetPaymentInfoBuilder([](Db&, const Row& bill, const Row&) { return "PAID BILL " + bill.text("BillNo"); });
+  prompts.answer(MsgAnswer::Ok).answer(MsgAnswer::Yes);
+  HandOver("   27");
+  SetPaymentInfoBuilder(nullptr);
+  Type("txtAssLand", "0");
+  C("txtReason")->setText("DEMOLISHED");
+  prompts.clear();
+  district.db().exec("ALTER TABLE TCReceipt RENAME TO gone_TCReceipt");
+  Press("cmdAccept");
+  district.db().exec("ALTER TABLE gone_TCReceipt RENAME TO TCReceipt");
+  EXPECT_EQ(prompts.texts(), QStringList({"The adjustment is recorded, but the refund of what was paid could not be "
+                                          "prepared. No refund was written.\n\nno such table: TCReceipt",
+                                          "Adjustment Recorded"}));
+  EXPECT_EQ(Count("SELECT count(*) FROM TCAdjust WHERE BillNo = '   27'"), 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM TCRefundPaid"), 0);
+  EXPECT_TRUE(Text("txtBillNo").trimmed().isEmpty());  // the screen is cleared for the next bill
+}

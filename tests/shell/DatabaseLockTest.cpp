@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -478,6 +479,71 @@ TEST_F(DatabaseLock, ARunFailingAtItsFirstBodyKeepsNothingAndClaimsNoEarlierOnes
     }
     EXPECT_EQ(prompts.texts().last().toStdString(), c.said);
     EXPECT_EQ(dump(), before);
+    CloseTaskWindowsExcept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_EQ(TaxCollectorApplication::escapedErrors(), escaped);
+}
+
+// The windows that save settings or notes meet the lock at their save: the
+// message names what was not saved, nothing is written, and the window stays
+// with what was typed.
+TEST_F(DatabaseLock, ASaveMeetingTheLockWritesNothingAndSaysSo) {
+  struct Case {
+    const char* window;
+    const char* command;
+    std::function<void(QWidget*)> fill;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"frmMaintainMillagesCounty", "cmdAccept", {},
+       "The millages could not be saved. The tax collector data file is in use by another program. Record NOT "
+       "Changed; please try again in a moment."},
+      {"frmSelectPrinter", "cmdOK", {},
+       "The printers could not be assigned. The tax collector data file is in use by another program. Nothing was "
+       "changed; please try again in a moment."},
+      {"frmRECertificationCompany", "cmdAccept",
+       [](QWidget* w) { w->findChild<QLineEdit*>("txtName")->setText("NEW ABSTRACT CO"); },
+       "The certification company could not be saved. The tax collector data file is in use by another program. "
+       "Nothing was changed; please try again in a moment."},
+      {"frmREComments", "cmdSave",
+       [](QWidget* w) {
+         auto* bill = w->findChild<QLineEdit*>("txtBillNo");
+         bill->setFocus();
+         QTest::keyClicks(bill, "1");
+         QTest::keyClick(bill, Qt::Key_Tab);
+         w->findChild<QLineEdit*>("txtContact")->setText("OWNER");
+         w->findChild<QPlainTextEdit*>("txtComment")->setPlainText("CALLED ABOUT THE BILL");
+       },
+       "The comments could not be saved. The tax collector data file is in use by another program. Nothing was "
+       "changed; please try again in a moment."},
+  };
+  const auto everything = [&] {
+    QString all;
+    for (const char* table : {"tbl_Printers", "TCCompany", "TCComments", "Millfile", "tbl_County"})
+      for (const Row& r : district.db().query(QStringLiteral("SELECT * FROM %1").arg(table)))
+        for (int i = 0; i < r.count(); ++i) all += r.valueAt(i).toString() + '|';
+    return all;
+  };
+  const int escaped = TaxCollectorApplication::escapedErrors();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    QWidget* w = ShowTaskWindow(QString::fromLatin1(c.window));
+    ASSERT_NE(w, nullptr) << prompts.texts().join(" | ").toStdString();
+    if (c.fill) c.fill(w);
+    const QString before = everything();
+    {
+      ForeignLock lock(district.path());
+      prompts.clear();
+      QTest::mouseClick(w->findChild<QPushButton*>(c.command), Qt::LeftButton);
+    }
+    EXPECT_EQ(prompts.texts().join(" | ").toStdString(), c.said);
+    EXPECT_EQ(everything(), before);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget* still = ExistingTaskWindow(QString::fromLatin1(c.window));
+    ASSERT_NE(still, nullptr);
+    EXPECT_TRUE(still->isVisible());
+    EXPECT_TRUE(still->findChild<QPushButton*>(c.command)->isEnabled());
     CloseTaskWindowsExcept();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

@@ -413,6 +413,13 @@ bool DataVerification::fillNullColumns(QString* error) {
 // ---------------------------------------------------------------------------
 // The whole run
 
+namespace {
+// What a run that met another program's lock says after its failure line; the
+// checks and repairs made before it stand.
+const char* const kFileInUse =
+    "The tax collector data file is in use by another program. Please try again in a moment.";
+}  // namespace
+
 bool ExecRetryingWhileBusy(Db& db, const QString& sql, QString* error) {
   constexpr int kAttempts = 5;
   for (int attempt = 1;; ++attempt) {
@@ -460,7 +467,7 @@ VerifyOutcome RunVerification(VerifyProgress* progress, const QString& utilityWi
     if (!run.fillNullColumns(&why)) return failed(why);
   } catch (const DbError& e) {
     run.endFindings();
-    return failed(e.message());
+    return failed(e.busy() ? QString::fromLatin1(kFileInUse) : e.message());
   }
 
   const QString path = gConnection.path();
@@ -468,8 +475,7 @@ VerifyOutcome RunVerification(VerifyProgress* progress, const QString& utilityWi
     ReleaseDatabase(utilityWindow);
   } catch (const DbError& e) {
     // The checks and repairs above stand; only the compacting is left undone.
-    return failed(e.busy() ? QStringLiteral("The tax collector data file is in use by another program; it was not "
-                                            "compacted. Please try again in a moment.")
+    return failed(e.busy() ? QString::fromLatin1(kFileInUse) + QStringLiteral(" The file was not compacted.")
                            : e.message());
   }
   QString compactError, reattachError;

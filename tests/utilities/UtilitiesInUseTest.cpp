@@ -105,3 +105,27 @@ TEST(UtilitiesInUse, SayTheFileIsInUseAndKeepTheDatabaseAndTheWindows) {
   }
   qunsetenv("TAXCOLL_SENDMAIL");
 }
+
+// The verification that meets the lock ends as it ends on any failure, with
+// the in-use words for its reason, and the program keeps its database.
+TEST(UtilitiesInUse, TheVerificationSaysTheFileIsInUse) {
+  TestDistrict district;
+  QWidget main;
+  main.setObjectName(QStringLiteral("frmTaxCollector"));
+  district.db().setBusyTimeout(20);
+  ScriptedPrompter prompts;
+  QWidget* w = TaskWindowInstance(QStringLiteral("frmVerifyData"));
+  ASSERT_TRUE(w);
+  w->show();
+  const int escaped = TaxCollectorApplication::escapedErrors();
+  {
+    ForeignWriter writer(district.path());
+    w->findChild<QPushButton*>(QStringLiteral("cmdVerify"))->click();
+  }
+  EXPECT_EQ(prompts.texts().join(" | ").toStdString(),
+            "Data Integrity Check DID NOT Complete Succesfully!\n\nThe tax collector data file is in use by another "
+            "program. Please try again in a moment.");
+  EXPECT_EQ(TaxCollectorApplication::escapedErrors(), escaped);
+  EXPECT_TRUE(gConnection.isOpen());
+  CloseAllTaskWindows();
+}

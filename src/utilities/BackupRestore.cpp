@@ -1,6 +1,7 @@
 #include "utilities/BackupRestore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -93,10 +94,14 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
                                     .arg(safety, why));
   result.safetyCopy = safety;
 
-  if (!WriteCheckedCopy(backupPath, databasePath, CopyKind::Bytes, &why))
+  if (!WriteCheckedCopy(backupPath, databasePath, CopyKind::Bytes, &why)) {
+    // The database was never replaced: its safety copy is only a second copy of it.
+    QFile::remove(safety);
+    result.safetyCopy.clear();
     return reopen(Kind::Failed, QStringLiteral("The backup could not be copied over the database: %1\n\nNothing "
                                                "was restored.")
                                     .arg(why));
+  }
 
   // The back-up is in place: it must open as the office's database, else the
   // safety copy goes back.

@@ -196,6 +196,29 @@ TEST_F(BackupRestoreTest, AFailureAfterTheReplacePutsTheSafetyCopyBack) {
   EXPECT_EQ(DataDumpOf(r.safetyCopy), changed);
 }
 
+// A backup that cannot be laid over the database leaves the database as it
+// was and no safety copy of it beside it.
+TEST_F(BackupRestoreTest, ABackupThatCannotBeCopiedOverLeavesNoSafetyCopy) {
+  release();
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  ASSERT_TRUE(gConnection.open(db));
+  changeData();
+  const QString changed = DataDump(gConnection);
+  release();
+  int written = 0;  // the safety copy is written first, then the backup over the database
+  SetFileFaultHook([&written](const QString& step) {
+    if (step == QLatin1String("written") && ++written == 2) throw std::runtime_error("the disk is full");
+  });
+  RestoreResult r = RestoreDatabase(db, bkp, Clock::now());
+  SetFileFaultHook({});
+  EXPECT_EQ(r.kind, RestoreResult::Kind::Failed);
+  EXPECT_EQ(r.message, "The backup could not be copied over the database: the disk is full\n\nNothing was restored.");
+  EXPECT_EQ(safetyCopies(district.dir()), QStringList());
+  EXPECT_FALSE(QFile::exists(db + ".part"));
+  ASSERT_TRUE(gConnection.isOpen());
+  EXPECT_EQ(DataDump(gConnection), changed);
+}
+
 TEST_F(BackupRestoreTest, AnotherDistrictsBackupIsRestoredAndNamesItsDistrictInTheCaption) {
   release();
   const QString other = district.dir() + QStringLiteral("/district10.bkp");

@@ -165,7 +165,10 @@ DiskPosting PostDiskRecord(Db& db, const DiskRecord& record, const QDate& today)
   } catch (const DbError& e) {
     // PostPayment's transaction has rolled the record back.
     p.outcome = DiskOutcome::Failed;
-    p.error = e.message();
+    p.busy = e.busy();
+    p.error = p.busy ? QStringLiteral("The tax collector data file is in use by another program; this payment and "
+                                      "the ones after it are listed as not posted.")
+                     : e.message();
   }
   return p;
 }
@@ -205,8 +208,10 @@ bool NotPostedList::end(QString* error) {
 
 void PostDiskFile(Db& db, const std::vector<DiskRecord>& records, const QDate& today, NotPostedList& notPosted,
                   const std::function<void(const DiskRecord&, const DiskPosting&)>& each) {
+  std::optional<DiskPosting> stopped;  // the failure that ended the posting
   for (const DiskRecord& record : records) {
-    const DiskPosting posting = PostDiskRecord(db, record, today);
+    const DiskPosting posting = stopped ? *stopped : PostDiskRecord(db, record, today);
+    if (posting.busy) stopped = DiskPosting{DiskOutcome::Failed, LookupResult::NotOnFile, {}, {}, {}, posting.error, true};
     if (each) each(record, posting);
     if (posting.outcome != DiskOutcome::Posted) notPosted.add(record);
   }

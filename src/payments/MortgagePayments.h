@@ -74,6 +74,7 @@ struct DiskPosting {
   std::optional<DiskAmounts> amounts;  // at the matched level, else at the last level tried
   QString recnum;
   QString error;  // the database's message when Failed
+  bool busy = false;  // Failed because another program held the file
 };
 
 // The owner name a receipt of the file carries: the bill's current name
@@ -87,7 +88,7 @@ DiskPosting PostDiskRecord(Db& db, const DiskRecord& record, const QDate& today)
 
 // The printed list of the records not posted, on the letter printer: a heading
 // before the first line, then one 104-column line per record with the values of
-// the file. The print job opens with the first line; a run without one prints
+// the file. It is printed when the run ends; a run without a line prints
 // nothing.
 inline const QString kNotPostedHeading = QStringLiteral(
     "Control #   Bill #          Amount                 Payor                   Check #");
@@ -113,7 +114,9 @@ class NotPostedList {
 };
 
 // Posts every record in order and lists each one not posted. `each` sees every
-// record with what became of it (the window shows it).
+// record with what became of it (the window shows it). Once another program
+// has held the file past the wait, the records after it are not tried (each
+// would wait as long again): they are listed as not posted with that reason.
 void PostDiskFile(Db& db, const std::vector<DiskRecord>& records, const QDate& today, NotPostedList& notPosted,
                   const std::function<void(const DiskRecord&, const DiskPosting&)>& each = {});
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "payments/MortgagePayments.h"
 #include "support/District.h"
 
@@ -202,6 +204,35 @@ TEST(DiskPosting, AnInterruptedRunLeavesEveryPostedRecordWhole) {
                       "('    1', '    2', '   12') ORDER BY Recnum)")
                 .toString(),
             "201904150003,201904150004");
+}
+
+// Another program holding the file past the wait stops the posting there: the
+// records after it are listed as not posted without being tried (each would
+// wait as long again), even if the file is free by then.
+TEST(DiskPosting, TheLockStopsThePostingAndListsTheRest) {
+  TestDistrict district;
+  Db& db = district.db();
+  db.setBusyTimeout(20);
+  const auto records = ReadDiskRecords(Rec("000101", "    1", 38886, "000001", "") +
+                                       Rec("000102", "    2", 32572, "000002", "") +
+                                       Rec("000112", "   12", 25350, "000003", ""));
+  auto other = std::make_unique<Db>();
+  ASSERT_TRUE(other->open(district.path()));
+  other->exec("BEGIN EXCLUSIVE");
+  other->exec("UPDATE tbl_District SET District = District");
+  std::vector<DiskOutcome> outcomes;
+  QStringList errors;
+  NotPostedList list([] { return std::unique_ptr<Surface>(new RecordingSurface); });
+  PostDiskFile(db, records, QDate(2019, 4, 15), list, [&](const DiskRecord&, const DiskPosting& p) {
+    outcomes.push_back(p.outcome);
+    errors << p.error;
+    other.reset();  // the file is free after the first record
+  });
+  EXPECT_EQ(outcomes, std::vector<DiskOutcome>(3, DiskOutcome::Failed));
+  EXPECT_EQ(errors, QStringList(3, "The tax collector data file is in use by another program; this payment and the "
+                                   "ones after it are listed as not posted."));
+  EXPECT_EQ(list.lines(), 3);
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM TCReceipt").toInt(), 2);
 }
 
 TEST(NotPostedList, LinesInTheirColumns) {

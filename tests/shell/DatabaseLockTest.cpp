@@ -485,9 +485,9 @@ TEST_F(DatabaseLock, ARunFailingAtItsFirstBodyKeepsNothingAndClaimsNoEarlierOnes
   EXPECT_EQ(TaxCollectorApplication::escapedErrors(), escaped);
 }
 
-// The windows that save settings or notes meet the lock at their save: the
-// message names what was not saved, nothing is written, and the window stays
-// with what was typed.
+// The windows that save settings or notes, and the void, meet the lock at
+// their command: the message names what was not done, nothing is written, and
+// the window stays with what was typed.
 TEST_F(DatabaseLock, ASaveMeetingTheLockWritesNothingAndSaysSo) {
   struct Case {
     const char* window;
@@ -517,10 +517,24 @@ TEST_F(DatabaseLock, ASaveMeetingTheLockWritesNothingAndSaysSo) {
        },
        "The comments could not be saved. The tax collector data file is in use by another program. Nothing was "
        "changed; please try again in a moment."},
+      {"frmREVoidReceipt", "cmdAccept",
+       [](QWidget* w) {
+         auto type = [w](const char* name, const char* text) {
+           auto* box = w->findChild<QLineEdit*>(name);
+           box->setFocus();
+           QTest::keyClicks(box, text);
+           QTest::keyClick(box, Qt::Key_Tab);
+         };
+         type("txtRecnum", "201904150001");
+         type("txtReason", "WRONG BILL");
+         type("txtVDate", "04/15/2019");
+       },
+       "The receipt could not be voided. The tax collector data file is in use by another program. Nothing was "
+       "changed; please try again in a moment."},
   };
   const auto everything = [&] {
     QString all;
-    for (const char* table : {"tbl_Printers", "TCCompany", "TCComments", "Millfile", "tbl_County"})
+    for (const char* table : {"tbl_Printers", "TCCompany", "TCComments", "Millfile", "tbl_County", "TCReceipt", "TCVoidReceipt", "TCMaster"})
       for (const Row& r : district.db().query(QStringLiteral("SELECT * FROM %1").arg(table)))
         for (int i = 0; i < r.count(); ++i) all += r.valueAt(i).toString() + '|';
     return all;

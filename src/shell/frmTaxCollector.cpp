@@ -3,8 +3,10 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QShortcut>
 #include <QTimer>
 
 #include "db/Office.h"
@@ -55,6 +57,16 @@ frmTaxCollector::frmTaxCollector(Db& db) : db_(db), area_(new QMdiArea) {
   area_->setBackground(QColor(128, 128, 128));
   setCentralWidget(area_);
   BuildMainMenu(menuBar());
+  // The keys of every multiple-document program: Ctrl+F6 (and Ctrl+Tab, the
+  // work area's own) steps to the next task window, with Shift to the one
+  // before; Ctrl+F4 closes the task window in front.
+  const std::pair<QKeySequence, void (QMdiArea::*)()> keys[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_F6), &QMdiArea::activateNextSubWindow},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), &QMdiArea::activatePreviousSubWindow},
+      {QKeySequence(Qt::CTRL | Qt::Key_F4), &QMdiArea::closeActiveSubWindow},
+  };
+  for (const auto& [sequence, step] : keys)
+    connect(new QShortcut(sequence, this), &QShortcut::activated, area_, step);
   resize(1024, 740);
   installTaskWindowHost();
 }
@@ -71,6 +83,12 @@ void frmTaxCollector::installTaskWindowHost() {
     QMdiSubWindow* sub = area_->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setProperty("wantedSize", wanted);
+    // Its frame's menu shows Ctrl+F4 beside Close; the key itself is the main
+    // window's, which closes the window in front (every frame's own would
+    // make the key ambiguous, and it would close none).
+    if (QMenu* menu = sub->systemMenu())
+      for (QAction* a : menu->actions())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F4)) a->setShortcutContext(Qt::WidgetShortcut);
     // A window that closes itself (its Exit button) takes its frame along.
     w->installEventFilter(new ClosesFrame(sub));
   };

@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <map>
+#include <set>
 
 #include "shell/MainMenu.h"
 #include "shell/TaskWindows.h"
@@ -262,4 +264,43 @@ TEST_F(KeyboardTest, AloneAltOrF10OpensTheMenuBarOverTheWindowsAccessKeys) {
     EXPECT_TRUE(pay->findChild<QLineEdit*>("txtBillNo")->isEnabled());
     EXPECT_EQ(bill->text().trimmed(), "");
   }
+}
+
+// The task windows in the work area are stepped through from the keyboard as
+// in any multiple-document program: Ctrl+F6 or Ctrl+Tab to the next, with
+// Shift to the one before, and Ctrl+F4 closes the one in front.
+TEST_F(KeyboardTest, CtrlF6StepsBetweenTaskWindowsAndCtrlF4ClosesTheOneInFront) {
+  for (const char* item : {"mnuREQueryComments", "mnuREQueryTC", "mnuREPaymentsReceivePayments"})
+    main.findChild<QAction*>(item)->trigger();
+  QCoreApplication::processEvents();
+  auto front = [&] {
+    QMdiSubWindow* sub = main.workArea()->activeSubWindow();
+    return sub && sub->widget() ? sub->widget()->objectName().toStdString() : std::string();
+  };
+  auto typingIn = [&] {
+    QWidget* f = QApplication::focusWidget();
+    return f && main.workArea()->activeSubWindow()->isAncestorOf(f);
+  };
+  ASSERT_EQ(front(), "frmREReceivePayment");
+  std::set<std::string> seen;
+  for (int i = 0; i < 3; ++i) {
+    Key(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier);
+    seen.insert(front());
+    EXPECT_TRUE(typingIn()) << front();
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"frmREComments", "frmREQueryTC", "frmREReceivePayment"}));
+  EXPECT_EQ(front(), "frmREReceivePayment");
+  Key(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier);
+  const std::string next = front();
+  Key(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(front(), "frmREReceivePayment");
+  Key(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(front(), next);
+
+  Key(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(ExistingTaskWindow(QString::fromStdString(next)), nullptr);
+  EXPECT_EQ(main.workArea()->subWindowList().size(), 2);
+  EXPECT_TRUE(typingIn());
+  EXPECT_EQ(menuCommands.join(' ').toStdString(), "");
 }

@@ -55,6 +55,10 @@ frmTaxCollector::frmTaxCollector(Db& db) : db_(db), area_(new QMdiArea) {
   setWindowTitle(QStringLiteral("Marrowdale County Tax Collector"));
   area_->setObjectName(QStringLiteral("mdiArea"));
   area_->setBackground(QColor(128, 128, 128));
+  // A task window larger than the work area (a small screen) is scrolled
+  // into view rather than cut off at its edge.
+  area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(area_);
   BuildMainMenu(menuBar());
   // The keys of every multiple-document program: Ctrl+F6 (and Ctrl+Tab, the

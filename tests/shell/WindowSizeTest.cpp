@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QPointer>
 
 #include <memory>
@@ -15,6 +17,7 @@
 #include "payments/frmRERefundPaid.h"
 #include "shell/Form.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 #include "shell/frmTaxCollector.h"
 #include "support/BareTaskWindows.h"
 #include "support/District.h"
@@ -144,5 +147,38 @@ TEST(WindowSize, ModalWindowsShowTheirWholeLayout) {
     QCoreApplication::processEvents();
     EXPECT_EQ(Misplaced(w.get()).join(", ").toStdString(), "") << w->objectName().toStdString();
     w->close();
+  }
+}
+
+// On a small screen a task window wider or taller than the work area can be
+// scrolled into view: the work area's scroll bars reach its far edge.
+TEST(WindowSize, AWindowLargerThanTheWorkAreaCanBeScrolledIntoView) {
+  TestDistrict district;
+  ScriptedPrompter prompts;
+  frmTaxCollector main;
+  main.resize(1024, 560);
+  main.show();
+  QMdiArea* area = main.workArea();
+  for (const char* name : {"frmREQueryReceipts", "frmMaintainMillagesTownship", "frmREReceivePayment"}) {
+    SCOPED_TRACE(name);
+    QWidget* w = ShowTaskWindow(name);
+    ASSERT_NE(w, nullptr);
+    QCoreApplication::processEvents();
+    QMdiSubWindow* sub = FrameOf(w);
+    const QSize room = area->viewport()->size();
+    ASSERT_TRUE(sub->width() > room.width() || sub->height() > room.height());
+    for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+      const bool across = bar->orientation() == Qt::Horizontal;
+      const int over = across ? sub->geometry().right() + 1 - room.width() : sub->geometry().bottom() + 1 - room.height();
+      if (over <= 0) continue;
+      EXPECT_TRUE(bar->isVisible());
+      bar->setValue(bar->maximum());
+      QCoreApplication::processEvents();
+      const QRect shown = sub->geometry();
+      EXPECT_LE(across ? shown.right() + 1 : shown.bottom() + 1, across ? room.width() : room.height());
+      bar->setValue(bar->minimum());
+    }
+    WindowSupport::Close(w);
+    DeleteClosed();
   }
 }

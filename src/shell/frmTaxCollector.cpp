@@ -3,9 +3,11 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMdiSubWindow>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 
@@ -59,6 +61,18 @@ frmTaxCollector::frmTaxCollector(Db& db) : db_(db), area_(new QMdiArea) {
   // into view rather than cut off at its edge.
   area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // ... and the control that takes the focus is scrolled into view.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (!now || !area_->viewport()->isAncestorOf(now)) return;
+    const QRect at(now->mapTo(area_->viewport(), QPoint(0, 0)), now->size());
+    const QRect room = area_->viewport()->rect();
+    auto scroll = [](QScrollBar* bar, int before, int after, int roomEnd) {
+      if (after > roomEnd) bar->setValue(bar->value() + std::min(after - roomEnd, before));
+      else if (before < 0) bar->setValue(bar->value() + before);
+    };
+    scroll(area_->horizontalScrollBar(), at.left(), at.right(), room.right());
+    scroll(area_->verticalScrollBar(), at.top(), at.bottom(), room.bottom());
+  });
   setCentralWidget(area_);
   BuildMainMenu(menuBar());
   // The keys of every multiple-document program: Ctrl+F6 (and Ctrl+Tab, the

@@ -178,6 +178,17 @@ TEST(WindowSize, AWindowLargerThanTheWorkAreaCanBeScrolledIntoView) {
       EXPECT_LE(across ? shown.right() + 1 : shown.bottom() + 1, across ? room.width() : room.height());
       bar->setValue(bar->minimum());
     }
+    // A control past the edge that takes the focus is scrolled into view.
+    QWidget* last = nullptr;
+    for (QWidget* c : w->findChildren<QWidget*>())
+      if (c->isVisibleTo(w) && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) &&
+          (!last || c->mapTo(w, QPoint()).x() + c->width() > last->mapTo(w, QPoint()).x() + last->width()))
+        last = c;
+    ASSERT_NE(last, nullptr);
+    last->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    const QRect at(last->mapTo(area->viewport(), QPoint()), last->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(at)) << last->objectName().toStdString();
     WindowSupport::Close(w);
     DeleteClosed();
   }

@@ -14,19 +14,6 @@ namespace {
 
 const char* const kConventionName = "keyboardConvention";
 
-// The letter after the single "&" of a caption ("Clea&r Screen": R), or 0.
-QChar AccessLetter(const QString& caption) {
-  for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != '&') continue;
-    if (caption[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return caption[i + 1].toUpper();
-  }
-  return QChar();
-}
-
 QString CaptionOf(const QWidget* w) {
   if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
   if (auto* l = qobject_cast<const QLabel*>(w)) return l->buddy() ? l->text() : QString();
@@ -45,7 +32,7 @@ QList<QWidget*> Claimants(QWidget* window, QChar letter) {
   if (letter.isNull()) return found;
   const auto controls = window->findChildren<QWidget*>();
   for (QWidget* w : controls)
-    if (AccessLetter(CaptionOf(w)) == letter && Usable(window, w)) found << w;
+    if (WindowSupport::AccessLetter(CaptionOf(w)) == letter && Usable(window, w)) found << w;
   QHash<QWidget*, int> order;
   int i = 0;
   for (QWidget* c = window->nextInFocusChain(); c && c != window; c = c->nextInFocusChain()) order.insert(c, i++);
@@ -188,6 +175,18 @@ QPushButton* DefaultButton(const QWidget* window) {
 QPushButton* CancelButton(const QWidget* window) {
   const Convention* c = ConventionOf(window);
   return c ? c->cancelButton.data() : nullptr;
+}
+
+QChar AccessLetter(const QString& caption) {
+  for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return caption[i + 1].toUpper();
+  }
+  return QChar();
 }
 
 void Close(QWidget* window) {

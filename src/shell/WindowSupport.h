@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QChar>
+
 class QPushButton;
+class QString;
 class QWidget;
 
 // Small pieces the task windows share.
@@ -22,6 +25,9 @@ void SetDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButto
 void FollowKeyboardConvention(QWidget* window);
 QPushButton* DefaultButton(const QWidget* window);
 QPushButton* CancelButton(const QWidget* window);
+// The access key of a caption: the letter after its single "&" ("Clea&r
+// Screen": R), as a capital; none when the caption has no such "&".
+QChar AccessLetter(const QString& caption);
 // Closes a task window (its sub-window when it stands in the main window).
 void Close(QWidget* window);
 

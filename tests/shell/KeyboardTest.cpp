@@ -62,10 +62,7 @@ const char* const kClosesOnOpening[] = {"frmREPrintDistributionCounty", "frmREPr
 
 bool Usable(QWidget* window, QWidget* w) { return w->isEnabled() && w->isVisibleTo(window); }
 
-QChar AccessLetter(const QString& caption) {
-  const qsizetype at = caption.indexOf('&');
-  return at >= 0 && at + 1 < caption.size() && caption[at + 1] != '&' ? caption[at + 1].toUpper() : QChar();
-}
+using WindowSupport::AccessLetter;
 
 // Counts the presses of every button of a window. The buttons' own work is cut
 // off first, so a press shows where a key went and changes nothing else.
@@ -303,4 +300,34 @@ TEST_F(KeyboardTest, CtrlF6StepsBetweenTaskWindowsAndCtrlF4ClosesTheOneInFront) 
   EXPECT_EQ(main.workArea()->subWindowList().size(), 2);
   EXPECT_TRUE(typingIn());
   EXPECT_EQ(menuCommands.join(' ').toStdString(), "");
+}
+
+// With the menu bar opened from the keyboard, the letter of a command that
+// stands on the bar itself runs it, as a menu's letter opens the menu.
+TEST_F(KeyboardTest, TheLetterOfACommandOnTheMenuBarRunsIt) {
+  main.findChild<QAction*>("mnuREPaymentsReceivePayments")->trigger();
+  QWidget* pay = ExistingTaskWindow("frmREReceivePayment");
+  ASSERT_NE(pay, nullptr);
+  struct Case {
+    bool f10;
+    Qt::Key letter;
+    const char* command;
+  };
+  for (const Case& c : {Case{true, Qt::Key_1, "mnuAct169Report"}, Case{false, Qt::Key_T, "mnuPrinters"}}) {
+    SCOPED_TRACE(c.command);
+    FocusTaskWindow(pay);
+    QWidget* at = QApplication::focusWidget();
+    ASSERT_TRUE(pay->isAncestorOf(at));
+    if (c.f10) {
+      QTest::keyClick(at, Qt::Key_F10);
+    } else {
+      QTest::keyPress(at, Qt::Key_Alt, Qt::AltModifier);
+      QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), main.menuBar());
+    Key(main.menuBar(), c.letter);
+    EXPECT_EQ(menuCommands.join(' ').toStdString(), c.command);
+    EXPECT_NE(QApplication::focusWidget(), main.menuBar());
+    EXPECT_FALSE(CloseMenu());
+  }
 }

@@ -8,6 +8,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QPointer>
 
 #include <memory>
@@ -46,11 +48,18 @@ QStringList Misplaced(QWidget* window) {
     if (!parent->rect().contains(c->geometry())) out << c->objectName() + " outside " + parent->objectName();
     if (!c->isVisibleTo(window)) continue;
     // A label or command button in a captioned frame starts inside it, below
-    // the caption and the border.
-    if (auto* frame = qobject_cast<QGroupBox*>(parent);
-        frame && !frame->title().isEmpty() && (qobject_cast<QLabel*>(c) || qobject_cast<QPushButton*>(c)) &&
-        c->geometry().top() < frame->contentsRect().top())
-      out << c->objectName() + " on the border of " + frame->objectName();
+    // the caption and the border; no control lies on the border line.
+    if (auto* frame = qobject_cast<QGroupBox*>(parent); frame && !frame->title().isEmpty()) {
+      QStyleOptionGroupBox option;
+      option.initFrom(frame);
+      option.text = frame->title();
+      option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+      // The border runs below the caption.
+      const int border = frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame).bottom();
+      const bool captioned = qobject_cast<QLabel*>(c) || qobject_cast<QPushButton*>(c);
+      if (c->geometry().top() < (captioned ? frame->contentsRect().top() : border + 1))
+        out << c->objectName() + " on the border of " + frame->objectName();
+    }
     if (qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c))
       for (QObject* o : parent->children()) {
         auto* other = qobject_cast<QWidget*>(o);

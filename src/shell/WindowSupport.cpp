@@ -7,8 +7,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextEdit>
 
 namespace {
 
@@ -156,6 +158,10 @@ namespace WindowSupport {
 
 void FollowKeyboardConvention(QWidget* window) {
   if (!ConventionOf(window)) new Convention(window);
+  // Tab moves on from a multi-line box too, as from every other box; it never
+  // types a tab character into the text.
+  for (auto* box : window->findChildren<QPlainTextEdit*>()) box->setTabChangesFocus(true);
+  for (auto* box : window->findChildren<QTextEdit*>()) box->setTabChangesFocus(true);
 }
 
 void SetDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButton* cancelButton) {

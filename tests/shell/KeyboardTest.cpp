@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -330,4 +331,28 @@ TEST_F(KeyboardTest, TheLetterOfACommandOnTheMenuBarRunsIt) {
     EXPECT_NE(QApplication::focusWidget(), main.menuBar());
     EXPECT_FALSE(CloseMenu());
   }
+}
+
+// Tab moves on from the comment box as from any other box: the comment keeps
+// no tab character and the next control takes the focus.
+TEST_F(KeyboardTest, TabMovesOnFromAMultiLineBox) {
+  main.findChild<QAction*>("mnuREQueryComments")->trigger();
+  QWidget* comments = ExistingTaskWindow("frmREComments");
+  ASSERT_NE(comments, nullptr);
+  auto* bill = comments->findChild<QLineEdit*>("txtBillNo");
+  ASSERT_EQ(QApplication::focusWidget(), bill);
+  QTest::keyClicks(bill, "1");
+  QTest::keyClick(bill, Qt::Key_Tab);
+  auto* contact = comments->findChild<QLineEdit*>("txtContact");
+  ASSERT_EQ(QApplication::focusWidget(), contact);
+  QTest::keyClicks(contact, "WIFE");
+  QTest::keyClick(contact, Qt::Key_Tab);
+  auto* comment = comments->findChild<QPlainTextEdit*>("txtComment");
+  ASSERT_EQ(QApplication::focusWidget(), comment);
+  QTest::keyClicks(comment, "CALLED");
+  QTest::keyClick(comment, Qt::Key_Tab);
+  EXPECT_EQ(comment->toPlainText(), "CALLED");
+  EXPECT_NE(QApplication::focusWidget(), comment);
+  EXPECT_TRUE(comments->isAncestorOf(QApplication::focusWidget()));
+  EXPECT_EQ(prompts.texts(), QStringList());
 }

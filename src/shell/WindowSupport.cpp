@@ -1,6 +1,7 @@
 #include "shell/WindowSupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QGroupBox>
 #include <QHash>
@@ -158,10 +159,12 @@ namespace WindowSupport {
 
 void FollowKeyboardConvention(QWidget* window) {
   if (!ConventionOf(window)) new Convention(window);
-  // Tab moves on from a multi-line box too, as from every other box; it never
-  // types a tab character into the text.
+  // Tab moves on from a multi-line box or a list too, as from every other
+  // control: it never types a tab character into the text, nor walks the
+  // cells of a list (the arrow keys do).
   for (auto* box : window->findChildren<QPlainTextEdit*>()) box->setTabChangesFocus(true);
   for (auto* box : window->findChildren<QTextEdit*>()) box->setTabChangesFocus(true);
+  for (auto* list : window->findChildren<QAbstractItemView*>()) list->setTabKeyNavigation(false);
 }
 
 void SetDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButton* cancelButton) {

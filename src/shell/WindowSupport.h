@@ -22,7 +22,7 @@ void SetDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButto
 //   boxes, option buttons and labels come before the main menu's while the
 //   focus is in the window; a letter no enabled control of the window claims
 //   goes to the menu.
-// - Tab moves on from a multi-line box as from any other box.
+// - Tab moves on from a multi-line box or a list as from any other control.
 void FollowKeyboardConvention(QWidget* window);
 QPushButton* DefaultButton(const QWidget* window);
 QPushButton* CancelButton(const QWidget* window);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
@@ -333,9 +334,10 @@ TEST_F(KeyboardTest, TheLetterOfACommandOnTheMenuBarRunsIt) {
   }
 }
 
-// Tab moves on from the comment box as from any other box: the comment keeps
-// no tab character and the next control takes the focus.
-TEST_F(KeyboardTest, TabMovesOnFromAMultiLineBox) {
+// Tab moves on from the comment box and from a list as from any other box:
+// the comment keeps no tab character, the list is left rather than walked
+// cell by cell.
+TEST_F(KeyboardTest, TabMovesOnFromAMultiLineBoxOrAList) {
   main.findChild<QAction*>("mnuREQueryComments")->trigger();
   QWidget* comments = ExistingTaskWindow("frmREComments");
   ASSERT_NE(comments, nullptr);
@@ -354,5 +356,17 @@ TEST_F(KeyboardTest, TabMovesOnFromAMultiLineBox) {
   EXPECT_EQ(comment->toPlainText(), "CALLED");
   EXPECT_NE(QApplication::focusWidget(), comment);
   EXPECT_TRUE(comments->isAncestorOf(QApplication::focusWidget()));
+
+  main.findChild<QAction*>("mnuREQueryTC")->trigger();
+  QWidget* query = ExistingTaskWindow("frmREQueryTC");
+  ASSERT_NE(query, nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // every bill from the start
+  auto* grid = query->findChild<QAbstractItemView*>("dtgMasterList");
+  ASSERT_NE(grid, nullptr);
+  grid->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), grid);
+  QTest::keyClick(grid, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), grid);
+  EXPECT_TRUE(query->isAncestorOf(QApplication::focusWidget()));
   EXPECT_EQ(prompts.texts(), QStringList());
 }

@@ -89,10 +89,11 @@ frmREQueryIndividual::frmREQueryIndividual() {
         ->setAlignment(Qt::AlignRight);
     ShownBox(bill, flags[i].second, flagLeft[i], 2160, 375, 285)->setAlignment(Qt::AlignCenter);
   }
-  auto* periods = Form::Frame(bill, "frmPayPeriod", QString(), 8160, 120, 1455, 1095);
-  optDiscount_ = Form::Option(periods, "optDiscount", "Discount", 120, 240, 1215, 255);
-  optFace_ = Form::Option(periods, "optFace", "Face", 120, 480, 1215, 255);
-  optPenalty_ = Form::Option(periods, "optPenalty", "Penalty", 120, 720, 1215, 255);
+  // Below the border the frame's caption stands over.
+  auto* periods = Form::Frame(bill, "frmPayPeriod", QString(), 8160, 240, 1455, 975);
+  optDiscount_ = Form::Option(periods, "optDiscount", "Discount", 120, 120, 1215, 255);
+  optFace_ = Form::Option(periods, "optFace", "Face", 120, 360, 1215, 255);
+  optPenalty_ = Form::Option(periods, "optPenalty", "Penalty", 120, 600, 1215, 255);
   auto* payments = Form::Frame(bill, "fraPayments", QString(), 8160, 1230, 1455, 1275);
   for (int n = 1; n <= 3; ++n) {
     Form::Label(payments, QStringLiteral("lblPayment%1").arg(n), QStringLiteral("Payment %1  ").arg(n), 60,

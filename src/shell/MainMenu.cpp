@@ -11,6 +11,7 @@
 #include "shell/CommandGuard.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 
 namespace {
 
@@ -99,8 +100,36 @@ class AltOpensMenu : public QProxyStyle {
   }
 };
 
+// With the menu bar opened from the keyboard, the letter of a command that
+// stands on the bar itself ("Act &169 Report", "Prin&ters") runs it, as the
+// letter of a menu opens that menu; the bar only marked it.
+class BarCommandLetters : public QObject {
+ public:
+  explicit BarCommandLetters(QMenuBar* bar) : QObject(bar), bar_(bar) { bar->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != bar_ || event->type() != QEvent::KeyPress || !bar_->hasFocus()) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier) || key->text().size() != 1) return false;
+    const QChar letter = key->text().at(0).toUpper();
+    QList<QAction*> claim;
+    for (QAction* a : bar_->actions())
+      if (a->isVisible() && WindowSupport::AccessLetter(a->text()) == letter) claim << a;
+    if (claim.size() != 1 || claim.first()->menu()) return false;
+    QAction* command = claim.first();
+    // Out of the bar's keyboard mode first: the focus goes back where it was.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar_, &escape);
+    if (command->isEnabled()) command->trigger();
+    return true;
+  }
+
+ private:
+  QMenuBar* bar_;
+};
+
 // A lone Alt and F10 open the menu bar from the keyboard.
 void OpensFromTheKeyboard(QMenuBar* bar) {
+  new BarCommandLetters(bar);
   auto* style = new AltOpensMenu;
   style->setParent(bar);
   bar->setStyle(style);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMap>
 #include <QPointer>
+#include <QTimer>
 #include <utility>
 #include <vector>
 
@@ -32,19 +33,49 @@ Registry& registry() {
   return r;
 }
 
+// The task window a widget stands in, if any.
+QWidget* TaskWindowOf(QWidget* widget) {
+  for (QWidget* w = widget; w; w = w->parentWidget()) {
+    auto it = registry().instances.find(w->objectName());
+    if (it != registry().instances.end() && it->data() == w) return w;
+  }
+  return nullptr;
+}
+
+bool TakesTabIn(QWidget* window, QWidget* c) {
+  return c && c != window && window->isAncestorOf(c) && c->isEnabled() && c->isVisibleTo(window) &&
+         (c->focusPolicy() & Qt::TabFocus);
+}
+
+// A control that loses the focus because it was disabled or hidden (a search
+// that locks its criteria) leaves the focus nowhere, and the next Tab would
+// take it into another task window. The focus goes on to the next control of
+// the same window instead, once the window's own handler has finished (it may
+// have put the focus somewhere itself).
+void KeepFocusInWindow(QWidget* old) {
+  QWidget* window = TaskWindowOf(old);
+  if (!window || (old->isEnabled() && old->isVisibleTo(window))) return;
+  QPointer<QWidget> w(window), from(old);
+  QTimer::singleShot(0, window, [w, from] {
+    if (!w || !from || QApplication::focusWidget() || !w->isVisible() ||
+        QApplication::activeWindow() != w->window() || QApplication::activePopupWidget())
+      return;
+    for (QWidget* c = from->nextInFocusChain(); c && c != from; c = c->nextInFocusChain())
+      if (TakesTabIn(w, c)) {
+        c->setFocus(Qt::TabFocusReason);
+        return;
+      }
+  });
+}
+
 // Follows the focus so that a window brought back gets it where it was.
 void FollowFocus() {
   static bool following = false;
   if (following || !qApp) return;
   following = true;
-  QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
-    for (QWidget* w = now; w; w = w->parentWidget()) {
-      auto it = registry().instances.find(w->objectName());
-      if (it != registry().instances.end() && it->data() == w) {
-        if (now != w) registry().lastFocus.insert(w, now);
-        return;
-      }
-    }
+  QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* old, QWidget* now) {
+    if (!now && old) KeepFocusInWindow(old);
+    if (QWidget* w = TaskWindowOf(now); w && now != w) registry().lastFocus.insert(w, now);
   });
 }
 
@@ -135,7 +166,7 @@ void FocusTaskWindow(QWidget* w) {
   if (!TakesFocusIn(w, target)) {
     target = nullptr;
     for (QWidget* c = w->nextInFocusChain(); c && c != w; c = c->nextInFocusChain())
-      if (TakesFocusIn(w, c) && (c->focusPolicy() & Qt::TabFocus)) {
+      if (TakesTabIn(w, c)) {
         target = c;
         break;
       }
@@ -178,13 +209,7 @@ class WaitsForModal {
 };
 
 // The task window holding the keyboard focus, if any.
-QWidget* FocusedTaskWindow() {
-  for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-    auto it = registry().instances.find(w->objectName());
-    if (it != registry().instances.end() && it->data() == w) return w;
-  }
-  return nullptr;
-}
+QWidget* FocusedTaskWindow() { return TaskWindowOf(QApplication::focusWidget()); }
 
 // Gives the keyboard back to the window that had it when a modal window
 // opened (the window whose posting handed on a refund), once that closes.

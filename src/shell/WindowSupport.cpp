@@ -1,31 +1,21 @@
 #include "shell/WindowSupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QGroupBox>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextEdit>
 
 namespace {
 
 const char* const kConventionName = "keyboardConvention";
-
-// The letter after the single "&" of a caption ("Clea&r Screen": R), or 0.
-QChar AccessLetter(const QString& caption) {
-  for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != '&') continue;
-    if (caption[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return caption[i + 1].toUpper();
-  }
-  return QChar();
-}
 
 QString CaptionOf(const QWidget* w) {
   if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
@@ -45,7 +35,7 @@ QList<QWidget*> Claimants(QWidget* window, QChar letter) {
   if (letter.isNull()) return found;
   const auto controls = window->findChildren<QWidget*>();
   for (QWidget* w : controls)
-    if (AccessLetter(CaptionOf(w)) == letter && Usable(window, w)) found << w;
+    if (WindowSupport::AccessLetter(CaptionOf(w)) == letter && Usable(window, w)) found << w;
   QHash<QWidget*, int> order;
   int i = 0;
   for (QWidget* c = window->nextInFocusChain(); c && c != window; c = c->nextInFocusChain()) order.insert(c, i++);
@@ -169,6 +159,12 @@ namespace WindowSupport {
 
 void FollowKeyboardConvention(QWidget* window) {
   if (!ConventionOf(window)) new Convention(window);
+  // Tab moves on from a multi-line box or a list too, as from every other
+  // control: it never types a tab character into the text, nor walks the
+  // cells of a list (the arrow keys do).
+  for (auto* box : window->findChildren<QPlainTextEdit*>()) box->setTabChangesFocus(true);
+  for (auto* box : window->findChildren<QTextEdit*>()) box->setTabChangesFocus(true);
+  for (auto* list : window->findChildren<QAbstractItemView*>()) list->setTabKeyNavigation(false);
 }
 
 void SetDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButton* cancelButton) {
@@ -188,6 +184,18 @@ QPushButton* DefaultButton(const QWidget* window) {
 QPushButton* CancelButton(const QWidget* window) {
   const Convention* c = ConventionOf(window);
   return c ? c->cancelButton.data() : nullptr;
+}
+
+QChar AccessLetter(const QString& caption) {
+  for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return caption[i + 1].toUpper();
+  }
+  return QChar();
 }
 
 void Close(QWidget* window) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QChar>
+
 class QPushButton;
+class QString;
 class QWidget;
 
 // Small pieces the task windows share.
@@ -19,9 +22,13 @@ void SetDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButto
 //   boxes, option buttons and labels come before the main menu's while the
 //   focus is in the window; a letter no enabled control of the window claims
 //   goes to the menu.
+// - Tab moves on from a multi-line box or a list as from any other control.
 void FollowKeyboardConvention(QWidget* window);
 QPushButton* DefaultButton(const QWidget* window);
 QPushButton* CancelButton(const QWidget* window);
+// The access key of a caption: the letter after its single "&" ("Clea&r
+// Screen": R), as a capital; none when the caption has no such "&".
+QChar AccessLetter(const QString& caption);
 // Closes a task window (its sub-window when it stands in the main window).
 void Close(QWidget* window);
 

@@ -3,8 +3,12 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMdiSubWindow>
+#include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 
 #include "db/Office.h"
@@ -53,8 +57,34 @@ frmTaxCollector::frmTaxCollector(Db& db) : db_(db), area_(new QMdiArea) {
   setWindowTitle(QStringLiteral("Marrowdale County Tax Collector"));
   area_->setObjectName(QStringLiteral("mdiArea"));
   area_->setBackground(QColor(128, 128, 128));
+  // A task window larger than the work area (a small screen) is scrolled
+  // into view rather than cut off at its edge.
+  area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // ... and the control that takes the focus is scrolled into view.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (!now || !area_->viewport()->isAncestorOf(now)) return;
+    const QRect at(now->mapTo(area_->viewport(), QPoint(0, 0)), now->size());
+    const QRect room = area_->viewport()->rect();
+    auto scroll = [](QScrollBar* bar, int before, int after, int roomEnd) {
+      if (after > roomEnd) bar->setValue(bar->value() + std::min(after - roomEnd, before));
+      else if (before < 0) bar->setValue(bar->value() + before);
+    };
+    scroll(area_->horizontalScrollBar(), at.left(), at.right(), room.right());
+    scroll(area_->verticalScrollBar(), at.top(), at.bottom(), room.bottom());
+  });
   setCentralWidget(area_);
   BuildMainMenu(menuBar());
+  // The keys of every multiple-document program: Ctrl+F6 (and Ctrl+Tab, the
+  // work area's own) steps to the next task window, with Shift to the one
+  // before; Ctrl+F4 closes the task window in front.
+  const std::pair<QKeySequence, void (QMdiArea::*)()> keys[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_F6), &QMdiArea::activateNextSubWindow},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), &QMdiArea::activatePreviousSubWindow},
+      {QKeySequence(Qt::CTRL | Qt::Key_F4), &QMdiArea::closeActiveSubWindow},
+  };
+  for (const auto& [sequence, step] : keys)
+    connect(new QShortcut(sequence, this), &QShortcut::activated, area_, step);
   resize(1024, 740);
   installTaskWindowHost();
 }
@@ -71,6 +101,12 @@ void frmTaxCollector::installTaskWindowHost() {
     QMdiSubWindow* sub = area_->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setProperty("wantedSize", wanted);
+    // Its frame's menu shows Ctrl+F4 beside Close; the key itself is the main
+    // window's, which closes the window in front (every frame's own would
+    // make the key ambiguous, and it would close none).
+    if (QMenu* menu = sub->systemMenu())
+      for (QAction* a : menu->actions())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F4)) a->setShortcutContext(Qt::WidgetShortcut);
     // A window that closes itself (its Exit button) takes its frame along.
     w->installEventFilter(new ClosesFrame(sub));
   };

@@ -175,3 +175,34 @@ TEST(Focus, TheAdjustmentWindowHasTheKeyboardBackAfterAPaidBillsRefund) {
   ASSERT_NE(QApplication::focusWidget(), nullptr);
   EXPECT_EQ(QApplication::focusWidget()->objectName(), "cboAction");
 }
+
+// A search that locks the criteria box holding the focus leaves the focus in
+// the inquiry window, so the next Tab stays in it rather than wandering into
+// the payment window behind.
+TEST(Focus, ASearchThatLocksItsCriteriaKeepsTheFocusInTheWindow) {
+  TestDistrict district;
+  ScriptedPrompter prompts;
+  frmTaxCollector main(district.db());
+  main.show();
+  QApplication::setActiveWindow(&main);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  Choose(main, "mnuREPaymentsReceivePayments");
+  for (const char* query : {"frmREQueryIndividual", "frmREQueryTC"}) {
+    SCOPED_TRACE(query);
+    Choose(main, query == QLatin1String("frmREQueryTC") ? "mnuREQueryTC" : "mnuREQueryIndividual");
+    QWidget* window = ExistingTaskWindow(query);
+    ASSERT_NE(window, nullptr);
+    auto* name = window->findChild<QLineEdit*>("txtName");
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    QTest::keyClicks(name, QStringLiteral("SMITH"));
+    QTest::keyClick(name, Qt::Key_Return);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    ASSERT_FALSE(name->isEnabled());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(window->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(window->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(main.workArea()->activeSubWindow()->widget(), window);
+  }
+  EXPECT_EQ(prompts.texts(), QStringList());
+}

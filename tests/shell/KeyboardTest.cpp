@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <map>
+#include <set>
 
 #include "shell/MainMenu.h"
 #include "shell/TaskWindows.h"
@@ -60,10 +64,7 @@ const char* const kClosesOnOpening[] = {"frmREPrintDistributionCounty", "frmREPr
 
 bool Usable(QWidget* window, QWidget* w) { return w->isEnabled() && w->isVisibleTo(window); }
 
-QChar AccessLetter(const QString& caption) {
-  const qsizetype at = caption.indexOf('&');
-  return at >= 0 && at + 1 < caption.size() && caption[at + 1] != '&' ? caption[at + 1].toUpper() : QChar();
-}
+using WindowSupport::AccessLetter;
 
 // Counts the presses of every button of a window. The buttons' own work is cut
 // off first, so a press shows where a key went and changes nothing else.
@@ -262,4 +263,110 @@ TEST_F(KeyboardTest, AloneAltOrF10OpensTheMenuBarOverTheWindowsAccessKeys) {
     EXPECT_TRUE(pay->findChild<QLineEdit*>("txtBillNo")->isEnabled());
     EXPECT_EQ(bill->text().trimmed(), "");
   }
+}
+
+// The task windows in the work area are stepped through from the keyboard as
+// in any multiple-document program: Ctrl+F6 or Ctrl+Tab to the next, with
+// Shift to the one before, and Ctrl+F4 closes the one in front.
+TEST_F(KeyboardTest, CtrlF6StepsBetweenTaskWindowsAndCtrlF4ClosesTheOneInFront) {
+  for (const char* item : {"mnuREQueryComments", "mnuREQueryTC", "mnuREPaymentsReceivePayments"})
+    main.findChild<QAction*>(item)->trigger();
+  QCoreApplication::processEvents();
+  auto front = [&] {
+    QMdiSubWindow* sub = main.workArea()->activeSubWindow();
+    return sub && sub->widget() ? sub->widget()->objectName().toStdString() : std::string();
+  };
+  auto typingIn = [&] {
+    QWidget* f = QApplication::focusWidget();
+    return f && main.workArea()->activeSubWindow()->isAncestorOf(f);
+  };
+  ASSERT_EQ(front(), "frmREReceivePayment");
+  std::set<std::string> seen;
+  for (int i = 0; i < 3; ++i) {
+    Key(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier);
+    seen.insert(front());
+    EXPECT_TRUE(typingIn()) << front();
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"frmREComments", "frmREQueryTC", "frmREReceivePayment"}));
+  EXPECT_EQ(front(), "frmREReceivePayment");
+  Key(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier);
+  const std::string next = front();
+  Key(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(front(), "frmREReceivePayment");
+  Key(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(front(), next);
+
+  Key(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(ExistingTaskWindow(QString::fromStdString(next)), nullptr);
+  EXPECT_EQ(main.workArea()->subWindowList().size(), 2);
+  EXPECT_TRUE(typingIn());
+  EXPECT_EQ(menuCommands.join(' ').toStdString(), "");
+}
+
+// With the menu bar opened from the keyboard, the letter of a command that
+// stands on the bar itself runs it, as a menu's letter opens the menu.
+TEST_F(KeyboardTest, TheLetterOfACommandOnTheMenuBarRunsIt) {
+  main.findChild<QAction*>("mnuREPaymentsReceivePayments")->trigger();
+  QWidget* pay = ExistingTaskWindow("frmREReceivePayment");
+  ASSERT_NE(pay, nullptr);
+  struct Case {
+    bool f10;
+    Qt::Key letter;
+    const char* command;
+  };
+  for (const Case& c : {Case{true, Qt::Key_1, "mnuAct169Report"}, Case{false, Qt::Key_T, "mnuPrinters"}}) {
+    SCOPED_TRACE(c.command);
+    FocusTaskWindow(pay);
+    QWidget* at = QApplication::focusWidget();
+    ASSERT_TRUE(pay->isAncestorOf(at));
+    if (c.f10) {
+      QTest::keyClick(at, Qt::Key_F10);
+    } else {
+      QTest::keyPress(at, Qt::Key_Alt, Qt::AltModifier);
+      QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), main.menuBar());
+    Key(main.menuBar(), c.letter);
+    EXPECT_EQ(menuCommands.join(' ').toStdString(), c.command);
+    EXPECT_NE(QApplication::focusWidget(), main.menuBar());
+    EXPECT_FALSE(CloseMenu());
+  }
+}
+
+// Tab moves on from the comment box and from a list as from any other box:
+// the comment keeps no tab character, the list is left rather than walked
+// cell by cell.
+TEST_F(KeyboardTest, TabMovesOnFromAMultiLineBoxOrAList) {
+  main.findChild<QAction*>("mnuREQueryComments")->trigger();
+  QWidget* comments = ExistingTaskWindow("frmREComments");
+  ASSERT_NE(comments, nullptr);
+  auto* bill = comments->findChild<QLineEdit*>("txtBillNo");
+  ASSERT_EQ(QApplication::focusWidget(), bill);
+  QTest::keyClicks(bill, "1");
+  QTest::keyClick(bill, Qt::Key_Tab);
+  auto* contact = comments->findChild<QLineEdit*>("txtContact");
+  ASSERT_EQ(QApplication::focusWidget(), contact);
+  QTest::keyClicks(contact, "WIFE");
+  QTest::keyClick(contact, Qt::Key_Tab);
+  auto* comment = comments->findChild<QPlainTextEdit*>("txtComment");
+  ASSERT_EQ(QApplication::focusWidget(), comment);
+  QTest::keyClicks(comment, "CALLED");
+  QTest::keyClick(comment, Qt::Key_Tab);
+  EXPECT_EQ(comment->toPlainText(), "CALLED");
+  EXPECT_NE(QApplication::focusWidget(), comment);
+  EXPECT_TRUE(comments->isAncestorOf(QApplication::focusWidget()));
+
+  main.findChild<QAction*>("mnuREQueryTC")->trigger();
+  QWidget* query = ExistingTaskWindow("frmREQueryTC");
+  ASSERT_NE(query, nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // every bill from the start
+  auto* grid = query->findChild<QAbstractItemView*>("dtgMasterList");
+  ASSERT_NE(grid, nullptr);
+  grid->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), grid);
+  QTest::keyClick(grid, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), grid);
+  EXPECT_TRUE(query->isAncestorOf(QApplication::focusWidget()));
+  EXPECT_EQ(prompts.texts(), QStringList());
 }

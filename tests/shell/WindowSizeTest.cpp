@@ -5,7 +5,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QPointer>
 
 #include <memory>
@@ -15,6 +19,7 @@
 #include "payments/frmRERefundPaid.h"
 #include "shell/Form.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 #include "shell/frmTaxCollector.h"
 #include "support/BareTaskWindows.h"
 #include "support/District.h"
@@ -43,11 +48,18 @@ QStringList Misplaced(QWidget* window) {
     if (!parent->rect().contains(c->geometry())) out << c->objectName() + " outside " + parent->objectName();
     if (!c->isVisibleTo(window)) continue;
     // A label or command button in a captioned frame starts inside it, below
-    // the caption and the border.
-    if (auto* frame = qobject_cast<QGroupBox*>(parent);
-        frame && !frame->title().isEmpty() && (qobject_cast<QLabel*>(c) || qobject_cast<QPushButton*>(c)) &&
-        c->geometry().top() < frame->contentsRect().top())
-      out << c->objectName() + " on the border of " + frame->objectName();
+    // the caption and the border; no control lies on the border line.
+    if (auto* frame = qobject_cast<QGroupBox*>(parent); frame && !frame->title().isEmpty()) {
+      QStyleOptionGroupBox option;
+      option.initFrom(frame);
+      option.text = frame->title();
+      option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+      // The border runs below the caption.
+      const int border = frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame).bottom();
+      const bool captioned = qobject_cast<QLabel*>(c) || qobject_cast<QPushButton*>(c);
+      if (c->geometry().top() < (captioned ? frame->contentsRect().top() : border + 1))
+        out << c->objectName() + " on the border of " + frame->objectName();
+    }
     if (qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c))
       for (QObject* o : parent->children()) {
         auto* other = qobject_cast<QWidget*>(o);
@@ -144,5 +156,49 @@ TEST(WindowSize, ModalWindowsShowTheirWholeLayout) {
     QCoreApplication::processEvents();
     EXPECT_EQ(Misplaced(w.get()).join(", ").toStdString(), "") << w->objectName().toStdString();
     w->close();
+  }
+}
+
+// On a small screen a task window wider or taller than the work area can be
+// scrolled into view: the work area's scroll bars reach its far edge.
+TEST(WindowSize, AWindowLargerThanTheWorkAreaCanBeScrolledIntoView) {
+  TestDistrict district;
+  ScriptedPrompter prompts;
+  frmTaxCollector main;
+  main.resize(1024, 560);
+  main.show();
+  QMdiArea* area = main.workArea();
+  for (const char* name : {"frmREQueryReceipts", "frmMaintainMillagesTownship", "frmREReceivePayment"}) {
+    SCOPED_TRACE(name);
+    QWidget* w = ShowTaskWindow(name);
+    ASSERT_NE(w, nullptr);
+    QCoreApplication::processEvents();
+    QMdiSubWindow* sub = FrameOf(w);
+    const QSize room = area->viewport()->size();
+    ASSERT_TRUE(sub->width() > room.width() || sub->height() > room.height());
+    for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+      const bool across = bar->orientation() == Qt::Horizontal;
+      const int over = across ? sub->geometry().right() + 1 - room.width() : sub->geometry().bottom() + 1 - room.height();
+      if (over <= 0) continue;
+      EXPECT_TRUE(bar->isVisible());
+      bar->setValue(bar->maximum());
+      QCoreApplication::processEvents();
+      const QRect shown = sub->geometry();
+      EXPECT_LE(across ? shown.right() + 1 : shown.bottom() + 1, across ? room.width() : room.height());
+      bar->setValue(bar->minimum());
+    }
+    // A control past the edge that takes the focus is scrolled into view.
+    QWidget* last = nullptr;
+    for (QWidget* c : w->findChildren<QWidget*>())
+      if (c->isVisibleTo(w) && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) &&
+          (!last || c->mapTo(w, QPoint()).x() + c->width() > last->mapTo(w, QPoint()).x() + last->width()))
+        last = c;
+    ASSERT_NE(last, nullptr);
+    last->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    const QRect at(last->mapTo(area->viewport(), QPoint()), last->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(at)) << last->objectName().toStdString();
+    WindowSupport::Close(w);
+    DeleteClosed();
   }
 }

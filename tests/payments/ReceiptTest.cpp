@@ -8,6 +8,7 @@
 #include "shell/Globals.h"
 #include "support/District.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SheetCheck.h"
 
 namespace {
 
@@ -159,6 +160,32 @@ TEST(Receipt, DuplicateVoidedSignatureAndInstallments) {
   EXPECT_DOUBLE_EQ(penalty->x + ten.textWidth(penalty->text), 9460);  // the PENALTY column
   EXPECT_FALSE(table.contains("COUNTY"));
   EXPECT_TRUE(inst.find("Your payment was credited on 04/15/19. ()"));
+}
+
+// Payor, owner and property lines as long as their columns hold: each ends
+// inside its half of the frame (the halves meet at x 5745, the frame ends at
+// 11050), cut after a whole word.
+TEST(Receipt, LongPartyLinesStayInsideTheirHalves) {
+  TestDistrict district;
+  Db& db = district.db();
+  const Row receipt = PostBillOne(db);
+  const ReceiptSettings settings = *ReadReceiptSettings(db, *db.queryOne("SELECT * FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'"));
+  ReceiptParties p = Parties();
+  p.payor = "FIRST NATIONAL MORTGAGE SERVICING CORPORATION OF A";
+  p.pAddr1 = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+  p.name = "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM";
+  p.desc2 = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+  RecordingSurface s;
+  DrawReceipt(s, p, receipt, settings, QDate(2019, 4, 16), false);
+  for (const auto& t : s.texts) {
+    const double end = TextBox(t).right();
+    if (t.x == 1200) {
+      EXPECT_LT(end, 5745) << t.text.toStdString();
+    }
+    EXPECT_LT(end, 11050) << t.text.toStdString();
+  }
+  EXPECT_TRUE(s.find("FIRST NATIONAL MORTGAGE"));
+  EXPECT_EQ(OverlappingTexts(s), QStringList());
 }
 
 TEST(Receipt, CopiesAreOneJobAndAMissingPrinterPrintsNothing) {

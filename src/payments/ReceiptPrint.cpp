@@ -285,6 +285,10 @@ struct Receipt {
               col("DCounty") + col("DLibrary"), col("PCounty") + col("PLibrary"), c == QStringLiteral("D"),
               c == QStringLiteral("P"));
       if (!lmr.isZero()) tableRow({year, QStringLiteral("LIBRARY"), {}, {}, {}, {}, {}});
+      // The county debt has its row, so that the rows add up to the total payment.
+      if (!col("C1Face").isZero())
+        itemRow(set.countyDebtName, mills(set.countyDebtMills), col("C1Face"), col("DC1Face"), col("PC1Face"),
+                c == QStringLiteral("D"), c == QStringLiteral("P"));
     }
     if (!t.trimmed().isEmpty()) {
       const QString bt = set.twpboro.text(QStringLiteral("BTFlag"));
@@ -443,6 +447,8 @@ std::optional<ReceiptSettings> ReadReceiptSettings(Db& db, const Row& twpboro) {
   set.twpboro = twpboro;
   set.millfile = *office;
   set.countyMills = county->decimal(QStringLiteral("SMR"));
+  set.countyDebtName = county->text(QStringLiteral("S1TaxName")).trimmed();
+  set.countyDebtMills = county->decimal(QStringLiteral("S1MR"));
   const Rows specials = OfficeSpecialTaxes(db);
   for (size_t i = 0; i < specials.size() && i < 4; ++i) {
     set.specialNames << specials[i].text(QStringLiteral("Desc1")).trimmed();

@@ -99,7 +99,11 @@ TEST(Receipt, HeadingPayorBlockTaxTableAndFooter) {
   // (Empty cells draw nothing.)
   const QString table = texts.join('|');
   EXPECT_TRUE(table.contains("REAL ESTATE TAX PAYMENT - TAX YEAR 2019"));
-  EXPECT_TRUE(table.contains("2019|COUNTY|5.500|$277.75|-$5.55|$272.20|2019|LIBRARY|2019|TOWNSHIP"));
+  // The county debt has its row under the county's, so the rows' totals add up
+  // to the total payment (272.20 + 22.28 + 86.61 + 816.59 + 47.02).
+  EXPECT_TRUE(table.contains("2019|COUNTY|5.500|$277.75|-$5.55|$272.20|2019|LIBRARY|2019|CO DEBT|.450|$22.73|-$.45|"
+                             "$22.28|2019|TOWNSHIP"))
+      << table.toStdString();
   EXPECT_TRUE(table.contains("2019|TOWNSHIP|1.750|$88.38|-$1.77|$86.61"));
   EXPECT_TRUE(table.contains("2019|SCHOOL|16.500|$833.25|-$16.66|$816.59|2019|SCH DEBT|.950|$47.98|-$.96|$47.02"));
   EXPECT_TRUE(table.contains("TOTAL|PAYMENT:|$1,244.70"));

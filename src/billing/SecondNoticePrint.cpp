@@ -75,7 +75,18 @@ void CarryWordsPastTheEdge(const Surface& s, std::vector<NoticeTextLine>& lines,
 std::vector<NoticeTextLine> NoticeReminderText(NoticeKind kind, const NoticeDistrict& d, const QDate& today,
                                                const QString& mailDate) {
   const bool school = kind == NoticeKind::School;
-  const QString year = today.toString(QStringLiteral("yyyy"));
+  // The days the letter names are those of the calendar its body follows, as
+  // in the table under it (November 30, December 1 and December 31 of the
+  // run's year when a day is missing from the settings).
+  const BodyCalendar c = CalendarOf(d.settings, school ? Body::School : Body::Municipal);
+  const auto day = [&](const QDate& date, int month, int dayOfMonth, const char* form) {
+    const QDate shown = date.isValid() ? date : QDate(today.year(), month, dayOfMonth);
+    return shown.toString(QString::fromLatin1(form)).toUpper();
+  };
+  const QString lastFace = day(c.faceDate2, 11, 30, "MMMM d, yyyy");
+  const QString firstPenalty = day(c.penDate, 12, 1, "MMMM d");
+  const QString lastDay = day(c.lastDate, 12, 31, "MMMM d");
+  const QString lastYear = day(c.lastDate, 12, 31, "yyyy");
   const auto mailed = ParseTypedDate(mailDate);
   const QString mailText = mailed ? ShortDate(*mailed) : mailDate;
   const QString body = school ? d.municipality.text("SchoolName") : d.municipality.text("TwpBoro");
@@ -87,18 +98,19 @@ std::vector<NoticeTextLine> NoticeReminderText(NoticeKind kind, const NoticeDist
   };
   if (school) {
     lines.push_back({800, QStringLiteral("THIS REMINDER IS PROVIDED TO ALERT YOU THAT YOUR TAXES CAN BE PAID ON OR BEFORE")});
-    lines.push_back({800, QStringLiteral("NOVEMBER 30, ") + year +
-                              QStringLiteral(" WITHOUT PENALTY.  TAXES PAID BETWEEN DECEMBER 1 AND DECEMBER 31 ") + year});
+    lines.push_back({800, lastFace + QStringLiteral(" WITHOUT PENALTY.  TAXES PAID BETWEEN ") + firstPenalty +
+                              QStringLiteral(" AND ") + lastDay + ' ' + lastYear});
     lines.push_back({800, QStringLiteral("WILL BE ASSESSED A ") + QString::number(d.settings.integer("SP")) +
-                              QStringLiteral("% PENALTY AS STATED ON YOUR TAX BILL.  AFTER DECEMBER 31, ") + year +
-                              QStringLiteral(" YOUR")});
+                              QStringLiteral("% PENALTY AS STATED ON YOUR TAX BILL.  AFTER ") + lastDay +
+                              QStringLiteral(", ") + lastYear + QStringLiteral(" YOUR")});
     lines.push_back(
         {800, QStringLiteral("TAX BILL WILL BE CONSIDERED DELINQUENT AND TURNED OVER TO QUILLFIELD LAW ASSOCIATES FOR")});
   } else {
     lines.push_back(
-        {800, QStringLiteral("THIS REMINDER IS PROVIDED TO ALERT YOU THAT YOUR TAXES CAN BE PAID BY DECEMBER 31, ") + year});
-    lines.push_back({800, QStringLiteral("IN THE PENALTY PERIOD.  AFTER DECEMBER 31, ") + year + QStringLiteral(", YOUR ") +
-                              year + QStringLiteral(" TAX BILL WILL BE CONSIDERED")});
+        {800, QStringLiteral("THIS REMINDER IS PROVIDED TO ALERT YOU THAT YOUR TAXES CAN BE PAID BY ") + lastDay +
+                  QStringLiteral(", ") + lastYear});
+    lines.push_back({800, QStringLiteral("IN THE PENALTY PERIOD.  AFTER ") + lastDay + QStringLiteral(", ") + lastYear +
+                              QStringLiteral(", YOUR ") + lastYear + QStringLiteral(" TAX BILL WILL BE CONSIDERED")});
     lines.push_back({800, QStringLiteral("DELINQUENT AND TURNED OVER TO THE MARROWDALE COUNTY TAX CLAIM BUREAU FOR")});
   }
   lines.push_back({800, QStringLiteral("COLLECTION.  IF YOU HAVE ANY QUESTIONS, PLEASE CONTACT:")});

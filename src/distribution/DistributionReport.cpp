@@ -179,55 +179,68 @@ QString DistributionGrandTotalsLine(const SectionFigures& f) {
 
 QStringList DistributionGrandTotalsBlock(Body body, const DistributionTotals& t) {
   const bool county = body == Body::County;
-  const ItemAmount& first = t.grand.items[0];
-  const ItemAmount& second = t.grand.items[1];
-  const QString firstLabel = SummaryLabel(county ? QStringLiteral("County:") : QStringLiteral("School:"));
-  const QString secondLabel = SummaryLabel(QStringLiteral("Library:"));
+  // A row for each of the body's items, so that every group adds up to its total.
+  const QStringList labels = county ? QStringList{QStringLiteral("County:"), QStringLiteral("Library:"),
+                                                  QStringLiteral("County Debt:")}
+                                    : QStringList{QStringLiteral("School:"), QStringLiteral("School Debt:")};
+  const size_t rows = size_t(labels.size());
+  // The county's three rows a group take one empty line more than the school's
+  // two; its groups stand one line closer, so the summary keeps to its page.
+  const int gap = county ? 4 : 5;
   QStringList lines;
   lines << QString() << kRule << QString() << DistributionGrandTotalsLine(t.grand) << QString() << kRule;
-  AddEmpty(lines, 3);
+  AddEmpty(lines, gap - 2);
 
   // Everything paid, by item.
   lines << SummaryCountLine(QStringLiteral("Summary Totals:"), t.grand.count) << QString();
   lines << Blanks(22) + QStringLiteral("Discount         Face      Penalty        Total");
   lines << Blanks(22) + QStringLiteral("========         ====      =======        =====");
-  auto itemLine = [](const QString& label, const ItemAmount& a) {
-    return SummaryLine(label, {a.discount, a.face, a.penalty, a.discount + a.face + a.penalty});
-  };
-  lines << itemLine(firstLabel, first);
-  if (county) lines << itemLine(secondLabel, second);
+  ItemAmount all;
+  for (size_t i = 0; i < rows; ++i) {
+    const ItemAmount& a = t.grand.items[i];
+    lines << SummaryLine(SummaryLabel(labels[qsizetype(i)]),
+                         {a.discount, a.face, a.penalty, a.discount + a.face + a.penalty});
+    all.face += a.face;
+    all.discount += a.discount;
+    all.penalty += a.penalty;
+  }
   lines << SummaryRule(4);
-  const ItemAmount both{first.face + second.face, first.discount + second.discount, first.penalty + second.penalty};
-  lines << itemLine(SummaryLabel(county ? QStringLiteral("Total County:") : QStringLiteral("Total School:")), both);
-  AddEmpty(lines, 5);
+  lines << SummaryLine(SummaryLabel(county ? QStringLiteral("Total County:") : QStringLiteral("Total School:")),
+                       {all.discount, all.face, all.penalty, all.discount + all.face + all.penalty});
+  AddEmpty(lines, gap);
 
   // Paid at face.
   lines << SummaryCountLine(QStringLiteral("Face Only:"), t.face.count) << QString();
   lines << SummaryHeading(QStringLiteral("Face")) << SummaryHeading(QStringLiteral("===="));
-  lines << SummaryLine(firstLabel, {t.face.faces[0]});
-  if (county) lines << SummaryLine(secondLabel, {t.face.faces[1]});
-  lines << SummaryRule(1)
-        << SummaryLine(SummaryLabel(QStringLiteral("Total Face:")), {t.face.faces[0] + t.face.faces[1]});
-  AddEmpty(lines, 5);
+  Money faces;
+  for (size_t i = 0; i < rows; ++i) {
+    lines << SummaryLine(SummaryLabel(labels[qsizetype(i)]), {t.face.faces[i]});
+    faces += t.face.faces[i];
+  }
+  lines << SummaryRule(1) << SummaryLine(SummaryLabel(QStringLiteral("Total Face:")), {faces});
+  AddEmpty(lines, gap);
 
   // Paid at discount and with penalty: the faces of the level with the whole
   // report's discount or penalty.
   auto levelGroup = [&](const QString& countLabel, const PayLevelFigures& level, const QString& heading,
-                        const QString& underline, Money firstDiff, Money secondDiff, const QString& totalLabel) {
+                        const QString& underline, Money ItemAmount::*diff, const QString& totalLabel) {
     lines << SummaryCountLine(countLabel, level.count) << QString();
     lines << SummaryHeading(heading) << SummaryHeading(underline);
-    lines << SummaryLine(firstLabel, {level.faces[0], firstDiff, level.faces[0] + firstDiff});
-    if (county) lines << SummaryLine(secondLabel, {level.faces[1], secondDiff, level.faces[1] + secondDiff});
-    const Money faces = level.faces[0] + level.faces[1];
-    lines << SummaryRule(3)
-          << SummaryLine(SummaryLabel(totalLabel), {faces, firstDiff + secondDiff, faces + firstDiff + secondDiff});
+    Money faces, diffs;
+    for (size_t i = 0; i < rows; ++i) {
+      const Money d = t.grand.items[i].*diff;
+      lines << SummaryLine(SummaryLabel(labels[qsizetype(i)]), {level.faces[i], d, level.faces[i] + d});
+      faces += level.faces[i];
+      diffs += d;
+    }
+    lines << SummaryRule(3) << SummaryLine(SummaryLabel(totalLabel), {faces, diffs, faces + diffs});
   };
   levelGroup(QStringLiteral("Discount Only:"), t.discount, QStringLiteral("Face     Discount        Total"),
-             QStringLiteral("====     ========        ====="), first.discount, second.discount,
+             QStringLiteral("====     ========        ====="), &ItemAmount::discount,
              QStringLiteral("Total Discount:"));
-  AddEmpty(lines, 5);
+  AddEmpty(lines, gap);
   levelGroup(QStringLiteral("Penalty Only:"), t.penalty, QStringLiteral("Face      Penalty        Total"),
-             QStringLiteral("====      =======        ====="), first.penalty, second.penalty,
+             QStringLiteral("====      =======        ====="), &ItemAmount::penalty,
              QStringLiteral("Total Penalty:"));
   return lines;
 }
@@ -242,13 +255,15 @@ QStringList DistributionInstallmentBlock(const DistributionTotals& t, bool payme
                    Amount(t.installments[size_t(i)].face + t.installments[size_t(i)].penalty);
     }
   }
-  AddEmpty(lines, 5);
+  // Each group stands beside its like in the summary, whose groups hold a row
+  // for the school and one for the school debt.
+  AddEmpty(lines, 6);
   const QString school = SummaryLabel(QStringLiteral("School:"));
   lines << SummaryCountLine(QStringLiteral("Inst. Face Only:"), t.installmentsAtFace.count) << QString();
   lines << SummaryHeading(QStringLiteral("Face")) << SummaryHeading(QStringLiteral("===="));
   lines << SummaryLine(school, {t.installmentsAtFace.face}) << SummaryRule(1);
   lines << SummaryLine(QStringLiteral("Inst. Total Face: "), {t.installmentsAtFace.face});
-  AddEmpty(lines, 17);
+  AddEmpty(lines, 19);
   const InstallmentLevelFigures& p = t.installmentsAtPenalty;
   lines << SummaryCountLine(QStringLiteral("Inst. Pen. Only:"), p.count) << QString();
   lines << SummaryHeading(QStringLiteral("Face      Penalty        Total"));
@@ -446,11 +461,12 @@ DistributionTotals DrawDistributionReport(Surface& s, const DistributionReportDa
   heading(ReportHeading::GrandTotals);
   const QStringList block = DistributionGrandTotalsBlock(body, totals);
   // The school's installment block stands beside the summary: its rows are
-  // counted from the second rule on paper, from "Total School:" in the preview.
+  // counted from the second rule on paper, from the rule over "Total School:"
+  // in the preview.
   qsizetype remembered = 5;
   if (previewLayout)
-    for (qsizetype i = 0; i < block.size(); ++i)
-      if (block[i].startsWith(SummaryLabel(QStringLiteral("Total School:")))) remembered = i;
+    for (qsizetype i = 1; i < block.size(); ++i)
+      if (block[i].startsWith(SummaryLabel(QStringLiteral("Total School:")))) remembered = i - 1;
   double rememberedY = 0;
   for (qsizetype i = 0; i < block.size(); ++i) {
     s.print(block[i]);

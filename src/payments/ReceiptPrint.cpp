@@ -9,6 +9,7 @@
 #include "platform/Prompter.h"
 #include "platform/Surface.h"
 #include "reports/Copies.h"
+#include "reports/PlacedText.h"
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
 #include "shell/PublicFunctions.h"
@@ -39,9 +40,15 @@ void PrintCentred(Surface& s, const QString& text, bool roundWidth = false) {
   s.print(text);
 }
 
-void PrintAt(Surface& s, double x, const QString& text) {
+void PrintLineAt(Surface& s, double x, const QString& text) {
   s.setCurrentX(x);
   s.print(text);
+}
+
+// A line of the payor, owner or property block: cut to end a blank before the
+// frame at `frameX` (a payor name of fifty capitals is wider than its half).
+void PrintInHalf(Surface& s, double x, double frameX, const QString& text) {
+  PrintLineAt(s, x, FitToWidth(s, text, ColumnRoom(s, x, frameX)));
 }
 
 void Frame(Surface& s, double x, double top, double width, double height) {
@@ -94,7 +101,7 @@ struct Receipt {
   void partyLabel(const QString& label) {
     Font(s, QStringLiteral("Arial"), 10);
     s.print();
-    PrintAt(s, 600, label);
+    PrintLineAt(s, 600, label);
     s.setFontSize(12);
   }
 
@@ -116,10 +123,10 @@ struct Receipt {
     partyLabel(QStringLiteral("Payor:"));
     const bool noPayorLine = Blank(p.pAddr1) || Blank(p.pAddr2);
     if (noPayorLine) s.print();
-    PrintAt(s, 1200, p.payor);
-    if (!Blank(p.pAddr1)) PrintAt(s, 1200, p.pAddr1);
-    if (!Blank(p.pAddr2)) PrintAt(s, 1200, p.pAddr2);
-    PrintAt(s, 1200, CityLine(p.pCity, p.pState, p.pZipCode, p.pZipCode2));
+    PrintInHalf(s, 1200, kDivider, p.payor);
+    if (!Blank(p.pAddr1)) PrintInHalf(s, 1200, kDivider, p.pAddr1);
+    if (!Blank(p.pAddr2)) PrintInHalf(s, 1200, kDivider, p.pAddr2);
+    PrintInHalf(s, 1200, kDivider, CityLine(p.pCity, p.pState, p.pZipCode, p.pZipCode2));
     if (Blank(p.pAddr1) && Blank(p.pAddr2)) s.print();
     s.setCurrentY(s.currentY() + 650);
     boxBottom = s.currentY();
@@ -129,16 +136,16 @@ struct Receipt {
     s.setCurrentY(boxTop + 100);
     partyLabel(QStringLiteral("Owner:"));
     if (Blank(p.addr1) || Blank(p.addr2)) s.print();
-    PrintAt(s, 1200, p.name);
-    if (!Blank(p.coOwner)) PrintAt(s, 1200, p.coOwner);
-    if (!Blank(p.addr1)) PrintAt(s, 1200, p.addr1);
-    if (!Blank(p.addr2)) PrintAt(s, 1200, p.addr2);
-    PrintAt(s, 1200, CityLine(p.city, p.state, p.zipCode, p.zipCode2));
+    PrintInHalf(s, 1200, kDivider, p.name);
+    if (!Blank(p.coOwner)) PrintInHalf(s, 1200, kDivider, p.coOwner);
+    if (!Blank(p.addr1)) PrintInHalf(s, 1200, kDivider, p.addr1);
+    if (!Blank(p.addr2)) PrintInHalf(s, 1200, kDivider, p.addr2);
+    PrintInHalf(s, 1200, kDivider, CityLine(p.city, p.state, p.zipCode, p.zipCode2));
     if (Blank(p.coOwner)) s.print();
     if (Blank(p.addr1) && Blank(p.addr2)) s.print();
     s.print();
     s.print();
-    PrintAt(s, 1200, QStringLiteral("Check #/Cash: ") + p.checknum);
+    PrintInHalf(s, 1200, kDivider, QStringLiteral("Check #/Cash: ") + p.checknum);
     s.print();
     s.setCurrentY(s.currentY() + 100);
     boxBottom = s.currentY();
@@ -147,9 +154,9 @@ struct Receipt {
     // Right half of the payor box.
     const QString recnum = r.text(QStringLiteral("Recnum"));
     s.setCurrentY(payorTop + 125);
-    PrintAt(s, 6150, QStringLiteral("Receipt #: ") + recnum.mid(0, 4) + '-' + recnum.mid(4, 2) + '-' +
+    PrintLineAt(s, 6150, QStringLiteral("Receipt #: ") + recnum.mid(0, 4) + '-' + recnum.mid(4, 2) + '-' +
                          recnum.mid(6, 2) + '-' + recnum.mid(8, 4));
-    PrintAt(s, 6150, QStringLiteral("Payment For Tax Year ") + set.millfile.text(QStringLiteral("TaxYear")));
+    PrintLineAt(s, 6150, QStringLiteral("Payment For Tax Year ") + set.millfile.text(QStringLiteral("TaxYear")));
     s.setCurrentY(s.currentY() + 125);
     s.setDrawWidth(kFrameWidth);
     const double ruleY = s.currentY();
@@ -170,11 +177,11 @@ struct Receipt {
     const QString bill = QStringLiteral("Bill #: ") + r.text(QStringLiteral("BillNo"));
     s.setCurrentX(kWidth - s.textWidth(bill));
     s.print(bill);
-    PrintAt(s, 6250, QStringLiteral("Map #: ") + p.map3 + '-' + p.map4 + '-' + p.map5);
-    PrintAt(s, 6250, set.twpboro.text(QStringLiteral("TwpBoro")));
-    PrintAt(s, 6250, p.desc1);
-    PrintAt(s, 6250, p.desc2);
-    PrintAt(s, 6250, p.desc3);
+    PrintLineAt(s, 6250, QStringLiteral("Map #: ") + p.map3 + '-' + p.map4 + '-' + p.map5);
+    PrintInHalf(s, 6250, kRight, set.twpboro.text(QStringLiteral("TwpBoro")));
+    PrintInHalf(s, 6250, kRight, p.desc1);
+    PrintInHalf(s, 6250, kRight, p.desc2);
+    PrintInHalf(s, 6250, kRight, p.desc3);
     s.print();
     const qint64 land = WholeNumber(p.assLand), impr = WholeNumber(p.assImpr);
     const QString mask = QStringLiteral("###,###,###,###");
@@ -183,7 +190,7 @@ struct Receipt {
                                        std::pair{QStringLiteral("Total:"), land + impr}}) {
       s.setCurrentX(6250);
       s.printKeep(label);
-      PrintAt(s, 8250, FormatRightAligned(value, mask));
+      PrintLineAt(s, 8250, FormatRightAligned(value, mask));
     }
   }
 
@@ -211,7 +218,7 @@ struct Receipt {
                                QStringLiteral("FACE"),    QStringLiteral("DISCOUNT"),    QStringLiteral("PENALTY"),
                                QStringLiteral("TOTAL")};
     s.setCurrentY(boxTop + 100);
-    PrintAt(s, (kCells[0].second - s.textWidth(heads[0])) / 2 + kCells[0].first, heads[0]);
+    PrintLineAt(s, (kCells[0].second - s.textWidth(heads[0])) / 2 + kCells[0].first, heads[0]);
     s.setCurrentY(boxTop + 100);
     for (int i = 1; i < 7; ++i) {
       s.setCurrentX((kCells[size_t(i)].second - s.textWidth(heads[i])) / 2 + kCells[size_t(i)].first);
@@ -240,10 +247,10 @@ struct Receipt {
     s.setCurrentY(boxTop + 100);
     s.setFontSize(10);
     s.setBold(true);
-    PrintAt(s, (1440 - s.textWidth(QStringLiteral("TOTAL"))) / 2 + 8170, QStringLiteral("TOTAL"));
+    PrintLineAt(s, (1440 - s.textWidth(QStringLiteral("TOTAL"))) / 2 + 8170, QStringLiteral("TOTAL"));
     s.setCurrentX((1440 - s.textWidth(QStringLiteral("PAYMENT:"))) / 2 + 8170);
     s.printKeep(QStringLiteral("PAYMENT:"));
-    PrintAt(s, 10900 - s.textWidth(amount), amount);
+    PrintLineAt(s, 10900 - s.textWidth(amount), amount);
     s.setBold(false);
     s.setCurrentY(s.currentY() + 100);
     s.setDrawWidth(kFrameWidth);
@@ -278,6 +285,10 @@ struct Receipt {
               col("DCounty") + col("DLibrary"), col("PCounty") + col("PLibrary"), c == QStringLiteral("D"),
               c == QStringLiteral("P"));
       if (!lmr.isZero()) tableRow({year, QStringLiteral("LIBRARY"), {}, {}, {}, {}, {}});
+      // The county debt has its row, so that the rows add up to the total payment.
+      if (!col("C1Face").isZero())
+        itemRow(set.countyDebtName, mills(set.countyDebtMills), col("C1Face"), col("DC1Face"), col("PC1Face"),
+                c == QStringLiteral("D"), c == QStringLiteral("P"));
     }
     if (!t.trimmed().isEmpty()) {
       const QString bt = set.twpboro.text(QStringLiteral("BTFlag"));
@@ -362,7 +373,7 @@ struct Receipt {
       s.setBold(true);
       s.setFontTransparent(true);
       s.setCurrentY(sigTop);
-      PrintAt(s, (kWidth - s.textWidth(line1)) / 2 + kLeft + label / 2, line1);
+      PrintLineAt(s, (kWidth - s.textWidth(line1)) / 2 + kLeft + label / 2, line1);
       Font(s, QStringLiteral("Arial"), 9);
       s.setBold(false);
       sigTop = s.currentY() - 150;
@@ -372,7 +383,7 @@ struct Receipt {
     const double label = std::round(s.textWidth(kSignatureLabel));
     PrintCentred(s, kSignatureLabel + QString(46, '_'));
     const QString title = QStringLiteral("Tax Collector");
-    PrintAt(s, (kWidth - s.textWidth(title)) / 2 + kLeft + label / 2, title);
+    PrintLineAt(s, (kWidth - s.textWidth(title)) / 2 + kLeft + label / 2, title);
     s.setFontSize(12);
     s.print();
     s.print();
@@ -436,6 +447,8 @@ std::optional<ReceiptSettings> ReadReceiptSettings(Db& db, const Row& twpboro) {
   set.twpboro = twpboro;
   set.millfile = *office;
   set.countyMills = county->decimal(QStringLiteral("SMR"));
+  set.countyDebtName = county->text(QStringLiteral("S1TaxName")).trimmed();
+  set.countyDebtMills = county->decimal(QStringLiteral("S1MR"));
   const Rows specials = OfficeSpecialTaxes(db);
   for (size_t i = 0; i < specials.size() && i < 4; ++i) {
     set.specialNames << specials[i].text(QStringLiteral("Desc1")).trimmed();

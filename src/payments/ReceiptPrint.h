@@ -35,6 +35,8 @@ struct ReceiptSettings {
   Row twpboro;
   Row millfile;
   Decimal countyMills;
+  QString countyDebtName;  // the county row's S1TaxName and S1MR
+  Decimal countyDebtMills;
   QStringList specialNames;
   std::array<Decimal, 4> specialMills{};
 };

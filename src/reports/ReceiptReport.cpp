@@ -267,6 +267,11 @@ ReceiptReportHeader ReadReceiptReportHeader(Db& db, const ReceiptRange& range, R
   for (size_t i = 0; i < h.specialTaxes.size(); ++i)
     h.specialTaxes[i] = i < specials.size() ? FixedRight(specials[i].text(QStringLiteral("Desc1")).trimmed(), 10)
                                             : Blanks(10);
+  const auto debtName = [](const std::optional<Row>& row) {
+    return FixedRight(row ? row->text(QStringLiteral("S1TaxName")).trimmed() : QString(), 10);
+  };
+  h.countyDebtName = debtName(CountyMillfile(db));
+  h.schoolDebtName = debtName(OfficeMillfile(db));
   return h;
 }
 
@@ -378,23 +383,42 @@ QStringList ReceiptGrandTotalsLines(const ReceiptTotals& t, const ReceiptReportH
   const QString rule = Blanks(18) + QStringLiteral("------------ ------------ ------------ ------------");
   lines << QStringLiteral("                      Discount         Face      Penalty        Total");
   lines << QStringLiteral("                      ========         ====      =======        =====");
+  // Each body's items, then the body's total: the rows of a body add up to
+  // its total, and the three totals to TOTAL. A debt or a third special tax
+  // has its row when it is named or carries money.
+  const auto named = [&](const QString& name, Item item) {
+    const ItemAmount& i = m.items[item];
+    return !name.trimmed().isEmpty() || !i.discount.isZero() || !i.face.isZero() || !i.penalty.isZero();
+  };
+  const auto debtLabel = [](const QString& name, const char* unnamed) {
+    return Blanks(6) + (name.trimmed().isEmpty() ? FixedRight(QString::fromLatin1(unnamed), 10) : name) +
+           QStringLiteral(": ");
+  };
   lines << SummaryRow(QStringLiteral("          County: "), m, {Item::County});
+  lines << SummaryRow(QStringLiteral("         Library: "), m, {Item::Library});
+  if (named(h.countyDebtName, Item::CountyDebt))
+    lines << SummaryRow(debtLabel(h.countyDebtName, "CO DEBT"), m, {Item::CountyDebt});
   lines << rule;
-  lines << SummaryRow(QStringLiteral("    Total County: "), m, {Item::County, Item::Library});
+  lines << SummaryRow(QStringLiteral("    Total County: "), m, {Item::County, Item::Library, Item::CountyDebt});
   lines << QString();
   lines << SummaryRow(Blanks(8) + h.municipalKind + QStringLiteral(": "), m, {Item::Twp});
-  if (!h.specialTaxes[0].trimmed().isEmpty())
-    lines << SummaryRow(Blanks(6) + h.specialTaxes[0] + QStringLiteral(": "), m, {Item::Special1});
-  if (!h.specialTaxes[1].trimmed().isEmpty())
-    lines << SummaryRow(Blanks(6) + h.specialTaxes[1] + QStringLiteral(": "), m, {Item::Special2});
+  const std::array<Item, 3> specials = {Item::Special1, Item::Special2, Item::Special3};
+  for (size_t i = 0; i < specials.size(); ++i)
+    if (named(h.specialTaxes[i], specials[i]))
+      lines << SummaryRow(debtLabel(h.specialTaxes[i], "SPECIAL"), m, {specials[i]});
   lines << rule;
   const QString municipalTotal = FixedRight(QStringLiteral("Total ") + h.municipalKind.trimmed(), 14);
   lines << SummaryRow(Blanks(2) + municipalTotal + QStringLiteral(": "), m,
-                      {Item::Twp, Item::Special1, Item::Special2});
+                      {Item::Twp, Item::Special1, Item::Special2, Item::Special3});
   lines << QString();
   lines << SummaryRow(QStringLiteral("          School: "), m, {Item::School});
+  if (named(h.schoolDebtName, Item::SchoolDebt)) {
+    lines << SummaryRow(debtLabel(h.schoolDebtName, "SCH DEBT"), m, {Item::SchoolDebt});
+    lines << rule;
+    lines << SummaryRow(QStringLiteral("    Total School: "), m, {Item::School, Item::SchoolDebt});
+    lines << QString();
+  }
   lines << rule;
-  // Every item, so that the row equals the grand Total Due.
   lines << SummaryRow(QStringLiteral("           TOTAL: "), m,
                       {Item::County, Item::Library, Item::CountyDebt, Item::Twp, Item::Special1, Item::Special2,
                        Item::Special3, Item::School, Item::SchoolDebt});

@@ -113,6 +113,9 @@ struct ReceiptReportHeader {
   QString municipalityName;            // 30 characters
   QString municipalKind;               // "Township", "Borough" or "City", right-aligned in 8
   std::array<QString, 3> specialTaxes; // the office's special taxes, right-aligned in 10, blank when absent
+  // The debt taxes' names (S1TaxName of the county and the office rows),
+  // right-aligned in 10, blank when absent.
+  QString countyDebtName, schoolDebtName;
   QString orderCaption;                // 20 characters
   ReceiptRange range;
 };

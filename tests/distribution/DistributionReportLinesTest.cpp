@@ -208,23 +208,23 @@ TEST(DistributionReportLines, CountyGrandTotalsBlock) {
   ASSERT_EQ(block.size(), 56);
   EXPECT_EQ(block[1], QString(149, '-'));
   EXPECT_EQ(block[3], DistributionGrandTotalsLine(t.grand));
-  EXPECT_EQ(block[9], "  Summary Totals:      " + Blanks(6) + "2 Transactions");
-  EXPECT_EQ(block[11], Blanks(22) + "Discount         Face      Penalty        Total");
-  EXPECT_EQ(block[13], Blanks(10) + "County: " + "       -2.40       220.00        10.00       227.60");
-  EXPECT_EQ(block[14], Blanks(9) + "Library: " + "        -.24        22.00         1.00        22.76");
+  EXPECT_EQ(block[8], "  Summary Totals:      " + Blanks(6) + "2 Transactions");
+  EXPECT_EQ(block[10], Blanks(22) + "Discount         Face      Penalty        Total");
+  EXPECT_EQ(block[12], Blanks(10) + "County: " + "       -2.40       220.00        10.00       227.60");
+  EXPECT_EQ(block[13], Blanks(9) + "Library: " + "        -.24        22.00         1.00        22.76");
+  EXPECT_EQ(block[14], Blanks(5) + "County Debt: " + "        -.12         6.00          .00         5.88");
   EXPECT_EQ(block[15], Blanks(18) + "------------ ------------ ------------ ------------");
-  EXPECT_EQ(block[16], Blanks(4) + "Total County: " + "       -2.64       242.00        11.00       250.36");
-  EXPECT_EQ(block[22], Blanks(7) + "Face Only:" + Blanks(6) + "      0 Transactions");
+  // Every group adds up: Total County is the grand totals line's Total Due.
+  EXPECT_EQ(block[16], Blanks(4) + "Total County: " + "       -2.76       248.00        11.00       256.24");
+  EXPECT_TRUE(block[3].endsWith("256.24"));
+  EXPECT_EQ(block[21], Blanks(7) + "Face Only:" + Blanks(6) + "      0 Transactions");
   EXPECT_EQ(block[29], Blanks(6) + "Total Face: " + Blanks(9) + ".00");
-  EXPECT_EQ(block[35], Blanks(3) + "Discount Only:" + Blanks(6) + "      1 Transactions");
-  EXPECT_EQ(block[39], Blanks(10) + "County: " + "      120.00        -2.40       117.60");
-  EXPECT_EQ(block[42], Blanks(2) + "Total Discount: " + "      132.00        -2.64       129.36");
-  EXPECT_EQ(block[48], Blanks(4) + "Penalty Only:" + Blanks(6) + "      1 Transactions");
+  EXPECT_EQ(block[34], Blanks(3) + "Discount Only:" + Blanks(6) + "      1 Transactions");
+  EXPECT_EQ(block[38], Blanks(10) + "County: " + "      120.00        -2.40       117.60");
+  EXPECT_EQ(block[40], Blanks(5) + "County Debt: " + "        6.00         -.12         5.88");
+  EXPECT_EQ(block[42], Blanks(2) + "Total Discount: " + "      138.00        -2.76       135.24");
+  EXPECT_EQ(block[47], Blanks(4) + "Penalty Only:" + Blanks(6) + "      1 Transactions");
   EXPECT_EQ(block[55], Blanks(3) + "Total Penalty: " + "      110.00        11.00       121.00");
-  // Total County differs from the grand total by the county debt, which has no line.
-  EXPECT_EQ(t.grand.total() - (t.grand.items[0].face + t.grand.items[0].discount + t.grand.items[0].penalty +
-                               t.grand.items[1].face + t.grand.items[1].discount + t.grand.items[1].penalty),
-            M(588));
   for (qsizetype i = 6; i < block.size(); ++i) EXPECT_LE(block[i].size(), 69) << block[i].toStdString();
 }
 
@@ -239,21 +239,26 @@ TEST(DistributionReportLines, SchoolGrandTotalsAndInstallmentBlocks) {
   r.items[1] = {M(500), M(0), M(50)};
   t.accumulate(Body::School, r);
   const QStringList block = DistributionGrandTotalsBlock(Body::School, t);
-  ASSERT_EQ(block.size(), 52);
+  ASSERT_EQ(block.size(), 56);
   EXPECT_EQ(block[13], Blanks(10) + "School: " + "         .00       200.00        10.00       210.00");
-  EXPECT_EQ(block[15], Blanks(4) + "Total School: " + "         .00       205.00        10.50       215.50");
-  EXPECT_EQ(block[27], Blanks(6) + "Total Face: " + "      100.00");
+  EXPECT_EQ(block[14], Blanks(5) + "School Debt: " + "         .00         5.00          .50         5.50");
+  EXPECT_EQ(block[16], Blanks(4) + "Total School: " + "         .00       205.00        10.50       215.50");
+  EXPECT_EQ(block[29], Blanks(6) + "Total Face: " + "      100.00");
 
+  // Beside the summary, from its second rule (row 5): each installment group
+  // on the line of its like.
   const QStringList paper = DistributionInstallmentBlock(t, true);
-  ASSERT_EQ(paper.size(), 46);  // rows 0 to 45 beside the left block
+  ASSERT_EQ(paper.size(), 49);  // rows 0 to 48 beside the left block
   EXPECT_EQ(paper[5], "Payment #1 Distributed " + Blanks(6) + "100.00");
   EXPECT_EQ(paper[7], "Payment #2 Distributed " + Blanks(6) + "110.00");
   EXPECT_EQ(paper[9], "Payment #3 Distributed " + Blanks(9) + ".00");
-  EXPECT_EQ(paper[15], " Inst. Face Only:" + Blanks(6) + "      1 Transactions");
-  EXPECT_EQ(paper[19], Blanks(10) + "School: " + "      100.00");
-  EXPECT_EQ(paper[21], "Inst. Total Face:       100.00");
-  EXPECT_EQ(paper[39], " Inst. Pen. Only:" + Blanks(6) + "      1 Transactions");
-  EXPECT_EQ(paper[45], Blanks(3) + "Total Penalty: " + "      100.00        10.00       110.00");
+  EXPECT_EQ(paper[16], " Inst. Face Only:" + Blanks(6) + "      1 Transactions");
+  EXPECT_EQ(block[5 + 1 + 16], Blanks(7) + "Face Only:" + Blanks(6) + "      1 Transactions");
+  EXPECT_EQ(paper[20], Blanks(10) + "School: " + "      100.00");
+  EXPECT_EQ(paper[22], "Inst. Total Face:       100.00");
+  EXPECT_EQ(paper[42], " Inst. Pen. Only:" + Blanks(6) + "      1 Transactions");
+  EXPECT_EQ(block[5 + 1 + 42], Blanks(4) + "Penalty Only:" + Blanks(6) + "      1 Transactions");
+  EXPECT_EQ(paper[48], Blanks(3) + "Total Penalty: " + "      100.00        10.00       110.00");
   for (const QString& l : paper) EXPECT_LE(l.size(), 56) << l.toStdString();
   // The preview leaves out the payment lines: its block starts five lines above "Inst. Face Only:".
   EXPECT_EQ(DistributionInstallmentBlock(t, false), paper.mid(10));

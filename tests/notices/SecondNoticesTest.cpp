@@ -284,7 +284,8 @@ class SecondNoticeLetters : public SecondNotices {
 };
 
 // A district name long enough to carry the first line past the sheet's edge
-// hands its last words to the next line of the sentence.
+// hands its last words to the next line of the sentence. The days the letter
+// names are those of the school calendar, as in the table under it.
 TEST_F(SecondNoticeLetters, TheSchoolLetterReadsWordForWord) {
   const NoticeLetter l = letter(NoticeKind::School, "  146");
   RecordingSurface s;
@@ -294,7 +295,7 @@ TEST_F(SecondNoticeLetters, TheSchoolLetterReadsWordForWord) {
             "YOU ARE RECEIVING THIS NOTICE BECAUSE YOUR MOUNT PLEASANT AREA SCHOOL DISTRICT REAL\n"
             "ESTATE TAXES REMAIN UNPAID AS OF 10/07/2019.\n"
             "THIS REMINDER IS PROVIDED TO ALERT YOU THAT YOUR TAXES CAN BE PAID ON OR BEFORE\n"
-            "NOVEMBER 30, 2019 WITHOUT PENALTY.  TAXES PAID BETWEEN DECEMBER 1 AND DECEMBER 31 2019\n"
+            "OCTOBER 31, 2019 WITHOUT PENALTY.  TAXES PAID BETWEEN NOVEMBER 1 AND DECEMBER 31 2019\n"
             "WILL BE ASSESSED A 10% PENALTY AS STATED ON YOUR TAX BILL.  AFTER DECEMBER 31, 2019 YOUR\n"
             "TAX BILL WILL BE CONSIDERED DELINQUENT AND TURNED OVER TO QUILLFIELD LAW ASSOCIATES FOR\n"
             "COLLECTION.  IF YOU HAVE ANY QUESTIONS, PLEASE CONTACT:\n"
@@ -313,6 +314,7 @@ TEST_F(SecondNoticeLetters, TheSchoolLetterReadsWordForWord) {
   EXPECT_EQ(s.find("ESCROW ACCOUNT.")->x, 800);
 }
 
+// A run in January still names the last day of the municipal calendar's year.
 TEST_F(SecondNoticeLetters, TheMunicipalLetterHasItsOwnLines) {
   const NoticeLetter l = letter(NoticeKind::Municipal, "   12");
   const auto text = NoticeReminderText(NoticeKind::Municipal, *l.district, QDate(2020, 1, 6), "not a date");
@@ -321,8 +323,8 @@ TEST_F(SecondNoticeLetters, TheMunicipalLetterHasItsOwnLines) {
   EXPECT_EQ(lines.join("\n"),
             "YOU ARE RECEIVING THIS NOTICE BECAUSE YOUR MOUNT PLEASANT TWP REAL ESTATE\n"
             "TAXES REMAIN UNPAID AS OF 01/06/2020.\n\n"
-            "THIS REMINDER IS PROVIDED TO ALERT YOU THAT YOUR TAXES CAN BE PAID BY DECEMBER 31, 2020\n"
-            "IN THE PENALTY PERIOD.  AFTER DECEMBER 31, 2020, YOUR 2020 TAX BILL WILL BE CONSIDERED\n"
+            "THIS REMINDER IS PROVIDED TO ALERT YOU THAT YOUR TAXES CAN BE PAID BY DECEMBER 31, 2019\n"
+            "IN THE PENALTY PERIOD.  AFTER DECEMBER 31, 2019, YOUR 2019 TAX BILL WILL BE CONSIDERED\n"
             "DELINQUENT AND TURNED OVER TO THE MARROWDALE COUNTY TAX CLAIM BUREAU FOR\n"
             "COLLECTION.  IF YOU HAVE ANY QUESTIONS, PLEASE CONTACT:\n\n"
             "JANE Q. COLLECTOR, TAX COLLECTOR\n316 CHURCH STREET\nMOUNT PLEASANT PA 15666\n(724) 555-0123\n\n"

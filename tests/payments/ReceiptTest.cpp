@@ -8,6 +8,7 @@
 #include "shell/Globals.h"
 #include "support/District.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SheetCheck.h"
 
 namespace {
 
@@ -98,7 +99,11 @@ TEST(Receipt, HeadingPayorBlockTaxTableAndFooter) {
   // (Empty cells draw nothing.)
   const QString table = texts.join('|');
   EXPECT_TRUE(table.contains("REAL ESTATE TAX PAYMENT - TAX YEAR 2019"));
-  EXPECT_TRUE(table.contains("2019|COUNTY|5.500|$277.75|-$5.55|$272.20|2019|LIBRARY|2019|TOWNSHIP"));
+  // The county debt has its row under the county's, so the rows' totals add up
+  // to the total payment (272.20 + 22.28 + 86.61 + 816.59 + 47.02).
+  EXPECT_TRUE(table.contains("2019|COUNTY|5.500|$277.75|-$5.55|$272.20|2019|LIBRARY|2019|CO DEBT|.450|$22.73|-$.45|"
+                             "$22.28|2019|TOWNSHIP"))
+      << table.toStdString();
   EXPECT_TRUE(table.contains("2019|TOWNSHIP|1.750|$88.38|-$1.77|$86.61"));
   EXPECT_TRUE(table.contains("2019|SCHOOL|16.500|$833.25|-$16.66|$816.59|2019|SCH DEBT|.950|$47.98|-$.96|$47.02"));
   EXPECT_TRUE(table.contains("TOTAL|PAYMENT:|$1,244.70"));
@@ -159,6 +164,32 @@ TEST(Receipt, DuplicateVoidedSignatureAndInstallments) {
   EXPECT_DOUBLE_EQ(penalty->x + ten.textWidth(penalty->text), 9460);  // the PENALTY column
   EXPECT_FALSE(table.contains("COUNTY"));
   EXPECT_TRUE(inst.find("Your payment was credited on 04/15/19. ()"));
+}
+
+// Payor, owner and property lines as long as their columns hold: each ends
+// inside its half of the frame (the halves meet at x 5745, the frame ends at
+// 11050), cut after a whole word.
+TEST(Receipt, LongPartyLinesStayInsideTheirHalves) {
+  TestDistrict district;
+  Db& db = district.db();
+  const Row receipt = PostBillOne(db);
+  const ReceiptSettings settings = *ReadReceiptSettings(db, *db.queryOne("SELECT * FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'"));
+  ReceiptParties p = Parties();
+  p.payor = "FIRST NATIONAL MORTGAGE SERVICING CORPORATION OF A";
+  p.pAddr1 = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+  p.name = "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM";
+  p.desc2 = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+  RecordingSurface s;
+  DrawReceipt(s, p, receipt, settings, QDate(2019, 4, 16), false);
+  for (const auto& t : s.texts) {
+    const double end = TextBox(t).right();
+    if (t.x == 1200) {
+      EXPECT_LT(end, 5745) << t.text.toStdString();
+    }
+    EXPECT_LT(end, 11050) << t.text.toStdString();
+  }
+  EXPECT_TRUE(s.find("FIRST NATIONAL MORTGAGE"));
+  EXPECT_EQ(OverlappingTexts(s), QStringList());
 }
 
 TEST(Receipt, CopiesAreOneJobAndAMissingPrinterPrintsNothing) {

@@ -254,10 +254,12 @@ TEST_F(ReceiptReportTest, SummaryNamesTheMunicipalityAndItsSpecialTaxes) {
     QStringList labels;
     for (const QString& l : lines)
       if (l.size() == 69 && l[17] == ' ' && l[16] == ':') labels << l.left(18);
-    QStringList expected = {"          County: ", "    Total County: ", c.kindRow};
+    QStringList expected = {"          County: ", "         Library: ", "         CO DEBT: ", "    Total County: ",
+                            c.kindRow};
     if (c.specials >= 1) expected << "         HYDRANT: ";
     if (c.specials >= 2) expected << "        ST LIGHT: ";
-    expected << c.totalRow << "          School: " << "           TOTAL: ";
+    expected << c.totalRow << "          School: " << "        SCH DEBT: " << "    Total School: "
+             << "           TOTAL: ";
     EXPECT_EQ(labels, expected) << c.flag;
     const QStringList heading = ReceiptHeadingLines(h, ReceiptHeading::Receipts, 1);
     EXPECT_EQ(Cols(heading[4], 80, 83), c.specials >= 2 ? "Face" : "    ");
@@ -353,6 +355,31 @@ TEST_F(ReceiptReportTest, PrintedFiguresFoot) {
   ASSERT_TRUE(totalRow.startsWith("           TOTAL: "));
   EXPECT_EQ(Figure(Cols(totalRow, 58, 69)), Figure(Cols(totalsLines[2], 116, 127)));
   EXPECT_EQ(Figure(Cols(totalRow, 58, 69)), d.grandTotals.money.totalDue());
+  // The summary foots: the rows of a body add up to the body's total below its
+  // rule, and the bodies' totals to TOTAL, in each of the four figures.
+  const qsizetype summaryStart = lines.lastIndexOf(QRegularExpression("^ +Discount +Face +Penalty +Total$"));
+  ASSERT_GT(summaryStart, 0);
+  std::array<Money, 4> rows{}, bodies{};
+  for (qsizetype i = summaryStart + 2; i < lines.size(); ++i) {
+    const QString& l = lines[i];
+    if (l.trimmed().isEmpty() || l.trimmed().startsWith('-')) continue;
+    std::array<Money, 4> f;
+    for (int k = 0; k < 4; ++k) f[size_t(k)] = Figure(Cols(l, 19 + 13 * k, 30 + 13 * k));
+    const bool bodyTotal = l.trimmed().startsWith("Total "), grandTotal = l.trimmed().startsWith("TOTAL:");
+    for (size_t k = 0; k < 4; ++k) {
+      if (bodyTotal) {
+        EXPECT_EQ(f[k], rows[k]) << l.toStdString();
+        bodies[k] += f[k];
+        rows[k] = Money();
+      } else if (grandTotal) {
+        EXPECT_EQ(f[k], bodies[k]) << l.toStdString();
+      } else {
+        rows[k] += f[k];
+      }
+    }
+  }
+  for (const Item item : {Item::Library, Item::CountyDebt, Item::Special3, Item::SchoolDebt})
+    EXPECT_FALSE(d.grandTotals.money.items[item].face.isZero()) << int(item);  // every row carries money
 }
 
 TEST_F(ReceiptReportTest, TheLastReceiptOfAPageAndTheTotalsEndOnTheSheet) {

@@ -43,3 +43,5 @@ ItemAmounts ItemAmounts::negated() const {
     n.items[i] = {-items[i].face, -items[i].discount, -items[i].penalty};
   return n;
 }
+
+QString SpecialTaxShort() { return QStringLiteral("Spec."); }

@@ -7,6 +7,11 @@
 
 class Row;
 
+// How the program's captions and report headings shorten "special tax"
+// (a settings row's caption, the heading of a municipal special tax that has
+// no name of its own).
+QString SpecialTaxShort();
+
 // The three taxing bodies. Their letter begins each body's pay flag
 // (CPayFlag, TPayFlag, SPayFlag) and distribution key (CDisbNum, ...).
 enum class Body : char { County = 'C', Municipal = 'T', School = 'S' };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "db/Items.h"
 #include "db/Office.h"
 #include "distribution/Distribution.h"
 #include "platform/PrintJobs.h"
@@ -56,7 +57,7 @@ TwpReportOffice ReadTwpReportOffice(Db& db) {
   office.twpBoroName = FixedLeft(twpboro.text(QStringLiteral("TwpBoro")), 30);
   office.municipalityWord = MunicipalityWord(twpboro.text(QStringLiteral("BTFlag")));
   for (int k = 0; k < kSlots; ++k) {
-    office.specialTaxName[size_t(k)] = QStringLiteral("Spec. %1").arg(k + 1);
+    office.specialTaxName[size_t(k)] = SpecialTaxShort() + QStringLiteral(" %1").arg(k + 1);
     office.specTaxShortName[size_t(k)] = QString(10, ' ');
   }
   // Special taxes in TaxKey order; the heading has room for four.

@@ -216,7 +216,7 @@ void BuildRateGrid(QWidget* frame, const RateGrid& g) {
   Form::TextBox(frame, g.discount, 2400 + x, 960, 735, 285);
   Form::TextBox(frame, g.penalty, 3480 + x, 960, 735, 285);
   const double specialLeft = std::min(labelLeft, 120.0);  // the longer caption starts further left
-  RightLabel(frame, "lbl" + n + "Spec", g.specialTaxCaption, specialLeft, 1320, 1215 + x - specialLeft, 255);
+  RightLabel(frame, QStringLiteral("lbl%1Spec").arg(n), g.specialTaxCaption, specialLeft, 1320, 1215 + x - specialLeft, 255);
   Form::TextBox(frame, g.specRate, 1320 + x, 1320, 855, 285);
   if (!g.taxName.isEmpty()) {
     RightLabel(frame, g.taxNameLabel, "Tax Name:", 2400 + x, 1320, 855, 255);

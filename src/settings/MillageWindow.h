@@ -77,7 +77,7 @@ struct RateGrid {
   QString names;      // label names: "County" gives lblCountyRE, linCounty1, ...
   QString captions;   // row captions: "County" gives "County R/E:", ...
   QString rate, discount, penalty;
-  QString specialTaxCaption;        // "County Spec.:" or "County Library:"
+  QString specialTaxCaption;        // the caption of the special-tax row ("County Library:" in the municipal window)
   QString specRate;
   QString taxNameLabel;       // "" for a grid without a special-tax name
   QString taxName;

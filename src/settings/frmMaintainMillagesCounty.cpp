@@ -1,5 +1,6 @@
 #include "settings/frmMaintainMillagesCounty.h"
 
+#include "db/Items.h"
 #include "shell/Form.h"
 #include "shell/TaskWindows.h"
 
@@ -23,7 +24,7 @@ frmMaintainMillagesCounty::frmMaintainMillagesCounty()
                         .rate = "txtCMR",
                         .discount = "txtCD",
                         .penalty = "txtCP",
-                        .specialTaxCaption = "County Spec.:",
+                        .specialTaxCaption = "County " + SpecialTaxShort() + ":",
                         .specRate = "txtC1MR",
                         .taxNameLabel = "lblCTaxName",
                         .taxName = "txtC1TaxName",

@@ -1,5 +1,6 @@
 #include "settings/frmMaintainMillagesSchool.h"
 
+#include "db/Items.h"
 #include "shell/Form.h"
 #include "shell/TaskWindows.h"
 
@@ -25,7 +26,7 @@ frmMaintainMillagesSchool::frmMaintainMillagesSchool()
                         .rate = "txtSMR",
                         .discount = "txtSD",
                         .penalty = "txtSP",
-                        .specialTaxCaption = "School Spec.:",
+                        .specialTaxCaption = "School " + SpecialTaxShort() + ":",
                         .specRate = "txtS1MR",
                         .taxNameLabel = "lblSTaxName",
                         .taxName = "txtS1TaxName",

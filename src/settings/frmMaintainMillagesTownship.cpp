@@ -1,5 +1,6 @@
 #include "settings/frmMaintainMillagesTownship.h"
 
+#include "db/Items.h"
 #include "shell/Form.h"
 #include "shell/TaskWindows.h"
 
@@ -90,7 +91,7 @@ frmMaintainMillagesTownship::frmMaintainMillagesTownship()
                    .rate = "txt" + p + "MR",
                    .discount = "txt" + p + "D",
                    .penalty = "txt" + p + "P",
-                   .specialTaxCaption = body + " Spec.:",
+                   .specialTaxCaption = body + " " + SpecialTaxShort() + ":",
                    .specRate = "txt" + p + "1MR",
                    .taxNameLabel = "lbl" + p + "TaxName",
                    .taxName = "txt" + p + "1TaxName",

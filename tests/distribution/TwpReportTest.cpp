@@ -9,6 +9,7 @@
 
 #include "Collections.h"
 #include "Windows.h"
+#include "db/Items.h"
 #include "distribution/Distribution.h"
 #include "distribution/RefundReport.h"
 #include "distribution/TwpDistributionReport.h"
@@ -33,7 +34,7 @@ TwpReportOffice Office(const QString& word = "Township") {
   o.intNo = 0;
   o.twpBoroName = QString("MOUNT PLEASANT").leftJustified(30);
   o.municipalityWord = word.leftJustified(8);
-  o.specialTaxName = {"Fire", "Spec. 2", "Spec. 3", "Spec. 4"};
+  o.specialTaxName = {"Fire", SpecialTaxShort() + " 2", SpecialTaxShort() + " 3", SpecialTaxShort() + " 4"};
   o.specTaxShortName = {Blanks(6) + "Fire", Blanks(10), Blanks(10), Blanks(10)};
   return o;
 }

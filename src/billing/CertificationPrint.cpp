@@ -88,14 +88,11 @@ CertificationPage MakeCertificationPage(const CertificationOffice& office, const
   p.billNo = master.text("BillNo").trimmed();
   p.countyMunicipal = m.decimal("TMR").sign() > 0;
   p.school = m.decimal("SMR").sign() > 0;
-  auto heading = [&m](Body body) {
-    const BodyCalendar c = CalendarOf(m, body);
-    return CertificationPage::HeadingDates{c.discDate, c.faceDate2, c.lastDate};
-  };
-  p.countyDates = heading(Body::County);
-  p.municipalDates = heading(Body::Municipal);
-  p.schoolDates = heading(Body::School);
+  auto heading = [](const BodyCalendar& c) { return CertificationPage::HeadingDates{c.discDate, c.faceDate2, c.lastDate}; };
   const BodyCalendar school = CalendarOf(m, Body::School);
+  p.countyDates = heading(CalendarOf(m, Body::County));
+  p.municipalDates = heading(CalendarOf(m, Body::Municipal));
+  p.schoolDates = heading(school);
   p.installmentDates = school.paymentDates;
   p.installmentLastDate = school.lastDate;
   p.payment1Penalty = m.text("Payment1Penalty") == QLatin1String("Y");
@@ -103,7 +100,6 @@ CertificationPage MakeCertificationPage(const CertificationOffice& office, const
   p.installmentYear = m.text("SCTaxYear");
   p.specialTaxNames = office.specialTaxNames;
   p.schoolDebtName = m.text("S1TaxName");
-  p.countyDebtName = office.specialTaxNames[0];
   p.due = ItemAmounts::fromRow(current);
   for (int i = 0; i < 3; ++i) {
     p.installments[size_t(i)] = current.money(QStringLiteral("Payment%1").arg(i + 1));
@@ -162,7 +158,7 @@ CertificationTaxTable BuildCertificationTaxTable(const CertificationPage& p) {
     // tax when the bill carries them.
     table.countyMunicipal = {item(p.taxYear, QStringLiteral("County"), Item::County, p.countyPayFlag),
                              item(p.taxYear, QStringLiteral("Library"), Item::Library, p.countyPayFlag),
-                             item(p.taxYear, p.countyDebtName, Item::CountyDebt, p.countyPayFlag),
+                             item(p.taxYear, p.specialTaxNames[0], Item::CountyDebt, p.countyPayFlag),
                              item(p.taxYear, municipal, Item::Twp, p.municipalPayFlag),
                              item(p.taxYear, p.specialTaxNames[1], Item::Special1, p.municipalPayFlag),
                              item(p.taxYear, p.specialTaxNames[2], Item::Special2, p.municipalPayFlag),

@@ -30,9 +30,8 @@ struct CertificationPage {
   QDate installmentLastDate;                // and its last day to pay
   bool payment1Penalty = false;
   QString taxYear, installmentYear;
-  std::array<QString, 4> specialTaxNames;  // 0 county special tax, 1-3 municipal
+  std::array<QString, 4> specialTaxNames;  // 0 the county debt (the county row's S1TaxName), 1-3 municipal
   QString schoolDebtName;
-  QString countyDebtName;  // the county row's S1TaxName
   ItemAmounts due;  // whole amounts due at discount, face and penalty
   std::array<Money, 3> installments{}, penaltyInstallments{};
   BillReceiptSums paid;

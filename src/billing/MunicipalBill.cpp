@@ -21,20 +21,6 @@ QString Amount(Money m) { return FormatMask(m, kAmountMask); }
 
 void At(Surface& s, double x, double y) { s.moveTo(x, y); }
 
-// Face, discount and penalty of the municipal items (township and the three
-// special taxes) added up.
-ItemAmount MunicipalTotal(const Row& amounts) {
-  const ItemAmounts all = ItemAmounts::fromRow(amounts);
-  ItemAmount sum;
-  for (const TaxItem& item : kTaxItems) {
-    if (item.body != Body::Municipal) continue;
-    sum.face += all[item.item].face;
-    sum.discount += all[item.item].discount;
-    sum.penalty += all[item.item].penalty;
-  }
-  return sum;
-}
-
 void Font(Surface& s, double size, bool bold, bool underline = false) {
   s.setFontName(QStringLiteral("ARIAL"));
   s.setFontSize(size);
@@ -154,7 +140,7 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
   const double tableEnd = WholeTwips(s.currentY());
 
   // E: the payment schedule.
-  const ItemAmount total = MunicipalTotal(amounts);
+  const ItemAmount total = ItemAmounts::fromRow(amounts).bodyTotal(Body::Municipal);
   Font(s, 9, true);
   const double p = 6000 + s.textWidth(QStringLiteral("DISCOUNT  "));
   At(s, p, y0 + 2530);

@@ -67,13 +67,12 @@ QString Dollars(const Row& row, const char* column) {
   return row.isNull(c) ? QString() : FormatMask(row.money(c), kDollarMask);
 }
 
-// The whole school body at one level: the school tax and the school debt tax.
-Money SchoolBody(const Row& amounts, const char* school, const char* debt) {
-  return amounts.money(QString::fromLatin1(school)) + amounts.money(QString::fromLatin1(debt));
-}
-QString SchoolBodyDollars(const Row& amounts, const char* school, const char* debt) {
-  return amounts.isNull(QString::fromLatin1(school)) ? QString()
-                                                     : FormatMask(SchoolBody(amounts, school, debt), kDollarMask);
+// The whole school body (the school tax and the school debt tax) at one level.
+using Level = Money ItemAmount::*;
+Money SchoolBody(const Row& amounts, Level level) { return ItemAmounts::fromRow(amounts).bodyTotal(Body::School).*level; }
+// The same in dollars; blank when the bill has no school amount at that level.
+QString SchoolBodyDollars(const Row& amounts, const char* schoolColumn, Level level) {
+  return amounts.isNull(QString::fromLatin1(schoolColumn)) ? QString() : FormatMask(SchoolBody(amounts, level), kDollarMask);
 }
 
 BodyCalendar SchoolCalendar(const TaxBillData& d) { return CalendarOf(d.millage, Body::School); }
@@ -165,11 +164,11 @@ void PrintScheduleBox(Surface& s, const TaxBillData& d) {
   s.setCurrentY(top + inset);
   const BodyCalendar c = SchoolCalendar(d);
   PrintScheduleRow(s, inset, {QStringLiteral("Before"), ShowDate(c.discDate), Percent(m, "SD"),
-                              QStringLiteral("Discount"), SchoolBodyDollars(a, "DSchool", "DSch1Face")});
+                              QStringLiteral("Discount"), SchoolBodyDollars(a, "DSchool", &ItemAmount::discount)});
   PrintScheduleRow(s, inset, {QStringLiteral("Between"), ShowDate(c.faceDate1), QStringLiteral("And"),
-                              ShowDate(c.faceDate2), SchoolBodyDollars(a, "School", "Sch1Face")});
+                              ShowDate(c.faceDate2), SchoolBodyDollars(a, "School", &ItemAmount::face)});
   PrintScheduleRow(s, inset, {QStringLiteral("Beginning"), ShowDate(c.penDate), Percent(m, "SP"),
-                              QStringLiteral("Penalty"), SchoolBodyDollars(a, "PSchool", "PSch1Face")});
+                              QStringLiteral("Penalty"), SchoolBodyDollars(a, "PSchool", &ItemAmount::penalty)});
   s.setCurrentY(top + height + 2 * inset);
 }
 
@@ -402,19 +401,18 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   s.moveTo(c2, o + 2000);
   s.printKeep(QStringLiteral("DURING THIS PERIOD"));
   PrintRightAt(s, 11050, QStringLiteral("PAY THIS AMOUNT"));
-  auto schedule = [&](const char* level, const QString& period, const char* amount, const char* debtAmount) {
+  auto schedule = [&](const char* level, const QString& period, Level amount) {
     Font(s, 9, true);
     s.setCurrentX(6000);
     s.printKeep(QString::fromLatin1(level));
     Font(s, 9, false);
     s.setCurrentX(c2);
     s.printKeep(period);
-    PrintRightAt(s, 11050, FormatMask(SchoolBody(a, amount, debtAmount), kAmountMask));
+    PrintRightAt(s, 11050, FormatMask(SchoolBody(a, amount), kAmountMask));
   };
-  schedule("DISCOUNT", Month3(calendar.mailDate) + QLatin1Char('-') + Month3(calendar.discDate), "DSchool",
-           "DSch1Face");
-  schedule("FACE", Month3(calendar.faceDate1) + QLatin1Char('-') + Month3(calendar.faceDate2), "School", "Sch1Face");
-  schedule("PENALTY", QStringLiteral("AFTER ") + Month3(DayBefore(calendar.penDate)), "PSchool", "PSch1Face");
+  schedule("DISCOUNT", Month3(calendar.mailDate) + QLatin1Char('-') + Month3(calendar.discDate), &ItemAmount::discount);
+  schedule("FACE", Month3(calendar.faceDate1) + QLatin1Char('-') + Month3(calendar.faceDate2), &ItemAmount::face);
+  schedule("PENALTY", QStringLiteral("AFTER ") + Month3(DayBefore(calendar.penDate)), &ItemAmount::penalty);
 
   // 9. The notice box.
   s.setCurrentY(s.currentY() + 100);

@@ -3,6 +3,7 @@
 #include "db/Calendar.h"
 #include "db/Dates.h"
 #include "platform/Surface.h"
+#include "reports/PlacedText.h"
 #include "shell/PublicFunctions.h"
 
 namespace {
@@ -55,18 +56,16 @@ QString MunicipalityWord(const NoticeDistrict& d) {
 
 // A line that would run past the sheet's right edge (a long district name in
 // the first sentence) hands its last words to the front of the next line of
-// its paragraph; a line before a blank line keeps its words.
+// its paragraph: a line that is not blank and starts where it starts.
 void CarryWordsPastTheEdge(const Surface& s, std::vector<NoticeTextLine>& lines, double right) {
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
     NoticeTextLine& line = lines[i];
     NoticeTextLine& next = lines[i + 1];
-    if (next.text.isEmpty()) continue;
-    while (line.x + s.textWidth(line.text) > right) {
-      const qsizetype cut = line.text.trimmed().lastIndexOf(' ');
-      if (cut <= 0) break;
-      next.text = line.text.trimmed().mid(cut + 1) + ' ' + next.text;
-      line.text = line.text.left(cut).trimmed();
-    }
+    if (next.text.isEmpty() || next.x != line.x) continue;
+    const QString kept = FitToWidth(s, line.text, right - line.x, TextCut::AtWord);
+    if (kept.size() == line.text.size() || kept.trimmed().isEmpty()) continue;
+    next.text = line.text.mid(kept.size()).trimmed() + ' ' + next.text;
+    line.text = kept;
   }
 }
 

@@ -249,7 +249,6 @@ NoticeRun GatherSecondNotices(Db& db, const NoticeRunOptions& options,
   return run;
 }
 
-std::optional<qint64> NoticeWholeNumber(const QString& text) { return NearestWholeNumber(text); }
 
 NoticeCharges NoticeChargesFor(qint64 letters) {
   const Decimal count = Decimal::fromInt(letters);

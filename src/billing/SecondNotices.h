@@ -92,9 +92,6 @@ extern const char* const kNoticeIncompleteAdjustmentText;
 NoticeRun GatherSecondNotices(Db& db, const NoticeRunOptions& options,
                               const std::function<void(const NoticeBill&)>& examined = {});
 
-// A number typed into a box, to the nearest whole number (halves to even);
-// nullopt when it is no number.
-std::optional<qint64> NoticeWholeNumber(const QString& text);
 
 // The charges of the summary page: printing 0.1695 and postage 0.47 a letter,
 // each rounded half up to the cent.

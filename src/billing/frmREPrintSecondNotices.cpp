@@ -102,7 +102,7 @@ void frmREPrintSecondNotices::cmdCancel_Click() { close(); }
 bool frmREPrintSecondNotices::CheckMargin(QLineEdit* box, const QString& word) {
   QString text;
   if (box->text().isEmpty()) text = word + QStringLiteral(" Margin Must Be Specified");
-  else if (!NoticeWholeNumber(box->text())) text = word + QStringLiteral(" Margin Must Be Numeric");
+  else if (!NearestWholeNumber(box->text())) text = word + QStringLiteral(" Margin Must Be Numeric");
   if (text.isEmpty()) return true;
   MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Select ") + word + QStringLiteral(" Margin"));
   return false;
@@ -122,7 +122,7 @@ void frmREPrintSecondNotices::cmdOK_Click() {
     return;
   }
   const std::optional<qint64> limit =
-      NoticeWholeNumber(txtNumberOfMailers->text().isEmpty() ? QStringLiteral("9999999") : txtNumberOfMailers->text());
+      NearestWholeNumber(txtNumberOfMailers->text().isEmpty() ? QStringLiteral("9999999") : txtNumberOfMailers->text());
   if (!limit) {
     MsgBox(QStringLiteral("Number Of Mailers Must Be Numeric"), MsgButtons::Ok, MsgIcon::Exclamation,
            QStringLiteral("Select Number Of Mailers"));
@@ -130,8 +130,8 @@ void frmREPrintSecondNotices::cmdOK_Click() {
     return;
   }
   if (txtNumberOfMailers->text().isEmpty()) txtNumberOfMailers->setText(QStringLiteral("9999999"));
-  const qint64 left = *NoticeWholeNumber(txtLeftMargin->text());
-  const qint64 top = *NoticeWholeNumber(txtTopMargin->text());
+  const qint64 left = *NearestWholeNumber(txtLeftMargin->text());
+  const qint64 top = *NearestWholeNumber(txtTopMargin->text());
   progress.show();
 
   Db& db = gConnection;

@@ -44,4 +44,15 @@ ItemAmounts ItemAmounts::negated() const {
   return n;
 }
 
+ItemAmount ItemAmounts::bodyTotal(Body body) const {
+  ItemAmount sum;
+  for (const TaxItem& item : kTaxItems) {
+    if (item.body != body) continue;
+    sum.face += (*this)[item.item].face;
+    sum.discount += (*this)[item.item].discount;
+    sum.penalty += (*this)[item.item].penalty;
+  }
+  return sum;
+}
+
 QString SpecialTaxShort() { return QStringLiteral("Spec."); }

@@ -70,5 +70,7 @@ struct ItemAmounts {
   // The 27 values in column order, for binding after ItemColumns().
   QVariantList values() const;
   ItemAmounts negated() const;
+  // The items of one body added up, level by level.
+  ItemAmount bodyTotal(Body body) const;
   bool operator==(const ItemAmounts&) const = default;
 };

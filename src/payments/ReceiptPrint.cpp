@@ -48,7 +48,8 @@ void PrintLineAt(Surface& s, double x, const QString& text) {
 // A line of the payor, owner or property block: cut to end a blank before the
 // frame at `frameX` (a payor name of fifty capitals is wider than its half).
 void PrintInHalf(Surface& s, double x, double frameX, const QString& text) {
-  PrintLineAt(s, x, FitToWidth(s, text, ColumnRoom(s, x, frameX)));
+  PrintInColumn(s, x, frameX, text);
+  s.print();
 }
 
 void Frame(Surface& s, double x, double top, double width, double height) {

@@ -4,6 +4,7 @@
 
 #include "billing/SecondNoticePrint.h"
 #include "billing/SecondNotices.h"
+#include "shell/PublicFunctions.h"
 #include "platform/Surface.h"
 #include "support/District.h"
 
@@ -112,12 +113,12 @@ TEST(SecondNoticeRules, WhatABillRowShows) {
 }
 
 TEST(SecondNoticeRules, NumbersTypedRoundHalfToEvenAndChargesRoundHalfUp) {
-  EXPECT_EQ(NoticeWholeNumber("2.5"), 2);
-  EXPECT_EQ(NoticeWholeNumber("3.5"), 4);
-  EXPECT_EQ(NoticeWholeNumber("-200"), -200);
-  EXPECT_EQ(NoticeWholeNumber(" 7 "), 7);
-  EXPECT_FALSE(NoticeWholeNumber("five"));
-  EXPECT_FALSE(NoticeWholeNumber(""));
+  EXPECT_EQ(NearestWholeNumber("2.5"), 2);
+  EXPECT_EQ(NearestWholeNumber("3.5"), 4);
+  EXPECT_EQ(NearestWholeNumber("-200"), -200);
+  EXPECT_EQ(NearestWholeNumber(" 7 "), 7);
+  EXPECT_FALSE(NearestWholeNumber("five"));
+  EXPECT_FALSE(NearestWholeNumber(""));
   struct Case {
     qint64 letters, printing, postage, total;
   };

@@ -64,8 +64,10 @@ void PrintMailingAddress(Surface& s, const Row& a, double x, bool keepHeight) {
   for (int i = 0; i <= blank; ++i) s.print();
 }
 
-QString CutToWidth(Surface& s, const QString& text, double width) {
-  return FitToWidth(s, text, width, TextCut::AtCharacter);
+void PrintBillDescription(Surface& s, const QString& text, double millsRight, const QString& rightOfIt) {
+  const double edge = std::min(3500.0, millsRight - s.textWidth(rightOfIt) - 100);
+  s.setCurrentX(500);
+  s.printKeep(FitToWidth(s, text, edge - 500, TextCut::AtCharacter));
 }
 
 bool LineMeetsBand(double top, double height, double bandTop, double bandBottom) {
@@ -100,9 +102,6 @@ QStringList Broken(Surface& s, const QString& text, Width widthOf) {
 }
 }  // namespace
 
-QStringList BreakToWidth(Surface& s, const QString& text, double width) {
-  return Broken(s, text, [width](qsizetype) { return width; });
-}
 
 int PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last,
                           const std::function<double(double top)>& rightEdgeAt) {

@@ -43,15 +43,10 @@ QString CollectorLine(const Row& municipality);
 // height of a four-line address.
 void PrintMailingAddress(Surface& s, const Row& address, double x, bool keepHeight);
 
-// The text cut at its end so that it takes at most `width` twips in the
-// surface's current font (names and descriptions that would run into the next
-// column).
-QString CutToWidth(Surface& s, const QString& text, double width);
-// The text set on as many lines as it needs to keep within `width` twips:
-// broken after the last ", " that lets a line fit, else at the last blank; a
-// piece without a break that fits stays whole, so figures and ZIP codes are
-// never cut.
-QStringList BreakToWidth(Surface& s, const QString& text, double width);
+// A tax table's description at x 500, cut at its end to keep left of the
+// MILLS column at 3500 and 100 twips clear of `rightOfIt`, the text set right
+// aligned at `millsRight` on its row. The print position stays on the row.
+void PrintBillDescription(Surface& s, const QString& text, double millsRight, const QString& rightOfIt);
 
 // Whether a text line from `top`, `height` high, meets the band from
 // `bandTop` to `bandBottom`: they share more than a fifth of the line (lines

@@ -118,9 +118,7 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
   Font(s, 9, false);
   auto row = [&](const QString& desc, const Decimal& mills, Money face) {
     const QString millText = FormatMask(mills, kMillMask);
-    // The description keeps left of the MILLS column and 100 twips clear of the millage.
-    s.setCurrentX(500);
-    s.printKeep(CutToWidth(s, desc, std::min(3500.0, rm - s.textWidth(millText) - 100) - 500));
+    PrintBillDescription(s, desc, rm, millText);
     RightAt(s, rm, millText);
     s.printKeep(millText);
     const QString faceText = Amount(face);

@@ -307,13 +307,7 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   const Money exclusion = a.money(QStringLiteral("ExcFace"));
   const Money debt = a.money(QStringLiteral("Sch1Face"));
   const QString millMask = QStringLiteral("###.####");
-  // A description keeps left of the MILLS column, and 100 twips clear of the
-  // text set right of it on its row.
-  auto description = [&](const QString& text, const QString& rightOfIt) {
-    const double edge = std::min(3500.0, rm - s.textWidth(rightOfIt) - 100);
-    s.setCurrentX(500);
-    s.printKeep(CutToWidth(s, text, edge - 500));
-  };
+  auto description = [&](const QString& text, const QString& rightOfIt) { PrintBillDescription(s, text, rm, rightOfIt); };
   const QString schoolMills = FormatMask(m.decimal(QStringLiteral("SMR")), millMask);
   s.setCurrentY(yh + 25);
   description(t.text(QStringLiteral("SchoolName")).trimmed(), schoolMills);

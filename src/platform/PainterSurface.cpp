@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <cmath>
+#include <filesystem>
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -148,10 +149,22 @@ void PrinterSurface::drawImage(const QImage& image, double x, double y, double w
   if (painter_.isActive()) TwipPainter::Image(painter_, image, x, y, width, height);
 }
 
+namespace {
+
+// Puts the finished file under its job's name in one step, replacing a file
+// of that name as writing to it did.
+bool MoveIntoPlace(const QString& from, const QString& to) {
+  std::error_code failed;
+  std::filesystem::rename(std::filesystem::path(from.toStdString()), std::filesystem::path(to.toStdString()), failed);
+  return !failed;
+}
+
+}  // namespace
+
 void PrinterSurface::finish() {
   if (!painter_.isActive()) return;
   const bool written = painter_.end();
-  if (written && (pdfFile_.isEmpty() || QFile::rename(printer_->outputFileName(), pdfFile_))) return;
+  if (written && (pdfFile_.isEmpty() || MoveIntoPlace(printer_->outputFileName(), pdfFile_))) return;
   if (!pdfFile_.isEmpty()) QFile::remove(printer_->outputFileName());
   fail(QStringLiteral("could not be finished"));
 }

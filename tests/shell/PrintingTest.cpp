@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QPrinter>
 
 #include <QDir>
 #include <QProcess>
@@ -103,6 +104,26 @@ TEST(PdfPrinter, AJobAppearsUnderItsNameOnlyWhenItEnds) {
   halfWay()->endDoc();
   Clock::set({});
   EXPECT_EQ(everything(), QStringList{"Tax Bills 2019-04-15 10.30.05.pdf"});
+}
+
+// A job written to a file that is already there replaces it whole, as a
+// printout written straight to the file did.
+TEST(PdfPrinter, AJobReplacesTheFileOfItsName) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Receipt Report.pdf");
+  for (const char* text : {"first run", "second run"}) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    PrinterSurface job(std::move(printer));
+    job.print(text);
+    job.endDoc();
+    EXPECT_TRUE(job.ok()) << text;
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Receipt Report.pdf"});
+  auto text = PdfText(path);
+  if (!text) GTEST_SKIP() << "pdftotext is not installed";
+  EXPECT_TRUE(text->contains("second run")) << text->toStdString();
 }
 
 TEST(PdfPrinter, AJobThatCannotBeWrittenSaysSoOnce) {

@@ -253,7 +253,7 @@ DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& da
     PrintRightAligned(s, W - kDiffRight[0], QStringLiteral("Disc/"));
     for (int k = 0; k < kSlots; ++k) {
       // A special tax's caption keeps a blank clear of the "Disc/" before it.
-      const double room = kDiffRight[k] - kFaceRight[k + 1] - s.textWidth(QStringLiteral(" "));
+      const double room = ColumnRoom(s, W - kDiffRight[k], W - kFaceRight[k + 1]);
       PrintRightAligned(s, W - kFaceRight[k + 1], FitToWidth(s, office.specialTaxName[size_t(k)].trimmed(), room));
       PrintRightAligned(s, W - kDiffRight[k + 1], QStringLiteral("Disc/"));
     }

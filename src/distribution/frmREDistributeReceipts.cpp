@@ -234,11 +234,11 @@ void frmREDistributeReceipts::cmdDistribute_Click() {
                      QStringLiteral("Nothing of it was written.")},
                     e);
       skipDateChange_ = true;
-      for (BodyBoxes& done : bodies_) {
-        if (done.body == b.body) break;
-        if (!done.check->isChecked()) continue;
-        done.check->setChecked(false);
-        fillFromLastDistribution(done);
+      for (BodyBoxes& earlier : bodies_) {
+        if (earlier.body == b.body) break;
+        if (!earlier.check->isChecked()) continue;
+        earlier.check->setChecked(false);
+        fillFromLastDistribution(earlier);
       }
       skipDateChange_ = false;
       return;

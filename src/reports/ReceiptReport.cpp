@@ -353,16 +353,10 @@ QStringList CountAndTotalsLines(const ReceiptTotals& t, const QString& totalsWor
 }
 
 // One row of the summary: a label of 18 and the discount, face, penalty and
-// total of the items named.
-QString SummaryRow(const QString& label, const ReceiptMoney& m, std::initializer_list<Item> items) {
-  Money d, f, p;
-  for (Item i : items) {
-    d += m.items[i].discount;
-    f += m.items[i].face;
-    p += m.items[i].penalty;
-  }
-  return FixedLeft(label, 18) + Total(d) + QStringLiteral(" ") + Total(f) + QStringLiteral(" ") + Total(p) +
-         QStringLiteral(" ") + Total(d + f + p);
+// total of an item or of a body's items.
+QString SummaryRow(const QString& label, const ItemAmount& a) {
+  return FixedLeft(label, 18) + Total(a.discount) + QStringLiteral(" ") + Total(a.face) + QStringLiteral(" ") +
+         Total(a.penalty) + QStringLiteral(" ") + Total(a.discount + a.face + a.penalty);
 }
 
 }  // namespace
@@ -390,38 +384,40 @@ QStringList ReceiptGrandTotalsLines(const ReceiptTotals& t, const ReceiptReportH
     const ItemAmount& i = m.items[item];
     return !name.trimmed().isEmpty() || !i.discount.isZero() || !i.face.isZero() || !i.penalty.isZero();
   };
-  const auto debtLabel = [](const QString& name, const char* unnamed) {
+  const auto itemLabel = [](const QString& name, const char* unnamed) {
     return Blanks(6) + (name.trimmed().isEmpty() ? FixedRight(QString::fromLatin1(unnamed), 10) : name) +
            QStringLiteral(": ");
   };
-  lines << SummaryRow(QStringLiteral("          County: "), m, {Item::County});
-  lines << SummaryRow(QStringLiteral("         Library: "), m, {Item::Library});
+  lines << SummaryRow(QStringLiteral("          County: "), m.items[Item::County]);
+  lines << SummaryRow(QStringLiteral("         Library: "), m.items[Item::Library]);
   if (named(h.countyDebtName, Item::CountyDebt))
-    lines << SummaryRow(debtLabel(h.countyDebtName, "CO DEBT"), m, {Item::CountyDebt});
+    lines << SummaryRow(itemLabel(h.countyDebtName, "CO DEBT"), m.items[Item::CountyDebt]);
   lines << rule;
-  lines << SummaryRow(QStringLiteral("    Total County: "), m, {Item::County, Item::Library, Item::CountyDebt});
+  lines << SummaryRow(QStringLiteral("    Total County: "), m.items.bodyTotal(Body::County));
   lines << QString();
-  lines << SummaryRow(Blanks(8) + h.municipalKind + QStringLiteral(": "), m, {Item::Twp});
+  lines << SummaryRow(Blanks(8) + h.municipalKind + QStringLiteral(": "), m.items[Item::Twp]);
   const std::array<Item, 3> specials = {Item::Special1, Item::Special2, Item::Special3};
   for (size_t i = 0; i < specials.size(); ++i)
     if (named(h.specialTaxes[i], specials[i]))
-      lines << SummaryRow(debtLabel(h.specialTaxes[i], "SPECIAL"), m, {specials[i]});
+      lines << SummaryRow(itemLabel(h.specialTaxes[i], "SPECIAL"), m.items[specials[i]]);
   lines << rule;
   const QString municipalTotal = FixedRight(QStringLiteral("Total ") + h.municipalKind.trimmed(), 14);
-  lines << SummaryRow(Blanks(2) + municipalTotal + QStringLiteral(": "), m,
-                      {Item::Twp, Item::Special1, Item::Special2, Item::Special3});
+  lines << SummaryRow(Blanks(2) + municipalTotal + QStringLiteral(": "), m.items.bodyTotal(Body::Municipal));
   lines << QString();
-  lines << SummaryRow(QStringLiteral("          School: "), m, {Item::School});
+  lines << SummaryRow(QStringLiteral("          School: "), m.items[Item::School]);
   if (named(h.schoolDebtName, Item::SchoolDebt)) {
-    lines << SummaryRow(debtLabel(h.schoolDebtName, "SCH DEBT"), m, {Item::SchoolDebt});
+    lines << SummaryRow(itemLabel(h.schoolDebtName, "SCH DEBT"), m.items[Item::SchoolDebt]);
     lines << rule;
-    lines << SummaryRow(QStringLiteral("    Total School: "), m, {Item::School, Item::SchoolDebt});
+    lines << SummaryRow(QStringLiteral("    Total School: "), m.items.bodyTotal(Body::School));
     lines << QString();
   }
   lines << rule;
-  lines << SummaryRow(QStringLiteral("           TOTAL: "), m,
-                      {Item::County, Item::Library, Item::CountyDebt, Item::Twp, Item::Special1, Item::Special2,
-                       Item::Special3, Item::School, Item::SchoolDebt});
+  ItemAmount all;
+  for (Body body : kBodies) {
+    const ItemAmount b = m.items.bodyTotal(body);
+    all = {all.face + b.face, all.discount + b.discount, all.penalty + b.penalty};
+  }
+  lines << SummaryRow(QStringLiteral("           TOTAL: "), all);
   return lines;
 }
 

@@ -163,11 +163,10 @@ void PrintBillDetail(Surface& s, const WalkedBill& bill, const std::vector<LfcTa
   PrintInColumn(s, kLeft, kLabel, entry(address, 0));
   taxLine(3, false);
   PrintInColumn(s, kLeft, before(bill.desc2), entry(address, 1));
+  PrintInColumn(s, kSecond, kLabel, bill.desc2);
   if (layout.preview) {
-    PrintInColumn(s, kSecond, kLabel, bill.desc2);
     s.print();
   } else {
-    PrintInColumn(s, kSecond, kLabel, bill.desc2);
     taxLine(4, false);
     // A fifth and sixth tax line (two or three special taxes unpaid) on lines of their own.
     for (size_t n = 5; n <= lines.size(); ++n) {
@@ -307,7 +306,7 @@ BillWalkStop DrawLeftForCollectionReport(Db& db, Surface& s, const LfcOffice& of
   s.setFontTransparent(false);
   LfcRunTotals totals;
   LfcPageState state{true, QString(), today};
-  auto pageFull = [&] { return s.currentY() > s.pageHeight() - kLfcBreakMargin; };
+  auto pageFull = [&] { return PageIsFull(s, kLfcBreakMargin); };
   auto breakPage = [&] {
     PrintPageTotals(s, totals, office, layout);
     PrintPageHeading(s, office, layout, state);
@@ -339,7 +338,7 @@ BillWalkStop DrawLeftForCollectionReport(Db& db, Surface& s, const LfcOffice& of
                   // their lines with this bill's would pass the bottom of the
                   // sheet): a block that would reach it goes to the next page.
                   const double height = BillDetailLineCount(bill, lines, installmentPass, layout) * s.textHeight();
-                  LfcRunTotals withBill = totals;
+                  LfcRunTotals withBill{totals.page, {}, {}};
                   AddBillToTotals(withBill, lines);
                   if (s.currentY() + height > PrintedPageTotalsTop(s, withBill.page, office)) breakPage();
                 }

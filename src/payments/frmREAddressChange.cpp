@@ -435,12 +435,7 @@ void frmREAddressChange::cmdAccept_Click() {
     refuse(*refusal);
     return;
   }
-  try {
-    PostAddressChange(gConnection, *master_, nextAddrId_, address, Clock::today());
-  } catch (const DbError& e) {
-    ReportFailure(this, ChangeAction(QStringLiteral("The address change could not be posted.")), e);
-    return;
-  }
+  PostAddressChange(gConnection, *master_, nextAddrId_, address, Clock::today());
   MsgBox(QStringLiteral("Address Changed."), MsgButtons::Ok, MsgIcon::None, kTitle);
   // An open taxpayer inquiry shows the bill's current name.
   RequeryOpenTaxpayerInquiry();

@@ -85,13 +85,8 @@ void frmRERefund::cmdApplyRefund_Click() {
     (check.refusal == RefundRefusal::NoReason ? Payee.txtDesc1 : txtRefund)->setFocus();
     return;
   }
-  try {
-    WriteRefund(gConnection, Bill.read(), gRefundRecNum, Payee.read(), Payee.txtDesc1->text(), check.amount, gTaxYear,
-                Clock::today());
-  } catch (const DbError& e) {
-    ReportFailure(this, ChangeAction(QStringLiteral("The refund could not be posted.")), e);
-    return;
-  }
+  WriteRefund(gConnection, Bill.read(), gRefundRecNum, Payee.read(), Payee.txtDesc1->text(), check.amount, gTaxYear,
+              Clock::today());
   const Money left = AmountLeft() - check.amount;
   txtRefundLeft->setText(FormatMask(left, kAmountMask));
   if (!left.isZero()) {

@@ -95,14 +95,9 @@ void frmRERefundPaid::cmdApplyRefund_Click() {
     return;
   }
   const Money total = Money::parse(txtRefund->text()).value_or(Money());
-  try {
-    WriteRefundPaid(gConnection, Bill.read(), HandOff.refund.recNum, Payee.read(), Payee.txtDesc1->text(), total,
-                    HandOff.refund.amounts, HandOff.refund.payor.dfp.leftJustified(1, ' ', true), gTaxYear,
-                    Clock::today());
-  } catch (const DbError& e) {
-    ReportFailure(this, ChangeAction(QStringLiteral("The refund could not be posted.")), e);
-    return;
-  }
+  WriteRefundPaid(gConnection, Bill.read(), HandOff.refund.recNum, Payee.read(), Payee.txtDesc1->text(), total,
+                  HandOff.refund.amounts, HandOff.refund.payor.dfp.leftJustified(1, ' ', true), gTaxYear,
+                  Clock::today());
   MsgBox(QStringLiteral("The refund has been applied."), MsgButtons::Ok, MsgIcon::None, kTitle);
   Applied = true;
   close();

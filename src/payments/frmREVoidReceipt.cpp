@@ -265,13 +265,7 @@ void frmREVoidReceipt::cmdAccept_Click() {
   if (!voidDate) return refuse(QStringLiteral("Invalid Date Voided"), kTitle, txtVDate);
 
   const VoidEntry entry{rsReceipt.receipt.text(QStringLiteral("Recnum")), *voidDate, txtReason->text()};
-  try {
-    VoidReceipt(gConnection, entry, gTaxYear, Clock::today());
-  } catch (const DbError& e) {
-    ReportFailure(this, ChangeAction(QStringLiteral("The receipt could not be voided.")), e);
-    SuppressLookUp = false;
-    return;
-  }
+  VoidReceipt(gConnection, entry, gTaxYear, Clock::today());
   RequeryOpenReceiptInquiry();
   MsgBox(QStringLiteral("Receipt Voided"), MsgButtons::Ok, MsgIcon::None, kTitle);
   cmdClearScreen_Click();

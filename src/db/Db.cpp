@@ -78,8 +78,7 @@ QDateTime Row::dateTime(const QString& column) const { return DateTimeFromIso(va
 
 QString DbError::userText() const {
   if (busy_)
-    return QStringLiteral("The tax collector data file is in use by another program. Nothing was changed; "
-                          "please try again in a moment.");
+    return QString::fromLatin1(kFileInUse) + QStringLiteral(" Nothing was changed; please try again in a moment.");
   return message();
 }
 

@@ -13,6 +13,9 @@
 #include "db/Dates.h"
 #include "db/Money.h"
 
+// What every message says of a file another program holds locked.
+inline const char* const kFileInUse = "The tax collector data file is in use by another program.";
+
 // A database statement the engine refused. what() holds the engine's message.
 class DbError : public std::runtime_error {
  public:

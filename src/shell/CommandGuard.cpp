@@ -46,7 +46,7 @@ QString FailureText(const CommandAction& action, const std::exception& error) {
   if (db && db->busy()) {
     QString undone = action.undone;
     if (undone.endsWith(QLatin1Char('.'))) undone.chop(1);
-    return action.failed + QStringLiteral(" The tax collector data file is in use by another program. ") + undone +
+    return action.failed + QLatin1Char(' ') + QString::fromLatin1(kFileInUse) + QLatin1Char(' ') + undone +
            QStringLiteral("; please try again in a moment.");
   }
   const QString reason = db ? db->message() : QString::fromStdString(error.what());

@@ -416,8 +416,7 @@ bool DataVerification::fillNullColumns(QString* error) {
 namespace {
 // What a run that met another program's lock says after its failure line; the
 // checks and repairs made before it stand.
-const char* const kFileInUse =
-    "The tax collector data file is in use by another program. Please try again in a moment.";
+const QString kInUseTryAgain = QString::fromLatin1(kFileInUse) + QStringLiteral(" Please try again in a moment.");
 }  // namespace
 
 bool ExecRetryingWhileBusy(Db& db, const QString& sql, QString* error) {
@@ -467,7 +466,7 @@ VerifyOutcome RunVerification(VerifyProgress* progress, const QString& utilityWi
     if (!run.fillNullColumns(&why)) return failed(why);
   } catch (const DbError& e) {
     run.endFindings();
-    return failed(e.busy() ? QString::fromLatin1(kFileInUse) : e.message());
+    return failed(e.busy() ? kInUseTryAgain : e.message());
   }
 
   const QString path = gConnection.path();
@@ -475,7 +474,7 @@ VerifyOutcome RunVerification(VerifyProgress* progress, const QString& utilityWi
     ReleaseDatabase(utilityWindow);
   } catch (const DbError& e) {
     // The checks and repairs above stand; only the compacting is left undone.
-    return failed(e.busy() ? QString::fromLatin1(kFileInUse) + QStringLiteral(" The file was not compacted.")
+    return failed(e.busy() ? kInUseTryAgain + QStringLiteral(" The file was not compacted.")
                            : e.message());
   }
   QString compactError, reattachError;

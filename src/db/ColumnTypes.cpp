@@ -2,9 +2,12 @@
 
 #include <QHash>
 
+#include "db/Items.h"
+
 namespace {
 
 using T = OriginalType;
+constexpr bool kWithItems = true;  // the table has the 27 item columns too (money)
 
 // Kept beside schema.sql: a column added there is added here with its type.
 constexpr OriginalColumns kColumns[] = {
@@ -19,10 +22,7 @@ constexpr OriginalColumns kColumns[] = {
     {"TCMaster", T::Number,
      "MVLand MVImpr"},
     {"TCMaster", T::Money,
-     "County DCounty PCounty Library DLibrary PLibrary C1Face DC1Face PC1Face Twp DTwp PTwp "
-     "S1Face DS1Face PS1Face S2Face DS2Face PS2Face S3Face DS3Face PS3Face School DSchool "
-     "PSchool Sch1Face DSch1Face PSch1Face Payment1 Payment2 Payment3 PenPayment1 PenPayment2 "
-     "PenPayment3 ExcFace DExcFace PExcFace"},
+     "Payment1 Payment2 Payment3 PenPayment1 PenPayment2 PenPayment3 ExcFace DExcFace PExcFace", kWithItems},
     {"TCAdjust", T::Text,
      "Control BillNo Name Map Map3 Map4 Map5 CoOwner Addr1 Addr2 City State ZipCode ZipCode2 "
      "Desc1 Desc2 Desc3 Acreage LandUse LDesc Trailer DeedBook DeedPage Reason AdjFlag MapRef "
@@ -32,10 +32,7 @@ constexpr OriginalColumns kColumns[] = {
     {"TCAdjust", T::Long,
      "Assland AssImpr AssTotal HSExclusion FSExclusion"},
     {"TCAdjust", T::Money,
-     "County DCounty PCounty Library DLibrary PLibrary C1Face DC1Face PC1Face Twp DTwp PTwp "
-     "S1Face DS1Face PS1Face S2Face DS2Face PS2Face S3Face DS3Face PS3Face School DSchool "
-     "PSchool Sch1Face DSch1Face PSch1Face Payment1 Payment2 Payment3 PenPayment1 PenPayment2 "
-     "PenPayment3 ExcFace DExcFace PExcFace"},
+     "Payment1 Payment2 Payment3 PenPayment1 PenPayment2 PenPayment3 ExcFace DExcFace PExcFace", kWithItems},
     {"TCAdjust", T::Date,
      "AdjDate"},
     {"TCAdds", T::Text,
@@ -60,10 +57,7 @@ constexpr OriginalColumns kColumns[] = {
     {"TCReceipt", T::Date,
      "RDate VDate"},
     {"TCReceipt", T::Money,
-     "County DCounty PCounty Library DLibrary PLibrary C1Face DC1Face PC1Face Twp DTwp PTwp "
-     "S1Face DS1Face PS1Face S2Face DS2Face PS2Face S3Face DS3Face PS3Face School DSchool "
-     "PSchool Sch1Face DSch1Face PSch1Face Overage Refund Payment1 Payment2 Payment3 "
-     "PenPayment1 PenPayment2 PenPayment3"},
+     "Overage Refund Payment1 Payment2 Payment3 PenPayment1 PenPayment2 PenPayment3", kWithItems},
     {"TCReceiptNum", T::Long,
      "ReceiptNum"},
     {"TCVoidReceipt", T::Text,
@@ -75,30 +69,21 @@ constexpr OriginalColumns kColumns[] = {
     {"TCVoidReceipt", T::Date,
      "RDate VDate SysDate"},
     {"TCVoidReceipt", T::Money,
-     "County DCounty PCounty Library DLibrary PLibrary C1Face DC1Face PC1Face Twp DTwp PTwp "
-     "S1Face DS1Face PS1Face S2Face DS2Face PS2Face S3Face DS3Face PS3Face School DSchool "
-     "PSchool Sch1Face DSch1Face PSch1Face Payment1 Payment2 Payment3 PenPayment1 PenPayment2 "
-     "PenPayment3 Overage Refund"},
+     "Payment1 Payment2 Payment3 PenPayment1 PenPayment2 PenPayment3 Overage Refund", kWithItems},
     {"TCDistribution", T::Text,
      "CTS Control BillNo Recnum Name Map3 Map4 Map5 CPayFlag TPayFlag SPayFlag Pay1Flag "
      "Pay2Flag Pay3Flag CDisbNum TDisbNum SDisbNum"},
     {"TCDistribution", T::Integer,
      "AdjNo"},
     {"TCDistribution", T::Money,
-     "County DCounty PCounty Library DLibrary PLibrary C1Face DC1Face PC1Face Twp DTwp PTwp "
-     "S1Face DS1Face PS1Face S2Face DS2Face PS2Face S3Face DS3Face PS3Face School DSchool "
-     "PSchool Sch1Face DSch1Face PSch1Face Payment1 Payment2 Payment3 PenPayment1 PenPayment2 "
-     "PenPayment3 Overage Refund"},
+     "Payment1 Payment2 Payment3 PenPayment1 PenPayment2 PenPayment3 Overage Refund", kWithItems},
     {"TCVoidDistribution", T::Text,
      "CTS Control BillNo Recnum Name Map3 Map4 Map5 CPayFlag TPayFlag SPayFlag Pay1Flag "
      "Pay2Flag Pay3Flag CDisbNum TDisbNum SDisbNum"},
     {"TCVoidDistribution", T::Integer,
      "AdjNo"},
     {"TCVoidDistribution", T::Money,
-     "County DCounty PCounty Library DLibrary PLibrary C1Face DC1Face PC1Face Twp DTwp PTwp "
-     "S1Face DS1Face PS1Face S2Face DS2Face PS2Face S3Face DS3Face PS3Face School DSchool "
-     "PSchool Sch1Face DSch1Face PSch1Face Payment1 Payment2 Payment3 PenPayment1 PenPayment2 "
-     "PenPayment3 Overage Refund"},
+     "Payment1 Payment2 Payment3 PenPayment1 PenPayment2 PenPayment3 Overage Refund", kWithItems},
     {"tbl_DisbDates", T::Integer,
      "Disbnum"},
     {"tbl_DisbDates", T::Date,
@@ -122,9 +107,7 @@ constexpr OriginalColumns kColumns[] = {
     {"TCRefundPaid", T::Integer,
      "AdjNo RecNumID"},
     {"TCRefundPaid", T::Money,
-     "Refund County DCounty PCounty C1Face DC1Face PC1Face Library DLibrary PLibrary Twp DTwp "
-     "PTwp S1Face DS1Face PS1Face S2Face DS2Face PS2Face S3Face DS3Face PS3Face School DSchool "
-     "PSchool Sch1Face DSch1Face PSch1Face"},
+     "Refund", kWithItems},
     {"TCRefundPaid", T::Date,
      "RDate"},
     {"Millfile", T::Text,
@@ -200,12 +183,17 @@ QString Key(const QString& table, const QString& column) {
 
 std::span<const OriginalColumns> OriginalColumnTable() { return kColumns; }
 
+QStringList OriginalColumnNames(const OriginalColumns& c) {
+  QStringList names = QString::fromLatin1(c.columns).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (c.withItems) names = ItemColumns() + names;
+  return names;
+}
+
 std::optional<OriginalType> OriginalColumnType(const QString& table, const QString& column) {
   static const QHash<QString, OriginalType> types = [] {
     QHash<QString, OriginalType> h;
     for (const OriginalColumns& c : kColumns)
-      for (const QString& name : QString::fromLatin1(c.columns).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        h.insert(Key(QString::fromLatin1(c.table), name), c.type);
+      for (const QString& name : OriginalColumnNames(c)) h.insert(Key(QString::fromLatin1(c.table), name), c.type);
     return h;
   }();
   const auto it = types.constFind(Key(table, column));

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <span>
 
@@ -17,15 +18,19 @@ enum class OriginalType {
   Date,
 };
 
-// One table's columns of one original type, names separated by blanks.
+// One table's columns of one original type, names separated by blanks; a
+// money entry `withItems` also holds the 27 item columns (db/Items).
 struct OriginalColumns {
   const char* table;
   OriginalType type;
   const char* columns;
+  bool withItems = false;
 };
 
 // Every column of the schema, table by table.
 std::span<const OriginalColumns> OriginalColumnTable();
+// The names an entry stands for.
+QStringList OriginalColumnNames(const OriginalColumns& entry);
 
 // The original type of a schema column; names compare without regard to case.
 // nullopt for a table or column the schema does not have.

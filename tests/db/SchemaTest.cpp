@@ -127,7 +127,7 @@ TEST(Schema, EveryColumnHasItsOriginalType) {
   }
   int listed = 0;
   for (const OriginalColumns& c : OriginalColumnTable())
-    listed += int(QString::fromLatin1(c.columns).split(' ', Qt::SkipEmptyParts).size());
+    listed += int(OriginalColumnNames(c).size());
   EXPECT_EQ(listed, schemaColumns);  // nothing listed that the schema lacks, nothing twice
 
   // Names compare without regard to case; the whole numbers the county sends as Long.

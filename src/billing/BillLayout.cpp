@@ -103,12 +103,11 @@ QStringList Broken(Surface& s, const QString& text, Width widthOf) {
 }  // namespace
 
 
-int PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last,
-                          const std::function<double(double top)>& rightEdgeAt) {
+void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last,
+                           const std::function<double(double top)>& rightEdgeAt) {
   const Row& c = d.county;
   auto t = [&c](const char* column) { return c.text(QString::fromLatin1(column)); };
   const QString after = QStringLiteral("On or after ") + ShowDate(DayAfter(last));
-  int printed = 0;
   auto line = [&](const QString& text) {
     const double top = s.currentY();
     const double height = s.textHeight();
@@ -117,7 +116,6 @@ int PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last,
       s.setCurrentX(500);
       s.print(part);
     }
-    printed += int(parts.size());
   };
   line(QStringLiteral("Pay Tax Collector before ") + ShowDate(last));
   if (AgencyIsTaxClaimBureau(d)) {
@@ -130,7 +128,6 @@ int PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last,
          QStringLiteral(", ") + t("CollectionState") + QStringLiteral(".  ") + t("CollectionZipCode") +
          QLatin1Char('-') + t("CollectionZipCode2") + QStringLiteral("  ") + t("CollectionPhone"));
   }
-  return printed;
 }
 
 double OfficeHoursColumn(Surface& s, const TaxBillData& d) {

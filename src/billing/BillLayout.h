@@ -56,10 +56,10 @@ bool LineMeetsBand(double top, double height, double bandTop, double bandBottom)
 // "Pay Tax Collector before " the last date and the two lines naming where
 // delinquent taxes go after it (the Tax Claim Bureau for agency "T", else the
 // county's collection agency), each at X 500. A line keeps left of
-// rightEdgeAt(its top); one that would pass it goes on on the next line.
-// Returns the number of lines printed (3 or more).
-int PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& lastDate,
-                          const std::function<double(double top)>& rightEdgeAt);
+// rightEdgeAt(its top); one that would pass it goes on on the next line. The
+// print position ends below the last line.
+void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& lastDate,
+                           const std::function<double(double top)>& rightEdgeAt);
 
 // The X of the office-hours column: the widest payee line (Line1, Line1A for
 // office "250", the collector line, Line2, Line3) + 1000, at least 5000, and

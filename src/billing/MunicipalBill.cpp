@@ -249,7 +249,8 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
     return edge;
   };
   s.setCurrentY(pLine2);
-  const int delinquencyLines = PrintDelinquencyLines(s, d, calendar.lastDate, rightEdgeAt);
+  PrintDelinquencyLines(s, d, calendar.lastDate, rightEdgeAt);
+  const double delinquencyEnd = s.currentY();
   s.print();
 
   // J: the accommodation box.
@@ -262,8 +263,7 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
   s.box(7000, accTop, 7000 + 4050, s.currentY());
 
   // K: whose copy this is.
-  s.setCurrentY(pLine2);
-  for (int i = 0; i < delinquencyLines; ++i) s.print();
+  s.setCurrentY(delinquencyEnd);
   const double yk = WholeTwips(s.currentY() + 100);
   const QString caption = yk < s.pageHeight() / 2 ? QStringLiteral("TAXPAYER OR MORTGAGE HOLDER COPY")
                                                   : QStringLiteral("TAX COLLECTOR COPY");

@@ -1,6 +1,7 @@
 #include "shell/CommandGuard.h"
 
 #include <QHash>
+#include <vector>
 
 #include "db/Db.h"
 #include "platform/Prompter.h"
@@ -63,8 +64,8 @@ void ReportFailure(QWidget* window, const CommandAction& action, const std::exce
 
 namespace {
 
-QHash<const QWidget*, std::function<void()>>& putBacks() {
-  static QHash<const QWidget*, std::function<void()>> p;
+QHash<const QWidget*, std::vector<std::function<void()>>>& putBacks() {
+  static QHash<const QWidget*, std::vector<std::function<void()>>> p;
   return p;
 }
 
@@ -73,7 +74,7 @@ QHash<const QWidget*, std::function<void()>>& putBacks() {
 void OnCommandFailed(QWidget* window, std::function<void()> putBack) {
   if (!putBacks().contains(window))
     QObject::connect(window, &QObject::destroyed, [window] { putBacks().remove(window); });
-  putBacks().insert(window, std::move(putBack));
+  putBacks()[window].push_back(std::move(putBack));
 }
 
 bool RunGuarded(QWidget* window, const CommandAction& action, const std::function<void()>& work) {
@@ -83,7 +84,8 @@ bool RunGuarded(QWidget* window, const CommandAction& action, const std::functio
     return true;
   } catch (const std::exception& error) {
     if (guardedWindow) {
-      if (auto it = putBacks().constFind(guardedWindow.data()); it != putBacks().constEnd()) (*it)();
+      if (auto it = putBacks().constFind(guardedWindow.data()); it != putBacks().constEnd())
+        for (const auto& putBack : *it) putBack();
     }
     if (action.preview) CloseUnfinishedPreview(guardedWindow);
     ReportFailure(guardedWindow, action, error);

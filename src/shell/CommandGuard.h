@@ -53,7 +53,8 @@ bool RunGuarded(QWidget* window, const CommandAction& action, const std::functio
 
 // What a window puts back after any of its commands failed part way (a flag
 // that silences its look-ups while a command runs), so that it stays usable.
-// Runs before the message is shown; kept for the window's lifetime.
+// Runs before the message is shown; kept for the window's lifetime, beside
+// any put-back the window named before.
 void OnCommandFailed(QWidget* window, std::function<void()> putBack);
 
 namespace guard_detail {

@@ -448,9 +448,9 @@ void DrawReceiptReport(Surface& s, const ReceiptReportHeader& h, const ReceiptRe
   // The page test before a listed row, and before a section's totals: the
   // page is past its last 1000 twips, or the block would not end on it.
   auto pageFull = [&s](const QStringList& block) { return PageIsFull(s, kReceiptBottomMargin, BlockHeight(s, block)); };
-  auto list = [&](const ReceiptEntry& e, bool voidedSection) {
+  auto list = [&](const ReceiptEntry& e, bool voidedSection, const QStringList& lines) {
     if (listing && !(e.isVoid && !voidedSection)) listing(e, voidedSection);
-    print(ReceiptDetailLines(e));
+    print(lines);
   };
   auto totals = [&](const ReceiptTotals& t, ReceiptHeading which) {
     const QStringList lines = ReceiptSectionTotalsLines(t);
@@ -465,13 +465,14 @@ void DrawReceiptReport(Surface& s, const ReceiptReportHeader& h, const ReceiptRe
     const std::vector<ReceiptEntry>& rows = data.receipts;
     for (size_t i = 0; i < rows.size(); ++i) {
       const ReceiptEntry& e = rows[i];
+      const QStringList lines = ReceiptDetailLines(e);
       // A void stands directly under its receipt: the two are one block.
       if (!e.isVoid) {
-        QStringList block = ReceiptDetailLines(e);
+        QStringList block = lines;
         if (i + 1 < rows.size() && rows[i + 1].isVoid) block << ReceiptDetailLines(rows[i + 1]);
         if (pageFull(block)) heading(ReceiptHeading::Receipts);
       }
-      list(e, false);
+      list(e, false, lines);
     }
     totals(data.receiptTotals, ReceiptHeading::Receipts);
   }
@@ -481,8 +482,9 @@ void DrawReceiptReport(Surface& s, const ReceiptReportHeader& h, const ReceiptRe
     s.print(NoVoidedReceiptsLine());
   } else {
     for (const ReceiptEntry& e : data.voids) {
-      if (pageFull(ReceiptDetailLines(e))) heading(ReceiptHeading::Voided);
-      list(e, true);
+      const QStringList lines = ReceiptDetailLines(e);
+      if (pageFull(lines)) heading(ReceiptHeading::Voided);
+      list(e, true, lines);
     }
     totals(data.voidTotals, ReceiptHeading::Voided);
   }

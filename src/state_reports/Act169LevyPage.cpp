@@ -13,6 +13,8 @@ const QString kAmountMask = QStringLiteral("$###,###,###,##0.00");
 constexpr double kColumnEdge[4] = {8500, 10500, 12500, 14500};
 constexpr double kLeft = 420;
 constexpr double kRight = 14500;
+constexpr double kBandDepth = 850;  // a section's band to its first line
+constexpr double kRuleGap = 100;    // a line's rule below it, and the next line below the rule
 
 // Which items make up the columns A and B of a body's page, and how its page
 // differs from the others'.
@@ -143,9 +145,9 @@ void PrintInColumn(Surface& s, const QString& text, int column, bool endLine) {
 // The rule under a line: 100 down, the rule, and 100 down again unless the
 // line closes its section.
 void LineStep(Surface& s, bool lastOfSection) {
-  const double y = s.currentY() + 100;
+  const double y = s.currentY() + kRuleGap;
   s.line(kLeft, y, kRight, y);
-  s.moveTo(0, lastOfSection ? y : y + 100);
+  s.moveTo(0, lastOfSection ? y : y + kRuleGap);
 }
 
 void DrawLine(Surface& s, const Act169LevyLine& line, bool lastOfSection) {
@@ -196,16 +198,17 @@ struct LevyBoxEnds {
 // below the box's top; the municipal page starts them one 12-point line
 // higher, and the ends move up with them. The box never reaches the footnote
 // and the middle lines stop at line 13's rule. The lines below the band of
-// section A take 850 under each band and one 10-point line and 200 each, less
-// the 100 not stepped after the rules of lines 7 and 13; the footnote stands
-// two 10-point lines under the last rule. `s` is at 12 points.
-LevyBoxEnds BoxEnds(Surface& s, Body body, double top, bool preview) {
+// section A take a band's depth under each of the two bands and one 10-point
+// line and two rule gaps each, less the gap not stepped after the rule that
+// closes each section; the footnote stands two 10-point lines under the last
+// rule. `s` is at 12 points.
+LevyBoxEnds BoxEnds(Surface& s, Body body, double top, bool preview, size_t lineCount) {
   const double line12 = s.textHeight();
   s.setFontSize(10);
   const double line10 = s.textHeight();
   s.setFontSize(12);
   const double bandA = top + 100 + (body == Body::Municipal ? 2 : 3) * line12;
-  const double lastRule = bandA + 2 * 850 + 16 * (line10 + 200) - 2 * 100;
+  const double lastRule = bandA + 2 * kBandDepth + double(lineCount) * (line10 + 2 * kRuleGap) - 2 * kRuleGap;
   const double footnote = lastRule + 2 * line10;
   const double lift = body == Body::Municipal ? line12 : 0;
   return {std::min((preview ? 11275 : 11065) - lift, footnote), std::min((preview ? 10840 : 10640) - lift, lastRule)};
@@ -242,7 +245,7 @@ Act169ColumnTotals DrawLevyPage(Surface& s, Body body, const Act169Figures& figu
   // The box and its column lines. The box holds the lines down to line 13's
   // rule and ends above the footnote: its bottom follows where the lines start.
   const double top = double(Whole(s.currentY()));
-  const LevyBoxEnds ends = BoxEnds(s, body, top, preview);
+  const LevyBoxEnds ends = BoxEnds(s, body, top, preview, lines.size());
   const double bottom = ends.bottom, middleEnd = ends.middleEnd;
   s.setDrawWidth(preview ? 1 : 10);
   s.box(kLeft, top, kRight, bottom);
@@ -277,7 +280,7 @@ Act169ColumnTotals DrawLevyPage(Surface& s, Body body, const Act169Figures& figu
   // A. Levy collections, with the column letters.
   const double bandA = Band(s, QStringLiteral("A. Levy Collections"));
   SetSize(s, 10);
-  s.setCurrentY(bandA + 850 - s.textHeight(QStringLiteral("Other")) - 150);
+  s.setCurrentY(bandA + kBandDepth - s.textHeight(QStringLiteral("Other")) - 150);
   for (int c = 0; c < 4; ++c) PrintInColumn(s, QString(QChar(char16_t('A' + c))) + '.', c, c == 3);
   s.setCurrentY(s.currentY() + 150);
   SetSize(s, 10);
@@ -285,7 +288,7 @@ Act169ColumnTotals DrawLevyPage(Surface& s, Body body, const Act169Figures& figu
 
   // B. Reconciliation of cash collected.
   const double bandB = Band(s, QStringLiteral("B. Reconciliation of Cash Collected"));
-  s.moveTo(0, bandB + 850);
+  s.moveTo(0, bandB + kBandDepth);
   SetSize(s, 10);
   for (size_t i = 10; i < lines.size(); ++i) DrawLine(s, lines[i], i + 1 == lines.size());
 

@@ -13,6 +13,14 @@ QString nextConnectionName() {
   return QStringLiteral("taxcoll-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
+// The file as an SQLite URI: every byte of the path but letters, digits,
+// "-._~" and "/" is written as %XX, so that "?", "#" and "%" in a folder's
+// name stay part of the path instead of starting the URI's options.
+QString sqliteUri(const QString& absolutePath, const char* options) {
+  const QByteArray path = absolutePath.toUtf8().toPercentEncoding("/");
+  return QStringLiteral("file://") + QString::fromLatin1(path) + '?' + QLatin1String(options);
+}
+
 }  // namespace
 
 // The engine's own words, without the driver's "Unable to execute statement"
@@ -88,7 +96,7 @@ Db::Db(QString connectionName) : name_(std::move(connectionName)) {}
 
 Db::~Db() { close(); }
 
-bool Db::open(const QString& path, QString* error) {
+bool Db::open(const QString& path, QString* error, Access access) {
   close();
   auto fail = [&](const QString& why) {
     if (error) *error = why;
@@ -99,8 +107,9 @@ bool Db::open(const QString& path, QString* error) {
   if (path.isEmpty() || !info.exists() || !info.isFile())
     return fail(QStringLiteral("The database file %1 does not exist.").arg(path));
   db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-  // Read-write, never create: a missing file must not turn into an empty one.
-  db_.setDatabaseName(QStringLiteral("file:%1?mode=rw").arg(info.absoluteFilePath()));
+  // Never create: a missing file must not turn into an empty one.
+  db_.setDatabaseName(sqliteUri(info.absoluteFilePath(),
+                                access == Access::ReadWrite ? "mode=rw" : "mode=ro&immutable=1"));
   db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
   if (!db_.open()) return fail(db_.lastError().text());
   path_ = info.absoluteFilePath();

@@ -79,10 +79,14 @@ class Db {
   Db(const Db&) = delete;
   Db& operator=(const Db&) = delete;
 
-  // Opens an existing database file read-write. Never creates a file. Returns
-  // false (with the reason) when the file is missing, not a database, or does
-  // not hold the district's tables.
-  bool open(const QString& path, QString* error = nullptr);
+  // How a file is opened: read-write for the program's work, or read-only as
+  // an unchanging file for checking a copy without touching it (no lock is
+  // taken, and a journal beside it is neither read nor rolled back).
+  enum class Access { ReadWrite, ReadOnlyImmutable };
+  // Opens an existing database file. Never creates a file. Returns false (with
+  // the reason) when the file is missing, not a database, or does not hold the
+  // district's tables. Any folder or file name will do ("?", "%", "#" ...).
+  bool open(const QString& path, QString* error = nullptr, Access access = Access::ReadWrite);
   // Creates a new file with the schema (tests, the demo and the generator).
   // Throws DbError when the file exists or cannot be written.
   static void create(const QString& path);

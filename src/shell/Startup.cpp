@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "db/Db.h"
+#include "db/DistrictFile.h"
 #include "db/Office.h"
 #include "platform/DataSource.h"
 #include "platform/Printers.h"
@@ -21,7 +22,7 @@ bool OpenDataSource(Db& db, const QString& connectString, QString* error) {
     if (error) *error = QStringLiteral("No data source named %1 in %2.").arg(name, OdbcIniPath());
     return false;
   }
-  return db.open(*path, error);
+  return AttachDistrictFile(db, *path, error);
 }
 
 void RunUpkeep(Db& db) {
@@ -33,22 +34,14 @@ void RunUpkeep(Db& db) {
       "UPDATE TCMaster SET School = 0, DSchool = 0, PSchool = 0, Payment1 = 0, Payment2 = 0, "
       "Payment3 = 0, PenPayment1 = 0, PenPayment2 = 0, PenPayment3 = 0, ExcFace = 0, "
       "DExcFace = 0, PExcFace = 0 WHERE substr(BillNo, 1, 1) = 'X' COLLATE NOCASE AND School > 0");
-  statements << QStringLiteral("ALTER TABLE Millfile ADD COLUMN CertFee MONEY NOT NULL DEFAULT 0");
-  // A certification is recorded before it prints and marked as not printed
-  // until it has; the certifications of a file made before the mark printed.
-  statements << QStringLiteral(
-      "ALTER TABLE TCCertification ADD COLUMN NotPrinted TEXT NOT NULL DEFAULT '' COLLATE NOCASE");
-  // The taxpayer inquiry walks the address changes in its orders; a file made
-  // before these indexes gets them here (once; nothing when they are there).
-  statements << QStringLiteral("CREATE INDEX IF NOT EXISTS TCAddress_NameBillNo ON TCAddress (Name, BillNo)")
-             << QStringLiteral("CREATE INDEX IF NOT EXISTS TCAddress_Control ON TCAddress (Control)")
-             << QStringLiteral(
-                    "CREATE INDEX IF NOT EXISTS TCAddress_MapNameBillNo ON TCAddress (Map3, Map4, Map5, Name, BillNo)");
+  // The certification-fee column, and the other columns and indexes added
+  // since the first files, are added when the file is attached
+  // (AttachDistrictFile), before any window reads it.
   for (const QString& s : statements) {
     try {
       db.exec(s);
     } catch (const DbError&) {
-      // A statement that fails (the column already there, a read-only file) is skipped.
+      // A statement that fails (a locked table, a read-only file) is skipped.
     }
   }
 }

@@ -15,9 +15,10 @@ inline const char* const kDatabaseNotAvailable = "Tax Collector Database Not Ava
 
 // "DSN=Marr-Taxcoll-2019" and its variants for the command-line argument.
 QString ConnectionString(const QString& commandLineArgument);
-// Looks the data source up and opens its database file (never creating it).
+// Looks the data source up and attaches its database file (never creating it;
+// AttachDistrictFile).
 bool OpenDataSource(Db& db, const QString& connectString, QString* error = nullptr);
-// The upkeep statements, each on its own, failures ignored.
+// The upkeep statements on the bills, each on its own, failures ignored.
 void RunUpkeep(Db& db);
 // What a run that was killed left half written: the print folder's unfinished
 // PDF jobs and the partial copies of a restore or back-up beside the database.

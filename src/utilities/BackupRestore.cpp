@@ -78,6 +78,14 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
                       .arg(databasePath));
   if (!QFileInfo(backupPath).isFile())
     return reopen(Kind::Refused, QStringLiteral("The backup file %1 does not exist.").arg(backupPath));
+  // A journal beside the back-up holds changes that were being written into
+  // it: the file alone is half of something. It is left as it is.
+  if (HasJournal(backupPath))
+    return reopen(Kind::Refused,
+                  QStringLiteral("The backup file %1 cannot be restored while a journal file (%1-journal or %1-wal) "
+                                 "stands beside it: it may be a copy that was still being written. Nothing was "
+                                 "restored.")
+                      .arg(backupPath));
   QString why;
   if (!CheckDatabaseFile(backupPath, FileCheck::Full, true, &why))
     return reopen(Kind::NotValid, QString::fromLatin1(kNotValidToRestore));

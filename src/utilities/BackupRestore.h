@@ -36,7 +36,7 @@ int RemovePartialCopies(const QString& databasePath);
 struct RestoreResult {
   enum class Kind {
     Restored,  // the back-up is the database now
-    Refused,   // nothing was touched (no such back-up, a journal beside the database)
+    Refused,   // nothing was touched (no such back-up, a journal beside the database or the back-up)
     NotValid,  // the back-up is no database of this system; the database is unchanged
     Failed,    // a copy failed; the database is the one from before the restore
     Fatal,     // the database could not be reopened at all
@@ -47,7 +47,7 @@ struct RestoreResult {
 };
 
 // Restores the back-up file over the database file: removes the partial copies
-// of an earlier restore, checks the back-up, makes
+// of an earlier restore, checks the back-up without changing it, makes
 // and checks the dated safety copy (never replacing an earlier one), puts the
 // back-up in place by an atomic rename and reattaches the connection; on any
 // later failure puts the safety copy back. The connection is reopened in every

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "db/Db.h"
+#include "db/DistrictFile.h"
 #include "db/Office.h"
 #include "shell/Globals.h"
 #include "shell/Startup.h"
@@ -55,17 +56,23 @@ DatabaseLocation LocateDatabaseFile(const QString& path) {
 
 DatabaseLocation LocateDatabaseFile() { return LocateDatabaseFile(gConnection.path()); }
 
-void ReleaseDatabase(const QString& utilityWindow) {
-  // An exclusive lock is granted only while no other connection reads or writes.
-  gConnection.exec(QStringLiteral("BEGIN EXCLUSIVE"));
-  gConnection.exec(QStringLiteral("ROLLBACK"));
+void ReleaseDatabase(const QString& utilityWindow, FileHold need) {
+  if (need == FileHold::Exclusive) {
+    // An exclusive lock is granted only while no other connection reads or writes.
+    gConnection.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    gConnection.exec(QStringLiteral("ROLLBACK"));
+  } else {
+    // Any statement takes a read lock for its run, and that is refused only
+    // while another connection holds the file to itself (or is committing).
+    gConnection.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+  }
   CloseTaskWindowsExcept(utilityWindow);
   if (QWidget* w = ExistingTaskWindow(utilityWindow)) w->repaint();
   gConnection.close();
 }
 
 bool ReattachDatabase(const QString& path, QString* error) {
-  if (!gConnection.open(path, error)) return false;
+  if (!AttachDistrictFile(gConnection, path, error)) return false;
   try {
     if (!OfficeTwpboro(gConnection))
       return fail(error, QStringLiteral("The file holds no municipality row of the office."));
@@ -82,7 +89,7 @@ bool ReattachDatabase(const QString& path, QString* error) {
 
 bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice, QString* error) {
   Db db;
-  if (!db.open(path, error)) return false;
+  if (!db.open(path, error, Db::Access::ReadOnlyImmutable)) return false;
   try {
     const QString pragma = check == FileCheck::Quick ? QStringLiteral("PRAGMA quick_check")
                                                      : QStringLiteral("PRAGMA integrity_check");

@@ -20,19 +20,25 @@ DatabaseLocation LocateDatabaseFile(const QString& path);
 DatabaseLocation LocateDatabaseFile();
 
 // Closes every task window but the utility's own, repaints that window and
-// closes gConnection. First makes sure no other program holds the file: when
-// one does, throws the engine's busy error with every window and the
-// connection left as they were, since a copy made or laid over a file in use
-// is not sound and the file could not be reopened after it.
-void ReleaseDatabase(const QString& utilityWindow);
+// closes gConnection. First makes sure no other program holds the file more
+// than the utility can bear: when one does, throws the engine's busy error
+// with every window and the connection left as they were. A restore or a
+// compaction needs the file to itself (a file laid over or rewritten while in
+// use is not sound); a back-up, a snapshot read through SQLite, needs only to
+// read it, so another program reading it or holding a change it has not
+// committed does not stop it.
+enum class FileHold { Read, Exclusive };
+void ReleaseDatabase(const QString& utilityWindow, FileHold need = FileHold::Exclusive);
 
-// Reopens gConnection on the file and reads what start-up reads: the office's
+// Reopens gConnection on the file (AttachDistrictFile: the program's journal
+// mode, the columns added since older files) and reads what start-up reads: the office's
 // municipality row and the county settings row with its tax year. Only when all
 // of them are there are the main window's caption and gTaxYear set again;
 // otherwise false with the reason (the connection may be left open).
 bool ReattachDatabase(const QString& path, QString* error = nullptr);
 
-// Checks a database file without changing it: it opens as one of the district
+// Checks a database file without changing it (read-only, as an unchanging
+// file: a journal beside it is not rolled back): it opens as one of the district
 // databases, passes SQLite's check (quick or full) and, with `requireOffice`,
 // holds the office's municipality row and a county settings row with a tax year.
 enum class FileCheck { Quick, Full };

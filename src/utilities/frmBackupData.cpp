@@ -31,7 +31,7 @@ void frmBackupData::cmdBackup_Click() {
     return;
 
   showWaitMessage(QStringLiteral(" ***  Backing Up Data  *** ***  Please Wait  ***"));
-  ReleaseDatabase(objectName());
+  ReleaseDatabase(objectName(), FileHold::Read);
   const QString failure = BackupDatabase(database_.path(), txtFileLocation->text() + name, desktopCopy);
   QString why;
   if (!ReattachDatabase(database_.path(), &why)) {

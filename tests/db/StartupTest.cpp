@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "db/DistrictFile.h"
 #include "db/Office.h"
 #include "shell/Globals.h"
 #include "shell/Startup.h"
@@ -80,6 +81,7 @@ TEST(Startup, UpkeepNormalisesFlagsAndClearsNonTaxableSchool) {
   db.exec("INSERT INTO TCCertification (CertNo, CertDate) VALUES ('4', '2018-05-01')");
   // A second start is the same as the first: the CertFee column already exists.
   for (int start = 0; start < 2; ++start) {
+    UpgradeDistrictFile(db);  // what every attach adds, before the upkeep
     RunUpkeep(db);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM TCMaster WHERE CPayFlag = '' OR TPayFlag = '' OR SPayFlag = '' "
                         "OR Pay1Flag = '' OR Pay2Flag = '' OR Pay3Flag = ''")

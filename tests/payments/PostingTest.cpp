@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -8,6 +10,9 @@
 #include <QThread>
 
 #include "payments/PaymentPosting.h"
+#include "shell/Globals.h"
+#include "shell/Startup.h"
+#include "utilities/BackupRestore.h"
 #include "payments/PaymentTestSupport.h"
 #include "support/District.h"
 
@@ -74,6 +79,39 @@ TEST(Difference, TickedChoiceOrTheWholeAmountInRefundMode) {
   EXPECT_EQ(PaymentDifference(Cents(100000), b.due, Ticks{false, true, true, {}}, false),
             Cents(100000) - b.due.municipalTotal - b.due.schoolTotal);
   EXPECT_EQ(PaymentDifference(Cents(100000), b.due, t, true), Cents(100000));
+}
+
+// A district file in a folder whose name holds what a file URI gives a
+// meaning to ("?", "#", "%"), blanks, quotes or letters beyond ASCII is found
+// through the data source, takes a payment and is backed up.
+TEST(Posting, ADistrictFileInAnyFolderOpensPostsAndBacksUp) {
+  const char* const folders[] = {"why?", "pct%41%2fx", "no#1", "two  blanks ", "it's \"here\"", "Gr\u00fcn \u00e9t\u00e9"};
+  for (const char* folder : folders) {
+    SCOPED_TRACE(folder);
+    TestDistrict district;
+    gConnection.close();
+    const QString dir = district.dir() + '/' + QString::fromUtf8(folder);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString path = dir + QStringLiteral("/district.db");
+    ASSERT_TRUE(QFile::rename(district.path(), path));
+    district.writeOdbcIni("Marr-Taxcoll-2019", path);
+    QString error;
+    ASSERT_TRUE(OpenDataSource(gConnection, ConnectionString(""), &error)) << error.toStdString();
+    EXPECT_EQ(gConnection.path(), path);
+    Db& db = gConnection;
+    const DeskBill b = LoadDeskBill(db, "    1", D(4, 15));
+    const Ticks t{true, false, true, {true, true, false}};
+    ReceiptRecord r = ReceiptFor(b, t);
+    ASSERT_EQ(PostPayment(db, r, BillFor(b), t, false, D(4, 15)), PostingOutcome::Posted);
+    gConnection.close();
+
+    const QString backup = dir + QStringLiteral("/district.bkp");
+    EXPECT_EQ(BackupDatabase(path, backup, QString()), QString());
+    Db copy;
+    ASSERT_TRUE(copy.open(backup, &error)) << error.toStdString();
+    EXPECT_EQ(copy.scalar("SELECT count(*) FROM TCReceipt WHERE Recnum = ?", {r.recnum}).toInt(), 1);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList({"district.bkp", "district.db"}));
+  }
 }
 
 // County at discount, school by installments 1 and 2 at face.

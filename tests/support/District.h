@@ -23,9 +23,9 @@ class TestDistrict {
   Db& db();
   QString path() const { return path_; }
   QString dir() const { return dir_.path(); }
-  // Writes an odbc.ini in the temporary folder naming this file under `name`
-  // and points $ODBCINI at it.
-  QString writeOdbcIni(const QString& name = QStringLiteral("Marr-Taxcoll-2019"));
+  // Writes an odbc.ini in the temporary folder naming this file (or the file
+  // `database`) under `name` and points $ODBCINI at it.
+  QString writeOdbcIni(const QString& name = QStringLiteral("Marr-Taxcoll-2019"), const QString& database = {});
 
  private:
   QTemporaryDir dir_;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "UtilitiesSupport.h"
+#include "billing/Certification.h"
 #include "db/Office.h"
 #include "platform/Clock.h"
 #include "shell/Globals.h"
@@ -384,6 +385,147 @@ TEST_F(BackupRestoreTest, PartialCopiesOfAKilledRestoreAreRemovedAtTheNextRestor
   writeFile(district.dir() + "/Office 2.bkp.part", "half a back-up");
   EXPECT_EQ(RemovePartialCopies(live), 1);
   EXPECT_EQ(partials(), QStringList{"Office.bkp.part"});
+}
+
+// A district file as an earlier version of the program made it: without the
+// columns and indexes added since.
+void MakeOlder(Db& d) {
+  d.exec(QStringLiteral("ALTER TABLE TCCertification DROP COLUMN NotPrinted"));
+  d.exec(QStringLiteral("ALTER TABLE Millfile DROP COLUMN CertFee"));
+  for (const char* index : {"TCAddress_NameBillNo", "TCAddress_Control", "TCAddress_MapNameBillNo"})
+    d.exec(QStringLiteral("DROP INDEX %1").arg(index));
+}
+
+// The tables' columns and the indexes of a file, to compare two files' shape.
+QString Structure(Db& d) {
+  QString text;
+  for (const Row& t : d.query(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"))) {
+    text += t.text(QStringLiteral("type")) + ' ' + t.text(QStringLiteral("name")) + ':';
+    if (t.text(QStringLiteral("type")) == QLatin1String("index")) text += t.text(QStringLiteral("sql"));
+    for (const Row& c : d.query(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"),
+                                {t.text(QStringLiteral("name"))}))
+      for (int i = 0; i < c.count(); ++i) text += ' ' + c.valueAt(i).toString();
+    text += '\n';
+  }
+  return text;
+}
+
+void RecordCertificationNo(Db& d, qint64 certNo) {
+  RecordCertification(d, {OfficeKey{QStringLiteral("25"), QStringLiteral("0")}, QStringLiteral("000101"),
+                          QStringLiteral("    1"), QStringLiteral("25-0100100010"), QStringLiteral("O'NEIL PATRICK J"),
+                          {certNo, QDate(2019, 4, 15), Money::fromCents(1500), Money::fromCents(1500),
+                           QStringLiteral("1234"), QStringLiteral("O'HARA SETTLEMENT SERVICES")}});
+}
+
+// An older district file gets what was added since whenever it is attached,
+// at start-up and when a back-up of it is restored, and takes a certification.
+TEST_F(BackupRestoreTest, AnOlderFileIsBroughtUpToDateAtStartUpAndWhenRestored) {
+  const QString current = Structure(gConnection);
+  MakeOlder(gConnection);
+  ASSERT_NE(Structure(gConnection), current);
+  release();
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+
+  district.writeOdbcIni();
+  QString error;
+  // All of it lands or none of it: a name in the way of the last index stops
+  // the attach with nothing added.
+  ASSERT_TRUE(gConnection.open(db));
+  gConnection.exec(QStringLiteral("CREATE TABLE TCAddress_MapNameBillNo (x)"));
+  const QString older = Structure(gConnection);
+  release();
+  EXPECT_FALSE(OpenDataSource(gConnection, ConnectionString(QString()), &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("TCAddress_MapNameBillNo"))) << error.toStdString();
+  EXPECT_FALSE(gConnection.isOpen());
+  ASSERT_TRUE(gConnection.open(db));
+  EXPECT_EQ(Structure(gConnection), older);
+  gConnection.exec(QStringLiteral("DROP TABLE TCAddress_MapNameBillNo"));
+  release();
+
+  ASSERT_TRUE(OpenDataSource(gConnection, ConnectionString(QString()), &error)) << error.toStdString();
+  EXPECT_EQ(Structure(gConnection), current);
+  RecordCertificationNo(gConnection, 12);
+  EXPECT_TRUE(CertificationNotPrinted(gConnection, 12));
+  release();
+
+  RestoreResult r = RestoreDatabase(db, bkp, Clock::now());
+  ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+  EXPECT_EQ(Structure(gConnection), current);
+  RecordCertificationNo(gConnection, 12);
+  EXPECT_TRUE(CertificationNotPrinted(gConnection, 12));
+}
+
+// A back-up another tool left in write-ahead mode is restored as a database in
+// the program's own journal mode, with no log beside it.
+TEST_F(BackupRestoreTest, AWriteAheadBackupIsRestoredInTheProgramsJournalMode) {
+  const QString original = DataDump(gConnection);
+  release();
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  {
+    Db tool;
+    ASSERT_TRUE(tool.open(bkp));
+    ASSERT_EQ(tool.scalar(QStringLiteral("PRAGMA journal_mode = WAL")).toString(), QStringLiteral("wal"));
+  }
+  ASSERT_EQ(readFile(bkp).at(18), 2);  // the file header says write-ahead
+  ASSERT_TRUE(gConnection.open(db));
+  changeData();
+  release();
+
+  RestoreResult r = RestoreDatabase(db, bkp, Clock::now());
+  ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+  EXPECT_EQ(gConnection.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+  EXPECT_EQ(DataDump(gConnection), original);
+  changeData();
+  for (const char* beside : {"-wal", "-shm", "-journal"})
+    EXPECT_FALSE(QFileInfo::exists(db + QLatin1String(beside))) << beside;
+  release();
+  EXPECT_EQ(readFile(db).at(18), 1);  // and the file's header says so too
+}
+
+// A back-up copied while a program was writing it has that program's journal
+// beside it. The check reads it without rolling the journal back, and the
+// restore refuses it; both files are left byte for byte.
+TEST_F(BackupRestoreTest, ABackupWithAJournalBesideItIsRefusedAndLeftAsItIs) {
+  const QString current = DataDump(gConnection);
+  release();
+  const QString source = district.dir() + QStringLiteral("/being-written.db");
+  ASSERT_EQ(BackupDatabase(db, source, QString()), QString());
+  {
+    Db writer;
+    ASSERT_TRUE(writer.open(source));
+    writer.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    writer.exec(QStringLiteral("PRAGMA cache_size = 2"));
+    writer.exec(QStringLiteral("BEGIN"));
+    writer.exec(QStringLiteral("DELETE FROM TCMaster"));
+    ASSERT_TRUE(QFile::copy(source, bkp));
+    ASSERT_TRUE(QFile::copy(source + QStringLiteral("-journal"), bkp + QStringLiteral("-journal")));
+    writer.exec(QStringLiteral("ROLLBACK"));
+  }
+  const QByteArray file = readFile(bkp), journal = readFile(bkp + QStringLiteral("-journal"));
+  ASSERT_FALSE(journal.isEmpty());
+
+  QString why;
+  CheckDatabaseFile(bkp, FileCheck::Full, true, &why);
+  EXPECT_EQ(readFile(bkp), file);
+  EXPECT_EQ(readFile(bkp + QStringLiteral("-journal")), journal);
+
+  RestoreResult r = RestoreDatabase(db, bkp, Clock::now());
+  EXPECT_EQ(r.kind, RestoreResult::Kind::Refused);
+  EXPECT_TRUE(r.message.startsWith(QStringLiteral("The backup file ") + bkp +
+                                   QStringLiteral(" cannot be restored while a journal file")))
+      << r.message.toStdString();
+  EXPECT_EQ(readFile(bkp), file);
+  EXPECT_EQ(readFile(bkp + QStringLiteral("-journal")), journal);
+  EXPECT_TRUE(safetyCopies(district.dir()).isEmpty());
+  ASSERT_TRUE(gConnection.isOpen());
+  EXPECT_EQ(DataDump(gConnection), current);
+
+  // The journal was a live one: opening the back-up for work rolls it back.
+  {
+    Db work;
+    ASSERT_TRUE(work.open(bkp));
+  }
+  EXPECT_FALSE(QFileInfo::exists(bkp + QStringLiteral("-journal")));
 }
 
 }  // namespace

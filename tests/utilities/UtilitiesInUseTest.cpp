@@ -129,3 +129,59 @@ TEST(UtilitiesInUse, TheVerificationSaysTheFileIsInUse) {
   EXPECT_TRUE(gConnection.isOpen());
   CloseAllTaskWindows();
 }
+
+// A back-up reads the file through SQLite: another program that reads it or
+// holds a change it has not committed does not stop it, and the back-up holds
+// what was committed. Only a program that holds the file to itself does, and
+// then no back-up file is written.
+TEST(UtilitiesInUse, ABackupNeedsOnlyToReadTheFile) {
+  struct Holder {
+    const char* what;
+    const char* begin;
+    bool changes;
+    bool backedUp;
+  } holders[] = {
+      {"a reader", "BEGIN", false, true},
+      {"an uncommitted change", "BEGIN IMMEDIATE", true, true},
+      {"a holder of the file to itself", "BEGIN EXCLUSIVE", true, false},
+  };
+  for (const Holder& h : holders) {
+    SCOPED_TRACE(h.what);
+    TestDistrict district;
+    QWidget main;
+    main.setObjectName(QStringLiteral("frmTaxCollector"));
+    district.db().setBusyTimeout(20);
+    const QString backup = district.dir() + QStringLiteral("/MC-Taxcoll-250.bkp");
+    const int comments = gConnection.scalar(QStringLiteral("SELECT count(*) FROM TCComments")).toInt();
+    ASSERT_GT(comments, 0);
+
+    ScriptedPrompter prompts;
+    QPointer<QWidget> w = TaskWindowInstance(QStringLiteral("frmBackupData"));
+    ASSERT_TRUE(w);
+    w->show();
+    {
+      Db other;
+      ASSERT_TRUE(other.open(district.path()));
+      other.exec(QString::fromLatin1(h.begin));
+      other.scalar(QStringLiteral("SELECT count(*) FROM TCMaster"));
+      if (h.changes) other.exec(QStringLiteral("DELETE FROM TCComments"));
+      w->findChild<QPushButton*>(QStringLiteral("cmdBackup"))->click();
+      other.exec(QStringLiteral("ROLLBACK"));
+    }
+    ASSERT_FALSE(prompts.texts().isEmpty());
+    EXPECT_TRUE(gConnection.isOpen());
+    if (h.backedUp) {
+      EXPECT_TRUE(prompts.texts().last().startsWith(QStringLiteral("Your data has been backed up successfully!")))
+          << prompts.texts().join(" | ").toStdString();
+      Db copy;
+      ASSERT_TRUE(copy.open(backup));
+      EXPECT_EQ(copy.scalar(QStringLiteral("SELECT count(*) FROM TCComments")).toInt(), comments);
+    } else {
+      EXPECT_EQ(prompts.texts().last().toStdString(),
+                "The database could not be backed up. The tax collector data file is in use by another program. "
+                "No backup was made; please try again in a moment.");
+      EXPECT_EQ(QDir(district.dir()).entryList(QDir::Files), QStringList{QStringLiteral("MC-Taxcoll-250.db")});
+    }
+    CloseAllTaskWindows();
+  }
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+class Db;
+
+// A district's database file as the program works on it. Every attach (start-up,
+// the re-attach after a back-up, a restore or a verification) goes through
+// AttachDistrictFile, so a file made by an earlier version of the program, or
+// left in another journal mode by another tool, is made ready before any window
+// reads it.
+
+// Adds to the file what this version keeps in a district file beyond what
+// earlier versions' files hold (columns and indexes added since), all of it in
+// one transaction. Reads only when all of it is there. Throws DbError.
+void UpgradeDistrictFile(Db& db);
+
+// The program's journal mode: a rollback journal beside the file, deleted at
+// each commit. A file in write-ahead mode is checkpointed and turned back.
+void SetProgramJournalMode(Db& db);
+
+// Opens the file read-write, sets the program's journal mode and upgrades it.
+// False with the reason when any step fails; the connection is then closed.
+bool AttachDistrictFile(Db& db, const QString& path, QString* error = nullptr);

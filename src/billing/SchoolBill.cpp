@@ -91,9 +91,16 @@ void HalfLineFeed(Surface& s, bool up) {
   s.setCurrentY(s.currentY() + (up ? -half : half));
 }
 
+// Dashes and blanks up to the first length that reaches the stubs' width; the
+// line is worked out once for the font it is printed in.
 void PrintCutLine(Surface& s) {
-  QString line;
-  while (s.textWidth(line) < kWidth) line += QStringLiteral("- ");
+  static SurfaceFont measuredIn;
+  static QString line;
+  if (line.isEmpty() || !(measuredIn == s.font())) {
+    line.clear();
+    while (s.textWidth(line) < kWidth) line += QStringLiteral("- ");
+    measuredIn = s.font();
+  }
   PrintAt(s, kLeft, line);
 }
 

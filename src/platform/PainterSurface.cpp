@@ -1,6 +1,7 @@
 #include "platform/PainterSurface.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -32,12 +33,40 @@ namespace TwipPainter {
 
 void UseTwips(QPainter& p, double dpiX, double dpiY) { p.scale(dpiX / 1440.0, dpiY / 1440.0); }
 
+namespace {
+
+// The Qt font of a surface font and its ascent. Building them costs more than
+// drawing a short text, and a report draws its texts in two or three fonts:
+// those last drawn with are kept (the GUI thread draws every page).
+struct PaintedFont {
+  SurfaceFont font;
+  QFont qt;
+  double ascent;
+};
+
+const PaintedFont& Painted(const SurfaceFont& font) {
+  constexpr size_t kKept = 4;
+  static std::vector<PaintedFont> kept;  // most recently used first
+  auto hit = std::find_if(kept.begin(), kept.end(), [&](const PaintedFont& f) { return f.font == font; });
+  if (hit == kept.end()) {
+    if (kept.size() == kKept) kept.pop_back();
+    QFont qt = Surface::qtFont(font);
+    const double ascent = QFontMetricsF(qt).ascent();
+    kept.insert(kept.begin(), PaintedFont{font, std::move(qt), ascent});
+  } else if (hit != kept.begin()) {
+    std::rotate(kept.begin(), hit, hit + 1);
+  }
+  return kept.front();
+}
+
+}  // namespace
+
 void Text(QPainter& p, double x, double y, const QString& text, const SurfaceFont& font,
           const QColor& color) {
-  const QFont f = Surface::qtFont(font);
-  p.setFont(f);
+  const PaintedFont& f = Painted(font);
+  p.setFont(f.qt);
   p.setPen(color);
-  p.drawText(QPointF(x, y + QFontMetricsF(f).ascent()), text);
+  p.drawText(QPointF(x, y + f.ascent), text);
 }
 
 static QPen PenOf(const QColor& color, int width) {
@@ -180,6 +209,17 @@ void PrinterSurface::discard() {
 
 // ---------------------------------------------------------------- preview pages
 
+namespace {
+
+constexpr int kPagesKeptFromStart = 2;  // the first pages, shown when the preview opens
+constexpr size_t kShownPagesKept = 6;   // pages drawn again, the last shown
+
+// Thrown by the surface that draws pages again once the pages it keeps are
+// drawn: the report's run ends there.
+struct PagesCaptured {};
+
+}  // namespace
+
 PreviewSurface::PreviewSurface(double widthFactor) : widthFactor_(widthFactor) {
   Surface::setOrientation(PageOrientation::Landscape);
 }
@@ -192,19 +232,38 @@ double PreviewSurface::pageHeight() const { return PrintableAreaTwips(paperSize(
 
 QSizeF PreviewSurface::surfaceSize() const {
   if (pages_.empty()) return {pageWidth(), pageHeight()};
-  double width = 0;
-  for (const Page& p : pages_) width = std::max(width, p.size.width());
-  return {width, pages_.back().top + pages_.back().size.height()};
+  return {widestPage_, pages_.back().top + pages_.back().size.height()};
 }
 
-void PreviewSurface::beginPage(int) {
+std::pair<int, int> PreviewSurface::pagesBetween(double top, double bottom) const {
+  // The pages stand one under the other: the first whose end is below `top`,
+  // up to the first that begins below `bottom`.
+  auto first = std::partition_point(pages_.begin(), pages_.end(),
+                                    [top](const Page& p) { return p.top + p.size.height() < top; });
+  auto last = std::partition_point(first, pages_.end(), [bottom](const Page& p) { return p.top <= bottom; });
+  return {int(first - pages_.begin()), int(last - pages_.begin())};
+}
+
+int PreviewSurface::keptPageCount() const {
+  return int(std::count_if(pages_.begin(), pages_.end(), [](const Page& p) { return p.kept; }));
+}
+
+bool PreviewSurface::keepsWhileDrawing(const Page& page) const {
+  return !redraw_ || !page.start || int(pages_.size()) <= kPagesKeptFromStart;
+}
+
+void PreviewSurface::beginPage(int pageNumber) {
+  if (lastCapturedPage_ > 0 && pageNumber > lastCapturedPage_) throw PagesCaptured{};
   const double top = pages_.empty() ? 0 : pages_.back().top + pages_.back().size.height();
-  pages_.push_back({top, QSizeF(pageWidth(), pageHeight()), {}});
+  pages_.push_back({top, QSizeF(pageWidth(), pageHeight()), orientation(), paperSize(), std::move(pendingStart_), {}});
+  pendingStart_.reset();
+  widestPage_ = std::max(widestPage_, pages_.back().size.width());
+  pages_.back().kept = keepsWhileDrawing(pages_.back());
   if (changed) changed();
 }
 
 void PreviewSurface::add(std::function<void(QPainter&)> step) {
-  if (pages_.empty()) return;
+  if (pages_.empty() || !pages_.back().kept) return;
   pages_.back().steps.push_back(std::move(step));
 }
 
@@ -230,14 +289,56 @@ void PreviewSurface::finish() {
   if (changed) changed();
 }
 
-void PreviewSurface::paint(QPainter& p, const QRectF& area) const {
-  for (const Page& page : pages_) {
-    const QRectF bounds(QPointF(0, page.top), page.size);
-    if (!bounds.intersects(area)) continue;
+void PreviewSurface::drawAgain(int index) {
+  // The pages from `index` on that are not kept, drawn in one run of the report.
+  int last = index;
+  while (last + 1 < pageCount() && !pages_[size_t(last + 1)].kept && last - index + 1 < int(kShownPagesKept) / 2)
+    ++last;
+  const Page& from = pages_[size_t(index)];
+  PreviewSurface again(widthFactor_);
+  again.keepsPageIndex_ = false;
+  again.Surface::setOrientation(from.orientation);
+  again.Surface::setPaperSize(from.paperSize);
+  again.continueAfterPages(index);
+  again.lastCapturedPage_ = last + 1;
+  try {
+    redraw_(again, *from.start);
+  } catch (const PagesCaptured&) {
+  } catch (const std::exception&) {
+    // The file could not be read again: the page stays blank.
+  }
+  for (int i = index; i <= last && i - index < again.pageCount(); ++i) {
+    Page& page = pages_[size_t(i)];
+    page.steps = std::move(again.pages_[size_t(i - index)].steps);
+    page.kept = true;
+    shown_.push_back(i);
+  }
+}
+
+void PreviewSurface::paint(QPainter& p, const QRectF& area) {
+  const auto [first, end] = pagesBetween(area.top(), area.bottom());
+  for (int i = first; i < end; ++i) {
+    const Page& page = pages_[size_t(i)];
+    if (!page.kept && redraw_ && page.start) drawAgain(i);
+  }
+  for (int i = first; i < end; ++i) {
+    const Page& page = pages_[size_t(i)];
     p.save();
     p.translate(0, page.top);
     p.setClipRect(QRectF(QPointF(0, 0), page.size));
     for (const auto& step : page.steps) step(p);
     p.restore();
+    // Shown last: the last to be dropped.
+    if (auto seen = std::find(shown_.begin(), shown_.end(), i); seen != shown_.end()) {
+      shown_.erase(seen);
+      shown_.push_back(i);
+    }
+  }
+  // Pages drawn again and shown longest ago give their steps back.
+  while (shown_.size() > kShownPagesKept) {
+    Page& old = pages_[size_t(shown_.front())];
+    shown_.erase(shown_.begin());
+    old.steps = Steps();
+    old.kept = false;
   }
 }

@@ -67,9 +67,14 @@ class PrinterSurface : public Surface {
   QPainter painter_;
 };
 
-// The pages of a print preview: drawn pages are kept as lists of drawing steps
-// and painted, page under page, on one tall surface by the preview window. The
-// surface grows by one page height with every page begun.
+// The pages of a print preview, painted page under page on one tall surface
+// by the preview window; the surface grows by one page height with every page
+// begun. A page is kept as its list of drawing steps. When the report can
+// draw again from its page starts (see Surface::setPageRedraw), the surface
+// keeps only a page index (where each page stands and the report's mark for
+// it) and the steps of the first pages and of the few pages last shown: a page
+// shown that is not kept is drawn again from its mark, so the memory of a
+// preview does not grow with the report.
 class PreviewSurface : public Surface {
  public:
   // `widthFactor` widens the surface beyond the page: some reports preview on a
@@ -85,11 +90,23 @@ class PreviewSurface : public Surface {
   int pageCount() const { return int(pages_.size()); }
   // Where a page (0 = the first) begins on the surface, in twips.
   double pageTop(int index) const { return pages_.at(size_t(index)).top; }
+  // The pages (0 = the first) that meet the band from `top` to `bottom` (twips
+  // of the surface): first and one past the last.
+  std::pair<int, int> pagesBetween(double top, double bottom) const;
   // Paints the pages that meet `area` (twips of the surface) with a painter set
-  // up in twips.
-  void paint(QPainter& p, const QRectF& area) const;
+  // up in twips, drawing again those not kept.
+  void paint(QPainter& p, const QRectF& area);
+  // How many pages hold their drawing steps now.
+  int keptPageCount() const;
   // Called whenever the surface changes size or content.
   std::function<void()> changed;
+
+  // Whether the surface keeps a page index where the report gives its page
+  // starts (the default), or every page drawn.
+  void setKeepsPageIndex(bool on) { keepsPageIndex_ = on; }
+  bool wantsPageStarts() const override { return keepsPageIndex_; }
+  void setPageRedraw(PageRedraw redraw) override { redraw_ = std::move(redraw); }
+  void markPageStart(std::shared_ptr<const PageStart> start) override { pendingStart_ = std::move(start); }
 
  protected:
   void beginPage(int pageNumber) override;
@@ -102,12 +119,29 @@ class PreviewSurface : public Surface {
   void finish() override;
 
  private:
+  using Steps = std::vector<std::function<void(QPainter&)>>;
   struct Page {
     double top;
     QSizeF size;
-    std::vector<std::function<void(QPainter&)>> steps;
+    PageOrientation orientation;
+    int paperSize;
+    std::shared_ptr<const PageStart> start;  // the report's mark, when it gives them
+    Steps steps;
+    bool kept = true;  // the steps are held (a page without a mark always is)
   };
+  // Whether a page's steps are held while the report draws it the first time.
+  bool keepsWhileDrawing(const Page& page) const;
+  // Draws page `index` again from its mark, with the pages after it up to the
+  // next one kept, and keeps them; drops the steps of pages shown longest ago.
+  void drawAgain(int index);
   void add(std::function<void(QPainter&)> step);
   std::vector<Page> pages_;
+  double widestPage_ = 0;
   double widthFactor_ = 1.0;
+  bool keepsPageIndex_ = true;
+  PageRedraw redraw_;
+  std::shared_ptr<const PageStart> pendingStart_;
+  std::vector<int> shown_;  // pages drawn again, the last shown at the back
+  // Set on the surface that draws pages again: the last page it keeps.
+  int lastCapturedPage_ = 0;
 };

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,6 +22,14 @@ struct SurfaceFont {
 };
 
 enum class PageOrientation { Portrait, Landscape };
+
+// Where a report stands at the beginning of one of its pages: what it needs to
+// draw again from there (the bill the page begins with, the totals carried).
+// Each report that can draw from any page start defines its own.
+class PageStart {
+ public:
+  virtual ~PageStart() = default;
+};
 
 // The drawing surface every receipt, bill, notice and report draws on. All
 // positions are in twips (1/1440 inch) from the top-left corner of the printable
@@ -88,6 +98,18 @@ class Surface {
   // printer and no PDF file stays. A run that meets an error after its job is
   // open calls this; drawing afterwards does nothing.
   void abortDoc();
+  // A report that can draw again from the beginning of any of its pages hands
+  // the surface the routine that does so, and marks where it stands just
+  // before each page's heading. The preview then keeps a page index instead of
+  // the pages and draws a page again when it is shown; other surfaces keep
+  // neither, and a report builds no marks for them (wantsPageStarts() false).
+  // The routine draws from the mark given on a surface whose page numbering
+  // already stands at that page, as on the first run, progress not shown.
+  using PageRedraw = std::function<void(Surface&, const PageStart&)>;
+  virtual bool wantsPageStarts() const { return false; }
+  virtual void setPageRedraw(PageRedraw) {}
+  virtual void markPageStart(std::shared_ptr<const PageStart>) {}
+
   // The page number being drawn (1 on the first page), as a page heading prints it.
   int page() const { return std::max(1, pagesStarted_) + (pendingNewPage_ ? 1 : 0); }
   bool ended() const { return ended_; }
@@ -134,6 +156,10 @@ class Surface {
   virtual void finish() = 0;
   // The backend's side of abortDoc(); by default the job simply ends.
   virtual void abandon() { finish(); }
+  // Sets the page numbering as if `pagesBefore` pages had been drawn: the
+  // next page begun after a newPage() is the one after them. A surface that
+  // draws a report again from one of its pages starts so.
+  void continueAfterPages(int pagesBefore) { pagesStarted_ = pagesBefore; pendingNewPage_ = false; }
   // A backend whose job failed says so once and calls this.
   void setFailed() { failed_ = true; }
   bool failed() const { return failed_; }

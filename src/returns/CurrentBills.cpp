@@ -101,7 +101,7 @@ BillAmountsRow readAmounts(Cursor& c) {
 
 QString WalkedBill::mapText() const { return map3 + QLatin1Char('-') + map4 + QLatin1Char('-') + map5; }
 
-QString BillWalkSql(BillSelection selection, bool withAddresses) {
+QString BillWalkSql(BillSelection selection, bool withAddresses, bool fromBill) {
   const QStringList amounts = amountColumns();
   QString sql = QStringLiteral("SELECT %1, %2, %3, a.BillNo IS NOT NULL, a.AdjNo, %4")
                     .arg(columnsOf(QStringLiteral("m"), kMasterColumns),
@@ -117,16 +117,25 @@ QString BillWalkSql(BillSelection selection, bool withAddresses) {
     sql += QStringLiteral(
         " LEFT JOIN TCAddress d ON m.CAddrFlag = 'A' AND d.BillNo = m.BillNo"
         " AND d.AddrID = (SELECT max(y.AddrID) FROM TCAddress y WHERE y.BillNo = m.BillNo)");
-  sql += QStringLiteral(" WHERE %1 ORDER BY m.BillNo").arg(selectionFilter(selection));
+  sql += QStringLiteral(" WHERE (%1)%2 ORDER BY m.BillNo")
+             .arg(selectionFilter(selection), fromBill ? QStringLiteral(" AND m.BillNo >= ?") : QString());
   return sql;
 }
 
 void WalkBills(Db& db, BillSelection selection, bool withAddresses,
-               const std::function<bool(const WalkedBill&)>& each) {
-  const QString sql = BillWalkSql(selection, withAddresses);
+               const std::function<bool(const WalkedBill&)>& each, const std::optional<QString>& fromBillNo) {
+  const QString sql = BillWalkSql(selection, withAddresses, fromBillNo.has_value());
   QSqlQuery q(db.handle());
   q.setForwardOnly(true);
-  if (!q.exec(sql)) ThrowDbError(q.lastError(), sql);
+  bool done = false;
+  if (fromBillNo) {
+    done = q.prepare(sql);
+    q.addBindValue(*fromBillNo);
+    done = done && q.exec();
+  } else {
+    done = q.exec(sql);
+  }
+  if (!done) ThrowDbError(q.lastError(), sql);
   while (q.next()) {
     Cursor c(q);
     WalkedBill b;

@@ -83,10 +83,13 @@ enum class BillSelection {
   Returns,       // either
 };
 
-// The statement of the walk (also the bare read the benchmarks compare with).
-QString BillWalkSql(BillSelection selection, bool withAddresses);
+// The statement of the walk (also the bare read the benchmarks compare with);
+// `fromBill` adds the bound first bill number.
+QString BillWalkSql(BillSelection selection, bool withAddresses, bool fromBill = false);
 
-// Walks the selected bills in BillNo order; `each` returns false to stop the
-// walk. Without addresses lastAddress stays empty. Throws DbError.
+// Walks the selected bills in BillNo order, from `fromBillNo` on when given;
+// `each` returns false to stop the walk. Without addresses lastAddress stays
+// empty. Throws DbError.
 void WalkBills(Db& db, BillSelection selection, bool withAddresses,
-               const std::function<bool(const WalkedBill&)>& each);
+               const std::function<bool(const WalkedBill&)>& each,
+               const std::optional<QString>& fromBillNo = std::nullopt);

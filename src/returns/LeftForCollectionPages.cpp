@@ -300,58 +300,90 @@ void PrintDistrictTotals(Surface& s, const LfcTotals& t, const LfcOffice& office
 }
 
 BillWalkStop DrawLeftForCollectionReport(Db& db, Surface& s, const LfcOffice& office, const LfcLayout& layout,
-                                      const QString& today, const std::function<void(const WalkedBill&)>& progress) {
+                                         const QString& today, const std::function<void(const WalkedBill&)>& progress,
+                                         const LfcPageStart* from) {
+  using Stage = LfcPageStart::Stage;
+  if (!from && s.wantsPageStarts())
+    s.setPageRedraw([&db, office, layout, today](Surface& again, const PageStart& start) {
+      DrawLeftForCollectionReport(db, again, office, layout, today, {}, &static_cast<const LfcPageStart&>(start));
+    });
+  const LfcPageStart begin;
+  const LfcPageStart& start = from ? *from : begin;
   s.setCurrentX(0);
   s.setFont(SurfaceFont{QStringLiteral("Arial"), 8, true, false, false, false});
   s.setFontTransparent(false);
-  LfcRunTotals totals;
-  LfcPageState state{true, QString(), today};
+  LfcRunTotals totals{{}, start.district, start.grand};
+  // Only the report's first page begins without a new page.
+  LfcPageStart::Stage stage = start.stage;
+  LfcPageState state{stage == Stage::Section && !start.installmentPass, QString(), today};
   auto pageFull = [&] { return PageIsFull(s, kLfcBreakMargin); };
-  auto breakPage = [&] {
-    PrintPageTotals(s, totals, office, layout);
+  auto heading = [&](Stage at, bool installmentPass, const QString& billNo = QString()) {
+    if (s.wantsPageStarts()) {
+      auto mark = std::make_shared<LfcPageStart>();
+      mark->stage = at;
+      mark->installmentPass = installmentPass;
+      mark->billNo = billNo;
+      mark->district = totals.district;
+      mark->grand = totals.grand;
+      s.markPageStart(std::move(mark));
+    }
     PrintPageHeading(s, office, layout, state);
   };
 
   BillWalkStop end = BillWalkStop::None;
   for (const bool installmentPass : {false, true}) {
+    if (stage == Stage::GrandTotals || (!installmentPass && start.installmentPass)) continue;
+    // The page totals, and a new page that begins with the bill given, or
+    // with the section's totals.
+    auto breakPage = [&](const std::optional<QString>& billNo) {
+      PrintPageTotals(s, totals, office, layout);
+      heading(billNo ? Stage::Bill : Stage::SectionTotals, installmentPass, billNo.value_or(QString()));
+    };
     totals.resetPage();
-    totals.resetDistrict();
+    if (stage == Stage::Section) totals.resetDistrict();
     state.partTitle = installmentPass ? QStringLiteral("INSTALLMENT PAYMENTS") : QStringLiteral("FULL PAYMENTS");
-    PrintPageHeading(s, office, layout, state);
-    // Paper tests for a page break at every bill of the full-payment section
-    // and at listed bills of the installment section; the preview the other
-    // way round.
-    const bool testEveryRow = layout.preview == installmentPass;
-    WalkBills(db, installmentPass ? BillSelection::Installments : BillSelection::FullPayments, true,
-              [&](const WalkedBill& bill) {
-                if (testEveryRow && pageFull()) breakPage();
-                if (progress) progress(bill);
-                if (bill.addressRowsMissing()) end = BillWalkStop::AddressChangeRowsMissing;
-                else if (bill.adjustmentRowsMissing()) end = BillWalkStop::AdjustmentRowsMissing;
-                if (end != BillWalkStop::None) return false;
-                if (!IsListedForCollection(bill, installmentPass)) return true;
-                const auto lines = LfcBillTaxLines(bill, installmentPass, office, layout.preview);
-                if (!testEveryRow && pageFull()) {
-                  breakPage();
-                } else if (!layout.preview) {
-                  // The printed page totals stand at a fixed height (higher when
-                  // their lines with this bill's would pass the bottom of the
-                  // sheet): a block that would reach it goes to the next page.
-                  const double height = BillDetailLineCount(bill, lines, installmentPass, layout) * s.textHeight();
-                  LfcRunTotals withBill{totals.page, {}, {}};
-                  AddBillToTotals(withBill, lines);
-                  if (s.currentY() + height > PrintedPageTotalsTop(s, withBill.page, office)) breakPage();
-                }
-                PrintBillDetail(s, bill, lines, installmentPass, layout);
-                AddBillToTotals(totals, lines);
-                return true;
-              });
-    if (end != BillWalkStop::None) return end;
-    if (totals.page.bills > 0) breakPage();
+    heading(stage, installmentPass, stage == Stage::Bill ? start.billNo : QString());
+    if (stage != Stage::SectionTotals) {
+      // Paper tests for a page break at every bill of the full-payment section
+      // and at listed bills of the installment section; the preview the other
+      // way round.
+      const bool testEveryRow = layout.preview == installmentPass;
+      std::optional<QString> fromBill;
+      if (stage == Stage::Bill) fromBill = start.billNo;
+      WalkBills(
+          db, installmentPass ? BillSelection::Installments : BillSelection::FullPayments, true,
+          [&](const WalkedBill& bill) {
+            if (testEveryRow && pageFull()) breakPage(bill.billNo);
+            if (progress) progress(bill);
+            if (bill.addressRowsMissing()) end = BillWalkStop::AddressChangeRowsMissing;
+            else if (bill.adjustmentRowsMissing()) end = BillWalkStop::AdjustmentRowsMissing;
+            if (end != BillWalkStop::None) return false;
+            if (!IsListedForCollection(bill, installmentPass)) return true;
+            const auto lines = LfcBillTaxLines(bill, installmentPass, office, layout.preview);
+            if (!testEveryRow && pageFull()) {
+              breakPage(bill.billNo);
+            } else if (!layout.preview) {
+              // The printed page totals stand at a fixed height (higher when
+              // their lines with this bill's would pass the bottom of the
+              // sheet): a block that would reach it goes to the next page.
+              const double height = BillDetailLineCount(bill, lines, installmentPass, layout) * s.textHeight();
+              LfcRunTotals withBill{totals.page, {}, {}};
+              AddBillToTotals(withBill, lines);
+              if (s.currentY() + height > PrintedPageTotalsTop(s, withBill.page, office)) breakPage(bill.billNo);
+            }
+            PrintBillDetail(s, bill, lines, installmentPass, layout);
+            AddBillToTotals(totals, lines);
+            return true;
+          },
+          fromBill);
+      if (end != BillWalkStop::None) return end;
+      if (totals.page.bills > 0) breakPage(std::nullopt);
+    }
     PrintDistrictTotals(s, totals.district, office, layout);
+    stage = Stage::Section;  // the next section from its start
   }
   state.partTitle = QStringLiteral("ALL PAYMENTS - TOTALS");
-  PrintPageHeading(s, office, layout, state);
+  heading(Stage::GrandTotals, true);
   PrintGrandTotals(s, totals.grand, office, layout);
   return end;
 }

@@ -3,10 +3,10 @@
 #include <functional>
 #include <vector>
 
+#include "platform/Surface.h"
 #include "returns/LeftForCollection.h"
 
 class Db;
-class Surface;
 
 // The pages of the left-for-collection report: one routine per block, drawn on
 // any surface. Paper and preview are the two layouts of the same blocks.
@@ -51,10 +51,29 @@ inline void PrintGrandTotals(Surface& s, const LfcTotals& totals, const LfcOffic
   PrintDistrictTotals(s, totals, office, layout);
 }
 
+// Where a page of the report begins: what drawing the report again from
+// there needs (the preview keeps these instead of its pages).
+struct LfcPageStart : PageStart {
+  enum class Stage {
+    Section,        // a section's first page
+    Bill,           // a page broken before `billNo`
+    SectionTotals,  // the page of a section's district totals
+    GrandTotals,    // the all-payments totals
+  };
+  Stage stage = Stage::Section;
+  bool installmentPass = false;
+  QString billNo;             // the bill read first on the page (Stage::Bill)
+  LfcTotals district, grand;  // as they stood when the page began
+};
+
 // The whole report on the surface: the full-payment section, the installment
 // section and the all-payments totals. `progress` sees every bill read, listed
 // or not. A bill flagged as address-changed or adjusted without its rows stops
 // the run at once (what was drawn stays; the caller abandons a print job).
+// With `from`, the report from that page start on, on a surface whose page
+// numbering stands before that page (Surface::continueAfterPages). A surface
+// that keeps page starts gets one before every page.
 BillWalkStop DrawLeftForCollectionReport(Db& db, Surface& s, const LfcOffice& office, const LfcLayout& layout,
                                          const QString& today,
-                                         const std::function<void(const WalkedBill&)>& progress = {});
+                                         const std::function<void(const WalkedBill&)>& progress = {},
+                                         const LfcPageStart* from = nullptr);

@@ -50,7 +50,8 @@ void PreviewPage::paintEvent(QPaintEvent* event) {
   surface_->paint(p, area);
   // A faint line where one page ends and the next begins.
   p.setPen(QPen(QColor(200, 200, 200), kTwipsPerPixel, Qt::DashLine));
-  for (int page = 1; page < surface_->pageCount(); ++page) {
+  const auto [first, end] = surface_->pagesBetween(area.top(), area.bottom());
+  for (int page = std::max(1, first); page < end; ++page) {
     const double y = surface_->pageTop(page);
     p.drawLine(QPointF(0, y), QPointF(twips.width(), y));
   }
@@ -101,6 +102,8 @@ Surface& frmPrintPreview::start(QWidget* report, double widthFactor) {
   s->changed = [this, s] {
     gPageNumber = std::max(1, s->pageCount());
     picPreview->grow();
+    // The first page is shown as soon as it is drawn, while the report goes on.
+    if (s->pageCount() == 2) picPreview->repaint();
   };
   picPreview->setSurface(s);
   lblCallerCaption->setText(QStringLiteral(" ***  ") + (report ? report->windowTitle() : QString()) +

@@ -25,6 +25,10 @@
 // gPageNumber follows the pages begun; a heading reads its page number from
 // Surface::page(), which already counts a page asked for by newPage().
 //
+// A report that marks its page starts (Surface::setPageRedraw) is kept as a
+// page index: the first page is shown as soon as it is drawn, and a page is
+// drawn again when it comes into view.
+//
 // Print calls the report's public slot `cmdPrint_Click()` by name (declare it
 // under `public slots:`); when it returns the preview closes. Close just closes.
 class PreviewPage;

@@ -72,7 +72,7 @@ void DataRow(Surface& s, const Act169PaymentRow& row) {
 }
 
 // The top of the page: two empty lines, then the frame's top.
-double PageStart(Surface& s) {
+double PageFrameTop(Surface& s) {
   s.moveTo(500, 0);
   s.setFontName(kFont);
   s.setFontSize(6);
@@ -257,7 +257,7 @@ void DrawPaymentsPage(Surface& s, Body body, const Act169Figures& f, const Act16
   s.setBold(false);
   s.setItalic(false);
   s.setUnderline(false);
-  const double y0 = PageStart(s);
+  const double y0 = PageFrameTop(s);
   // The frame and its column rules first: the bands cover them where they lie.
   s.setDrawWidth(preview ? 1 : 10);
   s.box(kLeft, y0, kRight, kFrameBottom);
@@ -295,7 +295,7 @@ void DrawPaymentsAddendum(Surface& s, Body body, const Act169Figures& f, const A
   s.setItalic(false);
   s.setUnderline(false);
   s.setDrawWidth(preview ? 1 : 10);
-  double top = TableHeading(s, PageStart(s), title);
+  double top = TableHeading(s, PageFrameTop(s), title);
   // A row, or the "Total" row, that would pass the bottom of the sheet goes on
   // the next one: this sheet's table is closed and the headings repeated.
   auto roomFor = [&](double height) {
@@ -303,7 +303,7 @@ void DrawPaymentsAddendum(Surface& s, Body body, const Act169Figures& f, const A
     const double last = s.currentY() - 25;
     AddendumFrame(s, top, last, last);
     s.newPage();
-    top = TableHeading(s, PageStart(s), title);
+    top = TableHeading(s, PageFrameTop(s), title);
   };
   const double rowHeight = s.textHeight() + 50;
   for (const Act169PaymentRow& row : Act169PaymentRows(body, f)) {

@@ -2,7 +2,11 @@
 // totals, and the printed pages.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include "db/Db.h"
+#include "platform/PainterSurface.h"
 #include "returns/LeftForCollection.h"
 #include "returns/LeftForCollectionPages.h"
 #include "returns/ReturnsFixture.h"
@@ -525,6 +529,45 @@ TEST_F(LeftForCollectionTest, IntegrityStopEndsTheRunAtTheBill) {
   EXPECT_EQ(stop, BillWalkStop::AddressChangeRowsMissing);
   EXPECT_FALSE(s.allText().contains("OWNER 103"));
   EXPECT_FALSE(s.allText().contains("District Totals"));
+}
+
+// The preview keeps a page index instead of its pages: every page drawn again
+// from where it began, in any order, is the page drawn the first time, and only
+// the first pages and the few shown last hold their drawing.
+TEST_F(LeftForCollectionTest, PreviewDrawsEachPageAgainFromItsStartAsItWasDrawn) {
+  manyBills(120);
+  auto preview = [&](bool pageIndex) {
+    auto s = std::make_unique<PreviewSurface>(1.4);
+    s->setKeepsPageIndex(pageIndex);
+    s->setOrientation(PageOrientation::Landscape);
+    DrawLeftForCollectionReport(db(), *s, office(), LfcLayout{true}, "04/15/2019");
+    s->endDoc();
+    return s;
+  };
+  const auto everyPage = preview(false);
+  const auto indexed = preview(true);
+  ASSERT_EQ(indexed->pageCount(), everyPage->pageCount());
+  ASSERT_GT(everyPage->pageCount(), 12);
+  EXPECT_EQ(everyPage->keptPageCount(), everyPage->pageCount());
+  EXPECT_EQ(indexed->keptPageCount(), 2);
+
+  auto shown = [](PreviewSurface& s, int page) {
+    const double top = s.pageTop(page), height = s.pageHeight();
+    QImage image(int(s.surfaceSize().width() / 15) + 1, int(height / 15) + 1, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.scale(1 / 15.0, 1 / 15.0);
+    p.translate(0, -top);
+    s.paint(p, QRectF(0, top + 1, s.surfaceSize().width(), height - 2));
+    return image;
+  };
+  std::vector<int> order;
+  for (int page = indexed->pageCount() - 1; page >= 0; --page) order.push_back(page);
+  for (int page : {3, 4, 9, 2, 0}) order.push_back(page);
+  for (int page : order) {
+    EXPECT_EQ(shown(*indexed, page), shown(*everyPage, page)) << "page " << page + 1;
+    EXPECT_LE(indexed->keptPageCount(), 2 + 6);
+  }
 }
 
 }  // namespace

@@ -33,7 +33,13 @@ Workbook::Workbook(const QString& path) : path_(path) {
 
 Workbook::~Workbook() {
   // Not saved: the rows written so far are dropped, and no file is made.
-  if (book_) lxw_workbook_free(book_);
+  // Freeing a workbook leaves its sheet's row file open, so it is closed here.
+  if (!book_) return;
+  if (sheet_ && sheet_->optimize_tmpfile) {
+    std::fclose(sheet_->optimize_tmpfile);
+    sheet_->optimize_tmpfile = nullptr;
+  }
+  lxw_workbook_free(book_);
 }
 
 void Workbook::wrote(int row, int column, int width, int error) {

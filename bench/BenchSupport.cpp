@@ -37,7 +37,18 @@ double PeakRssMb() {
   return double(usage.ru_maxrss) / 1024.0;
 }
 
-void ReportPeakRss(benchmark::State& state) { state.counters["peak_MB"] = PeakRssMb(); }
+double MappedFileMb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("RssFile:")) return line.mid(8).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  return 0;
+}
+
+void ReportPeakRss(benchmark::State& state) {
+  state.counters["peak_MB"] = PeakRssMb();
+  state.counters["file_MB"] = MappedFileMb();
+}
 
 // ---------------------------------------------------------------- districts
 

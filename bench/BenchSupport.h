@@ -24,12 +24,19 @@ class RecordingSurface;
 //
 //   ResetPeakRss();
 //   for (auto _ : state) { ... }
-//   ReportPeakRss(state);  // counter "peak_MB"
+//   ReportPeakRss(state);  // counters "peak_MB" and "file_MB"
+//
+// The peak counts the pages of files mapped into the process that it touched:
+// the program's libraries and the district's database file, which the
+// connection maps (PRAGMA mmap_size), so a run that reads the whole file has
+// the file in its figure. "file_MB" is what is mapped from files at the end,
+// for telling the two apart (peak_MB - file_MB is near the run's own memory).
 //
 // Memory an earlier benchmark of the same process still holds stays in the
 // figure; run one benchmark a process (--benchmark_filter) for a clean one.
 void ResetPeakRss();
 double PeakRssMb();
+double MappedFileMb();  // file-backed resident memory now (RssFile)
 void ReportPeakRss(benchmark::State& state);
 
 // ---------------------------------------------------------------- districts

@@ -215,6 +215,35 @@ void PrintSecondNotice(Surface& s, NoticeKind kind, const NoticeLetter& letter, 
   PrintNoticeTotals(s, letter);
 }
 
+NoticePrintRun PrintSecondNoticeRun(Db& db, const NoticeRunOptions& options, const NoticePrintOptions& print,
+                                    const std::function<std::unique_ptr<Surface>()>& openJob,
+                                    const std::function<void(const NoticeBill&)>& examined) {
+  NoticePrintRun result{StreamSecondNotices(db, options, {}, examined)};
+  if (result.run.stopped() || result.run.letterCount == 0) return result;
+  std::unique_ptr<Surface> job = openJob();
+  job->setOrientation(PageOrientation::Portrait);
+  job->setPaperSize(1);
+  if (options.kind == NoticeKind::School) job->setDuplex(true);  // a printer that refuses prints one side
+  // The margins move the whole letter: the scale starts at minus the margins.
+  job->setScaleOrigin(-print.leftMargin, -print.topMargin);
+  job->setCurrentX(0);
+  result.run = StreamSecondNotices(
+      db, options,
+      [&](const NoticeLetter& letter) {
+        PrintSecondNotice(*job, options.kind, letter, print.today, print.mailDate);
+        job->newPage();
+      },
+      examined);
+  // The file changed under the run after it was checked: nothing is printed.
+  if (result.run.stopped()) {
+    job->abortDoc();
+    return result;
+  }
+  job->endDoc();
+  result.printed = job->ok();
+  return result;
+}
+
 void PrintNoticeSummary(Surface& s, NoticeKind kind, qint64 mailers, qint64 controls, const NoticeDistrict& d) {
   const QString countMask = QStringLiteral("#,###,###,##0");
   s.setCurrentY(1000);

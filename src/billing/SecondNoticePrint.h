@@ -1,6 +1,8 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "billing/SecondNotices.h"
@@ -35,6 +37,24 @@ void PrintNoticeTotals(Surface& s, const NoticeLetter& letter);
 // the top of a new sheet under the table heading. Does not end the page.
 void PrintSecondNotice(Surface& s, NoticeKind kind, const NoticeLetter& letter, const QDate& today,
                        const QString& mailDate);
+
+// A whole run on paper: the run is checked first (a stop prints nothing), then
+// its letters are read again and each is drawn as soon as it is read, a sheet
+// (or more) a letter, on the job `openJob` opens when there is a letter to
+// print. The typed margins move the whole letter. `printed` is false when the
+// job did not reach its printer.
+struct NoticePrintRun {
+  NoticeRun run;
+  bool printed = true;
+};
+struct NoticePrintOptions {
+  QDate today;
+  QString mailDate;
+  double leftMargin = 0, topMargin = 0;
+};
+NoticePrintRun PrintSecondNoticeRun(Db& db, const NoticeRunOptions& options, const NoticePrintOptions& print,
+                                    const std::function<std::unique_ptr<Surface>()>& openJob,
+                                    const std::function<void(const NoticeBill&)>& examined = {});
 
 // The summary of a run (letters and bill rows printed and what they cost) and
 // the address side of a mailer. Nothing in the office's runs prints them.

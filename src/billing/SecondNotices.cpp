@@ -29,32 +29,6 @@ std::array<const char*, 4> FaceColumns(NoticeKind kind) {
   return {"Twp", "S1Face", "S2Face", "S3Face"};
 }
 
-QString SelectionSql(NoticeKind kind) {
-  const bool school = kind == NoticeKind::School;
-  QStringList columns = {"m.District", "m.Ward", "m.Control", "m.BillNo", "m.Name AS BilledName",
-                         school ? QStringLiteral("m.SPayFlag AS PayFlag") : QStringLiteral("m.TPayFlag AS PayFlag"),
-                         "m.Pay1Flag", "m.Pay2Flag", "m.Pay3Flag",
-                         "(m.AdjFlag = 'A' AND a.BillNo IS NULL) AS NoAdjustment",
-                         "(m.CAddrFlag = 'A' AND d.BillNo IS NULL) AS NoAddress"};
-  for (const char* c : {"Name", "Addr1", "Addr2", "City", "State", "ZipCode", "ZipCode2"})
-    columns << QStringLiteral("CASE WHEN m.CAddrFlag = 'A' THEN d.%1 ELSE m.%1 END AS O%1").arg(c);
-  QStringList amounts;
-  for (const char* face : FaceColumns(kind))
-    if (face) amounts << QString::fromLatin1(face) << QStringLiteral("P") + QString::fromLatin1(face);
-  if (school)
-    for (int i = 1; i <= 3; ++i) amounts << QStringLiteral("Payment%1").arg(i) << QStringLiteral("PenPayment%1").arg(i);
-  for (const QString& c : amounts)
-    columns << QStringLiteral("CASE WHEN m.AdjFlag = 'A' THEN a.%1 ELSE m.%1 END AS A%1").arg(c);
-  return QStringLiteral(
-             "SELECT %1 FROM TCMaster m "
-             "LEFT JOIN TCAdjust a ON m.AdjFlag = 'A' AND a.BillNo = m.BillNo "
-             "AND a.AdjNo = (SELECT max(x.AdjNo) FROM TCAdjust x WHERE x.BillNo = m.BillNo) "
-             "LEFT JOIN TCAddress d ON m.CAddrFlag = 'A' AND d.BillNo = m.BillNo "
-             "AND d.AddrID = (SELECT max(y.AddrID) FROM TCAddress y WHERE y.BillNo = m.BillNo) "
-             "WHERE %2 ORDER BY m.Name, m.BillNo")
-      .arg(columns.join(QStringLiteral(", ")),
-           school ? QStringLiteral("m.SPayFlag IN (' ', 'I')") : QStringLiteral("m.TPayFlag = ' '"));
-}
 
 // The positions of the selection's columns, found once from its first row.
 struct NoticeColumns {
@@ -89,9 +63,9 @@ struct NoticeColumns {
   }
 };
 
-NoticeBill ReadNoticeBill(const NoticeColumns& c, const Row& r) {
-  auto text = [&](int i) { return r.valueAt(i).toString(); };
-  auto money = [&](int i) { return i < 0 ? Money() : Money::fromVariant(r.valueAt(i)); };
+NoticeBill ReadNoticeBill(const NoticeColumns& c, const QSqlQuery& r) {
+  auto text = [&](int i) { return r.value(i).toString(); };
+  auto money = [&](int i) { return i < 0 ? Money() : Money::fromVariant(r.value(i)); };
   NoticeBill b;
   b.district = text(c.district);
   b.ward = text(c.ward);
@@ -110,8 +84,8 @@ NoticeBill ReadNoticeBill(const NoticeColumns& c, const Row& r) {
     b.face[i] = money(c.face[i]);
     b.penalty[i] = money(c.penalty[i]);
   }
-  b.adjustedWithoutRows = r.valueAt(c.noAdjustment).toLongLong() != 0;
-  b.addressChangedWithoutRows = r.valueAt(c.noAddress).toLongLong() != 0;
+  b.adjustedWithoutRows = r.value(c.noAdjustment).toLongLong() != 0;
+  b.addressChangedWithoutRows = r.value(c.noAddress).toLongLong() != 0;
   b.ownerKey = NoticeOwnerKey(b);
   return b;
 }
@@ -132,6 +106,33 @@ std::shared_ptr<const NoticeDistrict> ReadNoticeDistrict(Db& db, const QString& 
 }
 
 }  // namespace
+
+QString SecondNoticeSelectionSql(NoticeKind kind) {
+  const bool school = kind == NoticeKind::School;
+  QStringList columns = {"m.District", "m.Ward", "m.Control", "m.BillNo", "m.Name AS BilledName",
+                         school ? QStringLiteral("m.SPayFlag AS PayFlag") : QStringLiteral("m.TPayFlag AS PayFlag"),
+                         "m.Pay1Flag", "m.Pay2Flag", "m.Pay3Flag",
+                         "(m.AdjFlag = 'A' AND a.BillNo IS NULL) AS NoAdjustment",
+                         "(m.CAddrFlag = 'A' AND d.BillNo IS NULL) AS NoAddress"};
+  for (const char* c : {"Name", "Addr1", "Addr2", "City", "State", "ZipCode", "ZipCode2"})
+    columns << QStringLiteral("CASE WHEN m.CAddrFlag = 'A' THEN d.%1 ELSE m.%1 END AS O%1").arg(c);
+  QStringList amounts;
+  for (const char* face : FaceColumns(kind))
+    if (face) amounts << QString::fromLatin1(face) << QStringLiteral("P") + QString::fromLatin1(face);
+  if (school)
+    for (int i = 1; i <= 3; ++i) amounts << QStringLiteral("Payment%1").arg(i) << QStringLiteral("PenPayment%1").arg(i);
+  for (const QString& c : amounts)
+    columns << QStringLiteral("CASE WHEN m.AdjFlag = 'A' THEN a.%1 ELSE m.%1 END AS A%1").arg(c);
+  return QStringLiteral(
+             "SELECT %1 FROM TCMaster m "
+             "LEFT JOIN TCAdjust a ON m.AdjFlag = 'A' AND a.BillNo = m.BillNo "
+             "AND a.AdjNo = (SELECT max(x.AdjNo) FROM TCAdjust x WHERE x.BillNo = m.BillNo) "
+             "LEFT JOIN TCAddress d ON m.CAddrFlag = 'A' AND d.BillNo = m.BillNo "
+             "AND d.AddrID = (SELECT max(y.AddrID) FROM TCAddress y WHERE y.BillNo = m.BillNo) "
+             "WHERE %2 ORDER BY m.Name, m.BillNo")
+      .arg(columns.join(QStringLiteral(", ")),
+           school ? QStringLiteral("m.SPayFlag IN (' ', 'I')") : QStringLiteral("m.TPayFlag = ' '"));
+}
 
 void NormaliseNoticeFlags(Db& db, NoticeKind kind) {
   Transaction t(db);
@@ -168,84 +169,137 @@ NoticeAmounts NoticeRowAmounts(NoticeKind kind, const NoticeBill& b) {
   return a;
 }
 
-NoticeRun GatherSecondNotices(Db& db, const NoticeRunOptions& options,
-                              const std::function<void(const NoticeBill&)>& examined) {
-  NoticeRun run;
-  std::vector<NoticeBill> bills;
-  std::optional<NoticeColumns> columns;
-  db.forEach(SelectionSql(options.kind), {}, [&](const Row& r) {
-    if (!columns) columns.emplace(options.kind, r.record());
-    bills.push_back(ReadNoticeBill(*columns, r));
-  });
+namespace {
 
-  size_t i = 0;
-  if (!options.startControl.trimmed().isEmpty()) {
-    // The control number as typed: blanks and letter case count.
-    while (i < bills.size() && bills[i].control != options.startControl) ++i;
+// The run's pass over its bills, fed one bill at a time in selection order. A
+// letter is open from its first bill until a bill of another owner, its 27th
+// bill or the end of the selection closes it; it is then handed on whole.
+class NoticeStream {
+ public:
+  NoticeStream(Db& db, const NoticeRunOptions& options, const std::function<void(const NoticeLetter&)>& letter,
+               const std::function<void(const NoticeBill&)>& examined)
+      : db_(db), options_(options), letter_(letter), examined_(examined), taxYear_(ReadTaxYear(db)),
+        seeking_(!options.startControl.trimmed().isEmpty()) {}
+
+  // Takes the next bill; false once the run reads no further (a stop, or the
+  // limit of letters reached).
+  bool take(NoticeBill&& bill) {
+    if (open_) {
+      if (incomplete(bill)) return false;
+      if (++moved_ < kRowsPerLetter && bill.ownerKey == open_->owner.ownerKey) {
+        addRow(bill);
+        return true;
+      }
+      close();
+    }
+    return begin(std::move(bill));
+  }
+  // The end of the selection closes the letter still open.
+  void finish() {
+    if (open_) close();
+  }
+  NoticeRun& run() { return run_; }
+
+ private:
+  // A bill the run examines on its own: the start control, the limit, the
+  // district's rows, the history test, and whether it starts a letter.
+  bool begin(NoticeBill&& bill) {
+    if (seeking_) {
+      // The control number as typed: blanks and letter case count.
+      if (bill.control != options_.startControl) return true;
+      seeking_ = false;
+    }
+    if (options_.limit && run_.letterCount == *options_.limit) return false;
+    ++run_.billsExamined;
+    if (examined_) examined_(bill);
+    const QString key = bill.district.leftJustified(2) + bill.ward.leftJustified(1);
+    if (!current_ || key != currentKey_) {
+      auto found = districts_.constFind(key);
+      current_ = found != districts_.constEnd() ? *found : ReadNoticeDistrict(db_, bill.district, bill.ward, taxYear_);
+      if (!current_) {
+        run_.stopMessage = QStringLiteral(
+                               "District %1-%2 has no municipality or settings row, so its second notices cannot "
+                               "be printed. Please check the municipality and millage settings of that district.")
+                               .arg(bill.district, bill.ward);
+        return false;
+      }
+      districts_.insert(key, current_);
+      currentKey_ = key;
+    }
+    if (incomplete(bill)) return false;
+    if (!NoticeQualifies(options_.kind, bill)) return true;
+    open_.emplace();
+    open_->district = current_;
+    addRow(bill);
+    open_->owner = std::move(bill);
+    moved_ = 0;
+    return true;
   }
   // A bill's history rows are checked when the run or a letter comes to it.
-  auto incomplete = [&](const NoticeBill& b) -> bool {
-    if (b.addressChangedWithoutRows) run.stopMessage = QString::fromLatin1(kNoticeIncompleteAddressText);
-    else if (b.adjustedWithoutRows) run.stopMessage = QString::fromLatin1(kNoticeIncompleteAdjustmentText);
-    return run.stopped();
-  };
-  const QString taxYear = ReadTaxYear(db);
-  QHash<QString, std::shared_ptr<const NoticeDistrict>> districts;
-  std::shared_ptr<const NoticeDistrict> current;
-  QString currentKey;
-
-  while (i < bills.size()) {
-    if (options.limit && qint64(run.letters.size()) == *options.limit) break;
-    const NoticeBill& bill = bills[i];
-    ++run.billsExamined;
-    if (examined) examined(bill);
-    const QString key = bill.district.leftJustified(2) + bill.ward.leftJustified(1);
-    if (!current || key != currentKey) {
-      auto found = districts.constFind(key);
-      current = found != districts.constEnd() ? *found : ReadNoticeDistrict(db, bill.district, bill.ward, taxYear);
-      if (!current) {
-        run.stopMessage = QStringLiteral(
-                              "District %1-%2 has no municipality or settings row, so its second notices cannot be "
-                              "printed. Please check the municipality and millage settings of that district.")
-                              .arg(bill.district, bill.ward);
-        break;
-      }
-      districts.insert(key, current);
-      currentKey = key;
-    }
-    if (incomplete(bill)) break;
-    if (!NoticeQualifies(options.kind, bill)) {
-      ++i;
-      continue;
-    }
-
-    NoticeLetter letter;
-    letter.owner = bill;
-    letter.district = current;
-    const QString& owner = bill.ownerKey;
-    size_t j = i;
-    int moved = 0;
-    while (true) {
-      const NoticeBill& listed = bills[j];
-      if (listed.ownerKey != owner) break;
-      const NoticeAmounts amounts = NoticeRowAmounts(options.kind, listed);
-      letter.rows.push_back({listed.billNo, listed.district, listed.control, amounts.face, amounts.penalty});
-      letter.faceTotal += amounts.face;
-      letter.penaltyTotal += amounts.penalty;
-      ++run.controlsPrinted;
-      ++j;
-      if (j >= bills.size()) break;
-      if (incomplete(bills[j])) break;
-      if (++moved >= kRowsPerLetter) break;
-    }
-    if (run.stopped()) break;
-    run.letters.push_back(std::move(letter));
-    i = j;
+  bool incomplete(const NoticeBill& b) {
+    if (b.addressChangedWithoutRows) run_.stopMessage = QString::fromLatin1(kNoticeIncompleteAddressText);
+    else if (b.adjustedWithoutRows) run_.stopMessage = QString::fromLatin1(kNoticeIncompleteAdjustmentText);
+    return run_.stopped();
   }
+  void addRow(const NoticeBill& b) {
+    const NoticeAmounts amounts = NoticeRowAmounts(options_.kind, b);
+    open_->rows.push_back({b.billNo, b.district, b.control, amounts.face, amounts.penalty});
+    open_->faceTotal += amounts.face;
+    open_->penaltyTotal += amounts.penalty;
+    ++run_.controlsPrinted;
+  }
+  void close() {
+    ++run_.letterCount;
+    if (letter_) letter_(*open_);
+    open_.reset();
+  }
+
+  Db& db_;
+  const NoticeRunOptions& options_;
+  const std::function<void(const NoticeLetter&)>& letter_;
+  const std::function<void(const NoticeBill&)>& examined_;
+  const QString taxYear_;
+  bool seeking_;
+  NoticeRun run_;
+  std::optional<NoticeLetter> open_;
+  int moved_ = 0;
+  QHash<QString, std::shared_ptr<const NoticeDistrict>> districts_;
+  std::shared_ptr<const NoticeDistrict> current_;
+  QString currentKey_;
+};
+
+}  // namespace
+
+NoticeRun StreamSecondNotices(Db& db, const NoticeRunOptions& options,
+                              const std::function<void(const NoticeLetter&)>& letter,
+                              const std::function<void(const NoticeBill&)>& examined) {
+  NoticeStream stream(db, options, letter, examined);
+  const QString sql = SecondNoticeSelectionSql(options.kind);
+  QSqlQuery q(db.handle());
+  q.setForwardOnly(true);
+  if (!q.exec(sql)) ThrowDbError(q.lastError(), sql);
+  std::optional<NoticeColumns> columns;
+  bool reading = true;
+  while (reading && q.next()) {
+    if (!columns) columns.emplace(options.kind, q.record());
+    reading = stream.take(ReadNoticeBill(*columns, q));
+  }
+  if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
+  if (reading) stream.finish();
+  NoticeRun run = std::move(stream.run());
   if (run.stopped()) {
-    run.letters.clear();
+    run.letterCount = 0;
     run.controlsPrinted = 0;
   }
+  return run;
+}
+
+NoticeRun GatherSecondNotices(Db& db, const NoticeRunOptions& options,
+                              const std::function<void(const NoticeBill&)>& examined) {
+  std::vector<NoticeLetter> letters;
+  NoticeRun run = StreamSecondNotices(
+      db, options, [&](const NoticeLetter& l) { letters.push_back(l); }, examined);
+  if (!run.stopped()) run.letters = std::move(letters);
   return run;
 }
 

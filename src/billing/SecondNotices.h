@@ -74,7 +74,8 @@ struct NoticeRunOptions {
 };
 
 struct NoticeRun {
-  std::vector<NoticeLetter> letters;
+  std::vector<NoticeLetter> letters;  // GatherSecondNotices only
+  qint64 letterCount = 0;
   qint64 controlsPrinted = 0;
   qint64 billsExamined = 0;
   // A stop: the run prints nothing (an incomplete adjustment or address change,
@@ -87,8 +88,22 @@ struct NoticeRun {
 extern const char* const kNoticeIncompleteAddressText;
 extern const char* const kNoticeIncompleteAdjustmentText;
 
+// The statement of the run's selection: the bills of the kind's unpaid flags
+// in Name, BillNo order with their current owner and amounts (also the bare
+// read the benchmarks compare with).
+QString SecondNoticeSelectionSql(NoticeKind kind);
+
 // The selection, the start control, the per-bill test and the grouping into
-// letters. `examined` is told of each bill the run examines (the progress line).
+// letters, in one pass over the selection: each letter goes to `letter` as
+// soon as its last bill is read, and nothing is kept of it afterwards, so a
+// district's run holds one letter at a time. A stop ends the pass; the letters
+// already handed on are then not to be printed (the run's counts are 0).
+// Without `letter` the pass checks the run and counts its letters. `examined`
+// is told of each bill the run examines (the progress line).
+NoticeRun StreamSecondNotices(Db& db, const NoticeRunOptions& options,
+                              const std::function<void(const NoticeLetter&)>& letter,
+                              const std::function<void(const NoticeBill&)>& examined = {});
+// The same pass keeping every letter in `letters` (none after a stop).
 NoticeRun GatherSecondNotices(Db& db, const NoticeRunOptions& options,
                               const std::function<void(const NoticeBill&)>& examined = {});
 

@@ -138,35 +138,18 @@ void frmREPrintSecondNotices::cmdOK_Click() {
   NormaliseNoticeFlags(db, kind_);
   if (!ChoosePrinter(db, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) return;
 
-  // Every letter is gathered and checked before the print job opens.
-  const NoticeRun run =
-      GatherSecondNotices(db, {kind_, txtSControl->text(), limit}, [this](const NoticeBill& b) { ShowProgress(b); });
+  const NoticePrintRun printed = PrintSecondNoticeRun(
+      db, {kind_, txtSControl->text(), limit}, {Clock::today(), txtMailDate->text(), double(left), double(top)},
+      [this] { return openPrintJob(PrinterRole::Letter, windowTitle()); },
+      [this](const NoticeBill& b) { ShowProgress(b); });
+  const NoticeRun& run = printed.run;
   if (run.stopped()) {
     MsgBox(run.stopMessage, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Database Integrity Error"));
     close();
     return;
   }
 
-  const QDate today = Clock::today();
-  const QString mailDate = txtMailDate->text();
-  bool printed = true;
-  if (!run.letters.empty()) {
-    auto job = openPrintJob(PrinterRole::Letter, windowTitle());
-    job->setOrientation(PageOrientation::Portrait);
-    job->setPaperSize(1);
-    if (kind_ == NoticeKind::School) job->setDuplex(true);  // a printer that refuses prints one side
-    // The margins move the whole letter: the scale starts at minus the margins.
-    job->setScaleOrigin(-double(left), -double(top));
-    job->setCurrentX(0);
-    for (const NoticeLetter& letter : run.letters) {
-      PrintSecondNotice(*job, kind_, letter, today, mailDate);
-      job->newPage();
-    }
-    job->endDoc();
-    printed = job->ok();
-  }
-
-  if (!SayPrintingComplete(printed, QStringLiteral("Printing Complete - %1 printed.").arg(run.letters.size()),
+  if (!SayPrintingComplete(printed.printed, QStringLiteral("Printing Complete - %1 printed.").arg(run.letterCount),
                            kRunTitle))
     return;
   for (QLineEdit* box : {txtSControl, txtNumberOfMailers, txtDistrict, txtWard, txtControl, txtName}) box->clear();

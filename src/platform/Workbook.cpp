@@ -10,113 +10,96 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
-struct Workbook::Cell {
-  enum class Kind { Empty, Text, Number, Money } kind = Kind::Empty;
-  QString text;
-  qint64 number = 0;
-};
-
-Workbook::Workbook() = default;
-Workbook::~Workbook() = default;
-
-namespace {
-
-template <class Rows>
-auto& cellAt(Rows& rows, std::vector<int>& widths, int row, int column, int width) {
-  if (int(rows.size()) <= row) rows.resize(size_t(row) + 1);
-  auto& r = rows[size_t(row)];
-  if (int(r.size()) <= column) r.resize(size_t(column) + 1);
-  if (int(widths.size()) <= column) widths.resize(size_t(column) + 1, 0);
-  widths[size_t(column)] = std::max(widths[size_t(column)], width);
-  return r[size_t(column)];
+Workbook::Workbook(const QString& path) : path_(path) {
+  const QFileInfo target(path);
+  temporary_ = target.dir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".part"));
+  temporaryName_ = QFile::encodeName(temporary_);
+  tmpdir_ = QFile::encodeName(QDir::tempPath());
+  lxw_workbook_options options{};
+  // Rows go to a temporary file as they are written (text as inline strings),
+  // so a sheet of 100,000 rows costs neither the time nor the memory of a table.
+  options.constant_memory = LXW_TRUE;
+  options.tmpdir = tmpdir_.data();
+  book_ = workbook_new_opt(temporaryName_.constData(), &options);
+  if (!book_) return;
+  sheet_ = workbook_add_worksheet(book_, nullptr);
+  textFormat_ = workbook_add_format(book_);
+  format_set_num_format(textFormat_, "@");
+  numberFormat_ = workbook_add_format(book_);
+  format_set_num_format(numberFormat_, "0");
+  moneyFormat_ = workbook_add_format(book_);
+  format_set_num_format(moneyFormat_, "$0.00");
 }
 
-}  // namespace
+Workbook::~Workbook() {
+  // Not saved: the rows written so far are dropped, and no file is made.
+  // Freeing a workbook leaves its sheet's row file open, so it is closed here.
+  if (!book_) return;
+  if (sheet_ && sheet_->optimize_tmpfile) {
+    std::fclose(sheet_->optimize_tmpfile);
+    sheet_->optimize_tmpfile = nullptr;
+  }
+  lxw_workbook_free(book_);
+}
+
+void Workbook::wrote(int row, int column, int width, int error) {
+  if (error_ == LXW_NO_ERROR) error_ = error;
+  rows_ = std::max(rows_, row + 1);
+  if (int(widths_.size()) <= column) widths_.resize(size_t(column) + 1, 0);
+  widths_[size_t(column)] = std::max(widths_[size_t(column)], width);
+}
 
 void Workbook::text(int row, int column, const QString& value) {
-  auto& c = cellAt(rows_, widths_, row, column, int(value.size()));
-  c.kind = Cell::Kind::Text;
-  c.text = value;
+  if (!sheet_) return;
+  wrote(row, column, int(value.size()),
+        worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), value.toUtf8().constData(), textFormat_));
 }
 
 void Workbook::number(int row, int column, qint64 value) {
-  auto& c = cellAt(rows_, widths_, row, column, int(QString::number(value).size()));
-  c.kind = Cell::Kind::Number;
-  c.number = value;
+  if (!sheet_) return;
+  char digits[24];
+  const int width = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
+  wrote(row, column, width, worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), double(value), numberFormat_));
 }
 
 void Workbook::money(int row, int column, Money value) {
+  if (!sheet_) return;
   // "$0.00" shows a dollar sign before the two-decimal text.
-  auto& c = cellAt(rows_, widths_, row, column, int(value.toPlain().size()) + 1);
-  c.kind = Cell::Kind::Money;
-  c.number = value.cents();
+  wrote(row, column, int(value.toPlain().size()) + 1,
+        worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), double(value.cents()) / 100.0, moneyFormat_));
 }
-
-int Workbook::rows() const { return int(rows_.size()); }
-int Workbook::columns() const { return int(widths_.size()); }
 
 double Workbook::columnWidth(int column) const {
   // A little room beside the text, as a fitted column has.
   return column < int(widths_.size()) ? widths_[size_t(column)] + 1.0 : 0.0;
 }
 
-QString Workbook::save(const QString& path) const {
-  const QFileInfo target(path);
-  const QString temporary = target.dir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".part"));
-  const QByteArray temporaryName = QFile::encodeName(temporary);
-  auto discard = [&](const QString& reason) {
-    QFile::remove(temporary);
-    return reason;
-  };
+QString Workbook::discard(const QString& reason) {
+  QFile::remove(temporary_);
+  return reason;
+}
 
-  lxw_workbook_options options{};
-  // Rows go to the file as they are written (text as inline strings), so a
-  // sheet of 100,000 rows costs neither the time nor the memory of a table.
-  options.constant_memory = LXW_TRUE;
-  const QByteArray tmpdir = QFile::encodeName(QDir::tempPath());
-  options.tmpdir = const_cast<char*>(tmpdir.constData());
-  lxw_workbook* book = workbook_new_opt(temporaryName.constData(), &options);
-  if (!book) return discard(QStringLiteral("The spreadsheet could not be started."));
-  lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-  lxw_format* textFormat = workbook_add_format(book);
-  format_set_num_format(textFormat, "@");
-  lxw_format* numberFormat = workbook_add_format(book);
-  format_set_num_format(numberFormat, "0");
-  lxw_format* moneyFormat = workbook_add_format(book);
-  format_set_num_format(moneyFormat, "$0.00");
-
-  lxw_error error = LXW_NO_ERROR;
+QString Workbook::save() {
+  if (!book_) return discard(QStringLiteral("The spreadsheet could not be started."));
+  lxw_error error = lxw_error(error_);
   auto keep = [&](lxw_error e) {
     if (error == LXW_NO_ERROR) error = e;
   };
+  // The column widths go before the rows in the sheet's file, which is put
+  // together only now, so the widths of every row can still be given.
   for (size_t c = 0; c < widths_.size(); ++c)
-    keep(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), columnWidth(int(c)), nullptr));
-  for (size_t r = 0; r < rows_.size(); ++r) {
-    for (size_t c = 0; c < rows_[r].size(); ++c) {
-      const Cell& cell = rows_[r][c];
-      switch (cell.kind) {
-        case Cell::Kind::Empty: break;
-        case Cell::Kind::Text:
-          keep(worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), cell.text.toUtf8().constData(), textFormat));
-          break;
-        case Cell::Kind::Number:
-          keep(worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), double(cell.number), numberFormat));
-          break;
-        case Cell::Kind::Money:
-          keep(worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), double(cell.number) / 100.0, moneyFormat));
-          break;
-      }
-    }
-  }
-  const lxw_error closed = workbook_close(book);  // writes the file and frees the workbook
-  keep(closed);
+    keep(worksheet_set_column(sheet_, lxw_col_t(c), lxw_col_t(c), columnWidth(int(c)), nullptr));
+  lxw_workbook* book = book_;
+  book_ = nullptr;
+  sheet_ = nullptr;
+  keep(workbook_close(book));  // writes the file and frees the workbook
   if (error != LXW_NO_ERROR) return discard(QString::fromUtf8(lxw_strerror(error)));
   // On the disk before it takes the place of an earlier file.
-  if (const int fd = ::open(temporaryName.constData(), O_RDONLY); fd >= 0) {
+  if (const int fd = ::open(temporaryName_.constData(), O_RDONLY); fd >= 0) {
     ::fsync(fd);
     ::close(fd);
   }
-  if (std::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0)
+  if (std::rename(temporaryName_.constData(), QFile::encodeName(path_).constData()) != 0)
     return discard(QStringLiteral("The file could not be put in place: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
   return QString();
 }

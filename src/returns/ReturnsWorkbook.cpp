@@ -175,7 +175,9 @@ ReturnsFileRun CreateReturnsFile(Db& db, ReturnsType type, const QString& deskto
   }
   run.path = QDir(desktop).filePath(ReturnsFileName(type, key->district, ReadTaxYear(db).trimmed()));
 
-  Workbook book;
+  // Each row goes to the file as the walk reads its bill; a stop or a failure
+  // drops the workbook, and no file is made.
+  Workbook book(run.path);
   const QStringList captions = ReturnsCaptions(type);
   for (int c = 0; c < captions.size(); ++c) book.text(0, c, captions[c]);
   WalkBills(db, BillSelection::Returns, true, [&](const WalkedBill& bill) {
@@ -200,7 +202,7 @@ ReturnsFileRun CreateReturnsFile(Db& db, ReturnsType type, const QString& deskto
     run.end = End::IntegrityStop;
     return run;
   }
-  run.reason = book.save(run.path);
+  run.reason = book.save();
   run.end = run.reason.isEmpty() ? End::Created : End::WriteFailed;
   return run;
 }

@@ -51,7 +51,8 @@ struct ReturnsFileRun {
 };
 // The file's name in the desktop folder: RETURNS-<word>-<district>-<tax year>.xlsx.
 QString ReturnsFileName(ReturnsType type, const QString& district, const QString& taxYear);
-// Builds the whole workbook and saves it once, at the end; an integrity stop
-// or a failure leaves no file behind and an earlier file untouched.
+// Writes each bill's row as the walk reads it and puts the file in place at the
+// end; an integrity stop or a failure leaves no file behind and an earlier file
+// untouched.
 ReturnsFileRun CreateReturnsFile(Db& db, ReturnsType type, const QString& desktop,
                                  const std::function<void(int billsRead)>& progress = {});

@@ -77,7 +77,7 @@ void frmRECreateReturnsFile::cmdCreate_Click() {
   try {
     run = CreateReturnsFile(gConnection, type, GetDesktopFolder(), progress);
   } catch (const DbError& e) {
-    // Nothing is written before every bill has been read.
+    // A run that fails leaves no file.
     ReportFailure(this, kNotCreated, e);
     WindowSupport::Close(this);
     return;

@@ -265,6 +265,63 @@ TEST_F(SecondNotices, AnIncompleteHistoryOrAMissingDistrictStopsTheRun) {
             "the municipality and millage settings of that district.");
 }
 
+// The paper run checks the whole run before its job opens and then draws each
+// letter as it reads it: the letters drawn are the gathered ones, and a stop met
+// while drawing (the file changed after the check) abandons the job.
+TEST_F(SecondNotices, ThePaperRunDrawsTheGatheredLettersAndAStopAbandonsTheJob) {
+  clearBills();
+  for (const char* no : {"    1", "    2", "    3"}) add({no, "FOX FRED"});
+  add({"    4", "GRAY GUS"});
+  add({"    5", "HOLT HAL"});
+  const NoticePrintOptions print{QDate(2019, 10, 7), "8/1/2019", -200, 0};
+  // Each job tells, when it goes, how many letters (totals rows) it drew and whether it was abandoned.
+  struct Told {
+    int opened = 0, letters = 0;
+    bool aborted = false;
+  } told;
+  struct Job : RecordingSurface {
+    Told* told = nullptr;
+    ~Job() override {
+      for (const Text& t : texts) told->letters += t.text == "Totals";
+      told->aborted = aborted;
+    }
+  };
+  std::function<void()> onOpen = [] {};
+  auto open = [&] {
+    ++told.opened;
+    onOpen();
+    auto s = std::make_unique<Job>();
+    s->told = &told;
+    return std::unique_ptr<Surface>(std::move(s));
+  };
+  const NoticeRun gathered = gather({NoticeKind::School, "", {}});
+  NoticePrintRun run = PrintSecondNoticeRun(db(), {NoticeKind::School, "", {}}, print, open);
+  EXPECT_TRUE(run.printed);
+  EXPECT_EQ(run.run.letterCount, 3);
+  EXPECT_EQ(run.run.letterCount, qint64(gathered.letters.size()));
+  EXPECT_EQ(run.run.controlsPrinted, gathered.controlsPrinted);
+  EXPECT_EQ(told.opened, 1);
+  EXPECT_EQ(told.letters, 3);
+  EXPECT_FALSE(told.aborted);
+
+  // A stop found by the check opens no job.
+  db().exec("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    4'");
+  run = PrintSecondNoticeRun(db(), {NoticeKind::School, "", {}}, print, open);
+  EXPECT_EQ(run.run.stopMessage, kNoticeIncompleteAdjustmentText);
+  EXPECT_EQ(told.opened, 1);
+
+  // A stop met while drawing: the letters before it were drawn, the job is abandoned.
+  db().exec("UPDATE TCMaster SET AdjFlag = ' ' WHERE BillNo = '    4'");
+  onOpen = [&] { db().exec("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    5'"); };
+  told.letters = 0;
+  run = PrintSecondNoticeRun(db(), {NoticeKind::School, "", {}}, print, open);
+  EXPECT_TRUE(run.run.stopped());
+  EXPECT_EQ(run.run.letterCount, 0);
+  EXPECT_EQ(told.opened, 2);
+  EXPECT_EQ(told.letters, 1);  // FOX FRED's; GRAY GUS's was still open at bill 5
+  EXPECT_TRUE(told.aborted);
+}
+
 // ---------------------------------------------------------------------------
 // The printed letter.
 

@@ -12,6 +12,7 @@
 #include "distribution/DistributionReport.h"
 #include "distribution/RefundReport.h"
 #include "distribution/TwpDistributionReport.h"
+#include "payments/ReceiptPrint.h"
 #include "payments/ReceiptVoid.h"
 #include "platform/Surface.h"
 #include "reports/AddressReport.h"
@@ -120,6 +121,30 @@ TEST_F(EverySheetTest, ReportsOfTheReportsMenu) {
                        ReadRefundsApplied(db(), kYearStart, kYearEnd, RefundOrder::Payor));
   });
   Check("balance summary", [&](Surface& s) { DrawBalanceSummary(s, ComputeBalanceFigures(db()), kToday); });
+  const auto paid = ReadPaidRefunds(db(), kYearStart, kYearEnd);
+  Check("refunds of paid bills", [&](Surface& s) {
+    SetUpPaidRefundsSurface(s);
+    DrawPaidRefunds(s, ReadPaidRefundsHeader(db(), "01/01/2019", "12/31/2019", kToday), paid);
+  });
+}
+
+TEST_F(EverySheetTest, Receipts) {
+  // Reprints of the district's first receipts, voided ones among them.
+  int drawn = 0;
+  for (const Row& receipt : db().query("SELECT * FROM TCReceipt ORDER BY Recnum LIMIT 40")) {
+    const auto bill = db().queryOne("SELECT * FROM TCMaster WHERE BillNo = ?", {receipt.value("BillNo")});
+    if (!bill) continue;
+    const auto twp = db().queryOne("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ?",
+                                   {bill->value("District"), bill->value("Ward")});
+    if (!twp) continue;
+    const auto settings = ReadReceiptSettings(db(), *twp);
+    ASSERT_TRUE(settings);
+    Check("receipt " + receipt.text("Recnum"), [&](Surface& s) {
+      DrawReceipt(s, ReceiptPartiesFromRows(receipt, *bill), receipt, *settings, kToday, false);
+    });
+    ++drawn;
+  }
+  EXPECT_GT(drawn, 20);
 }
 
 TEST_F(EverySheetTest, DistributionReports) {

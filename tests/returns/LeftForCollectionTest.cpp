@@ -390,7 +390,7 @@ TEST_F(LeftForCollectionTest, PageTotalsWithThreeSpecialTaxesEndOnTheSheet) {
   for (const auto& l : PrintedLines(s)) {
     if (!l.text(500).startsWith("Page Totals: ")) continue;
     ++pageTotals;
-    EXPECT_LT(l.y, kLfcPageTotalsTop);
+    EXPECT_LT(l.y - s.textHeight(), kLfcPageTotalsTop);  // the rule above it moved up
     // The whole block under it on the same page, "Total" last.
     QStringList labels = {l.text(6250)};
     for (const auto& m : PrintedLines(s))

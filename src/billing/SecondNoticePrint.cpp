@@ -62,7 +62,7 @@ void CarryWordsPastTheEdge(const Surface& s, std::vector<NoticeTextLine>& lines,
     NoticeTextLine& line = lines[i];
     NoticeTextLine& next = lines[i + 1];
     if (next.text.isEmpty() || next.x != line.x) continue;
-    const QString kept = FitToWidth(s, line.text, right - line.x, TextCut::AtWord);
+    const QString kept = FitToWidth(s, line.text, right - line.x);
     if (kept.size() == line.text.size() || kept.trimmed().isEmpty()) continue;
     next.text = line.text.mid(kept.size()).trimmed() + ' ' + next.text;
     line.text = kept;

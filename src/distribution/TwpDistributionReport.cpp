@@ -135,7 +135,7 @@ QString TwpBillText(const QString& billNo, qint64 adjNo) {
 
 QString FitTwpName(const Surface& s, const QString& name, double amountRight, const QString& amountText) {
   const double limit = amountRight - s.textWidth(amountText) - 100;
-  return FitToWidth(s, name.trimmed(), limit - 3300, TextCut::AtWord);
+  return FitToWidth(s, name.trimmed(), limit - 3300);
 }
 
 QStringList TwpSummaryLines(const TwpReportOffice& office, const DistributionTotals& t) {

@@ -1,6 +1,7 @@
 #include "reports/PlacedText.h"
 
 #include "platform/Surface.h"
+#include "reports/FixedText.h"
 #include "shell/PublicFunctions.h"
 
 void PrintRightAligned(Surface& s, double rightEdge, const QString& text) {
@@ -24,7 +25,7 @@ void PrintWidthRule(Surface& s) {
   s.box(x, y, x + s.pageWidth(), y);
 }
 
-QString FitToWidth(const Surface& s, const QString& text, double width, TextCut cut) {
+QString FitToWidth(const Surface& s, const QString& text, double width) {
   auto fits = [&](qsizetype length) { return s.textWidth(text.left(length)) <= width; };
   if (fits(text.size()) || IsNumericText(text)) return text;
   // The longest beginning that fits, found by halving: a longer beginning is
@@ -35,22 +36,11 @@ QString FitToWidth(const Surface& s, const QString& text, double width, TextCut 
     const qsizetype middle = fitting + (tooLong - fitting) / 2;
     (fits(middle) ? fitting : tooLong) = middle;
   }
-  qsizetype end = fitting;
-  if (cut == TextCut::AtWord && !text.at(fitting).isSpace()) {
-    // Back to the blank before the word the cut falls in; a first word too
-    // wide by itself is cut inside.
-    qsizetype blank = fitting;
-    while (blank > 0 && !text.at(blank - 1).isSpace()) --blank;
-    qsizetype before = blank;
-    while (before > 0 && text.at(before - 1).isSpace()) --before;
-    if (before > 0) end = before;
-  }
-  while (end > 0 && text.at(end - 1).isSpace()) --end;
-  return text.left(end);
+  return text.left(WordCut(text, fitting));
 }
 
 double ColumnRoom(const Surface& s, double x, double nextX) { return nextX - x - s.textWidth(QStringLiteral(" ")); }
 
-void PrintInColumn(Surface& s, double x, double nextX, const QString& text, TextCut cut) {
-  PrintAt(s, x, FitToWidth(s, text, ColumnRoom(s, x, nextX), cut));
+void PrintInColumn(Surface& s, double x, double nextX, const QString& text) {
+  PrintAt(s, x, FitToWidth(s, text, ColumnRoom(s, x, nextX)));
 }

@@ -12,21 +12,17 @@ void PrintRightAligned(Surface& s, double rightEdge, const QString& text);
 void PrintCentredOn(Surface& s, double centre, const QString& text);
 // Starts the text at x.
 void PrintAt(Surface& s, double x, const QString& text);
-// How a text too wide for its column is cut.
-enum class TextCut {
-  AtWord,       // after its last whole word that fits; inside a word only when the first word alone is too wide
-  AtCharacter,  // its longest beginning that fits
-};
 // The text as it fits `width` twips in the surface's current font: whole when
-// it fits, else cut from the right (the blanks before the cut dropped). A
+// it fits, else cut after its last whole word that fits (WordCut; inside a
+// word only when the first word alone is too wide). A
 // figure (an amount, a count) is never cut: a part of a number would be a
 // wrong number, so it comes back whole. No room at all gives "".
-QString FitToWidth(const Surface& s, const QString& text, double width, TextCut cut = TextCut::AtWord);
+QString FitToWidth(const Surface& s, const QString& text, double width);
 // The room of a column from x up to the next column at `nextX`, one blank of
 // the current font kept clear before it.
 double ColumnRoom(const Surface& s, double x, double nextX);
 // Starts the text at x, fitted to end at least a blank before `nextX`.
-void PrintInColumn(Surface& s, double x, double nextX, const QString& text, TextCut cut = TextCut::AtWord);
+void PrintInColumn(Surface& s, double x, double nextX, const QString& text);
 // A rule across the printable width from the print position: a box of zero
 // height, drawn in the surface's line width. The position ends at its right end.
 void PrintWidthRule(Surface& s);

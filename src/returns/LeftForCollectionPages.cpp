@@ -1,5 +1,6 @@
 #include "returns/LeftForCollectionPages.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Surface.h"
@@ -10,8 +11,12 @@
 
 namespace {
 
-constexpr double kLeft = 500, kSecond = 3500, kLabel = 6250, kAssessed = 8000, kFace = 9000, kPenalty = 10000,
-                 kTotal = 11000;
+// The text columns start at kLeft, kSecond and kLabel; the figures stand
+// right-aligned at kAssessed, kFace, kPenalty and kTotal. The money columns are
+// 1170 twips apart: room for the widest amount a district holds
+// ("999,999,999.99", 1112 twips in the report font) and a blank before it.
+constexpr double kLeft = 500, kSecond = 3500, kLabel = 6250, kAssessed = 7950, kFace = 9120, kPenalty = 10290,
+                 kTotal = 11460;
 
 QString amount(Money m) { return FormatMask(m, QStringLiteral("###,###,###.00")); }
 QString count(int n) { return FormatMask(double(n), QStringLiteral("###,##0")); }
@@ -30,7 +35,7 @@ void printAt(Surface& s, double x, const QString& text, bool endLine = false) {
   else s.printKeep(text);
 }
 
-// Dashes from 500 up to the first one that reaches 11000, drawn as one run.
+// Dashes from 500 up to the first one that reaches the total column's edge, drawn as one run.
 void dashedRule(Surface& s) {
   const double dash = s.textWidth(QStringLiteral("-"));
   int n = 0;
@@ -221,20 +226,32 @@ std::vector<LfcTotalsLine> PageTotalsLines(const LfcTotals& t, const LfcOffice& 
 
 }  // namespace
 
-double PrintedPageTotalsTop(const Surface& s, const LfcTotals& page, const LfcOffice& office) {
-  // The rule, "Page Totals:" and a line per taxing item with a face.
-  const int lines = 2 + int(PageTotalsLines(page, office, LfcLayout{false}).size());
-  return FitOnPage(s, kLfcPageTotalsTop, LinesHeight(s, lines));
+double PrintedPageTotalsTop(const Surface& s, const LfcTotals& page, const LfcOffice& office,
+                            bool installmentPass) {
+  // The rule, then a line per taxing item the section can list ("Page
+  // Totals:" shares the first): the school line alone in the installment
+  // section; county, municipal, each special tax the district names, school
+  // and "Total" in the other. A page with more (a special tax without a name)
+  // moves up as far as it needs.
+  int mostLines = 1;
+  if (!installmentPass) {
+    mostLines = 4;
+    for (const QString& name : office.specialTaxNames)
+      if (!name.isEmpty()) ++mostLines;
+  }
+  const int lines = int(PageTotalsLines(page, office, LfcLayout{false}).size());
+  return FitOnPage(s, kLfcPageTotalsTop, LinesHeight(s, 1 + std::max(mostLines, lines)));
 }
 
-void PrintPageTotals(Surface& s, LfcRunTotals& totals, const LfcOffice& office, const LfcLayout& layout) {
+void PrintPageTotals(Surface& s, LfcRunTotals& totals, const LfcOffice& office, const LfcLayout& layout,
+                     bool installmentPass) {
   const LfcTotals& t = totals.page;
   if (layout.preview) {
     s.print();
     dashedRule(s);
     s.print();
   } else {
-    s.setCurrentY(PrintedPageTotalsTop(s, t, office));
+    s.setCurrentY(PrintedPageTotalsTop(s, t, office, installmentPass));
     dashedRule(s);
   }
   printAt(s, kLeft, QStringLiteral("Page Totals: ") + QString::number(t.bills));
@@ -336,7 +353,7 @@ BillWalkStop DrawLeftForCollectionReport(Db& db, Surface& s, const LfcOffice& of
     // The page totals, and a new page that begins with the bill given, or
     // with the section's totals.
     auto breakPage = [&](const std::optional<QString>& billNo) {
-      PrintPageTotals(s, totals, office, layout);
+      PrintPageTotals(s, totals, office, layout, installmentPass);
       heading(billNo ? Stage::Bill : Stage::SectionTotals, installmentPass, billNo.value_or(QString()));
     };
     totals.resetPage();
@@ -369,7 +386,8 @@ BillWalkStop DrawLeftForCollectionReport(Db& db, Surface& s, const LfcOffice& of
               const double height = BillDetailLineCount(bill, lines, installmentPass, layout) * s.textHeight();
               LfcRunTotals withBill{totals.page, {}, {}};
               AddBillToTotals(withBill, lines);
-              if (s.currentY() + height > PrintedPageTotalsTop(s, withBill.page, office)) breakPage(bill.billNo);
+              if (s.currentY() + height > PrintedPageTotalsTop(s, withBill.page, office, installmentPass))
+                breakPage(bill.billNo);
             }
             PrintBillDetail(s, bill, lines, installmentPass, layout);
             AddBillToTotals(totals, lines);

@@ -39,10 +39,14 @@ int BillDetailLineCount(const WalkedBill& bill, const std::vector<LfcTaxLine>& l
 void PrintBillDetail(Surface& s, const WalkedBill& bill, const std::vector<LfcTaxLine>& lines,
                      bool installmentPass, const LfcLayout& layout);
 // The top of the printed page totals of a page with these totals: 13750, or
-// higher when their block would end past the printable height there.
-double PrintedPageTotalsTop(const Surface& s, const LfcTotals& page, const LfcOffice& office);
-// The page totals, then the page totals are cleared.
-void PrintPageTotals(Surface& s, LfcRunTotals& totals, const LfcOffice& office, const LfcLayout& layout);
+// higher when the largest block of the section (every line it can list) would
+// end past the printable height there, so that every page of a section has its
+// totals at one height.
+double PrintedPageTotalsTop(const Surface& s, const LfcTotals& page, const LfcOffice& office, bool installmentPass);
+// The page totals of a page of the full-payment or the installment section,
+// then the page totals are cleared.
+void PrintPageTotals(Surface& s, LfcRunTotals& totals, const LfcOffice& office, const LfcLayout& layout,
+                     bool installmentPass);
 // The totals block with the recapitulation of a section ("District Totals: ")
 // and of the whole report; the two differ only in the set they print.
 void PrintDistrictTotals(Surface& s, const LfcTotals& totals, const LfcOffice& office, const LfcLayout& layout);

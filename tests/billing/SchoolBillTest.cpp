@@ -86,16 +86,18 @@ TEST(SchoolBill, FaceTaxTableWithTheAct1Exclusion) {
   const double line = Line9();
   const double row1 = Find(s, "DESC").y + line + 25;
   // The school's name and the municipality's are cut where they would run
-  // into the MILLS column or the text set in it.
+  // into the MILLS column or the text set in it, after their last whole word.
   const QStringList first = Runs(s, row1).split('|');
   ASSERT_EQ(first.size(), 3);
   EXPECT_TRUE(QStringLiteral("MOUNT PLEASANT AREA SCHOOL DISTRICT").startsWith(first[0]));
-  EXPECT_GT(first[0].size(), 20);
+  EXPECT_GT(first[0].size(), 10);
+  EXPECT_EQ(QStringLiteral("MOUNT PLEASANT AREA SCHOOL DISTRICT ").at(first[0].size()), ' ') << first[0].toStdString();
   EXPECT_EQ(first.mid(1).join('|'), "16.5|1072.50");
   EXPECT_LE(500 + s.textWidth(first[0]), 3500);
   const QStringList second = Runs(s, row1 + line).split('|');
   ASSERT_EQ(second.size(), 3);
   EXPECT_TRUE(QStringLiteral("25 - MOUNT PLEASANT TWP").startsWith(second[0]));
+  EXPECT_EQ(QStringLiteral("25 - MOUNT PLEASANT TWP ").at(second[0].size()), ' ') << second[0].toStdString();
   EXPECT_EQ(second.mid(1).join('|'), "EXCLUSION|-165.00");
   EXPECT_LE(500 + s.textWidth(second[0]), Find(s, "EXCLUSION").x - 100);
   EXPECT_EQ(Runs(s, row1 + 3 * line - 175), "PIN #: 25-02-004-00102|TAX DUE|907.50");

@@ -15,6 +15,7 @@
 #include "shell/TaskWindows.h"
 #include "shell/PrinterChoice.h"
 #include "support/District.h"
+#include "support/PdfFiles.h"
 #include "support/ScriptedPrompter.h"
 #include "TaxBillSupport.h"
 
@@ -256,6 +257,7 @@ TEST(TaxBillPdf, BillsPrintThroughThePdfPrinter) {
   setDefaultPrintJobFactory(nullptr);
   qunsetenv("TAXCOLL_PRINT_DIR");
   EXPECT_EQ(QDir(dir).entryList({"*.pdf"}, QDir::Files).size(), before + 4);
+  ExpectSoundPdfSheets(dir);
 }
 
 TEST(TaxBillHandOff, AnotherWindowFillsTheBillNumberAndEnterOnOkPrints) {

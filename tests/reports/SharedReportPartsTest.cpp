@@ -30,7 +30,9 @@ TEST(ReportPieces, FixedWidthTextPadsOrCuts) {
     QString left, right;
   } cases[] = {
       {"ABC", 5, "ABC  ", "  ABC"},
-      {"ABCDEFG", 5, "ABCDE", "ABCDE"},  // both keep the first characters when cut
+      {"ABCDEFG", 5, "ABCDE", "ABCDE"},  // a single word is cut where it must
+      {"MOUNT PLEASANT AREA SCHOOL", 24, "MOUNT PLEASANT AREA     ", "     MOUNT PLEASANT AREA"},  // at a word
+      {"MOUNT PLEASANT AREA SCHOOL", 20, "MOUNT PLEASANT AREA ", " MOUNT PLEASANT AREA"},  // the cut on a blank
       {"ABCDE", 5, "ABCDE", "ABCDE"},
       {"", 3, "   ", "   "},
       {"ABC", 0, "", ""},
@@ -50,24 +52,22 @@ TEST(ReportPieces, TextsAreCutToTheirColumnAtAWordAndFiguresNever) {
   struct Case {
     QString text, room;
     double more;
-    TextCut cut;
     QString fitted;
   } cases[] = {
-      {"MILLER DAVID W", "MILLER DAVID W", 0, TextCut::AtWord, "MILLER DAVID W"},  // just fits
-      {"MILLER DAVID W", "MILLER DAVID W", -1, TextCut::AtWord, "MILLER DAVID"},
-      {"MILLER DAVID W", "MILLER DAVID ", 0, TextCut::AtWord, "MILLER DAVID"},  // the cut falls on a blank
-      {couple, "SCHROCK CHARLES G & JENN", 0, TextCut::AtWord, "SCHROCK CHARLES G &"},
-      {couple, "SCHROCK CHARLES G & JENN", 0, TextCut::AtCharacter, "SCHROCK CHARLES G & JENN"},
-      {"KOVALCHICKOWSKI JOSEPH", "KOVALCH", 0, TextCut::AtWord, "KOVALCH"},  // the first word alone is too wide
-      {"  O'NEIL   MARY  &  JOHN", "  O'NEIL   MA", 0, TextCut::AtWord, "  O'NEIL"},  // kept as stored up to the cut
-      {"1,234.56", "1,234", 0, TextCut::AtWord, "1,234.56"},  // a figure is never cut
-      {"$-12,345.67", "$", 0, TextCut::AtCharacter, "$-12,345.67"},
-      {"MILLER", "", 0, TextCut::AtWord, ""},  // no room
-      {"MILLER", "", -100, TextCut::AtWord, ""},
-      {"", "", 0, TextCut::AtWord, ""},
+      {"MILLER DAVID W", "MILLER DAVID W", 0, "MILLER DAVID W"},  // just fits
+      {"MILLER DAVID W", "MILLER DAVID W", -1, "MILLER DAVID"},
+      {"MILLER DAVID W", "MILLER DAVID ", 0, "MILLER DAVID"},  // the cut falls on a blank
+      {couple, "SCHROCK CHARLES G & JENN", 0, "SCHROCK CHARLES G &"},
+      {"KOVALCHICKOWSKI JOSEPH", "KOVALCH", 0, "KOVALCH"},  // the first word alone is too wide
+      {"  O'NEIL   MARY  &  JOHN", "  O'NEIL   MA", 0, "  O'NEIL"},  // kept as stored up to the cut
+      {"1,234.56", "1,234", 0, "1,234.56"},  // a figure is never cut
+      {"$-12,345.67", "$", 0, "$-12,345.67"},
+      {"MILLER", "", 0, ""},  // no room
+      {"MILLER", "", -100, ""},
+      {"", "", 0, ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(FitToWidth(s, c.text, s.textWidth(c.room) + c.more, c.cut), c.fitted)
+    EXPECT_EQ(FitToWidth(s, c.text, s.textWidth(c.room) + c.more), c.fitted)
         << c.text.toStdString() << " in the room of \"" << c.room.toStdString() << "\"";
 
   // In a column: it ends at least one blank before the next column starts.

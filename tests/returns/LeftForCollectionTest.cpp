@@ -4,13 +4,21 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <set>
 
 #include "db/Db.h"
 #include "platform/PainterSurface.h"
+#include "platform/Printers.h"
 #include "returns/LeftForCollection.h"
 #include "returns/LeftForCollectionPages.h"
 #include "returns/ReturnsFixture.h"
 #include "shell/PublicFunctions.h"
+#include "support/District.h"
+#include "support/Generator.h"
+#include "support/PdfFiles.h"
 #include "support/SheetCheck.h"
 
 namespace {
@@ -370,7 +378,7 @@ TEST_F(LeftForCollectionTest, PageTotalsStandAtTheirHeightAndAddUpToTheSectionTo
 }
 
 TEST_F(LeftForCollectionTest, PageTotalsWithThreeSpecialTaxesEndOnTheSheet) {
-  // Three special taxes give the printed page totals nine lines: at their
+  // Three special taxes give the printed page totals eight lines: at their
   // height they would end past the foot of a letter page. They move up as far
   // as they need, and the bills of the page stop above them.
   db().exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', 'PARKS', 0.1)");
@@ -385,7 +393,7 @@ TEST_F(LeftForCollectionTest, PageTotalsWithThreeSpecialTaxesEndOnTheSheet) {
   for (const auto& l : PrintedLines(s)) {
     if (!l.text(500).startsWith("Page Totals: ")) continue;
     ++pageTotals;
-    EXPECT_LT(l.y, kLfcPageTotalsTop);
+    EXPECT_LT(l.y - s.textHeight(), kLfcPageTotalsTop);  // the rule above it moved up
     // The whole block under it on the same page, "Total" last.
     QStringList labels = {l.text(6250)};
     for (const auto& m : PrintedLines(s))
@@ -393,8 +401,9 @@ TEST_F(LeftForCollectionTest, PageTotalsWithThreeSpecialTaxesEndOnTheSheet) {
     EXPECT_EQ(labels.join(", ").toStdString(), "County R/E, Twp R/E, HYDRANT, ST LIGHT, PARKS, School R/E, Total");
   }
   EXPECT_GE(pageTotals, 2);
-  // The rule, "Page Totals:" and seven lines end at the foot of the page.
-  CheckFooting(s, false, s.pageHeight() - 9 * s.textHeight());
+  // The rule and seven lines ("Page Totals:" on the first) end at the foot of
+  // the page, on every page of the section.
+  CheckFooting(s, false, s.pageHeight() - 8 * s.textHeight());
 }
 
 TEST_F(LeftForCollectionTest, PreviewPagesFootTheSameWay) {
@@ -571,3 +580,85 @@ TEST_F(LeftForCollectionTest, PreviewDrawsEachPageAgainFromItsStartAsItWasDrawn)
 }
 
 }  // namespace
+
+namespace {
+
+// The figures of a printout ("1,234.50", ".75") as amounts.
+std::vector<Money> PrintedAmounts(const RecordingSurface& s) {
+  static const QRegularExpression figure(QStringLiteral(R"(^-?[\d,]*\.\d\d$)"));
+  std::vector<Money> amounts;
+  for (const auto& t : s.texts)
+    for (const QString& word : t.text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      if (figure.match(word).hasMatch()) amounts.push_back(Money::fromCents(QString(word).remove(',').remove('.').toLongLong()));
+  return amounts;
+}
+
+}  // namespace
+
+// A generated district whose amounts are scaled up until its largest printed
+// figure is just under a billion dollars: every figure stands whole, a blank
+// or more from its neighbours, and each section's page totals stand at one
+// height on every page.
+TEST(LeftForCollectionSheets, NineDigitTotalsStandApart) {
+  TestDistrict district(TestDistrict::Contents::Schema);
+  Db& db = district.db();
+  GenerateDistrict(db, 400);
+  db.exec("UPDATE TCMaster SET SPayFlag = 'I', Pay1Flag = 'F' WHERE SPayFlag = ' ' AND rowid % 5 = 0");
+  const LfcOffice office = *ReadLfcOffice(db, nullptr);
+  auto draw = [&](bool preview) {
+    RecordingSurface s;
+    if (preview) s.setOrientation(PageOrientation::Landscape);
+    EXPECT_EQ(DrawLeftForCollectionReport(db, s, office, LfcLayout{preview}, "04/15/2019"), BillWalkStop::None);
+    return s;
+  };
+  auto largest = [](const RecordingSurface& s) {
+    const auto amounts = PrintedAmounts(s);
+    return *std::max_element(amounts.begin(), amounts.end());
+  };
+  // Every amount of the bills times a whole factor: each printed figure is the
+  // same factor times what it was.
+  const qint64 factor = 99999999999LL / largest(draw(false)).cents();
+  ASSERT_GT(factor, 1);
+  for (const Row& table : db.query("SELECT name FROM sqlite_master WHERE type = 'table'")) {
+    QStringList sets;
+    for (const Row& column : db.query(QStringLiteral("PRAGMA table_info(%1)").arg(table.text("name"))))
+      if (column.text("type").compare("MONEY", Qt::CaseInsensitive) == 0)
+        sets << QStringLiteral("%1 = %1 * %2").arg(column.text("name")).arg(factor);
+    if (!sets.isEmpty()) db.exec(QStringLiteral("UPDATE %1 SET %2").arg(table.text("name"), sets.join(", ")));
+  }
+
+  for (bool preview : {false, true}) {
+    const RecordingSurface s = draw(preview);
+    const Money top = largest(s);
+    EXPECT_GE(top, Money::fromCents(10000000000)) << "nine digits before the point";
+    EXPECT_LE(top, Money::fromCents(99999999999));
+    EXPECT_EQ(WordsCloserThanABlank(s).join("\n").toStdString(), "") << (preview ? "preview" : "paper");
+    EXPECT_EQ(TextsPastPrintableArea(s).join("\n").toStdString(), "");
+    EXPECT_EQ(OverlappingTexts(s).join("\n").toStdString(), "");
+    if (preview) continue;
+    // The height of "Page Totals:" on the pages of each section.
+    std::map<QString, std::set<double>> heights;
+    QString section;
+    for (const auto& l : PrintedLines(s)) {
+      for (const char* title : {"FULL PAYMENTS", "INSTALLMENT PAYMENTS", "ALL PAYMENTS - TOTALS"})
+        if (l.joined().contains(title)) section = title;
+      if (l.text(500).startsWith("Page Totals: ")) heights[section].insert(l.y);
+    }
+    EXPECT_EQ(heights.size(), 2u);
+    for (const auto& [title, ys] : heights) EXPECT_EQ(ys.size(), 1u) << title.toStdString();
+  }
+
+  // The printed report read back from the "PDF" printer's file
+  // (TAXCOLL_LFC_PDF_DIR keeps it for a look).
+  QTemporaryDir temporary;
+  const QString dir = qEnvironmentVariableIsSet("TAXCOLL_LFC_PDF_DIR") ? qEnvironmentVariable("TAXCOLL_LFC_PDF_DIR")
+                                                                       : temporary.path();
+  qputenv("TAXCOLL_PRINT_DIR", dir.toUtf8());
+  {
+    auto job = OpenPrinterJob(QString::fromLatin1(kPdfPrinterName), QStringLiteral("Left for collection"));
+    DrawLeftForCollectionReport(db, *job, office, LfcLayout{false}, "04/15/2019");
+    job->endDoc();
+  }
+  qunsetenv("TAXCOLL_PRINT_DIR");
+  ExpectSoundPdfSheets(dir);
+}

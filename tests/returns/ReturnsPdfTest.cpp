@@ -11,6 +11,7 @@
 #include "shell/TaskWindows.h"
 #include "support/District.h"
 #include "support/Generator.h"
+#include "support/PdfFiles.h"
 #include "support/ScriptedPrompter.h"
 
 TEST(ReturnsPdf, PrintsTheReportsOnRequest) {
@@ -31,4 +32,5 @@ TEST(ReturnsPdf, PrintsTheReportsOnRequest) {
   }
   EXPECT_EQ(prompter.texts(), QStringList({"Printing Complete.", "Printing Complete."}));
   qputenv("TAXCOLL_PRINT_DIR", oldPrintDir);
+  ExpectSoundPdfSheets(QString::fromUtf8(dir));
 }

@@ -10,6 +10,7 @@
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "state_reports/frmAct169Report.h"
+#include "support/PdfFiles.h"
 #include "support/PrintedJobs.h"
 
 namespace {
@@ -198,6 +199,7 @@ TEST_F(Act169Window, PrintsEachBodyOnThePdfPrinter) {
   setPrintJobFactory({});
   qunsetenv("TAXCOLL_PRINT_DIR");
   EXPECT_EQ(QDir(dir).entryList({"Print Act 169 Report*.pdf"}).size(), 3);
+  ExpectSoundPdfSheets(dir);
 }
 
 }  // namespace

@@ -5,12 +5,21 @@
 #include <QTemporaryDir>
 #include <optional>
 
+// Fails the running test for every fault of every PDF file in `folder` as a
+// sheet of paper (PdfSheetFaults): a word past the printable area, words over
+// each other. Without pdftotext it checks nothing.
+void ExpectSoundPdfSheets(const QString& folder);
+
 // The built-in "PDF" printer's folder for one test: $TAXCOLL_PRINT_DIR points
-// at a temporary folder while it lives.
+// at a temporary folder while it lives. Every PDF written there is checked as
+// a sheet when it goes.
 struct PrintDir {
   QTemporaryDir dir;
   PrintDir() { qputenv("TAXCOLL_PRINT_DIR", dir.path().toUtf8()); }
-  ~PrintDir() { qunsetenv("TAXCOLL_PRINT_DIR"); }
+  ~PrintDir() {
+    qunsetenv("TAXCOLL_PRINT_DIR");
+    ExpectSoundPdfSheets(dir.path());
+  }
   QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
   QString path(const QString& file) const { return dir.filePath(file); }
 };

@@ -1,7 +1,11 @@
 #include "SheetCheck.h"
 
+#include "support/PdfFiles.h"
+
 #include <QFontMetricsF>
+#include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -43,32 +47,147 @@ QStringList TextsPastPrintableArea(const RecordingSurface& s) {
   return faults;
 }
 
-QStringList OverlappingTexts(const RecordingSurface& s, const OverlapAllowed& allowed, double tolerance) {
-  struct Placed {
-    const RecordingSurface::Text* text;
-    QRectF box;
-  };
-  std::map<int, std::vector<Placed>> pages;
-  for (const auto& t : s.texts)
-    if (!t.text.trimmed().isEmpty()) pages[t.page].push_back({&t, TextBox(t)});
+namespace {
 
-  QStringList faults;
+// Pairs of boxes of one page that cover each other by more than `tolerance`
+// across and more than a fifth of the lower one's height (or `tolerance`) down:
+// lines set slightly closer than their fonts' height do not meet.
+// `report(i, j)` hears each pair of indices into `boxes`.
+template <typename Report>
+void SweepOverlaps(const std::vector<std::pair<int, QRectF>>& boxes, double tolerance, Report report) {
+  std::map<int, std::vector<size_t>> pages;
+  for (size_t i = 0; i < boxes.size(); ++i) pages[boxes[i].first].push_back(i);
   for (auto& [page, placed] : pages) {
-    // Sweep down the page: only texts whose boxes share a band of height can meet.
-    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.box.top() < b.box.top(); });
+    // Sweep down the page: only boxes that share a band of height can meet.
+    std::sort(placed.begin(), placed.end(),
+              [&](size_t a, size_t b) { return boxes[a].second.top() < boxes[b].second.top(); });
     for (size_t i = 0; i < placed.size(); ++i) {
-      for (size_t j = i + 1; j < placed.size() && placed[j].box.top() < placed[i].box.bottom() - tolerance; ++j) {
-        const QRectF common = placed[i].box.intersected(placed[j].box);
-        // Lines set a little closer than their fonts' full height (descenders
-        // over the next line's accents) do not cover each other's ink.
-        const double shorter = std::min(placed[i].box.height(), placed[j].box.height());
+      const QRectF& upper = boxes[placed[i]].second;
+      for (size_t j = i + 1; j < placed.size() && boxes[placed[j]].second.top() < upper.bottom() - tolerance; ++j) {
+        const QRectF& lower = boxes[placed[j]].second;
+        const QRectF common = upper.intersected(lower);
+        const double shorter = std::min(upper.height(), lower.height());
         if (common.width() <= tolerance || common.height() <= std::max(tolerance, 0.2 * shorter)) continue;
-        if (allowed && (allowed(*placed[i].text, *placed[j].text) || allowed(*placed[j].text, *placed[i].text)))
-          continue;
-        faults << QStringLiteral("page %1: %2 and %3 overlap").arg(page).arg(Describe(*placed[i].text)).arg(Describe(*placed[j].text));
+        report(placed[i], placed[j]);
       }
     }
   }
+}
+
+}  // namespace
+
+QStringList OverlappingTexts(const RecordingSurface& s, const OverlapAllowed& allowed, double tolerance) {
+  std::vector<const RecordingSurface::Text*> texts;
+  std::vector<std::pair<int, QRectF>> boxes;
+  for (const auto& t : s.texts)
+    if (!t.text.trimmed().isEmpty()) {
+      texts.push_back(&t);
+      boxes.push_back({t.page, TextBox(t)});
+    }
+  QStringList faults;
+  SweepOverlaps(boxes, tolerance, [&](size_t i, size_t j) {
+    if (allowed && (allowed(*texts[i], *texts[j]) || allowed(*texts[j], *texts[i]))) return;
+    faults << QStringLiteral("page %1: %2 and %3 overlap").arg(texts[i]->page).arg(Describe(*texts[i])).arg(Describe(*texts[j]));
+  });
+  return faults;
+}
+
+std::vector<PlacedWord> WordBoxes(const RecordingSurface& s) {
+  std::vector<PlacedWord> words;
+  for (size_t n = 0; n < s.texts.size(); ++n) {
+    const auto& t = s.texts[n];
+    const QFontMetricsF metrics(Surface::qtFont(t.font));
+    const QString& text = t.text;
+    for (qsizetype at = 0; at < text.size();) {
+      if (text.at(at).isSpace()) {
+        ++at;
+        continue;
+      }
+      qsizetype end = at;
+      while (end < text.size() && !text.at(end).isSpace()) ++end;
+      const double left = t.x + metrics.horizontalAdvance(text.left(at));
+      const double width = metrics.horizontalAdvance(text.mid(at, end - at));
+      words.push_back({t.page, text.mid(at, end - at), QRectF(left, t.y, width, metrics.height()), int(n)});
+      at = end;
+    }
+  }
+  return words;
+}
+
+QStringList WordsCloserThanABlank(const RecordingSurface& s) {
+  std::vector<PlacedWord> words = WordBoxes(s);
+  // Each word's box widened on its right by a blank of its font: two words a
+  // blank apart then just touch.
+  std::vector<std::pair<int, QRectF>> boxes;
+  for (const PlacedWord& w : words) {
+    const double blank = QFontMetricsF(Surface::qtFont(s.texts[size_t(w.text)].font)).horizontalAdvance(QLatin1Char(' '));
+    boxes.push_back({w.page, w.box.adjusted(0, 0, blank - 0.5, 0)});
+  }
+  QStringList faults;
+  SweepOverlaps(boxes, 0.5, [&](size_t i, size_t j) {
+    if (words[i].text == words[j].text) return;
+    faults << QStringLiteral("page %1: \"%2\" at (%3, %4) and \"%5\" at (%6, %7) are less than a blank apart")
+                  .arg(words[i].page)
+                  .arg(words[i].word)
+                  .arg(words[i].box.left(), 0, 'f', 0)
+                  .arg(words[i].box.top(), 0, 'f', 0)
+                  .arg(words[j].word)
+                  .arg(words[j].box.left(), 0, 'f', 0)
+                  .arg(words[j].box.top(), 0, 'f', 0);
+  });
+  return faults;
+}
+
+std::optional<QStringList> PdfSheetFaults(const QString& file, double margin) {
+  const std::optional<QString> xhtml = PdfText(file, {QStringLiteral("-bbox")});
+  if (!xhtml) return std::nullopt;
+  // <page width="612.000000" height="792.000000"> and
+  // <word xMin="..." yMin="..." xMax="..." yMax="...">text</word>, in points.
+  static const QRegularExpression tag(QStringLiteral(
+      R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)</word>)re"));
+  std::vector<PlacedWord> words;
+  std::vector<std::pair<int, QRectF>> boxes;
+  QStringList faults;
+  int page = 0;
+  QRectF printable;
+  const double slack = 0.5;  // points
+  for (auto m = tag.globalMatch(*xhtml); m.hasNext();) {
+    const auto hit = m.next();
+    if (!hit.captured(1).isEmpty()) {
+      ++page;
+      printable = QRectF(margin, margin, hit.captured(1).toDouble() - 2 * margin, hit.captured(2).toDouble() - 2 * margin);
+      continue;
+    }
+    const QRectF box(QPointF(hit.captured(3).toDouble(), hit.captured(4).toDouble()),
+                     QPointF(hit.captured(5).toDouble(), hit.captured(6).toDouble()));
+    const PlacedWord w{page, hit.captured(7), box, -1};
+    if (box.left() < printable.left() - slack || box.top() < printable.top() - slack ||
+        box.right() > printable.right() + slack || box.bottom() > printable.bottom() + slack)
+      faults << QStringLiteral("%1 page %2: \"%3\" ends at (%4, %5), printable area ends at (%6, %7)")
+                    .arg(file)
+                    .arg(page)
+                    .arg(w.word)
+                    .arg(box.right(), 0, 'f', 1)
+                    .arg(box.bottom(), 0, 'f', 1)
+                    .arg(printable.right(), 0, 'f', 1)
+                    .arg(printable.bottom(), 0, 'f', 1);
+    words.push_back(w);
+    boxes.push_back({page, box});
+  }
+  // A run of underscores is a rule printed over the figure or date it underlines.
+  auto rule = [](const QString& word) { return word.count(QLatin1Char('_')) == word.size(); };
+  SweepOverlaps(boxes, slack, [&](size_t i, size_t j) {
+    if (rule(words[i].word) || rule(words[j].word)) return;
+    faults << QStringLiteral("%1 page %2: \"%3\" at (%4, %5) and \"%6\" at (%7, %8) overlap")
+                  .arg(file)
+                  .arg(words[i].page)
+                  .arg(words[i].word)
+                  .arg(words[i].box.left(), 0, 'f', 1)
+                  .arg(words[i].box.top(), 0, 'f', 1)
+                  .arg(words[j].word)
+                  .arg(words[j].box.left(), 0, 'f', 1)
+                  .arg(words[j].box.top(), 0, 'f', 1);
+  });
   return faults;
 }
 

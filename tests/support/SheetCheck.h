@@ -3,11 +3,15 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "platform/Surface.h"
 
-// Checks of a recorded printout as a sheet of paper: every text lies inside
-// the printable area, and no two texts on a page cover each other.
+// Checks of a printout as a sheet of paper: every text lies inside the
+// printable area, no two texts on a page cover each other, and figures of
+// neighbouring columns stand apart. They read a recorded printout, or a PDF
+// file the built-in "PDF" printer wrote, word by word.
 //
 //   RecordingSurface s;
 //   DrawSomething(s);
@@ -36,3 +40,26 @@ QStringList OverlappingTexts(const RecordingSurface& s, const OverlapAllowed& al
 // Lets pass a rule printed as a run of underscores ("________") over the figure
 // or the date it underlines.
 bool UnderscoreRule(const RecordingSurface::Text& a, const RecordingSurface::Text& b);
+
+// One word of a printout (a run of characters without blanks) and the box its
+// ink takes on its page.
+struct PlacedWord {
+  int page = 0;
+  QString word;
+  QRectF box;
+  int text = -1;  // the recorded text it belongs to (RecordingSurface::texts); -1 in a PDF
+};
+// The words of every recorded text, measured in the text's font.
+std::vector<PlacedWord> WordBoxes(const RecordingSurface& s);
+
+// Pairs of words of different texts on one line (their boxes share more than
+// a fifth of the lower one's height) that stand less than a blank of the
+// report font apart, or over each other: "229,191.892,521,055.50" reads as
+// one figure. The blank is measured in the font of the left word's text.
+QStringList WordsCloserThanABlank(const RecordingSurface& s);
+
+// The faults of a PDF file as a sheet: words that end past the printable area
+// (the page less the printer's margin of `margin` points on every side), and
+// pairs of words of one page that cover each other. One line per fault, empty
+// when the file is sound; nullopt when pdftotext is not installed.
+std::optional<QStringList> PdfSheetFaults(const QString& file, double margin = 18);

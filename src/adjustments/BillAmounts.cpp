@@ -126,8 +126,14 @@ void ComputeAmountsFromAssessment(const BillRates& r, AssessmentInput& in, const
     if (!r.twpMills.isZero()) face(kTwp, r.twpMills, r.twpDiscount, r.twpPenalty);
     else ClearDiscountPenalty(held, kTwp);
     for (int i = 0; i < 3; ++i) {
-      if (r.specialNamed(i)) face(kSpecial1 + i, r.specialMills[size_t(i)], r.twpDiscount, r.twpPenalty);
-      else ClearDiscountPenalty(held, kSpecial1 + i);
+      if (in.specialHeldAtZero[size_t(i)]) {
+        screen.face[size_t(kSpecial1 + i)] = Money();
+        ClearDiscountPenalty(held, kSpecial1 + i);
+      } else if (r.specialNamed(i)) {
+        face(kSpecial1 + i, r.specialMills[size_t(i)], r.twpDiscount, r.twpPenalty);
+      } else {
+        ClearDiscountPenalty(held, kSpecial1 + i);
+      }
     }
   }
   if (in.school) {
@@ -189,6 +195,17 @@ void ComputeAmountsFromAssessment(const BillRates& r, AssessmentInput& in, const
   }
   ComputeTotals(screen);
   MoveSpecialsOntoTownship(r, screen, held);
+}
+
+std::array<bool, 3> SpecialsHeldAtZero(const std::optional<std::array<Money, kItemCount>>& currentFaces,
+                                       const ScreenAmounts& screen) {
+  std::array<bool, 3> held{};
+  if (!currentFaces) return held;
+  for (int i = 0; i < 3; ++i) {
+    const size_t item = size_t(kSpecial1 + i);
+    held[size_t(i)] = (*currentFaces)[item].isZero() && screen.face[item].isZero();
+  }
+  return held;
 }
 
 void ComputeAmountsFromFace(const BillRates& r, const InstallmentBasis& basis, ScreenAmounts& screen,

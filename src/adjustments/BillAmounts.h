@@ -98,8 +98,17 @@ struct AssessmentInput {
   qint64 fsExclusion = 0;
   bool county = true, twp = true, school = true;
   bool homestead = false;  // chkHFFlag
+  // Special taxes 1-3 that stay at 0 whatever the assessment: a special tax
+  // belongs to the parcels of its own district, not to every bill.
+  std::array<bool, 3> specialHeldAtZero{};
   qint64 total() const { return land + improvements; }
 };
+
+// The special taxes a recomputation keeps at 0: those the bill's current
+// amounts hold at 0 while their boxes still show 0 (the collector has typed no
+// face of their own). An added bill has no current amounts and holds none.
+std::array<bool, 3> SpecialsHeldAtZero(const std::optional<std::array<Money, kItemCount>>& currentFaces,
+                                       const ScreenAmounts& screen);
 
 // face = mills / 1000 x base, half up to the cent.
 Money FaceFromMills(const Decimal& mills, qint64 base);
@@ -125,7 +134,8 @@ std::array<Money, 3> SplitInstallments(Money schoolTotal, const InstallmentBasis
 std::array<Money, 3> InstallmentPenalties(const std::array<Money, 3>& payment, int schoolPenalty);
 
 // Every amount of the bill from the assessment. The boxes and held amounts of a
-// body that is not ticked, and a face whose millage is 0, keep what they held.
+// body that is not ticked, and a face whose millage is 0, keep what they held;
+// a special tax held at 0 is 0 with neither discount nor penalty.
 void ComputeAmountsFromAssessment(const BillRates& rates, AssessmentInput& input, const InstallmentBasis& basis,
                                   ScreenAmounts& screen, HeldAmounts& held);
 // The discount, penalty, installment and total amounts from the face amounts on

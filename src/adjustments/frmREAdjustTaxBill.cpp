@@ -299,6 +299,7 @@ void frmREAdjustTaxBill::Form_Load() {
 
 void frmREAdjustTaxBill::ShowBillRow(const Row& row, bool adjustmentRow) {
   SuppressLookUp = true;
+  ShowingRow = true;
   rsCurrent = row;
   auto t = [&](const char* column) { return row.text(QString::fromLatin1(column)).trimmed(); };
   txtControl->setText(row.text(QStringLiteral("Control")));
@@ -315,8 +316,14 @@ void frmREAdjustTaxBill::ShowBillRow(const Row& row, bool adjustmentRow) {
   txtFSExclusion->setText(QString::number(row.integer(QStringLiteral("FSExclusion"))));
   txtExcFace->setText(Plain(row.money(QStringLiteral("ExcFace"))));
   if (adjustmentRow) txtAdjNo->setText(QString::number(row.integer(QStringLiteral("AdjNo"))));
+  // The exclusion's amounts due are posted as held: a bill passed through
+  // unchanged keeps its own.
+  Held.excDiscount = row.money(QStringLiteral("DExcFace"));
+  Held.excPenalty = row.money(QStringLiteral("PExcFace"));
   ShowBillAmounts(row);
   chkHFFlag->setChecked(row.text(QStringLiteral("HFFlag")) == QLatin1String("A"));
+  ShowingRow = false;
+  AmountsAssessment = ScreenAssessment();
   SuppressLookUp = false;
 }
 
@@ -385,6 +392,13 @@ InstallmentBasis frmREAdjustTaxBill::Basis() const {
   return b;
 }
 
+std::optional<std::array<qint64, 4>> frmREAdjustTaxBill::ScreenAssessment() const {
+  auto land = ParseWholeNumber(txtAssLand->text()), impr = ParseWholeNumber(txtAssImpr->text()),
+       hs = ParseWholeNumber(txtHSExclusion->text()), fs = ParseWholeNumber(txtFSExclusion->text());
+  if (!land || !impr || !hs || !fs) return std::nullopt;
+  return std::array<qint64, 4>{*land, *impr, *hs, *fs};
+}
+
 void frmREAdjustTaxBill::ComputeAmountsFromAssessment() {
   if (!loaded) return;
   SuppressLookUp = true;
@@ -403,11 +417,20 @@ void frmREAdjustTaxBill::ComputeAmountsFromAssessment() {
     in.school = Ticked(chkSchool);
     in.homestead = Ticked(chkHFFlag);
     ScreenAmounts s = ReadScreenAmounts();
+    // An existing bill keeps at 0 the special taxes its parcel does not carry.
+    std::optional<std::array<Money, kItemCount>> current;
+    if (rsMaster && !AddingBill()) {
+      const ItemAmounts amounts = ItemAmounts::fromRow(rsCurrent);
+      current.emplace();
+      for (const auto& t : kTaxItems) (*current)[size_t(t.item)] = amounts[t.item].face;
+    }
+    in.specialHeldAtZero = SpecialsHeldAtZero(current, s);
     ::ComputeAmountsFromAssessment(Rates, in, Basis(), s, Held);
     txtAssTotal->setText(QString::number(in.total()));
     txtHSExclusion->setText(QString::number(in.hsExclusion));
     txtFSExclusion->setText(QString::number(in.fsExclusion));
     WriteScreenAmounts(s);
+    AmountsAssessment = std::array<qint64, 4>{in.land, in.improvements, in.hsExclusion, in.fsExclusion};
   }
   SuppressLookUp = false;
 }
@@ -448,6 +471,8 @@ bool frmREAdjustTaxBill::AssessmentBox_LostFocus(QLineEdit* box, const char* mes
     FocusBack(box);
     return false;
   }
+  // Passing through a box changes nothing: only a changed value recomputes.
+  if (ScreenAssessment() == AmountsAssessment) return true;
   ComputeAmountsFromAssessment();
   return true;
 }
@@ -528,6 +553,7 @@ void frmREAdjustTaxBill::cboAction_Click() {
     box->setText(QStringLiteral("0"));
   for (QLineEdit* box : faceBox) box->setText(QStringLiteral("0"));
   for (QLineEdit* box : txtPayment) box->setText(QStringLiteral("0"));
+  AmountsAssessment = ScreenAssessment();
   SuppressLookUp = false;
   cboAction->setEnabled(false);
   txtBillNo->setEnabled(false);
@@ -571,6 +597,7 @@ void frmREAdjustTaxBill::cmdClearScreen_Click() {
   for (QLineEdit* box : faceBox) box->clear();
   for (QLineEdit* box : {txtSTotal, txtCTotal, txtTTotal, txtTotal}) box->clear();
   for (QLineEdit* box : txtPayment) box->clear();
+  AmountsAssessment.reset();
 
   cboAction->setEnabled(true);
   for (QWidget* w : std::initializer_list<QWidget*>{
@@ -750,7 +777,7 @@ void frmREAdjustTaxBill::chkSchool_Click() { BodyBox_Click(2); }
 
 void frmREAdjustTaxBill::chkHFFlag_Click() {
   fraExclusion->setVisible(Ticked(chkHFFlag));
-  ComputeAmountsFromAssessment();
+  if (!ShowingRow) ComputeAmountsFromAssessment();
 }
 
 void frmREAdjustTaxBill::cmdCalculate_Click() {

@@ -76,6 +76,9 @@ class frmREAdjustTaxBill : public QWidget {
   void Refuse(const QString& text, const QString& title, MsgIcon icon, QWidget* focus);
 
   InstallmentBasis Basis() const;
+  // The land, improvements, homestead and farmstead values of the boxes;
+  // nullopt while one of them is no number.
+  std::optional<std::array<qint64, 4>> ScreenAssessment() const;
   ScreenAmounts ReadScreenAmounts() const;
   void WriteScreenAmounts(const ScreenAmounts& s);
   bool AddingBill() const;
@@ -119,6 +122,10 @@ class frmREAdjustTaxBill : public QWidget {
   int NextAdjNo = 1;
   bool RefundMode = false, RefundCounty = false, RefundTwp = false, RefundSchool = false;
   HeldAmounts Held;  // DCounty ... PSch1Face, DExcFace, PExcFace, PenPayment1-3, SchoolTotal
+  // The assessment values the amounts on screen belong to (as shown from the
+  // bill or last computed): leaving a box without changing them recomputes nothing.
+  std::optional<std::array<qint64, 4>> AmountsAssessment;
+  bool ShowingRow = false;  // a bill row is being put on screen: its ticks recompute nothing
   // State of the action list and the posting.
   QString LandUseDescription = QString(50, ' ');
   std::optional<qint64> BillNum;  // the added-bill counter read when the add action was chosen

@@ -28,14 +28,34 @@ void BookBodyAdjustment(Act169Figures& f, Body body, const Act169Stage& p, const
     if (t.body == body) (*stage)[t.item] += l[t.item] - p[t.item];
 }
 
+Act169Stage LevyAtMonthStart(const Act169Figures& f) {
+  Act169Stage s;
+  for (const auto& t : kTaxItems)
+    s[t.item] = f.DuplicateAsBilled[t.item] + f.AdditionsBeforeMonth[t.item] + f.AdjustmentsBeforeMonth[t.item] -
+                f.ExonerationsBeforeMonth[t.item] - f.DistributedBeforeMonth[t.item];
+  return s;
+}
+
+Act169Stage LevyAtMonthEnd(const Act169Figures& f) {
+  Act169Stage s = LevyAtMonthStart(f);
+  for (const auto& t : kTaxItems)
+    s[t.item] += f.AdditionsInMonth[t.item] + f.IncreasesInMonth[t.item] + f.ReductionsInMonth[t.item] +
+                 f.DeletionsInMonth[t.item] - f.FaceCollectedInMonth[t.item] - f.ExonerationsInMonth[t.item];
+  return s;
+}
+
 namespace {
 
-// "sum(County), sum(Library), ..." with a table prefix.
-QString ItemSums(const QString& prefix) {
+// "sum(<expression>)" for each of the nine items in order, the item's column
+// standing for every %1 of the expression.
+QString ItemSumsOf(const QString& expression) {
   QStringList s;
-  for (const auto& t : kTaxItems) s << QStringLiteral("sum(%1%2)").arg(prefix, QLatin1String(t.face));
+  for (const auto& t : kTaxItems) s << QStringLiteral("sum(%1)").arg(QString(expression).arg(QLatin1String(t.face)));
   return s.join(QStringLiteral(", "));
 }
+
+// "sum(County), sum(Library), ..." with a table prefix.
+QString ItemSums(const QString& prefix) { return ItemSumsOf(prefix + QStringLiteral("%1")); }
 
 // The nine sums read from `first` on (a null sum of no rows is 0).
 Act169Stage StageAt(const Row& row, int first) {
@@ -152,17 +172,43 @@ Act169Figures ComputeAct169Figures(Db& db, const QDate& first, const QDate& last
 
   // Adjustments before the month: per bill, its last adjustment before the
   // month (exonerations aside) less the bill as billed.
+  f.AdjustmentsBeforeMonth = StageAt(
+      *db.queryOne(QStringLiteral("SELECT %1 FROM TCAdjust a JOIN TCMaster m ON m.BillNo = a.BillNo"
+                                  " WHERE a.AdjNo = (SELECT max(b.AdjNo) FROM TCAdjust b WHERE b.BillNo = a.BillNo"
+                                  " AND b.AdjFlag <> 'X' AND b.AdjDate < ?)")
+                       .arg(ItemSumsOf(QStringLiteral("a.%1 - m.%1"))),
+                   {start}),
+      0);
+
+  // Exonerations before the month: per bill with a row before it, its last
+  // adjustment before the month (else the bill as billed) less its last row of
+  // any kind before the month. It is zero unless an exoneration came last.
+  f.ExonerationsBeforeMonth = StageAt(
+      *db.queryOne(
+          QStringLiteral("SELECT %1 FROM TCAdjust s JOIN TCMaster m ON m.BillNo = s.BillNo"
+                         " LEFT JOIN TCAdjust n ON n.BillNo = s.BillNo AND n.AdjNo = (SELECT max(AdjNo) FROM TCAdjust"
+                         " WHERE BillNo = s.BillNo AND AdjFlag <> 'X' AND AdjDate < ?)"
+                         " WHERE s.AdjNo = (SELECT max(AdjNo) FROM TCAdjust WHERE BillNo = s.BillNo AND AdjDate < ?)")
+              .arg(ItemSumsOf(QStringLiteral("ifnull(n.%1, m.%1) - s.%1"))),
+          {start, start}),
+      0);
+
+  // Exonerations in the month: each one's bill just before it (its previous
+  // row of any kind, else the bill as billed) less the bill after it, unless
+  // adjustments of the month stand on both sides of it: the month's walk below
+  // then spans it already.
   {
-    QStringList diffs;
-    for (const auto& t : kTaxItems)
-      diffs << QStringLiteral("sum(a.%1 - m.%1)").arg(QLatin1String(t.face));
+    const QString adjustmentOfTheMonth = QStringLiteral(
+        "SELECT 1 FROM TCAdjust a WHERE a.BillNo = x.BillNo AND a.AdjFlag <> 'X' AND a.AdjDate >= ? AND a.AdjDate < ?");
     const Row r = *db.queryOne(
-        QStringLiteral("SELECT %1 FROM TCAdjust a JOIN TCMaster m ON m.BillNo = a.BillNo"
-                       " WHERE a.AdjNo = (SELECT max(b.AdjNo) FROM TCAdjust b WHERE b.BillNo = a.BillNo"
-                       " AND b.AdjFlag <> 'X' AND b.AdjDate < ?)")
-            .arg(diffs.join(QStringLiteral(", "))),
-        {start});
-    f.AdjustmentsBeforeMonth = StageAt(r, 0);
+        QStringLiteral("SELECT %1 FROM TCAdjust x JOIN TCMaster m ON m.BillNo = x.BillNo"
+                       " LEFT JOIN TCAdjust p ON p.BillNo = x.BillNo"
+                       " AND p.AdjNo = (SELECT max(AdjNo) FROM TCAdjust WHERE BillNo = x.BillNo AND AdjNo < x.AdjNo)"
+                       " WHERE x.AdjFlag = 'X' AND x.AdjDate >= ? AND x.AdjDate < ?"
+                       " AND NOT (EXISTS (%2 AND a.AdjNo < x.AdjNo) AND EXISTS (%2 AND a.AdjNo > x.AdjNo))")
+            .arg(ItemSumsOf(QStringLiteral("ifnull(p.%1, m.%1) - x.%1")), adjustmentOfTheMonth),
+        {start, next, start, next, start, next});
+    f.ExonerationsInMonth = StageAt(r, 0);
   }
 
   // Adjustments in the month: per bill, P (its row just below its first

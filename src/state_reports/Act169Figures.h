@@ -50,10 +50,19 @@ struct Act169Figures {
   Act169Stage AdditionsBeforeMonth;
   Act169Stage AdjustmentsBeforeMonth;
   Act169Stage DistributedBeforeMonth;
+  // What the exonerations before the month took off the bills: each bill as it
+  // stood at the month's start against its last adjustment before it (the
+  // bill as billed when it has none). Line 1 carries the levy net of it.
+  Act169Stage ExonerationsBeforeMonth;
   Act169Stage AdditionsInMonth;
   Act169Stage IncreasesInMonth;
   Act169Stage ReductionsInMonth;
   Act169Stage DeletionsInMonth;
+  // What the exonerations (AdjFlag 'X') dated in the month took off their
+  // bills: the bill just before the exoneration less the bill after it. An
+  // exoneration between two adjustments of the same month is already inside
+  // their increase, reduction or deletion and is not counted again.
+  Act169Stage ExonerationsInMonth;
   Act169Stage FaceCollectedInMonth;
   Act169Stage PenaltiesInMonth;
   Act169Stage DiscountsInMonth;
@@ -82,6 +91,13 @@ inline const QString kRefundsNotOverpaidDistrict = QStringLiteral("16");
 // office's tbl_District row or the tax year of the distribution keys is
 // missing, and DbError when a query fails.
 Act169Figures ComputeAct169Figures(Db& db, const QDate& first, const QDate& last);
+
+// The levy collectable of each item at the month's start (line 1: billed,
+// added and adjusted before the month, less exonerated and distributed) and at
+// its end (line 7: plus the month's additions, increases, reductions and
+// deletions, less its face collections and exonerations).
+Act169Stage LevyAtMonthStart(const Act169Figures& figures);
+Act169Stage LevyAtMonthEnd(const Act169Figures& figures);
 
 // How the month's adjustments of one bill count for one body: P is the bill
 // before its first adjustment of the month, L after its last one. A body whose

@@ -67,26 +67,22 @@ std::vector<Act169LevyLine> Act169LevyLines(Body body, const Act169Figures& f, c
   const QString fromLine17 = cols.fromLine17 ? QStringLiteral("(from line 17)") : QString();
 
   // A. Levy collections.
-  {
-    Act169Stage start;
-    for (const auto& t : kTaxItems)
-      start[t.item] = f.DuplicateAsBilled[t.item] + f.AdditionsBeforeMonth[t.item] + f.AdjustmentsBeforeMonth[t.item] -
-                      f.DistributedBeforeMonth[t.item];
-    balance = {};
-    stageLine("1.", "Levy Balance Collectable - Beginning Of " + month, QString(), start, Qt::black);
-  }
+  balance = {};
+  stageLine("1.", "Levy Balance Collectable - Beginning Of " + month, QString(), LevyAtMonthStart(f), Qt::black);
   stageLine("2A.", month + " Additions To Tax Duplicate (*)", QString(), f.AdditionsInMonth, kAct169Green);
   stageLine("2B.", month + " Increases In Assessed Value", fromLine17, f.IncreasesInMonth, kAct169Green);
   stageLine("2C.", month + " Reductions In Assessed Value", fromLine17, f.ReductionsInMonth, kAct169Red);
   stageLine("2D.", month + " Deletions From Tax Duplicate", fromLine17, f.DeletionsInMonth, kAct169Red);
   add("3.", "Adjusted Amount Collectable", QString(), balance.A, balance.B);
-  {
-    const Money a = -Sum(f.FaceCollectedInMonth, cols.a), b = -Sum(f.FaceCollectedInMonth, cols.b);
+  // Lines 4 and 5 take the month's face collections and exonerations off.
+  auto lessLine = [&](const QString& label, const QString& caption, const Act169Stage& st) {
+    const Money a = -Sum(st, cols.a), b = -Sum(st, cols.b);
     balance.A += a;
     balance.B += b;
-    add("4.", "Less " + month + " Face Collections for the Month", QString(), a, b, kAct169Red);
-  }
-  add("5.", "Less " + month + " Exonerations (*)", QString(), Money(), Money(), kAct169Red);
+    add(label, caption, QString(), a, b, kAct169Red);
+  };
+  lessLine("4.", "Less " + month + " Face Collections for the Month", f.FaceCollectedInMonth);
+  lessLine("5.", "Less " + month + " Exonerations (*)", f.ExonerationsInMonth);
   add("6.", "Less " + month + " Liens/Non-Lienable Installments (*)", QString(), Money(), Money(), kAct169Red);
   add("7.", "Balance Levy Collectable - End Of " + month, QString(), balance.A, balance.B);
 

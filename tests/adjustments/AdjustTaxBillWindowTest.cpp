@@ -14,6 +14,7 @@
 #include "adjustments/PaidBillRefund.h"
 #include "adjustments/WindowHandOffs.h"
 #include "adjustments/frmREAdjustTaxBill.h"
+#include "db/Items.h"
 #include "platform/PrintJobs.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
@@ -58,6 +59,8 @@ class AdjustWindow : public ::testing::Test {
     gFromQuery = false;
   }
   void Press(const char* name) { C<QPushButton>(name)->click(); }
+  // Looks a bill up, tabs once round the window from the land box and accepts.
+  void PassThroughAndAccept(const char* billNo);
   int Count(const char* sql) { return district.db().scalar(QString::fromLatin1(sql)).toInt(); }
 
   TestDistrict district;
@@ -136,6 +139,103 @@ TEST_F(AdjustWindow, AdjustedAndMovedBillEndsOnBothLastRows) {
   EXPECT_EQ(Text("txtName"), "HOFFMAN ESTATE");
   EXPECT_EQ(Text("txtAdjNo"), "2");
   EXPECT_EQ(Text("txtCounty"), "$176.80");
+}
+
+namespace {
+
+// The columns an adjustment row shares with the bill: assessment, exclusion,
+// the 27 item amounts and the installments.
+QStringList AmountColumns() {
+  QStringList columns = {"AssLand", "AssImpr", "AssTotal", "HSExclusion", "FSExclusion", "ExcFace", "DExcFace",
+                         "PExcFace", "Payment1", "Payment2", "Payment3", "PenPayment1", "PenPayment2", "PenPayment3"};
+  return columns + ItemColumns();
+}
+
+}  // namespace
+
+TEST_F(AdjustWindow, PassingThroughEveryBoxChangesNothing) {
+  // Bill 1 lies outside the hydrant and street-light districts; bill 3 has a
+  // homestead exclusion.
+  for (const char* billNo : {"    1", "    3"}) {
+    SCOPED_TRACE(billNo);
+    PassThroughAndAccept(billNo);
+  }
+}
+
+void AdjustWindow::PassThroughAndAccept(const char* billNo) {
+  prompts.clear();
+  HandOver(billNo);
+  const QString shown = Text("txtTotal"), special1 = Text("txtSpecFace1"), twp = Text("txtTTotal");
+  QStringList visited;
+  C("txtAssLand")->setFocus();
+  for (int i = 0; i < 80; ++i) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    visited << focused->objectName();
+    QTest::keyClick(focused, Qt::Key_Tab);
+    if (QApplication::focusWidget() == C("txtAssLand")) break;
+  }
+  for (const char* box : {"txtAssImpr", "txtCounty", "txtTwp", "txtSpecFace1", "txtSpecFace2", "txtSchool"})
+    EXPECT_TRUE(visited.contains(box)) << box;
+  if (C("txtHSExclusion")->isVisible()) {
+    EXPECT_TRUE(visited.contains("txtHSExclusion"));
+  }
+  EXPECT_TRUE(prompts.log.empty());
+  EXPECT_EQ(Text("txtSpecFace1"), special1);
+  EXPECT_EQ(Text("txtTTotal"), twp);
+  EXPECT_EQ(Text("txtTotal"), shown);
+
+  C("txtReason")->setText("REVIEWED");
+  Press("cmdAccept");
+  EXPECT_EQ(prompts.texts(), QStringList({"Adjustment Recorded"}));
+  const Row bill = *district.db().queryOne("SELECT * FROM TCMaster WHERE BillNo = ?", {billNo});
+  const Row row = *district.db().queryOne("SELECT * FROM TCAdjust WHERE BillNo = ?", {billNo});
+  EXPECT_EQ(row.text("AdjFlag"), "A");
+  for (const QString& column : AmountColumns())
+    EXPECT_EQ(row.money(column), bill.money(column)) << column.toStdString();
+}
+
+TEST_F(AdjustWindow, AChangedAssessmentRecomputesOnlyTheTaxesTheBillCarries) {
+  // Bill 1 carries no special tax, bill 12 both; each goes from its assessment to 52,000.
+  struct Case {
+    const char* billNo;
+    const char* improvements;
+    const char *special1, *special2, *twpTotal;
+  } cases[] = {
+      {"    1", "40000", "$.00", "$.00", "$91.00"},
+      {"   12", "42500", "$13.00", "$26.00", "$130.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.billNo);
+    HandOver(c.billNo);
+    Type("txtAssImpr", c.improvements);
+    EXPECT_EQ(Text("txtAssTotal"), "52000");
+    EXPECT_EQ(Text("txtCounty"), "$270.40");
+    EXPECT_EQ(Text("txtTwp"), "$91.00");
+    EXPECT_EQ(Text("txtSchool"), "$858.00");
+    EXPECT_EQ(Text("txtSch1Face"), "$49.40");
+    EXPECT_EQ(Text("txtSpecFace1"), c.special1);
+    EXPECT_EQ(Text("txtSpecFace2"), c.special2);
+    EXPECT_EQ(Text("txtTTotal"), c.twpTotal);
+    C("txtReason")->setText("APPEAL");
+    prompts.clear();
+    Press("cmdAccept");
+    EXPECT_EQ(prompts.texts(), QStringList({"Adjustment Recorded"}));
+    const Row row = *district.db().queryOne("SELECT * FROM TCAdjust WHERE BillNo = ?", {c.billNo});
+    EXPECT_EQ(row.money("County"), Money::fromCents(27040));
+    EXPECT_EQ(row.money("S1Face"), *ParseAmount(QString::fromLatin1(c.special1)));
+    EXPECT_EQ(row.money("DS2Face").isZero(), QString::fromLatin1(c.special2) == "$.00");
+  }
+
+  // The collector may still put a special tax on a bill: a typed face stands.
+  HandOver("    2");
+  Type("txtAssImpr", "35000");
+  Type("txtSpecFace1", "4.25");
+  EXPECT_EQ(Text("txtSpecFace1"), "$4.25");
+  C("txtReason")->setText("HYDRANT ADDED");
+  Press("cmdAccept");
+  EXPECT_EQ(district.db().queryOne("SELECT S1Face FROM TCAdjust WHERE BillNo = '    2'")->money("S1Face"),
+            Money::fromCents(425));
 }
 
 TEST_F(AdjustWindow, FlaggedBillWithoutItsRowsStopsTheWindow) {

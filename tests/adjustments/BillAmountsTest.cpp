@@ -227,6 +227,46 @@ TEST(BillAmounts, SchoolFormulasAndZeroMillages) {
   EXPECT_EQ(held.discount[size_t(Item::School)], M("99.00"));
 }
 
+TEST(BillAmounts, ASpecialTaxFollowsItsParcelNotTheAssessment) {
+  BillRates r = DistinctRates();
+  r.specialName = {"HYDRANT   ", "ST LIGHT  ", "          "};
+  r.specialMills = {D("0.25"), D("0.5"), D("0")};
+  std::array<Money, kItemCount> withoutSpecials{}, withHydrant{};
+  withoutSpecials[size_t(Item::County)] = withHydrant[size_t(Item::County)] = M("150.00");
+  withHydrant[size_t(Item::Special1)] = M("7.50");
+  ScreenAmounts zeroBoxes, typedLight;
+  typedLight[Item::Special2] = M("3.00");
+  struct Case {
+    const char* what;
+    std::optional<std::array<Money, kItemCount>> current;
+    ScreenAmounts screen;
+    std::array<bool, 3> held;
+  } cases[] = {
+      {"a bill outside both districts", withoutSpecials, zeroBoxes, {true, true, true}},
+      {"a bill carrying the hydrant tax", withHydrant, zeroBoxes, {false, true, true}},
+      {"a street-light face typed by the collector", withoutSpecials, typedLight, {true, false, true}},
+      {"an added bill", std::nullopt, zeroBoxes, {false, false, false}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SpecialsHeldAtZero(c.current, c.screen), c.held) << c.what;
+
+  // Held specials are 0 with neither discount nor penalty; the others follow
+  // the assessment, and so do the bodies' other items.
+  AssessmentInput in;
+  in.land = 40000;
+  in.specialHeldAtZero = {false, true, true};
+  ScreenAmounts screen;
+  screen[Item::Special2] = M("9.99");  // whatever the box held
+  HeldAmounts held;
+  held.discount[size_t(Item::Special2)] = M("9.59");
+  ComputeAmountsFromAssessment(r, in, InstallmentBasis{}, screen, held);
+  EXPECT_EQ(screen[Item::Special1], M("10.00"));
+  EXPECT_EQ(screen[Item::Special2], Money());
+  EXPECT_EQ(held.discount[size_t(Item::Special2)], Money());
+  EXPECT_EQ(held.penalty[size_t(Item::Special2)], Money());
+  EXPECT_EQ(screen[Item::Twp], M("80.00"));
+  EXPECT_EQ(screen.twpTotal, M("90.00"));
+}
+
 TEST(BillAmounts, Office350MovesSpecialTaxPercentsOntoTownship) {
   BillRates r = DistinctRates();
   r.twpDiscount = 2;

@@ -4,6 +4,9 @@
 #include "distribution/Distribution.h"
 #include "state_reports/Act169Figures.h"
 #include "support/BillChanges.h"
+#include "reports/BalanceFigures.h"
+#include "reports/BalancePage.h"
+#include "state_reports/Act169LevyPage.h"
 #include "support/District.h"
 
 namespace {
@@ -98,23 +101,6 @@ void Void(Db& db, const QString& recnum, const QDate& day) {
 
 void Distribute(Db& db, Body body, int number, const QDate& day, const QDate& deposit) {
   DistributeBody(db, {body, number, day, deposit});
-}
-
-// What the levy page sums for line 1 (before the month), item by item.
-Act169Stage LevyAtStart(const Act169Figures& f) {
-  Act169Stage s;
-  for (const auto& t : kTaxItems)
-    s[t.item] = f.DuplicateAsBilled[t.item] + f.AdditionsBeforeMonth[t.item] + f.AdjustmentsBeforeMonth[t.item] -
-                f.DistributedBeforeMonth[t.item];
-  return s;
-}
-
-Act169Stage LevyAtEnd(const Act169Figures& f) {
-  Act169Stage s = LevyAtStart(f);
-  for (const auto& t : kTaxItems)
-    s[t.item] += f.AdditionsInMonth[t.item] + f.IncreasesInMonth[t.item] + f.ReductionsInMonth[t.item] +
-                 f.DeletionsInMonth[t.item] - f.FaceCollectedInMonth[t.item];
-  return s;
 }
 
 // Each body's remittances add up to what its figures say it was paid.
@@ -251,10 +237,81 @@ TEST_F(Act169FiguresTest, TheOfficeOfDistrict16LeavesMunicipalRefundsOut) {
   EXPECT_THROW(Month(db, 5), Act169FiguresError);
 }
 
+// The nine faces of a bill as billed; `only` keeps the items of one body.
+Act169Stage BillAsBilled(Db& db, const QString& billNo, std::optional<Body> only = std::nullopt) {
+  const Row bill = *db.queryOne("SELECT * FROM TCMaster WHERE BillNo = ?", {billNo});
+  Act169Stage s;
+  for (const auto& t : kTaxItems)
+    if (!only || t.body == *only) s[t.item] = bill.money(t.face);
+  return s;
+}
+
+Act169Stage Plus(Act169Stage a, const Act169Stage& b) {
+  for (const auto& t : kTaxItems) a[t.item] += b[t.item];
+  return a;
+}
+
+// "Current Duplicate Balance Yet To Be Collected" of an item's balance
+// summary page, the School page with its installments as the report prints it.
+Money BalanceYetToBeCollected(const BalanceFigures& figures, Item item) {
+  const QStringList lines =
+      BalancePageLines(figures, item, "PAGE", D(12, 31), 1,
+                       item == Item::School ? InstallmentLines::Folded : InstallmentLines::Apart);
+  const QString line = lines.value(BalanceLine::Balance - 1);
+  EXPECT_TRUE(line.startsWith("Current Duplicate Balance Yet To Be Collected")) << line.toStdString();
+  const std::optional<Money> amount = Money::parse(line.split(' ', Qt::SkipEmptyParts).last());
+  EXPECT_TRUE(amount) << line.toStdString();
+  return amount.value_or(Money());
+}
+
+TEST_F(Act169FiguresTest, ExonerationsComeOffInTheirMonthAndDecemberEndsOnTheBalanceSummary) {
+  RecordChange(db, "    3", 1, D(7, 12), "X", "EXEMPT", NoTax());
+  RecordChange(db, "  200", 1, D(10, 3), "X", "DEMOLISHED", NoTax());
+  RecordChange(db, "  146", 1, D(10, 28), "X", "CHURCH", {{"School", 0}, {"Sch1Face", 0}});
+  // Bill 2 in November: an exoneration between two adjustments lies inside
+  // the month's change of the bill and is not taken off a second time.
+  RecordChange(db, "    2", 1, D(11, 5), "A", "APPEAL", {{"County", 20000}});
+  RecordChange(db, "    2", 2, D(11, 10), "X", "EXEMPT", NoTax());
+  RecordChange(db, "    2", 3, D(11, 20), "A", "REINSTATED", {{"County", 15000}});
+  // Bill 123's installment of 8/20 is paid over in September: by December
+  // every receipt and void is distributed.
+  for (Body b : kBodies) Distribute(db, b, 4, D(9, 3), D(9, 4));
+
+  EXPECT_EQ(Month(db, 7).ExonerationsInMonth, BillAsBilled(db, "    3"));
+  EXPECT_EQ(Month(db, 10).ExonerationsInMonth,
+            Plus(BillAsBilled(db, "  200"), BillAsBilled(db, "  146", Body::School)));
+  for (int month : {6, 8, 9, 11, 12}) EXPECT_EQ(Month(db, month).ExonerationsInMonth, Act169Stage()) << month;
+  EXPECT_EQ(Month(db, 8).ExonerationsBeforeMonth, BillAsBilled(db, "    3"));
+  EXPECT_EQ(Month(db, 12).ExonerationsBeforeMonth,
+            Plus(Plus(BillAsBilled(db, "    3"), BillAsBilled(db, "  200")), BillAsBilled(db, "  146", Body::School)));
+
+  // Line 5 of each body's levy page takes the month's exonerations off.
+  const Act169Figures october = Month(db, 10);
+  for (Body body : kBodies) {
+    const auto lines = Act169LevyLines(body, october, "October");
+    const Money shown = *lines[7].cells[0] + lines[7].cells[1].value_or(Money());
+    EXPECT_EQ(shown, -october.ExonerationsInMonth.body(body)) << BodyLetter(body);
+    EXPECT_EQ(*lines[9].cells[0] + lines[9].cells[1].value_or(Money()), LevyAtMonthEnd(october).body(body));
+  }
+
+  for (int month = 4; month <= 11; ++month)
+    EXPECT_EQ(LevyAtMonthEnd(Month(db, month)), LevyAtMonthStart(Month(db, month + 1))) << month;
+
+  // December's closing balance is what the balance summary has yet to collect.
+  const BalanceFigures summary = ComputeBalanceFigures(db);
+  const Act169Stage december = LevyAtMonthEnd(Month(db, 12));
+  for (Body body : kBodies) {
+    Money yetToCollect;
+    for (const auto& t : kTaxItems)
+      if (t.body == body) yetToCollect += BalanceYetToBeCollected(summary, t.item);
+    EXPECT_EQ(december.body(body), yetToCollect) << BodyLetter(body);
+  }
+}
+
 TEST_F(Act169FiguresTest, EachMonthEndsWhereTheNextBegins) {
   for (int month = 3; month <= 11; ++month) {
     const Act169Figures f = Month(db, month);
-    EXPECT_EQ(LevyAtEnd(f), LevyAtStart(Month(db, month + 1))) << month;
+    EXPECT_EQ(LevyAtMonthEnd(f), LevyAtMonthStart(Month(db, month + 1))) << month;
     EXPECT_EQ(f, Month(db, month)) << "a second run gives the same figures";
   }
 }

@@ -56,7 +56,8 @@ Act169Figures SomeFigures() {
   int n = 1;
   for (Act169Stage* s : {&f.DuplicateAsBilled, &f.AdditionsBeforeMonth, &f.AdjustmentsBeforeMonth,
                          &f.DistributedBeforeMonth, &f.AdditionsInMonth, &f.IncreasesInMonth, &f.ReductionsInMonth,
-                         &f.DeletionsInMonth, &f.FaceCollectedInMonth, &f.PenaltiesInMonth, &f.DiscountsInMonth}) {
+                         &f.DeletionsInMonth, &f.FaceCollectedInMonth, &f.PenaltiesInMonth, &f.DiscountsInMonth,
+                         &f.ExonerationsBeforeMonth, &f.ExonerationsInMonth}) {
     for (const auto& t : kTaxItems) (*s)[t.item] = Cents(1000 * n + 7 * int(t.item));
     ++n;
   }
@@ -97,6 +98,9 @@ TEST(Act169LevyLines, EveryPageFootsLineByLine) {
       EXPECT_EQ(at(5), at(0) + at(1) + at(2) + at(3) + at(4)) << "line 3";
       EXPECT_EQ(at(9), at(5) + at(6) + at(7) + at(8)) << "line 7";
       EXPECT_EQ(at(6), -at(10)) << "line 4 = -line 8";
+      if (c < 2) {
+        EXPECT_LT(at(7), Money()) << "line 5 takes the exonerations off";
+      }
       EXPECT_EQ(at(14), at(10) + at(11) + at(12) + at(13)) << "line 12";
     }
     EXPECT_EQ(*lines[15].cells[3], totals.sum());
@@ -124,7 +128,9 @@ TEST(Act169LevyLines, EveryPageFootsLineByLine) {
   const auto school = Act169LevyLines(Body::School, f, "March");
   EXPECT_EQ(*school[0].cells[0], f.DuplicateAsBilled.body(Body::School) + f.AdditionsBeforeMonth.body(Body::School) +
                                      f.AdjustmentsBeforeMonth.body(Body::School) -
+                                     f.ExonerationsBeforeMonth.body(Body::School) -
                                      f.DistributedBeforeMonth.body(Body::School));
+  EXPECT_EQ(*school[7].cells[0], -f.ExonerationsInMonth.body(Body::School));
 }
 
 TEST(Act169LevyLines, CaptionsAndColours) {
@@ -159,7 +165,8 @@ TEST(Act169LevyLines, CaptionsAndColours) {
     EXPECT_EQ(l.boldPart, e.bold) << e.caption.toStdString();
     EXPECT_EQ(l.colour, e.colour) << e.caption.toStdString();
   }
-  EXPECT_EQ(*county[7].cells[0], Money());
+  EXPECT_EQ(*county[7].cells[0], -SomeFigures().ExonerationsInMonth.body(Body::County));
+  EXPECT_EQ(*county[8].cells[0], Money());  // liens: nothing
   const auto school = Act169LevyLines(Body::School, SomeFigures(), "March");
   EXPECT_EQ(school[2].boldPart, "");
 }

@@ -10,6 +10,7 @@
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "state_reports/frmAct169Report.h"
+#include "support/BillChanges.h"
 #include "support/PdfFiles.h"
 #include "support/PrintedJobs.h"
 
@@ -180,13 +181,27 @@ TEST_F(Act169Window, SupportDocumentsFollowAPrintedReport) {
     EXPECT_EQ(ExistingTaskWindow(name), nullptr) << name;
 }
 
+// Every print job goes to the PDF printer, into TAXCOLL_ACT169_PDF_DIR when it
+// is set (the files stay there to be looked at), else into a temporary folder.
+struct PdfPrinting {
+  QTemporaryDir folder;
+  QString dir;
+  PdfPrinting() {
+    const QString keep = qEnvironmentVariable("TAXCOLL_ACT169_PDF_DIR");
+    dir = keep.isEmpty() ? folder.path() : keep;
+    qputenv("TAXCOLL_PRINT_DIR", dir.toUtf8());
+    setPrintJobFactory([](PrinterRole, const QString& name) { return OpenPrinterJob(kPdfPrinterName, name); });
+  }
+  ~PdfPrinting() {
+    setPrintJobFactory({});
+    qunsetenv("TAXCOLL_PRINT_DIR");
+  }
+  QStringList reports() const { return QDir(dir).entryList({"Print Act 169 Report*.pdf"}, QDir::Files, QDir::Time); }
+};
+
 // Each body's page printed on the built-in "PDF" printer.
 TEST_F(Act169Window, PrintsEachBodyOnThePdfPrinter) {
-  QTemporaryDir folder;
-  const QString keep = qEnvironmentVariable("TAXCOLL_ACT169_PDF_DIR");
-  const QString dir = keep.isEmpty() ? folder.path() : keep;
-  qputenv("TAXCOLL_PRINT_DIR", dir.toUtf8());
-  setPrintJobFactory([](PrinterRole, const QString& name) { return OpenPrinterJob(kPdfPrinterName, name); });
+  PdfPrinting pdf;
   // April's collections: the district's receipt of bill 27, paid over on 4/16.
   for (Body b : kBodies) DistributeBody(db, {b, 1, QDate(2019, 4, 16), QDate(2019, 4, 16)});
   for (int body = 0; body < 3; ++body) {
@@ -196,10 +211,28 @@ TEST_F(Act169Window, PrintsEachBodyOnThePdfPrinter) {
     w->cmdPrint_Click();
     EXPECT_TRUE(Closed());
   }
-  setPrintJobFactory({});
-  qunsetenv("TAXCOLL_PRINT_DIR");
-  EXPECT_EQ(QDir(dir).entryList({"Print Act 169 Report*.pdf"}).size(), 3);
-  ExpectSoundPdfSheets(dir);
+  EXPECT_EQ(pdf.reports().size(), 3);
+  ExpectSoundPdfSheets(pdf.dir);
+}
+
+// A month's exonerations come off on line 5 of the printed levy page. With
+// TAXCOLL_ACT169_PDF_DIR set, the PDF stays in that folder to be looked at.
+TEST_F(Act169Window, AMonthsExonerationsPrintOnLine5) {
+  PdfPrinting pdf;
+  // Bill 3 (county 338.00, library 19.50, county debt 29.25) exonerated in April.
+  RecordChange(db, "    3", 1, QDate(2019, 4, 10), "X", "EXEMPT", NoTax());
+  for (Body b : kBodies) DistributeBody(db, {b, 1, QDate(2019, 4, 16), QDate(2019, 4, 16)});
+  auto* w = Open();
+  w->cboMonth->setCurrentIndex(3);
+  w->cboReportType->setCurrentIndex(0);
+  w->cmdPrint_Click();
+  const QStringList files = pdf.reports();
+  ASSERT_FALSE(files.isEmpty());
+  const auto text = PdfText(QDir(pdf.dir).filePath(files.first()), {"-layout"});
+  if (!text) GTEST_SKIP() << "pdftotext is not installed";
+  const QStringList lines = text->split('\n').filter("April Exonerations");
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_TRUE(lines[0].contains("-$386.75")) << lines[0].toStdString();
 }
 
 }  // namespace

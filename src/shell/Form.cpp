@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include "platform/Prompter.h"
 
@@ -41,7 +42,8 @@ void BackToRefusedBox(QWidget* box, QWidget* went) {
   }
   QLineEdit* text = qobject_cast<QLineEdit*>(now);
   if (auto* combo = qobject_cast<QComboBox*>(now)) text = combo->lineEdit();
-  if (text) text->selectAll();
+  // Once the box being left has finished leaving (which clears its selection).
+  if (text) QTimer::singleShot(0, text, [text] { text->selectAll(); });
 }
 
 class FocusFilter : public QObject {

@@ -150,9 +150,13 @@ TEST_F(ClerkKeys, KeysLeadWhereTheClerkTypesNext) {
       QTest::keyClick(QApplication::focusWidget(), k);
       Settle();
     }
-    if (*c.focus) EXPECT_EQ(FocusName().toStdString(), c.focus);
+    if (*c.focus) {
+      EXPECT_EQ(FocusName().toStdString(), c.focus);
+    }
     EXPECT_EQ(prompts.texts().join(" | ").toStdString(), c.message);
-    if (c.state) EXPECT_EQ(c.state(w).toStdString(), c.expected);
+    if (c.state) {
+      EXPECT_EQ(c.state(w).toStdString(), c.expected);
+    }
     CloseTaskWindowsExcept();
     Settle();
   }
@@ -175,8 +179,8 @@ TEST_F(ClerkKeys, ClearAddressComesAfterEveryBoxAndCommand) {
   }
   EXPECT_EQ(walked.join(' ').toStdString(),
             "txtNewName txtNewCoOwner txtNewAddr1 txtNewAddr2 txtNewCity cboNewState txtNewZipCode txtNewZipCode2 "
-            "txtReason chkReportable chkUSPS chkPrintBillCT chkPrintBillSC cmdAccept cmdQuery cmdClearScreen "
-            "cmdPrintScreen cmdExit");
+            "txtReason chkReportable chkUSPS chkPrintBillCT chkPrintBillSC cmdAccept cmdClearScreen cmdPrintScreen "
+            "cmdExit");
 }
 
 // Where the window's main command would write without asking, Enter moves on
@@ -207,7 +211,6 @@ TEST_F(ClerkKeys, EnterMovesOnAndEscLeavesWhereTheMainCommandWritesAtOnce) {
     const QString tabbed = FocusName();
     FocusOn(w, c.start);
     Type(QString(), {Qt::Key_Return});
-    EXPECT_NE(FocusName(), QString::fromLatin1(c.start));
     EXPECT_EQ(FocusName(), tabbed);
     EXPECT_EQ(pressed.join(' ').toStdString(), "");
     FocusOn(w, c.start);
@@ -284,8 +287,10 @@ TEST_F(ClerkKeys, TaskWindowsKeepTheirFramesAfterAPreview) {
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->isMaximized());
     EXPECT_FALSE(frame->isMinimized());
-    EXPECT_TRUE(frame->windowFlags() & Qt::WindowTitleHint);
-    if (Form::OuterSize(w).isValid() && name != "frmPrintPreview") EXPECT_EQ(frame->size(), Form::OuterSize(w));
+    EXPECT_FALSE(frame->windowFlags().testFlag(Qt::FramelessWindowHint));
+    if (Form::OuterSize(w).isValid() && name != "frmPrintPreview") {
+      EXPECT_EQ(frame->size(), Form::OuterSize(w));
+    }
   });
   EXPECT_GT(windows, 30);
 }

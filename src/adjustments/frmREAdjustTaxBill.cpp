@@ -15,6 +15,7 @@
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 #include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREAdjustTaxBill)
@@ -54,6 +55,8 @@ void frmREAdjustTaxBill::BuildControls() {
 
   cboAction = Combo(this, "cboAction", 120, 120, 4300, 315);
   cboAction->addItems({"Adjust An Existing Tax Bill", "Add A New Tax Bill To The Duplicate"});
+  // The arrow keys walk the actions; Enter, Tab or a click takes one.
+  WindowSupport::ChoiceTakenOnConfirm(cboAction);
   Label(this, "lblBill", "Bill #:", 4600, 160, 600, 255);
   txtBillNo = TextBox(this, "txtBillNo", 5200, 120, 900, 315, 5);
   Label(this, "lblAdjNo", "Adj #:", 6250, 160, 600, 255);

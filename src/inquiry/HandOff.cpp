@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "platform/Prompter.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
@@ -42,8 +43,19 @@ void EnableHandOffButtons(const std::vector<QPushButton*>& buttons, bool on) {
   }
 }
 
+bool MayReplaceEntry(const HandOffTarget& target, const QString& value) {
+  if (qstrcmp(target.keyBox, "txtBillNo") != 0) return true;
+  QWidget* w = ExistingTaskWindow(QString::fromLatin1(target.window));
+  if (!w || !w->isVisible()) return true;
+  auto* box = Form::Control<QLineEdit>(w, target.keyBox);
+  const QString entered = box ? box->text().trimmed() : QString();
+  if (entered.isEmpty() || entered == value.trimmed()) return true;
+  return MsgBox(QStringLiteral("Replace bill %1 being entered with bill %2?").arg(entered, value.trimmed()),
+                MsgButtons::YesNo, MsgIcon::Question, w->windowTitle(), 2) == MsgAnswer::Yes;
+}
+
 void HandOff(const HandOffTarget& target, const QString& value) {
-  if (!HandOffAvailable(target.window)) return;
+  if (!HandOffAvailable(target.window) || !MayReplaceEntry(target, value)) return;
   FromQuery raised;
   QPointer<QWidget> w = ShowTaskWindow(target.window, target.focusTarget);
   Call(w, QStringLiteral("cmdClearScreen_Click"));

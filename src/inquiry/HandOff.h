@@ -36,7 +36,13 @@ void EnableHandOffButtons(const std::vector<QPushButton*>& buttons, bool on);
 // Whether the target window exists in this program (its button is enabled only then).
 bool HandOffAvailable(const char* window);
 
-// The query hand-off: raises gFromQuery, shows the target, calls its public
+// Whether the hand-off of bill `value` may go on: a target window shown with
+// another bill in its bill box holds an entry not yet posted, and the user is
+// asked first ("Replace bill 1016 being entered with bill 1203?", No the
+// default). True without asking when the target holds no other bill.
+bool MayReplaceEntry(const HandOffTarget& target, const QString& value);
+
+// The query hand-off: asks MayReplaceEntry first, then raises gFromQuery, shows the target, calls its public
 // cmdClearScreen_Click, fills its key box with `value`, calls its look-up when
 // the inquiry does that, and lowers gFromQuery again (also when the target
 // throws). Does nothing for a target that does not exist.

@@ -41,7 +41,9 @@ std::vector<GridColumn> ReceiptColumns() {
 
 frmREQueryReceipts::frmREQueryReceipts() {
   setWindowTitle(QStringLiteral("Query Real Estate Tax Receipts"));
-  Form::SetOuterSize(this, 16000, 8070);
+  // The commands stand in one row below the list, so that the window fits a
+  // 1024x768 screen.
+  Form::SetOuterSize(this, 14820, 8700);
 
   auto* type = Form::Frame(this, "fraSearchType", "Search &Type", 120, 120, 14415, 1815);
   optRecnum_ = Form::Option(type, "optRecnum", "Search By &Receipt #", 360, 240, 1935, 375);
@@ -70,20 +72,20 @@ frmREQueryReceipts::frmREQueryReceipts() {
   Form::Label(fraMap_, "lblMapDash2", "-", 1800, 600, 135, 255)->setAlignment(Qt::AlignCenter);
   txtMap5_ = CriteriaBox(fraMap_, "txtMap5", 1920, 600, 975, 285, 5, "Enter Map #5");
 
-  cmdSearch_ = Form::Button(this, "cmdSearch", "&Search", 14160, 2040, 1455, 375);
+  cmdSearch_ = Form::Button(this, "cmdSearch", "&Search", 120, 7620, 1455, 375);
   WindowSupport::SetDefaultAndCancel(this, cmdSearch_, nullptr);
   model_ = new ListModel(ReceiptColumns(), this);
   grid_ = InquiryGrid(this, "dtgMasterList", "Search Master File", 120, 2160, 13935, 5295, model_);
   txtSearching_ = SearchingText(this, 3600, 4080, 4935, 1275);
-  cmdBackward_ = ArrowButton(this, "cmdBackward", false, 14160, 2520, 375, 495);
-  CaptionBox(this, "txtSearch", "Search", 14520, 2640, 735, 285);
-  cmdForward_ = ArrowButton(this, "cmdForward", true, 15240, 2520, 375, 495);
-  auto* clear = Form::Button(this, "cmdClearScreen", "&Clear Screen", 14160, 3480, 1455, 375);
-  auto* print = Form::Button(this, "cmdPrintScreen", "&Print Screen", 14160, 3960, 1455, 375);
-  cmdVoidReceipt_ = Form::Button(this, "cmdVoidReceipt", "V&oid Receipt", 14160, 4920, 1455, 375);
-  cmdReprintReceipt_ = Form::Button(this, "cmdReprintReceipt", "&Reprint Receipt", 14160, 5400, 1455, 375);
-  cmdPaymentInfo_ = Form::Button(this, "cmdPaymentInfo", "Payment &Info", 14160, 5880, 1455, 375);
-  auto* exit = Form::Button(this, "cmdExit", "E&xit", 14160, 6960, 1455, 375);
+  cmdBackward_ = ArrowButton(this, "cmdBackward", false, 1695, 7560, 375, 495);
+  CaptionBox(this, "txtSearch", "Search", 2070, 7665, 735, 285);
+  cmdForward_ = ArrowButton(this, "cmdForward", true, 2805, 7560, 375, 495);
+  auto* clear = Form::Button(this, "cmdClearScreen", "&Clear Screen", 3420, 7620, 1455, 375);
+  auto* print = Form::Button(this, "cmdPrintScreen", "&Print Screen", 4995, 7620, 1455, 375);
+  cmdVoidReceipt_ = Form::Button(this, "cmdVoidReceipt", "V&oid Receipt", 6810, 7620, 1455, 375);
+  cmdReprintReceipt_ = Form::Button(this, "cmdReprintReceipt", "&Reprint Receipt", 8385, 7620, 1455, 375);
+  cmdPaymentInfo_ = Form::Button(this, "cmdPaymentInfo", "Payment &Info", 9960, 7620, 1455, 375);
+  auto* exit = Form::Button(this, "cmdExit", "E&xit", 12600, 7620, 1455, 375);
 
   SetTabOrder(this, {"optRecnum", "optDate", "optName", "optControl", "optMap", "txtRecnum", "txtDate", "txtName",
                      "txtControl", "txtMap3", "txtMap4", "txtMap5", "cmdSearch", "dtgMasterList", "cmdBackward",
@@ -218,6 +220,8 @@ void frmREQueryReceipts::cmdSearch_Click() {
   model_->bind(list_.get());
   ShowListPosition(grid_, list_.get());
   setListShown(true);
+  // The arrow keys walk the list found at once.
+  grid_->setFocus(Qt::OtherFocusReason);
 }
 
 void frmREQueryReceipts::cmdForward_Click() {

@@ -179,6 +179,8 @@ void frmREQueryTC::cmdSearch_Click() {
   model_->bind(list_.get());
   ShowListPosition(grid_, list_.get());
   setListShown(true);
+  // The arrow keys walk the list found at once.
+  grid_->setFocus(Qt::OtherFocusReason);
 }
 
 void frmREQueryTC::cmdForward_Click() {

@@ -196,6 +196,10 @@ void frmREAddressChange::buildControls() {
   cmdClearScreen = Button(this, QStringLiteral("cmdClearScreen"), QStringLiteral("Clea&r Screen"), bx, 1860, bw, bh);
   cmdPrintScreen = Button(this, QStringLiteral("cmdPrintScreen"), QStringLiteral("&Print Screen"), bx, 2460, bw, bh);
   cmdExit = Button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), bx, 3060, bw, bh);
+  // Tab leads from the last box of the new address to the reason; the button
+  // that empties the new address comes last, after Exit, never between boxes
+  // being typed into.
+  setTabOrder(cmdExit, cmdClearAddress);
 
   for (QLineEdit* key : {txtBillNo, txtControl}) {
     CapitalsWhenTyped(key);

@@ -286,6 +286,8 @@ void frmREReceivePayment::buildControls() {
   for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
   setFocusProxy(txtBillNo);
   WindowSupport::SetDefaultAndCancel(this, cmdAccept, nullptr);
+  // Enter in the bill box looks the bill up, as Tab does; it never posts.
+  WindowSupport::EnterMovesOn(txtBillNo);
 
   // Events.
   connect(cmdAccept, &QPushButton::clicked, this,

@@ -107,8 +107,15 @@ Prompter& prompter() {
 
 void setPrompter(Prompter* p) { current() = p; }
 
+namespace {
+unsigned long refusals = 0;
+}  // namespace
+
+unsigned long RefusalsShown() { return refusals; }
+
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                  int defaultButton) {
+  if (buttons == MsgButtons::Ok && (icon == MsgIcon::Exclamation || icon == MsgIcon::Critical)) ++refusals;
   return prompter().message({text, title, buttons, icon, defaultButton});
 }
 

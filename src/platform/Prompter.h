@@ -35,6 +35,11 @@ void setPrompter(Prompter* p);
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
                  MsgIcon icon = MsgIcon::None, const QString& title = QString(),
                  int defaultButton = 1);
+// How many refusals (a message with only OK, marked with the exclamation or
+// the critical sign) MsgBox has shown since the program started. A window
+// compares the count before and after a check to learn that the check
+// refused what was typed.
+unsigned long RefusalsShown();
 // Like the classic input box: a cancelled box returns the empty text.
 QString InputBox(const QString& prompt, const QString& title = QString(),
                  const QString& defaultText = QString());

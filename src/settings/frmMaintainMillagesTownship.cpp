@@ -16,7 +16,7 @@ namespace {
 void BuildBilling(QWidget* window, const QString& late, const QString& caption, double top) {
   // Wide enough for a whole bill line of 50 capitals beside the calendar.
   const double width = 8640;
-  QWidget* frame = Form::Frame(window, "fra" + (late.isEmpty() ? QString("Early") : late) + "Billing", caption, 6495,
+  QWidget* frame = Form::Frame(window, "fra" + (late.isEmpty() ? QString("Early") : late) + "Billing", caption, 5385,
                                top, width, 3825);
   const char* calendar[7][2] = {{"MailDate", "Mail Date:"},         {"DiscDate", "Last Day Of Discount:"},
                                 {"FaceDate1", "First Day Of Face:"}, {"FaceDate2", "Last Day Of Face:"},
@@ -59,8 +59,8 @@ QStringList BillingTabOrder(const QString& late) {
 frmMaintainMillagesTownship::frmMaintainMillagesTownship()
     : MillageWindow(TownshipMillageLayout(), {.name = "frmMaintainMillagesTownship",
                                               .caption = "Maintain Township/Borough/City Millages",
-                                              .outerWidth = 15375,
-                                              .outerHeight = 9550,
+                                              .outerWidth = 14265,
+                                              .outerHeight = 10050,
                                               .raise = 250,
                                               .printOrientation = PageOrientation::Landscape,
                                               .firstBox = "txtTMR",
@@ -106,13 +106,15 @@ frmMaintainMillagesTownship::frmMaintainMillagesTownship()
   RightLabel(this, "lblCertFee", "Certification Fee:", 2985, 8340, 1455, 255);
   Form::TextBox(this, "txtCertFee", 4560, 8325, 735, 285, 4);
 
-  CommandButtons(this, {QPointF(5385, 600), QPointF(5385, 1200), QPointF(5385, 1800), QPointF(5385, 2400),
-                        QPointF(5385, 3000)},
+  // The commands stand in a row below the late billing, and the billings
+  // beside the rates, so that the window fits a 1024x768 screen.
+  CommandButtons(this, {QPointF(5385, 8970), QPointF(6540, 8970), QPointF(7695, 8970), QPointF(8850, 8970),
+                        QPointF(10005, 8970)},
                  1035, 375);
 
-  BuildTimeFrame(this, "Twp", "Twp/Boro/City", 6495);
-  BuildTimeFrame(this, "County", "County", 9540);
-  BuildTimeFrame(this, "School", "School", 12585);
+  BuildTimeFrame(this, "Twp", "Twp/Boro/City", 5385);
+  BuildTimeFrame(this, "County", "County", 8430);
+  BuildTimeFrame(this, "School", "School", 11475);
   BuildBilling(this, "", "&Early Billing", 1080);
   BuildBilling(this, "Late", "&Late Billing", 5025);
 

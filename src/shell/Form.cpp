@@ -6,7 +6,11 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
+
+#include "platform/Prompter.h"
 
 #include "db/Db.h"
 #include <QStyleOptionButton>
@@ -22,6 +26,24 @@ QWidget* WindowFrameOf(QWidget* w) {
   for (QWidget* p = w; p; p = p->parentWidget())
     if (qobject_cast<QMdiSubWindow*>(p) || p->isWindow()) return p;
   return nullptr;
+}
+
+// A box whose check refused what was typed takes the focus back, its text
+// selected for typing over, unless the check sent the focus on to another
+// box itself (then that box's text is selected). The next keys typed go to
+// the box the message was about, not to the control Tab was going to.
+void BackToRefusedBox(QWidget* box, QWidget* went) {
+  QWidget* now = QApplication::focusWidget();
+  const bool leftAsTabbed = !now || now == went || WindowFrameOf(now) != WindowFrameOf(box);
+  if (leftAsTabbed) {
+    if (!box->isEnabled() || !box->isVisible() || box->focusPolicy() == Qt::NoFocus) return;
+    box->setFocus(Qt::OtherFocusReason);
+    now = box;
+  }
+  QLineEdit* text = qobject_cast<QLineEdit*>(now);
+  if (auto* combo = qobject_cast<QComboBox*>(now)) text = combo->lineEdit();
+  // Once the box being left has finished leaving (which clears its selection).
+  if (text) QTimer::singleShot(0, text, [text] { text->selectAll(); });
 }
 
 class FocusFilter : public QObject {
@@ -43,7 +65,16 @@ class FocusFilter : public QObject {
         QWidget* now = QApplication::focusWidget();
         if (!now || (now != w && WindowFrameOf(now) != WindowFrameOf(w))) return false;
       }
-      if (w && w->window() && w->window()->isVisible()) handler_();
+      if (w && w->window() && w->window()->isVisible()) {
+        if (type_ != QEvent::FocusOut) {
+          handler_();
+          return false;
+        }
+        QPointer<QWidget> box(w), went(QApplication::focusWidget());
+        const unsigned long refusalsBefore = RefusalsShown();
+        handler_();
+        if (box && RefusalsShown() != refusalsBefore) BackToRefusedBox(box, went);
+      }
     }
     return false;
   }

@@ -2,10 +2,18 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
 #include <QApplication>
 #include <QGroupBox>
 #include <QHash>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -16,6 +24,7 @@
 namespace {
 
 const char* const kConventionName = "keyboardConvention";
+const char* const kEnterMovesOn = "enterMovesOn";
 
 QString CaptionOf(const QWidget* w) {
   if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
@@ -124,15 +133,29 @@ class Convention : public QObject {
     auto* key = static_cast<QKeyEvent*>(event);
     if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-      if (focused && Usable(window_, focused)) return press(focused);
+      QWidget* focused = QApplication::focusWidget();
+      if (auto* button = qobject_cast<QPushButton*>(focused); button && Usable(window_, button)) return press(button);
+      if (focused && Usable(window_, focused) && TakesEntry(focused) &&
+          (WindowSupport::MarkedToMoveOn(focused) || !(defaultButton && Usable(window_, defaultButton)))) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(focused, &tab);
+        return true;
+      }
       return press(defaultButton);
     }
-    if (key->key() == Qt::Key_Escape) return press(cancelButton);
+    if (key->key() == Qt::Key_Escape) return press(WindowSupport::CancelButton(window_));
     return false;
   }
 
  private:
+  // A box, list box, tick box or option button: what Enter moves on from
+  // where no default button takes it.
+  static bool TakesEntry(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QCheckBox*>(w) ||
+           qobject_cast<const QRadioButton*>(w);
+  }
+
   bool press(QPushButton* button) {
     if (!button || !Usable(window_, button)) return false;
     button->click();
@@ -183,8 +206,95 @@ QPushButton* DefaultButton(const QWidget* window) {
 
 QPushButton* CancelButton(const QWidget* window) {
   const Convention* c = ConventionOf(window);
-  return c ? c->cancelButton.data() : nullptr;
+  if (c && c->cancelButton) return c->cancelButton.data();
+  // The window's way out: its Exit button, else its Cancel or Close button.
+  const auto buttons = window->findChildren<QPushButton*>();
+  for (const char* name : {"cmdExit", "cmdCancel", "cmdClose"})
+    for (QPushButton* b : buttons)
+      if (b->objectName() == QLatin1String(name)) return b;
+  for (const char* caption : {"Exit", "Cancel / Exit", "Cancel", "Close"})
+    for (QPushButton* b : buttons)
+      if (QString(b->text()).remove(QLatin1Char('&')).trimmed().compare(QLatin1String(caption), Qt::CaseInsensitive) == 0)
+        return b;
+  return nullptr;
 }
+
+void EnterMovesOn(QWidget* box) { box->setProperty(kEnterMovesOn, true); }
+
+bool MarkedToMoveOn(const QWidget* box) {
+  // An editable list's entry box counts as its list.
+  for (const QWidget* w = box; w; w = w->parentWidget()) {
+    if (w->property(kEnterMovesOn).toBool()) return true;
+    if (!qobject_cast<const QComboBox*>(w->parentWidget())) break;
+  }
+  return false;
+}
+
+namespace {
+
+// Holds a closed list's choice back while the keys (or the wheel) walk
+// through it, and hands it on when the user confirms it.
+class ConfirmedChoice : public QObject {
+ public:
+  explicit ConfirmedChoice(QComboBox* list) : QObject(list), list_(list), taken_(list->currentIndex()) {
+    list->installEventFilter(this);
+    // A choice made in the opened list, or by the program, is taken at once.
+    connect(list, &QComboBox::currentIndexChanged, this, [this](int index) { taken_ = index; });
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != list_ || walking_) return false;
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return handOn();
+        if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
+        const bool walks = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp ||
+                           key->key() == Qt::Key_PageDown || key->key() == Qt::Key_Home ||
+                           key->key() == Qt::Key_End || (!list_->isEditable() && !key->text().trimmed().isEmpty());
+        return walks && walk(event);
+      }
+      case QEvent::Wheel:
+        return walk(event);
+      case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) handOn();
+        return false;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  // The list moves to another entry without telling anyone yet.
+  bool walk(QEvent* event) {
+    walking_ = true;
+    {
+      QSignalBlocker quiet(list_);
+      QCoreApplication::sendEvent(list_, event);
+    }
+    walking_ = false;
+    return true;
+  }
+  // True when there was a choice to hand on (the Enter that confirmed it goes
+  // no further).
+  bool handOn() {
+    const int index = list_->currentIndex();
+    if (index == taken_ || index < 0) return false;
+    taken_ = index;
+    emit list_->currentIndexChanged(index);
+    return true;
+  }
+
+  QComboBox* list_;
+  int taken_;
+  bool walking_ = false;
+};
+
+}  // namespace
+
+void ChoiceTakenOnConfirm(QComboBox* list) { new ConfirmedChoice(list); }
 
 QChar AccessLetter(const QString& caption) {
   for (qsizetype i = 0; i + 1 < caption.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <QChar>
 
+class QComboBox;
 class QPushButton;
 class QString;
 class QWidget;
@@ -16,8 +17,12 @@ void SetDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButto
 // registry on each window it creates (and by SetDefaultAndCancel):
 // - Enter presses the default button from any control that does not take Enter
 //   itself (a multi-line box, an open list); on a focused command button it
-//   presses that button.
-// - Esc presses the cancel button.
+//   presses that button. In a window without a default button (its main
+//   command writes without asking first), and in a box marked with
+//   EnterMovesOn, Enter in an entry box moves on to the next control as Tab
+//   does, running the box's check.
+// - Esc presses the cancel button; in a window that names none, the window's
+//   Exit (or Cancel, or Close) button.
 // - The access keys (Alt + the underlined letter) of the window's buttons, tick
 //   boxes, option buttons and labels come before the main menu's while the
 //   focus is in the window; a letter no enabled control of the window claims
@@ -25,7 +30,17 @@ void SetDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButto
 // - Tab moves on from a multi-line box or a list as from any other control.
 void FollowKeyboardConvention(QWidget* window);
 QPushButton* DefaultButton(const QWidget* window);
+// The button Esc presses: the named cancel button, else the window's Exit,
+// Cancel or Close button.
 QPushButton* CancelButton(const QWidget* window);
+// Enter in the box moves on as Tab does (a key box whose leaving looks the
+// number up), even in a window with a default button.
+void EnterMovesOn(QWidget* box);
+bool MarkedToMoveOn(const QWidget* box);
+// The choice of a closed drop-down list is taken when the user confirms it
+// (Enter, Tab or a click in the opened list), not while the arrow keys walk
+// through it: the list's currentIndexChanged is held back until then.
+void ChoiceTakenOnConfirm(QComboBox* list);
 // The access key of a caption: the letter after its single "&" ("Clea&r
 // Screen": R), as a capital; none when the caption has no such "&".
 QChar AccessLetter(const QString& caption);

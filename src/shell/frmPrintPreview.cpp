@@ -1,5 +1,6 @@
 #include "shell/frmPrintPreview.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -151,8 +152,14 @@ void CloseUnfinishedPreview(QWidget* report) {
 
 Surface& StartPreview(QWidget* report, double widthFactor) {
   auto* preview = qobject_cast<frmPrintPreview*>(ShowTaskWindow(QStringLiteral("frmPrintPreview")));
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(preview->parentWidget())) sub->showMaximized();
-  else preview->showMaximized();
+  // The preview fills the work area as a framed window of its own. Maximised,
+  // it would have the work area maximise every task window made active after
+  // it, frameless over the logo.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(preview->parentWidget())) {
+    if (QWidget* area = sub->mdiArea() ? sub->mdiArea()->viewport() : nullptr) sub->setGeometry(area->rect());
+  } else {
+    preview->showMaximized();
+  }
   Surface& s = preview->start(report, widthFactor);
   preview->repaint();
   return s;

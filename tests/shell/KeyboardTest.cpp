@@ -29,7 +29,7 @@
 namespace {
 
 // The windows that name a default button (Enter) or a cancel button (Esc);
-// every other window names neither.
+// every other window names no default button, and Esc presses its Exit.
 struct Declared {
   const char* window;
   const char* defaultButton;
@@ -124,8 +124,12 @@ class KeyboardTest : public ::testing::Test {
     auto* defaultButton = declared && *declared->defaultButton
                               ? w->findChild<QPushButton*>(declared->defaultButton)
                               : nullptr;
-    auto* cancelButton =
-        declared && *declared->cancelButton ? w->findChild<QPushButton*>(declared->cancelButton) : nullptr;
+    // Esc: the named cancel button, else the window's Exit (or Cancel, or
+    // Close) button.
+    QPushButton* cancelButton = nullptr;
+    if (declared && *declared->cancelButton) cancelButton = w->findChild<QPushButton*>(declared->cancelButton);
+    for (const char* exit : {"cmdExit", "cmdCancel", "cmdClose"})
+      if (!cancelButton) cancelButton = w->findChild<QPushButton*>(exit);
     EXPECT_EQ(WindowSupport::DefaultButton(w), defaultButton);
     EXPECT_EQ(WindowSupport::CancelButton(w), cancelButton);
     Presses presses(w);
@@ -144,7 +148,9 @@ class KeyboardTest : public ::testing::Test {
 
     if (field && focusField() == field) {
       Key(field, Qt::Key_Return);
-      EXPECT_EQ(presses.take(), only(defaultButton)) << "Enter in " << field->objectName().toStdString();
+      // A key box that looks its number up moves on instead.
+      EXPECT_EQ(presses.take(), WindowSupport::MarkedToMoveOn(field) ? std::string() : only(defaultButton))
+          << "Enter in " << field->objectName().toStdString();
     }
     if (QWidget* from = focusField()) {
       Key(from, Qt::Key_Escape);

@@ -89,20 +89,22 @@ TEST(WindowSize, TaskWindowsTakeTheirOuterSizeInTheWorkArea) {
     const char* window;
     int widthTwips, heightTwips;
   };
-  // Three windows are larger than their layouts so that all they hold shows:
-  // the address change is 7200 high (not 6780) and the municipal millages
-  // 15375 wide (not 14505) for whole 50-character lines, the receipt report
-  // 5820 high (not 4635) for its progress rows.
+  // Some windows differ from their layouts so that all they hold shows and
+  // they fit a 1024x768 screen: the address change is 7200 high (not 6780)
+  // for whole 50-character lines, the municipal millages 14265 wide and 10050
+  // high (not 14505 by 9550) with its commands in a row below, the receipt
+  // query 14820 wide (not 16000) with its commands below the list, the
+  // receipt report 5820 high (not 4635) for its progress rows.
   const Case cases[] = {
       {"frmREReceivePayment", 13845, 10050}, {"frmREVoidReceipt", 9735, 7035},
       {"frmREAddressChange", 9780, 7200},    {"frmREReprintReceipt", 11300, 9550},
       {"frmREAdjustTaxBill", 13000, 9180},   {"frmREQueryTC", 13850, 8475},
-      {"frmREQueryIndividual", 10485, 9400}, {"frmREQueryReceipts", 16000, 8070},
+      {"frmREQueryIndividual", 10485, 9400}, {"frmREQueryReceipts", 14820, 8700},
       {"frmREComments", 12300, 6990},        {"frmREPrintSummaryReport", 4800, 3600},
       {"frmREPrintAdjustmentReport", 4800, 4620}, {"frmREPrintAddressReport", 4800, 4750},
       {"frmRECertification", 9770, 6870},    {"frmREDistributeReceipts", 6225, 7600},
       {"frmMaintainMillagesCounty", 8265, 3675}, {"frmMaintainMillagesSchool", 8565, 8800},
-      {"frmMaintainMillagesTownship", 15375, 9550}, {"frmVerifyData", 8600, 6330},
+      {"frmMaintainMillagesTownship", 14265, 10050}, {"frmVerifyData", 8600, 6330},
       {"frmRECreateReturnsFile", 6375, 4575}, {"frmREDistributeReceiptsReversal", 7000, 6180},
       {"frmSelectPrinter", 4800, 2550},      {"frmREPrintReceiptReport", 5685, 5820},
   };

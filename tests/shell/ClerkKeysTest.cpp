@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <functional>
+#include <vector>
+
+#include "shell/Form.h"
+#include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
+#include "shell/frmPrintPreview.h"
+#include "shell/frmTaxCollector.h"
+#include "support/BareTaskWindows.h"
+#include "support/District.h"
+#include "support/ScriptedPrompter.h"
+
+// The keys a clerk types at speed, on the real windows in the main window:
+// no key path destroys work or loses what is typed next, Enter and Esc do
+// what the window's buttons promise, and every window keeps its frame and
+// fits a 1024x768 screen.
+
+namespace {
+
+void Settle() {
+  for (int i = 0; i < 3; ++i)
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete), QCoreApplication::processEvents();
+}
+
+QString FocusName() {
+  QWidget* f = QApplication::focusWidget();
+  // An editable list's entry box stands for its list.
+  if (f && qobject_cast<QComboBox*>(f->parentWidget())) f = f->parentWidget();
+  return f ? f->objectName() : QStringLiteral("<none>");
+}
+
+class ClerkKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  }
+  void TearDown() override {
+    CloseTaskWindowsExcept();
+    Settle();
+  }
+  QWidget* Open(const char* window) {
+    QWidget* w = ShowTaskWindow(QString::fromLatin1(window));
+    Settle();
+    return w;
+  }
+  // Types into the box and presses the keys, one after the other, each to
+  // the control that has the focus then.
+  static void Type(const QString& text, std::initializer_list<Qt::Key> keys = {}) {
+    if (!text.isEmpty()) QTest::keyClicks(QApplication::focusWidget(), text);
+    for (Qt::Key k : keys) {
+      QTest::keyClick(QApplication::focusWidget(), k);
+      Settle();
+    }
+  }
+  static void FocusOn(QWidget* window, const char* control) {
+    QWidget* c = window->findChild<QWidget*>(QString::fromLatin1(control));
+    ASSERT_NE(c, nullptr) << control;
+    c->setFocus(Qt::OtherFocusReason);
+    Settle();
+  }
+
+  TestDistrict district;
+  ScriptedPrompter prompts;
+  frmTaxCollector main{district.db()};
+};
+
+struct KeyCase {
+  const char* what;
+  const char* window;
+  const char* bill;     // looked up first in the bill box (Tab), when given
+  const char* start;    // the control the keys start in
+  const char* typed;    // typed there first
+  std::vector<Qt::Key> keys;
+  const char* focus;    // the control with the focus afterwards
+  const char* message;  // the one message shown, or ""
+  // The state the keys leave, read from the window ("" when not checked).
+  std::function<QString(QWidget*)> state;
+  const char* expected;
+};
+
+QString Selected(QWidget* w, const char* box) {
+  auto* b = w->findChild<QLineEdit*>(box);
+  return QStringLiteral("'%1' of '%2'").arg(b->selectedText(), b->text());
+}
+
+QString Action(QWidget* w) {
+  auto* list = w->findChild<QComboBox*>("cboAction");
+  return QStringLiteral("action %1 %2, bill '%3'")
+      .arg(list->currentIndex())
+      .arg(list->isEnabled() ? "open" : "taken")
+      .arg(w->findChild<QLineEdit*>("txtBillNo")->text().trimmed());
+}
+
+QString CurrentRow(QWidget* w) {
+  auto* grid = w->findChild<QAbstractItemView*>("dtgMasterList");
+  return QStringLiteral("row %1").arg(grid->currentIndex().row());
+}
+
+}  // namespace
+
+TEST_F(ClerkKeys, KeysLeadWhereTheClerkTypesNext) {
+  using K = Qt::Key;
+  const KeyCase cases[] = {
+      {"Tab from the zip extension goes to the reason, past Clear Address", "frmREAddressChange", "1",
+       "txtNewZipCode2", "", {K::Key_Tab}, "txtReason", "", nullptr, ""},
+      {"a number not on file: the focus is back in the bill box, the number selected", "frmREReceivePayment",
+       nullptr, "txtBillNo", "999", {K::Key_Tab}, "txtBillNo", "Bill Number Not On File",
+       [](QWidget* w) { return Selected(w, "txtBillNo"); }, "'  999' of '  999'"},
+      {"Enter in the bill box looks the bill up as Tab does", "frmREReceivePayment", nullptr, "txtBillNo", "1",
+       {K::Key_Return}, "txtPayor", "", [](QWidget* w) { return w->findChild<QLineEdit*>("txtBillNo")->text(); },
+       "    1"},
+      {"the arrow keys walk the action list without taking an action", "frmREAdjustTaxBill", nullptr, "cboAction",
+       "", {K::Key_Down, K::Key_Down}, "cboAction", "", Action, "action 1 open, bill ''"},
+      {"Up walks back to the first action, still not taken", "frmREAdjustTaxBill", nullptr, "cboAction", "",
+       {K::Key_Down, K::Key_Down, K::Key_Up}, "cboAction", "", Action, "action 0 open, bill ''"},
+      {"Enter takes the action chosen", "frmREAdjustTaxBill", nullptr, "cboAction", "",
+       {K::Key_Down, K::Key_Down, K::Key_Return}, "", "", Action, "action 1 taken, bill 'A0002'"},
+      {"Tab takes the action chosen and leads to the bill box", "frmREAdjustTaxBill", nullptr, "cboAction", "",
+       {K::Key_Down, K::Key_Tab}, "txtBillNo", "", Action, "action 0 taken, bill ''"},
+      {"after a search the list has the focus and Down walks it", "frmREQueryTC", nullptr, "txtName", "A",
+       {K::Key_Return, K::Key_Down}, "dtgMasterList", "", CurrentRow, "row 1"},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget* w = Open(c.window);
+    ASSERT_NE(w, nullptr);
+    if (c.bill) {
+      FocusOn(w, "txtBillNo");
+      Type(QString::fromLatin1(c.bill), {Qt::Key_Tab});
+    }
+    FocusOn(w, c.start);
+    prompts.clear();
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+    for (Qt::Key k : c.keys) {
+      QTest::keyClick(QApplication::focusWidget(), k);
+      Settle();
+    }
+    if (*c.focus) {
+      EXPECT_EQ(FocusName().toStdString(), c.focus);
+    }
+    EXPECT_EQ(prompts.texts().join(" | ").toStdString(), c.message);
+    if (c.state) {
+      EXPECT_EQ(c.state(w).toStdString(), c.expected);
+    }
+    CloseTaskWindowsExcept();
+    Settle();
+  }
+}
+
+// No button that empties or deletes stands between the boxes of an entry:
+// Tab from the first box of the new address reaches Exit before Clear
+// Address.
+TEST_F(ClerkKeys, ClearAddressComesAfterEveryBoxAndCommand) {
+  QWidget* w = Open("frmREAddressChange");
+  ASSERT_NE(w, nullptr);
+  FocusOn(w, "txtBillNo");
+  Type("1", {Qt::Key_Tab});
+  FocusOn(w, "txtNewName");
+  QStringList walked;
+  for (int i = 0; i < 30 && FocusName() != "cmdClearAddress"; ++i) {
+    walked << FocusName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Settle();
+  }
+  EXPECT_EQ(walked.join(' ').toStdString(),
+            "txtNewName txtNewCoOwner txtNewAddr1 txtNewAddr2 txtNewCity cboNewState txtNewZipCode txtNewZipCode2 "
+            "txtReason chkReportable chkUSPS chkPrintBillCT chkPrintBillSC cmdAccept cmdClearScreen cmdPrintScreen "
+            "cmdExit");
+}
+
+// Where the window's main command would write without asking, Enter moves on
+// as Tab does and presses nothing; Esc does what Exit (or Cancel) does.
+TEST_F(ClerkKeys, EnterMovesOnAndEscLeavesWhereTheMainCommandWritesAtOnce) {
+  struct Case {
+    const char* window;
+    const char* start;
+    const char* exit;  // the button Esc presses
+  };
+  const Case cases[] = {{"frmREVoidReceipt", "txtRecnum", "cmdExit"},
+                        {"frmREAdjustTaxBill", "cboAction", "cmdExit"},
+                        {"frmRECertification", "txtBillNo", "cmdCancel"},
+                        {"frmRECertificationCompany", "txtName", "cmdCancel"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    QPointer<QWidget> w = Open(c.window);
+    ASSERT_NE(w, nullptr);
+    QWidget* start = w->findChild<QWidget*>(c.start);
+    ASSERT_NE(start, nullptr);
+    QStringList pressed;
+    for (QPushButton* b : w->findChildren<QPushButton*>()) {
+      b->disconnect();
+      QObject::connect(b, &QPushButton::clicked, [&pressed, b] { pressed << b->objectName(); });
+    }
+    FocusOn(w, c.start);
+    Type(QString(), {Qt::Key_Tab});
+    const QString tabbed = FocusName();
+    FocusOn(w, c.start);
+    Type(QString(), {Qt::Key_Return});
+    EXPECT_EQ(FocusName(), tabbed);
+    EXPECT_EQ(pressed.join(' ').toStdString(), "");
+    FocusOn(w, c.start);
+    Type(QString(), {Qt::Key_Escape});
+    EXPECT_EQ(pressed.join(' ').toStdString(), c.exit);
+    EXPECT_EQ(WindowSupport::CancelButton(w)->objectName().toStdString(), c.exit);
+    CloseTaskWindowsExcept();
+    Settle();
+  }
+}
+
+// A bill handed from the master list into Receive Payment while another bill
+// is being entered there asks first, No the default; No keeps the entry.
+TEST_F(ClerkKeys, AHandOffOverAnUnfinishedPaymentAsksFirst) {
+  QWidget* pay = Open("frmREReceivePayment");
+  ASSERT_NE(pay, nullptr);
+  FocusOn(pay, "txtBillNo");
+  Type("1", {Qt::Key_Tab});
+  QWidget* query = Open("frmREQueryTC");
+  ASSERT_NE(query, nullptr);
+  query->findChild<QRadioButton*>("optBill")->setChecked(true);
+  FocusOn(query, "txtBillNo");
+  Type("123", {Qt::Key_Return});
+  auto* handOn = query->findChild<QPushButton*>("cmdPayment");
+  ASSERT_TRUE(handOn->isEnabled());
+  auto* bill = pay->findChild<QLineEdit*>("txtBillNo");
+
+  prompts.clear();
+  prompts.answer(MsgAnswer::No);
+  handOn->click();
+  Settle();
+  ASSERT_EQ(prompts.texts(), QStringList{"Replace bill 1 being entered with bill 123?"});
+  EXPECT_EQ(prompts.log.front().request.buttons, MsgButtons::YesNo);
+  EXPECT_EQ(prompts.log.front().request.defaultButton, 2);
+  EXPECT_EQ(bill->text(), "    1");
+
+  prompts.clear();
+  prompts.answer(MsgAnswer::Yes);
+  handOn->click();
+  Settle();
+  EXPECT_EQ(prompts.texts(), QStringList{"Replace bill 1 being entered with bill 123?"});
+  EXPECT_EQ(bill->text(), "  123");
+
+  // The same bill again, or an empty window, is handed on without a word.
+  prompts.clear();
+  handOn->click();
+  Settle();
+  EXPECT_EQ(prompts.texts(), QStringList());
+}
+
+// A print preview fills the work area without maximising it: every task
+// window opened after it stands in its own frame at its own size.
+TEST_F(ClerkKeys, TaskWindowsKeepTheirFramesAfterAPreview) {
+  main.resize(1280, 1000);
+  Settle();
+  QWidget* report = Open("frmREPrintSummaryReport");
+  ASSERT_NE(report, nullptr);
+  Surface& page = StartPreview(report);
+  page.endDoc();
+  Settle();
+  auto* preview = qobject_cast<frmPrintPreview*>(ExistingTaskWindow("frmPrintPreview"));
+  ASSERT_NE(preview, nullptr);
+  auto* previewFrame = qobject_cast<QMdiSubWindow*>(preview->parentWidget());
+  ASSERT_NE(previewFrame, nullptr);
+  EXPECT_FALSE(previewFrame->isMaximized());
+  EXPECT_EQ(previewFrame->geometry(), main.workArea()->viewport()->rect());
+  preview->cmdClose_Click();
+  WindowSupport::Close(report);
+  Settle();
+
+  const int windows = ForEachBareTaskWindow([](const QString& name, QWidget* w) {
+    SCOPED_TRACE(name.toStdString());
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_FALSE(frame->isMinimized());
+    EXPECT_FALSE(frame->windowFlags().testFlag(Qt::FramelessWindowHint));
+    if (Form::OuterSize(w).isValid() && name != "frmPrintPreview") {
+      EXPECT_EQ(frame->size(), Form::OuterSize(w));
+    }
+  });
+  EXPECT_GT(windows, 30);
+}
+
+// On a 1024x768 screen (the main window's caption bar taken off) every task
+// window, its close box and all its buttons lie inside the work area as the
+// window opens, without scrolling.
+TEST_F(ClerkKeys, EveryWindowAndItsButtonsFitA1024x768Screen) {
+  main.resize(1024, 768 - 28);
+  Settle();
+  QWidget* room = main.workArea()->viewport();
+  const int windows = ForEachBareTaskWindow([room](const QString& name, QWidget* w) {
+    SCOPED_TRACE(name.toStdString());
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(room->rect().contains(frame->geometry()))
+        << frame->geometry().width() << "x" << frame->geometry().height() << " in " << room->width() << "x"
+        << room->height();
+    for (QPushButton* b : w->findChildren<QPushButton*>()) {
+      if (!b->isVisibleTo(w)) continue;
+      const QRect at(b->mapTo(room, QPoint()), b->size());
+      EXPECT_TRUE(room->rect().contains(at)) << b->objectName().toStdString();
+    }
+  });
+  EXPECT_GT(windows, 30);
+}

@@ -134,6 +134,8 @@ class Surface {
   virtual void finish() = 0;
   // The backend's side of abortDoc(); by default the job simply ends.
   virtual void abandon() { finish(); }
+  // Called once the job has ended through endDoc() and finish() has run.
+  virtual void ended() {}
   // A backend whose job failed says so once and calls this.
   void setFailed() { failed_ = true; }
   bool failed() const { return failed_; }

@@ -131,6 +131,23 @@ TEST(SecondNoticeRules, NumbersTypedRoundHalfToEvenAndChargesRoundHalfUp) {
   }
 }
 
+// The window proposes the mail date of the calendar the body follows (the
+// office's school bills on the late calendar, its municipality on the early
+// one); the fixed day of the year only when that calendar has none.
+TEST_F(SecondNotices, TheProposedMailDateIsTheBodysCalendarsMailDate) {
+  const QDate today(2020, 2, 3);
+  db().exec("UPDATE Millfile SET MailDate = '2019-03-01', LateMailDate = '2019-07-01', BillTwp = 'E', BillSchool = 'L' "
+            "WHERE District = '25'");
+  EXPECT_EQ(ProposedNoticeMailDate(db(), NoticeKind::School, today), "7/1/2019");
+  EXPECT_EQ(ProposedNoticeMailDate(db(), NoticeKind::Municipal, today), "3/1/2019");
+  db().exec("UPDATE Millfile SET BillTwp = 'L', BillSchool = 'E' WHERE District = '25'");
+  EXPECT_EQ(ProposedNoticeMailDate(db(), NoticeKind::School, today), "3/1/2019");
+  EXPECT_EQ(ProposedNoticeMailDate(db(), NoticeKind::Municipal, today), "7/1/2019");
+  db().exec("UPDATE Millfile SET MailDate = NULL, LateMailDate = NULL WHERE District = '25'");
+  EXPECT_EQ(ProposedNoticeMailDate(db(), NoticeKind::School, today), "8/1/2020");
+  EXPECT_EQ(ProposedNoticeMailDate(db(), NoticeKind::Municipal, today), "3/1/2020");
+}
+
 TEST_F(SecondNotices, BlankFlagsAreNormalisedForTheRunsBody) {
   NormaliseNoticeFlags(db(), NoticeKind::School);
   EXPECT_EQ(db().scalar("SELECT count(*) FROM TCMaster WHERE Pay1Flag = ''").toInt(), 0);

@@ -191,12 +191,18 @@ struct Receipt {
   static constexpr std::array<std::pair<double, double>, 7> kCells = {
       {{500, 800}, {1300, 2550}, {3850, 1440}, {5290, 1440}, {6730, 1440}, {8170, 1440}, {9610, 1440}}};
 
-  void tableHeading(const QString& title) {
+  // A band of the full width under the last frame, then a box for a title
+  // line; boxTop and boxBottom stand at the title box, line width 10.
+  void bandAndTitleBox(double band) {
     s.setDrawWidth(kFrameWidth);
-    Frame(s, kLeft, boxBottom, kWidth, 125);
+    Frame(s, kLeft, boxBottom, kWidth, band);
     boxTop = s.currentY();
     Frame(s, kLeft, boxTop, kWidth, 400);
     boxBottom = s.currentY();
+  }
+
+  void tableHeading(const QString& title) {
+    bandAndTitleBox(125);
     s.setFontSize(12);
     s.setBold(true);
     s.setCurrentY(boxTop + 100);
@@ -349,11 +355,7 @@ struct Receipt {
   // number, so that the sheet is known for the receipt's second one.
   void continuationHeading() {
     heading();
-    s.setDrawWidth(kFrameWidth);
-    Frame(s, kLeft, boxBottom, kWidth, 250);
-    boxTop = s.currentY();
-    Frame(s, kLeft, boxTop, kWidth, 400);
-    boxBottom = s.currentY();
+    bandAndTitleBox(250);
     s.setDrawWidth(1);
     Font(s, QStringLiteral("Arial"), 12);
     s.setBold(false);

@@ -183,7 +183,7 @@ void SetPrintJobDoneHook(PrintJobDoneHook hook) { JobDoneHook() = std::move(hook
 
 // A job that began a page and did not fail has its pages on the printer (its
 // file in place).
-void PrinterSurface::ended() {
+void PrinterSurface::jobEnded() {
   if (begun_ && ok() && JobDoneHook()) JobDoneHook()(printer_->printerName(), pdfFile_);
 }
 

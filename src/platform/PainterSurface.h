@@ -64,7 +64,7 @@ class PrinterSurface : public Surface {
   void drawImage(const QImage& image, double x, double y, double width, double height) override;
   void finish() override;
   void abandon() override;
-  void ended() override;
+  void jobEnded() override;
 
  private:
   void applyLayout();

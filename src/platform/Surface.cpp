@@ -110,7 +110,7 @@ void Surface::endDoc() {
   pendingNewPage_ = false;
   ended_ = true;
   finish();
-  ended();
+  jobEnded();
 }
 
 void Surface::abortDoc() {

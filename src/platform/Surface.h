@@ -135,7 +135,7 @@ class Surface {
   // The backend's side of abortDoc(); by default the job simply ends.
   virtual void abandon() { finish(); }
   // Called once the job has ended through endDoc() and finish() has run.
-  virtual void ended() {}
+  virtual void jobEnded() {}
   // A backend whose job failed says so once and calls this.
   void setFailed() { failed_ = true; }
   bool failed() const { return failed_; }

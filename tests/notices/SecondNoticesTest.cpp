@@ -376,6 +376,13 @@ TEST_F(SecondNoticeLetters, ThePeriodLineFollowsTheCalendarOfTheLettersBody) {
   district.db().exec("UPDATE Millfile SET BillTwp = 'L', BillSchool = 'E' WHERE District = '25'");
   EXPECT_EQ(periods(NoticeKind::Municipal, "   12"), "(Before 10/31/19)\n(11/1/19 to 12/31/19)");
   EXPECT_EQ(periods(NoticeKind::School, "  146"), "(Before 6/30/19)\n(7/1/19 to 12/31/19)");
+  // A date the calendar lacks takes its words and parentheses along.
+  district.db().exec("UPDATE Millfile SET LateFaceDate2 = NULL, LatePenDate = NULL WHERE District = '25'");
+  RecordingSurface s;
+  PrintSecondNotice(s, NoticeKind::Municipal, letter(NoticeKind::Municipal, "   12"), QDate(2019, 10, 7), "3/1/2019");
+  EXPECT_EQ(s.find("(Before", true), nullptr);
+  EXPECT_NE(s.find("(12/31/19)"), nullptr);
+  for (const auto& t : s.texts) EXPECT_FALSE(t.text.contains("()") || t.text.contains("( ")) << t.text.toStdString();
 }
 
 TEST_F(SecondNoticeLetters, TheTableStandsInItsColumnsShiftedByTheMargins) {

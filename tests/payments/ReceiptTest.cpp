@@ -55,6 +55,11 @@ Row PostBillOne(Db& db) {
   return *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = ?", {r.recnum});
 }
 
+// The receipt settings of the test office's municipality.
+ReceiptSettings OfficeReceiptSettings(Db& db) {
+  return *ReadReceiptSettings(db, *db.queryOne("SELECT * FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'"));
+}
+
 QStringList Trimmed(const RecordingSurface& s) {
   QStringList out;
   for (const auto& t : s.texts) out << t.text.trimmed();
@@ -67,7 +72,7 @@ TEST(Receipt, HeadingPayorBlockTaxTableAndFooter) {
   TestDistrict district;
   Db& db = district.db();
   const Row receipt = PostBillOne(db);
-  const ReceiptSettings settings = *ReadReceiptSettings(db, *db.queryOne("SELECT * FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'"));
+  const ReceiptSettings settings = OfficeReceiptSettings(db);
   RecordingSurface s;
   DrawReceipt(s, Parties(), receipt, settings, QDate(2019, 4, 16), false);
   const QStringList texts = Trimmed(s);
@@ -185,7 +190,7 @@ TEST(Receipt, EveryItemFitsItsSheetAndFrame) {
           "DS3Face = -66, Overage = 500, Refund = 250, VDate = '2019-04-20'");
   db.exec("UPDATE Millfile SET Line1 = 'Dana Merriwether, Tax Collector' WHERE District = '25'");
   const Row receipt = *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = '201904150003'");
-  const ReceiptSettings settings = *ReadReceiptSettings(db, *db.queryOne("SELECT * FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'"));
+  const ReceiptSettings settings = OfficeReceiptSettings(db);
   ReceiptParties p = Parties();
   p.pAddr2 = "SUITE 200";
   p.coOwner = "ANDERSON MARY L";
@@ -263,7 +268,7 @@ TEST(Receipt, EmptyAddressPartsLeaveNoPunctuation) {
   TestDistrict district;
   Db& db = district.db();
   const Row receipt = PostBillOne(db);
-  const ReceiptSettings settings = *ReadReceiptSettings(db, *db.queryOne("SELECT * FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'"));
+  const ReceiptSettings settings = OfficeReceiptSettings(db);
   ReceiptParties p = Parties();
   p.pAddr1 = p.pCity = p.pState = p.pZipCode = p.pZipCode2 = "";
   RecordingSurface s;
@@ -282,7 +287,7 @@ TEST(Receipt, LongPartyLinesStayInsideTheirHalves) {
   TestDistrict district;
   Db& db = district.db();
   const Row receipt = PostBillOne(db);
-  const ReceiptSettings settings = *ReadReceiptSettings(db, *db.queryOne("SELECT * FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'"));
+  const ReceiptSettings settings = OfficeReceiptSettings(db);
   ReceiptParties p = Parties();
   p.payor = "FIRST NATIONAL MORTGAGE SERVICING CORPORATION OF A";
   p.pAddr1 = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";

@@ -141,4 +141,10 @@ TEST(PrintJobOutcome, TheStatusBarNamesTheFileOfTheLastPdfJob) {
   empty->endDoc();
   EXPECT_EQ(line->text(), kept);
   EXPECT_EQ(PrintedToText("Office LaserJet", ""), "Printed on Office LaserJet");
+  // TAXCOLL_STATUS_PNG names a file for a picture of the window, to look at.
+  if (const QString png = qEnvironmentVariable("TAXCOLL_STATUS_PNG"); !png.isEmpty()) {
+    main.show();
+    QCoreApplication::processEvents();
+    main.grab().save(png);
+  }
 }

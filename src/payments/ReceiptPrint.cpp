@@ -71,6 +71,9 @@ struct Receipt {
   const Row& r;
   const ReceiptSettings& set;
   double boxTop = 0, boxBottom = 0, payorTop = 0, ownerTop = 0;
+  // A valid receipt too long for its sheet leaves out the blank line that
+  // stands for the VOIDED mark.
+  bool shortFooter = false;
 
   void heading() {
     Font(s, QStringLiteral("Arial"), 14);
@@ -326,9 +329,10 @@ struct Receipt {
 
   // How far down the total line and the footer reach, drawn from y 0: the
   // room the receipt keeps for them under its last row.
-  double closingHeight(bool duplicate) const {
+  double closingHeight(bool duplicate, bool shortened) const {
     RecordingSurface probe(s.pageWidth(), 1e7);
     Receipt rest{probe, p, r, set};
+    rest.shortFooter = shortened;
     probe.setFontSize(10);
     rest.totalLine(totalPayment());
     rest.footer(duplicate);
@@ -369,24 +373,32 @@ struct Receipt {
            recnum.mid(8, 4);
   }
 
-  // The table, then the total payment. Rows that would push the total line or
-  // the footer off the sheet go on to a second sheet, under the heading, the
+  // The table, then the total payment. A valid receipt whose footer would
+  // not fit under its rows shortens the footer; rows that would still push the
+  // total line or the footer off the sheet go on to a second sheet, under the heading, the
   // receipt's number and the table's heading again; a sheet then closes with
   // its rows' frame, and the receipt still ends with its footer.
   void taxTable(bool duplicate) {
     const QString title = QStringLiteral("REAL ESTATE TAX PAYMENT - TAX YEAR ") + set.millfile.text(QStringLiteral("TaxYear"));
     const std::vector<QStringList> rows = taxRows();
-    const double closing = closingHeight(duplicate);
+    double closing = closingHeight(duplicate, false);
     s.setFontSize(10);
     s.setBold(false);
     const double rowHeight = s.textHeight();
     tableHeading(title);
+    const auto fitting = [&](double height) { return height < 0 ? size_t(0) : size_t(height / rowHeight); };
+    if (fitting(sheetBottom() - boxBottom - 200 - closing) < rows.size()) {
+      const double shorter = closingHeight(duplicate, true);
+      if (fitting(sheetBottom() - boxBottom - 200 - shorter) >= rows.size()) {
+        shortFooter = true;
+        closing = shorter;
+      }
+    }
     bool freshSheet = false;
     for (size_t next = 0;;) {
       boxTop = boxBottom;
       const double room = sheetBottom() - boxTop - 200;  // the rows' frame keeps 100 above and below them
       const size_t rest = rows.size() - next;
-      const auto fitting = [&](double height) { return height < 0 ? size_t(0) : size_t(height / rowHeight); };
       const size_t here = std::min(rest > 0 ? rest - 1 : 0, fitting(room));
       if (fitting(room - closing) >= rest || (freshSheet && here == 0)) {
         rowsFrame(rows, next, rows.size());
@@ -439,7 +451,7 @@ struct Receipt {
     s.setFontSize(48);
     const QString voided = r.text(QStringLiteral("VDate")).trimmed();
     if (!voided.isEmpty()) PrintCentred(s, QStringLiteral("VOIDED ") + ShowDate(QVariant(voided)));
-    else s.print();
+    else if (!shortFooter) s.print();
     s.setFontSize(10);
     s.print();
     double sigTop = s.currentY();

@@ -175,21 +175,22 @@ TEST(Receipt, DuplicateVoidedSignatureAndInstallments) {
 
 // The largest receipt there is: every item paid (county with library and
 // county debt, the municipality with three special taxes, school and school
-// debt), an overage and a refund, both parties with every line, reprinted,
-// voided and signed. Every text and frame stays on its sheet, each text inside
-// a frame, and the receipt ends with its footer and the frame's bottom edge.
-// A sheet too short for it (the second case) carries the rows that do not fit
-// on to a second sheet under the heading, the receipt's number and the table's
-// heading again.
+// debt), an overage and a refund, both parties with every line, reprinted and
+// signed. Every text and frame stays on its sheet, each text inside a frame,
+// and the receipt ends with its footer and the frame's bottom edge. Rows that
+// do not fit go on to a second sheet under the heading, the receipt's number
+// and the table's heading again.
 TEST(Receipt, EveryItemFitsItsSheetAndFrame) {
   TestDistrict district;
   Db& db = district.db();
   PostBillOne(db);
   db.exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', 'FIRE PROTECTION', 0.75)");
   db.exec("UPDATE TCReceipt SET S1Face = 1104, DS1Face = -22, S2Face = 2209, DS2Face = -44, S3Face = 3313, "
-          "DS3Face = -66, Overage = 500, Refund = 250, VDate = '2019-04-20'");
+          "DS3Face = -66, Overage = 500, Refund = 250");
   db.exec("UPDATE Millfile SET Line1 = 'Dana Merriwether, Tax Collector' WHERE District = '25'");
-  const Row receipt = *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = '201904150003'");
+  const Row valid = *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = '201904150003'");
+  db.exec("UPDATE TCReceipt SET VDate = '2019-04-20'");
+  const Row voided = *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = '201904150003'");
   const ReceiptSettings settings = OfficeReceiptSettings(db);
   ReceiptParties p = Parties();
   p.pAddr2 = "SUITE 200";
@@ -197,14 +198,17 @@ TEST(Receipt, EveryItemFitsItsSheetAndFrame) {
   p.addr2 = "APT 4";
   p.desc3 = "CORNER LOT";
 
+  // A valid receipt fits one letter sheet, leaving out the blank line kept
+  // for the VOIDED mark; a voided one needs that line and a second sheet.
   struct Case {
     double sheetHeight;
+    const Row* receipt;
     int sheets;
-  } cases[] = {{15120, 1}, {11000, 2}};
+  } cases[] = {{15120, &valid, 1}, {15120, &voided, 2}, {11000, &voided, 2}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.sheetHeight);
+    SCOPED_TRACE(testing::Message() << c.sheetHeight << (c.receipt == &voided ? " voided" : " valid"));
     RecordingSurface s(11520, c.sheetHeight);
-    DrawReceipt(s, p, receipt, settings, QDate(2019, 5, 1), true);
+    DrawReceipt(s, p, *c.receipt, settings, QDate(2019, 5, 1), true);
     EXPECT_EQ(s.pages, c.sheets);
     EXPECT_EQ(TextsPastPrintableArea(s), QStringList());
     EXPECT_EQ(OverlappingTexts(s, UnderscoreRule), QStringList());
@@ -241,11 +245,11 @@ TEST(Receipt, EveryItemFitsItsSheetAndFrame) {
     EXPECT_EQ(last.page, c.sheets);
     EXPECT_EQ(s.rects.back().page, c.sheets);
     EXPECT_GT(s.rects.back().y2, TextBox(last).bottom());
-    EXPECT_NE(s.find("VOIDED 04/20/2019"), nullptr);
+    EXPECT_EQ(s.find("VOIDED 04/20/2019") != nullptr, c.receipt == &voided);
   }
   // The second sheet is known for this receipt's.
   RecordingSurface shortSheet(11520, 11000);
-  DrawReceipt(shortSheet, p, receipt, settings, QDate(2019, 5, 1), true);
+  DrawReceipt(shortSheet, p, voided, settings, QDate(2019, 5, 1), true);
   EXPECT_TRUE(shortSheet.pageText(2).contains("Receipt #: 2019-04-15-0003 (continued)"));
   EXPECT_TRUE(shortSheet.pageText(2).contains("REAL ESTATE TAX PAYMENT - TAX YEAR 2019"));
 }

@@ -31,7 +31,7 @@ QDate DayBefore(const QDate& d) { return d.isValid() ? d.addDays(-1) : d; }
 QDate DayAfter(const QDate& d) { return d.isValid() ? d.addDays(1) : d; }
 
 QString MapPin(const QString& map) {
-  return map.mid(0, 5) + QLatin1Char('-') + map.mid(5, 3) + QLatin1Char('-') + map.mid(8, 5);
+  return JoinFilled({map.mid(0, 5), map.mid(5, 3), map.mid(8, 5)}, QStringLiteral("-"));
 }
 
 QString CityLine(const Row& a) {
@@ -120,13 +120,16 @@ void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last,
   line(QStringLiteral("Pay Tax Collector before ") + ShowDate(last));
   if (AgencyIsTaxClaimBureau(d)) {
     line(after + QStringLiteral(", taxes are payable to Tax Claim Bureau,"));
-    line(t("Addr1").trimmed() + QStringLiteral(", ") + t("Addr2").trimmed() + QStringLiteral(", ") +
-         t("City").trimmed() + QStringLiteral(", ") + t("State") + QStringLiteral(".  ") + t("ZipCode"));
+    line(JoinFilled({t("Addr1"), t("Addr2"), PostalCityLine(t("City"), t("State"), t("ZipCode"), {})},
+                    QStringLiteral(", ")));
   } else {
-    line(after + QStringLiteral(", taxes are payable to ") + t("CollectionName").trimmed() + QLatin1Char(','));
-    line(t("CollectionAddr1").trimmed() + QStringLiteral(", ") + t("CollectionCity").trimmed() +
-         QStringLiteral(", ") + t("CollectionState") + QStringLiteral(".  ") + t("CollectionZipCode") +
-         QLatin1Char('-') + t("CollectionZipCode2") + QStringLiteral("  ") + t("CollectionPhone"));
+    const QString agency = t("CollectionName").trimmed();
+    line(after + QStringLiteral(", taxes are payable to") + (agency.isEmpty() ? QString() : QLatin1Char(' ') + agency + QLatin1Char(',')));
+    line(JoinFilled({JoinFilled({t("CollectionAddr1"), PostalCityLine(t("CollectionCity"), t("CollectionState"),
+                                                                     t("CollectionZipCode"), t("CollectionZipCode2"))},
+                                QStringLiteral(", ")),
+                     t("CollectionPhone")},
+                    QStringLiteral("  ")));
   }
 }
 

@@ -156,8 +156,8 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
     RightAt(s, 11050, text);
     s.print(text);
   };
-  schedule("DISCOUNT", MonthDay(calendar.mailDate) + QLatin1Char('-') + MonthDay(calendar.discDate), total.discount);
-  schedule("FACE", MonthDay(calendar.faceDate1) + QLatin1Char('-') + MonthDay(calendar.faceDate2), total.face);
+  schedule("DISCOUNT", JoinFilled({MonthDay(calendar.mailDate), MonthDay(calendar.discDate)}, QStringLiteral("-")), total.discount);
+  schedule("FACE", JoinFilled({MonthDay(calendar.faceDate1), MonthDay(calendar.faceDate2)}, QStringLiteral("-")), total.face);
   schedule("PENALTY", QStringLiteral("AFTER ") + MonthDay(DayBefore(calendar.penDate)), total.penalty);
   const double scheduleEnd = WholeTwips(s.currentY());
 

@@ -411,8 +411,8 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
     s.printKeep(period);
     PrintRightAt(s, 11050, FormatMask(SchoolBody(a, amount), kAmountMask));
   };
-  schedule("DISCOUNT", Month3(calendar.mailDate) + QLatin1Char('-') + Month3(calendar.discDate), &ItemAmount::discount);
-  schedule("FACE", Month3(calendar.faceDate1) + QLatin1Char('-') + Month3(calendar.faceDate2), &ItemAmount::face);
+  schedule("DISCOUNT", JoinFilled({Month3(calendar.mailDate), Month3(calendar.discDate)}, QStringLiteral("-")), &ItemAmount::discount);
+  schedule("FACE", JoinFilled({Month3(calendar.faceDate1), Month3(calendar.faceDate2)}, QStringLiteral("-")), &ItemAmount::face);
   schedule("PENALTY", QStringLiteral("AFTER ") + Month3(DayBefore(calendar.penDate)), &ItemAmount::penalty);
 
   // 9. The notice box.

@@ -158,10 +158,11 @@ void PrintNoticeTableHeading(Surface& s, NoticeKind kind, const NoticeDistrict& 
   // The periods of the calendar the letter's taxing body follows.
   const BodyCalendar c = CalendarOf(d.settings, kind == NoticeKind::School ? Body::School : Body::Municipal);
   s.setFontSize(8);
-  RightAt(s, kFaceRight, QStringLiteral("(Before ") + ShortYearDate(c.faceDate2) + QStringLiteral(")"), false);
-  RightAt(s, kPenaltyRight,
-          QStringLiteral("(") + ShortYearDate(c.penDate) + QStringLiteral(" to ") + ShortYearDate(c.lastDate) +
-              QStringLiteral(")"),
+  // A date the calendar lacks takes its words and parentheses along.
+  const QString lastFace = ShortYearDate(c.faceDate2);
+  const QString penaltyPeriod = JoinFilled({ShortYearDate(c.penDate), ShortYearDate(c.lastDate)}, QStringLiteral(" to "));
+  RightAt(s, kFaceRight, lastFace.isEmpty() ? QString() : QStringLiteral("(Before ") + lastFace + QStringLiteral(")"), false);
+  RightAt(s, kPenaltyRight, penaltyPeriod.isEmpty() ? QString() : QStringLiteral("(") + penaltyPeriod + QStringLiteral(")"),
           true);
   s.setFontSize(10);
   s.setCurrentY(s.currentY() + 100);

@@ -4,6 +4,8 @@
 #include <QSqlRecord>
 #include <cmath>
 
+#include "db/Calendar.h"
+#include "db/Dates.h"
 #include "db/Office.h"
 #include "shell/PublicFunctions.h"
 
@@ -308,4 +310,13 @@ NoticeCharges NoticeChargesFor(qint64 letters) {
   const Decimal count = Decimal::fromInt(letters);
   return {(count * Decimal::parse(QStringLiteral("0.1695")).value()).toMoney(),
           (count * Decimal::parse(QStringLiteral("0.47")).value()).toMoney()};
+}
+
+QString ProposedNoticeMailDate(Db& db, NoticeKind kind, const QDate& today) {
+  const bool school = kind == NoticeKind::School;
+  if (const auto settings = OfficeMillfile(db)) {
+    const QDate mailed = CalendarOf(*settings, school ? Body::School : Body::Municipal).mailDate;
+    if (mailed.isValid()) return ShortDate(mailed);
+  }
+  return (school ? QStringLiteral("8/1/") : QStringLiteral("3/1/")) + QString::number(today.year());
 }

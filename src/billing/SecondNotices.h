@@ -107,6 +107,12 @@ NoticeRun StreamSecondNotices(Db& db, const NoticeRunOptions& options,
 NoticeRun GatherSecondNotices(Db& db, const NoticeRunOptions& options,
                               const std::function<void(const NoticeBill&)>& examined = {});
 
+// The original mail date the notice window proposes: the mail date of the
+// calendar the notice's body follows on the office's settings row (the
+// school's for school notices, the municipality's for municipal ones), as the
+// system's short date ("7/1/2019"); "8/1/" (municipal "3/1/") and the year of
+// `today` when that calendar has no mail date or the row is missing.
+QString ProposedNoticeMailDate(Db& db, NoticeKind kind, const QDate& today);
 
 // The charges of the summary page: printing 0.1695 and postage 0.47 a letter,
 // each rounded half up to the cent.

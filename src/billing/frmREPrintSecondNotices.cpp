@@ -91,8 +91,7 @@ void frmREPrintSecondNotices::showEvent(QShowEvent* event) {
 }
 
 void frmREPrintSecondNotices::Form_Activate() {
-  const QString month = kind_ == NoticeKind::School ? QStringLiteral("8/1/") : QStringLiteral("3/1/");
-  txtMailDate->setText(month + QString::number(Clock::today().year()));
+  txtMailDate->setText(ProposedNoticeMailDate(gConnection, kind_, Clock::today()));
   txtLeftMargin->setText(QStringLiteral("-200"));
   txtTopMargin->setText(QStringLiteral("0"));
 }

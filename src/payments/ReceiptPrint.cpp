@@ -1,6 +1,7 @@
 #include "payments/ReceiptPrint.h"
 
 #include <cmath>
+#include <vector>
 
 #include "db/Items.h"
 #include "db/Office.h"
@@ -56,14 +57,6 @@ void Frame(Surface& s, double x, double top, double width, double height) {
   s.box(x, top, x + width, top + height);
 }
 
-QString CityLine(const QString& city, const QString& state, const QString& zip, const QString& zip2) {
-  QString line = city;
-  while (line.endsWith(' ')) line.chop(1);
-  line += QStringLiteral(", ") + state + QStringLiteral(".  ") + zip;
-  if (!zip2.trimmed().isEmpty()) line = line.trimmed() + QStringLiteral("-") + zip2;
-  return line;
-}
-
 bool Blank(const QString& s) { return s.trimmed().isEmpty(); }
 
 qint64 WholeNumber(const QString& text) {
@@ -78,6 +71,9 @@ struct Receipt {
   const Row& r;
   const ReceiptSettings& set;
   double boxTop = 0, boxBottom = 0, payorTop = 0, ownerTop = 0;
+  // A valid receipt too long for its sheet leaves out the blank line that
+  // stands for the VOIDED mark.
+  bool shortFooter = false;
 
   void heading() {
     Font(s, QStringLiteral("Arial"), 14);
@@ -127,7 +123,7 @@ struct Receipt {
     PrintInHalf(s, 1200, kDivider, p.payor);
     if (!Blank(p.pAddr1)) PrintInHalf(s, 1200, kDivider, p.pAddr1);
     if (!Blank(p.pAddr2)) PrintInHalf(s, 1200, kDivider, p.pAddr2);
-    PrintInHalf(s, 1200, kDivider, CityLine(p.pCity, p.pState, p.pZipCode, p.pZipCode2));
+    PrintInHalf(s, 1200, kDivider, PostalCityLine(p.pCity, p.pState, p.pZipCode, p.pZipCode2));
     if (Blank(p.pAddr1) && Blank(p.pAddr2)) s.print();
     s.setCurrentY(s.currentY() + 650);
     boxBottom = s.currentY();
@@ -141,7 +137,7 @@ struct Receipt {
     if (!Blank(p.coOwner)) PrintInHalf(s, 1200, kDivider, p.coOwner);
     if (!Blank(p.addr1)) PrintInHalf(s, 1200, kDivider, p.addr1);
     if (!Blank(p.addr2)) PrintInHalf(s, 1200, kDivider, p.addr2);
-    PrintInHalf(s, 1200, kDivider, CityLine(p.city, p.state, p.zipCode, p.zipCode2));
+    PrintInHalf(s, 1200, kDivider, PostalCityLine(p.city, p.state, p.zipCode, p.zipCode2));
     if (Blank(p.coOwner)) s.print();
     if (Blank(p.addr1) && Blank(p.addr2)) s.print();
     s.print();
@@ -153,10 +149,8 @@ struct Receipt {
     framedHalves(boxTop, boxBottom);
 
     // Right half of the payor box.
-    const QString recnum = r.text(QStringLiteral("Recnum"));
     s.setCurrentY(payorTop + 125);
-    PrintLineAt(s, 6150, QStringLiteral("Receipt #: ") + recnum.mid(0, 4) + '-' + recnum.mid(4, 2) + '-' +
-                         recnum.mid(6, 2) + '-' + recnum.mid(8, 4));
+    PrintLineAt(s, 6150, receiptNumberLine());
     PrintLineAt(s, 6150, QStringLiteral("Payment For Tax Year ") + set.millfile.text(QStringLiteral("TaxYear")));
     s.setCurrentY(s.currentY() + 125);
     s.setDrawWidth(kFrameWidth);
@@ -173,12 +167,13 @@ struct Receipt {
     Font(s, QStringLiteral("Arial"), 12);
     s.setCurrentY(ownerTop + 200);
     s.setCurrentX(6250);
-    s.printKeep(QStringLiteral("Control #: ") + set.twpboro.text(QStringLiteral("District")) + '-' +
-                set.twpboro.text(QStringLiteral("Ward")) + '-' + p.control);
+    s.printKeep(QStringLiteral("Control #: ") + JoinFilled({set.twpboro.text(QStringLiteral("District")),
+                                                            set.twpboro.text(QStringLiteral("Ward")), p.control},
+                                                           QStringLiteral("-")));
     const QString bill = QStringLiteral("Bill #: ") + r.text(QStringLiteral("BillNo"));
     s.setCurrentX(kWidth - s.textWidth(bill));
     s.print(bill);
-    PrintLineAt(s, 6250, QStringLiteral("Map #: ") + p.map3 + '-' + p.map4 + '-' + p.map5);
+    PrintLineAt(s, 6250, QStringLiteral("Map #: ") + JoinFilled({p.map3, p.map4, p.map5}, QStringLiteral("-")));
     PrintInHalf(s, 6250, kRight, set.twpboro.text(QStringLiteral("TwpBoro")));
     PrintInHalf(s, 6250, kRight, p.desc1);
     PrintInHalf(s, 6250, kRight, p.desc2);
@@ -199,12 +194,18 @@ struct Receipt {
   static constexpr std::array<std::pair<double, double>, 7> kCells = {
       {{500, 800}, {1300, 2550}, {3850, 1440}, {5290, 1440}, {6730, 1440}, {8170, 1440}, {9610, 1440}}};
 
-  void tableHeading(const QString& title) {
+  // A band of the full width under the last frame, then a box for a title
+  // line; boxTop and boxBottom stand at the title box, line width 10.
+  void bandAndTitleBox(double band) {
     s.setDrawWidth(kFrameWidth);
-    Frame(s, kLeft, boxBottom, kWidth, 125);
+    Frame(s, kLeft, boxBottom, kWidth, band);
     boxTop = s.currentY();
     Frame(s, kLeft, boxTop, kWidth, 400);
     boxBottom = s.currentY();
+  }
+
+  void tableHeading(const QString& title) {
+    bandAndTitleBox(125);
     s.setFontSize(12);
     s.setBold(true);
     s.setCurrentY(boxTop + 100);
@@ -267,25 +268,24 @@ struct Receipt {
   QString mills(const Decimal& d) const { return FormatRightAligned(d, kMillMask); }
   Money col(const char* name) const { return r.money(QString::fromLatin1(name)); }
 
-  void taxTable() {
+  // The rows of the table, one for each item the receipt pays.
+  std::vector<QStringList> taxRows() const {
     const QString year = set.millfile.text(QStringLiteral("TaxYear"));
-    tableHeading(QStringLiteral("REAL ESTATE TAX PAYMENT - TAX YEAR ") + year);
-    boxTop = boxBottom;
-    s.setCurrentY(boxBottom + 100);
     const QString c = r.text(QStringLiteral("CPayFlag")), t = r.text(QStringLiteral("TPayFlag")),
                   sc = r.text(QStringLiteral("SPayFlag"));
     const Decimal lmr = set.millfile.decimal(QStringLiteral("LMR"));
+    std::vector<QStringList> rows;
     // One row: description, mills, face, discount (shown at level D), penalty (shown when `penalty`).
     auto itemRow = [&](const QString& desc, const QString& millText, Money face, Money disc, Money pen,
                        bool showDisc, bool showPen) {
-      tableRow({year, desc, millText, money(face), showDisc ? money(disc) : QString(),
-                showPen ? money(pen) : QString(), money(face + disc + pen)});
+      rows.push_back({year, desc, millText, money(face), showDisc ? money(disc) : QString(),
+                      showPen ? money(pen) : QString(), money(face + disc + pen)});
     };
     if (!c.trimmed().isEmpty()) {
       itemRow(QStringLiteral("COUNTY"), mills(lmr + set.countyMills), col("County") + col("Library"),
               col("DCounty") + col("DLibrary"), col("PCounty") + col("PLibrary"), c == QStringLiteral("D"),
               c == QStringLiteral("P"));
-      if (!lmr.isZero()) tableRow({year, QStringLiteral("LIBRARY"), {}, {}, {}, {}, {}});
+      if (!lmr.isZero()) rows.push_back({year, QStringLiteral("LIBRARY"), {}, {}, {}, {}, {}});
       // The county debt has its row, so that the rows add up to the total payment.
       if (!col("C1Face").isZero())
         itemRow(set.countyDebtName, mills(set.countyDebtMills), col("C1Face"), col("DC1Face"), col("PC1Face"),
@@ -318,15 +318,100 @@ struct Receipt {
                 col("Sch1Face"), col("DSch1Face"), col("PSch1Face"), sc == QStringLiteral("D"),
                 sc == QStringLiteral("P"));
     }
+    return rows;
+  }
+
+  QString totalPayment() const {
+    Money total;
+    for (const auto& a : ItemAmounts::fromRow(r).items) total += a.face + a.discount + a.penalty;
+    return money(total);
+  }
+
+  // How far down the total line and the footer reach, drawn from y 0: the
+  // room the receipt keeps for them under its last row.
+  double closingHeight(bool duplicate, bool shortened) const {
+    RecordingSurface probe(s.pageWidth(), 1e7);
+    Receipt rest{probe, p, r, set};
+    rest.shortFooter = shortened;
+    probe.setFontSize(10);
+    rest.totalLine(totalPayment());
+    rest.footer(duplicate);
+    return rest.boxBottom;
+  }
+
+  // The lowest y a frame may reach on the sheet: the printable height less
+  // half a frame's line.
+  double sheetBottom() const { return s.pageHeight() - kFrameWidth * 1440.0 / 600.0; }
+
+  // The rows' frame: from boxTop, the rows from boxTop + 100, 100 below the last.
+  void rowsFrame(const std::vector<QStringList>& rows, size_t from, size_t to) {
+    s.setCurrentY(boxTop + 100);
+    for (size_t i = from; i < to; ++i) tableRow(rows[i]);
     s.setCurrentY(s.currentY() + 100);
     boxBottom = s.currentY();
     s.setDrawWidth(kFrameWidth);
     Frame(s, kLeft, boxTop, kWidth, boxBottom - boxTop);
     s.setDrawWidth(1);
     boxTop = boxBottom;
-    Money total;
-    for (const auto& a : ItemAmounts::fromRow(r).items) total += a.face + a.discount + a.penalty;
-    totalLine(money(total));
+  }
+
+  // The top of a receipt's next sheet: the heading again and the receipt's
+  // number, so that the sheet is known for the receipt's second one.
+  void continuationHeading() {
+    heading();
+    bandAndTitleBox(250);
+    s.setDrawWidth(1);
+    Font(s, QStringLiteral("Arial"), 12);
+    s.setBold(false);
+    s.setCurrentY(boxTop + 100);
+    PrintCentred(s, receiptNumberLine() + QStringLiteral(" (continued)"));
+  }
+
+  QString receiptNumberLine() const {
+    const QString recnum = r.text(QStringLiteral("Recnum"));
+    return QStringLiteral("Receipt #: ") + recnum.mid(0, 4) + '-' + recnum.mid(4, 2) + '-' + recnum.mid(6, 2) + '-' +
+           recnum.mid(8, 4);
+  }
+
+  // The table, then the total payment. A valid receipt whose footer would
+  // not fit under its rows shortens the footer; rows that would still push the
+  // total line or the footer off the sheet go on to a second sheet, under the heading, the
+  // receipt's number and the table's heading again; a sheet then closes with
+  // its rows' frame, and the receipt still ends with its footer.
+  void taxTable(bool duplicate) {
+    const QString title = QStringLiteral("REAL ESTATE TAX PAYMENT - TAX YEAR ") + set.millfile.text(QStringLiteral("TaxYear"));
+    const std::vector<QStringList> rows = taxRows();
+    double closing = closingHeight(duplicate, false);
+    s.setFontSize(10);
+    s.setBold(false);
+    const double rowHeight = s.textHeight();
+    tableHeading(title);
+    const auto fitting = [&](double height) { return height < 0 ? size_t(0) : size_t(height / rowHeight); };
+    if (fitting(sheetBottom() - boxBottom - 200 - closing) < rows.size()) {
+      const double shorter = closingHeight(duplicate, true);
+      if (fitting(sheetBottom() - boxBottom - 200 - shorter) >= rows.size()) {
+        shortFooter = true;
+        closing = shorter;
+      }
+    }
+    bool freshSheet = false;
+    for (size_t next = 0;;) {
+      boxTop = boxBottom;
+      const double room = sheetBottom() - boxTop - 200;  // the rows' frame keeps 100 above and below them
+      const size_t rest = rows.size() - next;
+      const size_t here = std::min(rest > 0 ? rest - 1 : 0, fitting(room));
+      if (fitting(room - closing) >= rest || (freshSheet && here == 0)) {
+        rowsFrame(rows, next, rows.size());
+        break;
+      }
+      if (here > 0) rowsFrame(rows, next, next + here);
+      next += here;
+      s.newPage();
+      continuationHeading();
+      tableHeading(title);
+      freshSheet = true;
+    }
+    totalLine(totalPayment());
   }
 
   void footer(bool duplicate) {
@@ -340,12 +425,13 @@ struct Receipt {
     s.setFontSize(9);
     s.print();
 
-    QString text = QStringLiteral("Your payment was credited on ") +
-                   r.date(QStringLiteral("RDate")).toString(QStringLiteral("MM/dd/yy")) + QStringLiteral(". (");
+    // "Your payment was credited on 04/15/19. (County paid at Discount. ...)"; no
+    // body named, the sentence ends at the date; no date, it ends at "credited".
     const QStringList levels = {QStringLiteral("Discount"), QStringLiteral("Face"), QStringLiteral("Penalty")};
+    QStringList phrases;
     auto phrase = [&](const QString& body, const QString& flag) {
       const int i = flag == QStringLiteral("D") ? 0 : flag == QStringLiteral("F") ? 1 : flag == QStringLiteral("P") ? 2 : -1;
-      if (i >= 0 && !body.isEmpty()) text += body + QStringLiteral(" paid at ") + levels[i] + QStringLiteral(". ");
+      if (i >= 0 && !body.isEmpty()) phrases << body + QStringLiteral(" paid at ") + levels[i] + QStringLiteral(".");
     };
     phrase(QStringLiteral("County"), r.text(QStringLiteral("CPayFlag")));
     const QString bt = set.twpboro.text(QStringLiteral("BTFlag"));
@@ -355,14 +441,17 @@ struct Receipt {
                                        : QString(),
            r.text(QStringLiteral("TPayFlag")));
     phrase(QStringLiteral("School"), r.text(QStringLiteral("SPayFlag")));
-    text = text.trimmed() + QStringLiteral(")");
+    const QString received = r.date(QStringLiteral("RDate")).toString(QStringLiteral("MM/dd/yy"));
+    QString text = received.isEmpty() ? QStringLiteral("Your payment was credited.")
+                                      : QStringLiteral("Your payment was credited on ") + received + QStringLiteral(".");
+    if (!phrases.isEmpty()) text += QStringLiteral(" (") + phrases.join(QLatin1Char(' ')) + QStringLiteral(")");
     PrintCentred(s, text);
     s.print();
 
     s.setFontSize(48);
     const QString voided = r.text(QStringLiteral("VDate")).trimmed();
     if (!voided.isEmpty()) PrintCentred(s, QStringLiteral("VOIDED ") + ShowDate(QVariant(voided)));
-    else s.print();
+    else if (!shortFooter) s.print();
     s.setFontSize(10);
     s.print();
     double sigTop = s.currentY();
@@ -467,7 +556,7 @@ void DrawReceipt(Surface& s, const ReceiptParties& parties, const Row& receipt, 
   Receipt page{s, parties, receipt, settings};
   page.heading();
   page.payorOwner(printDay);
-  page.taxTable();
+  page.taxTable(duplicate);
   page.footer(duplicate);
 }
 

@@ -152,6 +152,7 @@ void PrinterSurface::beginPage(int pageNumber) {
       fail(QStringLiteral("could not be opened"));
       return;
     }
+    begun_ = true;
   } else {
     printer_->newPage();
   }
@@ -199,6 +200,21 @@ void PrinterSurface::finish() {
 }
 
 void PrinterSurface::abandon() { discard(); }
+
+namespace {
+PrintJobDoneHook& JobDoneHook() {
+  static PrintJobDoneHook hook;
+  return hook;
+}
+}  // namespace
+
+void SetPrintJobDoneHook(PrintJobDoneHook hook) { JobDoneHook() = std::move(hook); }
+
+// A job that began a page and did not fail has its pages on the printer (its
+// file in place).
+void PrinterSurface::jobEnded() {
+  if (begun_ && ok() && JobDoneHook()) JobDoneHook()(printer_->printerName(), pdfFile_);
+}
 
 void PrinterSurface::discard() {
   if (!painter_.isActive()) return;  // nothing was begun, or the job ended: nothing to take back

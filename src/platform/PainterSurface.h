@@ -29,6 +29,13 @@ void Rect(QPainter& p, double x1, double y1, double x2, double y2, const QColor&
 void Image(QPainter& p, const QImage& image, double x, double y, double width, double height);
 }  // namespace TwipPainter
 
+// Told of every print job that reached its printer, once it has ended: the
+// printer's name, and for the built-in "PDF" printer the full path of the file
+// now in place (empty for a system printer). The main window shows it. An
+// empty hook tells nobody.
+using PrintJobDoneHook = std::function<void(const QString& printer, const QString& pdfFile)>;
+void SetPrintJobDoneHook(PrintJobDoneHook hook);
+
 // A print job on a QPrinter: a system printer, or the built-in "PDF" printer
 // whose job becomes a PDF file. Nothing is sent (and no file is written) when
 // nothing was drawn. A job that cannot be started says so once and draws
@@ -57,6 +64,7 @@ class PrinterSurface : public Surface {
   void drawImage(const QImage& image, double x, double y, double width, double height) override;
   void finish() override;
   void abandon() override;
+  void jobEnded() override;
 
  private:
   void applyLayout();
@@ -65,6 +73,7 @@ class PrinterSurface : public Surface {
   std::unique_ptr<QPrinter> printer_;
   QString pdfFile_;  // the finished PDF file's name; empty for a system printer
   QPainter painter_;
+  bool begun_ = false;  // a page was begun: the job has something to print
 };
 
 // The pages of a print preview, painted page under page on one tall surface

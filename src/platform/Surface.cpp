@@ -110,6 +110,7 @@ void Surface::endDoc() {
   pendingNewPage_ = false;
   ended_ = true;
   finish();
+  jobEnded();
 }
 
 void Surface::abortDoc() {

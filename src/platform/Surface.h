@@ -160,6 +160,8 @@ class Surface {
   // next page begun after a newPage() is the one after them. A surface that
   // draws a report again from one of its pages starts so.
   void continueAfterPages(int pagesBefore) { pagesStarted_ = pagesBefore; pendingNewPage_ = false; }
+  // Called once the job has ended through endDoc() and finish() has run.
+  virtual void jobEnded() {}
   // A backend whose job failed says so once and calls this.
   void setFailed() { failed_ = true; }
   bool failed() const { return failed_; }

@@ -179,3 +179,16 @@ double RoundHalfUp(double value, double places) {
 }
 
 void RunActionSql(Db& db, const QString& sql, const QVariantList& params) { db.exec(sql, params); }
+
+QString JoinFilled(const QStringList& parts, const QString& separator) {
+  QStringList filled;
+  for (const QString& part : parts)
+    if (!part.trimmed().isEmpty()) filled << part.trimmed();
+  return filled.join(separator);
+}
+
+QString PostalCityLine(const QString& city, const QString& state, const QString& zip, const QString& zip2) {
+  const QString st = state.trimmed().isEmpty() ? QString() : state.trimmed() + QLatin1Char('.');
+  const QString code = zip.trimmed().isEmpty() ? QString() : JoinFilled({zip, zip2}, QStringLiteral("-"));
+  return JoinFilled({JoinFilled({city, st}, QStringLiteral(", ")), code}, QStringLiteral("  "));
+}

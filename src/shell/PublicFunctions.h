@@ -63,3 +63,12 @@ bool IsNumericText(const QString& text);
 // to the even one (.5 is 0, 1.5 is 2, 2.5 is 2). nullopt when the text is not
 // a number (IsNumericText) or is too large to count with.
 std::optional<qint64> NearestWholeNumber(const QString& text);
+
+// The parts that are not blank (trimmed), joined by the separator: a blank part
+// takes its separator with it. JoinFilled({"PA", "", "15666"}, " ") = "PA 15666".
+QString JoinFilled(const QStringList& parts, const QString& separator);
+
+// The city line of a mailing address: "CITY, ST.  15666-1021". A blank part
+// takes its punctuation with it: no state gives "CITY  15666", no extension
+// "CITY, ST.  15666", nothing at all the empty text.
+QString PostalCityLine(const QString& city, const QString& state, const QString& zip, const QString& zip2);

@@ -1,6 +1,10 @@
 #include "shell/frmTaxCollector.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QStatusBar>
 #include <QEventLoop>
 #include <QMdiSubWindow>
 #include <QApplication>
@@ -12,6 +16,7 @@
 #include <QTimer>
 
 #include "db/Office.h"
+#include "platform/PainterSurface.h"
 #include "platform/Prompter.h"
 #include "shell/Form.h"
 #include "shell/MainMenu.h"
@@ -87,10 +92,32 @@ frmTaxCollector::frmTaxCollector(Db& db) : db_(db), area_(new QMdiArea) {
     connect(new QShortcut(sequence, this), &QShortcut::activated, area_, step);
   resize(1024, 740);
   installTaskWindowHost();
+  showWherePrintsGo();
+}
+
+QString PrintedToText(const QString& printer, const QString& pdfFile) {
+  if (pdfFile.isEmpty()) return QStringLiteral("Printed on ") + printer;
+  return QStringLiteral("Printed to ") + QDir::toNativeSeparators(QFileInfo(pdfFile).absoluteFilePath());
+}
+
+// The status bar says where the last print job went (the file the "PDF"
+// printer wrote) until the next job ends. A label of its own: the bar's
+// passing messages are wiped by every menu item the mouse crosses.
+void frmTaxCollector::showWherePrintsGo() {
+  auto* printedTo = new QLabel;
+  printedTo->setObjectName(QStringLiteral("lblPrintedTo"));
+  printedTo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  statusBar()->addWidget(printedTo, 1);
+  SetPrintJobDoneHook([printedTo = QPointer<QLabel>(printedTo)](const QString& printer, const QString& pdfFile) {
+    if (printedTo) printedTo->setText(PrintedToText(printer, pdfFile));
+  });
 }
 
 // The host that was there before the main window came back when it goes.
-frmTaxCollector::~frmTaxCollector() { SetTaskWindowHost(std::move(previousHost_)); }
+frmTaxCollector::~frmTaxCollector() {
+  SetTaskWindowHost(std::move(previousHost_));
+  SetPrintJobDoneHook({});
+}
 
 void frmTaxCollector::installTaskWindowHost() {
   TaskWindowHost host;

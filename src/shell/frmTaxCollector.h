@@ -15,6 +15,11 @@
 //   frmTaxCollector main;
 //   if (!main.MDIForm_Load(argument)) return 1;   // "Tax Collector Database Not Available"
 //   QApplication::exec();                          // closing the window runs MDIForm_Unload
+// The status bar's line after a print job: "Printed to /home/.../Receipt
+// 2019-04-15 10.30.00.pdf" for the built-in "PDF" printer, "Printed on <printer>"
+// for a system printer.
+QString PrintedToText(const QString& printer, const QString& pdfFile);
+
 class frmTaxCollector : public QMainWindow {
   Q_OBJECT
  public:
@@ -42,6 +47,7 @@ class frmTaxCollector : public QMainWindow {
 
  private:
   void installTaskWindowHost();
+  void showWherePrintsGo();
   TaskWindowHost previousHost_;
 
   Db& db_;

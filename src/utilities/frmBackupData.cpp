@@ -1,5 +1,7 @@
 #include "utilities/frmBackupData.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -46,6 +48,11 @@ void frmBackupData::cmdBackup_Click() {
     MsgBox(failure, MsgButtons::Ok, MsgIcon::Critical, title);
     return;
   }
-  MsgBox(QStringLiteral("Your data has been backed up successfully!"), MsgButtons::Ok, MsgIcon::Information, title);
+  // The message names the files written, so the office knows where its back-up is.
+  QStringList written = {txtFileLocation->text() + name};
+  if (!desktopCopy.isEmpty()) written << desktopCopy;
+  for (QString& file : written) file = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+  MsgBox(QStringLiteral("Your data has been backed up successfully!\n\n") + written.join(QLatin1Char('\n')), MsgButtons::Ok,
+         MsgIcon::Information, title);
   close();
 }

@@ -153,6 +153,16 @@ TEST(MunicipalBill, DatesAroundTheMonthAndYearEnds) {
   const RecordingSurface a = Copy(d);
   EXPECT_NE(a.find("On or after 01/01/2020, taxes are payable to NORTHERN REVENUE SERVICES,"), nullptr);
   EXPECT_NE(a.find("500 FREEPORT RD, PITTSBURGH, PA.  15238-1234  (412) 555-0100"), nullptr);
+
+  // Empty parts of the agency's name and address print nothing and take their
+  // punctuation along: no ", ,", no "-" without an extension.
+  for (const char* column : {"CollectionName", "CollectionAddr1", "CollectionZipCode2", "CollectionPhone"})
+    d.county = With(d.county, column, "");
+  const RecordingSurface e = Copy(d);
+  EXPECT_NE(e.find("On or after 01/01/2020, taxes are payable to"), nullptr);
+  EXPECT_NE(e.find("PITTSBURGH, PA.  15238"), nullptr);
+  d.county = With(With(d.county, "CollectionCity", ""), "CollectionState", "");
+  EXPECT_NE(Copy(d).find("15238"), nullptr);
 }
 
 TEST(MunicipalBill, Act1LinesAndTheInstallmentBoxKeepTheBlockHeights) {

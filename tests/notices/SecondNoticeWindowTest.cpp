@@ -57,7 +57,8 @@ class SecondNoticeWindow : public ::testing::TestWithParam<const char*> {
 
 TEST_P(SecondNoticeWindow, PrintsALetterPerOwnerAndSaysHowMany) {
   EXPECT_EQ(window->windowTitle(), school() ? "Print Second Notices - School" : "Print Second Notices - Twp");
-  EXPECT_EQ(box("txtMailDate")->text(), school() ? "8/1/2019" : "3/1/2019");
+  // The mail date of the calendar the body follows: the school bills on the late one.
+  EXPECT_EQ(box("txtMailDate")->text(), school() ? "7/1/2019" : "3/1/2019");
   EXPECT_FALSE(box("txtLeftMargin")->isVisible());
   EXPECT_EQ(box("txtLeftMargin")->text(), "-200");
   EXPECT_FALSE(box("txtName")->isVisible());

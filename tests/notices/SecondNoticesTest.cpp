@@ -131,6 +131,23 @@ TEST(SecondNoticeRules, NumbersTypedRoundHalfToEvenAndChargesRoundHalfUp) {
   }
 }
 
+// The window proposes the mail date of the calendar the body follows (the
+// office's school bills on the late calendar, its municipality on the early
+// one); the fixed day of the year only when that calendar has none.
+TEST_F(SecondNotices, TheProposedMailDateIsTheBodysCalendarsMailDate) {
+  const QDate today(2020, 2, 3);
+  db().exec("UPDATE Millfile SET MailDate = '2019-03-01', LateMailDate = '2019-07-01', BillTwp = 'E', BillSchool = 'L' "
+            "WHERE District = '25'");
+  EXPECT_EQ(ProposedNoticeMailDate(db(), NoticeKind::School, today), "7/1/2019");
+  EXPECT_EQ(ProposedNoticeMailDate(db(), NoticeKind::Municipal, today), "3/1/2019");
+  db().exec("UPDATE Millfile SET BillTwp = 'L', BillSchool = 'E' WHERE District = '25'");
+  EXPECT_EQ(ProposedNoticeMailDate(db(), NoticeKind::School, today), "3/1/2019");
+  EXPECT_EQ(ProposedNoticeMailDate(db(), NoticeKind::Municipal, today), "7/1/2019");
+  db().exec("UPDATE Millfile SET MailDate = NULL, LateMailDate = NULL WHERE District = '25'");
+  EXPECT_EQ(ProposedNoticeMailDate(db(), NoticeKind::School, today), "8/1/2020");
+  EXPECT_EQ(ProposedNoticeMailDate(db(), NoticeKind::Municipal, today), "3/1/2020");
+}
+
 TEST_F(SecondNotices, BlankFlagsAreNormalisedForTheRunsBody) {
   NormaliseNoticeFlags(db(), NoticeKind::School);
   EXPECT_EQ(db().scalar("SELECT count(*) FROM TCMaster WHERE Pay1Flag = ''").toInt(), 0);
@@ -416,6 +433,13 @@ TEST_F(SecondNoticeLetters, ThePeriodLineFollowsTheCalendarOfTheLettersBody) {
   district.db().exec("UPDATE Millfile SET BillTwp = 'L', BillSchool = 'E' WHERE District = '25'");
   EXPECT_EQ(periods(NoticeKind::Municipal, "   12"), "(Before 10/31/19)\n(11/1/19 to 12/31/19)");
   EXPECT_EQ(periods(NoticeKind::School, "  146"), "(Before 6/30/19)\n(7/1/19 to 12/31/19)");
+  // A date the calendar lacks takes its words and parentheses along.
+  district.db().exec("UPDATE Millfile SET LateFaceDate2 = NULL, LatePenDate = NULL WHERE District = '25'");
+  RecordingSurface s;
+  PrintSecondNotice(s, NoticeKind::Municipal, letter(NoticeKind::Municipal, "   12"), QDate(2019, 10, 7), "3/1/2019");
+  EXPECT_EQ(s.find("(Before", true), nullptr);
+  EXPECT_NE(s.find("(12/31/19)"), nullptr);
+  for (const auto& t : s.texts) EXPECT_FALSE(t.text.contains("()") || t.text.contains("( ")) << t.text.toStdString();
 }
 
 TEST_F(SecondNoticeLetters, TheTableStandsInItsColumnsShiftedByTheMargins) {

@@ -6,6 +6,7 @@
 #include "payments/ReceiptPrint.h"
 #include "platform/PrintJobs.h"
 #include "shell/Globals.h"
+#include "shell/PublicFunctions.h"
 #include "support/District.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SheetCheck.h"
@@ -54,6 +55,11 @@ Row PostBillOne(Db& db) {
   return *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = ?", {r.recnum});
 }
 
+// The receipt settings of the test office's municipality.
+ReceiptSettings OfficeReceiptSettings(Db& db) {
+  return *ReadReceiptSettings(db, *db.queryOne("SELECT * FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'"));
+}
+
 QStringList Trimmed(const RecordingSurface& s) {
   QStringList out;
   for (const auto& t : s.texts) out << t.text.trimmed();
@@ -66,7 +72,7 @@ TEST(Receipt, HeadingPayorBlockTaxTableAndFooter) {
   TestDistrict district;
   Db& db = district.db();
   const Row receipt = PostBillOne(db);
-  const ReceiptSettings settings = *ReadReceiptSettings(db, *db.queryOne("SELECT * FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'"));
+  const ReceiptSettings settings = OfficeReceiptSettings(db);
   RecordingSurface s;
   DrawReceipt(s, Parties(), receipt, settings, QDate(2019, 4, 16), false);
   const QStringList texts = Trimmed(s);
@@ -145,9 +151,11 @@ TEST(Receipt, DuplicateVoidedSignatureAndInstallments) {
   std::vector<const RecordingSurface::Text*> names;
   for (const auto& t : s.texts)
     if (t.text == "Dana Merriwether, Tax Collector") names.push_back(&t);
-  ASSERT_EQ(names.size(), 2u);  // heading and signature
+  // The heading of each sheet (this signed, voided reprint takes two) and the signature.
+  ASSERT_GE(names.size(), 2u);
   EXPECT_EQ(names[1]->font.name, "Script MT Bold");
   EXPECT_EQ(Surface::familyFor(names[1]->font.name), "Z003");
+  EXPECT_EQ(TextsPastPrintableArea(s), QStringList());
   EXPECT_FALSE(s.find("Tax Collector")->font.bold);
 
   // School by installments, one with penalty: the school row shows PSchool as
@@ -163,7 +171,119 @@ TEST(Receipt, DuplicateVoidedSignatureAndInstallments) {
   RecordingSurface ten;
   EXPECT_DOUBLE_EQ(penalty->x + ten.textWidth(penalty->text), 9460);  // the PENALTY column
   EXPECT_FALSE(table.contains("COUNTY"));
-  EXPECT_TRUE(inst.find("Your payment was credited on 04/15/19. ()"));
+  // No body named: the sentence ends at the date, with no empty parentheses.
+  EXPECT_EQ(inst.find("Your payment was credited on", true)->text, "Your payment was credited on 04/15/19.");
+}
+
+// The largest receipt there is: every item paid (county with library and
+// county debt, the municipality with three special taxes, school and school
+// debt), an overage and a refund, both parties with every line, reprinted and
+// signed. Every text and frame stays on its sheet, each text inside a frame,
+// and the receipt ends with its footer and the frame's bottom edge. Rows that
+// do not fit go on to a second sheet under the heading, the receipt's number
+// and the table's heading again.
+TEST(Receipt, EveryItemFitsItsSheetAndFrame) {
+  TestDistrict district;
+  Db& db = district.db();
+  PostBillOne(db);
+  db.exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', 'FIRE PROTECTION', 0.75)");
+  db.exec("UPDATE TCReceipt SET S1Face = 1104, DS1Face = -22, S2Face = 2209, DS2Face = -44, S3Face = 3313, "
+          "DS3Face = -66, Overage = 500, Refund = 250");
+  db.exec("UPDATE Millfile SET Line1 = 'Dana Merriwether, Tax Collector' WHERE District = '25'");
+  const Row valid = *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = '201904150003'");
+  db.exec("UPDATE TCReceipt SET VDate = '2019-04-20'");
+  const Row voided = *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = '201904150003'");
+  const ReceiptSettings settings = OfficeReceiptSettings(db);
+  ReceiptParties p = Parties();
+  p.pAddr2 = "SUITE 200";
+  p.coOwner = "ANDERSON MARY L";
+  p.addr2 = "APT 4";
+  p.desc3 = "CORNER LOT";
+
+  // A valid receipt fits one letter sheet, leaving out the blank line kept
+  // for the VOIDED mark; a voided one needs that line and a second sheet.
+  struct Case {
+    double sheetHeight;
+    const Row* receipt;
+    int sheets;
+  } cases[] = {{15120, &valid, 1}, {15120, &voided, 2}, {11000, &voided, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sheetHeight << (c.receipt == &voided ? " voided" : " valid"));
+    RecordingSurface s(11520, c.sheetHeight);
+    DrawReceipt(s, p, *c.receipt, settings, QDate(2019, 5, 1), true);
+    EXPECT_EQ(s.pages, c.sheets);
+    EXPECT_EQ(TextsPastPrintableArea(s), QStringList());
+    EXPECT_EQ(OverlappingTexts(s, UnderscoreRule), QStringList());
+    for (const auto& r : s.rects) {
+      EXPECT_GE(r.y1, 0);
+      EXPECT_LE(r.y2, c.sheetHeight) << "a frame on page " << r.page << " ends at " << r.y2;
+    }
+    for (const auto& t : s.texts) {
+      if (t.text.trimmed().isEmpty()) continue;
+      const QRectF box = TextBox(t);
+      const bool framed = std::any_of(s.rects.begin(), s.rects.end(), [&](const RecordingSurface::Rect& r) {
+        return r.page == t.page && r.x1 <= box.left() && box.right() <= r.x2 && r.y1 <= box.top() && box.bottom() <= r.y2;
+      });
+      EXPECT_TRUE(framed) << t.text.toStdString() << " on page " << t.page << " stands in no frame";
+    }
+
+    // Every row, in order, and the total of all 27 columns (the overage and
+    // the refund are no items).
+    const QStringList texts = Trimmed(s);
+    QStringList descriptions;
+    for (const char* d : {"COUNTY", "LIBRARY", "CO DEBT", "TOWNSHIP", "HYDRANT", "ST LIGHT", "FIRE PROTECTION", "SCHOOL",
+                          "SCH DEBT"})
+      descriptions << d;
+    QStringList printed;
+    for (const QString& t : texts)
+      if (descriptions.contains(t)) printed << t;
+    EXPECT_EQ(printed, descriptions);
+    EXPECT_TRUE(texts.join('|').contains("TOTAL|PAYMENT:|$1,309.64")) << texts.join('|').toStdString();
+
+    // The footer closes the last sheet: the thank-you line is its last text,
+    // the footer's frame the last frame, below it.
+    const auto& last = s.texts.back();
+    EXPECT_EQ(last.text, "Thank you for your payment!");
+    EXPECT_EQ(last.page, c.sheets);
+    EXPECT_EQ(s.rects.back().page, c.sheets);
+    EXPECT_GT(s.rects.back().y2, TextBox(last).bottom());
+    EXPECT_EQ(s.find("VOIDED 04/20/2019") != nullptr, c.receipt == &voided);
+  }
+  // The second sheet is known for this receipt's.
+  RecordingSurface shortSheet(11520, 11000);
+  DrawReceipt(shortSheet, p, voided, settings, QDate(2019, 5, 1), true);
+  EXPECT_TRUE(shortSheet.pageText(2).contains("Receipt #: 2019-04-15-0003 (continued)"));
+  EXPECT_TRUE(shortSheet.pageText(2).contains("REAL ESTATE TAX PAYMENT - TAX YEAR 2019"));
+}
+
+// A payor or owner without an address prints no stray ", ." where the city
+// line would stand; a missing state or ZIP takes its punctuation along.
+TEST(Receipt, EmptyAddressPartsLeaveNoPunctuation) {
+  struct Case {
+    const char *city, *state, *zip, *zip2, *line;
+  } cases[] = {
+      {"MOUNT PLEASANT  ", "PA", "15666", "1021", "MOUNT PLEASANT, PA.  15666-1021"},
+      {"MOUNT PLEASANT", "PA", "15666", "    ", "MOUNT PLEASANT, PA.  15666"},
+      {"MOUNT PLEASANT", "", "15666", "", "MOUNT PLEASANT  15666"},
+      {"", "PA", "15666", "", "PA.  15666"},
+      {"MOUNT PLEASANT", "PA", "", "1021", "MOUNT PLEASANT, PA."},
+      {"", "", "", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PostalCityLine(c.city, c.state, c.zip, c.zip2), c.line) << c.line;
+
+  TestDistrict district;
+  Db& db = district.db();
+  const Row receipt = PostBillOne(db);
+  const ReceiptSettings settings = OfficeReceiptSettings(db);
+  ReceiptParties p = Parties();
+  p.pAddr1 = p.pCity = p.pState = p.pZipCode = p.pZipCode2 = "";
+  RecordingSurface s;
+  DrawReceipt(s, p, receipt, settings, QDate(2019, 4, 16), false);
+  for (const auto& t : s.texts) {
+    const QString text = t.text.trimmed();
+    EXPECT_FALSE(text == "," || text == "." || text.startsWith(", ") || text.contains("()")) << text.toStdString();
+  }
+  EXPECT_NE(s.find("SMITH ROBERT E"), nullptr);
 }
 
 // Payor, owner and property lines as long as their columns hold: each ends
@@ -173,7 +293,7 @@ TEST(Receipt, LongPartyLinesStayInsideTheirHalves) {
   TestDistrict district;
   Db& db = district.db();
   const Row receipt = PostBillOne(db);
-  const ReceiptSettings settings = *ReadReceiptSettings(db, *db.queryOne("SELECT * FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'"));
+  const ReceiptSettings settings = OfficeReceiptSettings(db);
   ReceiptParties p = Parties();
   p.payor = "FIRST NATIONAL MORTGAGE SERVICING CORPORATION OF A";
   p.pAddr1 = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
@@ -270,8 +390,15 @@ TEST(Receipt, RendersToPdf) {
   const Row receipt = PostBillOne(db);
   if (qEnvironmentVariableIsSet("TAXCOLL_RECEIPT_SIGNED"))
     db.exec("UPDATE Millfile SET Line1 = 'Dana Merriwether, Tax Collector' WHERE District = '25'");
+  // With TAXCOLL_RECEIPT_SPECIALS the receipt also pays three special taxes.
+  if (qEnvironmentVariableIsSet("TAXCOLL_RECEIPT_SPECIALS")) {
+    db.exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', 'FIRE PROTECTION', 0.75)");
+    db.exec("UPDATE TCReceipt SET S1Face = 1104, DS1Face = -22, S2Face = 2209, DS2Face = -44, S3Face = 3313, "
+            "DS3Face = -66");
+  }
   const Row twp = *db.queryOne("SELECT * FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'");
   PdfSurface pdf(path);
-  DrawReceipt(pdf, Parties(), receipt, *ReadReceiptSettings(db, twp), QDate(2019, 4, 15), false);
+  DrawReceipt(pdf, Parties(), *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = ?", {receipt.text("Recnum")}),
+              *ReadReceiptSettings(db, twp), QDate(2019, 4, 15), false);
   pdf.endDoc();
 }

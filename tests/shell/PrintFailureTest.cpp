@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -12,6 +13,7 @@
 #include "platform/Printers.h"
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
+#include "shell/frmTaxCollector.h"
 #include "support/District.h"
 #include "support/Generator.h"
 #include "support/PdfFiles.h"
@@ -111,4 +113,38 @@ TEST(PrintJobOutcome, ReportWindowsSayPrintingCompleteOnlyWhenTheJobPrinted) {
     EXPECT_EQ(prompts.texts(), QStringList{"Printing Complete."});
   }
   EXPECT_EQ(out.files().size(), 4);
+}
+
+// The main window's status bar says where the last job went: the file the
+// "PDF" printer wrote, until the next job ends. A job that drew nothing or
+// failed leaves the line as it was.
+TEST(PrintJobOutcome, TheStatusBarNamesTheFileOfTheLastPdfJob) {
+  TestDistrict district;
+  frmTaxCollector main(district.db());
+  auto* line = main.findChild<QLabel*>("lblPrintedTo");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->text(), "");
+  PrintDir out;
+  for (const char* name : {"Receipt 1", "Receipt 2"}) {
+    auto job = OpenPrinterJob(kPdfPrinterName, name);
+    job->print("a page");
+    job->endDoc();
+    ASSERT_EQ(out.files().size(), name[8] == '1' ? 1 : 2);
+    QString newest;
+    for (const QString& f : out.files())
+      if (f.startsWith(name)) newest = out.path(f);
+    EXPECT_EQ(line->text(), "Printed to " + newest);
+    EXPECT_TRUE(QFile::exists(newest));
+  }
+  const QString kept = line->text();
+  auto empty = OpenPrinterJob(kPdfPrinterName, "Nothing");
+  empty->endDoc();
+  EXPECT_EQ(line->text(), kept);
+  EXPECT_EQ(PrintedToText("Office LaserJet", ""), "Printed on Office LaserJet");
+  // TAXCOLL_STATUS_PNG names a file for a picture of the window, to look at.
+  if (const QString png = qEnvironmentVariable("TAXCOLL_STATUS_PNG"); !png.isEmpty()) {
+    main.show();
+    QCoreApplication::processEvents();
+    main.grab().save(png);
+  }
 }

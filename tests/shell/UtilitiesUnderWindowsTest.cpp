@@ -153,7 +153,7 @@ TEST(UtilitiesUnderTaskWindows, TheLastMessageStandsWhileTheProgramRests) {
     qApp->removeEventFilter(&watch);
 
     auto last = std::find_if(prompts.seen.begin(), prompts.seen.end(),
-                             [&](const auto& s) { return s.text == QString::fromLatin1(u.finished); });
+                             [&](const auto& s) { return s.text.startsWith(QString::fromLatin1(u.finished)); });
     ASSERT_NE(last, prompts.seen.end()) << prompts.texts().join(" | ").toStdString();
     EXPECT_LE(last->titleSets, 1);
     EXPECT_LE(last->areaWork, 10);

@@ -276,7 +276,9 @@ TEST_F(BackupRestoreTest, BackupWindowClosesTheOtherWindowsCopiesAndReopens) {
   name->setText(QStringLiteral("monday.bkp"));
   QPointer<QWidget> guard(w);
   w->findChild<QPushButton*>(QStringLiteral("cmdBackup"))->click();
-  EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Your data has been backed up successfully!")});
+  // The message names the back-up file written.
+  EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Your data has been backed up successfully!\n\n") +
+                                          district.dir() + QStringLiteral("/monday.bkp")});
   EXPECT_EQ(prompter.titles(), QStringList{QStringLiteral("Backup Tax Collector Database")});
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(other);

@@ -1,7 +1,13 @@
 #include "support/PdfFiles.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include "platform/PainterSurface.h"
+#include "platform/Printers.h"
 
 std::optional<QString> PdfText(const QString& file, const QStringList& options) {
   const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
@@ -10,4 +16,14 @@ std::optional<QString> PdfText(const QString& file, const QStringList& options) 
   p.start(tool, options + QStringList{file, QStringLiteral("-")});
   p.waitForFinished(-1);
   return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+std::unique_ptr<Surface> FullDiskPdfJob(const QString& pdfFile) {
+  if (!QFileInfo::exists(QStringLiteral("/dev/full"))) return nullptr;
+  QFile::remove(PdfJobPartName(pdfFile));
+  if (!QFile::link(QStringLiteral("/dev/full"), PdfJobPartName(pdfFile))) return nullptr;
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(pdfFile);
+  return std::make_unique<PrinterSurface>(std::move(printer));
 }

@@ -22,7 +22,7 @@ struct BillEntry {
   QString hfFlag = QStringLiteral(" "), homesteadFlag = QStringLiteral(" "), farmsteadFlag = QStringLiteral(" ");
   // The bill's pay flags at look-up: an adjustment of a bill paid, voided or
   // adjusted at another desk since is refused (BillChangedElsewhere).
-  std::optional<BillFlags> seen;
+  std::optional<BillFlags> seen = std::nullopt;
 };
 
 // The exclusion flags of a posted bill: "A", "H", "F" only while the

@@ -72,7 +72,7 @@ struct VoidEntry {
   QString reason;
   // The receipt's bill's pay flags when the receipt was looked up; a bill
   // changed since at another desk is refused (BillChangedElsewhere).
-  std::optional<BillFlags> seen;
+  std::optional<BillFlags> seen = std::nullopt;
 };
 
 struct VoidResult {

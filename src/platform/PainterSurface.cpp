@@ -179,9 +179,13 @@ void PrinterSurface::finish() {
   else if (!PdfFileIsWhole(part))
     failure = QStringLiteral("could not be written whole (the disk may be full); nothing was printed");
   else if (!MoveIntoPlace(part, pdfFile_)) failure = QStringLiteral("could not be finished");
-  if (!failure.isEmpty()) QFile::remove(part);
+  if (failure.isEmpty()) {
+    partLock_.release();
+    return;
+  }
+  QFile::remove(part);
   partLock_.release();
-  if (!failure.isEmpty()) fail(failure);
+  fail(failure);
 }
 
 void PrinterSurface::abandon() { discard(); }

@@ -285,8 +285,10 @@ TEST(Posting, AVoidOrRefundOfABillChangedAtAnotherDeskWritesNothing) {
   entry.seen = BillFlags::Of(*LookUpReceiptToVoid(b, paid.recnum, "2019").bill);
   VoidReceipt(b, entry, "2019", D(4, 15));
   const int refunds = count("TCRefund");
-  EXPECT_THROW(WriteRefund(a, {"000102", "    2", "", "", "", ""}, paid.recnum, {"O'NEIL PATRICK J"}, "OVERPAID",
-                           Cents(500), "2019", D(4, 15)),
+  RefundPayee payee;
+  payee.name = "O'NEIL PATRICK J";
+  EXPECT_THROW(WriteRefund(a, {"000102", "    2", "", "", "", ""}, paid.recnum, payee, "OVERPAID", Cents(500), "2019",
+                           D(4, 15)),
                BillChangedElsewhere);
   EXPECT_EQ(count("TCRefund"), refunds);
 }

@@ -138,6 +138,7 @@ void Db::create(const QString& path) {
   db.db_.setDatabaseName(path);
   if (!db.db_.open()) throw DbError(db.db_.lastError().text(), QString());
   db.path_ = path;
+  db.fileId_ = FileId(path);
   Transaction t(db);
   db.execScript(QString::fromUtf8(SchemaSql()));
   t.commit();

@@ -152,6 +152,12 @@ void PostAdjustment(Db& db, const BillEntry& e, int adjNo, const QDate& today) {
   AddExclusion(c, e);
 
   Transaction t(db);
+  if (e.seen) {
+    RequireBillUnchanged(db, e.billNo, *e.seen);
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM TCAdjust WHERE BillNo = ? AND AdjNo >= ?"), {e.billNo, adjNo})
+            .toInt() > 0)
+      throw BillChangedElsewhere();
+  }
   db.exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = ?"), {e.billNo});
   Insert(db, QStringLiteral("TCAdjust"), c);
   t.commit();

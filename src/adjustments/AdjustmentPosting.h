@@ -4,8 +4,7 @@
 #include <optional>
 
 #include "adjustments/BillAmounts.h"
-
-class Db;
+#include "payments/BillFlags.h"
 
 // A bill as the adjustment window posts it: description, assessment, exclusion
 // and every amount. The texts are the boxes' texts; the amounts are the face
@@ -21,6 +20,9 @@ struct BillEntry {
   HeldAmounts held;       // discount and penalty amounts, penalty installments
   QString reason;
   QString hfFlag = QStringLiteral(" "), homesteadFlag = QStringLiteral(" "), farmsteadFlag = QStringLiteral(" ");
+  // The bill's pay flags at look-up: an adjustment of a bill paid, voided or
+  // adjusted at another desk since is refused (BillChangedElsewhere).
+  std::optional<BillFlags> seen = std::nullopt;
 };
 
 // The exclusion flags of a posted bill: "A", "H", "F" only while the

@@ -959,8 +959,10 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
     if (adding)
       PostAddedBill(gConnection, entry, BillNum.value_or(0),
                     {rsDistrict->district, rsDistrict->ward, rsMillfile.text(QStringLiteral("TaxYear"))}, today);
-    else
+    else {
+      if (rsMaster) entry.seen = BillFlags::Of(rsMaster->master);
       PostAdjustment(gConnection, entry, NextAdjNo, today);
+    }
   } catch (const DbError& error) {
     ReportFailure(this, ChangeAction(QStringLiteral("The adjustment could not be posted.")), error);
     return EndAccept();

@@ -1,5 +1,7 @@
 #include "db/Db.h"
 
+#include <sys/stat.h>
+
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
@@ -90,6 +92,15 @@ QString DbError::userText() const {
   return message();
 }
 
+namespace {
+// The device and inode a path names now; zeros when there is no such file.
+std::pair<quint64, quint64> FileId(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return {quint64(st.st_dev), quint64(st.st_ino)};
+}
+}  // namespace
+
 Db::Db() : Db(nextConnectionName()) {}
 
 Db::Db(QString connectionName) : name_(std::move(connectionName)) {}
@@ -113,6 +124,7 @@ bool Db::open(const QString& path, QString* error, Access access) {
   db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
   if (!db_.open()) return fail(db_.lastError().text());
   path_ = info.absoluteFilePath();
+  fileId_ = FileId(path_);
   try {
     for (const char* t : kRequiredTables)
       if (!hasTable(QString::fromLatin1(t)))
@@ -135,6 +147,7 @@ void Db::create(const QString& path) {
   db.db_.setDatabaseName(path);
   if (!db.db_.open()) throw DbError(db.db_.lastError().text(), QString());
   db.path_ = path;
+  db.fileId_ = FileId(path);
   Transaction t(db);
   db.execScript(QString::fromUtf8(SchemaSql()));
   t.commit();
@@ -259,7 +272,10 @@ bool Db::hasTable(const QString& table) {
              .toInt() > 0;
 }
 
+bool Db::fileReplaced() const { return isOpen() && !path_.isEmpty() && FileId(path_) != fileId_; }
+
 void Db::begin() {
+  if (depth_ == 0 && fileReplaced()) throw DbError(QString::fromLatin1(kFileReplaced), QStringLiteral("BEGIN"));
   if (depth_ == 0) exec(QStringLiteral("BEGIN IMMEDIATE"));
   else exec(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
   ++depth_;

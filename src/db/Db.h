@@ -16,6 +16,10 @@
 // What every message says of a file another program holds locked.
 inline const char* const kFileInUse = "The tax collector data file is in use by another program.";
 
+// What every message says of a file replaced under a running copy.
+inline const char* const kFileReplaced =
+    "The tax collector data file was replaced by another copy of the program (a restore) after this copy opened it.";
+
 // A database statement the engine refused. what() holds the engine's message.
 class DbError : public std::runtime_error {
  public:
@@ -119,6 +123,12 @@ class Db {
   QStringList columns(const QString& table);
   bool hasTable(const QString& table);
 
+  // Whether the file under the path is no longer the one opened: another copy
+  // of the program restored a back-up over it (or removed it). Writes would go
+  // to the old file, so a posting begun then throws DbError (kFileReplaced)
+  // before it writes anything; the connection must be opened again.
+  bool fileReplaced() const;
+
   int transactionDepth() const { return depth_; }
   // How long a statement waits for another program's lock before it fails
   // (5 seconds unless set).
@@ -134,6 +144,7 @@ class Db {
   QString path_;
   QSqlDatabase db_;
   int depth_ = 0;
+  std::pair<quint64, quint64> fileId_{};  // device and inode of the file opened
   std::map<QString, QSqlQuery> kept_;  // the statements of queryKept
 };
 

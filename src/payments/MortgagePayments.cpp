@@ -145,12 +145,19 @@ void TryPosting(Db& db, const DiskRecord& record, const QDate& today, DiskPostin
                             c.text(QStringLiteral("Map3")).trimmed(),
                             c.text(QStringLiteral("Map4")).trimmed(),
                             c.text(QStringLiteral("Map5")).trimmed(),
-                            today};
+                            today,
+                            BillFlags::Of(bill.master)};
   Ticks ticks;
   ticks.county = ticks.twp = true;
-  if (PostPayment(db, r, posting, ticks, false, today) == PostingOutcome::SequenceFull) {
-    p.outcome = DiskOutcome::SequenceFull;
-    return;
+  switch (PostPayment(db, r, posting, ticks, false, today)) {
+    case PostingOutcome::SequenceFull:
+      p.outcome = DiskOutcome::SequenceFull;
+      return;
+    case PostingOutcome::ChangedElsewhere:  // paid at another desk since it was read just now
+      p.outcome = DiskOutcome::AlreadyPaid;
+      return;
+    case PostingOutcome::Posted:
+      break;
   }
   p.outcome = DiskOutcome::Posted;
   p.recnum = r.recnum;

@@ -7,6 +7,7 @@
 #include "db/Db.h"
 #include "db/Items.h"
 #include "payments/AmountsDue.h"
+#include "payments/BillFlags.h"
 
 // How the difference between the amount tendered and the total due is settled
 // against the office's tolerance, tested in this order.
@@ -63,15 +64,19 @@ struct PostingBill {
   QString name;     // the owner's current name
   QString map3, map4, map5;
   QDate received;
+  BillFlags seen;  // the bill's pay flags when it was looked up
 };
 
-enum class PostingOutcome { Posted, SequenceFull };
+// ChangedElsewhere: the bill's flags are no longer those seen at look-up
+// (another desk paid, voided or adjusted it); nothing was written.
+enum class PostingOutcome { Posted, SequenceFull, ChangedElsewhere };
 
 // Posts one payment as one transaction: the ticked bodies' and installments'
 // pay flags on the bill (a flag already set, an exoneration or an earlier
 // payment, is never overwritten; nothing in refund mode), the receipt counter
 // read and moved on, and the receipt row. Fills r.recnum and r.receiptNum.
-// A sequence beyond 9999 writes nothing. Any database error rolls everything
+// A sequence beyond 9999, or a bill changed at another desk since it was
+// looked up, writes nothing. Any database error rolls everything
 // back and is thrown as DbError.
 PostingOutcome PostPayment(Db& db, ReceiptRecord& r, const PostingBill& bill, const Ticks& ticks,
                            bool refundMode, const QDate& postingDay);

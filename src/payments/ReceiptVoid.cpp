@@ -133,7 +133,9 @@ VoidResult VoidReceipt(Db& db, const VoidEntry& entry, const QString& taxYear, c
   const QString billNo = receipt.text(QStringLiteral("BillNo"));
 
   // The bill's flags, as they stand now.
-  if (auto bill = db.queryOne(QStringLiteral("SELECT * FROM TCMaster WHERE BillNo = ?"), {billNo})) {
+  auto bill = db.queryOne(QStringLiteral("SELECT * FROM TCMaster WHERE BillNo = ?"), {billNo});
+  if (entry.seen && (!bill || BillFlags::Of(*bill) != *entry.seen)) throw BillChangedElsewhere();
+  if (bill) {
     result.flags = BillFlagsAfterVoid(receipt, *bill);
     if (!result.flags.empty()) {
       QStringList assignments;

@@ -8,6 +8,7 @@
 
 #include "db/Db.h"
 #include "db/Items.h"
+#include "payments/BillFlags.h"
 
 // Voiding a posted receipt. The receipt keeps its TCReceipt row (its VDate
 // becomes the day of the void) and gains one TCVoidReceipt row holding its
@@ -69,6 +70,9 @@ struct VoidEntry {
   QString recnum;
   QDate voidDate;  // the void date typed
   QString reason;
+  // The receipt's bill's pay flags when the receipt was looked up; a bill
+  // changed since at another desk is refused (BillChangedElsewhere).
+  std::optional<BillFlags> seen = std::nullopt;
 };
 
 struct VoidResult {

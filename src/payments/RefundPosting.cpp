@@ -1,6 +1,7 @@
 #include "payments/RefundPosting.h"
 
 #include "adjustments/PaidBillRefund.h"
+#include "payments/BillFlags.h"
 #include "shell/PublicFunctions.h"
 
 namespace {
@@ -24,6 +25,10 @@ void CommonColumns(QStringList& columns, QVariantList& values, const RefundBill&
 int Insert(Db& db, const QString& table, const QString& recnum, QStringList columns, QVariantList values,
            int numberAt) {
   Transaction tx(db);
+  // The receipt may have been voided at another desk since the refund was
+  // prepared: its refund would pay out money no longer held.
+  if (db.queryOne(QStringLiteral("SELECT 1 FROM TCVoidReceipt WHERE Recnum = ?"), {recnum}))
+    throw BillChangedElsewhere();
   const int number = NextRefundNumber(db, table, recnum);
   values[numberAt] = number;
   QStringList marks;

@@ -26,7 +26,8 @@ struct RefundPayee {
 // or "TCRefundPaid"): 1 + the largest already there, 1 for the first.
 int NextRefundNumber(Db& db, const QString& table, const QString& recnum);
 
-// Writes one TCRefund row for the receipt and returns its RecNumID.
+// Writes one TCRefund row for the receipt and returns its RecNumID. A receipt
+// voided meanwhile (at another desk) is refused: BillChangedElsewhere.
 int WriteRefund(Db& db, const RefundBill& bill, const QString& recnum, const RefundPayee& payee,
                 const QString& reason, Money amount, const QString& taxYear, const QDate& today);
 

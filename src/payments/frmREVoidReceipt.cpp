@@ -264,7 +264,8 @@ void frmREVoidReceipt::cmdAccept_Click() {
   const auto voidDate = ParseTypedDate(txtVDate->text());
   if (!voidDate) return refuse(QStringLiteral("Invalid Date Voided"), kTitle, txtVDate);
 
-  const VoidEntry entry{rsReceipt.receipt.text(QStringLiteral("Recnum")), *voidDate, txtReason->text()};
+  VoidEntry entry{rsReceipt.receipt.text(QStringLiteral("Recnum")), *voidDate, txtReason->text()};
+  if (rsReceipt.bill) entry.seen = BillFlags::Of(*rsReceipt.bill);
   VoidReceipt(gConnection, entry, gTaxYear, Clock::today());
   RequeryOpenReceiptInquiry();
   MsgBox(QStringLiteral("Receipt Voided"), MsgButtons::Ok, MsgIcon::None, kTitle);

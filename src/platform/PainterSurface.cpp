@@ -1,5 +1,8 @@
 #include "platform/PainterSurface.h"
 
+#include <unistd.h>
+
+#include <QByteArrayView>
 #include <QFile>
 #include <algorithm>
 #include <cmath>
@@ -148,7 +151,9 @@ void PrinterSurface::fail(const QString& what) {
 void PrinterSurface::beginPage(int pageNumber) {
   if (failed()) return;
   if (pageNumber == 1 || !painter_.isActive()) {
-    if (!painter_.begin(printer_.get())) {
+    if (!pdfFile_.isEmpty()) partLock_ = PartFileLock(printer_->outputFileName());
+    if ((!pdfFile_.isEmpty() && !partLock_.locked()) || !painter_.begin(printer_.get())) {
+      discard();
       fail(QStringLiteral("could not be opened"));
       return;
     }
@@ -194,9 +199,23 @@ bool MoveIntoPlace(const QString& from, const QString& to) {
 void PrinterSurface::finish() {
   if (!painter_.isActive()) return;
   const bool written = painter_.end();
-  if (written && (pdfFile_.isEmpty() || MoveIntoPlace(printer_->outputFileName(), pdfFile_))) return;
-  if (!pdfFile_.isEmpty()) QFile::remove(printer_->outputFileName());
-  fail(QStringLiteral("could not be finished"));
+  if (pdfFile_.isEmpty()) {
+    if (!written) fail(QStringLiteral("could not be finished"));
+    return;
+  }
+  const QString part = printer_->outputFileName();
+  QString failure;
+  if (!written) failure = QStringLiteral("could not be finished");
+  else if (!PdfFileIsWhole(part))
+    failure = QStringLiteral("could not be written whole (the disk may be full); nothing was printed");
+  else if (!MoveIntoPlace(part, pdfFile_)) failure = QStringLiteral("could not be finished");
+  if (failure.isEmpty()) {
+    partLock_.release();
+    return;
+  }
+  QFile::remove(part);
+  partLock_.release();
+  fail(failure);
 }
 
 void PrinterSurface::abandon() { discard(); }
@@ -217,10 +236,68 @@ void PrinterSurface::jobEnded() {
 }
 
 void PrinterSurface::discard() {
-  if (!painter_.isActive()) return;  // nothing was begun, or the job ended: nothing to take back
-  printer_->abort();
-  painter_.end();
-  if (!pdfFile_.isEmpty()) QFile::remove(printer_->outputFileName());
+  if (painter_.isActive()) {
+    printer_->abort();
+    painter_.end();
+  }
+  if (partLock_.locked()) QFile::remove(printer_->outputFileName());
+  partLock_.release();
+}
+
+namespace {
+
+// The number written after `key` at `from` ("startxref\n1234"); -1 when there is none.
+qint64 NumberAfter(QByteArrayView file, qint64 from, QByteArrayView key) {
+  if (from < 0 || !file.sliced(from).startsWith(key)) return -1;
+  qint64 at = from + key.size();
+  while (at < file.size() && (file[at] == ' ' || file[at] == '\r' || file[at] == '\n')) ++at;
+  qint64 end = at;
+  while (end < file.size() && end - at < 15 && file[end] >= '0' && file[end] <= '9') ++end;
+  bool ok = false;
+  const qint64 n = file.sliced(at, end - at).toLongLong(&ok);
+  return ok ? n : -1;
+}
+
+// Flushes the file to the disk: a file system that accepts writes before it
+// finds room for them (delayed allocation) reports a full disk here.
+bool Flushed(QFile& file) { return ::fsync(file.handle()) == 0; }
+
+}  // namespace
+
+bool PdfFileIsWhole(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly) || f.size() < 64 || !Flushed(f)) return false;
+  const uchar* mapped = f.map(0, f.size());
+  if (!mapped) return false;
+  const QByteArrayView file(reinterpret_cast<const char*>(mapped), f.size());
+  if (!file.startsWith("%PDF-") || !file.trimmed().endsWith("%%EOF")) return false;
+  const qint64 xref = NumberAfter(file, file.lastIndexOf("startxref"), "startxref");
+  if (xref <= 0 || xref >= file.size() || !file.sliced(xref).startsWith("xref")) return false;
+  // The table: "xref", then sections of "first count" and 20-byte entries
+  // "oooooooooo ggggg n\r\n", up to the "trailer".
+  qint64 at = xref + 4;
+  auto skipBlanks = [&] {
+    while (at < file.size() && (file[at] == ' ' || file[at] == '\r' || file[at] == '\n')) ++at;
+  };
+  skipBlanks();
+  while (at < file.size() && !file.sliced(at).startsWith("trailer")) {
+    const qint64 first = NumberAfter(file, at, "");
+    const qsizetype space = file.indexOf(' ', at);
+    const qint64 count = space < 0 ? -1 : NumberAfter(file, space, "");
+    const qsizetype line = file.indexOf('\n', at);
+    if (first < 0 || count < 0 || line < 0) return false;
+    at = line + 1;
+    for (qint64 i = 0; i < count; ++i, at += 20) {
+      if (at + 20 > file.size()) return false;
+      const QByteArrayView entry = file.sliced(at, 20);
+      if (entry[17] != 'n') continue;  // a free entry
+      const qint64 offset = entry.first(10).toLongLong();
+      const QByteArray object = QByteArray::number(first + i) + ' ';
+      if (offset <= 0 || offset >= xref || !file.sliced(offset).startsWith(object)) return false;
+    }
+    skipBlanks();
+  }
+  return at < file.size();
 }
 
 // ---------------------------------------------------------------- preview pages

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/PartFiles.h"
 #include "platform/Surface.h"
 
 class QPrinter;
@@ -41,7 +42,11 @@ void SetPrintJobDoneHook(PrintJobDoneHook hook);
 // nothing was drawn. A job that cannot be started says so once and draws
 // nothing. A PDF job is written under its temporary name (PdfJobPartName) and
 // renamed to its file when it ends; a job abandoned, or destroyed before it
-// ended, leaves no file.
+// ended, leaves no file. The temporary file is held locked while it is written
+// (PartFileLock). A job is whole or it failed: the writer does not say when
+// its writes fail (a full disk), so the file is read back before it takes its
+// name, and one that is not whole is removed and reported as the printer's
+// failure.
 class PrinterSurface : public Surface {
  public:
   explicit PrinterSurface(std::unique_ptr<QPrinter> printer);
@@ -72,9 +77,16 @@ class PrinterSurface : public Surface {
   void discard();                  // takes back what was begun
   std::unique_ptr<QPrinter> printer_;
   QString pdfFile_;  // the finished PDF file's name; empty for a system printer
+  PartFileLock partLock_;  // held on the temporary file while the job writes it
   QPainter painter_;
   bool begun_ = false;  // a page was begun: the job has something to print
 };
+
+// Whether a PDF file is whole: it reaches the disk, ends with the trailer its
+// writer puts last, and its cross-reference table and every object that table
+// lists stand at the places it gives. A write that failed part way (a full
+// disk) leaves a file that fails one of these.
+bool PdfFileIsWhole(const QString& path);
 
 // The pages of a print preview, painted page under page on one tall surface
 // by the preview window; the surface grows by one page height with every page

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/PainterSurface.h"
+#include "platform/PartFiles.h"
 
 namespace {
 QString& current() {
@@ -50,7 +51,7 @@ int RemoveUnfinishedPdfJobs() {
   QDir folder(PrintFolder());
   int removed = 0;
   for (const QString& name : folder.entryList({QStringLiteral(".*.pdf.part")}, QDir::Files | QDir::Hidden))
-    if (folder.remove(name)) ++removed;
+    if (RemoveAbandonedPart(folder.filePath(name))) ++removed;
   return removed;
 }
 

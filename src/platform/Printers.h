@@ -32,5 +32,6 @@ QString PdfJobFileName(const QString& documentName);
 // when the job ends, so a file under a job's name is always whole.
 QString PdfJobPartName(const QString& pdfFile);
 // Removes the temporary files of jobs that never ended (a run that was killed)
-// from the print folder; the number removed.
+// from the print folder, leaving those a running copy of the program is still
+// writing; the number removed.
 int RemoveUnfinishedPdfJobs();

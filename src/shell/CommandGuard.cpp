@@ -5,6 +5,7 @@
 
 #include "db/Db.h"
 #include "platform/Prompter.h"
+#include "shell/DatabaseErrors.h"
 #include "shell/Startup.h"
 #include "shell/frmPrintPreview.h"
 
@@ -58,6 +59,7 @@ void ReportFailure(QWidget* window, const CommandAction& action, const std::exce
   const DbError* db = AsDbError(error);
   const QString title = window && !window->windowTitle().isEmpty() ? window->windowTitle()
                                                                     : QString::fromLatin1(kSystemTitle);
+  if (db && ReportReplacedDatabase(title)) return;
   MsgBox(FailureText(action, error), MsgButtons::Ok, db && db->busy() ? MsgIcon::Exclamation : MsgIcon::Critical,
          title);
 }

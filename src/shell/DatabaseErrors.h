@@ -10,6 +10,12 @@
 // leaves nothing half-written.
 void ReportDbError(const DbError& error, const QString& title = QString());
 
+// After a database error: when the program's file was replaced under it
+// (another copy restored a back-up), says so instead of the engine's words
+// ("attempt to write a readonly database"), opens the file as it is now and
+// returns true; nothing of the failed step was written.
+bool ReportReplacedDatabase(const QString& title);
+
 // The program's application object. Every handler catches its own errors at
 // its edge (shell/CommandGuard); this is only the last net: an error that still
 // escapes a handler ends that handler with a message, never the program.

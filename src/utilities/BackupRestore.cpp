@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include "platform/PartFiles.h"
 #include "shell/Globals.h"
 
 bool IsAcceptableFileName(const QString& typed, const DatabaseLocation& database) {
@@ -46,7 +47,7 @@ int RemovePartialCopies(const QString& databasePath) {
   for (const QString& name : folder.entryList(partial, QDir::Files | QDir::Hidden)) {
     const QFileInfo file(folder.filePath(name));
     if (file.canonicalFilePath() == database.canonicalFilePath()) continue;  // the live file, whatever its name
-    if (folder.remove(name)) ++removed;
+    if (RemoveAbandonedPart(file.filePath())) ++removed;
   }
   return removed;
 }

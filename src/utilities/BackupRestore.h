@@ -29,8 +29,9 @@ QString SafetyCopyName(const QDateTime& when);
 
 // Removes the partial copies that a restore (or back-up) killed during its
 // copy left beside the database: the temporary copies (".part") of the
-// database file, of the dated safety copies and of the back-up files. The
-// database file itself is never touched. The number removed.
+// database file, of the dated safety copies and of the back-up files, except
+// those another copy of the program is still writing. The database file
+// itself is never touched. The number removed.
 int RemovePartialCopies(const QString& databasePath);
 
 struct RestoreResult {

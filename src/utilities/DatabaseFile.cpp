@@ -12,6 +12,7 @@
 #include "db/Db.h"
 #include "db/DistrictFile.h"
 #include "db/Office.h"
+#include "platform/PartFiles.h"
 #include "shell/Globals.h"
 #include "shell/Startup.h"
 #include "shell/TaskWindows.h"
@@ -35,6 +36,18 @@ bool syncPath(const QString& path, bool folder) {
   bool ok = ::fsync(fd) == 0;
   ::close(fd);
   return ok;
+}
+
+// Copies a file's bytes into an existing (empty) file.
+bool CopyBytes(const QString& source, const QString& target) {
+  QFile in(source), out(target);
+  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  while (!in.atEnd()) {
+    const QByteArray chunk = in.read(1 << 20);
+    if (chunk.isEmpty() && in.error() != QFileDevice::NoError) return false;
+    if (out.write(chunk) != chunk.size()) return false;
+  }
+  return out.flush();
 }
 
 void setMainWindowCaption(const QString& caption) {
@@ -110,7 +123,11 @@ bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice,
 
 bool WriteCheckedCopy(const QString& source, const QString& target, CopyKind kind, QString* error) {
   const QString temp = target + QStringLiteral(".part");
-  QFile::remove(temp);
+  // Held (created empty) while the copy is written, so that another copy of
+  // the program starting meanwhile leaves it alone.
+  PartFileLock writing(temp);
+  if (!writing.locked())
+    return fail(error, QStringLiteral("%1 is being written by another copy of the program.").arg(temp));
   auto failed = [&](const QString& why) {
     QFile::remove(temp);
     return fail(error, why);
@@ -120,8 +137,8 @@ bool WriteCheckedCopy(const QString& source, const QString& target, CopyKind kin
       Db db;
       QString why;
       if (!db.open(source, &why)) return failed(why);
-      db.exec(QStringLiteral("VACUUM INTO ?"), {temp});
-    } else if (!QFile::copy(source, temp)) {
+      db.exec(QStringLiteral("VACUUM INTO ?"), {temp});  // into the empty file
+    } else if (!CopyBytes(source, temp)) {
       return failed(QStringLiteral("%1 could not be copied to %2.").arg(source, temp));
     }
     if (!syncPath(temp, false)) return failed(QStringLiteral("%1 could not be written to the disk.").arg(temp));

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
+#include "support/PdfFiles.h"
 #include "support/TaskWindowTest.h"
 
 namespace {
@@ -256,6 +258,32 @@ TEST_F(CertificationWindow, ANumberOnceTakenIsNeverPrintedForAnotherBill) {
                         "CAST(CertNo AS INTEGER))")
                 .toString(),
             "27 1 12 145");
+}
+
+// A certificate written to a PDF on a full disk is not printed: the printer's
+// failure is told, no file bears the job's name, and the certification keeps
+// its not-printed mark for a reprint.
+TEST_F(CertificationWindow, ACertificateOnAFullDiskKeepsItsNotPrintedMark) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("Certification.pdf");
+  bool full = true;
+  setPrintJobFactory([&](PrinterRole, const QString&) -> std::unique_ptr<Surface> {
+    auto job = FullDiskPdfJob(pdf);
+    full = job != nullptr;
+    return job ? std::move(job) : std::make_unique<RecordingSurface>();
+  });
+  type("txtBillNo", "   27");
+  company("KEYSTONE ABSTRACT CO");
+  prompter.type("1");
+  click("cmdPrint");
+  if (!full) GTEST_SKIP() << "the machine has no /dev/full";
+  EXPECT_EQ(prompter.texts().mid(1),
+            (QStringList{"Printing failed: " + pdf +
+                             " could not be written whole (the disk may be full); nothing was printed.",
+                         "Certification # 1 is recorded, but it was not printed. Tick Reprint and press Print to "
+                         "print it; its number is not given to another certification."}));
+  EXPECT_TRUE(CertificationNotPrinted(db(), 1));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
 
 // A file that cannot be written refuses before anything prints.

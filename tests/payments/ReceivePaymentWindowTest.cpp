@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 
 #include "payments/frmREReceivePayment.h"
 #include "platform/PrintJobs.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
+#include "support/PdfFiles.h"
 #include "support/TaskWindowTest.h"
 
 namespace {
@@ -350,4 +355,80 @@ TEST_F(ReceivePaymentWindow, InquiryHandOffFillsAndLooksUpTheBill) {
   EXPECT_TRUE(c<QLabel>("lblAddressChange")->isVisible());
   type("txtBillNo", "x", false);
   EXPECT_EQ(c("txtBillNo")->text(), "  146");  // locked while the bill is on screen
+}
+
+// Two desks on one file: this one looks bill 1 up, the other desk pays it,
+// and this one's Accept is refused with nothing written.
+TEST_F(ReceivePaymentWindow, ABillPaidAtAnotherDeskSinceItsLookUpIsRefused) {
+  type("txtBillNo", "1");
+  type("txtPayor", "SMITH ROBERT E");
+  type("txtChecknum", "CASH");
+  {
+    Db otherDesk(QStringLiteral("desk B"));
+    ASSERT_TRUE(otherDesk.open(district.path()));
+    otherDesk.exec("UPDATE TCMaster SET CPayFlag = 'D', TPayFlag = 'D', SPayFlag = 'D' WHERE BillNo = '    1'");
+  }
+  click("cmdAccept");
+  EXPECT_EQ(prompter.texts(),
+            (QStringList{"Are you sure you want to receive this payment?",
+                         "This bill was changed at another desk since you looked it up. Look it up again. Payment "
+                         "NOT received."}));
+  EXPECT_EQ(receipts(), 2);
+  EXPECT_EQ(db().scalar("SELECT ReceiptNum FROM TCReceiptNum").toInt(), 3);
+}
+
+// Another copy of the program restored a back-up over the file: the payment
+// says so (never "readonly database"), nothing is written, and the window
+// works on the restored file once the bill is looked up again.
+TEST_F(ReceivePaymentWindow, APaymentAfterTheFileWasReplacedSaysSo) {
+  type("txtBillNo", "1");
+  type("txtPayor", "SMITH ROBERT E");
+  type("txtChecknum", "CASH");
+  const QString path = district.path();
+  ASSERT_TRUE(QFile::copy(path, path + ".restored"));
+  ASSERT_EQ(std::rename(QFile::encodeName(path + ".restored").constData(), QFile::encodeName(path).constData()), 0);
+  click("cmdAccept");
+  const QStringList said = prompter.texts();
+  ASSERT_EQ(said.size(), 3) << said.join('|').toStdString();
+  EXPECT_EQ(said[1], QString(kFileReplaced) + " Nothing was changed.\n\nThe program has opened " + path +
+                         " as it is now; please look up again what you were working on.");
+  EXPECT_FALSE(said[1].contains("readonly"));
+  EXPECT_EQ(said[2], "Payment NOT received.");
+  EXPECT_FALSE(db().fileReplaced());
+  EXPECT_EQ(receipts(), 2);
+
+  click("cmdClearScreen");
+  prompter.clear();
+  type("txtBillNo", "1");
+  type("txtPayor", "SMITH ROBERT E");
+  type("txtChecknum", "CASH");
+  click("cmdAccept");
+  EXPECT_EQ(prompter.texts().last(), "Payment Received");
+  EXPECT_EQ(receipts(), 3);
+}
+
+// A receipt written to a PDF on a full disk is not printed; the payment stands.
+TEST_F(ReceivePaymentWindow, AReceiptOnAFullDiskIsReportedNotPrinted) {
+  QTemporaryDir dir;
+  bool full = true;
+  setPrintJobFactory([&](PrinterRole, const QString&) -> std::unique_ptr<Surface> {
+    auto job = FullDiskPdfJob(dir.filePath("Receipt.pdf"));
+    full = job != nullptr;
+    return job ? std::move(job) : std::make_unique<RecordingSurface>();
+  });
+  c<QCheckBox>("chkPrintReceipt")->setChecked(true);
+  type("txtBillNo", "1");
+  type("txtPayor", "SMITH ROBERT E");
+  type("txtChecknum", "CASH");
+  prompter.type("1");
+  click("cmdAccept");
+  setPrintJobFactory({});
+  if (!full) GTEST_SKIP() << "the machine has no /dev/full";
+  const QStringList said = prompter.texts();
+  ASSERT_EQ(said.size(), 5) << said.join('|').toStdString();
+  EXPECT_TRUE(said[2].startsWith("Printing failed: ")) << said[2].toStdString();
+  EXPECT_EQ(said[3], "Receipt NOT printed.");
+  EXPECT_EQ(said[4], "Payment Received");
+  EXPECT_EQ(receipts(), 3);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }

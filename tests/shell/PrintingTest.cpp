@@ -126,6 +126,66 @@ TEST(PdfPrinter, AJobReplacesTheFileOfItsName) {
   EXPECT_TRUE(text->contains("second run")) << text->toStdString();
 }
 
+// On a full disk Qt's PDF writer ends without complaint and leaves an empty or
+// cut-off file: the job fails, says so once, and leaves no file under its name.
+TEST(PdfPrinter, AJobOnAFullDiskFailsAndLeavesNoFile) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("Second Notices.pdf");
+  auto job = FullDiskPdfJob(pdf);
+  if (!job) GTEST_SKIP() << "the machine has no /dev/full";
+  ScriptedPrompter prompts;
+  job->print("page one");
+  job->newPage();
+  job->print("page two");
+  job->endDoc();
+  EXPECT_FALSE(job->ok());
+  EXPECT_EQ(prompts.texts(), QStringList{"Printing failed: " + pdf +
+                                         " could not be written whole (the disk may be full); nothing was printed."});
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+}
+
+// What a writer that lost some of its writes leaves is never taken for whole.
+TEST(PdfPrinter, AFileIsWholeOnlyWithItsTrailerAndTableInPlace) {
+  QTemporaryDir dir;
+  const QString good = dir.filePath("good.pdf");
+  {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(good);
+    PrinterSurface job(std::move(printer));
+    for (int page = 1; page <= 3; ++page) {
+      job.print(QStringLiteral("page %1").arg(page));
+      job.newPage();
+    }
+    job.endDoc();
+    ASSERT_TRUE(job.ok());
+  }
+  QFile f(good);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray whole = f.readAll();
+  const qsizetype n = whole.size();
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    bool whole;
+  } cases[] = {
+      {"as written", whole, true},
+      {"empty", QByteArray(), false},
+      {"first half", whole.left(n / 2), false},
+      {"without its last line", whole.left(whole.lastIndexOf("%%EOF")), false},
+      {"a run of writes lost in the middle", whole.left(n / 3) + whole.mid(n / 3 + 200), false},
+      {"no PDF", QByteArray("%%EOF\n").repeated(20), false},
+  };
+  for (const Case& c : cases) {
+    const QString file = dir.filePath("case.pdf");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(c.bytes);
+    out.close();
+    EXPECT_EQ(PdfFileIsWhole(file), c.whole) << c.what;
+  }
+}
+
 TEST(PdfPrinter, AJobThatCannotBeWrittenSaysSoOnce) {
   QTemporaryDir dir;
   QFile blocker(dir.filePath("not-a-folder"));

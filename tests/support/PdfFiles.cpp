@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include "platform/PainterSurface.h"
+#include "platform/Printers.h"
 
 std::optional<QString> PdfText(const QString& file, const QStringList& options) {
   const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
@@ -23,4 +29,14 @@ void ExpectSoundPdfSheets(const QString& folder) {
     if (!faults) return;
     EXPECT_EQ(faults->join('\n').toStdString(), "") << name.toStdString();
   }
+}
+
+std::unique_ptr<Surface> FullDiskPdfJob(const QString& pdfFile) {
+  if (!QFileInfo::exists(QStringLiteral("/dev/full"))) return nullptr;
+  QFile::remove(PdfJobPartName(pdfFile));
+  if (!QFile::link(QStringLiteral("/dev/full"), PdfJobPartName(pdfFile))) return nullptr;
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(pdfFile);
+  return std::make_unique<PrinterSurface>(std::move(printer));
 }

@@ -3,12 +3,14 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 #include <optional>
 
 // Fails the running test for every fault of every PDF file in `folder` as a
 // sheet of paper (PdfSheetFaults): a word past the printable area, words over
 // each other. Without pdftotext it checks nothing.
 void ExpectSoundPdfSheets(const QString& folder);
+class Surface;
 
 // The built-in "PDF" printer's folder for one test: $TAXCOLL_PRINT_DIR points
 // at a temporary folder while it lives. Every PDF written there is checked as
@@ -27,3 +29,9 @@ struct PrintDir {
 // The text of a PDF file by pdftotext (with its options, e.g. "-layout");
 // nullopt when the tool is not installed.
 std::optional<QString> PdfText(const QString& file, const QStringList& options = {});
+
+// A job of the built-in "PDF" printer writing `pdfFile` on a full disk: its
+// temporary file is a link to /dev/full, where every write fails as on a full
+// file system (Qt's PDF writer still reports success). nullptr where the
+// machine has no /dev/full.
+std::unique_ptr<Surface> FullDiskPdfJob(const QString& pdfFile);

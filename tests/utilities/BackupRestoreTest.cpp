@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <csignal>
 #include <stdexcept>
 
@@ -17,6 +19,7 @@
 #include "shell/Startup.h"
 #include "shell/TaskWindows.h"
 #include "support/District.h"
+#include "support/PdfFiles.h"
 #include "support/ScriptedPrompter.h"
 #include "utilities/BackupRestore.h"
 
@@ -528,6 +531,41 @@ TEST_F(BackupRestoreTest, ABackupWithAJournalBesideItIsRefusedAndLeftAsItIs) {
     ASSERT_TRUE(work.open(bkp));
   }
   EXPECT_FALSE(QFileInfo::exists(bkp + QStringLiteral("-journal")));
+// A second copy of the program starting (on this district's file or another
+// one in the same folder) removes only what no running copy is writing: a
+// ".part" file another process holds locked stays, an abandoned one goes.
+TEST_F(BackupRestoreTest, StartUpLeavesThePartFilesAnotherCopyIsWriting) {
+  const QString flock = QStandardPaths::findExecutable("flock");
+  if (flock.isEmpty()) GTEST_SKIP() << "flock is not installed";
+  PrintDir out;
+  const QString folder = district.dir() + "/";
+  const QStringList writing{folder + "mine.bkp.part", folder + "MC-Taxcoll-250.db.part",
+                            out.path(".Second Notices 2019-04-15 10.30.05.pdf.part")};
+  const QStringList abandoned{folder + "old.bkp.part", out.path(".Receipt 2019-04-14 09.00.00.pdf.part")};
+  std::vector<std::unique_ptr<QProcess>> writers;
+  for (const QString& file : writing) {
+    writeFile(file, "half written");
+    auto p = std::make_unique<QProcess>();
+    p->start(flock, {"-o", file, "sh", "-c", "echo locked; read end"});  // holds the lock until its input ends
+    ASSERT_TRUE(p->waitForReadyRead(10000)) << file.toStdString();
+    writers.push_back(std::move(p));
+  }
+  for (const QString& file : abandoned) writeFile(file, "half written");
+
+  RemoveUnfinishedFiles(db);
+  for (const QString& file : writing) EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+  for (const QString& file : abandoned) EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+  // A back-up of the same name is refused while the other copy writes it.
+  release();
+  EXPECT_TRUE(BackupDatabase(db, folder + "mine.bkp", QString()).contains("being written by another copy"));
+  EXPECT_EQ(readFile(folder + "mine.bkp.part"), "half written");
+
+  for (auto& p : writers) {
+    p->closeWriteChannel();
+    EXPECT_TRUE(p->waitForFinished(10000));
+  }
+  RemoveUnfinishedFiles(db);
+  for (const QString& file : writing) EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
 }
 
 }  // namespace

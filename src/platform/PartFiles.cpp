@@ -1,0 +1,70 @@
+#include "platform/PartFiles.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <QFile>
+
+namespace {
+
+// Whether the open file still is the one the path names: a clean-up may have
+// removed the name between our open and our lock.
+bool StillNamed(int fd, const QByteArray& path) {
+  struct stat open {}, named {};
+  return ::fstat(fd, &open) == 0 && ::stat(path.constData(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+PartFileLock::PartFileLock(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {  // another copy is writing it
+      ::close(fd);
+      return;
+    }
+    if (StillNamed(fd, name)) {
+      if (::ftruncate(fd, 0) == 0 || errno == EINVAL) {  // a device (a test's full disk) has no length
+        fd_ = fd;
+        return;
+      }
+    }
+    ::close(fd);
+  }
+}
+
+PartFileLock& PartFileLock::operator=(PartFileLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+void PartFileLock::release() {
+  if (fd_ < 0) return;
+  ::close(fd_);  // closing the last descriptor gives the lock up
+  fd_ = -1;
+}
+
+bool RemoveAbandonedPart(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  bool removed = false;
+  if (fd < 0) {
+    // A name that cannot be opened for reading (a dangling link) has no writer.
+    struct stat st {};
+    return ::lstat(name.constData(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(name.constData()) == 0;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, name)) removed = ::unlink(name.constData()) == 0;
+  ::close(fd);
+  return removed;
+}

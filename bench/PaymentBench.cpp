@@ -80,7 +80,7 @@ void BM_ReceiveOnePayment(benchmark::State& state) {
     PostPayment(d.db, r,
                 {billNo, bill.master.text(QStringLiteral("Control")), bill.current.text(QStringLiteral("Name")),
                  bill.current.text(QStringLiteral("Map3")), bill.current.text(QStringLiteral("Map4")),
-                 bill.current.text(QStringLiteral("Map5")), received},
+                 bill.current.text(QStringLiteral("Map5")), received, {}},
                 t, false, postingDay);
   }
 }

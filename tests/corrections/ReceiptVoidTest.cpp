@@ -15,7 +15,7 @@ VoidResult Void(Db& db, const QString& recnum, const QDate& voidDate = kToday, c
   return VoidReceipt(db, {recnum, voidDate, reason}, "2019", kToday);
 }
 
-QString BillFlags(Db& db, const QString& billNo) {
+QString BillFlagText(Db& db, const QString& billNo) {
   return db.queryOne("SELECT CPayFlag || TPayFlag || SPayFlag || Pay1Flag || Pay2Flag || Pay3Flag AS f "
                      "FROM TCMaster WHERE BillNo = ?",
                      {billNo})
@@ -47,7 +47,7 @@ TEST(ReceiptVoid, PaidReceiptIsNettedOutAndTheBillIsPayableAgain) {
 
   const VoidResult r = Void(db, "201904150001", QDate(2019, 4, 12), "PAID ON O'NEIL'S BILL");
   EXPECT_EQ(r.flags, (FlagResets{{"CPayFlag", " "}, {"TPayFlag", " "}, {"SPayFlag", " "}}));
-  EXPECT_EQ(BillFlags(db, "   27"), "      ");
+  EXPECT_EQ(BillFlagText(db, "   27"), "      ");
 
   const Row v = *db.queryOne("SELECT * FROM TCVoidReceipt WHERE Recnum = '201904150001'");
   for (const QString& c : ItemColumns()) EXPECT_EQ(v.money(c), -receipt.money(c)) << c.toStdString();
@@ -106,7 +106,7 @@ TEST(ReceiptVoid, InstallmentsStayOnInstallmentsWhileAnotherRemainsPaid) {
     Db& db = district.db();
     c.setUp(db);
     EXPECT_EQ(Void(db, c.recnum).flags, c.flags);
-    EXPECT_EQ(BillFlags(db, "  123"), c.billFlags);
+    EXPECT_EQ(BillFlagText(db, "  123"), c.billFlags);
     const Row v = *db.queryOne("SELECT * FROM TCVoidReceipt WHERE Recnum = ?", {c.recnum});
     const Row receipt = *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = ?", {c.recnum});
     for (const char* col : {"Payment1", "Payment2", "PenPayment2", "School"})
@@ -153,7 +153,7 @@ TEST(ReceiptVoid, RefundsGoOnlyWhenNoneIsDistributed) {
     EXPECT_EQ(r.refundsDeleted, c.deleted);
     EXPECT_EQ(Count(db, "SELECT count(*) FROM TCRefund WHERE RecNum = '201904150003'"), c.left);
     EXPECT_EQ(Count(db, "SELECT count(*) FROM TCRefund WHERE RecNum = '201904150001'"), 1);
-    EXPECT_EQ(BillFlags(db, "   27"), "DDD   ");
+    EXPECT_EQ(BillFlagText(db, "   27"), "DDD   ");
     EXPECT_EQ(db.queryOne("SELECT Refund FROM TCVoidReceipt")->money("Refund"), Cents(-12500));
   }
 }
@@ -174,7 +174,7 @@ TEST(ReceiptVoid, InterruptedVoidLeavesNothingHalfWritten) {
   // The last write of the void fails.
   db.exec("CREATE TRIGGER Fail BEFORE DELETE ON TCRefund BEGIN SELECT RAISE(ABORT, 'disk full'); END");
   EXPECT_THROW(Void(db, "201904150001"), DbError);
-  EXPECT_EQ(BillFlags(db, "   27"), "DDD   ");
+  EXPECT_EQ(BillFlagText(db, "   27"), "DDD   ");
   EXPECT_EQ(Count(db, "SELECT count(*) FROM TCVoidReceipt"), 0);
   EXPECT_TRUE(db.queryOne("SELECT VDate FROM TCReceipt WHERE Recnum = '201904150001'")->isNull("VDate"));
   EXPECT_EQ(Count(db, "SELECT count(*) FROM TCRefund"), 1);

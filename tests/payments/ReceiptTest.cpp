@@ -50,7 +50,7 @@ Row PostBillOne(Db& db) {
   SetReceiptFlags(r, t, b.levels, p);
   SetReceiptAmounts(r, b.current, b.due, t, p, false);
   PostPayment(db, r,
-              {"    1", "000101", b.current.text("Name"), "25-01", "001", "00010", QDate(2019, 4, 15)}, t, false,
+              {"    1", "000101", b.current.text("Name"), "25-01", "001", "00010", QDate(2019, 4, 15), {}}, t, false,
               QDate(2019, 4, 15));
   return *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = ?", {r.recnum});
 }

@@ -531,6 +531,8 @@ TEST_F(BackupRestoreTest, ABackupWithAJournalBesideItIsRefusedAndLeftAsItIs) {
     ASSERT_TRUE(work.open(bkp));
   }
   EXPECT_FALSE(QFileInfo::exists(bkp + QStringLiteral("-journal")));
+}
+
 // A second copy of the program starting (on this district's file or another
 // one in the same folder) removes only what no running copy is writing: a
 // ".part" file another process holds locked stays, an abandoned one goes.

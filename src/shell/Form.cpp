@@ -70,10 +70,13 @@ class FocusFilter : public QObject {
           handler_();
           return false;
         }
+        // Only a move the user made (Tab, a click, a shortcut) is taken back
+        // after a refusal; where the window itself sent the focus on, it stays.
+        const bool userMoved = static_cast<QFocusEvent*>(event)->reason() != Qt::OtherFocusReason;
         QPointer<QWidget> box(w), went(QApplication::focusWidget());
         const unsigned long refusalsBefore = RefusalsShown();
         handler_();
-        if (box && RefusalsShown() != refusalsBefore) BackToRefusedBox(box, went);
+        if (box && userMoved && RefusalsShown() != refusalsBefore) BackToRefusedBox(box, went);
       }
     }
     return false;

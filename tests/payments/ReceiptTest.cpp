@@ -153,8 +153,8 @@ TEST(Receipt, DuplicateVoidedSignatureAndInstallments) {
     if (t.text == "Dana Merriwether, Tax Collector") names.push_back(&t);
   // The heading of each sheet (this signed, voided reprint takes two) and the signature.
   ASSERT_GE(names.size(), 2u);
-  EXPECT_EQ(names[1]->font.name, "Script MT Bold");
-  EXPECT_EQ(Surface::familyFor(names[1]->font.name), "Z003");
+  EXPECT_EQ(names.back()->font.name, "Script MT Bold");
+  EXPECT_EQ(Surface::familyFor(names.back()->font.name), "Z003");
   EXPECT_EQ(TextsPastPrintableArea(s), QStringList());
   EXPECT_FALSE(s.find("Tax Collector")->font.bold);
 

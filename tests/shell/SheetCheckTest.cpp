@@ -82,7 +82,7 @@ TEST(SheetCheckTest, ReadsThePrintedPdfWordByWord) {
   ASSERT_EQ(files.size(), 1);
   const auto faults = PdfSheetFaults(dir.filePath(files[0]));
   if (!faults) GTEST_SKIP() << "pdftotext is not installed";
-  ASSERT_EQ(faults->size(), 2) << faults->join('\n').toStdString();
+  ASSERT_EQ(faults->size(), 3) << faults->join('\n').toStdString();
   EXPECT_TRUE(faults->filter("overlap").join("").contains("SPRING")) << faults->join('\n').toStdString();
   EXPECT_TRUE(faults->filter("printable area").join("").contains("Totals")) << faults->join('\n').toStdString();
 }

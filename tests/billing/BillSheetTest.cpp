@@ -154,9 +154,8 @@ TEST(BillSheets, PrintedPdfsStayOnTheirSheets) {
     job->endDoc();
   }
   {
-    // A receipt of few tax rows: the footer of one with many still ends a
-    // little past the foot of the sheet, which the receipt's layout work mends.
-    const Row receipt = *db.queryOne("SELECT * FROM TCReceipt ORDER BY (Library <> 0) + (C1Face <> 0), Recnum LIMIT 1");
+    // The receipt of most tax rows.
+    const Row receipt = *db.queryOne("SELECT * FROM TCReceipt ORDER BY (Library <> 0) + (C1Face <> 0) DESC, Recnum LIMIT 1");
     const Row bill = *db.queryOne("SELECT * FROM TCMaster WHERE BillNo = ?", {receipt.value("BillNo")});
     const Row twp = *db.queryOne("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ?",
                                  {bill.value("District"), bill.value("Ward")});

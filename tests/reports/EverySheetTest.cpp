@@ -140,12 +140,9 @@ TEST_F(EverySheetTest, Receipts) {
     if (!twp) continue;
     const auto settings = ReadReceiptSettings(db(), *twp);
     ASSERT_TRUE(settings);
-    // The receipt's footer still ends a little past the foot of the sheet on
-    // receipts with many tax rows; the receipt's own layout work mends that,
-    // and this check then takes in the printable area too.
     Check("receipt " + receipt.text("Recnum"), [&](Surface& s) {
       DrawReceipt(s, ReceiptPartiesFromRows(receipt, *bill), receipt, *settings, kToday, false);
-    }, false);
+    });
     ++drawn;
   }
   EXPECT_GT(drawn, 20);

@@ -8,6 +8,8 @@
 #include <cerrno>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QDir>
 
 namespace {
 
@@ -66,5 +68,19 @@ bool RemoveAbandonedPart(const QString& path) {
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, name)) removed = ::unlink(name.constData()) == 0;
   ::close(fd);
+  return removed;
+}
+
+int RemovePartialCopies(const QString& databasePath) {
+  const QFileInfo database(databasePath);
+  QDir folder = database.absoluteDir();
+  const QStringList partial{database.fileName() + QStringLiteral(".part"), QStringLiteral("Taxcoll *.tmp.part"),
+                            QStringLiteral("*.bkp.part")};
+  int removed = 0;
+  for (const QString& name : folder.entryList(partial, QDir::Files | QDir::Hidden)) {
+    const QFileInfo file(folder.filePath(name));
+    if (file.canonicalFilePath() == database.canonicalFilePath()) continue;  // the live file, whatever its name
+    if (RemoveAbandonedPart(file.filePath())) ++removed;
+  }
   return removed;
 }

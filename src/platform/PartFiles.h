@@ -29,3 +29,10 @@ class PartFileLock {
 // Removes a ".part" file unless a running writer holds its lock; true when it
 // was removed.
 bool RemoveAbandonedPart(const QString& path);
+
+// Removes the partial copies that a restore (or back-up) killed during its
+// copy left beside the database: the temporary copies (".part") of the
+// database file, of the dated safety copies and of the back-up files, except
+// those another copy of the program is still writing. The database file
+// itself is never touched. The number removed.
+int RemovePartialCopies(const QString& databasePath);

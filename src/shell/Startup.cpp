@@ -5,7 +5,7 @@
 #include "db/Office.h"
 #include "platform/DataSource.h"
 #include "platform/Printers.h"
-#include "utilities/BackupRestore.h"
+#include "platform/PartFiles.h"
 
 QString ConnectionString(const QString& commandLineArgument) {
   const QString a = commandLineArgument.trimmed();

@@ -38,20 +38,6 @@ QString SafetyCopyName(const QDateTime& when) {
          QStringLiteral(".tmp");
 }
 
-int RemovePartialCopies(const QString& databasePath) {
-  const QFileInfo database(databasePath);
-  QDir folder = database.absoluteDir();
-  const QStringList partial{database.fileName() + QStringLiteral(".part"), QStringLiteral("Taxcoll *.tmp.part"),
-                            QStringLiteral("*.bkp.part")};
-  int removed = 0;
-  for (const QString& name : folder.entryList(partial, QDir::Files | QDir::Hidden)) {
-    const QFileInfo file(folder.filePath(name));
-    if (file.canonicalFilePath() == database.canonicalFilePath()) continue;  // the live file, whatever its name
-    if (RemoveAbandonedPart(file.filePath())) ++removed;
-  }
-  return removed;
-}
-
 RestoreResult RestoreDatabase(const QString& databasePath, const QString& backupPath, const QDateTime& now) {
   using Kind = RestoreResult::Kind;
   RestoreResult result;

@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "platform/PartFiles.h"
 #include "utilities/DatabaseFile.h"
 
 // Back-up and restore of the district's database file. Both run while the
@@ -26,13 +27,6 @@ QString BackupDatabase(const QString& databasePath, const QString& backupPath, c
 
 // "Taxcoll 2019-06-30 02-05-09 PM.tmp": the dated safety copy's name.
 QString SafetyCopyName(const QDateTime& when);
-
-// Removes the partial copies that a restore (or back-up) killed during its
-// copy left beside the database: the temporary copies (".part") of the
-// database file, of the dated safety copies and of the back-up files, except
-// those another copy of the program is still writing. The database file
-// itself is never touched. The number removed.
-int RemovePartialCopies(const QString& databasePath);
 
 struct RestoreResult {
   enum class Kind {

@@ -1,0 +1,136 @@
+#include "db/Receipts.h"
+
+#include <QStringList>
+
+#include "db/Dates.h"
+
+namespace {
+
+const QString kUndistributed = QStringLiteral("      ");
+
+// Text columns take the empty text, never a null.
+QVariant Text(const QString& t) { return QVariant(t.isNull() ? QStringLiteral("") : t); }
+
+QVariant Stored(const QVariant& v) {
+  return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull()) ? QVariant(QStringLiteral(""))
+                                                                                     : v;
+}
+
+// The receipt's columns the void row copies unchanged, and those it copies
+// with the sign turned (besides the 27 item amounts).
+const QStringList kCopiedBefore = {"Control", "BillNo", "AdjNo", "Recnum", "Name", "Map3", "Map4", "Map5", "RDate"};
+const QStringList kNegatedAfter = {"Payment1",    "Payment2",    "Payment3", "PenPayment1",
+                                   "PenPayment2", "PenPayment3", "Overage",  "Refund"};
+const QStringList kCopiedAfter = {"Payor",    "PAddr1",   "PAddr2",   "PCity",    "PState",   "PZipCode", "PZipCode2",
+                                  "Checknum", "CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag"};
+
+}  // namespace
+
+void InsertReceipt(Db& db, const NewReceipt& r) {
+  static const QString insert =
+      QStringLiteral(
+          "INSERT INTO TCReceipt (Control, BillNo, AdjNo, Recnum, Name, Map3, Map4, Map5, RDate, %1, Overage, "
+          "Refund, Payor, PAddr1, PAddr2, PCity, PState, PZipCode, PZipCode2, Checknum, CPayFlag, TPayFlag, "
+          "SPayFlag, CDisbNum, TDisbNum, SDisbNum, Payment1, Payment2, Payment3, PenPayment1, PenPayment2, "
+          "PenPayment3, Pay1Flag, Pay2Flag, Pay3Flag) VALUES (%2)")
+          .arg(ItemColumnList(), QStringList(9 + 27 + 25, QStringLiteral("?")).join(QStringLiteral(", ")));
+  QVariantList v{Text(r.control), Text(r.billNo), r.adjNo,        r.recnum,
+                 Text(r.name),    Text(r.map3),   Text(r.map4),   Text(r.map5), DateValue(r.received)};
+  v << r.amounts.values();
+  v << r.overage.toVariant() << r.refund.toVariant();
+  for (const QString* t : {&r.payor, &r.pAddr1, &r.pAddr2, &r.pCity, &r.pState, &r.pZipCode, &r.pZipCode2,
+                           &r.checknum})
+    v << Text(*t);
+  v << QString(r.cPayFlag) << QString(r.tPayFlag) << QString(r.sPayFlag);
+  for (const QString& d : r.disbNum) v << d;
+  for (const Money& m : r.payment) v << m.toVariant();
+  for (const Money& m : r.penPayment) v << m.toVariant();
+  for (QChar f : r.payFlag) v << QString(f);
+  db.exec(insert, v);
+}
+
+qint64 ReceiptSequence(Db& db) {
+  return db.scalar(QStringLiteral("SELECT ReceiptNum FROM TCReceiptNum LIMIT 1")).toLongLong();
+}
+
+void StoreReceiptSequence(Db& db, qint64 next) {
+  if (db.exec(QStringLiteral("UPDATE TCReceiptNum SET ReceiptNum = ?"), {next}) == 0)
+    db.exec(QStringLiteral("INSERT INTO TCReceiptNum (ReceiptNum) VALUES (?)"), {next});
+}
+
+std::optional<Row> ReceiptByNumber(Db& db, const QString& recnum) {
+  return db.queryOne(QStringLiteral("SELECT * FROM TCReceipt WHERE Recnum = ?"), {recnum});
+}
+
+std::optional<Row> VoidOfReceipt(Db& db, const QString& recnum) {
+  return db.queryOne(QStringLiteral("SELECT * FROM TCVoidReceipt WHERE Recnum = ?"), {recnum});
+}
+
+bool ReceiptVoided(Db& db, const QString& recnum) {
+  return db.queryOne(QStringLiteral("SELECT 1 FROM TCVoidReceipt WHERE Recnum = ?"), {recnum}).has_value();
+}
+
+void RecordVoid(Db& db, const Row& receipt, const QDate& voidDate, const QString& reason, const QDate& today) {
+  QStringList columns;
+  QVariantList values;
+  auto copy = [&](const QStringList& names) {
+    for (const QString& c : names) {
+      columns << c;
+      values << Stored(receipt.value(c));
+    }
+  };
+  copy(kCopiedBefore);
+  for (const QString& c : ItemColumns() + kNegatedAfter) {
+    columns << c;
+    values << (-receipt.money(c)).toVariant();
+  }
+  copy(kCopiedAfter);
+  for (Body b : kBodies) {
+    columns << QStringLiteral("R") + DisbNumColumn(b);
+    values << receipt.text(DisbNumColumn(b));
+  }
+  columns << QStringLiteral("VDate") << QStringLiteral("Reason");
+  values << DateValue(voidDate) << Stored(reason);
+  for (Body b : kBodies) {
+    columns << DisbNumColumn(b);
+    values << kUndistributed;
+  }
+  columns << QStringLiteral("SysDate");
+  values << DateValue(today);
+  QStringList marks;
+  for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+  db.exec(QStringLiteral("INSERT INTO TCVoidReceipt (") + columns.join(QStringLiteral(", ")) +
+              QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+          values);
+
+  db.exec(QStringLiteral("UPDATE TCReceipt SET VDate = ? WHERE Recnum = ?"),
+          {DateValue(today), receipt.text(QStringLiteral("Recnum"))});
+}
+
+Rows ReceiptsOfBill(Db& db, const QString& billNo) {
+  return db.query(QStringLiteral("SELECT * FROM TCReceipt WHERE BillNo = ? ORDER BY Recnum"), {billNo});
+}
+
+Rows UnvoidedReceiptsOfBill(Db& db, const QString& billNo, const QString& control) {
+  return db.query(QStringLiteral("SELECT r.* FROM TCReceipt r WHERE r.BillNo = ? AND r.Control = ? "
+                                 "AND NOT EXISTS (SELECT 1 FROM TCVoidReceipt v WHERE v.Recnum = r.Recnum) "
+                                 "ORDER BY r.Recnum"),
+                  {billNo, control});
+}
+
+std::optional<Row> UnvoidedReceiptSums(Db& db, const QString& billNo, const QString& control) {
+  QStringList sums;
+  for (const QString& column : ItemColumns()) sums << QStringLiteral("sum(%1) AS %1").arg(column);
+  for (int i = 1; i <= 3; ++i)
+    sums << QStringLiteral("sum(Payment%1) AS Payment%1").arg(i) << QStringLiteral("sum(PenPayment%1) AS PenPayment%1").arg(i);
+  return db.queryOne(QStringLiteral("SELECT %1 FROM TCReceipt WHERE BillNo = ? AND Control = ? AND VDate IS NULL")
+                         .arg(sums.join(QStringLiteral(", "))),
+                     {billNo, control});
+}
+
+bool BillHasPaymentHistory(Db& db, const QString& billNo) {
+  return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM TCReceipt WHERE BillNo = ?) OR "
+                                  "EXISTS (SELECT 1 FROM TCRefundPaid WHERE BillNo = ?)"),
+                   {billNo, billNo})
+      .toBool();
+}

@@ -9,6 +9,7 @@
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "support/District.h"
+#include "support/ReceiptBuilder.h"
 #include "support/ScriptedPrompter.h"
 #include "utilities/DatabaseFile.h"
 #include "utilities/Verification.h"
@@ -28,14 +29,15 @@ class VerificationTest : public ::testing::Test {
     return db.scalar(QStringLiteral("SELECT %1 FROM TCMaster WHERE BillNo = ?").arg(column), {bill}).toString();
   }
   void countyReceipt(const QString& bill, const QString& recnum) {
-    exec(QStringLiteral("INSERT INTO TCReceipt (BillNo, Recnum, RDate, County, CPayFlag, TPayFlag, SPayFlag) "
-                        "VALUES (?, ?, '2019-05-01', 100, 'F', ' ', ' ')"),
-         {bill, recnum});
+    ReceiptBuilder(recnum).set("BillNo", bill).received("2019-05-01").set("County", 100).flags("F", " ", " ").insert(db);
   }
   void voidReceipt(const QString& bill, const QString& recnum) {
-    exec(QStringLiteral("INSERT INTO TCVoidReceipt (BillNo, Recnum, RDate, VDate, SysDate) "
-                        "VALUES (?, ?, '2019-05-01', '2019-05-02', '2019-05-02')"),
-         {bill, recnum});
+    ReceiptBuilder(recnum)
+        .set("BillNo", bill)
+        .received("2019-05-01")
+        .set("VDate", "2019-05-02")
+        .set("SysDate", "2019-05-02")
+        .insertVoid(db);
   }
   int timesAsked(const QString& text) const { return int(prompter.texts().count(text)); }
 };

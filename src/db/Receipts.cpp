@@ -134,3 +134,34 @@ bool BillHasPaymentHistory(Db& db, const QString& billNo) {
                    {billNo, billNo})
       .toBool();
 }
+
+namespace {
+
+QString ReceiptTable(bool voids) { return voids ? QStringLiteral("TCVoidReceipt") : QStringLiteral("TCReceipt"); }
+
+}  // namespace
+
+QString PendingDistributionSql(bool voids, Body body) {
+  const QString table = ReceiptTable(voids);
+  const QString flag = PayFlagColumn(body), key = DisbNumColumn(body);
+  const QString cutOff = voids ? QStringLiteral("substr(SysDate, 1, 10) <= ?") : QStringLiteral("Recnum <= ?");
+  static const QString copied =
+      QStringLiteral("Control, BillNo, AdjNo, Recnum, Name, Map3, Map4, Map5, %1, CPayFlag, TPayFlag, SPayFlag, "
+                     "Pay1Flag, Pay2Flag, Pay3Flag, Payment1, Payment2, Payment3, PenPayment1, PenPayment2, "
+                     "PenPayment3, Overage, Refund")
+          .arg(ItemColumnList());
+  return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND trim(ifnull(%4, '')) <> '' AND trim(ifnull(%5, '')) = '' "
+                        "ORDER BY Recnum")
+      .arg(copied, table, cutOff, flag, key);
+}
+
+QString DistributionStampSql(bool voids, Body body) {
+  return QStringLiteral("UPDATE %1 SET %2 = ? WHERE Recnum = ?").arg(ReceiptTable(voids), DisbNumColumn(body));
+}
+
+void ClearDistributionKey(Db& db, Body body, const QString& key) {
+  const QString column = DisbNumColumn(body);
+  for (const char* table : {"TCReceipt", "TCVoidReceipt"})
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QString::fromLatin1(table), column),
+            {kUndistributed, key});
+}

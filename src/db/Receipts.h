@@ -64,3 +64,12 @@ Rows UnvoidedReceiptsOfBill(Db& db, const QString& billNo, const QString& contro
 std::optional<Row> UnvoidedReceiptSums(Db& db, const QString& billNo, const QString& control);
 // Whether the bill has a receipt or a paid refund on file.
 bool BillHasPaymentHistory(Db& db, const QString& billNo);
+
+// Distribution. The receipts (voids) up to a cut-off that pay the body and do
+// not carry its key yet, in receipt-number order: the statement, bound to the
+// last receipt number (for voids the last SysDate day, ISO).
+QString PendingDistributionSql(bool voids, Body body);
+// Stamps the body's key on one receipt (void): bound to the key and Recnum.
+QString DistributionStampSql(bool voids, Body body);
+// Takes the body's distribution key off every receipt and void carrying it.
+void ClearDistributionKey(Db& db, Body body, const QString& key);

@@ -165,3 +165,31 @@ void ClearDistributionKey(Db& db, Body body, const QString& key) {
     db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QString::fromLatin1(table), column),
             {kUndistributed, key});
 }
+
+void ForEachBillsPaidBodies(Db& db, const EachReceiptRow& each) {
+  db.forEach(QStringLiteral("SELECT BillNo, max(trim(ifnull(CPayFlag, '')) <> '') AS C, "
+                            "max(trim(ifnull(TPayFlag, '')) <> '') AS T, max(trim(ifnull(SPayFlag, '')) <> '') AS S "
+                            "FROM TCReceipt GROUP BY BillNo"),
+             {}, each);
+}
+
+void ForEachCountyReceiptByBill(Db& db, const EachReceiptRow& each) {
+  db.forEach(QStringLiteral("SELECT r.BillNo AS BillNo, r.Recnum AS Recnum, m.BillNo IS NOT NULL AS HasBill, "
+                            "ifnull(m.CPayFlag, '') AS BillFlag, "
+                            "EXISTS (SELECT 1 FROM TCVoidReceipt v WHERE v.Recnum = r.Recnum) AS Voided "
+                            "FROM TCReceipt r LEFT JOIN TCMaster m ON m.BillNo = r.BillNo "
+                            "WHERE trim(ifnull(r.CPayFlag, '')) <> '' ORDER BY r.BillNo, r.Recnum"),
+             {}, each);
+}
+
+void ForEachLastCountyReceiptOfAdjustedBills(Db& db, const QStringList& columns, const EachReceiptRow& each) {
+  db.forEach(QStringLiteral("SELECT BillNo, CPayFlag, TPayFlag, SPayFlag, %1 FROM TCReceipt r "
+                            "WHERE Recnum = (SELECT max(Recnum) FROM TCReceipt x WHERE x.BillNo = r.BillNo AND "
+                            "trim(ifnull(x.CPayFlag, '')) <> '') AND BillNo IN (SELECT BillNo FROM TCAdjust)")
+                 .arg(columns.join(QStringLiteral(", "))),
+             {}, each);
+}
+
+void ForEachReceipt(Db& db, const EachReceiptRow& each) {
+  db.forEach(QStringLiteral("SELECT * FROM TCReceipt ORDER BY Recnum"), {}, each);
+}

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "db/Db.h"
@@ -73,3 +74,17 @@ QString PendingDistributionSql(bool voids, Body body);
 QString DistributionStampSql(bool voids, Body body);
 // Takes the body's distribution key off every receipt and void carrying it.
 void ClearDistributionKey(Db& db, Body body, const QString& key);
+
+// Whole-district walks, streamed row by row (nothing is gathered).
+using EachReceiptRow = std::function<void(const Row&)>;
+// Per bill with receipts (voided ones included): BillNo and C, T, S, 1 when one
+// of its receipts pays the county, the municipality, the school.
+void ForEachBillsPaidBodies(Db& db, const EachReceiptRow& each);
+// Every county-paying receipt by bill and receipt number: BillNo, Recnum,
+// HasBill (its bill is on file), BillFlag (the bill's CPayFlag) and Voided.
+void ForEachCountyReceiptByBill(Db& db, const EachReceiptRow& each);
+// The latest county-paying receipt of every bill with adjustment rows: BillNo,
+// the three pay flags and the columns named.
+void ForEachLastCountyReceiptOfAdjustedBills(Db& db, const QStringList& columns, const EachReceiptRow& each);
+// Every receipt in receipt-number order.
+void ForEachReceipt(Db& db, const EachReceiptRow& each);

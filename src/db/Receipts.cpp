@@ -193,3 +193,20 @@ void ForEachLastCountyReceiptOfAdjustedBills(Db& db, const QStringList& columns,
 void ForEachReceipt(Db& db, const EachReceiptRow& each) {
   db.forEach(QStringLiteral("SELECT * FROM TCReceipt ORDER BY Recnum"), {}, each);
 }
+
+const char* const kLatePayerPassSql =
+    "SELECT m.BillNo, m.Control, m.Map3, m.Map4, m.Map5, m.Name, m.Pay1Flag, m.Pay2Flag, m.Pay3Flag, "
+    "r.Recnum, r.RDate, r.Pay1Flag, r.Pay2Flag, r.Pay3Flag "
+    "FROM TCMaster m LEFT JOIN TCReceipt r ON r.BillNo = m.BillNo AND r.VDate IS NULL "
+    "AND trim(ifnull(r.SPayFlag, '')) <> '' "
+    "WHERE m.SPayFlag = 'I' ORDER BY m.BillNo, r.Recnum";
+
+QString VoidsInRangeSql(const QString& columns, const QString& where, const QString& order) {
+  return QStringLiteral("SELECT ") + columns +
+         QStringLiteral(", EXISTS (SELECT 1 FROM TCReceipt r WHERE r.Recnum = v.Recnum) FROM TCVoidReceipt v WHERE ") +
+         where + order;
+}
+
+QString ReceiptsInRangeSql(const QString& columns, const QString& where, const QString& order) {
+  return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM TCReceipt r WHERE ") + where + order;
+}

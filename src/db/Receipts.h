@@ -88,3 +88,14 @@ void ForEachCountyReceiptByBill(Db& db, const EachReceiptRow& each);
 void ForEachLastCountyReceiptOfAdjustedBills(Db& db, const QStringList& columns, const EachReceiptRow& each);
 // Every receipt in receipt-number order.
 void ForEachReceipt(Db& db, const EachReceiptRow& each);
+
+// The late-payer pass: the installment bills (SPayFlag "I") in bill-number
+// order, each joined to its standing receipts that paid the school, in Recnum
+// order (a bill without one comes once, with the receipt columns null).
+extern const char* const kLatePayerPassSql;
+
+// The receipt report's statements over a range, for streaming: `columns` and
+// `where` name the void as v and the receipt as r. The voids come with one more
+// column, whether their receipt is on file.
+QString VoidsInRangeSql(const QString& columns, const QString& where, const QString& order);
+QString ReceiptsInRangeSql(const QString& columns, const QString& where, const QString& order);

@@ -189,9 +189,7 @@ TEST_F(VerificationTest, CountyReceiptsAreHeldAgainstTheBillsCountyFlag) {
       if (kinds[i] == 'V') voidReceipt(bill, recnum);
     }
     // A receipt that pays only the school is no county receipt.
-    exec(QStringLiteral("INSERT INTO TCReceipt (BillNo, Recnum, RDate, CPayFlag, SPayFlag) "
-                        "VALUES (?, '201905019999', '2019-05-01', ' ', 'F')"),
-         {bill});
+    ReceiptBuilder("201905019999").set("BillNo", bill).received("2019-05-01").set("CPayFlag", " ").set("SPayFlag", "F").insert(db);
     prompter.clear();
     DataVerification v(db);
     v.checkReceiptsCrossRef();
@@ -243,8 +241,7 @@ TEST_F(VerificationTest, AdjustmentRowsOfUnmarkedBillsGoAndAdjustedBillsAreHeldA
 
   // A later county receipt with another county amount: reported once per adjustment row.
   prompter.clear();
-  exec(QStringLiteral("INSERT INTO TCReceipt (BillNo, Recnum, RDate, County, CPayFlag) "
-                      "VALUES ('  145', '201905010002', '2019-05-01', 1, 'F')"));
+  ReceiptBuilder("201905010002").set("BillNo", "  145").received("2019-05-01").set("County", 1).set("CPayFlag", "F").insert(db);
   DataVerification again(db);
   again.checkAdjustmentsCrossRef();
   const QString mismatch = QStringLiteral("RE Receipts for Bill #   145 do not match adjusted amounts. Call Support.");

@@ -1,5 +1,6 @@
 #include "adjustments/PaidBillRefund.h"
 
+#include "db/Receipts.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -46,10 +47,7 @@ RefundPayor RefundPayor::fromFixedText(const QString& text) {
 }
 
 Rows UnvoidedReceipts(Db& db, const QString& billNo, const QString& control) {
-  return db.query(QStringLiteral("SELECT r.* FROM TCReceipt r WHERE r.BillNo = ? AND r.Control = ? "
-                                 "AND NOT EXISTS (SELECT 1 FROM TCVoidReceipt v WHERE v.Recnum = r.Recnum) "
-                                 "ORDER BY r.Recnum"),
-                  {billNo, control});
+  return UnvoidedReceiptsOfBill(db, billNo, control);
 }
 
 PaidRefund ComputePaidRefundAmounts(const ItemAmounts& before, const std::array<Money, kItemCount>& facesAfter,

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "db/Receipts.h"
 #include "platform/Clock.h"
 #include "shell/PublicFunctions.h"
 
@@ -39,13 +40,7 @@ std::optional<CertificationOffice> ReadCertificationOffice(Db& db) {
 }
 
 BillReceiptSums ReadBillReceiptSums(Db& db, const QString& billNo, const QString& control) {
-  QStringList sums;
-  for (const QString& column : ItemColumns()) sums << QStringLiteral("sum(%1) AS %1").arg(column);
-  for (int i = 1; i <= 3; ++i)
-    sums << QStringLiteral("sum(Payment%1) AS Payment%1").arg(i) << QStringLiteral("sum(PenPayment%1) AS PenPayment%1").arg(i);
-  const auto row = db.queryOne(QStringLiteral("SELECT %1 FROM TCReceipt WHERE BillNo = ? AND Control = ? AND VDate IS NULL")
-                                   .arg(sums.join(QStringLiteral(", "))),
-                               {billNo, control});
+  const auto row = UnvoidedReceiptSums(db, billNo, control);
   BillReceiptSums t;
   if (!row) return t;
   t.items = ItemAmounts::fromRow(*row);

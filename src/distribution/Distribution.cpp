@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 
 #include "db/Office.h"
+#include "db/Receipts.h"
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
 
@@ -16,21 +17,6 @@ const QString kBlankFlag = QStringLiteral(" ");
 
 bool RateSet(const std::optional<Row>& row, const char* column) {
   return row && !row->decimal(QString::fromLatin1(column)).isZero();
-}
-
-// The receipts (or voids) of the cut-off that pay the body and do not carry its key.
-QString PendingSelection(const QString& table, Body body) {
-  const QString flag = PayFlagColumn(body), key = DisbNumColumn(body);
-  const QString cutOff = table == QLatin1String("TCReceipt") ? QStringLiteral("Recnum <= ?")
-                                                             : QStringLiteral("substr(SysDate, 1, 10) <= ?");
-  static const QString copied =
-      QStringLiteral("Control, BillNo, AdjNo, Recnum, Name, Map3, Map4, Map5, %1, CPayFlag, TPayFlag, SPayFlag, "
-                     "Pay1Flag, Pay2Flag, Pay3Flag, Payment1, Payment2, Payment3, PenPayment1, PenPayment2, "
-                     "PenPayment3, Overage, Refund")
-          .arg(ItemColumnList());
-  return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND trim(ifnull(%4, '')) <> '' AND trim(ifnull(%5, '')) = '' "
-                        "ORDER BY Recnum")
-      .arg(copied, table, cutOff, flag, key);
 }
 
 // The insert of one distribution row of a body. School rows also carry the
@@ -120,12 +106,12 @@ class RowMaker {
 };
 
 // Copies each pending receipt (or void) into the distribution table and stamps it.
-int DistributeTable(Db& db, const QString& sourceTable, const QString& distributionTable, Body body,
-                    const QString& key, const QString& cutOff, bool isVoid, const DistributionProgress& progress) {
-  const Rows pending = db.query(PendingSelection(sourceTable, body), {cutOff});
+int DistributeTable(Db& db, const QString& distributionTable, Body body, const QString& key, const QString& cutOff,
+                    bool isVoid, const DistributionProgress& progress) {
+  const Rows pending = db.query(PendingDistributionSql(isVoid, body), {cutOff});
   if (pending.empty()) return 0;
   Prepared insert(db, DistributionInsert(distributionTable, body));
-  Prepared stamp(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE Recnum = ?").arg(sourceTable, DisbNumColumn(body)));
+  Prepared stamp(db, DistributionStampSql(isVoid, body));
   const RowMaker maker(body, pending.front(), key);
   const int recnum = pending.front().record().indexOf(QStringLiteral("Recnum"));
   for (const Row& source : pending) {
@@ -246,9 +232,9 @@ DistributionCount DistributeBody(Db& db, const DistributionOrder& order, const D
 
   Transaction transaction(db);
   DistributionCount count;
-  count.receipts = DistributeTable(db, QStringLiteral("TCReceipt"), QStringLiteral("TCDistribution"), order.body,
+  count.receipts = DistributeTable(db, QStringLiteral("TCDistribution"), order.body,
                                    key, lastReceipt, false, progress);
-  count.voids = DistributeTable(db, QStringLiteral("TCVoidReceipt"), QStringLiteral("TCVoidDistribution"),
+  count.voids = DistributeTable(db, QStringLiteral("TCVoidDistribution"),
                                 order.body, key, IsoDate(order.disbDate), true, progress);
   if (count.empty()) return count;  // nothing written; the number stays free
 
@@ -269,9 +255,7 @@ void ReverseDistribution(Db& db, Body body, int number) {
   Transaction transaction(db);
   for (const char* table : {"TCDistribution", "TCVoidDistribution"})
     db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QString::fromLatin1(table), column), {key});
-  for (const char* table : {"TCReceipt", "TCVoidReceipt"})
-    db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QString::fromLatin1(table), column),
-            {kUndistributedKey, key});
+  ClearDistributionKey(db, body, key);
   db.exec(QStringLiteral("DELETE FROM tbl_DisbDates WHERE Disbnum = ? AND CTS = ? AND DisbType = 'RE'"),
           {number, QString(QChar(BodyLetter(body)))});
   transaction.commit();

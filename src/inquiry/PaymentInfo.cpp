@@ -4,6 +4,7 @@
 #include "db/Db.h"
 #include "db/Items.h"
 #include "db/Office.h"
+#include "db/Receipts.h"
 #include "platform/Prompter.h"
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
@@ -55,8 +56,7 @@ QString BuildPaymentInfo(Db& db, const QString& billNo, const QString& btFlag) {
   const QString word = MunicipalWord(btFlag);
   QString text;
   Money total;
-  const Rows receipts =
-      db.query(QStringLiteral("SELECT * FROM TCReceipt WHERE BillNo = ? ORDER BY Recnum"), {billNo});
+  const Rows receipts = ReceiptsOfBill(db, billNo);
   for (const Row& r : receipts) {
     const ItemAmounts items = ItemAmounts::fromRow(r);
     const QString c = r.text("CPayFlag"), t = r.text("TPayFlag"), s = r.text("SPayFlag");
@@ -108,7 +108,7 @@ QString BuildPaymentInfo(Db& db, const QString& billNo, const QString& btFlag) {
       text += QStringLiteral("There was an overage/underage of ") + Amount(overage) + kEnd + kEnd;
       total += overage;
     }
-    if (auto v = db.queryOne(QStringLiteral("SELECT * FROM TCVoidReceipt WHERE Recnum = ?"), {r.text("Recnum")})) {
+    if (auto v = VoidOfReceipt(db, r.text("Recnum"))) {
       text += QStringLiteral("RECEIPT # ") + v->text("Recnum") + QStringLiteral(" WAS VOIDED ON ") +
               ShortDate(v->value("VDate")) + QStringLiteral(".") + kEnd;
       text += QStringLiteral("REASON: ") + v->text("Reason") + kEnd + kEnd;

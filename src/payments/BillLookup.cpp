@@ -1,6 +1,7 @@
 #include "payments/BillLookup.h"
 
 #include "adjustments/BillHistory.h"
+#include "db/Receipts.h"
 #include "shell/PublicFunctions.h"
 
 QString BillNumberKey(const QString& typed) { return FormatRightAligned(typed, QStringLiteral("####0")); }
@@ -57,8 +58,5 @@ bool BodySettled(const Row& m, Body body) {
 }
 
 bool HasPaymentHistory(Db& db, const QString& billNo) {
-  return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM TCReceipt WHERE BillNo = ?) OR "
-                                  "EXISTS (SELECT 1 FROM TCRefundPaid WHERE BillNo = ?)"),
-                   {billNo, billNo})
-      .toBool();
+  return BillHasPaymentHistory(db, billNo);
 }

@@ -1,5 +1,6 @@
 #include "payments/PaymentPosting.h"
 
+#include "db/Receipts.h"
 #include "shell/PublicFunctions.h"
 
 ToleranceCase SettleDifference(Money d, Money tolerance) {
@@ -94,7 +95,7 @@ PostingOutcome PostPayment(Db& db, ReceiptRecord& r, const PostingBill& bill, co
                            const QDate& postingDay) {
   Transaction tx(db);
   if (!BillUnchanged(db, bill.billNo, bill.seen)) return PostingOutcome::ChangedElsewhere;
-  const qint64 sequence = db.scalar(QStringLiteral("SELECT ReceiptNum FROM TCReceiptNum LIMIT 1")).toLongLong();
+  const qint64 sequence = ReceiptSequence(db);
   const auto recnum = ReceiptNumber(postingDay, sequence);
   if (!recnum) return PostingOutcome::SequenceFull;
 
@@ -118,32 +119,36 @@ PostingOutcome PostPayment(Db& db, ReceiptRecord& r, const PostingBill& bill, co
     }
   }
 
-  if (db.exec(QStringLiteral("UPDATE TCReceiptNum SET ReceiptNum = ?"), {sequence + 1}) == 0)
-    db.exec(QStringLiteral("INSERT INTO TCReceiptNum (ReceiptNum) VALUES (?)"), {sequence + 1});
+  StoreReceiptSequence(db, sequence + 1);
 
-  static const QString insert =
-      QStringLiteral(
-          "INSERT INTO TCReceipt (Control, BillNo, AdjNo, Recnum, Name, Map3, Map4, Map5, RDate, %1, Overage, "
-          "Refund, Payor, PAddr1, PAddr2, PCity, PState, PZipCode, PZipCode2, Checknum, CPayFlag, TPayFlag, "
-          "SPayFlag, CDisbNum, TDisbNum, SDisbNum, Payment1, Payment2, Payment3, PenPayment1, PenPayment2, "
-          "PenPayment3, Pay1Flag, Pay2Flag, Pay3Flag) VALUES (%2)")
-          .arg(ItemColumnList(), QStringList(9 + 27 + 25, QStringLiteral("?")).join(QStringLiteral(", ")));
-  const QString notDistributed(6, ' ');
-  // Text columns take the empty text, never a null.
-  auto text = [](const QString& t) { return QVariant(t.isNull() ? QStringLiteral("") : t); };
-  QVariantList v{text(bill.control), text(bill.billNo), r.adjNo,          *recnum, text(bill.name),
-                 text(bill.map3),    text(bill.map4),   text(bill.map5), DateValue(bill.received)};
-  v << r.amounts.values();
-  v << r.overage.toVariant() << r.refund.toVariant();
-  for (const QString* t : {&r.payor, &r.pAddr1, &r.pAddr2, &r.pCity, &r.pState, &r.pZipCode, &r.pZipCode2,
-                           &r.checknum})
-    v << text(*t);
-  v << QString(r.cPayFlag) << QString(r.tPayFlag) << QString(r.sPayFlag) << notDistributed << notDistributed
-    << notDistributed;
-  for (const Money& m : r.payment) v << m.toVariant();
-  for (const Money& m : r.penPayment) v << m.toVariant();
-  for (QChar f : r.payFlag) v << QString(f);
-  db.exec(insert, v);
+  NewReceipt row;
+  row.control = bill.control;
+  row.billNo = bill.billNo;
+  row.adjNo = r.adjNo;
+  row.recnum = *recnum;
+  row.name = bill.name;
+  row.map3 = bill.map3;
+  row.map4 = bill.map4;
+  row.map5 = bill.map5;
+  row.received = bill.received;
+  row.amounts = r.amounts;
+  row.overage = r.overage;
+  row.refund = r.refund;
+  row.payor = r.payor;
+  row.pAddr1 = r.pAddr1;
+  row.pAddr2 = r.pAddr2;
+  row.pCity = r.pCity;
+  row.pState = r.pState;
+  row.pZipCode = r.pZipCode;
+  row.pZipCode2 = r.pZipCode2;
+  row.checknum = r.checknum;
+  row.cPayFlag = r.cPayFlag;
+  row.tPayFlag = r.tPayFlag;
+  row.sPayFlag = r.sPayFlag;
+  row.payment = r.payment;
+  row.penPayment = r.penPayment;
+  row.payFlag = r.payFlag;
+  InsertReceipt(db, row);
   tx.commit();
   r.recnum = *recnum;
   r.receiptNum = sequence;

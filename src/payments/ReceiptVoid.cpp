@@ -1,6 +1,7 @@
 #include "payments/ReceiptVoid.h"
 
 #include "adjustments/BillHistory.h"
+#include "db/Receipts.h"
 #include "shell/PublicFunctions.h"
 
 const char* const kVoidIncompleteAdjustmentText =
@@ -12,23 +13,7 @@ const char* const kRefundsRemovedText = "There are refunds with this receipt. Re
 
 namespace {
 
-const QString kUndistributed = QStringLiteral("      ");
-
-// The receipt's columns the void row copies unchanged, and those it copies
-// with the sign turned (besides the 27 item amounts).
-const QStringList kCopiedBefore = {"Control", "BillNo", "AdjNo", "Recnum", "Name", "Map3", "Map4", "Map5", "RDate"};
-const QStringList kNegatedAfter = {"Payment1",    "Payment2",    "Payment3", "PenPayment1",
-                                   "PenPayment2", "PenPayment3", "Overage",  "Refund"};
-const QStringList kCopiedAfter = {"Payor",    "PAddr1",   "PAddr2",   "PCity",    "PState",   "PZipCode", "PZipCode2",
-                                  "Checknum", "CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag"};
-
 bool Blank(const Row& row, const QString& column) { return row.text(column).trimmed().isEmpty(); }
-
-// Text columns take the empty text, never a null.
-QVariant Stored(const QVariant& v) {
-  return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull()) ? QVariant(QStringLiteral(""))
-                                                                                     : v;
-}
 
 Rows RefundsOf(Db& db, const QString& recnum) {
   return db.query(QStringLiteral("SELECT * FROM TCRefund WHERE RecNum = ? ORDER BY RecNum, RecNumID"), {recnum});
@@ -44,10 +29,10 @@ bool AnyDistributed(const Rows& refunds, const QString& taxYear) {
 
 ReceiptToVoid LookUpReceiptToVoid(Db& db, const QString& recnum, const QString& taxYear) {
   ReceiptToVoid r;
-  auto receipt = db.queryOne(QStringLiteral("SELECT * FROM TCReceipt WHERE Recnum = ?"), {recnum});
+  auto receipt = ReceiptByNumber(db, recnum);
   if (!receipt) return r;
   r.receipt = *receipt;
-  if (auto v = db.queryOne(QStringLiteral("SELECT * FROM TCVoidReceipt WHERE Recnum = ?"), {recnum})) {
+  if (auto v = VoidOfReceipt(db, recnum)) {
     r.voidRow = *v;
     r.status = VoidLookUpStatus::AlreadyVoided;
     return r;
@@ -126,7 +111,7 @@ FlagResets BillFlagsAfterVoid(const Row& receipt, const Row& bill) {
 VoidResult VoidReceipt(Db& db, const VoidEntry& entry, const QString& taxYear, const QDate& today) {
   VoidResult result;
   Transaction tx(db);
-  auto found = db.queryOne(QStringLiteral("SELECT * FROM TCReceipt WHERE Recnum = ?"), {entry.recnum});
+  auto found = ReceiptByNumber(db, entry.recnum);
   if (!found) throw DbError(QStringLiteral("Receipt Number Not On File"), entry.recnum);
   const Row& receipt = *found;
   const QString recnum = receipt.text(QStringLiteral("Recnum"));
@@ -151,41 +136,7 @@ VoidResult VoidReceipt(Db& db, const VoidEntry& entry, const QString& taxYear, c
     }
   }
 
-  // The void row: the receipt with its amounts turned, its distribution keys
-  // kept in RCDisbNum..., the void's own keys undistributed.
-  QStringList columns;
-  QVariantList values;
-  auto copy = [&](const QStringList& names) {
-    for (const QString& c : names) {
-      columns << c;
-      values << Stored(receipt.value(c));
-    }
-  };
-  copy(kCopiedBefore);
-  for (const QString& c : ItemColumns() + kNegatedAfter) {
-    columns << c;
-    values << (-receipt.money(c)).toVariant();
-  }
-  copy(kCopiedAfter);
-  for (Body b : kBodies) {
-    columns << QStringLiteral("R") + DisbNumColumn(b);
-    values << receipt.text(DisbNumColumn(b));
-  }
-  columns << QStringLiteral("VDate") << QStringLiteral("Reason");
-  values << DateValue(entry.voidDate) << Stored(entry.reason);
-  for (Body b : kBodies) {
-    columns << DisbNumColumn(b);
-    values << kUndistributed;
-  }
-  columns << QStringLiteral("SysDate");
-  values << DateValue(today);
-  QStringList marks;
-  for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-  db.exec(QStringLiteral("INSERT INTO TCVoidReceipt (") + columns.join(QStringLiteral(", ")) +
-              QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
-          values);
-
-  db.exec(QStringLiteral("UPDATE TCReceipt SET VDate = ? WHERE Recnum = ?"), {DateValue(today), recnum});
+  RecordVoid(db, receipt, entry.voidDate, entry.reason, today);
 
   const Rows refunds = RefundsOf(db, recnum);
   if (!refunds.empty() && !AnyDistributed(refunds, taxYear))

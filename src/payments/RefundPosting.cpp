@@ -1,6 +1,7 @@
 #include "payments/RefundPosting.h"
 
 #include "adjustments/PaidBillRefund.h"
+#include "db/Receipts.h"
 #include "payments/BillFlags.h"
 #include "shell/PublicFunctions.h"
 
@@ -27,7 +28,7 @@ int Insert(Db& db, const QString& table, const QString& recnum, QStringList colu
   Transaction tx(db);
   // The receipt may have been voided at another desk since the refund was
   // prepared: its refund would pay out money no longer held.
-  if (db.queryOne(QStringLiteral("SELECT 1 FROM TCVoidReceipt WHERE Recnum = ?"), {recnum}))
+  if (ReceiptVoided(db, recnum))
     throw BillChangedElsewhere();
   const int number = NextRefundNumber(db, table, recnum);
   values[numberAt] = number;

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "adjustments/WindowHandOffs.h"
+#include "db/Receipts.h"
 #include "platform/Clock.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
@@ -967,7 +968,7 @@ void frmREReceivePayment::cmdAccept_Click() {
     if (const auto copies = AskReceiptCopies(); copies && *copies > 0) {
       gReceiptCopies = *copies;
       RunGuarded(this, PrintAction(QStringLiteral("The receipt")), [&] {
-        if (auto receipt = gConnection.queryOne(QStringLiteral("SELECT * FROM TCReceipt WHERE Recnum = ?"), {r.recnum}))
+        if (auto receipt = ReceiptByNumber(gConnection, r.recnum))
           PrintReceipt(gConnection, screenParties(), *receipt, settings_->twpboro, gReceiptCopies, false);
       });
     }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "db/Office.h"
+#include "db/Receipts.h"
 #include "payments/ReceiptVoid.h"
 #include "shell/DatabaseErrors.h"
 #include "platform/Prompter.h"
@@ -188,7 +189,7 @@ void frmREReprintReceipt::txtRecnum_LostFocus() {
   Db& db = gConnection;
   std::optional<Row> receipt;
   try {
-    receipt = db.queryOne(QStringLiteral("SELECT * FROM TCReceipt WHERE Recnum = ?"), {txtRecnum->text()});
+    receipt = ReceiptByNumber(db, txtRecnum->text());
   } catch (const DbError& e) {
     ReportFailure(this, ShowAction(QStringLiteral("The receipt could not be looked up.")), e);  // the number stays for another try
     return;

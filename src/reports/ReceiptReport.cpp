@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include "db/Office.h"
+#include "db/Receipts.h"
 #include "platform/Surface.h"
 #include "reports/FixedText.h"
 #include "reports/ReportPages.h"
@@ -186,12 +187,11 @@ ReceiptReportData ReadReceiptReport(Db& db, const ReceiptRange& range, ReceiptOr
   const QString voidDate = range.selection == ReceiptSelection::DateEntered ? QStringLiteral("SysDate")
                                                                             : QStringLiteral("VDate");
   QVariantList voidParams;
-  const QString voidSql =
-      QStringLiteral("SELECT ") + EntryColumns(QStringLiteral("v"), QStringLiteral("VDate")) +
-      QStringLiteral(", EXISTS (SELECT 1 FROM TCReceipt r WHERE r.Recnum = v.Recnum) FROM TCVoidReceipt v WHERE ") +
+  const QString voidSql = VoidsInRangeSql(
+      EntryColumns(QStringLiteral("v"), QStringLiteral("VDate")),
       RangeFilter(range, range.selection == ReceiptSelection::ReceiptNumber, QStringLiteral("v"), voidDate,
-                  voidParams) +
-      OrderClause(order, QStringLiteral("v"), QStringLiteral("VDate"));
+                  voidParams),
+      OrderClause(order, QStringLiteral("v"), QStringLiteral("VDate")));
   struct ListedVoid {
     ReceiptEntry entry;
     bool hasReceipt;
@@ -206,11 +206,11 @@ ReceiptReportData ReadReceiptReport(Db& db, const ReceiptRange& range, ReceiptOr
   data.noVoids = voids.empty();
 
   QVariantList receiptParams;
-  const QString receiptSql = QStringLiteral("SELECT ") + EntryColumns(QStringLiteral("r"), QStringLiteral("RDate")) +
-                             QStringLiteral(" FROM TCReceipt r WHERE ") +
-                             RangeFilter(range, range.selection != ReceiptSelection::DateCredited, QStringLiteral("r"),
-                                         QStringLiteral("RDate"), receiptParams) +
-                             OrderClause(order, QStringLiteral("r"), QStringLiteral("RDate"));
+  const QString receiptSql =
+      ReceiptsInRangeSql(EntryColumns(QStringLiteral("r"), QStringLiteral("RDate")),
+                         RangeFilter(range, range.selection != ReceiptSelection::DateCredited, QStringLiteral("r"),
+                                     QStringLiteral("RDate"), receiptParams),
+                         OrderClause(order, QStringLiteral("r"), QStringLiteral("RDate")));
   db.scan(receiptSql, receiptParams, [&](const QSqlQuery& row) {
     data.noReceipts = false;
     ReceiptEntry receipt = EntryFromRow(row, false);

@@ -19,13 +19,6 @@ QDate LastOnTimeDay(const QDate& installmentDate) {
   return installmentDate.isValid() ? installmentDate.addDays(kInstallmentGraceDays) : QDate();
 }
 
-const char* const kLatePayerPassSql =
-    "SELECT m.BillNo, m.Control, m.Map3, m.Map4, m.Map5, m.Name, m.Pay1Flag, m.Pay2Flag, m.Pay3Flag, "
-    "r.Recnum, r.RDate, r.Pay1Flag, r.Pay2Flag, r.Pay3Flag "
-    "FROM TCMaster m LEFT JOIN TCReceipt r ON r.BillNo = m.BillNo AND r.VDate IS NULL "
-    "AND trim(ifnull(r.SPayFlag, '')) <> '' "
-    "WHERE m.SPayFlag = 'I' ORDER BY m.BillNo, r.Recnum";
-
 namespace {
 const QLatin1String kPenalty("P");
 }  // namespace

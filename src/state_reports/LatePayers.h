@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "db/Receipts.h"
+
 class Db;
 class Row;
 
@@ -93,10 +95,7 @@ struct LatePayerRun {
   bool stopped() const { return !stopMessage.isEmpty(); }
 };
 
-// The pass's statement: the installment bills (SPayFlag "I") in bill-number
-// order, each joined to its standing receipts that paid the school, in Recnum
-// order (a bill without one comes once, with the receipt columns null).
-extern const char* const kLatePayerPassSql;
+// The pass's statement is kLatePayerPassSql of db/Receipts.
 
 // One pass over the installment bills in bill-number order with their standing
 // receipts that paid the school. Only the bills to be listed are looked up

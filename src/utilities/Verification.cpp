@@ -9,6 +9,7 @@
 #include "db/ColumnTypes.h"
 #include "db/Items.h"
 #include "db/Office.h"
+#include "db/Receipts.h"
 #include "platform/Prompter.h"
 #include "platform/PrintJobs.h"
 #include "platform/Surface.h"
@@ -168,10 +169,7 @@ void DataVerification::repairIncompleteTransactions() {
   // Per bill, the bodies that at least one of its receipts (voided ones
   // included) pays.
   QHash<QString, std::array<bool, 3>> paidBodies;
-  db_.forEach(QStringLiteral("SELECT BillNo, max(trim(ifnull(CPayFlag, '')) <> '') AS C, "
-                             "max(trim(ifnull(TPayFlag, '')) <> '') AS T, max(trim(ifnull(SPayFlag, '')) <> '') AS S "
-                             "FROM TCReceipt GROUP BY BillNo"),
-              {}, [&](const Row& r) {
+  ForEachBillsPaidBodies(db_, [&](const Row& r) {
                 paidBodies.insert(billKey(r.text(QStringLiteral("BillNo"))),
                                   {r.integer(QStringLiteral("C")) != 0, r.integer(QStringLiteral("T")) != 0,
                                    r.integer(QStringLiteral("S")) != 0});
@@ -280,12 +278,7 @@ void DataVerification::checkReceiptsCrossRef() {
       for (size_t i = 0; i < group.size(); ++i)
         plainMessage(QStringLiteral("Receipts for Bill # %1 do not match. Call Support.").arg(current));
   };
-  db_.forEach(QStringLiteral("SELECT r.BillNo AS BillNo, r.Recnum AS Recnum, m.BillNo IS NOT NULL AS HasBill, "
-                             "ifnull(m.CPayFlag, '') AS BillFlag, "
-                             "EXISTS (SELECT 1 FROM TCVoidReceipt v WHERE v.Recnum = r.Recnum) AS Voided "
-                             "FROM TCReceipt r LEFT JOIN TCMaster m ON m.BillNo = r.BillNo "
-                             "WHERE trim(ifnull(r.CPayFlag, '')) <> '' ORDER BY r.BillNo, r.Recnum"),
-              {}, [&](const Row& r) {
+  ForEachCountyReceiptByBill(db_, [&](const Row& r) {
                 const QString b = r.text(QStringLiteral("BillNo"));
                 if (billKey(b) != billKey(current) || group.empty()) {
                   judge();
@@ -310,11 +303,7 @@ void DataVerification::checkAdjustmentsCrossRef() {
       "ORDER BY a.BillNo, a.AdjNo").arg(QStringLiteral("a.") + faces.join(QStringLiteral(", a."))));
   // The latest county-paying receipt of every adjusted bill.
   QHash<QString, Row> lastCountyReceipt;
-  db_.forEach(QStringLiteral("SELECT BillNo, CPayFlag, TPayFlag, SPayFlag, %1 FROM TCReceipt r "
-                             "WHERE Recnum = (SELECT max(Recnum) FROM TCReceipt x WHERE x.BillNo = r.BillNo AND "
-                             "trim(ifnull(x.CPayFlag, '')) <> '') AND BillNo IN (SELECT BillNo FROM TCAdjust)")
-                  .arg(faces.join(QStringLiteral(", "))),
-              {}, [&](const Row& r) { lastCountyReceipt.insert(billKey(r.text(QStringLiteral("BillNo"))), r); });
+  ForEachLastCountyReceiptOfAdjustedBills(db_, faces, [&](const Row& r) { lastCountyReceipt.insert(billKey(r.text(QStringLiteral("BillNo"))), r); });
 
   for (size_t first = 0; first < rows.size();) {
     const QString b = rows[first].text(QStringLiteral("BillNo"));
@@ -353,7 +342,7 @@ void DataVerification::checkAdjustmentsCrossRef() {
 }
 
 void DataVerification::checkDistributions() {
-  db_.forEach(QStringLiteral("SELECT * FROM TCReceipt ORDER BY Recnum"), {}, [&](const Row& receipt) {
+  ForEachReceipt(db_, [&](const Row& receipt) {
     count(&VerifyCounts::distributions);
     bool distributed = false;
     for (Body body : kBodies) distributed = distributed || isSet(receipt.text(DisbNumColumn(body)));

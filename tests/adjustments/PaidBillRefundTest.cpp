@@ -3,6 +3,7 @@
 #include "adjustments/PaidBillRefund.h"
 #include "shell/Globals.h"
 #include "support/District.h"
+#include "support/ReceiptBuilder.h"
 
 namespace {
 
@@ -25,9 +26,13 @@ struct Lowered {
 };
 
 void AddReceipt(Db& db, const QString& recnum, const char* c, const char* t, const char* s, const char* payor) {
-  db.exec("INSERT INTO TCReceipt (Control, BillNo, Recnum, RDate, CPayFlag, TPayFlag, SPayFlag, Payor, PCity) "
-          "VALUES ('000101', '    1', ?, '2019-04-15', ?, ?, ?, ?, 'ACME')",
-          {recnum, c, t, s, payor});
+  ReceiptBuilder(recnum)
+      .bill("000101", "    1")
+      .received("2019-04-15")
+      .flags(c, t, s)
+      .set("Payor", payor)
+      .set("PCity", "ACME")
+      .insert(db);
 }
 
 }  // namespace
@@ -79,8 +84,12 @@ TEST(PaidBillRefund, LastUnvoidedReceiptDecides) {
   AddReceipt(db, "201904150010", "D", " ", " ", "FIRST PAYOR");
   AddReceipt(db, "201905010011", "F", " ", " ", "SECOND PAYOR");
   AddReceipt(db, "201905020012", "P", " ", " ", "VOIDED PAYOR");
-  db.exec("INSERT INTO TCVoidReceipt (Control, BillNo, Recnum, RDate, VDate, SysDate) "
-          "VALUES ('000101', '    1', '201905020012', '2019-05-02', '2019-05-03', '2019-05-03')");
+  ReceiptBuilder("201905020012")
+      .bill("000101", "    1")
+      .received("2019-05-02")
+      .set("VDate", "2019-05-03")
+      .set("SysDate", "2019-05-03")
+      .insertVoid(db);
   PaidRefund r = ComputePaidRefundAmounts(l.before, l.facesAfter, l.after, {true, true, true},
                                           UnvoidedReceipts(db, "    1", "000101"));
   // The face part of the later receipt, the discount part left by the earlier one.

@@ -17,6 +17,7 @@
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
 #include "support/PdfFiles.h"
+#include "support/ReceiptBuilder.h"
 #include "support/TaskWindowTest.h"
 
 namespace {
@@ -309,8 +310,7 @@ TEST_F(CertificationWindow, TheBillOnScreenIsLookedUpAgain) {
   type("txtBillNo", "    1");
   EXPECT_EQ(c("txtCertNo")->text(), "1");
   db().exec("INSERT INTO TCCertification (CertNo, BillNo, CertDate) VALUES ('1', '   27', '2019-04-15')");
-  db().exec("INSERT INTO TCReceipt (Control, BillNo, Recnum, RDate, Twp, DTwp) "
-            "VALUES ('000101', '    1', '201904150009', '2019-04-15', 8838, -177)");
+  ReceiptBuilder("201904150009").bill("000101", "    1").received("2019-04-15").set("Twp", 8838).set("DTwp", -177).insert(db());
   db().exec("UPDATE TCMaster SET TPayFlag = 'D' WHERE BillNo = '    1'");
   type("txtBillNo", "1", true);
   EXPECT_EQ(c("txtCertNo")->text(), "2");

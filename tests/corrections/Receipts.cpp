@@ -2,21 +2,28 @@
 
 #include <memory>
 
+#include "support/ReceiptBuilder.h"
+
 void InsertReceipt(Db& db, const ReceiptRow& r) {
-  QStringList columns = {"Control",  "BillNo",   "AdjNo",    "Recnum",   "Name",     "Map3",      "Map4",
-                         "Map5",     "RDate",    "Payor",    "PAddr1",   "PCity",    "PState",    "PZipCode",
-                         "Checknum", "CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag",  "Pay3Flag",
-                         "CDisbNum", "TDisbNum", "SDisbNum"};
-  QVariantList values = {r.control, r.billNo, 0, r.recnum, "JOHNSON MARY E", "25-04", "002", "00015", r.rDate,
-                         r.payor, "9 WALNUT ST", "MOUNT PLEASANT", "PA", "15666", r.checknum, r.cPayFlag, r.tPayFlag,
-                         r.sPayFlag, r.pay1Flag, r.pay2Flag, r.pay3Flag, "      ", "      ", "      "};
-  for (const auto& [column, cents] : r.cents) {
-    columns << column;
-    values << cents;
-  }
-  QStringList marks;
-  for (qsizetype i = 0; i < columns.size(); ++i) marks << "?";
-  db.exec("INSERT INTO TCReceipt (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")", values);
+  ReceiptBuilder b(r.recnum);
+  b.bill(r.control, r.billNo)
+      .set("AdjNo", 0)
+      .set("Name", "JOHNSON MARY E")
+      .set("Map3", "25-04")
+      .set("Map4", "002")
+      .set("Map5", "00015")
+      .received(r.rDate)
+      .set("Payor", r.payor)
+      .set("PAddr1", "9 WALNUT ST")
+      .set("PCity", "MOUNT PLEASANT")
+      .set("PState", "PA")
+      .set("PZipCode", "15666")
+      .set("Checknum", r.checknum)
+      .flags(r.cPayFlag, r.tPayFlag, r.sPayFlag)
+      .installmentFlags(r.pay1Flag, r.pay2Flag, r.pay3Flag)
+      .undistributed();
+  for (const auto& [column, cents] : r.cents) b.set(column, cents);
+  b.insert(db);
 }
 
 void InsertRefund(Db& db, const QString& recnum, int recNumId, const QString& disbNum, qint64 cents) {

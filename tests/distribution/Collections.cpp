@@ -4,6 +4,8 @@
 
 #include "db/Office.h"
 #include "distribution/Distribution.h"
+#include "payments/ReceiptVoid.h"
+#include "support/ReceiptBuilder.h"
 
 namespace {
 
@@ -22,52 +24,43 @@ QString PostReceipt(Db& db, const Payment& p) {
   db.exec("UPDATE TCReceiptNum SET ReceiptNum = ReceiptNum + 1");
   const QString recnum = p.date.toString("yyyyMMdd") + QString("%1").arg(sequence, 4, 10, QChar('0'));
 
-  QStringList columns = {"Control", "BillNo", "AdjNo", "Recnum", "Name", "Map3", "Map4", "Map5", "RDate",
-                         "Overage", "Refund", "Payor", "Checknum", "CPayFlag", "TPayFlag", "SPayFlag",
-                         "CDisbNum", "TDisbNum", "SDisbNum", "Pay1Flag", "Pay2Flag", "Pay3Flag"};
-  QVariantList values = {bill->text("Control"), p.billNo, 0, recnum, bill->text("Name"), bill->text("Map3"),
-                         bill->text("Map4"), bill->text("Map5"), IsoDate(p.date), p.overage.toVariant(),
-                         p.refund.toVariant(), bill->text("Name"), "1001"};
-  for (Body b : kBodies) {
+  auto flag = [&](Body b) {
     QString flag = Pays(p.bodies, b) ? "D" : " ";
     if (b == Body::School && Pays(p.bodies, b) && p.firstInstallment) flag = "I";
-    values << flag;
-  }
-  values << kUndistributedKey << kUndistributedKey << kUndistributedKey;
-  values << (p.firstInstallment ? "F" : " ") << " " << " ";
+    return flag;
+  };
+  ReceiptBuilder receipt(recnum);
+  receipt.bill(bill->text("Control"), p.billNo)
+      .set("AdjNo", 0)
+      .set("Name", bill->text("Name"))
+      .set("Map3", bill->text("Map3"))
+      .set("Map4", bill->text("Map4"))
+      .set("Map5", bill->text("Map5"))
+      .received(IsoDate(p.date))
+      .set("Overage", p.overage.toVariant())
+      .set("Refund", p.refund.toVariant())
+      .set("Payor", bill->text("Name"))
+      .set("Checknum", "1001")
+      .flags(flag(Body::County), flag(Body::Municipal), flag(Body::School))
+      .set("CDisbNum", kUndistributedKey)
+      .set("TDisbNum", kUndistributedKey)
+      .set("SDisbNum", kUndistributedKey)
+      .installmentFlags(p.firstInstallment ? "F" : " ", " ", " ");
 
   for (const TaxItem& item : kTaxItems) {
     if (!Pays(p.bodies, item.body)) continue;
     if (item.body == Body::School && p.firstInstallment) continue;
     const Money face = bill->money(item.face);
-    columns << item.face << item.discount;
-    values << face.toVariant() << (bill->money(item.discount) - face).toVariant();
+    receipt.set(item.face, face.toVariant()).set(item.discount, (bill->money(item.discount) - face).toVariant());
   }
-  if (p.firstInstallment) {
-    columns << "School" << "Payment1";
-    values << bill->money("Payment1").toVariant() << bill->money("Payment1").toVariant();
-  }
-  QStringList marks;
-  for (int i = 0; i < columns.size(); ++i) marks << "?";
-  db.exec(QString("INSERT INTO TCReceipt (%1) VALUES (%2)").arg(columns.join(", "), marks.join(", ")), values);
+  if (p.firstInstallment)
+    receipt.set("School", bill->money("Payment1").toVariant()).set("Payment1", bill->money("Payment1").toVariant());
+  receipt.insert(db);
   return recnum;
 }
 
-void VoidReceipt(Db& db, const QString& recnum, const QDate& day) {
-  QStringList negated = ItemColumns();
-  negated << InstallmentColumns() << "Overage" << "Refund";
-  QStringList copied = {"Control", "BillNo", "AdjNo", "Recnum", "Name", "Map3", "Map4", "Map5", "RDate",
-                        "Payor", "Checknum", "CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag"};
-  QStringList selected = copied;
-  for (const QString& c : negated) selected << "-" + c;
-  db.exec(QString("INSERT INTO TCVoidReceipt (%1, %2, RCDisbNum, RTDisbNum, RSDisbNum, VDate, Reason, CDisbNum, "
-                  "TDisbNum, SDisbNum, SysDate) SELECT %3, CDisbNum, TDisbNum, SDisbNum, ?, 'WRONG BILL', ?, ?, ?, ? "
-                  "FROM TCReceipt WHERE Recnum = ?")
-              .arg(copied.join(", "), negated.join(", "), selected.join(", ")),
-          {IsoDate(day), kUndistributedKey, kUndistributedKey, kUndistributedKey, IsoDate(day), recnum});
-  db.exec("UPDATE TCReceipt SET VDate = ? WHERE Recnum = ?", {IsoDate(day), recnum});
-  db.exec("DELETE FROM TCRefund WHERE RecNum = ? AND DisbNum = ?",
-          {recnum, DistributionKey(DistributionTaxYear(db), 0)});
+void VoidReceiptOn(Db& db, const QString& recnum, const QDate& day) {
+  VoidReceipt(db, VoidEntry{recnum, day, "WRONG BILL"}, DistributionTaxYear(db), day);
 }
 
 void RecordRefund(Db& db, const QString& recnum, int recnumId, Money amount, const QString& disbNum) {

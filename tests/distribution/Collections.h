@@ -24,10 +24,9 @@ struct Payment {
 };
 QString PostReceipt(Db& db, const Payment& payment);
 
-// Voids a receipt on `day`: the TCVoidReceipt copy with every amount negated
-// and the receipt's keys kept, the receipt's VDate set, and its refunds not
-// yet distributed removed.
-void VoidReceipt(Db& db, const QString& recnum, const QDate& day);
+// Voids a receipt on `day` (the void date typed and the day it is done) for
+// "WRONG BILL" through the program's own void.
+void VoidReceiptOn(Db& db, const QString& recnum, const QDate& day);
 
 // A refund of a receipt's overpayment, not yet distributed.
 void RecordRefund(Db& db, const QString& recnum, int recnumId, Money amount,

@@ -57,9 +57,9 @@ class DistributionReportTest : public ::testing::Test {
     a = Pay("    1", 1);
     b = Pay("    2", 1);
     c = Pay("    3", 1);
-    VoidReceipt(db, b, QDate(2019, 4, 2));
+    VoidReceiptOn(db, b, QDate(2019, 4, 2));
     Distribute(1, 3);
-    VoidReceipt(db, c, QDate(2019, 4, 4));
+    VoidReceiptOn(db, c, QDate(2019, 4, 4));
     Distribute(2, 5);
   }
   static QStringList Recnums(const DistributionReportData::Section& s) {

@@ -25,7 +25,7 @@ class DistributionReportWindowTest : public ::testing::Test {
     PostReceipt(db, {"    2", QDate(2019, 4, 1), "CS"});
     for (Body body : {Body::County, Body::School}) DistributeBody(db, {body, 1, QDate(2019, 4, 2), QDate(2019, 4, 2)});
     PostReceipt(db, {"    3", QDate(2019, 4, 3), "CS"});
-    VoidReceipt(db, a, QDate(2019, 4, 3));
+    VoidReceiptOn(db, a, QDate(2019, 4, 3));
     for (Body body : {Body::County, Body::School}) DistributeBody(db, {body, 2, QDate(2019, 4, 4), QDate(2019, 4, 4)});
   }
   void TearDown() override {

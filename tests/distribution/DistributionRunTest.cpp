@@ -157,7 +157,7 @@ TEST(DistributionRunTest, VoidsCancelTheirReceiptsInTheSameOrALaterDistribution)
   Db& db = district.db();
   const QString voidedAtOnce = PostReceipt(db, {"    1", kApril15, "CT", Money::fromCents(250)});
   const QString voidedLater = PostReceipt(db, {"    2", kApril15, "CTS"});
-  VoidReceipt(db, voidedAtOnce, kApril15);
+  VoidReceiptOn(db, voidedAtOnce, kApril15);
 
   for (Body body : kBodies) Distribute(db, body, 1, kApril15);
   // The receipt voided on the day is in the distribution together with its void.
@@ -172,7 +172,7 @@ TEST(DistributionRunTest, VoidsCancelTheirReceiptsInTheSameOrALaterDistribution)
 
   // Voided the next day, after its receipt was paid over: the void goes into
   // the next distribution and keeps the receipt's keys.
-  VoidReceipt(db, voidedLater, kApril16);
+  VoidReceiptOn(db, voidedLater, kApril16);
   EXPECT_EQ(db.scalar("SELECT RSDisbNum FROM TCVoidReceipt WHERE Recnum = ?", {voidedLater}).toString(), "201901");
   for (Body body : kBodies) {
     const auto count = Distribute(db, body, 2, kApril16);
@@ -197,7 +197,7 @@ TEST(DistributionRunTest, OverageAndRefundRideOnTheFirstBodyPaid) {
   for (const Case& c : cases)
     receipts << PostReceipt(db, {c.bill, kApril15, c.bodies, Money::fromCents(1000), Money::fromCents(400),
                                  c.installment});
-  VoidReceipt(db, receipts[1], kApril15);
+  VoidReceiptOn(db, receipts[1], kApril15);
   for (Body body : kBodies) Distribute(db, body, 1, kApril15);
 
   for (int i = 0; i < 3; ++i) {
@@ -229,7 +229,7 @@ TEST(DistributionReversalTest, ReversingTheLastDistributionAndRedistributingGive
   for (Body body : kBodies) Distribute(db, body, 1, kApril15);
   const QString second = PostReceipt(db, {"   12", kApril16, "CTS", Money::fromCents(100)});
   const QString third = PostReceipt(db, {"    1", kApril16, "CT"});
-  VoidReceipt(db, "201904150001", kApril16);
+  VoidReceiptOn(db, "201904150001", kApril16);
   for (Body body : kBodies) Distribute(db, body, 2, kApril16);
   ExpectDistributionsBalance(db);
 

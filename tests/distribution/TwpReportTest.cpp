@@ -131,9 +131,9 @@ class TwpReportTest : public ::testing::Test {
 TEST_F(TwpReportTest, NumbersPeriodsAndTheSectionRule) {
   const QString a = Pay("    1", 1);
   const QString b = Pay("    2", 1);
-  VoidReceipt(db, b, QDate(2019, 4, 2));
+  VoidReceiptOn(db, b, QDate(2019, 4, 2));
   Distribute(1, 3);
-  VoidReceipt(db, a, QDate(2019, 4, 4));
+  VoidReceiptOn(db, a, QDate(2019, 4, 4));
   Distribute(2, 5);
   db.exec("UPDATE tbl_DisbDates SET Disbnum = 4 WHERE Disbnum = 2 AND CTS = 'T'");
   db.exec("UPDATE TCVoidDistribution SET TDisbNum = '201904' WHERE TDisbNum = '201902'");
@@ -288,7 +288,7 @@ TEST_F(TwpReportTest, SectionTotalsAreTheSumOfThePrintedLines) {
   Pay("    2", 1);
   Pay("   12", 1);
   Distribute(1, 2);
-  VoidReceipt(db, a, QDate(2019, 4, 3));
+  VoidReceiptOn(db, a, QDate(2019, 4, 3));
   Pay("  123", 3);
   Distribute(2, 4);
   const TwpReportData data = ReadTwpDistributionReport(db, 2);

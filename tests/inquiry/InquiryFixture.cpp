@@ -1,17 +1,32 @@
 #include "InquiryFixture.h"
 
+#include "support/ReceiptBuilder.h"
+
 // Cases name only the criteria they type; the rest stay empty.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 void InsertReceipt(Db& db, const TestReceipt& r) {
-  db.exec(QStringLiteral(
-              "INSERT INTO TCReceipt (Recnum, BillNo, Control, Name, Map3, Map4, Map5, RDate, Payor, Checknum, "
-              "CPayFlag, TPayFlag, SPayFlag, Pay1Flag, Pay2Flag, Pay3Flag, County, DCounty, Twp, School, Payment1, "
-              "Payment3, PenPayment1, Overage, Refund) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-          {r.recnum, r.billNo, r.control, r.name, r.map3, r.map4, r.map5, r.rdate, r.payor, r.checkNum, r.cFlag,
-           r.tFlag, r.sFlag, r.pay1, r.pay2, r.pay3, r.county, r.dCounty, r.twp, r.school, r.payment1, r.payment3,
-           r.penPayment1, r.overage, r.refund});
+  ReceiptBuilder(r.recnum)
+      .bill(r.control, r.billNo)
+      .set("Name", r.name)
+      .set("Map3", r.map3)
+      .set("Map4", r.map4)
+      .set("Map5", r.map5)
+      .received(r.rdate)
+      .set("Payor", r.payor)
+      .set("Checknum", r.checkNum)
+      .flags(r.cFlag, r.tFlag, r.sFlag)
+      .installmentFlags(r.pay1, r.pay2, r.pay3)
+      .set("County", r.county)
+      .set("DCounty", r.dCounty)
+      .set("Twp", r.twp)
+      .set("School", r.school)
+      .set("Payment1", r.payment1)
+      .set("Payment3", r.payment3)
+      .set("PenPayment1", r.penPayment1)
+      .set("Overage", r.overage)
+      .set("Refund", r.refund)
+      .insert(db);
 }
 
 void InsertVoid(Db& db, const QString& recnum, const QString& vdate, const QString& reason) {

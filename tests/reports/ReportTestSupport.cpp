@@ -4,34 +4,26 @@
 #include <QStringList>
 
 #include "platform/PainterSurface.h"
+#include "support/ReceiptBuilder.h"
 
 void AddReceipt(Db& db, const ReceiptSpec& r) {
   // The control number and name of the district's bill.
   const auto bill = db.queryOne(QStringLiteral("SELECT Control, Name, Map3, Map4, Map5 FROM TCMaster WHERE BillNo = ?"),
                                 {r.billNo});
-  QStringList columns = {"Control", "BillNo", "AdjNo", "Recnum", "Name", "Map3", "Map4", "Map5", "RDate",
-                         "Payor", "Checknum", "CPayFlag", "TPayFlag", "SPayFlag", "CDisbNum", "TDisbNum", "SDisbNum"};
-  QVariantList values = {bill ? bill->text("Control") : QStringLiteral("000999"),
-                         r.billNo,
-                         r.adjNo,
-                         r.recnum,
-                         bill ? bill->text("Name") : QStringLiteral("DOE JOHN"),
-                         bill ? bill->text("Map3") : QStringLiteral(""),
-                         bill ? bill->text("Map4") : QStringLiteral(""),
-                         bill ? bill->text("Map5") : QStringLiteral(""),
-                         r.rDate,
-                         QStringLiteral("PAYOR"),
-                         r.checkNum,
-                         "D", "D", "D", "      ", "      ", "      "};
-  for (const auto& [column, cents] : r.cents) {
-    columns << column;
-    values << cents;
-  }
-  QStringList marks;
-  for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-  db.exec(QStringLiteral("INSERT INTO TCReceipt (") + columns.join(QStringLiteral(", ")) +
-              QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
-          values);
+  ReceiptBuilder b(r.recnum);
+  b.bill(bill ? bill->text("Control") : QStringLiteral("000999"), r.billNo)
+      .set("AdjNo", r.adjNo)
+      .set("Name", bill ? bill->text("Name") : QStringLiteral("DOE JOHN"))
+      .set("Map3", bill ? bill->text("Map3") : QStringLiteral(""))
+      .set("Map4", bill ? bill->text("Map4") : QStringLiteral(""))
+      .set("Map5", bill ? bill->text("Map5") : QStringLiteral(""))
+      .received(r.rDate)
+      .set("Payor", QStringLiteral("PAYOR"))
+      .set("Checknum", r.checkNum)
+      .flags("D", "D", "D")
+      .undistributed();
+  for (const auto& [column, cents] : r.cents) b.set(column, cents);
+  b.insert(db);
 }
 
 std::unique_ptr<Surface> PdfJob(const QString& path) {

@@ -8,6 +8,7 @@
 #include "reports/BalancePage.h"
 #include "state_reports/Act169LevyPage.h"
 #include "support/District.h"
+#include "support/ReceiptBuilder.h"
 
 namespace {
 
@@ -66,20 +67,25 @@ QString Pay(Db& db, const QString& billNo, const QDate& day, const QString& bodi
   const qint64 sequence = db.scalar("SELECT ReceiptNum FROM TCReceiptNum").toLongLong();
   db.exec("UPDATE TCReceiptNum SET ReceiptNum = ReceiptNum + 1");
   const QString recnum = day.toString("yyyyMMdd") + QString("%1").arg(sequence, 4, 10, QChar('0'));
-  QStringList columns = {"Control", "BillNo", "Recnum", "Name", "RDate", "Overage", "Refund", "Payor", "Checknum",
-                         "CPayFlag", "TPayFlag", "SPayFlag", "CDisbNum", "TDisbNum", "SDisbNum"};
-  QVariantList values = {bill.text("Control"), billNo, recnum, bill.text("Name"), IsoDate(day), overage, refund,
-                         bill.text("Name"), "1001"};
-  for (Body b : kBodies) values << (bodies.contains(QChar(BodyLetter(b))) ? "D" : " ");
-  values << kUndistributedKey << kUndistributedKey << kUndistributedKey;
+  auto flag = [&](Body b) { return bodies.contains(QChar(BodyLetter(b))) ? "D" : " "; };
+  ReceiptBuilder receipt(recnum);
+  receipt.bill(bill.text("Control"), billNo)
+      .set("Name", bill.text("Name"))
+      .received(IsoDate(day))
+      .set("Overage", overage)
+      .set("Refund", refund)
+      .set("Payor", bill.text("Name"))
+      .set("Checknum", "1001")
+      .flags(flag(Body::County), flag(Body::Municipal), flag(Body::School))
+      .set("CDisbNum", kUndistributedKey)
+      .set("TDisbNum", kUndistributedKey)
+      .set("SDisbNum", kUndistributedKey);
   for (const TaxItem& item : kTaxItems) {
     if (!bodies.contains(QChar(BodyLetter(item.body)))) continue;
-    columns << item.face << item.discount;
-    values << bill.money(item.face).toVariant() << (bill.money(item.discount) - bill.money(item.face)).toVariant();
+    receipt.set(item.face, bill.money(item.face).toVariant())
+        .set(item.discount, (bill.money(item.discount) - bill.money(item.face)).toVariant());
   }
-  QStringList marks;
-  for (int i = 0; i < columns.size(); ++i) marks << "?";
-  db.exec(QString("INSERT INTO TCReceipt (%1) VALUES (%2)").arg(columns.join(", "), marks.join(", ")), values);
+  receipt.insert(db);
   return recnum;
 }
 

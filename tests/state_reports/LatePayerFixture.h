@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include "db/Db.h"
+#include "support/ReceiptBuilder.h"
 
 // Installment payers of the test district for the late-payer tests. The office
 // bills the school on the late calendar: installments 2019-08-31, 2019-10-31 and
@@ -22,7 +23,11 @@ inline void AddInstallmentReceipt(Db& db, const QString& billNo, const QString& 
                                const QString& pay2, const QString& pay3, const QString& school = "I",
                                const QVariant& voided = QVariant()) {
   const qint64 n = db.scalar("SELECT count(*) FROM TCReceipt").toLongLong() + 1;
-  db.exec("INSERT INTO TCReceipt (Recnum, BillNo, RDate, SPayFlag, Pay1Flag, Pay2Flag, Pay3Flag, VDate) "
-          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-          {QString("20191231%1").arg(n, 4, 10, QChar('0')), billNo, date, school, pay1, pay2, pay3, voided});
+  ReceiptBuilder(QString("20191231%1").arg(n, 4, 10, QChar('0')))
+      .set("BillNo", billNo)
+      .received(date)
+      .set("SPayFlag", school)
+      .installmentFlags(pay1, pay2, pay3)
+      .set("VDate", voided)
+      .insert(db);
 }

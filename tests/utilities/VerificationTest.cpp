@@ -9,6 +9,7 @@
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "support/District.h"
+#include "support/ReceiptBuilder.h"
 #include "support/ScriptedPrompter.h"
 #include "utilities/DatabaseFile.h"
 #include "utilities/Verification.h"
@@ -28,14 +29,15 @@ class VerificationTest : public ::testing::Test {
     return db.scalar(QStringLiteral("SELECT %1 FROM TCMaster WHERE BillNo = ?").arg(column), {bill}).toString();
   }
   void countyReceipt(const QString& bill, const QString& recnum) {
-    exec(QStringLiteral("INSERT INTO TCReceipt (BillNo, Recnum, RDate, County, CPayFlag, TPayFlag, SPayFlag) "
-                        "VALUES (?, ?, '2019-05-01', 100, 'F', ' ', ' ')"),
-         {bill, recnum});
+    ReceiptBuilder(recnum).set("BillNo", bill).received("2019-05-01").set("County", 100).flags("F", " ", " ").insert(db);
   }
   void voidReceipt(const QString& bill, const QString& recnum) {
-    exec(QStringLiteral("INSERT INTO TCVoidReceipt (BillNo, Recnum, RDate, VDate, SysDate) "
-                        "VALUES (?, ?, '2019-05-01', '2019-05-02', '2019-05-02')"),
-         {bill, recnum});
+    ReceiptBuilder(recnum)
+        .set("BillNo", bill)
+        .received("2019-05-01")
+        .set("VDate", "2019-05-02")
+        .set("SysDate", "2019-05-02")
+        .insertVoid(db);
   }
   int timesAsked(const QString& text) const { return int(prompter.texts().count(text)); }
 };
@@ -187,9 +189,7 @@ TEST_F(VerificationTest, CountyReceiptsAreHeldAgainstTheBillsCountyFlag) {
       if (kinds[i] == 'V') voidReceipt(bill, recnum);
     }
     // A receipt that pays only the school is no county receipt.
-    exec(QStringLiteral("INSERT INTO TCReceipt (BillNo, Recnum, RDate, CPayFlag, SPayFlag) "
-                        "VALUES (?, '201905019999', '2019-05-01', ' ', 'F')"),
-         {bill});
+    ReceiptBuilder("201905019999").set("BillNo", bill).received("2019-05-01").set("CPayFlag", " ").set("SPayFlag", "F").insert(db);
     prompter.clear();
     DataVerification v(db);
     v.checkReceiptsCrossRef();
@@ -241,8 +241,7 @@ TEST_F(VerificationTest, AdjustmentRowsOfUnmarkedBillsGoAndAdjustedBillsAreHeldA
 
   // A later county receipt with another county amount: reported once per adjustment row.
   prompter.clear();
-  exec(QStringLiteral("INSERT INTO TCReceipt (BillNo, Recnum, RDate, County, CPayFlag) "
-                      "VALUES ('  145', '201905010002', '2019-05-01', 1, 'F')"));
+  ReceiptBuilder("201905010002").set("BillNo", "  145").received("2019-05-01").set("County", 1).set("CPayFlag", "F").insert(db);
   DataVerification again(db);
   again.checkAdjustmentsCrossRef();
   const QString mismatch = QStringLiteral("RE Receipts for Bill #   145 do not match adjusted amounts. Call Support.");

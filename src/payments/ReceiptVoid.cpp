@@ -1,6 +1,7 @@
 #include "payments/ReceiptVoid.h"
 
 #include "adjustments/BillHistory.h"
+#include "db/PayFlags.h"
 #include "shell/PublicFunctions.h"
 
 const char* const kVoidIncompleteAdjustmentText =
@@ -21,8 +22,6 @@ const QStringList kNegatedAfter = {"Payment1",    "Payment2",    "Payment3", "Pe
                                    "PenPayment2", "PenPayment3", "Overage",  "Refund"};
 const QStringList kCopiedAfter = {"Payor",    "PAddr1",   "PAddr2",   "PCity",    "PState",   "PZipCode", "PZipCode2",
                                   "Checknum", "CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag"};
-
-bool Blank(const Row& row, const QString& column) { return row.text(column).trimmed().isEmpty(); }
 
 // Text columns take the empty text, never a null.
 QVariant Stored(const QVariant& v) {
@@ -101,12 +100,12 @@ bool RefundOnlyReceipt(const Row& receipt) {
 FlagResets BillFlagsAfterVoid(const Row& receipt, const Row& bill) {
   FlagResets set;
   if (RefundOnlyReceipt(receipt)) return set;
-  const QString blank = QStringLiteral(" ");
+  const QString blank = PayFlag(PayFlag::None).text();
   for (Body b : {Body::County, Body::Municipal})
-    if (!Blank(receipt, PayFlagColumn(b))) set.emplace_back(PayFlagColumn(b), blank);
+    if (ReadPayFlag(receipt, PayFlagColumn(b)).isSet()) set.emplace_back(PayFlagColumn(b), blank);
   const QString school = PayFlagColumn(Body::School);
-  if (bill.text(school) != QLatin1String("I")) {
-    if (!Blank(receipt, school)) set.emplace_back(school, blank);
+  if (ReadPayFlag(bill, school) != PayFlag::Installments) {
+    if (ReadPayFlag(receipt, school).isSet()) set.emplace_back(school, blank);
     return set;
   }
   // Installments: those the receipt paid go back to unpaid; the school stays
@@ -115,10 +114,10 @@ FlagResets BillFlagsAfterVoid(const Row& receipt, const Row& bill) {
   FlagResets installments;
   for (int i = 1; i <= 3; ++i) {
     const QString column = QStringLiteral("Pay%1Flag").arg(i);
-    if (!Blank(receipt, column)) installments.emplace_back(column, blank);
-    else if (!Blank(bill, column)) anotherRemains = true;
+    if (ReadPayFlag(receipt, column).isSet()) installments.emplace_back(column, blank);
+    else if (ReadPayFlag(bill, column).isSet()) anotherRemains = true;
   }
-  set.emplace_back(school, anotherRemains ? QStringLiteral("I") : blank);
+  set.emplace_back(school, anotherRemains ? PayFlag(PayFlag::Installments).text() : blank);
   set.insert(set.end(), installments.begin(), installments.end());
   return set;
 }

@@ -1,5 +1,7 @@
 #include "adjustments/BillHistory.h"
 
+#include "db/PayFlags.h"
+
 const char* const kIncompleteAdjustmentText =
     "The system has detected an incomplete adjustment transaction. Please got to the UTILITIES menu and run the "
     "VERIFY DATA INTEGRITY option to correct this issue.";
@@ -29,18 +31,6 @@ BillLookUp ReadBillHistory(Db& db, const QString& billNo) {
   return r;
 }
 
-bool PayFlagSet(const QString& flag) { return !flag.trimmed().isEmpty(); }
-
-bool SchoolPaidInFull(const Row& m) {
-  const QString s = m.text(QStringLiteral("SPayFlag"));
-  if (!PayFlagSet(s)) return false;
-  if (s != QLatin1String("I")) return true;
-  return PayFlagSet(m.text(QStringLiteral("Pay1Flag"))) && PayFlagSet(m.text(QStringLiteral("Pay2Flag"))) &&
-         PayFlagSet(m.text(QStringLiteral("Pay3Flag")));
-}
-
 bool BillPaidInFull(const Row& m, const std::array<bool, 3>& collected) {
-  return (!collected[0] || PayFlagSet(m.text(QStringLiteral("CPayFlag")))) &&
-         (!collected[1] || PayFlagSet(m.text(QStringLiteral("TPayFlag")))) &&
-         (!collected[2] || SchoolPaidInFull(m));
+  return ReadBillPayFlags(m).paidInFull(collected);
 }

@@ -48,11 +48,6 @@ BillLookUp ReadBillHistory(Db& db, const QString& billNo);
 extern const char* const kIncompleteAdjustmentText;
 extern const char* const kIncompleteAddressChangeText;
 
-// Pay flags: a flag is set when it is not blank ("D", "F", "P", "X", "I").
-bool PayFlagSet(const QString& flag);
-// The school is paid in full when its flag is set and is not "I", or when it is
-// "I" and all three installments are paid.
-bool SchoolPaidInFull(const Row& master);
 // Each body paid or not collected by the office (collected = its box is shown),
-// in the order county, municipal, school.
+// in the order county, municipal, school; the rule is BillPayFlags::paidInFull.
 bool BillPaidInFull(const Row& master, const std::array<bool, 3>& collected);

@@ -1,6 +1,8 @@
 #include "adjustments/PaidBillRefund.h"
 
 #include "db/Receipts.h"
+#include "core/PayFlag.h"
+
 #include "shell/Globals.h"
 
 namespace {
@@ -58,14 +60,15 @@ PaidRefund ComputePaidRefundAmounts(const ItemAmounts& before, const std::array<
       const Item item = kRefundItemOrder[pos];
       const Body body = ItemInfo(item).body;
       const size_t b = body == Body::County ? 0 : body == Body::Municipal ? 1 : 2;
-      const QString flag = receipt.text(PayFlagColumn(body)).trimmed();
-      if (!bodies[b] || flag.isEmpty()) continue;
+      // The letter as read without blanks around it.
+      const PayFlag flag = PayFlag::fromText(receipt.text(PayFlagColumn(body)).trimmed());
+      if (!bodies[b] || !flag.isSet()) continue;
       const size_t i = size_t(item);
       const ItemAmount& old = before[item];
       r.amounts[pos * 3] = old.face - facesAfter[i];
-      if (flag == QLatin1String("D"))
+      if (flag == PayFlag::Discount)
         r.amounts[pos * 3 + 1] = (old.discount - old.face) - (after.discount[i] - facesAfter[i]);
-      else if (flag == QLatin1String("P"))
+      else if (flag == PayFlag::Penalty)
         r.amounts[pos * 3 + 2] = (old.penalty - old.face) - (after.penalty[i] - facesAfter[i]);
     }
     r.payor.payor = receipt.text(QStringLiteral("Payor"));

@@ -7,6 +7,7 @@
 
 #include "adjustments/PaidBillRefund.h"
 #include "adjustments/WindowHandOffs.h"
+#include "db/PayFlags.h"
 #include "shell/DatabaseErrors.h"
 #include "platform/Clock.h"
 #include "platform/PrintJobs.h"
@@ -681,9 +682,10 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus() {
 
   RefundMode = RefundCounty = RefundTwp = RefundSchool = false;
   const Row& m = bill.master;
-  const bool countyPaid = PayFlagSet(m.text(QStringLiteral("CPayFlag")));
-  const bool twpPaid = PayFlagSet(m.text(QStringLiteral("TPayFlag")));
-  const bool schoolFlag = PayFlagSet(m.text(QStringLiteral("SPayFlag")));
+  const BillPayFlags flags = ReadBillPayFlags(m);
+  const bool countyPaid = flags.county.isSet();
+  const bool twpPaid = flags.municipal.isSet();
+  const bool schoolFlag = flags.school.isSet();
   if (BillPaidInFull(m, {Shows(chkCounty), Shows(chkTwp), Shows(chkSchool)})) {
     if (MsgBox(QStringLiteral("This account has already been paid in full. Do you want to continue and create a "
                               "refund?"),
@@ -702,7 +704,7 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus() {
   for (QWidget* w : std::initializer_list<QWidget*>{txtAssLand, txtAssImpr, txtReason, chkPrintBillCT, chkPrintBillSC,
                                                     chkHFFlag})
     w->setEnabled(true);
-  const bool paid[3] = {countyPaid, twpPaid, SchoolPaidInFull(m)};
+  const bool paid[3] = {countyPaid, twpPaid, flags.schoolPaidInFull()};
   const bool flag[3] = {countyPaid, twpPaid, schoolFlag};
   QCheckBox* bodies[3] = {chkCounty, chkTwp, chkSchool};
   for (int b = 0; b < 3; ++b) {
@@ -717,9 +719,7 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus() {
   if (Ticked(chkSchool)) {
     faceBox[size_t(Item::School)]->setEnabled(true);
     faceBox[size_t(Item::SchoolDebt)]->setEnabled(true);
-    const char* installmentFlags[3] = {"Pay1Flag", "Pay2Flag", "Pay3Flag"};
-    for (int i = 0; i < 3; ++i)
-      txtPayment[size_t(i)]->setEnabled(!PayFlagSet(m.text(QString::fromLatin1(installmentFlags[i]))));
+    for (size_t i = 0; i < 3; ++i) txtPayment[i]->setEnabled(!flags.installments[i].isSet());
     for (QLineEdit* box : {txtHSExclusion, txtFSExclusion, txtExcFace}) box->setEnabled(true);
   }
   cmdCalculate->setEnabled(true);
@@ -744,7 +744,7 @@ void frmREAdjustTaxBill::BodyBox_Click(int body) {
     if (!RefundCounty && !RefundTwp && !RefundSchool) RefundMode = false;
   };
   lower();
-  if (rsMaster && PayFlagSet(rsMaster->master.text(QString::fromLatin1(flags[body])))) {
+  if (rsMaster && ReadPayFlag(rsMaster->master, QString::fromLatin1(flags[body])).isSet()) {
     if (!Ticked(box)) return;
     const QString word = QString::fromLatin1(words[body]);
     if (MsgBox(QStringLiteral("The %1 portion of this account has already been paid in full. Do you want to continue "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/PayFlag.h"
 #include "db/Calendar.h"
 #include "platform/Surface.h"
 #include "shell/PublicFunctions.h"
@@ -127,13 +128,14 @@ std::optional<CertificationTaxLine> CertificationTaxLineFor(const CertificationI
   if (!IsInstallmentLabel(item.label)) line.discount = Amount(item.discount);
   line.face = Amount(item.face);
   if (item.label != QLatin1String("Sch Payment 1")) line.penalty = Amount(item.penalty);
-  if (item.payLevel == QLatin1String("D")) {
+  const PayFlag level = PayFlag::fromText(item.payLevel);
+  if (level == PayFlag::Discount) {
     line.paidLevel = QStringLiteral("Discount");
     line.paidAmount = Amount(item.paidFace + item.paidDiscount);
-  } else if (item.payLevel == QLatin1String("F")) {
+  } else if (level == PayFlag::Face) {
     line.paidLevel = QStringLiteral("Face");
     line.paidAmount = Amount(item.paidFace);
-  } else if (item.payLevel == QLatin1String("P")) {
+  } else if (level == PayFlag::Penalty) {
     line.paidLevel = QStringLiteral("Penalty");
     line.paidAmount = Amount(item.paidFace + item.paidPenalty);
   } else if (item.face > Money()) {
@@ -165,7 +167,7 @@ CertificationTaxTable BuildCertificationTaxTable(const CertificationPage& p) {
                              item(p.taxYear, p.specialTaxNames[3], Item::Special3, p.municipalPayFlag)};
   }
   if (p.school) {
-    table.installments = p.schoolPayFlag == QLatin1String("I");
+    table.installments = PayFlag::fromText(p.schoolPayFlag) == PayFlag::Installments;
     if (!table.installments) {
       table.school = {item(p.taxYear, QStringLiteral("School"), Item::School, p.schoolPayFlag),
                       item(p.taxYear, p.schoolDebtName, Item::SchoolDebt, p.schoolPayFlag)};

@@ -4,6 +4,7 @@
 #include <QSqlRecord>
 #include <cmath>
 
+#include "core/PayFlag.h"
 #include "db/Calendar.h"
 #include "db/Dates.h"
 #include "db/Office.h"
@@ -92,6 +93,8 @@ NoticeBill ReadNoticeBill(const NoticeColumns& c, const QSqlQuery& r) {
   return b;
 }
 
+// Only the single blank that the run writes into empty flags before it reads
+// them (NormaliseNoticeFlags) is unpaid here.
 bool Blank(const QString& flag) { return flag == QLatin1String(" "); }
 
 Money Sum(const std::array<Money, 4>& a) { return a[0] + a[1] + a[2] + a[3]; }
@@ -151,7 +154,7 @@ QString NoticeOwnerKey(const NoticeBill& b) {
 bool NoticeQualifies(NoticeKind kind, const NoticeBill& b) {
   if (kind == NoticeKind::Municipal) return Blank(b.payFlag) && b.face[0] + b.face[1] > Money();
   if (Blank(b.payFlag)) return b.face[0] + b.face[1] > Money();
-  if (b.payFlag == QLatin1String("I"))
+  if (PayFlag::fromText(b.payFlag) == PayFlag::Installments)
     return (Blank(b.payFlags[0]) && b.installment[0] > Money()) || (Blank(b.payFlags[1]) && b.installment[1] > Money());
   return false;
 }
@@ -161,7 +164,7 @@ NoticeAmounts NoticeRowAmounts(NoticeKind kind, const NoticeBill& b) {
   if (Blank(b.payFlag)) {
     a.face = Sum(b.face);
     a.penalty = Sum(b.penalty);
-  } else if (kind == NoticeKind::School && b.payFlag == QLatin1String("I")) {
+  } else if (kind == NoticeKind::School && PayFlag::fromText(b.payFlag) == PayFlag::Installments) {
     for (size_t i = 0; i < 3; ++i)
       if (Blank(b.payFlags[i])) {
         a.face += b.installment[i];

@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "core/PayFlag.h"
 #include "db/Office.h"
 #include "db/Receipts.h"
 #include "shell/Globals.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString kBlankFlag = QStringLiteral(" ");
+const QString kBlankFlag = PayFlag(PayFlag::None).text();
 
 bool RateSet(const std::optional<Row>& row, const char* column) {
   return row && !row->decimal(QString::fromLatin1(column)).isZero();
@@ -88,7 +89,7 @@ class RowMaker {
       const QString flag = text(payFlags_[b]);
       const bool own = kBodies[size_t(b)] == body_;
       v << (own ? flag : kBlankFlag);
-      if (b < BodyIndex(body_) && !flag.trimmed().isEmpty()) carries = false;
+      if (b < BodyIndex(body_) && PayFlag::fromText(flag).isSet()) carries = false;
     }
     for (int i : installmentFlags_) v << (body_ == Body::School ? text(i) : kBlankFlag);
     for (Body b : kBodies) v << (b == body_ ? key_ : kUndistributedKey);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/PayFlag.h"
 #include "db/Office.h"
 #include "distribution/Distribution.h"
 #include "platform/PrintJobs.h"
@@ -97,10 +98,11 @@ Money SectionFigures::total() const { return SumOf(items); }
 void DistributionTotals::accumulate(Body body, const DistributionReportRow& row) {
   section.add(row);
   grand.add(row);
-  auto level = [this](const QString& flag) -> PayLevelFigures* {
-    if (flag == QLatin1String("F")) return &face;
-    if (flag == QLatin1String("D")) return &discount;
-    if (flag == QLatin1String("P")) return &penalty;
+  auto level = [this](const QString& text) -> PayLevelFigures* {
+    const PayFlag flag = PayFlag::fromText(text);
+    if (flag == PayFlag::Face) return &face;
+    if (flag == PayFlag::Discount) return &discount;
+    if (flag == PayFlag::Penalty) return &penalty;
     return nullptr;
   };
   if (PayLevelFigures* l = level(row.payFlag)) {
@@ -111,20 +113,21 @@ void DistributionTotals::accumulate(Body body, const DistributionReportRow& row)
   // A row paid by installments counts once at each level one of its
   // installments reached, and adds the faces of exactly those installments.
   bool anyAtFace = false, anyAtPenalty = false;
-  for (const QString& flag : row.installmentFlags) {
-    anyAtFace = anyAtFace || flag.trimmed() == QLatin1String("F");
-    anyAtPenalty = anyAtPenalty || flag.trimmed() == QLatin1String("P");
+  for (const QString& text : row.installmentFlags) {
+    const PayFlag flag = PayFlag::fromText(text.trimmed());
+    anyAtFace = anyAtFace || flag == PayFlag::Face;
+    anyAtPenalty = anyAtPenalty || flag == PayFlag::Penalty;
   }
   if (anyAtFace) ++face.count;
   if (anyAtPenalty) ++penalty.count;
   for (size_t i = 0; i < 3; ++i) {
-    const QString& flag = row.installmentFlags[i];
-    if (flag == QLatin1String("F")) {
+    const PayFlag flag = PayFlag::fromText(row.installmentFlags[i]);
+    if (flag == PayFlag::Face) {
       ++installmentsAtFace.count;
       installmentsAtFace.face += row.installmentFace[i];
       installments[i].face += row.installmentFace[i];
       face.faces[0] += row.installmentFace[i];
-    } else if (flag == QLatin1String("P")) {
+    } else if (flag == PayFlag::Penalty) {
       ++installmentsAtPenalty.count;
       installmentsAtPenalty.face += row.installmentFace[i];
       installmentsAtPenalty.penalty += row.installmentPenalty[i];

@@ -5,6 +5,7 @@
 #include "db/Items.h"
 #include "db/Office.h"
 #include "db/Receipts.h"
+#include "db/PayFlags.h"
 #include "platform/Prompter.h"
 #include "shell/Globals.h"
 #include "shell/PublicFunctions.h"
@@ -23,14 +24,14 @@ QString MunicipalWord(const QString& btFlag) {
   return QString();
 }
 
-QString Level(const QString& flag) {
-  if (flag == QLatin1String("D")) return QStringLiteral("DISCOUNT");
-  if (flag == QLatin1String("F")) return QStringLiteral("FACE");
+QString Level(PayFlag flag) {
+  if (flag == PayFlag::Discount) return QStringLiteral("DISCOUNT");
+  if (flag == PayFlag::Face) return QStringLiteral("FACE");
   return QStringLiteral("PENALTY");
 }
 
-bool PaidAtLevel(const QString& flag) {
-  return flag == QLatin1String("D") || flag == QLatin1String("F") || flag == QLatin1String("P");
+bool PaidAtLevel(PayFlag flag) {
+  return flag == PayFlag::Discount || flag == PayFlag::Face || flag == PayFlag::Penalty;
 }
 
 Money BodySum(const ItemAmounts& a, Body body) {
@@ -59,7 +60,8 @@ QString BuildPaymentInfo(Db& db, const QString& billNo, const QString& btFlag) {
   const Rows receipts = ReceiptsOfBill(db, billNo);
   for (const Row& r : receipts) {
     const ItemAmounts items = ItemAmounts::fromRow(r);
-    const QString c = r.text("CPayFlag"), t = r.text("TPayFlag"), s = r.text("SPayFlag");
+    const BillPayFlags flags = ReadBillPayFlags(r);
+    const PayFlag c = flags.county, t = flags.municipal, s = flags.school;
     const Money county = BodySum(items, Body::County), municipal = BodySum(items, Body::Municipal),
                 school = BodySum(items, Body::School);
     if (PaidAtLevel(c))
@@ -74,12 +76,12 @@ QString BuildPaymentInfo(Db& db, const QString& billNo, const QString& btFlag) {
       text += Paragraph(QStringLiteral("The SCHOOL portion of this bill has been paid in full at %1.").arg(Level(s)),
                         r, school);
       total += school;
-    } else if (s == QLatin1String("I")) {
+    } else if (s == PayFlag::Installments) {
       for (int n = 1; n <= 3; ++n) {
-        const QString flag = r.text(QStringLiteral("Pay%1Flag").arg(n));
-        if (flag != QLatin1String("F") && flag != QLatin1String("P")) continue;
+        const PayFlag flag = flags.installments[size_t(n - 1)];
+        if (flag != PayFlag::Face && flag != PayFlag::Penalty) continue;
         Money amount = r.money(QStringLiteral("Payment%1").arg(n));
-        if (flag == QLatin1String("P")) amount += r.money(QStringLiteral("PenPayment%1").arg(n));
+        if (flag == PayFlag::Penalty) amount += r.money(QStringLiteral("PenPayment%1").arg(n));
         text += Paragraph(QStringLiteral("The SCHOOL PAYMENT #%1 portion of this bill has been paid at %2.")
                               .arg(n)
                               .arg(Level(flag)),

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QMdiSubWindow>
 
+#include "core/PayFlag.h"
 #include "db/Office.h"
 #include "inquiry/BillDisplay.h"
 #include "inquiry/HandOff.h"
@@ -154,9 +155,11 @@ frmREQueryIndividual::frmREQueryIndividual() {
           [this](bool on) { if (on) chooseType(BillSearch::Control); });
   connect(search_.optMap, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Map); });
   connect(search_.optBill, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Bill); });
-  connect(optDiscount_, &QRadioButton::toggled, this, [this](bool on) { if (on) setPeriod('D'); });
-  connect(optFace_, &QRadioButton::toggled, this, [this](bool on) { if (on) setPeriod('F'); });
-  connect(optPenalty_, &QRadioButton::toggled, this, [this](bool on) { if (on) setPeriod('P'); });
+  for (auto [box, level] : {std::pair{optDiscount_, PayFlag::Discount}, std::pair{optFace_, PayFlag::Face},
+                            std::pair{optPenalty_, PayFlag::Penalty}})
+    connect(box, &QRadioButton::toggled, this, [this, level](bool on) {
+      if (on) setPeriod(PayFlag::letterOf(level));
+    });
   UpperCaseTyping(search_.txtBillNo);
   UpperCaseTyping(search_.txtControl);
   Form::OnLostFocus(search_.txtBillNo, [this] {
@@ -262,8 +265,8 @@ void frmREQueryIndividual::cmdSearch_Click() {
   list_ = OpenBillsFrom(gConnection, searchType(), typed);
   if (!showCurrentBill()) return;
   if (noPeriod) {
-    QChar p = periodRule();
-    (p == 'D' ? optDiscount_ : p == 'F' ? optFace_ : optPenalty_)->setChecked(true);
+    const PayFlag p = PayFlag::fromLetter(periodRule());
+    (p == PayFlag::Discount ? optDiscount_ : p == PayFlag::Face ? optFace_ : optPenalty_)->setChecked(true);
   }
   cmdForward_->setEnabled(true);
   cmdBackward_->setEnabled(true);

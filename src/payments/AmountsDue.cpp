@@ -1,5 +1,6 @@
 #include "payments/AmountsDue.h"
 
+#include "db/PayFlags.h"
 #include "payments/BillLookup.h"
 
 namespace {
@@ -10,7 +11,7 @@ QChar LevelOf(const PayLevels& levels, Body body) {
     case Body::Municipal: return levels.municipal;
     case Body::School: return levels.school;
   }
-  return 'F';
+  return PayFlag::letterOf(PayFlag::Face);
 }
 
 QString Numbered(const char* stem, int i) { return QString::fromLatin1(stem) + QString::number(i + 1); }
@@ -18,11 +19,12 @@ QString Numbered(const char* stem, int i) { return QString::fromLatin1(stem) + Q
 // The whole amount of a body's items at a level, from the bill's columns.
 Money BodyAtLevel(const Row& bill, Body body, QChar level) {
   Money sum;
+  const PayFlag at = PayFlag::fromLetter(level);
   for (const auto& item : kTaxItems) {
     if (item.body != body) continue;
-    if (level == 'D') sum += bill.money(item.discount);
-    else if (level == 'F') sum += bill.money(item.face);
-    else if (level == 'P') sum += bill.money(item.penalty);
+    if (at == PayFlag::Discount) sum += bill.money(item.discount);
+    else if (at == PayFlag::Face) sum += bill.money(item.face);
+    else if (at == PayFlag::Penalty) sum += bill.money(item.penalty);
   }
   return sum;
 }
@@ -34,13 +36,13 @@ AmountsDue ComputeAmountsDue(const Row& current, const Row& master, const Row& m
   AmountsDue due;
   for (size_t i = 0; i < kTaxItems.size(); ++i) {
     const TaxItem& item = kTaxItems[i];
-    const QChar level = LevelOf(levels, item.body);
+    const PayFlag level = PayFlag::fromLetter(LevelOf(levels, item.body));
     const Money face = current.money(item.face);
     ItemDue& d = due.items[i];
-    if (level == 'D') {
+    if (level == PayFlag::Discount) {
       d.shown = current.money(item.discount);
       d.discountDiff = d.shown - face;
-    } else if (level == 'P') {
+    } else if (level == PayFlag::Penalty) {
       d.shown = current.money(item.penalty);
       d.penaltyDiff = d.shown - face;
     } else {
@@ -64,16 +66,16 @@ AmountsDue ComputeAmountsDue(const Row& current, const Row& master, const Row& m
     inst.colour[size_t(i)] = InstallmentColour::White;
   }
   inst.amount[0] = current.money(QStringLiteral("Payment1"));
-  inst.level[0] = 'F';
+  inst.level[0] = PayFlag::letterOf(PayFlag::Face);
   for (int i = 1; i < 3; ++i) {
-    const QString flag = inst.paidMark[size_t(i)];
+    const PayFlag flag = PayFlag::fromText(inst.paidMark[size_t(i)]);
     const Money faceAmount = current.money(Numbered("Payment", i));
     const Money penaltyAmount = current.money(Numbered("PenPayment", i));
     bool atPenalty;
-    if (flag == QStringLiteral("F") || flag == QStringLiteral("P")) atPenalty = flag == QStringLiteral("P");
+    if (flag == PayFlag::Face || flag == PayFlag::Penalty) atPenalty = flag == PayFlag::Penalty;
     else atPenalty = !(late[size_t(i)].isValid() && received <= late[size_t(i)]);
     inst.amount[size_t(i)] = atPenalty ? penaltyAmount : faceAmount;
-    inst.level[size_t(i)] = atPenalty ? 'P' : 'F';
+    inst.level[size_t(i)] = PayFlag::letterOf(atPenalty ? PayFlag::Penalty : PayFlag::Face);
   }
   int firstUnpaid = -1;
   for (int i = 0; i < 3 && firstUnpaid < 0; ++i)
@@ -158,14 +160,14 @@ void ApplyTickRules(Ticks& t, TickBox changed, const InstallmentsDue& inst) {
 ProposedPayment ProposePayment(const Row& current, const Row& master, const PayLevels& levels,
                                const AmountsDue& due, const Ticks& ticks) {
   ProposedPayment p;
-  if (ticks.county && BlankFlag(master, QStringLiteral("CPayFlag")))
+  if (ticks.county && !ReadPayFlag(master, QStringLiteral("CPayFlag")).isSet())
     p.amount += BodyAtLevel(current, Body::County, levels.county);
-  if (ticks.twp && BlankFlag(master, QStringLiteral("TPayFlag")))
+  if (ticks.twp && !ReadPayFlag(master, QStringLiteral("TPayFlag")).isSet())
     p.amount += BodyAtLevel(current, Body::Municipal, levels.municipal);
   const InstallmentsDue& inst = due.installments;
   if (ticks.school) {
     if (!ticks.anyInstallment()) {
-      if (BlankFlag(master, QStringLiteral("SPayFlag"))) {
+      if (!ReadPayFlag(master, QStringLiteral("SPayFlag")).isSet()) {
         p.amount += BodyAtLevel(current, Body::School, levels.school);
       } else if (inst.allUnpaid()) {
         p.amount += due.schoolTotal;
@@ -183,11 +185,11 @@ ProposedPayment ProposePayment(const Row& current, const Row& master, const PayL
   }
   if (ticks.anyInstallment()) {
     for (int i = 0; i < 3; ++i) {
-      if (ticks.pay[size_t(i)] && inst.level[size_t(i)] == 'P') {
+      if (ticks.pay[size_t(i)] && PayFlag::fromLetter(inst.level[size_t(i)]) == PayFlag::Penalty) {
         p.penaltyPart[size_t(i)] = current.money(Numbered("PenPayment", i)) - current.money(Numbered("Payment", i));
-        p.level[size_t(i)] = 'P';
+        p.level[size_t(i)] = PayFlag::letterOf(PayFlag::Penalty);
       } else {
-        p.level[size_t(i)] = 'F';
+        p.level[size_t(i)] = PayFlag::letterOf(PayFlag::Face);
       }
     }
   }

@@ -2,11 +2,10 @@
 
 #include "adjustments/BillHistory.h"
 #include "db/Receipts.h"
+#include "db/PayFlags.h"
 #include "shell/PublicFunctions.h"
 
 QString BillNumberKey(const QString& typed) { return FormatRightAligned(typed, QStringLiteral("####0")); }
-
-bool BlankFlag(const Row& row, const QString& column) { return !PayFlagSet(row.text(column)); }
 
 LookupResult LookUpBill(Db& db, const QString& billNo, BillOnScreen* bill) {
   const BillLookUp found = ReadBillHistory(db, billNo);
@@ -40,21 +39,23 @@ Money BodyBilled(const Row& m, Body body) {
 }
 }  // namespace
 
-bool PaidInFull(const Row& m, const Collected& c) { return BillPaidInFull(m, {c.county, c.municipal, c.school}); }
+bool PaidInFull(const Row& m, const Collected& c) {
+  return ReadBillPayFlags(m).paidInFull({c.county, c.municipal, c.school});
+}
 
 bool Exonerated(const Row& m, const Collected& c) {
-  const QString x = QStringLiteral("X");
-  return (!c.county || m.text(QStringLiteral("CPayFlag")) == x) &&
-         (!c.municipal || m.text(QStringLiteral("TPayFlag")) == x) &&
-         (!c.school || m.text(QStringLiteral("SPayFlag")) == x);
+  const BillPayFlags f = ReadBillPayFlags(m);
+  return (!c.county || f.county == PayFlag::Exonerated) && (!c.municipal || f.municipal == PayFlag::Exonerated) &&
+         (!c.school || f.school == PayFlag::Exonerated);
 }
 
 bool BodySettled(const Row& m, Body body) {
   if (body == Body::School) {
-    if (m.text(QStringLiteral("SPayFlag")) != QStringLiteral("I")) return !BlankFlag(m, QStringLiteral("SPayFlag"));
-    return SchoolPaidInFull(m) && BodyBilled(m, body) > Money();
+    const BillPayFlags flags = ReadBillPayFlags(m);
+    if (flags.school != PayFlag::Installments) return flags.school.isSet();
+    return flags.schoolPaidInFull() && BodyBilled(m, body) > Money();
   }
-  return !BlankFlag(m, PayFlagColumn(body)) && BodyBilled(m, body) > Money();
+  return ReadPayFlag(m, PayFlagColumn(body)).isSet() && BodyBilled(m, body) > Money();
 }
 
 bool HasPaymentHistory(Db& db, const QString& billNo) {

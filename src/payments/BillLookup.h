@@ -29,16 +29,13 @@ LookupResult LookUpBill(Db& db, const QString& billNo, BillOnScreen* bill);
 // five places, anything else as typed with blanks in front when shorter.
 QString BillNumberKey(const QString& typed);
 
-// A pay flag that is null, empty or blanks.
-bool BlankFlag(const Row& row, const QString& column);
-
 // Which bodies the office collects.
 struct Collected {
   bool county = true, municipal = true, school = true;
 };
 
 // Every collected body has its pay flag set (a school by installments only when
-// all three installments are paid).
+// all three installments are paid): BillPayFlags::paidInFull.
 bool PaidInFull(const Row& master, const Collected& collected);
 // Every collected body is exonerated ("X").
 bool Exonerated(const Row& master, const Collected& collected);

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include "db/PayFlags.h"
 #include "payments/PaymentPosting.h"
 #include "platform/Desktop.h"
 #include "shell/PublicFunctions.h"
@@ -67,32 +68,32 @@ Money DiskAmounts::shown(Item i) const {
 DiskAmounts AmountsAtLevel(const Row& current, QChar level) {
   DiskAmounts d;
   d.level = level;
+  const PayFlag at = PayFlag::fromLetter(level);
   for (size_t i = 0; i < kTaxItems.size(); ++i) {
     const TaxItem& item = kTaxItems[i];
     if (item.body == Body::School) continue;
     ItemAmount& a = d.paid.items[i];
     a.face = current.money(QLatin1String(item.face));
-    if (level == 'D') a.discount = current.money(QLatin1String(item.discount)) - a.face;
-    if (level == 'P') a.penalty = current.money(QLatin1String(item.penalty)) - a.face;
+    if (at == PayFlag::Discount) a.discount = current.money(QLatin1String(item.discount)) - a.face;
+    if (at == PayFlag::Penalty) a.penalty = current.money(QLatin1String(item.penalty)) - a.face;
     (item.body == Body::County ? d.countyTotal : d.municipalTotal) += a.face + a.discount + a.penalty;
   }
   return d;
 }
 
 std::optional<DiskAmounts> MatchLevel(const Row& current, Money amount) {
-  for (QChar level : {QChar('D'), QChar('F'), QChar('P')}) {
-    DiskAmounts d = AmountsAtLevel(current, level);
+  for (PayFlag::Kind level : {PayFlag::Discount, PayFlag::Face, PayFlag::Penalty}) {
+    DiskAmounts d = AmountsAtLevel(current, PayFlag::letterOf(level));
     if (d.total() == amount) return d;
   }
   return std::nullopt;
 }
 
 bool PaidBeforeDisk(const Row& m) {
-  if (!BlankFlag(m, QStringLiteral("CPayFlag")) || !BlankFlag(m, QStringLiteral("TPayFlag"))) return true;
-  for (int i = 1; i <= 3; ++i) {
-    const QString flag = m.text(QStringLiteral("Pay%1Flag").arg(i));
-    if (flag == QStringLiteral("F") || flag == QStringLiteral("P")) return true;
-  }
+  const BillPayFlags flags = ReadBillPayFlags(m);
+  if (flags.county.isSet() || flags.municipal.isSet()) return true;
+  for (const PayFlag& flag : flags.installments)
+    if (flag == PayFlag::Face || flag == PayFlag::Penalty) return true;
   return false;
 }
 
@@ -116,7 +117,7 @@ void TryPosting(Db& db, const DiskRecord& record, const QDate& today, DiskPostin
     return;
   }
   p.bill = bill;
-  p.amounts = AmountsAtLevel(bill.current, 'P');
+  p.amounts = AmountsAtLevel(bill.current, PayFlag::letterOf(PayFlag::Penalty));
   if (bill.master.text(QStringLiteral("Control")) != record.control) {
     p.outcome = DiskOutcome::ControlDiffers;
     return;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/PayFlag.h"
 #include "db/Db.h"
 #include "db/Items.h"
 #include "payments/BillLookup.h"
@@ -40,7 +41,7 @@ std::vector<DiskRecord> ReadDiskRecords(const QByteArray& file);
 // (municipal tax and the special taxes) at one pay level: what a payment of the
 // file must equal, and the amounts its receipt records.
 struct DiskAmounts {
-  QChar level = 'F';
+  QChar level = PayFlag::letterOf(PayFlag::Face);
   ItemAmounts paid;  // face, discount difference, penalty difference; school items 0
   Money countyTotal;
   Money municipalTotal;

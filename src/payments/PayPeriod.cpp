@@ -1,5 +1,6 @@
 #include "payments/PayPeriod.h"
 
+#include "core/PayFlag.h"
 #include "db/Calendar.h"
 #include "db/Db.h"
 
@@ -7,14 +8,15 @@ QChar PayLevelOn(const QDate& received, const QString& billingFlag, const Row& m
   const BodyCalendar calendar = CalendarForFlag(millfile, billingFlag);
   const QDate& discount = calendar.discDate;
   const QDate& penalty = calendar.penDate;
-  if (discount.isValid() && received <= discount) return 'D';
-  if (penalty.isValid() && received >= penalty) return 'P';
-  return 'F';
+  if (discount.isValid() && received <= discount) return PayFlag::letterOf(PayFlag::Discount);
+  if (penalty.isValid() && received >= penalty) return PayFlag::letterOf(PayFlag::Penalty);
+  return PayFlag::letterOf(PayFlag::Face);
 }
 
 QString PayLevelCaption(QChar level) {
-  if (level == 'D') return QStringLiteral("DISCOUNT");
-  if (level == 'P') return QStringLiteral("PENALTY");
+  const PayFlag at = PayFlag::fromLetter(level);
+  if (at == PayFlag::Discount) return QStringLiteral("DISCOUNT");
+  if (at == PayFlag::Penalty) return QStringLiteral("PENALTY");
   return QStringLiteral("FACE");
 }
 

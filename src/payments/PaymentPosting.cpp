@@ -44,14 +44,15 @@ Money ReceiptRecord::total() const {
 
 void SetReceiptFlags(ReceiptRecord& r, const Ticks& ticks, const PayLevels& levels,
                      const ProposedPayment& proposal) {
-  r.cPayFlag = r.tPayFlag = r.sPayFlag = ' ';
-  r.payFlag = {QChar(' '), QChar(' '), QChar(' ')};
+  const QChar unpaid = PayFlag::letterOf(PayFlag::None);
+  r.cPayFlag = r.tPayFlag = r.sPayFlag = unpaid;
+  r.payFlag = {unpaid, unpaid, unpaid};
   if (ticks.county) r.cPayFlag = levels.county;
   if (ticks.twp) r.tPayFlag = levels.municipal;
   if (ticks.school) r.sPayFlag = levels.school;
   for (size_t i = 0; i < 3; ++i) {
     if (!ticks.pay[i]) continue;
-    r.sPayFlag = 'I';
+    r.sPayFlag = PayFlag::letterOf(PayFlag::Installments);
     r.payFlag[i] = proposal.level[i];
   }
 }

@@ -5,6 +5,7 @@
 
 #include "db/Items.h"
 #include "db/Office.h"
+#include "db/PayFlags.h"
 #include "platform/Clock.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
@@ -271,8 +272,8 @@ struct Receipt {
   // The rows of the table, one for each item the receipt pays.
   std::vector<QStringList> taxRows() const {
     const QString year = set.millfile.text(QStringLiteral("TaxYear"));
-    const QString c = r.text(QStringLiteral("CPayFlag")), t = r.text(QStringLiteral("TPayFlag")),
-                  sc = r.text(QStringLiteral("SPayFlag"));
+    const BillPayFlags flags = ReadBillPayFlags(r);
+    const PayFlag c = flags.county, t = flags.municipal, sc = flags.school;
     const Decimal lmr = set.millfile.decimal(QStringLiteral("LMR"));
     std::vector<QStringList> rows;
     // One row: description, mills, face, discount (shown at level D), penalty (shown when `penalty`).
@@ -281,42 +282,42 @@ struct Receipt {
       rows.push_back({year, desc, millText, money(face), showDisc ? money(disc) : QString(),
                       showPen ? money(pen) : QString(), money(face + disc + pen)});
     };
-    if (!c.trimmed().isEmpty()) {
+    if (c.isSet()) {
       itemRow(QStringLiteral("COUNTY"), mills(lmr + set.countyMills), col("County") + col("Library"),
-              col("DCounty") + col("DLibrary"), col("PCounty") + col("PLibrary"), c == QStringLiteral("D"),
-              c == QStringLiteral("P"));
+              col("DCounty") + col("DLibrary"), col("PCounty") + col("PLibrary"), c == PayFlag::Discount,
+              c == PayFlag::Penalty);
       if (!lmr.isZero()) rows.push_back({year, QStringLiteral("LIBRARY"), {}, {}, {}, {}, {}});
       // The county debt has its row, so that the rows add up to the total payment.
       if (!col("C1Face").isZero())
         itemRow(set.countyDebtName, mills(set.countyDebtMills), col("C1Face"), col("DC1Face"), col("PC1Face"),
-                c == QStringLiteral("D"), c == QStringLiteral("P"));
+                c == PayFlag::Discount, c == PayFlag::Penalty);
     }
-    if (!t.trimmed().isEmpty()) {
+    if (t.isSet()) {
       const QString bt = set.twpboro.text(QStringLiteral("BTFlag"));
       const QString desc = bt == QStringLiteral("T")   ? QStringLiteral("TOWNSHIP")
                            : bt == QStringLiteral("B") ? QStringLiteral("BOROUGH")
                            : bt == QStringLiteral("C") ? QStringLiteral("CITY")
                                                        : QString();
       itemRow(desc, mills(set.millfile.decimal(QStringLiteral("TMR"))), col("Twp"), col("DTwp"), col("PTwp"),
-              t == QStringLiteral("D"), t == QStringLiteral("P"));
+              t == PayFlag::Discount, t == PayFlag::Penalty);
       for (int i = 0; i < 3; ++i) {
         const TaxItem& item = kTaxItems[size_t(Item::Special1) + size_t(i)];
         if (col(item.face).isZero()) continue;
         itemRow(set.specialNames.value(i), mills(set.specialMills[size_t(i)]), col(item.face), col(item.discount),
-                col(item.penalty), t == QStringLiteral("D"), t == QStringLiteral("P"));
+                col(item.penalty), t == PayFlag::Discount, t == PayFlag::Penalty);
       }
     }
-    if (!sc.trimmed().isEmpty()) {
+    if (sc.isSet()) {
       bool installmentPenalty = false;
-      for (int i = 1; i <= 3; ++i)
-        if (r.text(QStringLiteral("Pay%1Flag").arg(i)) == QStringLiteral("P")) installmentPenalty = true;
+      for (const PayFlag& f : flags.installments)
+        if (f == PayFlag::Penalty) installmentPenalty = true;
       itemRow(QStringLiteral("SCHOOL"), mills(set.millfile.decimal(QStringLiteral("SMR"))), col("School"),
-              col("DSchool"), col("PSchool"), sc == QStringLiteral("D"),
-              sc == QStringLiteral("P") || (sc == QStringLiteral("I") && installmentPenalty));
+              col("DSchool"), col("PSchool"), sc == PayFlag::Discount,
+              sc == PayFlag::Penalty || (sc == PayFlag::Installments && installmentPenalty));
       if (!col("Sch1Face").isZero())
         itemRow(set.millfile.text(QStringLiteral("S1TaxName")), mills(set.millfile.decimal(QStringLiteral("S1MR"))),
-                col("Sch1Face"), col("DSch1Face"), col("PSch1Face"), sc == QStringLiteral("D"),
-                sc == QStringLiteral("P"));
+                col("Sch1Face"), col("DSch1Face"), col("PSch1Face"), sc == PayFlag::Discount,
+                sc == PayFlag::Penalty);
     }
     return rows;
   }
@@ -429,8 +430,9 @@ struct Receipt {
     // body named, the sentence ends at the date; no date, it ends at "credited".
     const QStringList levels = {QStringLiteral("Discount"), QStringLiteral("Face"), QStringLiteral("Penalty")};
     QStringList phrases;
-    auto phrase = [&](const QString& body, const QString& flag) {
-      const int i = flag == QStringLiteral("D") ? 0 : flag == QStringLiteral("F") ? 1 : flag == QStringLiteral("P") ? 2 : -1;
+    auto phrase = [&](const QString& body, const QString& text) {
+      const PayFlag flag = PayFlag::fromText(text);
+      const int i = flag == PayFlag::Discount ? 0 : flag == PayFlag::Face ? 1 : flag == PayFlag::Penalty ? 2 : -1;
       if (i >= 0 && !body.isEmpty()) phrases << body + QStringLiteral(" paid at ") + levels[i] + QStringLiteral(".");
     };
     phrase(QStringLiteral("County"), r.text(QStringLiteral("CPayFlag")));

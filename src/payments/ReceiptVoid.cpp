@@ -2,6 +2,7 @@
 
 #include "adjustments/BillHistory.h"
 #include "db/Receipts.h"
+#include "db/PayFlags.h"
 #include "shell/PublicFunctions.h"
 
 const char* const kVoidIncompleteAdjustmentText =
@@ -13,7 +14,6 @@ const char* const kRefundsRemovedText = "There are refunds with this receipt. Re
 
 namespace {
 
-bool Blank(const Row& row, const QString& column) { return row.text(column).trimmed().isEmpty(); }
 
 Rows RefundsOf(Db& db, const QString& recnum) {
   return db.query(QStringLiteral("SELECT * FROM TCRefund WHERE RecNum = ? ORDER BY RecNum, RecNumID"), {recnum});
@@ -86,12 +86,12 @@ bool RefundOnlyReceipt(const Row& receipt) {
 FlagResets BillFlagsAfterVoid(const Row& receipt, const Row& bill) {
   FlagResets set;
   if (RefundOnlyReceipt(receipt)) return set;
-  const QString blank = QStringLiteral(" ");
+  const QString blank = PayFlag(PayFlag::None).text();
   for (Body b : {Body::County, Body::Municipal})
-    if (!Blank(receipt, PayFlagColumn(b))) set.emplace_back(PayFlagColumn(b), blank);
+    if (ReadPayFlag(receipt, PayFlagColumn(b)).isSet()) set.emplace_back(PayFlagColumn(b), blank);
   const QString school = PayFlagColumn(Body::School);
-  if (bill.text(school) != QLatin1String("I")) {
-    if (!Blank(receipt, school)) set.emplace_back(school, blank);
+  if (ReadPayFlag(bill, school) != PayFlag::Installments) {
+    if (ReadPayFlag(receipt, school).isSet()) set.emplace_back(school, blank);
     return set;
   }
   // Installments: those the receipt paid go back to unpaid; the school stays
@@ -100,10 +100,10 @@ FlagResets BillFlagsAfterVoid(const Row& receipt, const Row& bill) {
   FlagResets installments;
   for (int i = 1; i <= 3; ++i) {
     const QString column = QStringLiteral("Pay%1Flag").arg(i);
-    if (!Blank(receipt, column)) installments.emplace_back(column, blank);
-    else if (!Blank(bill, column)) anotherRemains = true;
+    if (ReadPayFlag(receipt, column).isSet()) installments.emplace_back(column, blank);
+    else if (ReadPayFlag(bill, column).isSet()) anotherRemains = true;
   }
-  set.emplace_back(school, anotherRemains ? QStringLiteral("I") : blank);
+  set.emplace_back(school, anotherRemains ? PayFlag(PayFlag::Installments).text() : blank);
   set.insert(set.end(), installments.begin(), installments.end());
   return set;
 }

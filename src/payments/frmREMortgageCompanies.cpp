@@ -177,12 +177,12 @@ void frmREMortgageCompanies::loadSettings() {
   }
   const QDate today = Clock::today();
   txtDate->setText(ShortDate(today));
-  payLevel_ = 'F';
+  payLevel_ = PayFlag::letterOf(PayFlag::Face);
   if (auto office = OfficeMillfile(gConnection)) {
     const QDate disc = office->date(QStringLiteral("DiscDate"));
     const QDate pen = office->date(QStringLiteral("PenDate"));
-    if (disc.isValid() && today <= disc) payLevel_ = 'D';
-    else if (pen.isValid() && today >= pen) payLevel_ = 'P';
+    if (disc.isValid() && today <= disc) payLevel_ = PayFlag::letterOf(PayFlag::Discount);
+    else if (pen.isValid() && today >= pen) payLevel_ = PayFlag::letterOf(PayFlag::Penalty);
   }
 }
 

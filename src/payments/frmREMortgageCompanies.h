@@ -53,7 +53,7 @@ class frmREMortgageCompanies : public QWidget {
   QLineEdit *txtCounty, *txtLibrary, *txtC1Face, *txtCTotal, *txtTwp, *txtTTotal, *txtTotal;
   std::array<QLineEdit*, 3> txtSpecFace;
 
-  QChar payLevel_ = 'F';
+  QChar payLevel_ = PayFlag::letterOf(PayFlag::Face);
   bool running_ = false;
   bool sequenceShown_ = false;
   bool failureShown_ = false;

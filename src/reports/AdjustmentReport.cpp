@@ -1,5 +1,6 @@
 #include "reports/AdjustmentReport.h"
 
+#include "core/PayFlag.h"
 #include "db/Dates.h"
 #include "db/Db.h"
 #include "db/Office.h"
@@ -287,11 +288,12 @@ QString FigureColumns(const AdjustmentFigures& previous, const AdjustmentFigures
 }
 
 // The pay-level note of a body: 35 characters, blank unless paid D, F or P.
-QString PaidText(const QString& body, const QString& flag) {
+QString PaidText(const QString& body, const QString& text) {
+  const PayFlag flag = PayFlag::fromText(text);
   QString level;
-  if (flag == QLatin1String("D")) level = QStringLiteral("Discount");
-  else if (flag == QLatin1String("F")) level = QStringLiteral("Face");
-  else if (flag == QLatin1String("P")) level = QStringLiteral("Penalty");
+  if (flag == PayFlag::Discount) level = QStringLiteral("Discount");
+  else if (flag == PayFlag::Face) level = QStringLiteral("Face");
+  else if (flag == PayFlag::Penalty) level = QStringLiteral("Penalty");
   if (level.isEmpty()) return Blanks(35);
   return FixedLeft(QStringLiteral("***  %1 Paid at %2  ***").arg(body, level), 35);
 }

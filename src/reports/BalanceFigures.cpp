@@ -1,5 +1,6 @@
 #include "reports/BalanceFigures.h"
 
+#include "core/PayFlag.h"
 #include "db/Db.h"
 #include "db/Office.h"
 #include "distribution/Distribution.h"
@@ -172,11 +173,14 @@ QString ZeroValueTest(Body body) {
   return QStringLiteral("sum(%1 = 0)").arg(items.join(QLatin1Char('+')));
 }
 
+// The letter in either case, as the file's flag columns compare.
 std::optional<PayLevel> LevelOf(const QString& flag) {
-  if (flag.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0) return PayLevel::Face;
-  if (flag.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0) return PayLevel::Discount;
-  if (flag.compare(QLatin1String("P"), Qt::CaseInsensitive) == 0) return PayLevel::Penalty;
-  return std::nullopt;
+  switch (PayFlag::fromText(flag.toUpper()).kind()) {
+    case PayFlag::Face: return PayLevel::Face;
+    case PayFlag::Discount: return PayLevel::Discount;
+    case PayFlag::Penalty: return PayLevel::Penalty;
+    default: return std::nullopt;
+  }
 }
 
 void Add(FigureSet& set, qint64 rows, const ItemAmounts& sums) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "adjustments/BillHistory.h"
+#include "core/PayFlag.h"
 #include "db/Items.h"
 #include "db/Money.h"
 
@@ -67,9 +68,11 @@ struct WalkedBill {
 
 // A pay flag marks its part unpaid when it is blank: null, "" or " " (start-up
 // turns empty flags into a blank, and no unpaid bill may drop out of a return).
-inline bool Unpaid(const QString& flag) { return !PayFlagSet(flag); }
+inline bool Unpaid(const QString& flag) { return !PayFlag::fromText(flag).isSet(); }
 // The school is paid by installments.
-inline bool PaidByInstallments(const WalkedBill& b) { return b.sPayFlag == QLatin1String("I"); }
+inline bool PaidByInstallments(const WalkedBill& b) {
+  return PayFlag::fromText(b.sPayFlag) == PayFlag::Installments;
+}
 // Whether installment n (0..2) is still open.
 inline bool InstallmentOpen(const WalkedBill& b, int n) { return Unpaid(b.installmentFlags[size_t(n)]); }
 

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "adjustments/BillHistory.h"
+#include "core/PayFlag.h"
 #include "db/Calendar.h"
 #include "db/Dates.h"
 #include "db/Db.h"
@@ -20,16 +21,16 @@ QDate LastOnTimeDay(const QDate& installmentDate) {
 }
 
 namespace {
-const QLatin1String kPenalty("P");
+bool AtPenalty(const QString& flag) { return PayFlag::fromText(flag) == PayFlag::Penalty; }
 }  // namespace
 
 BadInstallments FindBadInstallments(const InstallmentFlags& billFlags, const std::vector<InstallmentReceipt>& receipts,
                                     const InstallmentDays& lastOnTime) {
   BadInstallments bad{};
   for (size_t n = 0; n < 3; ++n) {
-    if (!PayFlagSet(billFlags[n])) bad[n] = true;
+    if (!PayFlag::fromText(billFlags[n]).isSet()) bad[n] = true;
     for (const InstallmentReceipt& r : receipts)
-      if (r.flags[n] == kPenalty && r.received.isValid() && r.received > lastOnTime[n]) bad[n] = true;
+      if (AtPenalty(r.flags[n]) && r.received.isValid() && r.received > lastOnTime[n]) bad[n] = true;
   }
   return bad;
 }
@@ -150,7 +151,7 @@ LatePayerRun GatherLatePayers(Db& db, const InstallmentDays& lastOnTime,
         QDate(),
         {q.value(kReceiptPay1).toString(), q.value(kReceiptPay2).toString(), q.value(kReceiptPay3).toString()}};
     // Only a payment at penalty can be late: the date is read for those alone.
-    if (r.flags[0] == kPenalty || r.flags[1] == kPenalty || r.flags[2] == kPenalty)
+    if (AtPenalty(r.flags[0]) || AtPenalty(r.flags[1]) || AtPenalty(r.flags[2]))
       r.received = DateFromIso(q.value(kRDate));
     current->receipts.push_back(std::move(r));
   });

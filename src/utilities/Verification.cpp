@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include "core/PayFlag.h"
 #include "db/ColumnTypes.h"
 #include "db/Items.h"
 #include "db/Office.h"
@@ -236,13 +237,14 @@ void DataVerification::repairIncompleteTransactions() {
 
     const QString* flags = bill.flags + 2;
     bool anySet = false;
-    for (int i = 0; i < 3; ++i) anySet = anySet || isSet(flags[i]);
+    for (int i = 0; i < 3; ++i) anySet = anySet || PayFlag::fromText(flags[i]).isSet();
     if (!anySet) continue;
     count(&VerifyCounts::receipts);
     const std::array<bool, 3> paid = paidBodies.value(key, {false, false, false});
     for (int i = 0; i < 3; ++i) {
       // An exonerated body has no receipt by design.
-      if (!isSet(flags[i]) || flags[i].trimmed() == QLatin1String("X") || paid[i]) continue;
+      const PayFlag flag = PayFlag::fromText(flags[i].trimmed());
+      if (!flag.isSet() || flag == PayFlag::Exonerated || paid[i]) continue;
       db_.exec(QStringLiteral("UPDATE TCMaster SET %1 = ' ' WHERE BillNo = ?").arg(PayFlagColumn(kBodies[i])), {b});
       count(&VerifyCounts::recCorrected);
       printout_.finding(QStringLiteral("Real Estate Bill # %1 has an incomplete %2 RECEIPT.").arg(b, bodyWords[i][0]),

@@ -7,7 +7,7 @@
 
 #include <QTemporaryDir>
 
-#include "db/Items.h"
+#include "core/Items.h"
 #include "platform/Surface.h"
 #include "reports/AddressReport.h"
 #include "reports/ReceiptReport.h"

@@ -16,9 +16,9 @@
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
-#include "billing/MunicipalBill.h"
-#include "billing/SchoolBill.h"
-#include "billing/TaxBillData.h"
+#include "bills/MunicipalBill.h"
+#include "bills/SchoolBill.h"
+#include "bills/TaxBillData.h"
 #include "db/Db.h"
 #include "db/Office.h"
 #include "platform/PainterSurface.h"

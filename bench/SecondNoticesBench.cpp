@@ -15,8 +15,8 @@
 #include <map>
 
 #include "BenchSupport.h"
-#include "billing/SecondNoticePrint.h"
-#include "billing/SecondNotices.h"
+#include "notices/SecondNoticePrint.h"
+#include "notices/SecondNotices.h"
 #include "platform/Surface.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "db/Dates.h"
+#include "core/Dates.h"
 #include "db/Db.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <optional>
 
-#include "db/Items.h"
-#include "db/Money.h"
+#include "core/Items.h"
+#include "core/Money.h"
 
 class Db;
 class Row;

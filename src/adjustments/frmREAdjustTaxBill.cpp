@@ -1,4 +1,5 @@
 #include "adjustments/frmREAdjustTaxBill.h"
+#include "db/ItemRows.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -14,7 +15,7 @@
 #include "platform/Prompter.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 #include "shell/TaskWindows.h"
 #include "shell/WindowSupport.h"
 #include "shell/CommandGuard.h"
@@ -347,7 +348,7 @@ void frmREAdjustTaxBill::ShowAddressRow(const Row& row) {
 
 void frmREAdjustTaxBill::ShowBillAmounts(const Row& row) {
   ScreenAmounts s;
-  const ItemAmounts amounts = ItemAmounts::fromRow(row);
+  const ItemAmounts amounts = ItemAmountsOf(row);
   for (const auto& t : kTaxItems) s[t.item] = amounts[t.item].face;
   ComputeTotals(s);
   s.excFace = BoxMoney(txtExcFace);
@@ -424,7 +425,7 @@ void frmREAdjustTaxBill::ComputeAmountsFromAssessment() {
     // An existing bill keeps at 0 the special taxes its parcel does not carry.
     std::optional<std::array<Money, kItemCount>> current;
     if (rsMaster && !AddingBill()) {
-      const ItemAmounts amounts = ItemAmounts::fromRow(rsCurrent);
+      const ItemAmounts amounts = ItemAmountsOf(rsCurrent);
       current.emplace();
       for (const auto& t : kTaxItems) (*current)[size_t(t.item)] = amounts[t.item].face;
     }
@@ -1010,7 +1011,7 @@ void frmREAdjustTaxBill::HandOffRefund() {
   const RefundBodies bodies = {RefundCounty && Ticked(chkCounty), RefundTwp && Ticked(chkTwp),
                                RefundSchool && Ticked(chkSchool)};
   PaidRefundHandOff h;
-  h.refund = ComputePaidRefundAmounts(ItemAmounts::fromRow(rsCurrent), ReadScreenAmounts().face, Held, bodies, receipts);
+  h.refund = ComputePaidRefundAmounts(ItemAmountsOf(rsCurrent), ReadScreenAmounts().face, Held, bodies, receipts);
   if (!h.refund.hasReceipt()) {
     ClearPaidRefundHandOff();
     MsgBox(QStringLiteral("There is no payment on this bill to refund."), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);

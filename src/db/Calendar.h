@@ -3,7 +3,7 @@
 #include <QString>
 #include <array>
 
-#include "db/Items.h"
+#include "core/Items.h"
 
 class Row;
 

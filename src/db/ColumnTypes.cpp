@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-#include "db/Items.h"
+#include "core/Items.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "db/Dates.h"
-#include "db/Money.h"
+#include "core/Dates.h"
+#include "core/Money.h"
 
 // What every message says of a file another program holds locked.
 inline const char* const kFileInUse = "The tax collector data file is in use by another program.";

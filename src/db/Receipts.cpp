@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "db/Dates.h"
+#include "core/Dates.h"
 
 namespace {
 

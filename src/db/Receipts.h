@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "db/Db.h"
-#include "db/Items.h"
-#include "db/Money.h"
+#include "core/Items.h"
+#include "core/Money.h"
 
 // The one door to the receipt tables: TCReceipt (one row per receipt posted),
 // TCVoidReceipt (one row per receipt voided, its amounts with the sign turned)

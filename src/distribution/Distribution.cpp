@@ -10,7 +10,7 @@
 #include "db/Office.h"
 #include "db/Receipts.h"
 #include "shell/Globals.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "db/Db.h"
-#include "db/Items.h"
+#include "core/Items.h"
 
 // Paying the collections over to the taxing bodies: numbered, dated
 // distributions of the county, the municipality and the school district, their

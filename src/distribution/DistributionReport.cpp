@@ -7,10 +7,10 @@
 #include "distribution/Distribution.h"
 #include "platform/PrintJobs.h"
 #include "platform/Surface.h"
-#include "reports/FixedText.h"
-#include "reports/ReportPages.h"
-#include "reports/SummaryLines.h"
-#include "shell/PublicFunctions.h"
+#include "printing/FixedText.h"
+#include "printing/ReportPages.h"
+#include "printing/SummaryLines.h"
+#include "core/PublicFunctions.h"
 
 namespace {
 

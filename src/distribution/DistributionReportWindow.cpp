@@ -1,7 +1,7 @@
 #include "distribution/DistributionReportWindow.h"
 
 #include "distribution/Distribution.h"
-#include "distribution/WindowSupport.h"
+#include "distribution/DistributionWindowSupport.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "shell/Form.h"

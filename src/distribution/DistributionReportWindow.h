@@ -5,7 +5,7 @@
 
 #include "distribution/DistributionReport.h"
 #include "distribution/LastDistributionWindow.h"
-#include "reports/ProgressDisplay.h"
+#include "shell/ProgressDisplay.h"
 
 
 // The window of the county and the school distribution report: the body's

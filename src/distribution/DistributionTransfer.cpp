@@ -6,12 +6,12 @@
 
 #include "db/Office.h"
 #include "distribution/Distribution.h"
-#include "distribution/WindowSupport.h"
+#include "distribution/DistributionWindowSupport.h"
 #include "platform/Desktop.h"
 #include "platform/Prompter.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 #include "shell/WindowSupport.h"
 #include "shell/CommandGuard.h"
 

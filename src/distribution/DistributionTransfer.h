@@ -6,7 +6,7 @@
 #include <array>
 
 #include "db/Db.h"
-#include "db/Items.h"
+#include "core/Items.h"
 #include "platform/Mail.h"
 
 // The distribution transfer files: prepared outside the program, one per

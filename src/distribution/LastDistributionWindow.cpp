@@ -1,8 +1,8 @@
 #include "distribution/LastDistributionWindow.h"
 
-#include "db/Dates.h"
+#include "core/Dates.h"
 #include "distribution/Distribution.h"
-#include "distribution/WindowSupport.h"
+#include "distribution/DistributionWindowSupport.h"
 #include "platform/Prompter.h"
 #include "settings/TaskActivation.h"
 #include "shell/Form.h"

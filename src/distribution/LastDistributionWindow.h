@@ -2,7 +2,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include "db/Items.h"
+#include "core/Items.h"
 
 // What the distribution report windows (county, school and municipal) share:
 // the body's last distribution (date and number, shown), the number to print

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "db/Items.h"
+#include "core/Items.h"
 #include "db/Office.h"
 #include "distribution/Distribution.h"
 #include "platform/PrintJobs.h"
 #include "platform/Surface.h"
-#include "reports/FixedText.h"
-#include "reports/PlacedText.h"
-#include "reports/ReportPages.h"
-#include "reports/SummaryLines.h"
-#include "shell/PublicFunctions.h"
+#include "printing/FixedText.h"
+#include "printing/PlacedText.h"
+#include "printing/ReportPages.h"
+#include "printing/SummaryLines.h"
+#include "core/PublicFunctions.h"
 
 namespace {
 

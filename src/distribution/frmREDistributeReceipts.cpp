@@ -2,12 +2,12 @@
 
 #include <QMdiSubWindow>
 
-#include "distribution/WindowSupport.h"
+#include "distribution/DistributionWindowSupport.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 #include "shell/TaskWindows.h"
 #include "shell/WindowSupport.h"
 #include "shell/CommandGuard.h"

@@ -1,10 +1,10 @@
 #include "distribution/frmREDistributeReceiptsReversal.h"
 
-#include "distribution/WindowSupport.h"
+#include "distribution/DistributionWindowSupport.h"
 #include "platform/Prompter.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 #include "shell/TaskWindows.h"
 #include "shell/WindowSupport.h"
 #include "shell/CommandGuard.h"

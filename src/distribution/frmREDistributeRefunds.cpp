@@ -4,7 +4,7 @@
 #include <QLineEdit>
 
 #include "distribution/Distribution.h"
-#include "distribution/WindowSupport.h"
+#include "distribution/DistributionWindowSupport.h"
 #include "platform/Prompter.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"

@@ -1,7 +1,7 @@
 #include "distribution/frmREPrintDistributionRefunds.h"
 
 #include "distribution/DistributionReport.h"
-#include "distribution/RefundReport.h"
+#include "distribution/RefundDistributionReport.h"
 #include "platform/Clock.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "reports/ProgressDisplay.h"
+#include "shell/ProgressDisplay.h"
 
 struct DistributedRefund;
 

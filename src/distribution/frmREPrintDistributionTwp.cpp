@@ -2,7 +2,7 @@
 
 #include "distribution/Distribution.h"
 #include "distribution/TwpDistributionReport.h"
-#include "distribution/WindowSupport.h"
+#include "distribution/DistributionWindowSupport.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "shell/Form.h"

@@ -3,7 +3,7 @@
 #include <QPushButton>
 
 #include "distribution/LastDistributionWindow.h"
-#include "reports/ProgressDisplay.h"
+#include "shell/ProgressDisplay.h"
 
 // Print Twp/Boro Distribution Report: the municipality's last distribution,
 // the number to print, Print (Enter) and Exit (Esc), and the progress boxes.

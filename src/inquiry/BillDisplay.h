@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "db/Db.h"
-#include "db/Items.h"
+#include "core/Items.h"
 
 // The pay period of the individual inquiry: 'D' discount, 'F' face, 'P' penalty.
 // 'D' up to and including DiscDate, then 'F' up to and including FaceDate2,

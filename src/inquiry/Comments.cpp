@@ -1,9 +1,9 @@
 #include "inquiry/Comments.h"
 
-#include "shell/PrintedLines.h"
+#include "printing/PrintedLines.h"
 #include "platform/Clock.h"
 #include "platform/Surface.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 
 Rows BillComments(Db& db, const QString& billNo) {
   return db.query(QStringLiteral("SELECT * FROM TCComments WHERE BillNo = ? ORDER BY DateCreated"), {billNo});

@@ -1,7 +1,7 @@
 #include "inquiry/MasterList.h"
 
-#include "db/Items.h"
-#include "shell/PublicFunctions.h"
+#include "core/Items.h"
+#include "core/PublicFunctions.h"
 
 namespace {
 

@@ -1,14 +1,15 @@
 #include "inquiry/PaymentInfo.h"
+#include "db/ItemRows.h"
 
 #include "adjustments/WindowHandOffs.h"
 #include "db/Db.h"
-#include "db/Items.h"
+#include "core/Items.h"
 #include "db/Office.h"
 #include "db/Receipts.h"
 #include "db/PayFlags.h"
 #include "platform/Prompter.h"
 #include "shell/Globals.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ QString BuildPaymentInfo(Db& db, const QString& billNo, const QString& btFlag) {
   Money total;
   const Rows receipts = ReceiptsOfBill(db, billNo);
   for (const Row& r : receipts) {
-    const ItemAmounts items = ItemAmounts::fromRow(r);
+    const ItemAmounts items = ItemAmountsOf(r);
     const BillPayFlags flags = ReadBillPayFlags(r);
     const PayFlag c = flags.county, t = flags.municipal, s = flags.school;
     const Money county = BodySum(items, Body::County), municipal = BodySum(items, Body::Municipal),

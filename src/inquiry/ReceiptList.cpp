@@ -1,7 +1,7 @@
 #include "inquiry/ReceiptList.h"
 
-#include "db/Dates.h"
-#include "db/Items.h"
+#include "core/Dates.h"
+#include "core/Items.h"
 
 QString PaddedMap(const QString& map3, const QString& map4, const QString& map5) {
   return map3.leftJustified(5, ' ', true) + map4.leftJustified(3, ' ', true) + map5.leftJustified(5, ' ', true);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "db/Dates.h"
-#include "shell/PublicFunctions.h"
+#include "core/Dates.h"
+#include "core/PublicFunctions.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/Surface.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 #include "shell/TaskWindows.h"
 #include "shell/CommandGuard.h"
 #include "shell/WindowSupport.h"

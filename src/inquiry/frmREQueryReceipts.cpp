@@ -2,7 +2,7 @@
 
 #include <QTableView>
 
-#include "db/Dates.h"
+#include "core/Dates.h"
 #include "inquiry/HandOff.h"
 #include "inquiry/InquiryWidgets.h"
 #include "shell/PrinterChoice.h"

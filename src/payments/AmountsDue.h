@@ -5,7 +5,7 @@
 #include <array>
 
 #include "db/Db.h"
-#include "db/Items.h"
+#include "core/Items.h"
 #include "payments/PayPeriod.h"
 
 // The amount of one taxing item at its body's pay level, and the differences

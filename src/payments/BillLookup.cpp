@@ -3,7 +3,7 @@
 #include "adjustments/BillHistory.h"
 #include "db/Receipts.h"
 #include "db/PayFlags.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 
 QString BillNumberKey(const QString& typed) { return FormatRightAligned(typed, QStringLiteral("####0")); }
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "db/Db.h"
-#include "db/Items.h"
+#include "core/Items.h"
 
 // A bill as the payment desk shows it: the TCMaster row (pay flags, adjustment
 // and address flags, the billed amounts the settled tests read), the bill in its

@@ -1,7 +1,7 @@
 #include "payments/PaymentPosting.h"
 
 #include "db/Receipts.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 
 ToleranceCase SettleDifference(Money d, Money tolerance) {
   const Money t = tolerance < Money() ? Money() : tolerance;

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "db/Db.h"
-#include "db/Items.h"
+#include "core/Items.h"
 #include "payments/AmountsDue.h"
 #include "payments/BillFlags.h"
 

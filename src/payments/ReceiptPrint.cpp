@@ -1,20 +1,21 @@
 #include "payments/ReceiptPrint.h"
+#include "db/ItemRows.h"
 
 #include <cmath>
 #include <vector>
 
-#include "db/Items.h"
+#include "core/Items.h"
 #include "db/Office.h"
 #include "db/PayFlags.h"
 #include "platform/Clock.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
 #include "platform/Surface.h"
-#include "reports/Copies.h"
-#include "reports/PlacedText.h"
+#include "printing/Copies.h"
+#include "printing/PlacedText.h"
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 
 namespace {
 
@@ -324,7 +325,7 @@ struct Receipt {
 
   QString totalPayment() const {
     Money total;
-    for (const auto& a : ItemAmounts::fromRow(r).items) total += a.face + a.discount + a.penalty;
+    for (const auto& a : ItemAmountsOf(r).items) total += a.face + a.discount + a.penalty;
     return money(total);
   }
 

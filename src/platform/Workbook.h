@@ -3,7 +3,7 @@
 #include <QString>
 #include <vector>
 
-#include "db/Money.h"
+#include "core/Money.h"
 
 struct lxw_workbook;
 struct lxw_worksheet;

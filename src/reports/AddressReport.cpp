@@ -4,9 +4,9 @@
 
 #include "db/Office.h"
 #include "platform/Surface.h"
-#include "reports/FixedText.h"
-#include "reports/ReportPages.h"
-#include "shell/PublicFunctions.h"
+#include "printing/FixedText.h"
+#include "printing/ReportPages.h"
+#include "core/PublicFunctions.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "reports/AdjustmentReport.h"
 
 #include "core/PayFlag.h"
-#include "db/Dates.h"
+#include "core/Dates.h"
 #include "db/Db.h"
 #include "db/Office.h"
-#include "reports/FixedText.h"
-#include "shell/PublicFunctions.h"
+#include "printing/FixedText.h"
+#include "core/PublicFunctions.h"
 
 AdjustmentFigures AdjustmentFigures::Of(qint64 land, qint64 impr, const std::array<Money, kItemCount>& items) {
   AdjustmentFigures f;

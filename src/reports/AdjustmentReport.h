@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "db/Items.h"
-#include "db/Money.h"
+#include "core/Items.h"
+#include "core/Money.h"
 
 class Db;
 

@@ -1,7 +1,7 @@
 #include "reports/AdjustmentReportPages.h"
 
 #include "platform/Surface.h"
-#include "reports/ReportPages.h"
+#include "printing/ReportPages.h"
 
 namespace {
 // Entries and totals start on a new page within this distance of the bottom.

@@ -4,7 +4,7 @@
 #include "db/Db.h"
 #include "db/Office.h"
 #include "distribution/Distribution.h"
-#include "reports/FixedText.h"
+#include "printing/FixedText.h"
 
 const char* ReceiptTableName(ReceiptTable t) {
   switch (t) {

@@ -1,7 +1,7 @@
 #include "reports/BalancePage.h"
 
-#include "reports/FixedText.h"
-#include "shell/PublicFunctions.h"
+#include "printing/FixedText.h"
+#include "core/PublicFunctions.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "db/Items.h"
+#include "core/Items.h"
 #include "reports/BalanceFigures.h"
 
 // The balance summary page of one taxing item: 49 fixed-width lines of at most

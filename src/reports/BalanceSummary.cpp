@@ -1,7 +1,7 @@
 #include "reports/BalanceSummary.h"
 
 #include "platform/Surface.h"
-#include "reports/FixedText.h"
+#include "printing/FixedText.h"
 
 std::vector<BalancePageSpec> BalanceSummaryPages(const BalanceFigures& f) {
   std::vector<BalancePageSpec> pages;

@@ -6,9 +6,9 @@
 #include "db/Office.h"
 #include "db/Receipts.h"
 #include "platform/Surface.h"
-#include "reports/FixedText.h"
-#include "reports/ReportPages.h"
-#include "shell/PublicFunctions.h"
+#include "printing/FixedText.h"
+#include "printing/ReportPages.h"
+#include "core/PublicFunctions.h"
 
 namespace {
 

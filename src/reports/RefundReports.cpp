@@ -1,14 +1,15 @@
 #include "reports/RefundReports.h"
+#include "db/ItemRows.h"
 
 #include <QLocale>
 #include <cmath>
 
 #include "db/Office.h"
 #include "platform/Surface.h"
-#include "reports/FixedText.h"
-#include "reports/PlacedText.h"
-#include "reports/ReportPages.h"
-#include "shell/PublicFunctions.h"
+#include "printing/FixedText.h"
+#include "printing/PlacedText.h"
+#include "printing/ReportPages.h"
+#include "core/PublicFunctions.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ std::vector<RefundOfPaidBill> ReadPaidRefunds(Db& db, const QDate& start, const 
                p.adjNo = r.integer(QStringLiteral("AdjNo"));
                p.refundDate = r.date(QStringLiteral("RDate"));
                p.refund = r.money(QStringLiteral("Refund"));
-               p.parts = ItemAmounts::fromRow(r);
+               p.parts = ItemAmountsOf(r);
                refunds.push_back(std::move(p));
              });
   return refunds;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "db/Db.h"
-#include "db/Items.h"
-#include "db/Money.h"
+#include "core/Items.h"
+#include "core/Money.h"
 
 class Surface;
 

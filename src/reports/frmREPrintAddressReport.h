@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "reports/AddressReport.h"
-#include "reports/ProgressDisplay.h"
+#include "shell/ProgressDisplay.h"
 
 class QCheckBox;
 class QLineEdit;

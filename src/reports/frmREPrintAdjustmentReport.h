@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "reports/AdjustmentReport.h"
-#include "reports/ProgressDisplay.h"
+#include "shell/ProgressDisplay.h"
 
 class Surface;
 

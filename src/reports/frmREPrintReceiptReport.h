@@ -2,7 +2,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "reports/ProgressDisplay.h"
+#include "shell/ProgressDisplay.h"
 #include "reports/ReceiptReport.h"
 
 class QLabel;

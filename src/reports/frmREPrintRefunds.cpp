@@ -9,7 +9,7 @@
 
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
-#include "reports/ReportDates.h"
+#include "shell/ReportDates.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"

@@ -6,8 +6,8 @@
 
 #include "adjustments/BillHistory.h"
 #include "core/PayFlag.h"
-#include "db/Items.h"
-#include "db/Money.h"
+#include "core/Items.h"
+#include "core/Money.h"
 
 class Db;
 

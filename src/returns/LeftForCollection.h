@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "db/Money.h"
+#include "core/Money.h"
 #include "returns/CurrentBills.h"
 
 class Db;

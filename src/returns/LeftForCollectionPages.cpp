@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "platform/Surface.h"
-#include "reports/FixedText.h"
-#include "reports/PlacedText.h"
-#include "reports/ReportPages.h"
-#include "shell/PublicFunctions.h"
+#include "printing/FixedText.h"
+#include "printing/PlacedText.h"
+#include "printing/ReportPages.h"
+#include "core/PublicFunctions.h"
 
 namespace {
 

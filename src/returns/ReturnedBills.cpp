@@ -1,6 +1,6 @@
 #include "returns/ReturnedBills.h"
 
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <QString>
 #include <array>
 
-#include "db/Items.h"
-#include "db/Money.h"
+#include "core/Items.h"
+#include "core/Money.h"
 #include "returns/CurrentBills.h"
 
 // A returned bill: a bill the collector returns to the county's tax claim

@@ -5,8 +5,8 @@
 #include "db/Db.h"
 #include "db/Office.h"
 #include "platform/Surface.h"
-#include "reports/FixedText.h"
-#include "shell/PublicFunctions.h"
+#include "printing/FixedText.h"
+#include "core/PublicFunctions.h"
 
 std::optional<ReturnsOffice> ReadReturnsOffice(Db& db, QString* missing) {
   const auto rows = ReadOfficeRows(db, missing);

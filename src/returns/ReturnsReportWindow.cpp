@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "adjustments/BillHistory.h"
-#include "db/Dates.h"
+#include "core/Dates.h"
 #include "db/Db.h"
 #include "platform/Clock.h"
 #include "platform/PrintJobs.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "reports/ProgressDisplay.h"
+#include "shell/ProgressDisplay.h"
 
 class QLineEdit;
 class QPushButton;

@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "db/Items.h"
-#include "db/Money.h"
+#include "core/Items.h"
+#include "core/Money.h"
 #include "returns/CurrentBills.h"
 
 class Db;

@@ -1,7 +1,7 @@
 #include "settings/SettingsValues.h"
 
-#include "db/Dates.h"
-#include "shell/PublicFunctions.h"
+#include "core/Dates.h"
+#include "core/PublicFunctions.h"
 
 std::optional<Decimal> ParseSettingsNumber(const QString& text) {
   if (!IsNumericText(text)) return std::nullopt;

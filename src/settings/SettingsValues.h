@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "db/Db.h"
-#include "db/Money.h"
+#include "core/Money.h"
 
 // How the settings windows read what is typed into their boxes and show what
 // the settings rows hold. Every number, amount and date of the three windows

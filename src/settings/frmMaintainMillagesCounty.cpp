@@ -1,6 +1,6 @@
 #include "settings/frmMaintainMillagesCounty.h"
 
-#include "db/Items.h"
+#include "core/Items.h"
 #include "shell/Form.h"
 #include "shell/TaskWindows.h"
 

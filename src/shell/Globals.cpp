@@ -2,7 +2,6 @@
 
 Db gConnection(QStringLiteral("gConnection"));
 QString gTaxYear;
-QString gSql;
 
 bool gFromQuery = false;
 bool gQueryTCOpen = false;
@@ -13,7 +12,6 @@ QString gCommentBillNo;
 
 QPointer<QWidget> gPreviewCaller;
 Surface* gPreviewSurface = nullptr;
-int gPageNumber = 0;
 bool gBatchPrint = false;
 QString gReceiptReportOrder;
 int gReceiptCopies = 1;
@@ -24,4 +22,3 @@ QString gRefundRecNum;
 Money gRefundTotal;
 
 QString gPaymentInfoText;
-QString gCopiesAnswer;

@@ -5,7 +5,8 @@
 #include <array>
 
 #include "db/Db.h"
-#include "db/Money.h"
+#include "core/Money.h"
+#include "printing/PrintState.h"
 
 class QWidget;
 class Surface;
@@ -14,7 +15,6 @@ class Surface;
 // every window uses them for the whole run.
 extern Db gConnection;
 extern QString gTaxYear;  // exactly four characters
-extern QString gSql;      // scratch statement text
 
 // Inquiry hand-off: a window filled by an inquiry window keeps its field checks
 // quiet while gFromQuery is true.
@@ -28,7 +28,6 @@ extern QString gCommentBillNo;
 // Printing and preview.
 extern QPointer<QWidget> gPreviewCaller;  // the report window whose pages are previewed
 extern Surface* gPreviewSurface;          // the preview's drawing surface while a report previews
-extern int gPageNumber;
 extern bool gBatchPrint;                  // a report printed by another window: one copy, no questions
 extern QString gReceiptReportOrder;       // "RECN", "BILL" or "DATE"
 extern int gReceiptCopies;
@@ -42,4 +41,3 @@ extern Money gRefundTotal;
 // Receive Payment: the payment-history text of the bill last looked up, and the
 // last answer typed into the receipt-copies question.
 extern QString gPaymentInfoText;
-extern QString gCopiesAnswer;

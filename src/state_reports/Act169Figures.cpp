@@ -1,6 +1,6 @@
 #include "state_reports/Act169Figures.h"
 
-#include "db/Dates.h"
+#include "core/Dates.h"
 #include "db/Db.h"
 #include "db/Office.h"
 #include "distribution/Distribution.h"

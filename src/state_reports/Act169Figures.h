@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "db/Items.h"
-#include "db/Money.h"
+#include "core/Items.h"
+#include "core/Money.h"
 
 class Db;
 

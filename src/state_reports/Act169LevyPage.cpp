@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/Surface.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 
 namespace {
 

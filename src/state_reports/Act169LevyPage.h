@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "db/Items.h"
-#include "db/Money.h"
+#include "core/Items.h"
+#include "core/Money.h"
 #include "state_reports/Act169Figures.h"
 
 class Surface;

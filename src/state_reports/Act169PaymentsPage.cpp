@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/Surface.h"
-#include "reports/ReportPages.h"
-#include "shell/PublicFunctions.h"
+#include "printing/ReportPages.h"
+#include "core/PublicFunctions.h"
 
 namespace {
 

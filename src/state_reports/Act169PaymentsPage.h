@@ -3,8 +3,8 @@
 #include <QString>
 #include <vector>
 
-#include "db/Items.h"
-#include "db/Money.h"
+#include "core/Items.h"
+#include "core/Money.h"
 #include "state_reports/Act169Figures.h"
 #include "state_reports/Act169LevyPage.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/Surface.h"
-#include "reports/PlacedText.h"
-#include "reports/ReportPages.h"
+#include "printing/PlacedText.h"
+#include "printing/ReportPages.h"
 
 namespace {
 

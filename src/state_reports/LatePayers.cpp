@@ -5,10 +5,10 @@
 #include "adjustments/BillHistory.h"
 #include "core/PayFlag.h"
 #include "db/Calendar.h"
-#include "db/Dates.h"
+#include "core/Dates.h"
 #include "db/Db.h"
 #include "db/Office.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 
 std::array<QString, 3> InstallmentDateColumns(const QString& billSchool) {
   const bool early = FollowsEarlyCalendar(billSchool);

@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "db/Items.h"
+#include "core/Items.h"
 #include "state_reports/Act169Figures.h"
 
 // The supporting documents printed after an Act 169 report: the distribution

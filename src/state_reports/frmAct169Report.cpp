@@ -13,7 +13,7 @@
 #include "platform/PainterSurface.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
-#include "reports/FixedText.h"
+#include "printing/FixedText.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"

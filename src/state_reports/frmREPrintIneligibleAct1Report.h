@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-#include "reports/ProgressDisplay.h"
+#include "shell/ProgressDisplay.h"
 #include "state_reports/LatePayers.h"
 
 class QLineEdit;

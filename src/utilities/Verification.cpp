@@ -8,7 +8,7 @@
 
 #include "core/PayFlag.h"
 #include "db/ColumnTypes.h"
-#include "db/Items.h"
+#include "core/Items.h"
 #include "db/Office.h"
 #include "db/Receipts.h"
 #include "platform/Prompter.h"

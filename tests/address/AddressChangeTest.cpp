@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "payments/AddressChange.h"
+#include "address/AddressChange.h"
 #include "payments/BillLookup.h"
-#include "payments/MortgagePayments.h"
+#include "address/MortgagePayments.h"
 #include "payments/frmREReceivePayment.h"
 #include "shell/TaskWindows.h"
 #include "support/District.h"

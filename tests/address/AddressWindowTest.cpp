@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "payments/frmREAddressChange.h"
+#include "address/frmREAddressChange.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "support/TaskWindowTest.h"

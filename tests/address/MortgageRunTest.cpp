@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "payments/frmREMortgageCompanies.h"
+#include "address/frmREMortgageCompanies.h"
 #include "platform/PrintJobs.h"
 #include "support/District.h"
 #include "support/ScriptedPrompter.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "payments/MortgagePayments.h"
+#include "address/MortgagePayments.h"
 #include "support/District.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "adjustments/PaidBillRefund.h"
 #include "adjustments/WindowHandOffs.h"
 #include "adjustments/frmREAdjustTaxBill.h"
-#include "db/Items.h"
+#include "core/Items.h"
 #include "platform/PrintJobs.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "adjustments/frmREAdjustTaxBill.h"
-#include "billing/CertificationPrint.h"
+#include "certification/CertificationPrint.h"
 #include "db/Db.h"
 #include "platform/Printers.h"
 #include "platform/Surface.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "adjustments/BillAmounts.h"
+#include "db/ItemRows.h"
 #include "db/Office.h"
 #include "support/District.h"
 
@@ -302,7 +303,7 @@ TEST(BillAmounts, RatesOfTheTestDistrictReproduceItsBills) {
   ComputeAmountsFromAssessment(*rates, in, InstallmentBasis{}, screen, held);
   auto bill = district.db().queryOne("SELECT * FROM TCMaster WHERE BillNo = '   12'");
   ASSERT_TRUE(bill);
-  ItemAmounts stored = ItemAmounts::fromRow(*bill);
+  ItemAmounts stored = ItemAmountsOf(*bill);
   for (const auto& t : kTaxItems) {
     SCOPED_TRACE(t.face);
     EXPECT_EQ(screen[t.item], stored[t.item].face);

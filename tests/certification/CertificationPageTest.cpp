@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "billing/CertificationPrint.h"
+#include "certification/CertificationPrint.h"
 #include "platform/Surface.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 #include "support/District.h"
 #include "support/SheetCheck.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "billing/Certification.h"
+#include "certification/Certification.h"
 #include "support/District.h"
 
 namespace {

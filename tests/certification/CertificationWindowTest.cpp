@@ -9,8 +9,8 @@
 #include <QTest>
 #include <utility>
 
-#include "billing/frmRECertification.h"
-#include "billing/frmRECertificationCompany.h"
+#include "certification/frmRECertification.h"
+#include "certification/frmRECertificationCompany.h"
 #include "inquiry/HandOff.h"
 #include "platform/PrintJobs.h"
 #include "shell/Globals.h"

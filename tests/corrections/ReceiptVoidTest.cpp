@@ -4,7 +4,7 @@
 
 #include "corrections/Receipts.h"
 #include "payments/BillLookup.h"
-#include "payments/ReceiptVoid.h"
+#include "corrections/ReceiptVoid.h"
 #include "support/District.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "adjustments/PaidBillRefund.h"
 #include "corrections/Receipts.h"
-#include "payments/RefundPosting.h"
+#include "corrections/RefundPosting.h"
 #include "support/District.h"
 
 namespace {

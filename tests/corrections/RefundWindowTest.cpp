@@ -7,10 +7,10 @@
 #include "corrections/Receipts.h"
 #include "corrections/WindowTest.h"
 #include "payments/frmREReceivePayment.h"
-#include "payments/frmRERefund.h"
-#include "payments/frmRERefundPaid.h"
+#include "corrections/frmRERefund.h"
+#include "corrections/frmRERefundPaid.h"
 #include "shell/Globals.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 #include "shell/TaskWindows.h"
 
 namespace {

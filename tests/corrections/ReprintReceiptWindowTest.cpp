@@ -3,8 +3,8 @@
 
 #include "corrections/Receipts.h"
 #include "corrections/WindowTest.h"
-#include "payments/ReceiptVoid.h"
-#include "payments/frmREReprintReceipt.h"
+#include "corrections/ReceiptVoid.h"
+#include "corrections/frmREReprintReceipt.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "corrections/Receipts.h"
 #include "corrections/WindowTest.h"
-#include "payments/ReceiptVoid.h"
-#include "payments/frmREVoidReceipt.h"
+#include "corrections/ReceiptVoid.h"
+#include "corrections/frmREVoidReceipt.h"
 #include "shell/Globals.h"
 
 namespace {

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "db/Db.h"
-#include "db/Items.h"
+#include "db/ItemRows.h"
+#include "core/Items.h"
 #include "support/District.h"
 
 TEST(Db, BoundValuesKeepApostrophes) {
@@ -48,7 +49,7 @@ TEST(Db, ItemColumnsInTheFilesOrder) {
   TestDistrict district;
   auto bill = district.db().queryOne("SELECT * FROM TCMaster WHERE BillNo = '   27'");
   ASSERT_TRUE(bill);
-  ItemAmounts a = ItemAmounts::fromRow(*bill);
+  ItemAmounts a = ItemAmountsOf(*bill);
   EXPECT_GT(a[Item::County].face.cents(), 0);
   EXPECT_LT(a[Item::County].discount, a[Item::County].face);
   EXPECT_GT(a[Item::County].penalty, a[Item::County].face);

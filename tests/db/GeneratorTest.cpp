@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 
 #include "db/Db.h"
-#include "db/Items.h"
+#include "core/Items.h"
 #include "db/Office.h"
 #include "support/Generator.h"
 

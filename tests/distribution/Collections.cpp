@@ -4,7 +4,7 @@
 
 #include "db/Office.h"
 #include "distribution/Distribution.h"
-#include "payments/ReceiptVoid.h"
+#include "corrections/ReceiptVoid.h"
 #include "support/ReceiptBuilder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "db/Db.h"
-#include "db/Items.h"
+#include "core/Items.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

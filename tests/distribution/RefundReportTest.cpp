@@ -6,7 +6,7 @@
 #include "Collections.h"
 #include "Windows.h"
 #include "distribution/Distribution.h"
-#include "distribution/RefundReport.h"
+#include "distribution/RefundDistributionReport.h"
 #include "distribution/TwpDistributionReport.h"
 #include "distribution/frmREPrintDistributionRefunds.h"
 #include "distribution/frmREPrintDistributionTwp.h"

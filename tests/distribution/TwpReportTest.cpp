@@ -9,9 +9,9 @@
 
 #include "Collections.h"
 #include "Windows.h"
-#include "db/Items.h"
+#include "core/Items.h"
 #include "distribution/Distribution.h"
-#include "distribution/RefundReport.h"
+#include "distribution/RefundDistributionReport.h"
 #include "distribution/TwpDistributionReport.h"
 #include "distribution/frmREPrintDistributionTwp.h"
 #include "platform/Surface.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "billing/frmREPrintSecondNotices.h"
+#include "notices/frmREPrintSecondNotices.h"
 #include "platform/PrintJobs.h"
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"

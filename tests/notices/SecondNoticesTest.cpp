@@ -2,9 +2,9 @@
 
 #include <QSet>
 
-#include "billing/SecondNoticePrint.h"
-#include "billing/SecondNotices.h"
-#include "shell/PublicFunctions.h"
+#include "notices/SecondNoticePrint.h"
+#include "notices/SecondNotices.h"
+#include "core/PublicFunctions.h"
 #include "platform/Surface.h"
 #include "support/District.h"
 

@@ -10,11 +10,12 @@
 #include <QThread>
 
 #include "payments/PaymentPosting.h"
+#include "db/ItemRows.h"
 #include "shell/Globals.h"
 #include "shell/Startup.h"
 #include "utilities/BackupRestore.h"
-#include "payments/ReceiptVoid.h"
-#include "payments/RefundPosting.h"
+#include "corrections/ReceiptVoid.h"
+#include "corrections/RefundPosting.h"
 #include "payments/PaymentTestSupport.h"
 #include "support/District.h"
 
@@ -214,7 +215,7 @@ TEST(Posting, RefundModeWritesOnlyTheReceipt) {
   const Row rc = Receipt(db, r.recnum);
   EXPECT_EQ(rc.money("Refund"), Cents(5000));
   EXPECT_EQ(rc.money("Overage"), Cents(0));
-  EXPECT_EQ(ItemAmounts::fromRow(rc), ItemAmounts());
+  EXPECT_EQ(ItemAmountsOf(rc), ItemAmounts());
   EXPECT_EQ(rc.text("CPayFlag") + rc.text("TPayFlag") + rc.text("SPayFlag"), "DDD");
   EXPECT_EQ(Master(db, "   27").record(), before.record());
 }

@@ -6,7 +6,7 @@
 #include "payments/ReceiptPrint.h"
 #include "platform/PrintJobs.h"
 #include "shell/Globals.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 #include "support/District.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SheetCheck.h"

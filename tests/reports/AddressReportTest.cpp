@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "payments/AddressChange.h"
+#include "address/AddressChange.h"
 #include "platform/Surface.h"
 #include "reports/AddressReport.h"
 #include "reports/ReportTestSupport.h"

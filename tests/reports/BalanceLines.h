@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "db/Money.h"
+#include "core/Money.h"
 
 // Reading the figures back from the printed lines of a balance summary page.
 struct PrintedFigures {

@@ -2,9 +2,9 @@
 
 #include "BalanceLines.h"
 #include "BalanceRows.h"
-#include "db/Dates.h"
+#include "core/Dates.h"
 #include "distribution/Distribution.h"
-#include "payments/ReceiptVoid.h"
+#include "corrections/ReceiptVoid.h"
 #include "reports/BalancePage.h"
 #include "support/District.h"
 #include "support/Generator.h"

@@ -2,8 +2,8 @@
 
 #include <QRegularExpression>
 
-#include "db/Items.h"
-#include "payments/ReceiptVoid.h"
+#include "core/Items.h"
+#include "corrections/ReceiptVoid.h"
 #include "platform/Surface.h"
 
 #include "reports/ReceiptReport.h"

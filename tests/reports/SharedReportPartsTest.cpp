@@ -2,17 +2,17 @@
 
 #include <QLineEdit>
 
-#include "db/Dates.h"
-#include "distribution/WindowSupport.h"
+#include "core/Dates.h"
+#include "distribution/DistributionWindowSupport.h"
 #include "payments/ReceiptPrint.h"
-#include "reports/Copies.h"
+#include "printing/Copies.h"
 #include "platform/Surface.h"
-#include "reports/FixedText.h"
-#include "reports/PlacedText.h"
-#include "reports/ProgressDisplay.h"
-#include "reports/ReportDates.h"
+#include "printing/FixedText.h"
+#include "printing/PlacedText.h"
+#include "shell/ProgressDisplay.h"
+#include "shell/ReportDates.h"
 #include "shell/Globals.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 #include "support/ScriptedPrompter.h"
 
 TEST(ReportPieces, ShortDateHasNoLeadingZeros) {

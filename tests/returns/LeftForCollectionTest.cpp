@@ -15,7 +15,7 @@
 #include "returns/LeftForCollection.h"
 #include "returns/LeftForCollectionPages.h"
 #include "returns/ReturnsFixture.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 #include "support/District.h"
 #include "support/Generator.h"
 #include "support/PdfFiles.h"

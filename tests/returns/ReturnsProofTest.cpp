@@ -12,7 +12,7 @@
 #include "returns/ReturnsFixture.h"
 #include "returns/ReturnsProofPages.h"
 #include "shell/Globals.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 #include "shell/TaskWindows.h"
 
 namespace {

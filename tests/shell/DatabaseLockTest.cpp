@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "db/Db.h"
-#include "db/Items.h"
+#include "core/Items.h"
 #include "distribution/Distribution.h"
 #include "shell/DatabaseErrors.h"
 #include "shell/TaskWindows.h"

@@ -5,7 +5,7 @@
 
 #include "db/Db.h"
 #include "shell/Globals.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 #include "shell/TaskWindows.h"
 #include "shell/frmTaxCollector.h"
 #include "support/District.h"

@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "payments/frmRERefund.h"
-#include "payments/frmRERefundPaid.h"
+#include "corrections/frmRERefund.h"
+#include "corrections/frmRERefundPaid.h"
 #include "shell/Form.h"
 #include "shell/TaskWindows.h"
 #include "shell/WindowSupport.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Surface.h"
-#include "shell/PublicFunctions.h"
+#include "core/PublicFunctions.h"
 #include "state_reports/Act169LevyPage.h"
 #include "state_reports/Act169Period.h"
 #include "support/SheetCheck.h"

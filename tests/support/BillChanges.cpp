@@ -1,8 +1,8 @@
 #include "support/BillChanges.h"
 
-#include "db/Dates.h"
+#include "core/Dates.h"
 #include "db/Db.h"
-#include "db/Items.h"
+#include "core/Items.h"
 
 void RecordChange(Db& db, const QString& billNo, int adjNo, const QDate& date, const QString& flag,
                   const QString& reason, const QVariantMap& changed) {

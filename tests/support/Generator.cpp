@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "db/Db.h"
-#include "db/Items.h"
+#include "core/Items.h"
 #include "db/Office.h"
 #include "support/District.h"
 

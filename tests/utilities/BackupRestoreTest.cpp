@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 #include "UtilitiesSupport.h"
-#include "billing/Certification.h"
+#include "certification/Certification.h"
 #include "db/Office.h"
 #include "platform/Clock.h"
 #include "shell/Globals.h"

@@ -1,0 +1,215 @@
+#include "bills/BillLayout.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+#include "bills/TaxBillData.h"
+#include "core/Dates.h"
+#include "platform/Surface.h"
+#include "printing/PlacedText.h"
+#include "core/PublicFunctions.h"
+
+namespace BillLayout {
+
+double WholeTwips(double twips) { return std::nearbyint(twips); }
+
+void RightAt(Surface& s, double right, const QString& text) { s.setCurrentX(right - s.textWidth(text)); }
+
+void CentreIn(Surface& s, double left, double right, const QString& text) {
+  s.setCurrentX(left + ((right - left) - s.textWidth(text)) / 2);
+}
+
+QString MonthDay(const QDate& d) {
+  return d.isValid() ? QLocale::c().toString(d, QStringLiteral("MMM dd")).toUpper() : QString();
+}
+QString Month3(const QDate& d) { return d.isValid() ? QLocale::c().toString(d, QStringLiteral("MMM")).toUpper() : QString(); }
+QString LongDate(const QDate& d) {
+  return d.isValid() ? QLocale::c().toString(d, QStringLiteral("MMMM d, yyyy")) : QString();
+}
+QDate DayBefore(const QDate& d) { return d.isValid() ? d.addDays(-1) : d; }
+QDate DayAfter(const QDate& d) { return d.isValid() ? d.addDays(1) : d; }
+
+QString MapPin(const QString& map) {
+  return JoinFilled({map.mid(0, 5), map.mid(5, 3), map.mid(8, 5)}, QStringLiteral("-"));
+}
+
+QString CityLine(const Row& a) {
+  QString city = a.text(QStringLiteral("City"));
+  while (city.endsWith(' ')) city.chop(1);
+  return city + QLatin1Char(' ') + a.text(QStringLiteral("State")) + QStringLiteral("  ") +
+         a.text(QStringLiteral("ZipCode")) + QLatin1Char(' ') + a.text(QStringLiteral("ZipCode2"));
+}
+
+QString CollectorLine(const Row& municipality) {
+  return ProperCase(municipality.text(QStringLiteral("TwpBoro"))).trimmed() + QStringLiteral(" Tax Coll.");
+}
+
+void PrintMailingAddress(Surface& s, const Row& a, double x, bool keepHeight) {
+  s.setCurrentX(x);
+  s.print(a.text(QStringLiteral("Name")).toUpper());
+  int blank = 0;
+  for (const char* column : {"Addr1", "Addr2"}) {
+    const QString line = a.text(QString::fromLatin1(column));
+    if (line.trimmed().isEmpty()) {
+      ++blank;
+      continue;
+    }
+    s.setCurrentX(x);
+    s.print(line);
+  }
+  s.setCurrentX(x);
+  s.print(CityLine(a));
+  if (!keepHeight) return;
+  for (int i = 0; i <= blank; ++i) s.print();
+}
+
+void PrintBillDescription(Surface& s, const QString& text, double millsRight, const QString& rightOfIt) {
+  const double edge = std::min(3500.0, millsRight - s.textWidth(rightOfIt) - 100);
+  s.setCurrentX(500);
+  s.printKeep(FitToWidth(s, text, edge - 500));
+}
+
+bool LineMeetsBand(double top, double height, double bandTop, double bandBottom) {
+  return std::min(top + height, bandBottom) - std::max(top, bandTop) > height / 5;
+}
+
+namespace {
+// Where a text too wide for `width` breaks: after the last ", " that lets its
+// head fit, else at the last such blank; 0 when it cannot break.
+qsizetype BreakPoint(Surface& s, const QString& text, double width) {
+  for (const QString& mark : {QStringLiteral(", "), QStringLiteral(" ")})
+    for (qsizetype at = text.lastIndexOf(mark); at > 0; at = text.lastIndexOf(mark, at - 1)) {
+      const qsizetype end = mark.size() == 2 ? at + 1 : at;
+      if (s.textWidth(text.left(end)) <= width) return end;
+    }
+  return 0;
+}
+
+// The text in lines, the n-th kept within widthOf(n).
+template <typename Width>
+QStringList Broken(Surface& s, const QString& text, Width widthOf) {
+  QStringList lines;
+  QString rest = text;
+  while (s.textWidth(rest) > widthOf(lines.size())) {
+    const qsizetype cut = BreakPoint(s, rest, widthOf(lines.size()));
+    if (cut <= 0) break;  // nothing to break at: the piece stays whole
+    lines << rest.left(cut);
+    rest = rest.mid(cut).trimmed();
+  }
+  lines << rest;
+  return lines;
+}
+}  // namespace
+
+
+void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last,
+                           const std::function<double(double top)>& rightEdgeAt) {
+  const Row& c = d.county;
+  auto t = [&c](const char* column) { return c.text(QString::fromLatin1(column)); };
+  const QString after = QStringLiteral("On or after ") + ShowDate(DayAfter(last));
+  auto line = [&](const QString& text) {
+    const double top = s.currentY();
+    const double height = s.textHeight();
+    const QStringList parts = Broken(s, text, [&](qsizetype n) { return rightEdgeAt(top + double(n) * height) - 500; });
+    for (const QString& part : parts) {
+      s.setCurrentX(500);
+      s.print(part);
+    }
+  };
+  line(QStringLiteral("Pay Tax Collector before ") + ShowDate(last));
+  if (AgencyIsTaxClaimBureau(d)) {
+    line(after + QStringLiteral(", taxes are payable to Tax Claim Bureau,"));
+    line(JoinFilled({t("Addr1"), t("Addr2"), PostalCityLine(t("City"), t("State"), t("ZipCode"), {})},
+                    QStringLiteral(", ")));
+  } else {
+    const QString agency = t("CollectionName").trimmed();
+    line(after + QStringLiteral(", taxes are payable to") + (agency.isEmpty() ? QString() : QLatin1Char(' ') + agency + QLatin1Char(',')));
+    line(JoinFilled({JoinFilled({t("CollectionAddr1"), PostalCityLine(t("CollectionCity"), t("CollectionState"),
+                                                                     t("CollectionZipCode"), t("CollectionZipCode2"))},
+                                QStringLiteral(", ")),
+                     t("CollectionPhone")},
+                    QStringLiteral("  ")));
+  }
+}
+
+double OfficeHoursColumn(Surface& s, const TaxBillData& d) {
+  const Row& m = d.millage;
+  auto w = [&s](const QString& text) { return WholeTwips(s.textWidth(text.trimmed())); };
+  double widest = std::max({w(m.text(QStringLiteral("Line1"))), w(CollectorLine(d.municipality)),
+                            w(m.text(QStringLiteral("Line2"))), w(m.text(QStringLiteral("Line3")))});
+  if (d.millageDistrictWard() == QLatin1String("250")) widest = std::max(widest, w(m.text(QStringLiteral("Line1A"))));
+  double x = std::max(widest + 1000, 5000.0);
+  if (x < 6000) {
+    // Only when every office-hours line, set at 6100, still ends within the right edge.
+    bool narrow = true;
+    for (const char* column : {"Line4", "Line5", "Line6", "Line7"})
+      narrow = narrow && w(m.text(QString::fromLatin1(column))) <= 11050 - 6100;
+    if (narrow) x = 6000;
+  }
+  return x;
+}
+
+void PrintAssessmentLines(Surface& s, const Row& amounts) {
+  const qint64 assessed = amounts.integer(QStringLiteral("AssTotal"));
+  const qint64 excluded =
+      amounts.integer(QStringLiteral("HSExclusion")) + amounts.integer(QStringLiteral("FSExclusion"));
+  const QString mask = QStringLiteral("###########0");
+  auto line = [&s](const QString& label, const QString& figure) {
+    s.setCurrentX(500);
+    if (!label.isEmpty()) s.printKeep(label);
+    s.setCurrentX(3000 - WholeTwips(s.textWidth(figure)));
+    s.print(figure);
+  };
+  line(QStringLiteral("ASSESSED VALUE -"), FormatMask(Decimal::fromInt(assessed), mask));
+  if (amounts.money(QStringLiteral("ExcFace")) > Money()) {
+    line(QStringLiteral("ACT 1 EXCLUSION -"), FormatMask(Decimal::fromInt(-excluded), mask));
+    s.setCurrentY(s.currentY() - 150);
+    line(QString(), QStringLiteral("________"));
+    line(QStringLiteral("ACT 1 ADJ. TOTAL -"), FormatMask(Decimal::fromInt(assessed - excluded), mask));
+    s.setCurrentY(s.currentY() + 150);
+  } else {
+    for (int i = 0; i < 3; ++i) s.print();
+  }
+}
+
+void PrintPostageBox(Surface& s, double left, double top, double width, const QStringList& lines, double textX) {
+  s.setDrawWidth(5);
+  s.line(left, top, left + width, top);
+  s.line(left + width, top, left + width, top + 1150);
+  s.line(left + width, top + 1150, left, top + 1150);
+  s.line(left, top + 1150, left, top);
+  s.setFont({QStringLiteral("ARIAL"), 9});
+  s.print();
+  for (const QString& text : lines) {
+    s.setCurrentX(textX > 0 ? textX : left + WholeTwips((width - s.textWidth(text)) / 2));
+    s.print(text);
+  }
+}
+
+namespace {
+QString MunicipalityText(const TaxBillData& d, const char* column) {
+  return d.municipality.text(QString::fromLatin1(column));
+}
+}  // namespace
+
+bool HoursLineCarriesLine1A(const TaxBillData& d) {
+  return d.municipality.integer(QStringLiteral("SchoolID")) == 8 && MunicipalityText(d, "District") != QLatin1String("55");
+}
+bool PrintsBarCode(const TaxBillData& d) {
+  return HoursLineCarriesLine1A(d) || MunicipalityText(d, "District") == QLatin1String("13");
+}
+bool AgencyIsTaxClaimBureau(const TaxBillData& d) {
+  return MunicipalityText(d, "CollectionAgency") == QLatin1String("T");
+}
+bool ExclusionApproved(const TaxBillData& d) { return d.amounts.text(QStringLiteral("HFFlag")) == QLatin1String("A"); }
+bool HasAct1Exclusion(const TaxBillData& d) { return d.amounts.money(QStringLiteral("ExcFace")) > Money(); }
+bool WithoutInstallments(const TaxBillData& d) {
+  return !d.amounts.isNull(QStringLiteral("Payment1")) && d.amounts.money(QStringLiteral("Payment1")).isZero();
+}
+bool ShowsInstallmentOne(const TaxBillData& d) {
+  return !d.amounts.isNull(QStringLiteral("Payment1")) && !d.amounts.money(QStringLiteral("Payment1")).isZero();
+}
+bool PenaltyOnInstallmentOne(const TaxBillData& d) { return d.bill.text(QStringLiteral("District")) == QLatin1String("51"); }
+
+}  // namespace BillLayout

@@ -1,0 +1,337 @@
+#include "bills/MunicipalBill.h"
+#include "db/ItemRows.h"
+
+#include <algorithm>
+
+#include "bills/BillLayout.h"
+#include "bills/TaxBillData.h"
+#include "db/Calendar.h"
+#include "core/Dates.h"
+#include "core/Items.h"
+#include "platform/Surface.h"
+#include "core/PublicFunctions.h"
+
+using namespace BillLayout;
+
+namespace {
+
+const QString kAmountMask = QStringLiteral("#########.00");
+const QString kMillMask = QStringLiteral("###.###");
+
+QString Amount(Money m) { return FormatMask(m, kAmountMask); }
+
+void At(Surface& s, double x, double y) { s.moveTo(x, y); }
+
+void Font(Surface& s, double size, bool bold, bool underline = false) {
+  s.setFontName(QStringLiteral("ARIAL"));
+  s.setFontSize(size);
+  s.setBold(bold);
+  s.setUnderline(underline);
+}
+
+}  // namespace
+
+void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
+  const Row& m = d.millage;
+  const Row& amounts = d.amounts;
+  auto mt = [&m](const char* column) { return m.text(QString::fromLatin1(column)); };
+  const BodyCalendar calendar = CalendarOf(m, Body::Municipal);
+  const QString districtWard = d.millageDistrictWard();
+
+  // A: the heading band and the title in white.
+  s.fillBox(500, y0 + 600, 500 + 10550, y0 + 600 + 350, s.foreColor());
+  Font(s, 11, true);
+  s.setForeColor(Qt::white);
+  const QString title = QStringLiteral("Real Estate Tax Notice For Tax Year ") + mt("TaxYear") + QStringLiteral(" - ") +
+                        d.municipality.text(QStringLiteral("TwpBoro")).trimmed();
+  s.setCurrentY(y0 + 650);
+  CentreIn(s, 500, 11050, title);
+  s.print(title);
+  s.setForeColor(Qt::black);
+  Font(s, 9, false);
+
+  // B: mail date (right) and the addressee (left).
+  Font(s, 9, true);
+  const QString mailDate = QStringLiteral("Mail Date: ") + ShortDate(calendar.mailDate);
+  s.setCurrentY(y0 + 1025);
+  RightAt(s, 11050, mailDate);
+  s.printKeep(mailDate);
+  Font(s, 9, false);
+  At(s, 500, y0 + 1075);
+  s.print(QStringLiteral("Taxes are due and payable and"));
+  s.setCurrentX(500);
+  s.print(QStringLiteral("payment is requested from:"));
+  Font(s, 9, true);
+  s.setCurrentY(s.currentY() + 50);
+  PrintMailingAddress(s, d.address, 600, true);
+  const double tableTop = WholeTwips(s.currentY() - 100);
+
+  // C: the bill number and the notes.
+  Font(s, 9, true);
+  s.setCurrentY(y0 + 1025);
+  s.print();
+  Font(s, 14, true);
+  const double billWidth = WholeTwips(s.textWidth(QStringLiteral("BILL #")));
+  s.setCurrentX(4500);
+  s.print(QStringLiteral("BILL #"));
+  const QString billNo = d.bill.text(QStringLiteral("BillNo")).trimmed();
+  s.setCurrentX(4500 + (billWidth - WholeTwips(s.textWidth(billNo))) / 2);
+  s.print(billNo);
+  Font(s, 9, false);
+  const double line = s.textHeight();
+  const QString escrow = QStringLiteral("If taxes are escrowed, forward bill to mortgage holder for payment.");
+  const double we = WholeTwips(s.textWidth(escrow));
+  s.box(10950 - we, y0 + 1075 + line, 10950 + 100, y0 + 1075 + line + 250);
+  At(s, 11000 - we, y0 + 1100 + line);
+  s.print(escrow);
+  if (ExclusionApproved(d)) {
+    const QString coupons = QStringLiteral("If you choose the installment option, please use the coupons below.");
+    const QString noDiscount = QStringLiteral("Discount does not apply to installment payments.");
+    const double wi = WholeTwips(s.textWidth(coupons));
+    const double yn = y0 + 1075 + 2 * line + 250;
+    s.box(10950 - wi, yn, 10950 + 100, yn + 500);
+    At(s, 11000 - wi, yn + 25);
+    s.print(coupons);
+    s.setCurrentX(11050 - (wi + 100) / 2 - s.textWidth(noDiscount) / 2);
+    s.print(noDiscount);
+  }
+
+  // D: the tax table.
+  Font(s, 9, true, true);
+  const double rm = 3500 + s.textWidth(QStringLiteral("MILLS"));
+  const double rf = 4500 + s.textWidth(QStringLiteral("FACE-TAX"));
+  const struct {
+    const char* word;
+    double x;
+  } headers[] = {{"DESC", 500}, {"MILLS", 3500}, {"FACE-TAX", 4500}};
+  s.setCurrentY(tableTop);
+  for (const auto& h : headers) {
+    s.setCurrentX(h.x);
+    if (h.x == 4500)
+      s.print(QString::fromLatin1(h.word));
+    else
+      s.printKeep(QString::fromLatin1(h.word));
+  }
+  const double ruleLine = s.currentY();
+  s.setDrawWidth(8);
+  for (const auto& h : headers) s.line(h.x, ruleLine, h.x + s.textWidth(QString::fromLatin1(h.word)), ruleLine);
+  s.setDrawWidth(1);
+  Font(s, 9, false);
+  auto row = [&](const QString& desc, const Decimal& mills, Money face) {
+    const QString millText = FormatMask(mills, kMillMask);
+    PrintBillDescription(s, desc, rm, millText);
+    RightAt(s, rm, millText);
+    s.printKeep(millText);
+    const QString faceText = Amount(face);
+    RightAt(s, rf, faceText);
+    s.print(faceText);
+  };
+  s.setCurrentY(ruleLine + 25);
+  row(d.municipality.text(QStringLiteral("District")) + QStringLiteral(" - ") +
+          d.municipality.text(QStringLiteral("TwpBoro")).trimmed(),
+      m.decimal(QStringLiteral("TMR")), amounts.money(QStringLiteral("Twp")));
+  // Special taxes 1 and 2 where the office names them; the third where the bill carries it.
+  for (int n = 0; n < 3; ++n) {
+    const Money face = amounts.money(QStringLiteral("S%1Face").arg(n + 1));
+    if (n < 2 ? d.specialTaxName[n].trimmed().isEmpty() : face.isZero()) continue;
+    row(d.specialTaxName[n], d.specialTaxMill[n], face);
+  }
+  const double tableEnd = WholeTwips(s.currentY());
+
+  // E: the payment schedule.
+  const ItemAmount total = ItemAmountsOf(amounts).bodyTotal(Body::Municipal);
+  Font(s, 9, true);
+  const double p = 6000 + s.textWidth(QStringLiteral("DISCOUNT  "));
+  At(s, p, y0 + 2530);
+  s.printKeep(QStringLiteral("DURING THIS PERIOD"));
+  RightAt(s, 11050, QStringLiteral("PAY THIS AMOUNT"));
+  s.print(QStringLiteral("PAY THIS AMOUNT"));
+  auto schedule = [&](const char* level, const QString& period, Money amount) {
+    Font(s, 9, true);
+    s.setCurrentX(6000);
+    s.printKeep(QString::fromLatin1(level));
+    Font(s, 9, false);
+    s.setCurrentX(p);
+    s.printKeep(period);
+    const QString text = Amount(amount);
+    RightAt(s, 11050, text);
+    s.print(text);
+  };
+  schedule("DISCOUNT", JoinFilled({MonthDay(calendar.mailDate), MonthDay(calendar.discDate)}, QStringLiteral("-")), total.discount);
+  schedule("FACE", JoinFilled({MonthDay(calendar.faceDate1), MonthDay(calendar.faceDate2)}, QStringLiteral("-")), total.face);
+  schedule("PENALTY", QStringLiteral("AFTER ") + MonthDay(DayBefore(calendar.penDate)), total.penalty);
+  const double scheduleEnd = WholeTwips(s.currentY());
+
+  // F: the payment instructions box.
+  s.print();
+  const double boxTop = s.currentY() + 50;
+  s.setCurrentY(boxTop + 25);
+  const struct {
+    QString text;
+    bool bold;
+  } notes[] = {
+      {QStringLiteral("MAKE CHECKS PAYABLE TO: TAX COLLECTOR"), true},
+      {QStringLiteral("For a receipt, enclose a stamped addressed envelope"), false},
+      {QString(), false},
+      {QStringLiteral("DO NOT ALTER TAX AMOUNT"), true},
+      {QStringLiteral("Discounts and penalties have been computed"), false},
+      {QString(), false},
+      {QStringLiteral("DELINQUENT TAXES RETURNED: ") + LongDate(calendar.taxDate), true},
+  };
+  for (const auto& n : notes) {
+    Font(s, 9, n.bold);
+    CentreIn(s, 6000, 11050, n.text);
+    s.print(n.text);
+  }
+  Font(s, 9, false);
+  s.box(6000, boxTop, 6000 + 5050, s.currentY() + 25);
+
+  // G: bill data and assessment. Under the tax table when the table reaches
+  // lower (a third special tax); the empty line after the description gives
+  // back what it can of that, so the payee block keeps its place.
+  const double pushed = std::max(0.0, tableEnd - (scheduleEnd - 100));
+  s.setFontName(QStringLiteral("ARIAL BOLD"));
+  s.setBold(true);
+  At(s, 500, scheduleEnd - 100 + pushed);
+  s.print(QStringLiteral("BILL #: ") + billNo);
+  s.setCurrentX(500);
+  s.print(QStringLiteral("PIN #: ") + MapPin(d.bill.text(QStringLiteral("Map"))));
+  Font(s, 9, false);
+  At(s, 500, s.currentY() + 100);
+  s.print(d.bill.text(QStringLiteral("Desc1")));
+  s.setCurrentY(s.currentY() + std::max(0.0, s.textHeight() - pushed));
+  PrintAssessmentLines(s, amounts);
+  const double payeeTop = WholeTwips(s.currentY());
+
+  // H: the payee block and the office hours.
+  At(s, 500, payeeTop);
+  s.print(QStringLiteral("Taxes Are Due And Payable To:"));
+  Font(s, 9, true);
+  s.setCurrentY(s.currentY() + 50);
+  QStringList payee = {mt("Line1"), CollectorLine(d.municipality), mt("Line2"), mt("Line3")};
+  if (districtWard == QLatin1String("250")) payee << mt("Line1A");
+  for (const QString& text : payee) {
+    s.setCurrentX(600);
+    s.print(text);
+  }
+  Font(s, 9, false);
+  const double xh = OfficeHoursColumn(s, d);
+  const double hoursTop = payeeTop + s.textHeight();
+  At(s, xh, hoursTop);
+  s.print(QStringLiteral("Office Hours:"));
+  for (const char* column : {"Line4", "Line5", "Line6", "Line7"}) {
+    s.setCurrentX(xh + 100);
+    s.print(mt(column));
+  }
+  Font(s, 9, districtWard == QLatin1String("130"));
+  s.setCurrentX(xh + 100);
+  s.print(mt("PLine1"));
+  const double pLine2 = WholeTwips(s.currentY());
+  s.setCurrentX(xh + 100);
+  s.print(mt("PLine2"));
+  Font(s, 9, false);
+  if (districtWard == QLatin1String("290")) {
+    s.setCurrentY(hoursTop);
+    for (const char* column : {"Line1A", "Line2A", "Line3A", "Line4A", "Line5A"}) {
+      s.setCurrentX(xh + 2600);
+      s.print(mt(column));
+    }
+  }
+
+  // I: where the taxes go after the last date.
+  // A line keeps left of the office hours and of the accommodation box where
+  // it meets them, else goes on below.
+  const double accTop = pLine2 + 200 + line;
+  const double accBottom = accTop + 25 + 3 * line + 25;
+  auto rightEdgeAt = [&](double top) {
+    double edge = 11050;
+    if (LineMeetsBand(top, line, hoursTop, pLine2 + line)) edge = std::min(edge, xh - 100);
+    if (LineMeetsBand(top, line, accTop, accBottom)) edge = std::min(edge, 7000.0 - 100);
+    return edge;
+  };
+  s.setCurrentY(pLine2);
+  PrintDelinquencyLines(s, d, calendar.lastDate, rightEdgeAt);
+  const double delinquencyEnd = s.currentY();
+  s.print();
+
+  // J: the accommodation box.
+  s.setCurrentY(accTop + 25);
+  for (const char* text : {"Persons with disabilities will be", "accommodated after reasonable notice", "has been given."}) {
+    CentreIn(s, 7000, 11050, QString::fromLatin1(text));
+    s.print(QString::fromLatin1(text));
+  }
+  s.setCurrentY(s.currentY() + 25);
+  s.box(7000, accTop, 7000 + 4050, s.currentY());
+
+  // K: whose copy this is.
+  s.setCurrentY(delinquencyEnd);
+  const double yk = WholeTwips(s.currentY() + 100);
+  const QString caption = yk < s.pageHeight() / 2 ? QStringLiteral("TAXPAYER OR MORTGAGE HOLDER COPY")
+                                                  : QStringLiteral("TAX COLLECTOR COPY");
+  Font(s, 10, true);
+  const double wc = WholeTwips(s.textWidth(caption));
+  s.box(500, yk, 500 + wc + 100, yk + 275);
+  At(s, 550, yk + 25);
+  s.print(caption);
+  Font(s, 9, false);
+}
+
+void PrintTearLine(Surface& s) {
+  s.setFontSize(10);
+  s.setBold(true);
+  const QString text = QString::fromLatin1(kTearLineText);
+  s.moveTo((10550 - WholeTwips(s.textWidth(text))) / 2 + 500, 7620);
+  s.print(text);
+  s.setFontSize(9);
+  s.setBold(false);
+}
+
+void PrintMunicipalAddressPage(Surface& s, const TaxBillData& d) {
+  const Row& m = d.millage;
+  const Row& b = d.bill;
+  auto line = [&s](double x, const QString& text) {
+    s.setCurrentX(x);
+    s.print(text);
+  };
+  Font(s, 9, false);
+  s.moveTo(1250, 1000);
+  line(1250, b.text(QStringLiteral("District")) + QLatin1Char('-') + b.text(QStringLiteral("Ward")) +
+                 QLatin1Char(' ') + MapPin(b.text(QStringLiteral("Map"))) + QStringLiteral(" SC RE ") +
+                 b.text(QStringLiteral("BillNo")));
+  line(1250, m.text(QStringLiteral("Line1")));
+  line(1250, CollectorLine(d.municipality));
+  line(1250, m.text(QStringLiteral("Line2")));
+  line(1250, m.text(QStringLiteral("Line3")));
+  if (d.millageDistrictWard() == QLatin1String("250")) line(1250, m.text(QStringLiteral("Line1A")));
+  s.print();
+  s.setDrawWidth(3);
+  const double ruleY = s.currentY();
+  s.line(1250, ruleY, 1250 + 2250, ruleY);
+  s.setCurrentY(ruleY + 10);
+  line(1250, QStringLiteral("Return Service Requested"));
+
+  Font(s, 14, true);
+  s.moveTo(2500, 1000 + 2500);
+  s.print(QStringLiteral("*** OFFICIAL REAL ESTATE TAX BILL  ***"));
+  Font(s, 12, false);
+  s.setCurrentY(4500);
+  PrintMailingAddress(s, d.address, 2000, false);
+
+  PrintPostageBox(s, 9250, 1000, 1000, {QStringLiteral("     Place"), QStringLiteral("      U.S."), QStringLiteral("   Postage"), QStringLiteral("      Here")}, 9260);
+}
+
+void PrintMunicipalBill(Surface& s, const TaxBillData& d, bool addressPage) {
+  s.setPaperSize(1);
+  s.setOrientation(PageOrientation::Portrait);
+  s.setItalic(false);
+  s.setStrikethrough(false);
+  s.setUnderline(false);
+  if (addressPage) {
+    PrintMunicipalAddressPage(s, d);
+    s.newPage();
+  }
+  PrintMunicipalBillCopy(s, d, 50);
+  PrintTearLine(s);
+  PrintMunicipalBillCopy(s, d, 7300);
+  s.newPage();
+}

@@ -1,0 +1,46 @@
+#include "printing/PlacedText.h"
+
+#include "platform/Surface.h"
+#include "printing/FixedText.h"
+#include "core/PublicFunctions.h"
+
+void PrintRightAligned(Surface& s, double rightEdge, const QString& text) {
+  s.setCurrentX(rightEdge - s.textWidth(text));
+  s.printKeep(text);
+}
+
+void PrintCentredOn(Surface& s, double centre, const QString& text) {
+  s.setCurrentX(centre - s.textWidth(text) / 2);
+  s.printKeep(text);
+}
+
+void PrintAt(Surface& s, double x, const QString& text) {
+  s.setCurrentX(x);
+  s.printKeep(text);
+}
+
+void PrintWidthRule(Surface& s) {
+  const double x = s.currentX();
+  const double y = s.currentY();
+  s.box(x, y, x + s.pageWidth(), y);
+}
+
+QString FitToWidth(const Surface& s, const QString& text, double width) {
+  auto fits = [&](qsizetype length) { return s.textWidth(text.left(length)) <= width; };
+  if (fits(text.size()) || IsNumericText(text)) return text;
+  // The longest beginning that fits, found by halving: a longer beginning is
+  // never narrower, so this is the cut one character at a time would reach.
+  qsizetype fitting = 0;            // fits, or is the empty text
+  qsizetype tooLong = text.size();  // does not fit
+  while (tooLong - fitting > 1) {
+    const qsizetype middle = fitting + (tooLong - fitting) / 2;
+    (fits(middle) ? fitting : tooLong) = middle;
+  }
+  return text.left(WordCut(text, fitting));
+}
+
+double ColumnRoom(const Surface& s, double x, double nextX) { return nextX - x - s.textWidth(QStringLiteral(" ")); }
+
+void PrintInColumn(Surface& s, double x, double nextX, const QString& text) {
+  PrintAt(s, x, FitToWidth(s, text, ColumnRoom(s, x, nextX)));
+}

@@ -1,0 +1,4 @@
+#include "printing/PrintState.h"
+
+int gPageNumber = 0;
+QString gCopiesAnswer;

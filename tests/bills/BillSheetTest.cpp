@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "certification/CertificationPrint.h"
+#include "bills/MunicipalBill.h"
+#include "bills/SchoolBill.h"
+#include "notices/SecondNoticePrint.h"
+#include "notices/SecondNotices.h"
+#include "payments/ReceiptPrint.h"
+#include "platform/PrintJobs.h"
+#include "shell/PrinterChoice.h"
+#include "support/District.h"
+#include "support/Generator.h"
+#include "support/PdfFiles.h"
+#include "support/SheetCheck.h"
+#include "TaxBillSupport.h"
+
+namespace {
+
+// Texts that run across the edge of a drawn box: partly inside, partly out.
+QStringList TextsAcrossBoxes(const RecordingSurface& s) {
+  QStringList faults;
+  for (const auto& r : s.rects) {
+    if (r.fill) continue;
+    const QRectF box = QRectF(QPointF(r.x1, r.y1), QPointF(r.x2, r.y2)).normalized();
+    for (const auto& t : s.texts) {
+      if (t.page != r.page || t.text.trimmed().isEmpty()) continue;
+      const QRectF ink = TextBox(t);
+      const QRectF common = box.intersected(ink);
+      const bool meets = common.width() > 1 && common.height() > ink.height() / 5;
+      if (meets && !box.adjusted(-1, -ink.height() / 5, 1, ink.height() / 5).contains(ink))
+        faults << QStringLiteral("page %1: \"%2\" at (%3, %4) runs across the box (%5, %6)-(%7, %8)")
+                      .arg(t.page)
+                      .arg(t.text.trimmed())
+                      .arg(t.x, 0, 'f', 0)
+                      .arg(t.y, 0, 'f', 0)
+                      .arg(box.left(), 0, 'f', 0)
+                      .arg(box.top(), 0, 'f', 0)
+                      .arg(box.right(), 0, 'f', 0)
+                      .arg(box.bottom(), 0, 'f', 0);
+    }
+  }
+  return faults;
+}
+
+QStringList SheetFaults(const RecordingSurface& s) {
+  return OverlappingTexts(s, UnderscoreRule) + TextsPastPrintableArea(s) + TextsAcrossBoxes(s);
+}
+
+// The longest value a column holds in a table of the district.
+QString Longest(Db& db, const char* table, const char* column) {
+  return db.scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY length(trim(%1)) DESC LIMIT 1")
+                       .arg(QString::fromLatin1(column), QString::fromLatin1(table)))
+      .toString();
+}
+
+}  // namespace
+
+// Every bill of a generated district, printed with the longest municipality
+// and school names of the district and its delinquency addresses made longer
+// still, on both kinds of collection agency, half of them with a third special
+// tax: no text runs over another, under a box or off the sheet.
+TEST(BillSheets, LongNamesAndAddressesNeverOverprint) {
+  TestDistrict district(TestDistrict::Contents::Schema);
+  Db& db = district.db();
+  GenerateDistrict(db, 60);
+  const QString twpBoro = Longest(db, "tbl_Twpboro", "TwpBoro");
+  const QString schoolName = Longest(db, "tbl_Twpboro", "SchoolName");
+  db.exec("UPDATE tbl_Twpboro SET TwpBoro = ?, SchoolName = ?", {twpBoro, schoolName});
+  db.exec("UPDATE tbl_County SET Addr2 = Addr2 || ' ROOM 2040', CollectionName = CollectionName || ' OF WESTERN PA', "
+          "CollectionAddr1 = CollectionAddr1 || ' BUILDING 4 SUITE 300'");
+  // A third special tax on every other bill.
+  db.exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', 'FIRE PROTECTION', 0.4)");
+  db.exec("UPDATE TCMaster SET S3Face = 1200, DS3Face = 1176, PS3Face = 1260 WHERE rowid % 2 = 0");
+  const auto office = ReadMunicipalOffice(db, nullptr);
+  ASSERT_TRUE(office);
+  int bills = 0;
+  for (const Row& r : db.query("SELECT BillNo FROM TCMaster ORDER BY BillNo")) {
+    const QString no = r.text("BillNo");
+    for (const char* agency : {"T", "A"}) {
+      SCOPED_TRACE(no.toStdString() + " agency " + agency);
+      TaxBillData school = SchoolData(db, no);
+      school.municipality = With(school.municipality, "CollectionAgency", agency);
+      RecordingSurface sc;
+      PrintSchoolBill(sc, school, true, 0, 0);
+      sc.endDoc();
+      EXPECT_EQ(Faults(SheetFaults(sc)), "");
+      TaxBillData municipal = ReadMunicipalTaxBill(db, no, *office).data;
+      municipal.municipality = With(municipal.municipality, "CollectionAgency", agency);
+      RecordingSurface ct;
+      PrintMunicipalBill(ct, municipal, true);
+      ct.endDoc();
+      EXPECT_EQ(Faults(SheetFaults(ct)), "");
+      // The ZIP codes are never cut: the delinquency address ends with its own.
+      const QString zip = QString::fromLatin1(*agency == 'T' ? "15601" : "15238-1234  (412) 555-0100");
+      EXPECT_TRUE(sc.allText().contains(zip)) << zip.toStdString();
+      EXPECT_TRUE(ct.allText().contains(zip)) << zip.toStdString();
+    }
+    ++bills;
+  }
+  EXPECT_EQ(bills, 60);
+}
+
+// Prints a school bill of a district with a long school name, a municipal
+// bill, a certification, a second notice and a receipt of a generated district
+// through the program's "PDF" printer and reads the files back word by word:
+// every word on its sheet, none over another. TAXCOLL_BILLS_PDF_DIR names a
+// folder that keeps the files for a look.
+TEST(BillSheets, PrintedPdfsStayOnTheirSheets) {
+  QTemporaryDir temporary;
+  const QString dir = qEnvironmentVariableIsSet("TAXCOLL_BILLS_PDF_DIR") ? qEnvironmentVariable("TAXCOLL_BILLS_PDF_DIR")
+                                                                         : temporary.path();
+  TestDistrict district(TestDistrict::Contents::Schema);
+  Db& db = district.db();
+  GenerateDistrict(db, 400);
+  db.exec("UPDATE tbl_Twpboro SET SchoolName = 'MOUNT PLEASANT AREA SCHOOL DISTRICT'");
+  db.exec("UPDATE tbl_Printers SET DeviceName = 'PDF'");
+  db.exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', 'FIRE', 0.4)");
+  db.exec("UPDATE TCMaster SET S3Face = 1200, DS3Face = 1176, PS3Face = 1260 WHERE BillNo = '   12'");
+  db.exec("UPDATE tbl_County SET Addr2 = Addr2 || ' ROOM 2040'");
+  qputenv("TAXCOLL_PRINT_DIR", dir.toUtf8());
+  InstallPrinterJobs();
+  setPrintJobFactory({});
+  const QString school = QStringLiteral("   28"), municipal = QStringLiteral("   12");
+  {
+    auto job = openPrintJob(PrinterRole::Letter, "School bill 28");
+    PrintSchoolBill(*job, SchoolData(db, school), true, 0, 0);
+    job->endDoc();
+  }
+  {
+    auto job = openPrintJob(PrinterRole::Letter, "Municipal bill 12");
+    PrintMunicipalBill(*job, MunicipalData(db, municipal), false);
+    job->endDoc();
+  }
+  const QString paid = db.scalar("SELECT BillNo FROM TCReceipt WHERE CPayFlag = 'D' AND County > 0 "
+                                 "ORDER BY Library = 0, C1Face = 0, BillNo LIMIT 1").toString();
+  ASSERT_FALSE(paid.isEmpty());
+  {
+    const auto office = ReadCertificationOffice(db);
+    const auto bill = LookUpCertificationBill(db, paid);
+    auto job = openPrintJob(PrinterRole::Letter, "Certification " + paid.trimmed());
+    PrintCertificationPage(*job, MakeCertificationPage(*office, bill, {7, QDate(2019, 9, 3), Money::fromCents(1500),
+                                                                       Money::fromCents(1000), "5521", "KEYSTONE ABSTRACT CO"}));
+    job->endDoc();
+  }
+  {
+    NormaliseNoticeFlags(db, NoticeKind::School);
+    const NoticeRun run = GatherSecondNotices(db, {NoticeKind::School, "", 1});
+    ASSERT_FALSE(run.letters.empty());
+    auto job = openPrintJob(PrinterRole::Letter, "Second notice");
+    PrintSecondNotice(*job, NoticeKind::School, run.letters[0], QDate(2019, 10, 7), "7/1/2019");
+    job->endDoc();
+  }
+  {
+    // The receipt of most tax rows.
+    const Row receipt = *db.queryOne("SELECT * FROM TCReceipt ORDER BY (Library <> 0) + (C1Face <> 0) DESC, Recnum LIMIT 1");
+    const Row bill = *db.queryOne("SELECT * FROM TCMaster WHERE BillNo = ?", {receipt.value("BillNo")});
+    const Row twp = *db.queryOne("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ?",
+                                 {bill.value("District"), bill.value("Ward")});
+    auto job = openPrintJob(PrinterRole::Letter, "Receipt " + receipt.text("Recnum"));
+    DrawReceipt(*job, ReceiptPartiesFromRows(receipt, bill), receipt, *ReadReceiptSettings(db, twp),
+                QDate(2019, 9, 3), false);
+    job->endDoc();
+  }
+  qunsetenv("TAXCOLL_PRINT_DIR");
+  EXPECT_EQ(QDir(dir).entryList({"*.pdf"}, QDir::Files).size(), 5);
+  ExpectSoundPdfSheets(dir);
+}

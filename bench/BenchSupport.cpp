@@ -151,10 +151,10 @@ qint64 DrawBarePdf(const QString& path, const BarePages& sample, qint64 pageCoun
   {
     QPdfWriter writer(path);
     writer.setResolution(1200);  // the resolution of the program's PDF printer
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
-                                     sample.orientation == PageOrientation::Portrait ? QPageLayout::Portrait
-                                                                                     : QPageLayout::Landscape,
-                                     QMarginsF(18, 18, 18, 18), QPageLayout::Point));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::Letter),
+                    sample.orientation == PageOrientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
+                    QMarginsF(18, 18, 18, 18), QPageLayout::Point));
     QPainter p(&writer);
     std::vector<QFont> fonts;
     std::vector<double> ascents;

@@ -33,12 +33,17 @@ struct District {
 
     // The day: unpaid bills paid in full at face, a few of them voided.
     Transaction t(db);
-    QStringList columns = {"Control", "BillNo", "Recnum", "Name", "Map3", "Map4", "Map5", "RDate", "Payor",
-                           "Checknum", "CPayFlag", "TPayFlag", "SPayFlag", "CDisbNum", "TDisbNum", "SDisbNum",
-                           "Pay1Flag", "Pay2Flag", "Pay3Flag"};
-    QStringList values = {"Control", "BillNo", "'20191115' || printf('%04d', row_number() OVER (ORDER BY BillNo))",
-                          "Name", "Map3", "Map4", "Map5", "'2019-11-15'", "Name", "'CASH'", "'F'", "'F'", "'F'",
-                          "'      '", "'      '", "'      '", "' '", "' '", "' '"};
+    QStringList columns = {"Control",  "BillNo",   "Recnum",   "Name",     "Map3",     "Map4",     "Map5",
+                           "RDate",    "Payor",    "Checknum", "CPayFlag", "TPayFlag", "SPayFlag", "CDisbNum",
+                           "TDisbNum", "SDisbNum", "Pay1Flag", "Pay2Flag", "Pay3Flag"};
+    QStringList values = {
+        "Control",  "BillNo",       "'20191115' || printf('%04d', row_number() OVER (ORDER BY BillNo))",
+        "Name",     "Map3",         "Map4",
+        "Map5",     "'2019-11-15'", "Name",
+        "'CASH'",   "'F'",          "'F'",
+        "'F'",      "'      '",     "'      '",
+        "'      '", "' '",          "' '",
+        "' '"};
     for (const TaxItem& item : kTaxItems) {
       columns << item.face;
       values << item.face;
@@ -47,17 +52,32 @@ struct District {
                     "trim(TPayFlag) = '' AND trim(SPayFlag) = '' AND BillNo NOT LIKE 'X%' ORDER BY BillNo LIMIT ?")
                 .arg(columns.join(", "), values.join(", ")),
             {kDayReceipts});
-    QStringList voidColumns = {"Control", "BillNo", "Recnum", "Name", "Map3", "Map4", "Map5", "RDate", "Payor",
-                               "Checknum", "CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag"};
+    QStringList voidColumns = {"Control",  "BillNo",   "Recnum",   "Name",     "Map3",     "Map4",
+                               "Map5",     "RDate",    "Payor",    "Checknum", "CPayFlag", "TPayFlag",
+                               "SPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag"};
     QStringList voidValues = voidColumns;
     for (const QString& c : ItemColumns()) {
       voidColumns << c;
       voidValues << "-" + c;
     }
-    voidColumns << "RCDisbNum" << "RTDisbNum" << "RSDisbNum" << "CDisbNum" << "TDisbNum" << "SDisbNum" << "VDate"
-                << "SysDate" << "Reason";
-    voidValues << "CDisbNum" << "TDisbNum" << "SDisbNum" << "'      '" << "'      '" << "'      '" << "'2019-11-15'"
-               << "'2019-11-15'" << "'WRONG BILL'";
+    voidColumns << "RCDisbNum"
+                << "RTDisbNum"
+                << "RSDisbNum"
+                << "CDisbNum"
+                << "TDisbNum"
+                << "SDisbNum"
+                << "VDate"
+                << "SysDate"
+                << "Reason";
+    voidValues << "CDisbNum"
+               << "TDisbNum"
+               << "SDisbNum"
+               << "'      '"
+               << "'      '"
+               << "'      '"
+               << "'2019-11-15'"
+               << "'2019-11-15'"
+               << "'WRONG BILL'";
     db.exec(QString("INSERT INTO TCVoidReceipt (%1) SELECT %2 FROM TCReceipt WHERE RDate = '2019-11-15' LIMIT ?")
                 .arg(voidColumns.join(", "), voidValues.join(", ")),
             {kDayVoids});
@@ -81,9 +101,10 @@ void ReverseAll() {
 // The rows the day's distribution wrote, to show the work was done.
 double DistributedRows() {
   return gConnection
-      .scalar("SELECT (SELECT count(*) FROM TCDistribution WHERE CDisbNum = '201902' OR TDisbNum = '201902' OR "
-              "SDisbNum = '201902') + (SELECT count(*) FROM TCVoidDistribution WHERE CDisbNum = '201902' OR "
-              "TDisbNum = '201902' OR SDisbNum = '201902')")
+      .scalar(
+          "SELECT (SELECT count(*) FROM TCDistribution WHERE CDisbNum = '201902' OR TDisbNum = '201902' OR "
+          "SDisbNum = '201902') + (SELECT count(*) FROM TCVoidDistribution WHERE CDisbNum = '201902' OR "
+          "TDisbNum = '201902' OR SDisbNum = '201902')")
       .toDouble();
 }
 
@@ -123,8 +144,10 @@ BENCHMARK(BM_ReverseDay)->Unit(benchmark::kMillisecond)->Iterations(20);
 void BM_ReadDayReceipts(benchmark::State& state) {
   TheDistrict();
   for (auto _ : state)
-    benchmark::DoNotOptimize(gConnection.query("SELECT * FROM TCReceipt WHERE Recnum <= '201911159999' AND "
-                                               "trim(CDisbNum) = ''").size());
+    benchmark::DoNotOptimize(gConnection
+                                 .query("SELECT * FROM TCReceipt WHERE Recnum <= '201911159999' AND "
+                                        "trim(CDisbNum) = ''")
+                                 .size());
 }
 BENCHMARK(BM_ReadDayReceipts)->Unit(benchmark::kMillisecond);
 
@@ -138,11 +161,17 @@ void DayDistributed() {
 
 QString BareSelect(Body body) {
   QStringList columns = {"Recnum", "BillNo", "AdjNo", "Control", "Map3", "Map4", "Map5", "Name", PayFlagColumn(body)};
-  for (Item item : BodyItems(body))
-    columns << ItemInfo(item).face << ItemInfo(item).discount << ItemInfo(item).penalty;
+  for (Item item : BodyItems(body)) columns << ItemInfo(item).face << ItemInfo(item).discount << ItemInfo(item).penalty;
   if (body == Body::School)
-    columns << "Pay1Flag" << "Pay2Flag" << "Pay3Flag" << "Payment1" << "Payment2" << "Payment3" << "PenPayment1"
-            << "PenPayment2" << "PenPayment3";
+    columns << "Pay1Flag"
+            << "Pay2Flag"
+            << "Pay3Flag"
+            << "Payment1"
+            << "Payment2"
+            << "Payment3"
+            << "PenPayment1"
+            << "PenPayment2"
+            << "PenPayment3";
   return QString("SELECT %1 FROM %3 WHERE %2DisbNum = '201902' ORDER BY BillNo, AdjNo, Recnum")
       .arg(columns.join(", "), QString(QChar(BodyLetter(body))));
 }

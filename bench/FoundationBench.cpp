@@ -53,8 +53,8 @@ void BM_BillLookupByNumber(benchmark::State& state) {
     auto bill = db.queryOne(QStringLiteral("SELECT * FROM TCMaster WHERE BillNo = ?"), {billNo});
     auto adjust =
         db.queryOne(QStringLiteral("SELECT * FROM TCAdjust WHERE BillNo = ? ORDER BY AdjNo DESC LIMIT 1"), {billNo});
-    auto address = db.queryOne(
-        QStringLiteral("SELECT * FROM TCAddress WHERE BillNo = ? ORDER BY AddrID DESC LIMIT 1"), {billNo});
+    auto address =
+        db.queryOne(QStringLiteral("SELECT * FROM TCAddress WHERE BillNo = ? ORDER BY AddrID DESC LIMIT 1"), {billNo});
     if (!bill) state.SkipWithError("bill not found");
     benchmark::DoNotOptimize(adjust);
     benchmark::DoNotOptimize(address);
@@ -80,23 +80,20 @@ void NameSearch(benchmark::State& state, const QString& sql, bool patternBound) 
 // The letters bound and the wildcard added in SQL: SQLite cannot narrow the
 // name index with it and walks the index from the start.
 void BM_NamePrefixSearch_ConcatenatedPattern(benchmark::State& state) {
-  NameSearch(state,
-             QStringLiteral("SELECT BillNo, Name FROM TCMaster WHERE Name LIKE ? || '%' ORDER BY Name LIMIT 50"),
+  NameSearch(state, QStringLiteral("SELECT BillNo, Name FROM TCMaster WHERE Name LIKE ? || '%' ORDER BY Name LIMIT 50"),
              false);
 }
 BENCHMARK(BM_NamePrefixSearch_ConcatenatedPattern)->Unit(benchmark::kMicrosecond);
 
 // The whole pattern bound: SQLite narrows the name index to the prefix.
 void BM_NamePrefixSearch_BoundPattern(benchmark::State& state) {
-  NameSearch(state, QStringLiteral("SELECT BillNo, Name FROM TCMaster WHERE Name LIKE ? ORDER BY Name LIMIT 50"),
-             true);
+  NameSearch(state, QStringLiteral("SELECT BillNo, Name FROM TCMaster WHERE Name LIKE ? ORDER BY Name LIMIT 50"), true);
 }
 BENCHMARK(BM_NamePrefixSearch_BoundPattern)->Unit(benchmark::kMicrosecond);
 
 // The inquiry's positioning: the first 50 names at or after the letters.
 void BM_NameSearch_AtOrAfter(benchmark::State& state) {
-  NameSearch(state,
-             QStringLiteral("SELECT BillNo, Name FROM TCMaster WHERE Name >= ? ORDER BY Name, BillNo LIMIT 50"),
+  NameSearch(state, QStringLiteral("SELECT BillNo, Name FROM TCMaster WHERE Name >= ? ORDER BY Name, BillNo LIMIT 50"),
              false);
 }
 BENCHMARK(BM_NameSearch_AtOrAfter)->Unit(benchmark::kMicrosecond);

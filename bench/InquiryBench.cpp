@@ -71,9 +71,11 @@ void BM_NameSearchBareReadKept(benchmark::State& state) { BareRead(state, true);
 
 void BM_NameSearchChangedOwner(benchmark::State& state) {
   // The owner name of the middle address change of the district.
-  QString name = District().scalar(QStringLiteral(
-      "SELECT a.Name FROM TCAddress a JOIN TCMaster m ON m.BillNo = a.BillNo WHERE a.Name <> m.Name ORDER BY a.Name "
-      "LIMIT 1 OFFSET (SELECT count(*) / 2 FROM TCAddress)")).toString();
+  QString name = District()
+                     .scalar(QStringLiteral("SELECT a.Name FROM TCAddress a JOIN TCMaster m ON m.BillNo = a.BillNo "
+                                            "WHERE a.Name <> m.Name ORDER BY a.Name "
+                                            "LIMIT 1 OFFSET (SELECT count(*) / 2 FROM TCAddress)"))
+                     .toString();
   Search(state, BillSearch::Name, {name});
 }
 void BM_BillSearch(benchmark::State& state) { Search(state, BillSearch::Bill, {"", StoredBillNo("61234")}); }

@@ -25,15 +25,19 @@ Db& District() {
     auto* d = new Db(QStringLiteral("report-bench"));
     if (!d->open(path)) throw std::runtime_error("cannot open the generated district");
     // One receipt in a hundred voided, entered on its own credit date.
-    QStringList columns = {"Control", "BillNo", "AdjNo", "Recnum", "Name", "Map3", "Map4", "Map5", "RDate",
-                           "Payor", "Checknum", "CPayFlag", "TPayFlag", "SPayFlag"};
+    QStringList columns = {"Control", "BillNo", "AdjNo", "Recnum",   "Name",     "Map3",     "Map4",
+                           "Map5",    "RDate",  "Payor", "Checknum", "CPayFlag", "TPayFlag", "SPayFlag"};
     QStringList values = columns;
     for (const QString& c : ItemColumns() + QStringList{"Overage", "Refund"}) {
       columns << c;
       values << "-" + c;
     }
-    columns << "VDate" << "SysDate" << "Reason";
-    values << "RDate" << "RDate" << "'WRONG BILL'";
+    columns << "VDate"
+            << "SysDate"
+            << "Reason";
+    values << "RDate"
+           << "RDate"
+           << "'WRONG BILL'";
     d->exec(QString("INSERT INTO TCVoidReceipt (%1) SELECT %2 FROM TCReceipt WHERE rowid % 100 = 0")
                 .arg(columns.join(", "), values.join(", ")));
     d->exec("UPDATE TCReceipt SET VDate = RDate WHERE rowid % 100 = 0");
@@ -64,13 +68,13 @@ void BM_ReceiptRowsBareSelect(benchmark::State& state) {
                             "SELECT * FROM TCVoidReceipt WHERE SysDate >= ? AND SysDate <= ? ORDER BY Recnum"}) {
       const bool voids = QByteArray(sql).contains("Void");
       const int columns = int(db.columns(voids ? "TCVoidReceipt" : "TCReceipt").size());
-      db.scan(sql,
-              voids ? QVariantList{IsoDate(range.start), IsoDate(range.end)}
-                    : QVariantList{range.startKey, range.endKey},
-              [&n, columns](const QSqlQuery& q) {
-                for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(q.value(i));
-                ++n;
-              });
+      db.scan(
+          sql,
+          voids ? QVariantList{IsoDate(range.start), IsoDate(range.end)} : QVariantList{range.startKey, range.endKey},
+          [&n, columns](const QSqlQuery& q) {
+            for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(q.value(i));
+            ++n;
+          });
     }
     state.counters["rows"] = double(n);
   }

@@ -35,7 +35,8 @@ constexpr int kBills = 300;  // bills printed in a bill run
 // returns benchmarks have it.
 Db& District() {
   return BenchDistrict(QStringLiteral("report-runs"), [](Db& db) {
-    db.exec(QStringLiteral("UPDATE TCMaster SET SPayFlag = 'I', Pay1Flag = 'F' WHERE SPayFlag = ' ' AND rowid % 5 = 0"));
+    db.exec(
+        QStringLiteral("UPDATE TCMaster SET SPayFlag = 'I', Pay1Flag = 'F' WHERE SPayFlag = ' ' AND rowid % 5 = 0"));
   });
 }
 
@@ -214,8 +215,10 @@ qint64 BareBills(const QStringList& numbers) {
   qint64 n = 0;
   for (const QString& b : numbers) {
     n += BareRead(District(), QStringLiteral("SELECT * FROM TCMaster WHERE BillNo = ?"), {b});
-    n += BareRead(District(), QStringLiteral("SELECT * FROM TCAdjust WHERE BillNo = ? ORDER BY AdjNo DESC LIMIT 1"), {b});
-    n += BareRead(District(), QStringLiteral("SELECT * FROM TCAddress WHERE BillNo = ? ORDER BY AddrID DESC LIMIT 1"), {b});
+    n += BareRead(District(), QStringLiteral("SELECT * FROM TCAdjust WHERE BillNo = ? ORDER BY AdjNo DESC LIMIT 1"),
+                  {b});
+    n += BareRead(District(), QStringLiteral("SELECT * FROM TCAddress WHERE BillNo = ? ORDER BY AddrID DESC LIMIT 1"),
+                  {b});
   }
   return n;
 }

@@ -23,8 +23,9 @@ struct LargeReturnsDistrict {
   GeneratedDistrict made = [] {
     GeneratedDistrict g = GenerateDistrict(gConnection, kMaxGeneratedBills);
     // One bill in five paid by school installments, the first one paid.
-    gConnection.exec(QStringLiteral("UPDATE TCMaster SET SPayFlag = 'I', Pay1Flag = 'F' "
-                                    "WHERE SPayFlag = ' ' AND rowid % 5 = 0"));
+    gConnection.exec(
+        QStringLiteral("UPDATE TCMaster SET SPayFlag = 'I', Pay1Flag = 'F' "
+                       "WHERE SPayFlag = ' ' AND rowid % 5 = 0"));
     return g;
   }();
 };

@@ -21,7 +21,8 @@ namespace {
 Db& District() {
   return BenchDistrict(QStringLiteral("returns-workbook"), [](Db& db) {
     // One bill in five paid by school installments, the first one paid.
-    db.exec(QStringLiteral("UPDATE TCMaster SET SPayFlag = 'I', Pay1Flag = 'F' WHERE SPayFlag = ' ' AND rowid % 5 = 0"));
+    db.exec(
+        QStringLiteral("UPDATE TCMaster SET SPayFlag = 'I', Pay1Flag = 'F' WHERE SPayFlag = ' ' AND rowid % 5 = 0"));
   });
 }
 
@@ -72,8 +73,10 @@ void BM_ReturnsWorkbookBare(benchmark::State& state) {
         }
       ++rows;
       lxw_col_t col = 0;
-      for (int c : texts) worksheet_write_string(sheet, lxw_row_t(rows), col++, q.value(c).toString().toUtf8().constData(), textFormat);
-      for (int c : numbers) worksheet_write_number(sheet, lxw_row_t(rows), col++, q.value(c).toDouble() / 100.0, moneyFormat);
+      for (int c : texts)
+        worksheet_write_string(sheet, lxw_row_t(rows), col++, q.value(c).toString().toUtf8().constData(), textFormat);
+      for (int c : numbers)
+        worksheet_write_number(sheet, lxw_row_t(rows), col++, q.value(c).toDouble() / 100.0, moneyFormat);
     }
     workbook_close(book);
   }

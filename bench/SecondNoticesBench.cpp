@@ -97,7 +97,8 @@ void BM_SecondNoticesBare(benchmark::State& state) {
   ResetPeakRss();
   for (auto _ : state) {
     ReadSelectionBare(District(), KindOf(state), state);
-    benchmark::DoNotOptimize(DrawBarePdf(QDir(folder.path()).filePath(QStringLiteral("bare.pdf")), shape.sample, shape.pages));
+    benchmark::DoNotOptimize(
+        DrawBarePdf(QDir(folder.path()).filePath(QStringLiteral("bare.pdf")), shape.sample, shape.pages));
   }
   state.counters["pages"] = double(shape.pages);
   state.counters["glyphs"] = double(shape.sample.glyphs()) / double(shape.sample.pages.size()) * double(shape.pages);

@@ -66,7 +66,8 @@ void BM_BareBillScan(benchmark::State& state) {
   for (auto _ : state) {
     QSqlQuery q(gConnection.handle());
     q.setForwardOnly(true);
-    q.exec(QStringLiteral("SELECT BillNo, AdjFlag, CAddrFlag, CPayFlag, TPayFlag, SPayFlag FROM TCMaster ORDER BY BillNo"));
+    q.exec(QStringLiteral(
+        "SELECT BillNo, AdjFlag, CAddrFlag, CPayFlag, TPayFlag, SPayFlag FROM TCMaster ORDER BY BillNo"));
     int n = 0;
     while (q.next()) n += q.value(0).toString().size();
     benchmark::DoNotOptimize(n);
@@ -85,7 +86,9 @@ void BM_Pass(benchmark::State& state) {
     (v.*Pass)();
   }
 }
-BENCHMARK_TEMPLATE(BM_Pass, &DataVerification::repairIncompleteTransactions)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_TEMPLATE(BM_Pass, &DataVerification::repairIncompleteTransactions)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK_TEMPLATE(BM_Pass, &DataVerification::checkReceiptsCrossRef)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_TEMPLATE(BM_Pass, &DataVerification::checkAdjustmentsCrossRef)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_TEMPLATE(BM_Pass, &DataVerification::checkDistributions)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -25,10 +25,11 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     const GeneratedDistrict d = GenerateDistrictFile(args[1], bills, seed);
-    std::printf("%s: %d bills (%d non-taxable, %d added), %d paid, %d adjusted, %d exonerated, "
-                "%d address changes, in %.1f s\n",
-                qPrintable(QFileInfo(args[1]).absoluteFilePath()), d.bills, d.nonTaxable, d.added, d.receipts,
-                d.adjusted, d.exonerated, d.addressChanged, double(timer.elapsed()) / 1000.0);
+    std::printf(
+        "%s: %d bills (%d non-taxable, %d added), %d paid, %d adjusted, %d exonerated, "
+        "%d address changes, in %.1f s\n",
+        qPrintable(QFileInfo(args[1]).absoluteFilePath()), d.bills, d.nonTaxable, d.added, d.receipts, d.adjusted,
+        d.exonerated, d.addressChanged, double(timer.elapsed()) / 1000.0);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "taxcoll_generate: %s\n", e.what());

@@ -84,9 +84,8 @@ std::optional<FieldRefusal> CheckAddressField(AddressField field, const QString&
 
 std::optional<FieldRefusal> CheckNewAddress(const NewAddress& a, const QStringList& states) {
   const std::pair<AddressField, const QString*> fields[] = {
-      {AddressField::Name, &a.name},         {AddressField::City, &a.city},
-      {AddressField::State, &a.state},       {AddressField::ZipCode, &a.zipCode},
-      {AddressField::ZipCode2, &a.zipCode2}, {AddressField::Reason, &a.reason},
+      {AddressField::Name, &a.name},       {AddressField::City, &a.city},         {AddressField::State, &a.state},
+      {AddressField::ZipCode, &a.zipCode}, {AddressField::ZipCode2, &a.zipCode2}, {AddressField::Reason, &a.reason},
   };
   for (const auto& [field, text] : fields)
     if (auto refusal = CheckAddressField(field, *text, states)) return refusal;
@@ -119,8 +118,8 @@ void PostAddressChange(Db& db, const Row& master, int addrId, const NewAddress& 
                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
           {master.text(QStringLiteral("Control")), billNo, addrId, text(a.name),
            master.text(QStringLiteral("Map3")).trimmed(), master.text(QStringLiteral("Map4")).trimmed(),
-           master.text(QStringLiteral("Map5")).trimmed(), text(a.coOwner), text(a.addr1), text(a.addr2),
-           text(a.city), text(a.state), text(a.zipCode), text(a.zipCode2), DateValue(day), text(a.reason),
+           master.text(QStringLiteral("Map5")).trimmed(), text(a.coOwner), text(a.addr1), text(a.addr2), text(a.city),
+           text(a.state), text(a.zipCode), text(a.zipCode2), DateValue(day), text(a.reason),
            flag(a.reportable || a.usps), flag(a.usps)});
   tx.commit();
 }

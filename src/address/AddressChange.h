@@ -12,8 +12,8 @@
 
 // A bill and its address changes, as the address-change window steps through them.
 struct AddressHistory {
-  Row master;        // the TCMaster row
-  Rows changes;      // its TCAddress rows in AddrID order
+  Row master;          // the TCMaster row
+  Rows changes;        // its TCAddress rows in AddrID order
   int nextAddrId = 1;  // the AddrID the next change takes: the last one's plus 1
 };
 

@@ -151,14 +151,11 @@ void TryPosting(Db& db, const DiskRecord& record, const QDate& today, DiskPostin
   Ticks ticks;
   ticks.county = ticks.twp = true;
   switch (PostPayment(db, r, posting, ticks, false, today)) {
-    case PostingOutcome::SequenceFull:
-      p.outcome = DiskOutcome::SequenceFull;
-      return;
+    case PostingOutcome::SequenceFull: p.outcome = DiskOutcome::SequenceFull; return;
     case PostingOutcome::ChangedElsewhere:  // paid at another desk since it was read just now
       p.outcome = DiskOutcome::AlreadyPaid;
       return;
-    case PostingOutcome::Posted:
-      break;
+    case PostingOutcome::Posted: break;
   }
   p.outcome = DiskOutcome::Posted;
   p.recnum = r.recnum;
@@ -174,8 +171,9 @@ DiskPosting PostDiskRecord(Db& db, const DiskRecord& record, const QDate& today)
     // PostPayment's transaction has rolled the record back.
     p.outcome = DiskOutcome::Failed;
     p.busy = e.busy();
-    p.error = p.busy ? QStringLiteral("The tax collector data file is in use by another program; this payment and "
-                                      "the ones after it are listed as not posted.")
+    p.error = p.busy ? QStringLiteral(
+                           "The tax collector data file is in use by another program; this payment and "
+                           "the ones after it are listed as not posted.")
                      : e.message();
   }
   return p;
@@ -219,7 +217,8 @@ void PostDiskFile(Db& db, const std::vector<DiskRecord>& records, const QDate& t
   std::optional<DiskPosting> stopped;  // the failure that ended the posting
   for (const DiskRecord& record : records) {
     const DiskPosting posting = stopped ? *stopped : PostDiskRecord(db, record, today);
-    if (posting.busy) stopped = DiskPosting{DiskOutcome::Failed, LookupResult::NotOnFile, {}, {}, {}, posting.error, true};
+    if (posting.busy)
+      stopped = DiskPosting{DiskOutcome::Failed, LookupResult::NotOnFile, {}, {}, {}, posting.error, true};
     if (each) each(record, posting);
     if (posting.outcome != DiskOutcome::Posted) notPosted.add(record);
   }

@@ -26,9 +26,9 @@ struct DiskRecord {
   QString billNo;      // trimmed, right-aligned in five ("00817" -> "  817")
   QString amountText;  // the amount as decimal text ("123.45", "123.5", "0"); the field as read when unreadable
   std::optional<Money> amount;  // nullopt when the field is no number
-  QString checkNum;  // the six characters and four blanks
-  QString payor;     // filled out with blanks to 50
-  bool readable = true;  // false: listed as read, never posted
+  QString checkNum;             // the six characters and four blanks
+  QString payor;                // filled out with blanks to 50
+  bool readable = true;         // false: listed as read, never posted
 };
 
 // Every record of the file in order. A line that is too short, too long or
@@ -74,7 +74,7 @@ struct DiskPosting {
   std::optional<BillOnScreen> bill;
   std::optional<DiskAmounts> amounts;  // at the matched level, else at the last level tried
   QString recnum;
-  QString error;  // the database's message when Failed
+  QString error;      // the database's message when Failed
   bool busy = false;  // Failed because another program held the file
 };
 
@@ -91,8 +91,8 @@ DiskPosting PostDiskRecord(Db& db, const DiskRecord& record, const QDate& today)
 // before the first line, then one 104-column line per record with the values of
 // the file. It is printed when the run ends; a run without a line prints
 // nothing.
-inline const QString kNotPostedHeading = QStringLiteral(
-    "Control #   Bill #          Amount                 Payor                   Check #");
+inline const QString kNotPostedHeading =
+    QStringLiteral("Control #   Bill #          Amount                 Payor                   Check #");
 QString NotPostedLine(const DiskRecord& record);
 
 class NotPostedList {

@@ -177,12 +177,12 @@ void frmREAddressChange::buildControls() {
   label(n, QStringLiteral("-"), 1800, top(5), 120);
   txtNewZipCode2 = TextBox(n, QStringLiteral("txtNewZipCode2"), 1940, top(5), 640, kRow, 4);
 
-  cmdClearAddress = Button(this, QStringLiteral("cmdClearAddress"), QStringLiteral("Clear A&ddress"), 6900, 3390,
-                           1260, 375);
+  cmdClearAddress =
+      Button(this, QStringLiteral("cmdClearAddress"), QStringLiteral("Clear A&ddress"), 6900, 3390, 1260, 375);
   label(this, QStringLiteral("Reason:"), 240, 5700, 840);
   txtReason = TextBox(this, QStringLiteral("txtReason"), 1200, 5700, boxWidth, kRow, kReasonLength);
-  chkReportable = CheckBox(this, QStringLiteral("chkReportable"), QStringLiteral("Reportable to Assessment"), 240,
-                           6060, 3240, kRow);
+  chkReportable = CheckBox(this, QStringLiteral("chkReportable"), QStringLiteral("Reportable to Assessment"), 240, 6060,
+                           3240, kRow);
   chkUSPS = CheckBox(this, QStringLiteral("chkUSPS"), QStringLiteral("USPS Address Change"), 240, 6390, 3240, kRow);
   chkPrintBillCT = CheckBox(this, QStringLiteral("chkPrintBillCT"), QStringLiteral("Print A New C/T Tax Bill"), 3600,
                             6060, 3180, kRow);
@@ -228,11 +228,11 @@ void frmREAddressChange::buildControls() {
     return now && !isAncestorOf(now);
   };
   OnLostFocus(txtBillNo, Guarded(this, ShowAction("The bill could not be looked up."), [this, focusedAway] {
-    if (!inFieldCheck_ && !focusedAway()) txtBillNo_LostFocus();
-  }));
+                if (!inFieldCheck_ && !focusedAway()) txtBillNo_LostFocus();
+              }));
   OnLostFocus(txtControl, Guarded(this, ShowAction("The bill could not be looked up."), [this, focusedAway] {
-    if (!inFieldCheck_ && !focusedAway()) txtControl_LostFocus();
-  }));
+                if (!inFieldCheck_ && !focusedAway()) txtControl_LostFocus();
+              }));
   OnLostFocus(txtNewName, [this] { checkField(AddressField::Name); });
   OnLostFocus(txtNewCity, [this] { checkField(AddressField::City); });
   OnLostFocus(cboNewState, [this] { checkField(AddressField::State); });
@@ -284,7 +284,8 @@ void frmREAddressChange::lookUp(AddressKey key, QLineEdit* box) {
   try {
     found = LookUpAddressHistory(gConnection, key, box->text(), &history);
   } catch (const DbError& e) {
-    ReportFailure(this, ShowAction(QStringLiteral("The bill could not be looked up.")), e);  // the number stays for another try
+    ReportFailure(this, ShowAction(QStringLiteral("The bill could not be looked up.")),
+                  e);  // the number stays for another try
     return;
   }
   if (found == AddressLookUp::NotOnFile) {
@@ -342,9 +343,8 @@ void frmREAddressChange::showOriginalBill(const Row& m) {
   txtControl->setText(m.text(QStringLiteral("Control")));
   txtBillNo->setText(m.text(QStringLiteral("BillNo")));
   const std::pair<QLineEdit*, const char*> boxes[] = {
-      {txtName, "Name"},         {txtCoOwner, "CoOwner"}, {txtAddr1, "Addr1"}, {txtAddr2, "Addr2"},
-      {txtCity, "City"},         {txtZipCode, "ZipCode"}, {txtZipCode2, "ZipCode2"},
-      {txtMap3, "Map3"},         {txtMap4, "Map4"},       {txtMap5, "Map5"},
+      {txtName, "Name"},       {txtCoOwner, "CoOwner"},   {txtAddr1, "Addr1"}, {txtAddr2, "Addr2"}, {txtCity, "City"},
+      {txtZipCode, "ZipCode"}, {txtZipCode2, "ZipCode2"}, {txtMap3, "Map3"},   {txtMap4, "Map4"},   {txtMap5, "Map5"},
   };
   for (const auto& [box, column] : boxes) ShowText(box, m.text(QLatin1String(column)).trimmed());
   cboState->setEditText(m.text(QStringLiteral("State")).trimmed());
@@ -466,9 +466,10 @@ void frmREAddressChange::cmdClearAddress_Click() {
 
 void frmREAddressChange::cmdClearScreen_Click() {
   Raised quiet(suppressLookUp_);
-  for (QLineEdit* box : {txtBillNo, txtControl, txtMap3, txtMap4, txtMap5, txtName, txtCoOwner, txtAddr1, txtAddr2,
-                         txtCity, txtZipCode, txtZipCode2, txtOldReason, txtADate, txtNewName, txtNewCoOwner,
-                         txtNewAddr1, txtNewAddr2, txtNewCity, txtNewZipCode, txtNewZipCode2, txtReason})
+  for (QLineEdit* box :
+       {txtBillNo,   txtControl,  txtMap3,    txtMap4,       txtMap5,        txtName,  txtCoOwner, txtAddr1,
+        txtAddr2,    txtCity,     txtZipCode, txtZipCode2,   txtOldReason,   txtADate, txtNewName, txtNewCoOwner,
+        txtNewAddr1, txtNewAddr2, txtNewCity, txtNewZipCode, txtNewZipCode2, txtReason})
     box->clear();
   cboState->setEditText(QString());
   cboNewState->setEditText(QString());

@@ -63,8 +63,7 @@ class frmREAddressChange : public QWidget {
   QRadioButton *optBillNo, *optControl;
   QLineEdit *txtBillNo, *txtControl, *txtMap3, *txtMap4, *txtMap5;
   QGroupBox *fraAddress, *fraNewAddress;
-  QLineEdit *txtName, *txtCoOwner, *txtAddr1, *txtAddr2, *txtCity, *txtZipCode, *txtZipCode2, *txtOldReason,
-      *txtADate;
+  QLineEdit *txtName, *txtCoOwner, *txtAddr1, *txtAddr2, *txtCity, *txtZipCode, *txtZipCode2, *txtOldReason, *txtADate;
   QComboBox* cboState;
   QLineEdit *txtNewName, *txtNewCoOwner, *txtNewAddr1, *txtNewAddr2, *txtNewCity, *txtNewZipCode, *txtNewZipCode2,
       *txtReason;

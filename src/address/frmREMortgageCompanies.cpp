@@ -75,8 +75,8 @@ void frmREMortgageCompanies::buildControls() {
   label(this, QStringLiteral("Date Received:"), 5400, 120, 1500);
   txtDate = shown(this, QStringLiteral("txtDate"), 6960, 120, 1200, 10);
 
-  fraPaymentInfo = Frame(this, QStringLiteral("fraPaymentInfo"), QStringLiteral("Payment &Information"), 120, 540,
-                         9525, 1140);
+  fraPaymentInfo =
+      Frame(this, QStringLiteral("fraPaymentInfo"), QStringLiteral("Payment &Information"), 120, 540, 9525, 1140);
   QWidget* p = fraPaymentInfo;
   label(p, QStringLiteral("Amount:"), 120, 300, 900);
   txtAmount = money(p, QStringLiteral("txtAmount"), 1080, 300);
@@ -85,8 +85,7 @@ void frmREMortgageCompanies::buildControls() {
   label(p, QStringLiteral("Check #/ Cash:"), 120, 700, 1500);
   txtChecknum = shown(p, QStringLiteral("txtChecknum"), 1680, 700, 1300, 10);
 
-  fraAddress = Frame(this, QStringLiteral("fraAddress"), QStringLiteral("Property Description"), 120, 1800, 9525,
-                     3780);
+  fraAddress = Frame(this, QStringLiteral("fraAddress"), QStringLiteral("Property Description"), 120, 1800, 9525, 3780);
   QWidget* f = fraAddress;
   label(f, QStringLiteral("Control #:"), 120, 300);
   txtControl = shown(f, QStringLiteral("txtControl"), 1440, 300, 900, 6);
@@ -181,8 +180,10 @@ void frmREMortgageCompanies::loadSettings() {
   if (auto office = OfficeMillfile(gConnection)) {
     const QDate disc = office->date(QStringLiteral("DiscDate"));
     const QDate pen = office->date(QStringLiteral("PenDate"));
-    if (disc.isValid() && today <= disc) payLevel_ = PayFlag::letterOf(PayFlag::Discount);
-    else if (pen.isValid() && today >= pen) payLevel_ = PayFlag::letterOf(PayFlag::Penalty);
+    if (disc.isValid() && today <= disc)
+      payLevel_ = PayFlag::letterOf(PayFlag::Discount);
+    else if (pen.isValid() && today >= pen)
+      payLevel_ = PayFlag::letterOf(PayFlag::Penalty);
   }
 }
 
@@ -194,8 +195,9 @@ void frmREMortgageCompanies::showEvent(QShowEvent* e) {
     Form::CenterOnMain(this, 390);
   }
   if (!running_)
-    QTimer::singleShot(0, this, Guarded(this, ChangeAction("The mortgage company payments could not be imported."),
-                                        &frmREMortgageCompanies::ImportMortgageDiskette));
+    QTimer::singleShot(0, this,
+                       Guarded(this, ChangeAction("The mortgage company payments could not be imported."),
+                               &frmREMortgageCompanies::ImportMortgageDiskette));
 }
 
 // ---- Showing a record and its bill ----
@@ -211,9 +213,9 @@ void frmREMortgageCompanies::showBill(const BillOnScreen& bill) {
   const Row& b = bill.current;
   txtControl->setText(b.text(QStringLiteral("Control")));
   const std::pair<QLineEdit*, const char*> boxes[] = {
-      {txtName, "Name"},         {txtAddr1, "Addr1"},       {txtAddr2, "Addr2"},     {txtCity, "City"},
-      {txtZipCode, "ZipCode"},   {txtZipCode2, "ZipCode2"}, {txtMap, "Map"},         {txtDesc1, "Desc1"},
-      {txtDesc2, "Desc2"},       {txtDesc3, "Desc3"},       {txtDeedBook, "DeedBook"}, {txtDeedPage, "DeedPage"},
+      {txtName, "Name"},       {txtAddr1, "Addr1"},       {txtAddr2, "Addr2"},       {txtCity, "City"},
+      {txtZipCode, "ZipCode"}, {txtZipCode2, "ZipCode2"}, {txtMap, "Map"},           {txtDesc1, "Desc1"},
+      {txtDesc2, "Desc2"},     {txtDesc3, "Desc3"},       {txtDeedBook, "DeedBook"}, {txtDeedPage, "DeedPage"},
       {txtAcreage, "Acreage"},
   };
   for (const auto& [box, column] : boxes) ShowText(box, b.text(QLatin1String(column)).trimmed());
@@ -226,8 +228,8 @@ void frmREMortgageCompanies::showBill(const BillOnScreen& bill) {
   if (bill.address) {
     const Row& a = *bill.address;
     const std::pair<QLineEdit*, const char*> address[] = {
-        {txtName, "Name"}, {txtAddr1, "Addr1"}, {txtAddr2, "Addr2"}, {txtCity, "City"},
-        {txtZipCode, "ZipCode"}, {txtZipCode2, "ZipCode2"},
+        {txtName, "Name"}, {txtAddr1, "Addr1"},     {txtAddr2, "Addr2"},
+        {txtCity, "City"}, {txtZipCode, "ZipCode"}, {txtZipCode2, "ZipCode2"},
     };
     for (const auto& [box, column] : address) ShowText(box, a.text(QLatin1String(column)).trimmed());
     cboState->setEditText(a.text(QStringLiteral("State")).trimmed());
@@ -285,8 +287,7 @@ void frmREMortgageCompanies::showProcessed(const DiskPosting& posting) {
                MsgButtons::Ok, MsgIcon::Critical, kRunTitle);
       failureShown_ = true;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -80,9 +80,7 @@ void Insert(Db& db, const QString& table, const Columns& c) {
   db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")), values);
 }
 
-bool Fits32(qint64 v) {
-  return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
-}
+bool Fits32(qint64 v) { return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max(); }
 
 }  // namespace
 

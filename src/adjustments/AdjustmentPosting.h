@@ -67,5 +67,4 @@ struct AddedBillOffice {
 // Advances the added-bill counter past billNum and inserts the bill's TCMaster
 // and TCAdds rows, in one transaction. Throws DbError (and writes nothing) when
 // the file refuses.
-void PostAddedBill(Db& db, const BillEntry& entry, qint64 billNum, const AddedBillOffice& office,
-                   const QDate& today);
+void PostAddedBill(Db& db, const BillEntry& entry, qint64 billNum, const AddedBillOffice& office, const QDate& today);

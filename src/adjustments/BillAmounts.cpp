@@ -117,14 +117,20 @@ void ComputeAmountsFromAssessment(const BillRates& r, AssessmentInput& in, const
   };
   if (in.county) {
     face(kCounty, r.countyMills, r.countyDiscount, r.countyPenalty);
-    if (!r.libraryMills.isZero()) face(kLibrary, r.libraryMills, r.countyDiscount, r.countyPenalty);
-    else ClearDiscountPenalty(held, kLibrary);
-    if (!r.countyDebtMills.isZero()) face(kCountyDebt, r.countyDebtMills, r.countyDiscount, r.countyPenalty);
-    else ClearDiscountPenalty(held, kCountyDebt);
+    if (!r.libraryMills.isZero())
+      face(kLibrary, r.libraryMills, r.countyDiscount, r.countyPenalty);
+    else
+      ClearDiscountPenalty(held, kLibrary);
+    if (!r.countyDebtMills.isZero())
+      face(kCountyDebt, r.countyDebtMills, r.countyDiscount, r.countyPenalty);
+    else
+      ClearDiscountPenalty(held, kCountyDebt);
   }
   if (in.twp) {
-    if (!r.twpMills.isZero()) face(kTwp, r.twpMills, r.twpDiscount, r.twpPenalty);
-    else ClearDiscountPenalty(held, kTwp);
+    if (!r.twpMills.isZero())
+      face(kTwp, r.twpMills, r.twpDiscount, r.twpPenalty);
+    else
+      ClearDiscountPenalty(held, kTwp);
     for (int i = 0; i < 3; ++i) {
       if (in.specialHeldAtZero[size_t(i)]) {
         screen.face[size_t(kSpecial1 + i)] = Money();
@@ -139,8 +145,10 @@ void ComputeAmountsFromAssessment(const BillRates& r, AssessmentInput& in, const
   if (in.school) {
     // School: plain millage, or the ratio formula.
     if (r.schoolPlain()) {
-      if (!r.schoolMills.isZero()) face(kSchool, r.schoolMills, r.schoolDiscount, r.schoolPenalty);
-      else ClearDiscountPenalty(held, kSchool);
+      if (!r.schoolMills.isZero())
+        face(kSchool, r.schoolMills, r.schoolDiscount, r.schoolPenalty);
+      else
+        ClearDiscountPenalty(held, kSchool);
     } else {
       screen.face[size_t(kSchool)] = r.schoolStebRatio.sign() > 0
                                          ? FaceFromRatio(r.schoolMills, total, r.schoolStebRatio, r.schoolMarketRatio)
@@ -149,8 +157,10 @@ void ComputeAmountsFromAssessment(const BillRates& r, AssessmentInput& in, const
     }
     // School debt: only "N" selects the plain rule.
     if (!r.schoolDebtFormulaNull && r.schoolDebtFormula == QLatin1String("N")) {
-      if (!r.schoolDebtMills.isZero()) face(kSchoolDebt, r.schoolDebtMills, r.schoolDiscount, r.schoolPenalty);
-      else ClearDiscountPenalty(held, kSchoolDebt);
+      if (!r.schoolDebtMills.isZero())
+        face(kSchoolDebt, r.schoolDebtMills, r.schoolDiscount, r.schoolPenalty);
+      else
+        ClearDiscountPenalty(held, kSchoolDebt);
     } else {
       screen.face[size_t(kSchoolDebt)] =
           r.schoolDebtStebRatio.sign() > 0
@@ -211,8 +221,10 @@ std::array<bool, 3> SpecialsHeldAtZero(const std::optional<std::array<Money, kIt
 void ComputeAmountsFromFace(const BillRates& r, const InstallmentBasis& basis, ScreenAmounts& screen,
                             HeldAmounts& held) {
   auto amounts = [&](int item, bool condition, int discount, int penalty) {
-    if (condition) SetDiscountPenalty(held, item, screen.face[size_t(item)], discount, penalty);
-    else ClearDiscountPenalty(held, item);
+    if (condition)
+      SetDiscountPenalty(held, item, screen.face[size_t(item)], discount, penalty);
+    else
+      ClearDiscountPenalty(held, item);
   };
   // A null formula does not differ from "Y".
   auto differsFromY = [](const QString& formula, bool isNull) { return !isNull && formula != QLatin1String("Y"); };
@@ -221,8 +233,8 @@ void ComputeAmountsFromFace(const BillRates& r, const InstallmentBasis& basis, S
   amounts(kCountyDebt, !r.countyDebtMills.isZero(), r.countyDiscount, r.countyPenalty);
   amounts(kTwp, true, r.twpDiscount, r.twpPenalty);
   for (int i = 0; i < 3; ++i) amounts(kSpecial1 + i, r.specialNamed(i), r.twpDiscount, r.twpPenalty);
-  amounts(kSchool, !(differsFromY(r.schoolFormula, r.schoolFormulaNull) && r.schoolMills.isZero()),
-          r.schoolDiscount, r.schoolPenalty);
+  amounts(kSchool, !(differsFromY(r.schoolFormula, r.schoolFormulaNull) && r.schoolMills.isZero()), r.schoolDiscount,
+          r.schoolPenalty);
   amounts(kSchoolDebt, !(differsFromY(r.schoolDebtFormula, r.schoolDebtFormulaNull) && r.schoolDebtMills.isZero()),
           r.schoolDiscount, r.schoolPenalty);
   held.schoolTotal = screen.face[size_t(kSchool)] + screen.face[size_t(kSchoolDebt)];

@@ -71,9 +71,10 @@ struct HeldAmounts {
 
 // The amounts shown in the window's boxes.
 struct ScreenAmounts {
-  std::array<Money, kItemCount> face{};  // txtCounty, txtLibrary, txtC1Face, txtTwp, txtSpecFace1-3, txtSchool, txtSch1Face
-  Money excFace;                         // txtExcFace
-  std::array<Money, 3> payment{};        // txtPayment1-3
+  std::array<Money, kItemCount>
+      face{};                      // txtCounty, txtLibrary, txtC1Face, txtTwp, txtSpecFace1-3, txtSchool, txtSch1Face
+  Money excFace;                   // txtExcFace
+  std::array<Money, 3> payment{};  // txtPayment1-3
   Money countyTotal, twpTotal, schoolTotal, grandTotal;  // txtCTotal, txtTTotal, txtSTotal, txtTotal
 
   Money& operator[](Item i) { return face[size_t(i)]; }

@@ -23,11 +23,10 @@ BillLookUp ReadBillHistory(Db& db, const QString& billNo) {
   if (r.bill.adjusted())
     r.bill.adjustments = db.query(QStringLiteral("SELECT * FROM TCAdjust WHERE BillNo = ? ORDER BY AdjNo"), {billNo});
   if (r.bill.addressChanged())
-    r.bill.addresses =
-        db.query(QStringLiteral("SELECT * FROM TCAddress WHERE BillNo = ? ORDER BY AddrID"), {billNo});
-  r.status = r.bill.adjustmentRowsMissing()  ? BillLookUpStatus::AdjustmentRowsMissing
-             : r.bill.addressRowsMissing() ? BillLookUpStatus::AddressChangeRowsMissing
-                                           : BillLookUpStatus::Found;
+    r.bill.addresses = db.query(QStringLiteral("SELECT * FROM TCAddress WHERE BillNo = ? ORDER BY AddrID"), {billNo});
+  r.status = r.bill.adjustmentRowsMissing() ? BillLookUpStatus::AdjustmentRowsMissing
+             : r.bill.addressRowsMissing()  ? BillLookUpStatus::AddressChangeRowsMissing
+                                            : BillLookUpStatus::Found;
   return r;
 }
 

@@ -10,9 +10,9 @@
 
 // The nine items in the order of the refund columns (TCRefundPaid and
 // gRefundAmounts): County, C1Face, Library, Twp, S1Face-S3Face, School, Sch1Face.
-inline constexpr std::array<Item, kItemCount> kRefundItemOrder = {
-    Item::County, Item::CountyDebt, Item::Library, Item::Twp,        Item::Special1,
-    Item::Special2, Item::Special3, Item::School,  Item::SchoolDebt};
+inline constexpr std::array<Item, kItemCount> kRefundItemOrder = {Item::County,   Item::CountyDebt, Item::Library,
+                                                                  Item::Twp,      Item::Special1,   Item::Special2,
+                                                                  Item::Special3, Item::School,     Item::SchoolDebt};
 // The 27 refund columns in that order: County, DCounty, PCounty, C1Face, ...
 const QStringList& RefundColumns();
 

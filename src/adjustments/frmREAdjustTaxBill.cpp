@@ -69,7 +69,9 @@ void frmREAdjustTaxBill::BuildControls() {
   // Property description.
   fraAddress = Frame(this, "fraAddress", "Property Description", 120, 600, 6300, 7650);
   auto row = [](int n) { return 300.0 + 360.0 * n; };
-  auto line = [&](const char* label, const char* caption, int n) { Label(fraAddress, label, caption, 120, row(n) + 40, 1450, 255); };
+  auto line = [&](const char* label, const char* caption, int n) {
+    Label(fraAddress, label, caption, 120, row(n) + 40, 1450, 255);
+  };
   line("lblControl", "Control #:", 0);
   txtControl = TextBox(fraAddress, "txtControl", 1600, row(0), 1000, 315, 6);
   line("lblName", "Name:", 1);
@@ -144,14 +146,19 @@ void frmREAdjustTaxBill::BuildControls() {
     const char *box, *label, *caption;
     double x, y;
   } lines[kItemCount] = {
-      {"txtCounty", "lblCounty", "County:", 0, 200},          {"txtLibrary", "lblLibrary", "Library:", 0, 560},
-      {"txtC1Face", "lblC1Face", "County Debt:", 0, 920},     {"txtTwp", "lblTwp", "Twp/Boro:", 0, 1760},
-      {"txtSpecFace1", "lblSpecFace1", "Special 1:", 0, 2120}, {"txtSpecFace2", "lblSpecFace2", "Special 2:", 0, 2480},
-      {"txtSpecFace3", "lblSpecFace3", "Special 3:", 0, 2840}, {"txtSchool", "lblSchool", "School:", 3100, 200},
+      {"txtCounty", "lblCounty", "County:", 0, 200},
+      {"txtLibrary", "lblLibrary", "Library:", 0, 560},
+      {"txtC1Face", "lblC1Face", "County Debt:", 0, 920},
+      {"txtTwp", "lblTwp", "Twp/Boro:", 0, 1760},
+      {"txtSpecFace1", "lblSpecFace1", "Special 1:", 0, 2120},
+      {"txtSpecFace2", "lblSpecFace2", "Special 2:", 0, 2480},
+      {"txtSpecFace3", "lblSpecFace3", "Special 3:", 0, 2840},
+      {"txtSchool", "lblSchool", "School:", 3100, 200},
       {"txtSch1Face", "lblSch1Face", "School Debt:", 3100, 560},
   };
   for (int i = 0; i < kItemCount; ++i) {
-    faceLabel[size_t(i)] = Label(fraAmounts, lines[i].label, lines[i].caption, 120 + lines[i].x, lines[i].y + 40, 1150, 255);
+    faceLabel[size_t(i)] =
+        Label(fraAmounts, lines[i].label, lines[i].caption, 120 + lines[i].x, lines[i].y + 40, 1150, 255);
     faceBox[size_t(i)] = TextBox(fraAmounts, lines[i].box, 1300 + lines[i].x, lines[i].y, 1400, 315);
   }
   lblCTotal = Label(fraAmounts, "lblCTotal", "Tot County:", 120, 1320, 1150, 255);
@@ -167,7 +174,8 @@ void frmREAdjustTaxBill::BuildControls() {
   for (int i = 0; i < 3; ++i) {
     Label(fraInstallments, QStringLiteral("lblPayment%1").arg(i + 1), QStringLiteral("Payment #%1:").arg(i + 1), 100,
           340 + 340 * i, 1250, 255);
-    txtPayment[size_t(i)] = TextBox(fraInstallments, QStringLiteral("txtPayment%1").arg(i + 1), 1400, 300 + 340 * i, 1450, 315);
+    txtPayment[size_t(i)] =
+        TextBox(fraInstallments, QStringLiteral("txtPayment%1").arg(i + 1), 1400, 300 + 340 * i, 1450, 315);
   }
   cmdCalculate = Button(fraAmounts, "cmdCalculate", "&Calculate Payment Amounts", 3100, 3000, 3000, 400);
 
@@ -184,38 +192,49 @@ void frmREAdjustTaxBill::BuildControls() {
           Guarded(this, ShowAction("The adjustment could not be prepared."), &frmREAdjustTaxBill::cboAction_Click));
   connect(txtBillNo, &QLineEdit::textChanged, this,
           Guarded(this, ShowAction("The bill could not be looked up."), &frmREAdjustTaxBill::txtBillNo_Change));
-  Form::OnLostFocus(txtBillNo, Guarded(this, ShowAction("The bill could not be looked up."), [this] { txtBillNo_LostFocus(); }));
+  Form::OnLostFocus(txtBillNo,
+                    Guarded(this, ShowAction("The bill could not be looked up."), [this] { txtBillNo_LostFocus(); }));
   // Typed letters of the bill, control and state boxes arrive in capitals.
   for (QLineEdit* box : {txtBillNo, txtControl, cboState->lineEdit()}) Form::UpperCaseInput(box);
-  connect(chkCounty, &QCheckBox::toggled, this,
-          Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkCounty_Click));
-  connect(chkTwp, &QCheckBox::toggled, this,
-          Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkTwp_Click));
-  connect(chkSchool, &QCheckBox::toggled, this,
-          Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkSchool_Click));
-  connect(chkHFFlag, &QCheckBox::toggled, this,
-          Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkHFFlag_Click));
+  connect(
+      chkCounty, &QCheckBox::toggled, this,
+      Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkCounty_Click));
+  connect(
+      chkTwp, &QCheckBox::toggled, this,
+      Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkTwp_Click));
+  connect(
+      chkSchool, &QCheckBox::toggled, this,
+      Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkSchool_Click));
+  connect(
+      chkHFFlag, &QCheckBox::toggled, this,
+      Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkHFFlag_Click));
   Form::OnLostFocus(txtAssLand, [this] { AssessmentBox_LostFocus(txtAssLand, "Assessed land must be numeric"); });
-  Form::OnLostFocus(txtAssImpr, [this] { AssessmentBox_LostFocus(txtAssImpr, "Assessed improvements must be numeric"); });
-  Form::OnLostFocus(txtHSExclusion, [this] { AssessmentBox_LostFocus(txtHSExclusion, "Homestead Exclusion must be numeric"); });
-  Form::OnLostFocus(txtFSExclusion, [this] { AssessmentBox_LostFocus(txtFSExclusion, "Farmstead Exclusion must be numeric"); });
+  Form::OnLostFocus(txtAssImpr,
+                    [this] { AssessmentBox_LostFocus(txtAssImpr, "Assessed improvements must be numeric"); });
+  Form::OnLostFocus(txtHSExclusion,
+                    [this] { AssessmentBox_LostFocus(txtHSExclusion, "Homestead Exclusion must be numeric"); });
+  Form::OnLostFocus(txtFSExclusion,
+                    [this] { AssessmentBox_LostFocus(txtFSExclusion, "Farmstead Exclusion must be numeric"); });
   for (QLineEdit* box : faceBox) Form::OnLostFocus(box, [this, box] { FaceBox_LostFocus(box); });
-  for (int i = 0; i < 3; ++i) connect(txtPayment[size_t(i)], &QLineEdit::textChanged, this, [this, i] { PaymentBox_Change(i); });
+  for (int i = 0; i < 3; ++i)
+    connect(txtPayment[size_t(i)], &QLineEdit::textChanged, this, [this, i] { PaymentBox_Change(i); });
   connect(cmdCalculate, &QPushButton::clicked, this,
-          Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::cmdCalculate_Click));
+          Guarded(this, ShowAction("The adjusted amounts could not be calculated."),
+                  &frmREAdjustTaxBill::cmdCalculate_Click));
   connect(cmdAccept, &QPushButton::clicked, this,
           Guarded(this, ChangeAction("The adjustment could not be posted."), &frmREAdjustTaxBill::cmdAccept_Click));
   connect(cmdPaymentInfo, &QPushButton::clicked, this,
-          Guarded(this, ShowAction("The payment information could not be shown."), &frmREAdjustTaxBill::cmdPaymentInfo_Click));
+          Guarded(this, ShowAction("The payment information could not be shown."),
+                  &frmREAdjustTaxBill::cmdPaymentInfo_Click));
   connect(cmdPrintScreen, &QPushButton::clicked, this,
           Guarded(this, PrintAction("The screen"), &frmREAdjustTaxBill::cmdPrintScreen_Click));
   connect(cmdQuery, &QPushButton::clicked, this,
           Guarded(this, ShowAction("The query window could not be opened."), &frmREAdjustTaxBill::cmdQuery_Click));
   connect(cmdClearScreen, &QPushButton::clicked, this,
           Guarded(this, ShowAction("The screen could not be cleared."), [this] {
-    SuppressLookUp = true;
-    cmdClearScreen_Click();
-  }));
+            SuppressLookUp = true;
+            cmdClearScreen_Click();
+          }));
   connect(cmdExit, &QPushButton::clicked, this, &frmREAdjustTaxBill::cmdExit_Click);
 }
 
@@ -286,11 +305,12 @@ void frmREAdjustTaxBill::Form_Load() {
   }
 
   for (QWidget* w : std::initializer_list<QWidget*>{
-           txtBillNo, txtControl, chkHFFlag, chkReportable, chkUSPS, chkPrintBillCT, chkPrintBillSC, txtName,
-           txtCoOwner, txtAddr1, txtAddr2, txtCity, cboState, txtZipCode, txtZipCode2, txtMap3, txtMap4, txtMap5,
-           txtDesc1, txtDesc2, txtDesc3, txtDeedBook, txtDeedPage, cboLandUse, txtAcreage, txtAssLand, txtAssImpr,
-           txtHSExclusion, txtFSExclusion, txtExcFace, txtReason, chkCounty, chkTwp, chkSchool, cmdCalculate,
-           cmdAccept, cmdPaymentInfo})
+           txtBillNo,      txtControl,    chkHFFlag,  chkReportable, chkUSPS,    chkPrintBillCT, chkPrintBillSC,
+           txtName,        txtCoOwner,    txtAddr1,   txtAddr2,      txtCity,    cboState,       txtZipCode,
+           txtZipCode2,    txtMap3,       txtMap4,    txtMap5,       txtDesc1,   txtDesc2,       txtDesc3,
+           txtDeedBook,    txtDeedPage,   cboLandUse, txtAcreage,    txtAssLand, txtAssImpr,     txtHSExclusion,
+           txtFSExclusion, txtExcFace,    txtReason,  chkCounty,     chkTwp,     chkSchool,      cmdCalculate,
+           cmdAccept,      cmdPaymentInfo})
     w->setEnabled(false);
   for (QLineEdit* box : faceBox) box->setEnabled(false);
   fraExclusion->hide();
@@ -563,10 +583,10 @@ void frmREAdjustTaxBill::cboAction_Click() {
   cboAction->setEnabled(false);
   txtBillNo->setEnabled(false);
   for (QWidget* w : std::initializer_list<QWidget*>{
-           txtControl, chkHFFlag, txtName, txtCoOwner, txtAddr1, txtAddr2, txtCity, cboState, txtZipCode, txtZipCode2,
-           txtMap3, txtMap4, txtMap5, txtDesc1, txtDesc2, txtDesc3, txtDeedBook, txtDeedPage, cboLandUse,
-           txtAcreage, txtAssLand, txtAssImpr, txtReason, chkReportable, chkUSPS, chkPrintBillCT, chkPrintBillSC,
-           cmdCalculate, cmdAccept})
+           txtControl,  chkHFFlag,      txtName,        txtCoOwner,   txtAddr1,   txtAddr2,   txtCity,   cboState,
+           txtZipCode,  txtZipCode2,    txtMap3,        txtMap4,      txtMap5,    txtDesc1,   txtDesc2,  txtDesc3,
+           txtDeedBook, txtDeedPage,    cboLandUse,     txtAcreage,   txtAssLand, txtAssImpr, txtReason, chkReportable,
+           chkUSPS,     chkPrintBillCT, chkPrintBillSC, cmdCalculate, cmdAccept})
     w->setEnabled(true);
   cmdPaymentInfo->setEnabled(false);
   cmdQuery->setEnabled(false);
@@ -590,13 +610,13 @@ void frmREAdjustTaxBill::cmdClearScreen_Click() {
   chkHFFlag->setChecked(false);
   for (QLineEdit* box : {txtName, txtCoOwner, txtAddr1, txtAddr2, txtCity}) box->clear();
   cboState->setEditText(QString());
-  for (QLineEdit* box : {txtZipCode, txtZipCode2, txtMap3, txtMap4, txtMap5, txtDesc1, txtDesc2, txtDesc3,
-                         txtDeedBook, txtDeedPage})
+  for (QLineEdit* box :
+       {txtZipCode, txtZipCode2, txtMap3, txtMap4, txtMap5, txtDesc1, txtDesc2, txtDesc3, txtDeedBook, txtDeedPage})
     box->clear();
   cboLandUse->setEditText(QString());
   LandUseDescription = QString(50, ' ');
-  for (QLineEdit* box : {txtAcreage, txtAssLand, txtAssImpr, txtAssTotal, txtHSExclusion, txtFSExclusion, txtExcFace,
-                         txtReason})
+  for (QLineEdit* box :
+       {txtAcreage, txtAssLand, txtAssImpr, txtAssTotal, txtHSExclusion, txtFSExclusion, txtExcFace, txtReason})
     box->clear();
   for (QCheckBox* box : {chkReportable, chkUSPS, chkPrintBillCT, chkPrintBillSC}) box->setChecked(false);
   for (QLineEdit* box : faceBox) box->clear();
@@ -606,10 +626,11 @@ void frmREAdjustTaxBill::cmdClearScreen_Click() {
 
   cboAction->setEnabled(true);
   for (QWidget* w : std::initializer_list<QWidget*>{
-           txtBillNo, txtControl, chkHFFlag, txtName, txtCoOwner, txtAddr1, txtAddr2, txtCity, cboState, txtZipCode,
-           txtZipCode2, txtMap3, txtMap4, txtMap5, txtDesc1, txtDesc2, txtDesc3, txtDeedBook, txtDeedPage,
-           cboLandUse, txtAcreage, txtAssLand, txtAssImpr, txtHSExclusion, txtFSExclusion, txtExcFace, txtReason,
-           chkReportable, chkUSPS, chkPrintBillCT, chkPrintBillSC, cmdCalculate, cmdAccept, cmdPaymentInfo})
+           txtBillNo,  txtControl,     chkHFFlag,      txtName,        txtCoOwner,  txtAddr1,      txtAddr2,
+           txtCity,    cboState,       txtZipCode,     txtZipCode2,    txtMap3,     txtMap4,       txtMap5,
+           txtDesc1,   txtDesc2,       txtDesc3,       txtDeedBook,    txtDeedPage, cboLandUse,    txtAcreage,
+           txtAssLand, txtAssImpr,     txtHSExclusion, txtFSExclusion, txtExcFace,  txtReason,     chkReportable,
+           chkUSPS,    chkPrintBillCT, chkPrintBillSC, cmdCalculate,   cmdAccept,   cmdPaymentInfo})
     w->setEnabled(false);
   for (QLineEdit* box : faceBox) box->setEnabled(false);
   for (QLineEdit* box : txtPayment) box->setEnabled(false);
@@ -641,7 +662,8 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus() {
   try {
     found = ReadBillHistory(gConnection, txtBillNo->text());
   } catch (const DbError& e) {
-    ReportFailure(this, ShowAction(QStringLiteral("The bill could not be looked up.")), e);  // the number stays for another try
+    ReportFailure(this, ShowAction(QStringLiteral("The bill could not be looked up.")),
+                  e);  // the number stays for another try
     return;
   }
   if (found.status == BillLookUpStatus::NotOnFile) {
@@ -702,8 +724,8 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus() {
 
   SuppressLookUp = true;
   txtBillNo->setEnabled(false);
-  for (QWidget* w : std::initializer_list<QWidget*>{txtAssLand, txtAssImpr, txtReason, chkPrintBillCT, chkPrintBillSC,
-                                                    chkHFFlag})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{txtAssLand, txtAssImpr, txtReason, chkPrintBillCT, chkPrintBillSC, chkHFFlag})
     w->setEnabled(true);
   const bool paid[3] = {countyPaid, twpPaid, flags.schoolPaidInFull()};
   const bool flag[3] = {countyPaid, twpPaid, schoolFlag};
@@ -885,8 +907,8 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
 
   for (QLineEdit* box : {txtAssLand, txtAssImpr, txtAssTotal, txtHSExclusion, txtFSExclusion, txtExcFace})
     if (box->text().trimmed().isEmpty()) box->setText(QStringLiteral("0"));
-  const Item order[] = {Item::County, Item::CountyDebt, Item::Library, Item::Twp, Item::Special1,
-                        Item::Special2, Item::Special3, Item::School, Item::SchoolDebt};
+  const Item order[] = {Item::County,   Item::CountyDebt, Item::Library, Item::Twp,       Item::Special1,
+                        Item::Special2, Item::Special3,   Item::School,  Item::SchoolDebt};
   for (Item i : order)
     if (!ParseAmount(faceBox[size_t(i)]->text()))
       return Refuse(QStringLiteral("Amounts must be numeric"), kTitle, MsgIcon::None, faceBox[size_t(i)]);
@@ -911,13 +933,12 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
                   MsgIcon::Exclamation, faceBox[size_t(Item::School)]);
   LandUseDescription = ::LandUseDescription(gConnection, cboLandUse->currentText());
   if (txtReason->text().trimmed().isEmpty())
-    return Refuse(QStringLiteral("Reason must be specified"), QStringLiteral("Enter Reason"),
-                  MsgIcon::Exclamation, txtReason);
-  const std::pair<QLineEdit*, const char*> assessments[] = {
-      {txtAssLand, "Assessed land must be numeric"},
-      {txtAssImpr, "Assessed improvements must be numeric"},
-      {txtHSExclusion, "Homestead Exclusion must be numeric"},
-      {txtFSExclusion, "Farmstead Exclusion must be numeric"}};
+    return Refuse(QStringLiteral("Reason must be specified"), QStringLiteral("Enter Reason"), MsgIcon::Exclamation,
+                  txtReason);
+  const std::pair<QLineEdit*, const char*> assessments[] = {{txtAssLand, "Assessed land must be numeric"},
+                                                            {txtAssImpr, "Assessed improvements must be numeric"},
+                                                            {txtHSExclusion, "Homestead Exclusion must be numeric"},
+                                                            {txtFSExclusion, "Farmstead Exclusion must be numeric"}};
   for (const auto& [box, message] : assessments)
     if (!ParseWholeNumber(box->text())) return Refuse(QString::fromLatin1(message), kTitle, MsgIcon::None, box);
   BillEntry entry = ReadEntry();
@@ -946,12 +967,22 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
                     MsgIcon::Critical, txtReason);
     BlankEmptyAddedBillTexts(entry);
     SuppressLookUp = true;
-    for (auto [box, text] : std::initializer_list<std::pair<QLineEdit*, QString>>{
-             {txtMap3, entry.map3}, {txtMap4, entry.map4}, {txtMap5, entry.map5}, {txtName, entry.name},
-             {txtCoOwner, entry.coOwner}, {txtAddr1, entry.addr1}, {txtAddr2, entry.addr2}, {txtCity, entry.city},
-             {txtZipCode, entry.zipCode}, {txtZipCode2, entry.zipCode2}, {txtDesc1, entry.desc1},
-             {txtDesc2, entry.desc2}, {txtDesc3, entry.desc3}, {txtDeedBook, entry.deedBook},
-             {txtDeedPage, entry.deedPage}, {txtAcreage, entry.acreage}})
+    for (auto [box, text] : std::initializer_list<std::pair<QLineEdit*, QString>>{{txtMap3, entry.map3},
+                                                                                  {txtMap4, entry.map4},
+                                                                                  {txtMap5, entry.map5},
+                                                                                  {txtName, entry.name},
+                                                                                  {txtCoOwner, entry.coOwner},
+                                                                                  {txtAddr1, entry.addr1},
+                                                                                  {txtAddr2, entry.addr2},
+                                                                                  {txtCity, entry.city},
+                                                                                  {txtZipCode, entry.zipCode},
+                                                                                  {txtZipCode2, entry.zipCode2},
+                                                                                  {txtDesc1, entry.desc1},
+                                                                                  {txtDesc2, entry.desc2},
+                                                                                  {txtDesc3, entry.desc3},
+                                                                                  {txtDeedBook, entry.deedBook},
+                                                                                  {txtDeedPage, entry.deedPage},
+                                                                                  {txtAcreage, entry.acreage}})
       box->setText(text);
     cboState->setEditText(entry.state);
     cboLandUse->setEditText(entry.landUse);
@@ -1007,7 +1038,8 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
 
 void frmREAdjustTaxBill::HandOffRefund() {
   const Row& bill = rsMaster->master;
-  Rows receipts = UnvoidedReceipts(gConnection, bill.text(QStringLiteral("BillNo")), bill.text(QStringLiteral("Control")));
+  Rows receipts =
+      UnvoidedReceipts(gConnection, bill.text(QStringLiteral("BillNo")), bill.text(QStringLiteral("Control")));
   const RefundBodies bodies = {RefundCounty && Ticked(chkCounty), RefundTwp && Ticked(chkTwp),
                                RefundSchool && Ticked(chkSchool)};
   PaidRefundHandOff h;

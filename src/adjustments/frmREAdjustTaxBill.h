@@ -86,8 +86,8 @@ class frmREAdjustTaxBill : public QWidget {
   // Controls.
   QComboBox* cboAction = nullptr;
   QLineEdit *txtBillNo = nullptr, *txtAdjNo = nullptr;
-  QPushButton *cmdPaymentInfo = nullptr, *cmdPrintScreen = nullptr, *cmdQuery = nullptr,
-              *cmdClearScreen = nullptr, *cmdExit = nullptr, *cmdAccept = nullptr, *cmdCalculate = nullptr;
+  QPushButton *cmdPaymentInfo = nullptr, *cmdPrintScreen = nullptr, *cmdQuery = nullptr, *cmdClearScreen = nullptr,
+              *cmdExit = nullptr, *cmdAccept = nullptr, *cmdCalculate = nullptr;
   QGroupBox *fraAdjustCTS = nullptr, *fraExclusion = nullptr, *fraAmounts = nullptr, *fraInstallments = nullptr,
             *fraAddress = nullptr;
   QCheckBox *chkCounty = nullptr, *chkTwp = nullptr, *chkSchool = nullptr;
@@ -97,8 +97,8 @@ class frmREAdjustTaxBill : public QWidget {
   QLineEdit *txtCTotal = nullptr, *txtTTotal = nullptr, *txtSTotal = nullptr, *txtTotal = nullptr;
   QLabel *lblCTotal = nullptr, *lblTTotal = nullptr, *lblSTotal = nullptr;
   std::array<QLineEdit*, 3> txtPayment{};
-  QLineEdit *txtControl = nullptr, *txtName = nullptr, *txtCoOwner = nullptr, *txtAddr1 = nullptr,
-            *txtAddr2 = nullptr, *txtCity = nullptr, *txtZipCode = nullptr, *txtZipCode2 = nullptr;
+  QLineEdit *txtControl = nullptr, *txtName = nullptr, *txtCoOwner = nullptr, *txtAddr1 = nullptr, *txtAddr2 = nullptr,
+            *txtCity = nullptr, *txtZipCode = nullptr, *txtZipCode2 = nullptr;
   QComboBox *cboState = nullptr, *cboLandUse = nullptr;
   QLineEdit *txtMap3 = nullptr, *txtMap4 = nullptr, *txtMap5 = nullptr, *txtDesc1 = nullptr, *txtDesc2 = nullptr,
             *txtDesc3 = nullptr, *txtDeedBook = nullptr, *txtDeedPage = nullptr, *txtAcreage = nullptr;
@@ -110,8 +110,8 @@ class frmREAdjustTaxBill : public QWidget {
   bool SuppressLookUp = false;  // keeps look-ups and field checks quiet
   bool AcceptPressed = false;   // Accept is being pressed: the assessment checks still run
   std::optional<OfficeKey> rsDistrict;
-  Row rsMillfile;  // the office settings row
-  Row rsTwpboro;   // the office's municipality
+  Row rsMillfile;   // the office settings row
+  Row rsTwpboro;    // the office's municipality
   BillRates Rates;  // county and office rates, SpecTaxName and SpecTaxMill 1-3
   bool Refocusing = false;
   bool loaded = false;

@@ -23,7 +23,9 @@ void CentreIn(Surface& s, double left, double right, const QString& text) {
 QString MonthDay(const QDate& d) {
   return d.isValid() ? QLocale::c().toString(d, QStringLiteral("MMM dd")).toUpper() : QString();
 }
-QString Month3(const QDate& d) { return d.isValid() ? QLocale::c().toString(d, QStringLiteral("MMM")).toUpper() : QString(); }
+QString Month3(const QDate& d) {
+  return d.isValid() ? QLocale::c().toString(d, QStringLiteral("MMM")).toUpper() : QString();
+}
 QString LongDate(const QDate& d) {
   return d.isValid() ? QLocale::c().toString(d, QStringLiteral("MMMM d, yyyy")) : QString();
 }
@@ -102,7 +104,6 @@ QStringList Broken(Surface& s, const QString& text, Width widthOf) {
 }
 }  // namespace
 
-
 void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last,
                            const std::function<double(double top)>& rightEdgeAt) {
   const Row& c = d.county;
@@ -124,9 +125,10 @@ void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last,
                     QStringLiteral(", ")));
   } else {
     const QString agency = t("CollectionName").trimmed();
-    line(after + QStringLiteral(", taxes are payable to") + (agency.isEmpty() ? QString() : QLatin1Char(' ') + agency + QLatin1Char(',')));
+    line(after + QStringLiteral(", taxes are payable to") +
+         (agency.isEmpty() ? QString() : QLatin1Char(' ') + agency + QLatin1Char(',')));
     line(JoinFilled({JoinFilled({t("CollectionAddr1"), PostalCityLine(t("CollectionCity"), t("CollectionState"),
-                                                                     t("CollectionZipCode"), t("CollectionZipCode2"))},
+                                                                      t("CollectionZipCode"), t("CollectionZipCode2"))},
                                 QStringLiteral(", ")),
                      t("CollectionPhone")},
                     QStringLiteral("  ")));
@@ -194,7 +196,8 @@ QString MunicipalityText(const TaxBillData& d, const char* column) {
 }  // namespace
 
 bool HoursLineCarriesLine1A(const TaxBillData& d) {
-  return d.municipality.integer(QStringLiteral("SchoolID")) == 8 && MunicipalityText(d, "District") != QLatin1String("55");
+  return d.municipality.integer(QStringLiteral("SchoolID")) == 8 &&
+         MunicipalityText(d, "District") != QLatin1String("55");
 }
 bool PrintsBarCode(const TaxBillData& d) {
   return HoursLineCarriesLine1A(d) || MunicipalityText(d, "District") == QLatin1String("13");
@@ -210,6 +213,8 @@ bool WithoutInstallments(const TaxBillData& d) {
 bool ShowsInstallmentOne(const TaxBillData& d) {
   return !d.amounts.isNull(QStringLiteral("Payment1")) && !d.amounts.money(QStringLiteral("Payment1")).isZero();
 }
-bool PenaltyOnInstallmentOne(const TaxBillData& d) { return d.bill.text(QStringLiteral("District")) == QLatin1String("51"); }
+bool PenaltyOnInstallmentOne(const TaxBillData& d) {
+  return d.bill.text(QStringLiteral("District")) == QLatin1String("51");
+}
 
 }  // namespace BillLayout

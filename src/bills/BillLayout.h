@@ -79,13 +79,13 @@ void PrintAssessmentLines(Surface& s, const Row& amounts);
 void PrintPostageBox(Surface& s, double left, double top, double width, const QStringList& lines, double textX);
 
 // The conditions the bills share.
-bool PrintsBarCode(const TaxBillData& d);          // (SchoolID 8 and district not "55") or district "13"
-bool HoursLineCarriesLine1A(const TaxBillData& d);  // SchoolID 8 and district not "55"
-bool AgencyIsTaxClaimBureau(const TaxBillData& d);  // CollectionAgency "T"
-bool ExclusionApproved(const TaxBillData& d);       // HFFlag "A" of the current amounts
-bool HasAct1Exclusion(const TaxBillData& d);        // ExcFace > 0 of the current amounts
-bool WithoutInstallments(const TaxBillData& d);     // Payment1 is 0 (a null is not)
-bool ShowsInstallmentOne(const TaxBillData& d);     // Payment1 is an amount other than 0
+bool PrintsBarCode(const TaxBillData& d);            // (SchoolID 8 and district not "55") or district "13"
+bool HoursLineCarriesLine1A(const TaxBillData& d);   // SchoolID 8 and district not "55"
+bool AgencyIsTaxClaimBureau(const TaxBillData& d);   // CollectionAgency "T"
+bool ExclusionApproved(const TaxBillData& d);        // HFFlag "A" of the current amounts
+bool HasAct1Exclusion(const TaxBillData& d);         // ExcFace > 0 of the current amounts
+bool WithoutInstallments(const TaxBillData& d);      // Payment1 is 0 (a null is not)
+bool ShowsInstallmentOne(const TaxBillData& d);      // Payment1 is an amount other than 0
 bool PenaltyOnInstallmentOne(const TaxBillData& d);  // the bill's district is "51"
 
 }  // namespace BillLayout

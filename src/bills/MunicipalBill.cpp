@@ -157,8 +157,10 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
     RightAt(s, 11050, text);
     s.print(text);
   };
-  schedule("DISCOUNT", JoinFilled({MonthDay(calendar.mailDate), MonthDay(calendar.discDate)}, QStringLiteral("-")), total.discount);
-  schedule("FACE", JoinFilled({MonthDay(calendar.faceDate1), MonthDay(calendar.faceDate2)}, QStringLiteral("-")), total.face);
+  schedule("DISCOUNT", JoinFilled({MonthDay(calendar.mailDate), MonthDay(calendar.discDate)}, QStringLiteral("-")),
+           total.discount);
+  schedule("FACE", JoinFilled({MonthDay(calendar.faceDate1), MonthDay(calendar.faceDate2)}, QStringLiteral("-")),
+           total.face);
   schedule("PENALTY", QStringLiteral("AFTER ") + MonthDay(DayBefore(calendar.penDate)), total.penalty);
   const double scheduleEnd = WholeTwips(s.currentY());
 
@@ -256,7 +258,8 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
 
   // J: the accommodation box.
   s.setCurrentY(accTop + 25);
-  for (const char* text : {"Persons with disabilities will be", "accommodated after reasonable notice", "has been given."}) {
+  for (const char* text :
+       {"Persons with disabilities will be", "accommodated after reasonable notice", "has been given."}) {
     CentreIn(s, 7000, 11050, QString::fromLatin1(text));
     s.print(QString::fromLatin1(text));
   }
@@ -295,9 +298,8 @@ void PrintMunicipalAddressPage(Surface& s, const TaxBillData& d) {
   };
   Font(s, 9, false);
   s.moveTo(1250, 1000);
-  line(1250, b.text(QStringLiteral("District")) + QLatin1Char('-') + b.text(QStringLiteral("Ward")) +
-                 QLatin1Char(' ') + MapPin(b.text(QStringLiteral("Map"))) + QStringLiteral(" SC RE ") +
-                 b.text(QStringLiteral("BillNo")));
+  line(1250, b.text(QStringLiteral("District")) + QLatin1Char('-') + b.text(QStringLiteral("Ward")) + QLatin1Char(' ') +
+                 MapPin(b.text(QStringLiteral("Map"))) + QStringLiteral(" SC RE ") + b.text(QStringLiteral("BillNo")));
   line(1250, m.text(QStringLiteral("Line1")));
   line(1250, CollectorLine(d.municipality));
   line(1250, m.text(QStringLiteral("Line2")));
@@ -317,7 +319,10 @@ void PrintMunicipalAddressPage(Surface& s, const TaxBillData& d) {
   s.setCurrentY(4500);
   PrintMailingAddress(s, d.address, 2000, false);
 
-  PrintPostageBox(s, 9250, 1000, 1000, {QStringLiteral("     Place"), QStringLiteral("      U.S."), QStringLiteral("   Postage"), QStringLiteral("      Here")}, 9260);
+  PrintPostageBox(s, 9250, 1000, 1000,
+                  {QStringLiteral("     Place"), QStringLiteral("      U.S."), QStringLiteral("   Postage"),
+                   QStringLiteral("      Here")},
+                  9260);
 }
 
 void PrintMunicipalBill(Surface& s, const TaxBillData& d, bool addressPage) {

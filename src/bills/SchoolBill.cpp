@@ -18,8 +18,8 @@ namespace {
 const QString kAmountMask = QStringLiteral("#########.00");
 const QString kDollarMask = QStringLiteral("$###,###,###.00");
 const QString kCopyLabel = QStringLiteral("TAXPAYER OR MORTGAGE HOLDER COPY");
-constexpr double kLeft = 500;     // L: left edge of the stubs
-constexpr double kWidth = 10550;  // W: their width
+constexpr double kLeft = 500;                      // L: left edge of the stubs
+constexpr double kWidth = 10550;                   // W: their width
 constexpr double kAxis = (kLeft + kWidth) * 0.75;  // C: the stubs' right-hand texts centre on it
 
 void Font(Surface& s, double size, bool bold, bool underline = false) {
@@ -73,7 +73,8 @@ using Level = Money ItemAmount::*;
 Money SchoolBody(const Row& amounts, Level level) { return ItemAmountsOf(amounts).bodyTotal(Body::School).*level; }
 // The same in dollars; blank when the bill has no school amount at that level.
 QString SchoolBodyDollars(const Row& amounts, const char* schoolColumn, Level level) {
-  return amounts.isNull(QString::fromLatin1(schoolColumn)) ? QString() : FormatMask(SchoolBody(amounts, level), kDollarMask);
+  return amounts.isNull(QString::fromLatin1(schoolColumn)) ? QString()
+                                                           : FormatMask(SchoolBody(amounts, level), kDollarMask);
 }
 
 BodyCalendar SchoolCalendar(const TaxBillData& d) { return CalendarOf(d.millage, Body::School); }
@@ -82,7 +83,6 @@ QString Percent(const Row& row, const char* column) {
   const QString c = QString::fromLatin1(column);
   return (row.isNull(c) ? QString() : FormatMask(row.decimal(c), QStringLiteral("0.00"))) + QLatin1Char('%');
 }
-
 
 // ---------------------------------------------------------------------------
 // The payment stubs.
@@ -137,8 +137,9 @@ void PrintStubAddress(Surface& s, double top, const TaxBillData& d) {
   QString city = a.text(QStringLiteral("City"));
   while (city.endsWith(' ')) city.chop(1);
   const QString zip = a.text(QStringLiteral("ZipCode"));
-  PrintAt(s, kLeft, city + QLatin1Char(' ') + a.text(QStringLiteral("State")) + QStringLiteral("  ") + zip.mid(0, 5) +
-                        QLatin1Char(' ') + zip.mid(5, 4));
+  PrintAt(s, kLeft,
+          city + QLatin1Char(' ') + a.text(QStringLiteral("State")) + QStringLiteral("  ") + zip.mid(0, 5) +
+              QLatin1Char(' ') + zip.mid(5, 4));
   for (int i = 0; i <= blank; ++i) s.print();
   if (blank > 0) HalfLineFeed(s, true);
   PrintAt(s, kLeft, QStringLiteral("Payable to: ") + d.millage.text(QStringLiteral("Line1")));
@@ -171,12 +172,15 @@ void PrintScheduleBox(Surface& s, const TaxBillData& d) {
   s.setDrawWidth(3);
   s.setCurrentY(top + inset);
   const BodyCalendar c = SchoolCalendar(d);
-  PrintScheduleRow(s, inset, {QStringLiteral("Before"), ShowDate(c.discDate), Percent(m, "SD"),
-                              QStringLiteral("Discount"), SchoolBodyDollars(a, "DSchool", &ItemAmount::discount)});
-  PrintScheduleRow(s, inset, {QStringLiteral("Between"), ShowDate(c.faceDate1), QStringLiteral("And"),
-                              ShowDate(c.faceDate2), SchoolBodyDollars(a, "School", &ItemAmount::face)});
-  PrintScheduleRow(s, inset, {QStringLiteral("Beginning"), ShowDate(c.penDate), Percent(m, "SP"),
-                              QStringLiteral("Penalty"), SchoolBodyDollars(a, "PSchool", &ItemAmount::penalty)});
+  PrintScheduleRow(s, inset,
+                   {QStringLiteral("Before"), ShowDate(c.discDate), Percent(m, "SD"), QStringLiteral("Discount"),
+                    SchoolBodyDollars(a, "DSchool", &ItemAmount::discount)});
+  PrintScheduleRow(s, inset,
+                   {QStringLiteral("Between"), ShowDate(c.faceDate1), QStringLiteral("And"), ShowDate(c.faceDate2),
+                    SchoolBodyDollars(a, "School", &ItemAmount::face)});
+  PrintScheduleRow(s, inset,
+                   {QStringLiteral("Beginning"), ShowDate(c.penDate), Percent(m, "SP"), QStringLiteral("Penalty"),
+                    SchoolBodyDollars(a, "PSchool", &ItemAmount::penalty)});
   s.setCurrentY(top + height + 2 * inset);
 }
 
@@ -201,9 +205,11 @@ void PrintInstallmentStub(Surface& s, const TaxBillData& d, int n) {
   const QString date = ShowDate(SchoolCalendar(d).paymentDates[size_t(n - 1)]);
   PrintOnAxis(s, kAxis, QStringLiteral("If using payment plan return this stub with"));
   PrintOnAxis(s, kAxis, QStringLiteral("Installment Payment # %1").arg(n));
-  PrintOnAxis(s, kAxis, QStringLiteral("Due ") + date + QStringLiteral(" Pay Face Amount of ") + Dollars(d.amounts, face));
   PrintOnAxis(s, kAxis,
-              QStringLiteral("After ") + date + QStringLiteral(" Pay Penalty Amount of ") + Dollars(d.amounts, penalty));
+              QStringLiteral("Due ") + date + QStringLiteral(" Pay Face Amount of ") + Dollars(d.amounts, face));
+  PrintOnAxis(
+      s, kAxis,
+      QStringLiteral("After ") + date + QStringLiteral(" Pay Penalty Amount of ") + Dollars(d.amounts, penalty));
   s.setBold(false);
   // The next stub's cut line follows the lower of the two columns.
   s.setCurrentY(std::max(s.currentY(), addressEnd));
@@ -240,13 +246,15 @@ void PrintFullPaymentStub(Surface& s, const TaxBillData& d) {
   if (installments) {
     const QString date = ShowDate(SchoolCalendar(d).paymentDates[0]);
     PrintOnAxis(s, kAxis - 200, QStringLiteral("If using payment plan return this stub with Installment Payment # 1"));
-    PrintOnAxis(s, kAxis,
-                QStringLiteral("Due ") + date + QStringLiteral(" Pay Face Amount of ") + Dollars(d.amounts, "Payment1"));
-    PrintOnAxis(s, kAxis, PenaltyOnInstallmentOne(d)
-                              ? QStringLiteral("After ") + date + QStringLiteral(" Pay Penalty Amount of ") +
-                                    Dollars(d.amounts, "PenPayment1")
-                              : QStringLiteral("After ") + date +
-                                    QStringLiteral(" no installment payments allowed by resolution"));
+    PrintOnAxis(
+        s, kAxis,
+        QStringLiteral("Due ") + date + QStringLiteral(" Pay Face Amount of ") + Dollars(d.amounts, "Payment1"));
+    PrintOnAxis(
+        s, kAxis,
+        PenaltyOnInstallmentOne(d)
+            ? QStringLiteral("After ") + date + QStringLiteral(" Pay Penalty Amount of ") +
+                  Dollars(d.amounts, "PenPayment1")
+            : QStringLiteral("After ") + date + QStringLiteral(" no installment payments allowed by resolution"));
   }
   s.setBold(false);
 }
@@ -279,9 +287,8 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   const double wc = WholeTwips(s.textWidth(kCopyLabel));
   Font(s, 9, false);
   // Office 250 sets Line1A beside Line3 on one payee line: the hours keep 100 clear of it.
-  const QString lastPayeeLine = districtWard == QLatin1String("250")
-                                    ? mt("Line3").trimmed() + QStringLiteral("  ") + mt("Line1A")
-                                    : mt("Line3");
+  const QString lastPayeeLine =
+      districtWard == QLatin1String("250") ? mt("Line3").trimmed() + QStringLiteral("  ") + mt("Line1A") : mt("Line3");
   Font(s, 9, true);
   const double lastPayeeEnd = 600 + WholeTwips(s.textWidth(lastPayeeLine.trimmed()));
   Font(s, 9, false);
@@ -315,7 +322,9 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   const Money exclusion = a.money(QStringLiteral("ExcFace"));
   const Money debt = a.money(QStringLiteral("Sch1Face"));
   const QString millMask = QStringLiteral("###.####");
-  auto description = [&](const QString& text, const QString& rightOfIt) { PrintBillDescription(s, text, rm, rightOfIt); };
+  auto description = [&](const QString& text, const QString& rightOfIt) {
+    PrintBillDescription(s, text, rm, rightOfIt);
+  };
   const QString schoolMills = FormatMask(m.decimal(QStringLiteral("SMR")), millMask);
   s.setCurrentY(yh + 25);
   description(t.text(QStringLiteral("SchoolName")).trimmed(), schoolMills);
@@ -332,7 +341,7 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   const bool exclusionRow = ExclusionApproved(d);
   description(t.text(QStringLiteral("District")) + QStringLiteral(" - ") +
                   (d.municipalityDistrictWard() == QLatin1String("130") ? t.text(QStringLiteral("SchoolName")).trimmed()
-                                                                         : t.text(QStringLiteral("TwpBoro")).trimmed()),
+                                                                        : t.text(QStringLiteral("TwpBoro")).trimmed()),
               exclusionRow ? QStringLiteral("EXCLUSION") : QString());
   if (exclusionRow) {
     PrintRightAt(s, rm, QStringLiteral("EXCLUSION"), true);
@@ -412,8 +421,10 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
     s.printKeep(period);
     PrintRightAt(s, 11050, FormatMask(SchoolBody(a, amount), kAmountMask));
   };
-  schedule("DISCOUNT", JoinFilled({Month3(calendar.mailDate), Month3(calendar.discDate)}, QStringLiteral("-")), &ItemAmount::discount);
-  schedule("FACE", JoinFilled({Month3(calendar.faceDate1), Month3(calendar.faceDate2)}, QStringLiteral("-")), &ItemAmount::face);
+  schedule("DISCOUNT", JoinFilled({Month3(calendar.mailDate), Month3(calendar.discDate)}, QStringLiteral("-")),
+           &ItemAmount::discount);
+  schedule("FACE", JoinFilled({Month3(calendar.faceDate1), Month3(calendar.faceDate2)}, QStringLiteral("-")),
+           &ItemAmount::face);
   schedule("PENALTY", QStringLiteral("AFTER ") + Month3(DayBefore(calendar.penDate)), &ItemAmount::penalty);
 
   // 9. The notice box.
@@ -508,8 +519,9 @@ void PrintSchoolAddressPage(Surface& s, const TaxBillData& d, double y0) {
   const Row& m = d.millage;
   Font(s, 9, false);
   s.moveTo(1250, y0);
-  s.printKeep(b.text(QStringLiteral("District")) + QLatin1Char('-') + b.text(QStringLiteral("Ward")) + QLatin1Char('-') +
-              b.text(QStringLiteral("Control")) + QStringLiteral(" SC RE ") + b.text(QStringLiteral("BillNo")));
+  s.printKeep(b.text(QStringLiteral("District")) + QLatin1Char('-') + b.text(QStringLiteral("Ward")) +
+              QLatin1Char('-') + b.text(QStringLiteral("Control")) + QStringLiteral(" SC RE ") +
+              b.text(QStringLiteral("BillNo")));
   s.print(ExclusionApproved(d) ? QStringLiteral("  H/F") : QString());
   PrintAt(s, 1250, m.text(QStringLiteral("Line1")));
   PrintAt(s, 1250, d.municipality.text(QStringLiteral("TwpBoro")).trimmed().toUpper() + QStringLiteral(" TAX COLL."));

@@ -18,16 +18,10 @@ TaxBillRead ReadBillRows(Db& db, const QString& billNo) {
   if (billNo.size() > 5) return r;  // longer than any bill number on file
   const BillLookUp found = ReadBillHistory(db, billNo);
   switch (found.status) {
-    case BillLookUpStatus::NotOnFile:
-      return r;
-    case BillLookUpStatus::AdjustmentRowsMissing:
-      r.status = TaxBillStatus::IncompleteAdjustment;
-      return r;
-    case BillLookUpStatus::AddressChangeRowsMissing:
-      r.status = TaxBillStatus::IncompleteAddressChange;
-      return r;
-    case BillLookUpStatus::Found:
-      break;
+    case BillLookUpStatus::NotOnFile: return r;
+    case BillLookUpStatus::AdjustmentRowsMissing: r.status = TaxBillStatus::IncompleteAdjustment; return r;
+    case BillLookUpStatus::AddressChangeRowsMissing: r.status = TaxBillStatus::IncompleteAddressChange; return r;
+    case BillLookUpStatus::Found: break;
   }
   const BillHistory& h = found.bill;
   r.data.bill = h.master;
@@ -110,7 +104,9 @@ std::optional<TaxBillEntryProblem> CheckTaxBillEntry(const TaxBillEntry& e) {
   } margins[] = {{e.leftMargin, "Left", TaxBillBox::LeftMargin}, {e.topMargin, "Top", TaxBillBox::TopMargin}};
   for (const auto& m : margins) {
     const QString title = QStringLiteral("Select %1 Margin").arg(QLatin1String(m.name));
-    if (m.text.isEmpty()) return TaxBillEntryProblem{QStringLiteral("%1 Margin Must Be Specified").arg(QLatin1String(m.name)), title, m.box};
+    if (m.text.isEmpty())
+      return TaxBillEntryProblem{QStringLiteral("%1 Margin Must Be Specified").arg(QLatin1String(m.name)), title,
+                                 m.box};
     if (!MarginTwips(m.text))
       return TaxBillEntryProblem{QStringLiteral("%1 Margin Must Be Numeric").arg(QLatin1String(m.name)), title, m.box};
   }
@@ -163,17 +159,14 @@ TaxBillRead ReadSchoolTaxBill(Db& db, const QString& billNo, const QString& taxY
 TaxBillMessage MessageFor(const TaxBillRead& read) {
   const QString title = QString::fromLatin1(kTaxBillsTitle);
   switch (read.status) {
-    case TaxBillStatus::Found:
-      return {};
-    case TaxBillStatus::NotOnFile:
-      return {QString::fromLatin1(kNoTaxBillsText), title, false, false};
+    case TaxBillStatus::Found: return {};
+    case TaxBillStatus::NotOnFile: return {QString::fromLatin1(kNoTaxBillsText), title, false, false};
     case TaxBillStatus::IncompleteAdjustment:
       return {QString::fromLatin1(kIncompleteAdjustmentText), QStringLiteral("Database Integrity Error"), true, true};
     case TaxBillStatus::IncompleteAddressChange:
       return {QString::fromLatin1(kIncompleteAddressChangeText), QStringLiteral("Database Integrity Error"), true,
               true};
-    case TaxBillStatus::MillageMissing:
-      return {QString::fromLatin1(kSchoolMillageMissingText), title, false, false};
+    case TaxBillStatus::MillageMissing: return {QString::fromLatin1(kSchoolMillageMissingText), title, false, false};
     case TaxBillStatus::MunicipalityMissing:
     case TaxBillStatus::CountyMissing:
       return {QStringLiteral("The bill cannot be printed: ") + read.missing + QStringLiteral(" is missing."), title,

@@ -70,15 +70,14 @@ QString NormalizeBillNumber(const QString& typed);
 // ---------------------------------------------------------------------------
 // Reading a bill.
 
-
 enum class TaxBillStatus {
   Found,
-  NotOnFile,                 // no TCMaster row of that number
-  IncompleteAdjustment,      // AdjFlag "A" without TCAdjust rows
-  IncompleteAddressChange,   // CAddrFlag "A" without TCAddress rows
-  MunicipalityMissing,       // school: no tbl_Twpboro row of the bill's district and ward
-  MillageMissing,            // school: no Millfile row of its district, ward and the typed year
-  CountyMissing,             // tbl_County is empty
+  NotOnFile,                // no TCMaster row of that number
+  IncompleteAdjustment,     // AdjFlag "A" without TCAdjust rows
+  IncompleteAddressChange,  // CAddrFlag "A" without TCAddress rows
+  MunicipalityMissing,      // school: no tbl_Twpboro row of the bill's district and ward
+  MillageMissing,           // school: no Millfile row of its district, ward and the typed year
+  CountyMissing,            // tbl_County is empty
 };
 
 struct TaxBillRead {

@@ -22,15 +22,13 @@
 REGISTER_TASK_WINDOW(frmREPrintTaxBillsCT)
 REGISTER_TASK_WINDOW(frmREPrintTaxBillsSC)
 
-frmREPrintTaxBills::frmREPrintTaxBills(QWidget* parent) : QWidget(parent) {
-  BuildControls();
-}
+frmREPrintTaxBills::frmREPrintTaxBills(QWidget* parent) : QWidget(parent) { BuildControls(); }
 
 void frmREPrintTaxBills::BuildControls() {
   using namespace Form;
   SetOuterSize(this, 4800, 5000);
-  auto box = [this](const char* label, const char* caption, double labelLeft, const char* name, double left,
-                    double top, double width, int maxLength) {
+  auto box = [this](const char* label, const char* caption, double labelLeft, const char* name, double left, double top,
+                    double width, int maxLength) {
     QLabel* l = Label(this, label, caption, labelLeft, top, left - labelLeft - 60, 255);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QLineEdit* b = TextBox(this, name, left, top, width, 285, maxLength);
@@ -52,9 +50,9 @@ void frmREPrintTaxBills::BuildControls() {
   QFont shown(Surface::familyFor(QStringLiteral("MS Sans Serif")));
   shown.setPointSizeF(8.25);
   shown.setBold(true);
-  for (QWidget* w : {static_cast<QWidget*>(lblControl), static_cast<QWidget*>(txtControl),
-                     static_cast<QWidget*>(lblMap), static_cast<QWidget*>(txtMap), static_cast<QWidget*>(lblName),
-                     static_cast<QWidget*>(txtName)}) {
+  for (QWidget* w :
+       {static_cast<QWidget*>(lblControl), static_cast<QWidget*>(txtControl), static_cast<QWidget*>(lblMap),
+        static_cast<QWidget*>(txtMap), static_cast<QWidget*>(lblName), static_cast<QWidget*>(txtName)}) {
     if (qobject_cast<QLineEdit*>(w)) w->setFont(shown);
     w->hide();
   }

@@ -31,7 +31,8 @@ std::optional<CertificationOffice> ReadCertificationOffice(Db& db) {
   auto rows = ReadOfficeRows(db);
   if (!rows) return std::nullopt;
   CertificationOffice office{rows->key, rows->millfile, rows->twpboro, {}};
-  if (auto county = CountyMillfile(db)) office.specialTaxNames[0] = ProperCase(county->text(QStringLiteral("S1TaxName")));
+  if (auto county = CountyMillfile(db))
+    office.specialTaxNames[0] = ProperCase(county->text(QStringLiteral("S1TaxName")));
   size_t i = 0;
   for (const Row& tax : OfficeSpecialTaxes(db)) {
     if (++i > 3) break;
@@ -61,7 +62,7 @@ CertificationLookUp LookUpCertificationBill(Db& db, const QString& billNo) {
   if (found.status != BillLookUpStatus::Found) return result;
   result.bill = std::move(found.bill);
   result.paid = ReadBillReceiptSums(db, result.bill.master.text(QStringLiteral("BillNo")),
-                                  result.bill.master.text(QStringLiteral("Control")));
+                                    result.bill.master.text(QStringLiteral("Control")));
   result.nextCertNo = NextCertificationNumber(db);
   result.today = Clock::today();
   return result;
@@ -110,21 +111,24 @@ std::optional<CertificationRefusal> CheckCertificationEntry(Db& db, Certificatio
   const bool checkEntered = !e.checkNo.trimmed().isEmpty();
   if (!paid->isZero() && !checkEntered)
     return CertificationRefusal{QStringLiteral("Check # or Cash must be specified"),
-                                QStringLiteral("Enter Check Number"), MsgIcon::Exclamation, QStringLiteral("txtCheckNo")};
+                                QStringLiteral("Enter Check Number"), MsgIcon::Exclamation,
+                                QStringLiteral("txtCheckNo")};
   if (paid->isZero() && checkEntered)
     return CertificationRefusal{QStringLiteral("Amount Paid must be greater than zero"),
-                                QStringLiteral("Enter Check Number"), MsgIcon::Exclamation, QStringLiteral("txtAmountPaid")};
+                                QStringLiteral("Enter Check Number"), MsgIcon::Exclamation,
+                                QStringLiteral("txtAmountPaid")};
   if (e.company.isEmpty())
     return CertificationRefusal{QStringLiteral("Requested by (Company) must be specified"),
                                 QStringLiteral("Enter Requested By"), MsgIcon::Critical, QStringLiteral("cboCompany")};
   // The certification number identifies the certificate on file.
   const auto certNo = PositiveWholeNumber(e.certNo);
   if (!certNo)
-    return CertificationRefusal{QStringLiteral("Certification # must be a whole number greater than zero"), kEnterCertNo,
-                                MsgIcon::Exclamation, QStringLiteral("txtCertNo")};
+    return CertificationRefusal{QStringLiteral("Certification # must be a whole number greater than zero"),
+                                kEnterCertNo, MsgIcon::Exclamation, QStringLiteral("txtCertNo")};
   if (!e.reprint && CertificationOnFile(db, *certNo))
     return CertificationRefusal{
-        QStringLiteral("Certification # %1 is already on file. Enter another number, or tick Reprint to print it again.")
+        QStringLiteral(
+            "Certification # %1 is already on file. Enter another number, or tick Reprint to print it again.")
             .arg(*certNo),
         kEnterCertNo, MsgIcon::Exclamation, QStringLiteral("txtCertNo")};
   // A reprint prints a number again only for the bill it was issued for.
@@ -149,13 +153,13 @@ std::optional<CertificationRefusal> CheckCertificationEntry(Db& db, Certificatio
 
 void RecordCertification(Db& db, const CertificationRecord& r) {
   Transaction t(db);
-  db.exec(QStringLiteral("INSERT INTO TCCertification (District, Ward, Control, BillNo, SCBillNo, Map, Name, CertNo, "
-                         "CheckNo, AmountDue, AmountPaid, Company, CertDate, NotPrinted) "
-                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Y')"),
-          {Text(r.office.district), Text(r.office.ward), Text(r.control), Text(r.billNo), QStringLiteral("     "),
-           Text(r.map), Text(r.name), QString::number(r.cert.certNo), Text(r.cert.checkNo),
-           r.cert.amountDue.toVariant(), r.cert.amountPaid.toVariant(), Text(r.cert.company),
-           DateValue(r.cert.certDate)});
+  db.exec(
+      QStringLiteral("INSERT INTO TCCertification (District, Ward, Control, BillNo, SCBillNo, Map, Name, CertNo, "
+                     "CheckNo, AmountDue, AmountPaid, Company, CertDate, NotPrinted) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Y')"),
+      {Text(r.office.district), Text(r.office.ward), Text(r.control), Text(r.billNo), QStringLiteral("     "),
+       Text(r.map), Text(r.name), QString::number(r.cert.certNo), Text(r.cert.checkNo), r.cert.amountDue.toVariant(),
+       r.cert.amountPaid.toVariant(), Text(r.cert.company), DateValue(r.cert.certDate)});
   if (r.cert.amountPaid > Money())
     db.exec(QStringLiteral("INSERT INTO TCTaxCertChecks (CertNo, CertDate, CheckNo, Company, Amount, CheckStatus) "
                            "VALUES (?, ?, ?, ?, ?, 'N')"),
@@ -185,7 +189,7 @@ QStringList CompanyNames(Db& db) {
 std::optional<CertifyingCompany> FindCompany(Db& db, const QString& name) {
   auto r = db.queryOne(QStringLiteral("SELECT * FROM TCCompany WHERE Name = ?"), {name});
   if (!r) return std::nullopt;
-  return CertifyingCompany{r->text("Name"),  r->text("Addr1"), r->text("Addr2"), r->text("City"), r->text("State"),
+  return CertifyingCompany{r->text("Name"),    r->text("Addr1"), r->text("Addr2"), r->text("City"), r->text("State"),
                            r->text("ZipCode"), r->text("Phone"), r->text("Fax"),   r->text("EMail")};
 }
 

@@ -32,14 +32,18 @@ void Centred(Surface& s, const QString& text) {
 // A text with its right end at x, staying on the line or ending it.
 void RightAt(Surface& s, double right, const QString& text, bool endLine) {
   s.setCurrentX(right - s.textWidth(text));
-  if (endLine) s.print(text);
-  else s.printKeep(text);
+  if (endLine)
+    s.print(text);
+  else
+    s.printKeep(text);
 }
 
 void At(Surface& s, double x, const QString& text, bool endLine) {
   s.setCurrentX(x);
-  if (endLine) s.print(text);
-  else s.printKeep(text);
+  if (endLine)
+    s.print(text);
+  else
+    s.printKeep(text);
 }
 
 void Emphasis(Surface& s, bool on) {
@@ -47,7 +51,9 @@ void Emphasis(Surface& s, bool on) {
   s.setUnderline(on);
 }
 
-QString TaxCollectorLine(const CertificationPage& p) { return ProperCase(p.twpBoro) + QStringLiteral(" Tax Collector"); }
+QString TaxCollectorLine(const CertificationPage& p) {
+  return ProperCase(p.twpBoro) + QStringLiteral(" Tax Collector");
+}
 
 void DrawLine(Surface& s, const std::optional<CertificationTaxLine>& line) {
   if (!line) return;
@@ -90,7 +96,9 @@ CertificationPage MakeCertificationPage(const CertificationOffice& office, const
   p.billNo = master.text("BillNo").trimmed();
   p.countyMunicipal = m.decimal("TMR").sign() > 0;
   p.school = m.decimal("SMR").sign() > 0;
-  auto heading = [](const BodyCalendar& c) { return CertificationPage::HeadingDates{c.discDate, c.faceDate2, c.lastDate}; };
+  auto heading = [](const BodyCalendar& c) {
+    return CertificationPage::HeadingDates{c.discDate, c.faceDate2, c.lastDate};
+  };
   const BodyCalendar school = CalendarOf(m, Body::School);
   p.countyDates = heading(CalendarOf(m, Body::County));
   p.municipalDates = heading(CalendarOf(m, Body::Municipal));
@@ -175,10 +183,9 @@ CertificationTaxTable BuildCertificationTaxTable(const CertificationPage& p) {
     } else {
       for (size_t i = 0; i < 3; ++i) {
         const Money face = p.paid.installmentFace[i];
-        table.school.push_back(CertificationTaxLineFor({p.installmentYear, QStringLiteral("Sch Payment %1").arg(i + 1),
-                                                        Money(), p.installments[i], p.penaltyInstallments[i], face,
-                                                        Money(), p.paid.installmentPenalty[i],
-                                                        p.installmentPayFlags[i]}));
+        table.school.push_back(CertificationTaxLineFor(
+            {p.installmentYear, QStringLiteral("Sch Payment %1").arg(i + 1), Money(), p.installments[i],
+             p.penaltyInstallments[i], face, Money(), p.paid.installmentPenalty[i], p.installmentPayFlags[i]}));
       }
     }
   }
@@ -296,7 +303,8 @@ void PrintCertificationFooter(Surface& s, const CertificationPage& p) {
   s.setUnderline(false);
   if (!p.checkNo.trimmed().isEmpty() || !p.amountPaid.isZero())
     At(s, s.currentX() + 500,
-       QStringLiteral("Paid - Check #: ") + p.checkNo + QStringLiteral("     Amount: ") + FormatMask(p.amountPaid, kFeeMask),
+       QStringLiteral("Paid - Check #: ") + p.checkNo + QStringLiteral("     Amount: ") +
+           FormatMask(p.amountPaid, kFeeMask),
        true);
   else
     s.print();

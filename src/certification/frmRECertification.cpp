@@ -147,12 +147,14 @@ void frmRECertification::BuildControls() {
   Form::UpperCaseInput(txtBillNo);
   connect(txtBillNo, &QLineEdit::textChanged, this,
           Guarded(this, ShowAction("The bill could not be looked up."), &frmRECertification::txtBillNo_Change));
-  Form::OnLostFocus(txtBillNo, Guarded(this, ShowAction("The bill could not be looked up."), [this] { txtBillNo_LostFocus(); }));
+  Form::OnLostFocus(txtBillNo,
+                    Guarded(this, ShowAction("The bill could not be looked up."), [this] { txtBillNo_LostFocus(); }));
   connect(cmdQuery, &QPushButton::clicked, this,
           Guarded(this, ShowAction("The query window could not be opened."), &frmRECertification::cmdQuery_Click));
   connect(cmdClearScreen, &QPushButton::clicked, this, &frmRECertification::cmdClearScreen_Click);
   connect(cmdAddEdit, &QPushButton::clicked, this,
-          Guarded(this, ShowAction("The certification company could not be shown."), &frmRECertification::cmdAddEdit_Click));
+          Guarded(this, ShowAction("The certification company could not be shown."),
+                  &frmRECertification::cmdAddEdit_Click));
   connect(cmdPrint, &QPushButton::clicked, this,
           Guarded(this, PrintAction("The certification"), &frmRECertification::cmdPrint_Click));
   connect(cmdCancel, &QPushButton::clicked, this, &frmRECertification::cmdCancel_Click);
@@ -284,9 +286,9 @@ void frmRECertification::Refuse(const CertificationRefusal& refusal) {
 
 void frmRECertification::cmdPrint_Click() {
   if (!Bill || !Office) return;
-  CertificationEntry entry{txtCertNo->text(),    txtCertDate->text(), txtAmountDue->text(),
-                           txtAmountPaid->text(), txtCheckNo->text(),  cboCompany->currentText(),
-                           chkReprint->isChecked(), Bill->bill.master.text("BillNo")};
+  CertificationEntry entry{
+      txtCertNo->text(),  txtCertDate->text(),       txtAmountDue->text(),    txtAmountPaid->text(),
+      txtCheckNo->text(), cboCompany->currentText(), chkReprint->isChecked(), Bill->bill.master.text("BillNo")};
   CheckedCertification cert;
   const auto refusal = CheckCertificationEntry(gConnection, entry, &cert);
   txtAmountDue->setText(entry.amountDue);
@@ -311,8 +313,8 @@ void frmRECertification::cmdPrint_Click() {
   if (!chkReprint->isChecked()) {
     const Row& master = Bill->bill.master;
     try {
-      RecordCertification(gConnection, {Office->key, txtControl->text(), master.text("BillNo"), txtMap->text(),
-                                        txtName->text(), cert});
+      RecordCertification(
+          gConnection, {Office->key, txtControl->text(), master.text("BillNo"), txtMap->text(), txtName->text(), cert});
     } catch (const DbError& error) {
       MsgBox(QStringLiteral("Certification # %1 could not be recorded: %2\n\nNothing was printed.")
                  .arg(cert.certNo)

@@ -43,11 +43,10 @@ class frmRECertification : public QWidget {
   void EnableCertification(bool on);
   void Refuse(const CertificationRefusal& refusal);
 
-  QLineEdit *txtBillNo = nullptr, *txtControl = nullptr, *txtMap = nullptr, *txtName = nullptr,
-            *txtCoOwner = nullptr, *txtAddr1 = nullptr, *txtAddr2 = nullptr, *txtCity = nullptr,
-            *txtZipCode = nullptr, *txtZipCode2 = nullptr, *txtDesc1 = nullptr, *txtDesc2 = nullptr,
-            *txtDesc3 = nullptr, *txtAcreage = nullptr, *txtAssLand = nullptr, *txtAssImpr = nullptr,
-            *txtAssTotal = nullptr, *txtDeedBook = nullptr, *txtDeedPage = nullptr;
+  QLineEdit *txtBillNo = nullptr, *txtControl = nullptr, *txtMap = nullptr, *txtName = nullptr, *txtCoOwner = nullptr,
+            *txtAddr1 = nullptr, *txtAddr2 = nullptr, *txtCity = nullptr, *txtZipCode = nullptr, *txtZipCode2 = nullptr,
+            *txtDesc1 = nullptr, *txtDesc2 = nullptr, *txtDesc3 = nullptr, *txtAcreage = nullptr, *txtAssLand = nullptr,
+            *txtAssImpr = nullptr, *txtAssTotal = nullptr, *txtDeedBook = nullptr, *txtDeedPage = nullptr;
   QComboBox *cboState = nullptr, *cboLandUse = nullptr, *cboCompany = nullptr;
   QGroupBox *fraAddress = nullptr, *fraCertification = nullptr;
   QLineEdit *txtCertNo = nullptr, *txtCertDate = nullptr, *txtAmountDue = nullptr, *txtAmountPaid = nullptr,

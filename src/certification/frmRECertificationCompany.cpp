@@ -37,7 +37,8 @@ frmRECertificationCompany::frmRECertificationCompany(QWidget* parent) : QWidget(
   cmdAccept = Button(this, "cmdAccept", "Accept", 600, row(9) + 60, 1500, 400);
   cmdCancel = Button(this, "cmdCancel", "Cancel", 2500, row(9) + 60, 1500, 400);
   connect(cmdAccept, &QPushButton::clicked, this,
-          Guarded(this, ChangeAction("The certification company could not be saved."), &frmRECertificationCompany::cmdAccept_Click));
+          Guarded(this, ChangeAction("The certification company could not be saved."),
+                  &frmRECertificationCompany::cmdAccept_Click));
   connect(cmdCancel, &QPushButton::clicked, this, &frmRECertificationCompany::cmdCancel_Click);
 }
 
@@ -63,13 +64,14 @@ void frmRECertificationCompany::Form_Activate() {
 
 void frmRECertificationCompany::cmdAccept_Click() {
   if (txtName->text().trimmed().isEmpty()) {
-    MsgBox(QStringLiteral("Name must be specified"), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Enter Name"));
+    MsgBox(QStringLiteral("Name must be specified"), MsgButtons::Ok, MsgIcon::Exclamation,
+           QStringLiteral("Enter Name"));
     txtName->setFocus();
     return;
   }
-  SaveCompany(gConnection, {txtName->text(), txtAddr1->text(), txtAddr2->text(), txtCity->text(),
-                            cboState->currentText(), txtZipCode->text(), txtPhone->text(), txtFax->text(),
-                            txtEmail->text()});
+  SaveCompany(gConnection,
+              {txtName->text(), txtAddr1->text(), txtAddr2->text(), txtCity->text(), cboState->currentText(),
+               txtZipCode->text(), txtPhone->text(), txtFax->text(), txtEmail->text()});
   close();
 }
 

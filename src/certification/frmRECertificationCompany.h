@@ -24,8 +24,8 @@ class frmRECertificationCompany : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QLineEdit *txtName = nullptr, *txtAddr1 = nullptr, *txtAddr2 = nullptr, *txtCity = nullptr,
-            *txtZipCode = nullptr, *txtPhone = nullptr, *txtFax = nullptr, *txtEmail = nullptr;
+  QLineEdit *txtName = nullptr, *txtAddr1 = nullptr, *txtAddr2 = nullptr, *txtCity = nullptr, *txtZipCode = nullptr,
+            *txtPhone = nullptr, *txtFax = nullptr, *txtEmail = nullptr;
   QComboBox* cboState = nullptr;
   QPushButton *cmdAccept = nullptr, *cmdCancel = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "core/Items.h"
 
-
 QString PayFlagColumn(Body b) { return QString(QChar(BodyLetter(b))) + QStringLiteral("PayFlag"); }
 QString DisbNumColumn(Body b) { return QString(QChar(BodyLetter(b))) + QStringLiteral("DisbNum"); }
 
@@ -27,8 +26,7 @@ QVariantList ItemAmounts::values() const {
 
 ItemAmounts ItemAmounts::negated() const {
   ItemAmounts n;
-  for (size_t i = 0; i < items.size(); ++i)
-    n.items[i] = {-items[i].face, -items[i].discount, -items[i].penalty};
+  for (size_t i = 0; i < items.size(); ++i) n.items[i] = {-items[i].face, -items[i].discount, -items[i].penalty};
   return n;
 }
 

@@ -5,7 +5,6 @@
 
 #include "core/Money.h"
 
-
 // How the program's captions and report headings shorten "special tax"
 // (a settings row's caption, the heading of a municipal special tax that has
 // no name of its own).
@@ -16,8 +15,8 @@ QString SpecialTaxShort();
 enum class Body : char { County = 'C', Municipal = 'T', School = 'S' };
 inline constexpr std::array<Body, 3> kBodies = {Body::County, Body::Municipal, Body::School};
 inline char BodyLetter(Body b) { return char(b); }
-QString PayFlagColumn(Body b);   // "CPayFlag", "TPayFlag", "SPayFlag"
-QString DisbNumColumn(Body b);   // "CDisbNum", "TDisbNum", "SDisbNum"
+QString PayFlagColumn(Body b);  // "CPayFlag", "TPayFlag", "SPayFlag"
+QString DisbNumColumn(Body b);  // "CDisbNum", "TDisbNum", "SDisbNum"
 
 // The nine taxing items of every bill, in the fixed order of the file.
 enum class Item { County, Library, CountyDebt, Twp, Special1, Special2, Special3, School, SchoolDebt };

@@ -103,10 +103,7 @@ Money Money::fromVariant(const QVariant& v) {
 
 QString Money::toPlain() const {
   std::int64_t a = cents_ < 0 ? -cents_ : cents_;
-  return QStringLiteral("%1%2.%3")
-      .arg(cents_ < 0 ? "-" : "")
-      .arg(a / 100)
-      .arg(int(a % 100), 2, 10, QChar('0'));
+  return QStringLiteral("%1%2.%3").arg(cents_ < 0 ? "-" : "").arg(a / 100).arg(int(a % 100), 2, 10, QChar('0'));
 }
 
 Money Money::times(const Decimal& factor) const { return (Decimal::fromMoney(*this) * factor).toMoney(); }
@@ -141,8 +138,10 @@ Decimal Decimal::fromDouble(double v) {
   auto p = parsePlain(g);
   if (!p) return {};
   Decimal d(p->first, p->second);
-  if (exponent > 0) d.m_ *= pow10(exponent);
-  else d.scale_ -= exponent;
+  if (exponent > 0)
+    d.m_ *= pow10(exponent);
+  else
+    d.scale_ -= exponent;
   d.normalize();
   return d;
 }
@@ -153,8 +152,7 @@ Decimal Decimal::fromVariant(const QVariant& v) {
     auto p = parse(v.toString());
     return p ? *p : Decimal();
   }
-  if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-    return fromInt(v.toLongLong());
+  if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) return fromInt(v.toLongLong());
   return fromDouble(v.toDouble());
 }
 
@@ -186,8 +184,10 @@ Decimal Decimal::dividedBy(const Decimal& o, int places) const {
   // (m1/10^s1) / (m2/10^s2) = m1 * 10^(s2 - s1) / m2, carried to places+1 digits.
   int shift = o.scale_ - scale_ + places + 1;
   __int128 num = m_, den = o.m_;
-  if (shift >= 0) num *= pow10(shift);
-  else den *= pow10(-shift);
+  if (shift >= 0)
+    num *= pow10(shift);
+  else
+    den *= pow10(-shift);
   __int128 q = num / den;  // truncated, places + 1 decimals
   Decimal d(roundDrop(q, 1), places);
   d.normalize();
@@ -237,6 +237,5 @@ QString Decimal::toString() const {
 std::strong_ordering Decimal::operator<=>(const Decimal& o) const {
   int s = std::max(scale_, o.scale_);
   __int128 a = m_ * pow10(s - scale_), b = o.m_ * pow10(s - o.scale_);
-  return a < b ? std::strong_ordering::less
-               : (a > b ? std::strong_ordering::greater : std::strong_ordering::equal);
+  return a < b ? std::strong_ordering::less : (a > b ? std::strong_ordering::greater : std::strong_ordering::equal);
 }

@@ -34,8 +34,14 @@ class Money {
   constexpr Money operator+(Money o) const { return Money(cents_ + o.cents_); }
   constexpr Money operator-(Money o) const { return Money(cents_ - o.cents_); }
   constexpr Money operator*(std::int64_t n) const { return Money(cents_ * n); }
-  Money& operator+=(Money o) { cents_ += o.cents_; return *this; }
-  Money& operator-=(Money o) { cents_ -= o.cents_; return *this; }
+  Money& operator+=(Money o) {
+    cents_ += o.cents_;
+    return *this;
+  }
+  Money& operator-=(Money o) {
+    cents_ -= o.cents_;
+    return *this;
+  }
   constexpr auto operator<=>(const Money&) const = default;
 
   // This amount times an exact decimal, rounded half up to the cent.

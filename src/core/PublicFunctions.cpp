@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 #include <cmath>
 
-
 namespace {
 
 bool isPlaceholder(QChar c) { return c == '0' || c == '#' || c == ',' || c == '.'; }
@@ -94,13 +93,11 @@ QString FormatRightAligned(double value, const QString& mask) {
 QString FormatRightAligned(qint64 value, const QString& mask) {
   return FormatRightAligned(Decimal::fromInt(value), mask);
 }
-QString FormatRightAligned(int value, const QString& mask) {
-  return FormatRightAligned(Decimal::fromInt(value), mask);
-}
+QString FormatRightAligned(int value, const QString& mask) { return FormatRightAligned(Decimal::fromInt(value), mask); }
 
 bool IsNumericText(const QString& text) {
-  static const QRegularExpression re(QStringLiteral(
-      "^\\s*[-+]?\\s*\\$?\\s*[-+]?([0-9][0-9,]*(\\.[0-9]*)?|\\.[0-9]+)\\s*$"));
+  static const QRegularExpression re(
+      QStringLiteral("^\\s*[-+]?\\s*\\$?\\s*[-+]?([0-9][0-9,]*(\\.[0-9]*)?|\\.[0-9]+)\\s*$"));
   return re.match(text).hasMatch();
 }
 
@@ -144,9 +141,6 @@ QString FormatPercentText(double value, const QString& mask) {
   return FormatPercentText(Decimal::fromDouble(value), mask);
 }
 
-
-
-
 QString ProperCase(const QString& text) {
   QString t = text.trimmed();
   QString out;
@@ -159,8 +153,6 @@ QString ProperCase(const QString& text) {
   }
   return out;
 }
-
-
 
 QString JoinFilled(const QStringList& parts, const QString& separator) {
   QStringList filled;

@@ -15,7 +15,6 @@ const char* const kRefundsRemovedText = "There are refunds with this receipt. Re
 
 namespace {
 
-
 Rows RefundsOf(Db& db, const QString& recnum) {
   return db.query(QStringLiteral("SELECT * FROM TCRefund WHERE RecNum = ? ORDER BY RecNum, RecNumID"), {recnum});
 }
@@ -101,8 +100,10 @@ FlagResets BillFlagsAfterVoid(const Row& receipt, const Row& bill) {
   FlagResets installments;
   for (int i = 1; i <= 3; ++i) {
     const QString column = QStringLiteral("Pay%1Flag").arg(i);
-    if (ReadPayFlag(receipt, column).isSet()) installments.emplace_back(column, blank);
-    else if (ReadPayFlag(bill, column).isSet()) anotherRemains = true;
+    if (ReadPayFlag(receipt, column).isSet())
+      installments.emplace_back(column, blank);
+    else if (ReadPayFlag(bill, column).isSet())
+      anotherRemains = true;
   }
   set.emplace_back(school, anotherRemains ? PayFlag(PayFlag::Installments).text() : blank);
   set.insert(set.end(), installments.begin(), installments.end());

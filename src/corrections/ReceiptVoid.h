@@ -26,9 +26,9 @@ enum class VoidLookUpStatus {
 struct ReceiptToVoid {
   VoidLookUpStatus status = VoidLookUpStatus::NotOnFile;
   Row receipt;
-  Row voidRow;              // the receipt's TCVoidReceipt row when already voided
-  std::optional<Row> bill;  // the TCMaster row of the receipt's bill
-  Rows refunds;             // the receipt's TCRefund rows in RecNumID order
+  Row voidRow;                      // the receipt's TCVoidReceipt row when already voided
+  std::optional<Row> bill;          // the TCMaster row of the receipt's bill
+  Rows refunds;                     // the receipt's TCRefund rows in RecNumID order
   bool distributedRefunds = false;  // a refund row carries a distribution key
 };
 

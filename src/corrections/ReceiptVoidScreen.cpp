@@ -61,10 +61,11 @@ void AmountLines::showItem(Item item, bool shown) {
 AmountLines BuildAmountLines(QWidget* frame, double left, double top, double labelWidth, double boxWidth,
                              double columnWidth, double lineHeight) {
   AmountLines a;
-  auto place = [&](const char* boxName, const char* labelName, const char* caption, int column, int row,
-                   QLabel*& label, QLineEdit*& box) {
+  auto place = [&](const char* boxName, const char* labelName, const char* caption, int column, int row, QLabel*& label,
+                   QLineEdit*& box) {
     const double x = left + column * columnWidth, y = top + row * lineHeight;
-    label = Form::Label(frame, QString::fromLatin1(labelName), QString::fromLatin1(caption), x, y + 40, labelWidth, 255);
+    label =
+        Form::Label(frame, QString::fromLatin1(labelName), QString::fromLatin1(caption), x, y + 40, labelWidth, 255);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box = Form::TextBox(frame, QString::fromLatin1(boxName), x + labelWidth + 60, y, boxWidth, 315);
     box->setAlignment(Qt::AlignRight);
@@ -86,7 +87,6 @@ void DisplayOnly(QLineEdit* box) {
   f.setBold(true);
   box->setFont(f);
 }
-
 
 QString MunicipalCaption(const QString& btFlag) {
   if (btFlag == QLatin1String("T")) return QStringLiteral("Township:");

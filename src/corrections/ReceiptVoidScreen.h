@@ -16,7 +16,7 @@ class QWidget;
 // and school (School, School Debt), each with its total below, the grand total
 // under the municipal column. Every box is display only.
 struct AmountLines {
-  std::array<QLabel*, kItemCount> label{};  // lblCounty ... lblSpecFace1-3 ... lblSch1Face
+  std::array<QLabel*, kItemCount> label{};   // lblCounty ... lblSpecFace1-3 ... lblSch1Face
   std::array<QLineEdit*, kItemCount> box{};  // txtCounty ... txtSpecFace1-3 ... txtSch1Face
   std::array<QLabel*, 4> totalLabel{};       // lblCTotal, lblTTotal, lblSTotal, lblTotal
   std::array<QLineEdit*, 4> total{};         // txtCTotal, txtTTotal, txtSTotal, txtTotal

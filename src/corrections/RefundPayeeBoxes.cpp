@@ -18,7 +18,7 @@ void RefundPayeeBoxes::set(const RefundPayee& p) {
 }
 
 RefundPayee RefundPayeeBoxes::read() const {
-  return {txtName->text(),        txtAddr1->text(),   txtAddr2->text(),   txtCity->text(),
+  return {txtName->text(),         txtAddr1->text(),   txtAddr2->text(),   txtCity->text(),
           cboState->currentText(), txtZipCode->text(), txtZipCode2->text()};
 }
 
@@ -31,7 +31,9 @@ RefundPayeeBoxes BuildRefundPayeeBoxes(QWidget* frame, double top) {
   using namespace Form;
   RefundPayeeBoxes b;
   auto row = [top](int n) { return top + 380.0 * n; };
-  auto label = [&](const char* name, const char* caption, int n) { Label(frame, name, caption, 120, row(n) + 40, 1700, 255); };
+  auto label = [&](const char* name, const char* caption, int n) {
+    Label(frame, name, caption, 120, row(n) + 40, 1700, 255);
+  };
   label("lblName", "Name:", 0);
   b.txtName = TextBox(frame, "txtName", 1900, row(0), 4800, 315, 50);
   label("lblAddr1", "Address 1:", 1);

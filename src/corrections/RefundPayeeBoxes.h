@@ -9,8 +9,8 @@ class QWidget;
 // txtCity, cboState (an editable list of tbl_States whose typed letters arrive
 // as capitals), txtZipCode, txtZipCode2, and the reason box txtDesc1.
 struct RefundPayeeBoxes {
-  QLineEdit *txtName = nullptr, *txtAddr1 = nullptr, *txtAddr2 = nullptr, *txtCity = nullptr,
-            *txtZipCode = nullptr, *txtZipCode2 = nullptr, *txtDesc1 = nullptr;
+  QLineEdit *txtName = nullptr, *txtAddr1 = nullptr, *txtAddr2 = nullptr, *txtCity = nullptr, *txtZipCode = nullptr,
+            *txtZipCode2 = nullptr, *txtDesc1 = nullptr;
   QComboBox* cboState = nullptr;
 
   void set(const RefundPayee& p);
@@ -24,8 +24,8 @@ RefundPayeeBoxes BuildRefundPayeeBoxes(QWidget* frame, double top);
 // The bill line at the top of the two refund windows, display only:
 // txtControl, txtMap3-txtMap5, txtBillNo and txtAdjNo.
 struct RefundBillBoxes {
-  QLineEdit *txtControl = nullptr, *txtMap3 = nullptr, *txtMap4 = nullptr, *txtMap5 = nullptr,
-            *txtBillNo = nullptr, *txtAdjNo = nullptr;
+  QLineEdit *txtControl = nullptr, *txtMap3 = nullptr, *txtMap4 = nullptr, *txtMap5 = nullptr, *txtBillNo = nullptr,
+            *txtAdjNo = nullptr;
 
   // Shows the calling window's bill; a blank adjustment number shows as "0".
   void set(const RefundBill& b);

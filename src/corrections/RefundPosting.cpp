@@ -15,12 +15,26 @@ int AdjustmentNumber(const QString& shown) { return shown.trimmed().toInt(); }
 // The columns and values every refund row starts with.
 void CommonColumns(QStringList& columns, QVariantList& values, const RefundBill& bill, const QString& recnum,
                    int number, const RefundPayee& payee, const QString& reason) {
-  columns << "Control" << "BillNo" << "AdjNo" << "RecNum" << "RecNumID" << "Map3" << "Map4" << "Map5" << "Name"
-          << "Addr1" << "Addr2" << "City" << "State" << "ZipCode" << "ZipCode2" << "Desc1";
+  columns << "Control"
+          << "BillNo"
+          << "AdjNo"
+          << "RecNum"
+          << "RecNumID"
+          << "Map3"
+          << "Map4"
+          << "Map5"
+          << "Name"
+          << "Addr1"
+          << "Addr2"
+          << "City"
+          << "State"
+          << "ZipCode"
+          << "ZipCode2"
+          << "Desc1";
   values << Text(bill.control) << Text(bill.billNo) << AdjustmentNumber(bill.adjNo) << Text(recnum) << number
          << Text(bill.map3) << Text(bill.map4) << Text(bill.map5) << Text(payee.name) << Text(payee.addr1)
-         << Text(payee.addr2) << Text(payee.city) << Text(payee.state) << Text(payee.zipCode)
-         << Text(payee.zipCode2) << Text(reason);
+         << Text(payee.addr2) << Text(payee.city) << Text(payee.state) << Text(payee.zipCode) << Text(payee.zipCode2)
+         << Text(reason);
 }
 
 int Insert(Db& db, const QString& table, const QString& recnum, QStringList columns, QVariantList values,
@@ -28,8 +42,7 @@ int Insert(Db& db, const QString& table, const QString& recnum, QStringList colu
   Transaction tx(db);
   // The receipt may have been voided at another desk since the refund was
   // prepared: its refund would pay out money no longer held.
-  if (ReceiptVoided(db, recnum))
-    throw BillChangedElsewhere();
+  if (ReceiptVoided(db, recnum)) throw BillChangedElsewhere();
   const int number = NextRefundNumber(db, table, recnum);
   values[numberAt] = number;
   QStringList marks;
@@ -44,17 +57,18 @@ int Insert(Db& db, const QString& table, const QString& recnum, QStringList colu
 }  // namespace
 
 int NextRefundNumber(Db& db, const QString& table, const QString& recnum) {
-  const QVariant max =
-      db.scalar(QStringLiteral("SELECT max(RecNumID) FROM %1 WHERE RecNum = ?").arg(table), {recnum});
+  const QVariant max = db.scalar(QStringLiteral("SELECT max(RecNumID) FROM %1 WHERE RecNum = ?").arg(table), {recnum});
   return max.isNull() ? 1 : max.toInt() + 1;
 }
 
-int WriteRefund(Db& db, const RefundBill& bill, const QString& recnum, const RefundPayee& payee,
-                const QString& reason, Money amount, const QString& taxYear, const QDate& today) {
+int WriteRefund(Db& db, const RefundBill& bill, const QString& recnum, const RefundPayee& payee, const QString& reason,
+                Money amount, const QString& taxYear, const QDate& today) {
   QStringList columns;
   QVariantList values;
   CommonColumns(columns, values, bill, recnum, 0, payee, reason);
-  columns << "Refund" << "DisbNum" << "RDate";
+  columns << "Refund"
+          << "DisbNum"
+          << "RDate";
   values << amount.toVariant() << taxYear + QStringLiteral("00") << DateValue(today);
   return Insert(db, QStringLiteral("TCRefund"), recnum, columns, values, 4);
 }
@@ -69,7 +83,9 @@ int WriteRefundPaid(Db& db, const RefundBill& bill, const QString& recnum, const
   values << total.toVariant();
   columns << RefundColumns();
   for (Money m : amounts) values << m.toVariant();
-  columns << "DisbNum" << "RDate" << "DFP";
+  columns << "DisbNum"
+          << "RDate"
+          << "DFP";
   values << taxYear + QStringLiteral("00") << DateValue(today) << Text(dfp);
   return Insert(db, QStringLiteral("TCRefundPaid"), recnum, columns, values, 4);
 }
@@ -82,16 +98,20 @@ RefundCheck CheckRefund(const QString& amountText, Money left, const QString& re
     return c;
   }
   c.amount = *amount;
-  if (left - *amount < Money()) c.refusal = RefundRefusal::MoreThanLeft;
-  else if (*amount <= Money()) c.refusal = RefundRefusal::NotPositive;
-  else if (reason.trimmed().isEmpty()) c.refusal = RefundRefusal::NoReason;
+  if (left - *amount < Money())
+    c.refusal = RefundRefusal::MoreThanLeft;
+  else if (*amount <= Money())
+    c.refusal = RefundRefusal::NotPositive;
+  else if (reason.trimmed().isEmpty())
+    c.refusal = RefundRefusal::NoReason;
   return c;
 }
 
 QString RefundRefusalText(RefundRefusal r) {
   switch (r) {
     case RefundRefusal::NotNumeric: return QStringLiteral("Invalid Refund Amount");
-    case RefundRefusal::MoreThanLeft: return QStringLiteral("Refund Amount Cannot Be Greater Than Amount Left To Refund");
+    case RefundRefusal::MoreThanLeft:
+      return QStringLiteral("Refund Amount Cannot Be Greater Than Amount Left To Refund");
     case RefundRefusal::NotPositive: return QStringLiteral("Refund Amount Must Be Greater Than Zero");
     case RefundRefusal::NoReason: return QStringLiteral("Reason for refund must be specified");
     case RefundRefusal::None: break;

@@ -28,8 +28,8 @@ int NextRefundNumber(Db& db, const QString& table, const QString& recnum);
 
 // Writes one TCRefund row for the receipt and returns its RecNumID. A receipt
 // voided meanwhile (at another desk) is refused: BillChangedElsewhere.
-int WriteRefund(Db& db, const RefundBill& bill, const QString& recnum, const RefundPayee& payee,
-                const QString& reason, Money amount, const QString& taxYear, const QDate& today);
+int WriteRefund(Db& db, const RefundBill& bill, const QString& recnum, const RefundPayee& payee, const QString& reason,
+                Money amount, const QString& taxYear, const QDate& today);
 
 // Writes one TCRefundPaid row with the refund split in face, discount and
 // penalty parts (in refund column order) and returns its RecNumID.

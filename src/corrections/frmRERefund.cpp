@@ -65,7 +65,8 @@ void frmRERefund::BuildControls() {
   connect(cmdApplyRefund, &QPushButton::clicked, this,
           Guarded(this, ChangeAction("The refund could not be posted."), &frmRERefund::cmdApplyRefund_Click));
   connect(cmdDisplayOwnersAddress, &QPushButton::clicked, this,
-          Guarded(this, ShowAction("The owner's address could not be shown."), &frmRERefund::cmdDisplayOwnersAddress_Click));
+          Guarded(this, ShowAction("The owner's address could not be shown."),
+                  &frmRERefund::cmdDisplayOwnersAddress_Click));
 }
 
 void frmRERefund::Form_Load() {
@@ -101,8 +102,8 @@ void frmRERefund::cmdApplyRefund_Click() {
 }
 
 void frmRERefund::cmdDisplayOwnersAddress_Click() {
-  Payee.set({Payment.name, Payment.addr1, Payment.addr2, Payment.city, Payment.state, Payment.zipCode,
-             Payment.zipCode2});
+  Payee.set(
+      {Payment.name, Payment.addr1, Payment.addr2, Payment.city, Payment.state, Payment.zipCode, Payment.zipCode2});
 }
 
 void frmRERefund::closeEvent(QCloseEvent* event) {

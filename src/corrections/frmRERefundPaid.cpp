@@ -64,9 +64,11 @@ void frmRERefundPaid::BuildControls() {
   connect(cmdApplyRefund, &QPushButton::clicked, this,
           Guarded(this, ChangeAction("The refund could not be posted."), &frmRERefundPaid::cmdApplyRefund_Click));
   connect(cmdDisplayOwnersAddress, &QPushButton::clicked, this,
-          Guarded(this, ShowAction("The owner's address could not be shown."), &frmRERefundPaid::cmdDisplayOwnersAddress_Click));
+          Guarded(this, ShowAction("The owner's address could not be shown."),
+                  &frmRERefundPaid::cmdDisplayOwnersAddress_Click));
   connect(cmdDisplayPayorsAddress, &QPushButton::clicked, this,
-          Guarded(this, ShowAction("The payor's address could not be shown."), &frmRERefundPaid::cmdDisplayPayorsAddress_Click));
+          Guarded(this, ShowAction("The payor's address could not be shown."),
+                  &frmRERefundPaid::cmdDisplayPayorsAddress_Click));
 }
 
 void frmRERefundPaid::Form_Load() {

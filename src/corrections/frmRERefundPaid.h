@@ -32,7 +32,7 @@ class frmRERefundPaid : public QWidget {
   void Form_Load();
 
   RefundBillBoxes Bill;
-  QLineEdit *txtRefund = nullptr;
+  QLineEdit* txtRefund = nullptr;
   RefundPayeeBoxes Payee;
   AmountLines Amounts;
   QPushButton *cmdApplyRefund = nullptr, *cmdDisplayOwnersAddress = nullptr, *cmdDisplayPayorsAddress = nullptr;

@@ -105,10 +105,11 @@ void frmREReprintReceipt::BuildControls() {
   txtSDisbnum = box(payment, "lblSDisbnum", "School Dist. #:", "txtSDisbnum", 1650, row(8), 1000);
   Label(payment, "lblAmount", "PAYMENT AMOUNT:", 100, row(10) + 40, 2050, 255)->setAlignment(Qt::AlignRight);
   txtAmount = box(payment, nullptr, nullptr, "txtAmount", 2200, row(10), 1700);
-  for (QLineEdit* b : {txtCPayFlag, txtTPayFlag, txtSPayFlag, txtControl, txtMap3, txtMap4, txtMap5, txtName,
-                       txtCoOwner, txtAddr1, txtAddr2, txtCity, txtZipCode, txtZipCode2, txtDesc1, txtDesc2, txtDesc3,
-                       txtAssLand, txtAssImpr, txtPayor, txtPAddr1, txtPAddr2, txtPCity, txtPZipCode, txtPZipCode2,
-                       txtChecknum, txtCDisbnum, txtTDisbnum, txtSDisbnum, txtAmount})
+  for (QLineEdit* b :
+       {txtCPayFlag,  txtTPayFlag, txtSPayFlag, txtControl,  txtMap3,     txtMap4,     txtMap5,  txtName,
+        txtCoOwner,   txtAddr1,    txtAddr2,    txtCity,     txtZipCode,  txtZipCode2, txtDesc1, txtDesc2,
+        txtDesc3,     txtAssLand,  txtAssImpr,  txtPayor,    txtPAddr1,   txtPAddr2,   txtPCity, txtPZipCode,
+        txtPZipCode2, txtChecknum, txtCDisbnum, txtTDisbnum, txtSDisbnum, txtAmount})
     DisplayOnly(b);
 
   auto* amounts = Frame(this, "fraAmounts", "", 120, 6200, 11060, 2400);
@@ -125,7 +126,8 @@ void frmREReprintReceipt::BuildControls() {
   OnCommandFailed(this, [this] { SuppressLookUp = false; });
   connect(txtRecnum, &QLineEdit::textChanged, this,
           Guarded(this, ShowAction("The receipt could not be looked up."), &frmREReprintReceipt::txtRecnum_Change));
-  Form::OnLostFocus(txtRecnum, Guarded(this, ShowAction("The receipt could not be looked up."), [this] { txtRecnum_LostFocus(); }));
+  Form::OnLostFocus(
+      txtRecnum, Guarded(this, ShowAction("The receipt could not be looked up."), [this] { txtRecnum_LostFocus(); }));
   connect(cmdQuery, &QPushButton::clicked, this,
           Guarded(this, ShowAction("The query window could not be opened."), &frmREReprintReceipt::cmdQuery_Click));
   connect(cmdPrint, &QPushButton::clicked, this,
@@ -191,7 +193,8 @@ void frmREReprintReceipt::txtRecnum_LostFocus() {
   try {
     receipt = ReceiptByNumber(db, txtRecnum->text());
   } catch (const DbError& e) {
-    ReportFailure(this, ShowAction(QStringLiteral("The receipt could not be looked up.")), e);  // the number stays for another try
+    ReportFailure(this, ShowAction(QStringLiteral("The receipt could not be looked up.")),
+                  e);  // the number stays for another try
     return;
   }
   if (!receipt) {
@@ -277,10 +280,11 @@ void frmREReprintReceipt::cmdPrint_Click() {
 
 void frmREReprintReceipt::cmdClearScreen_Click() {
   SuppressLookUp = true;
-  for (QLineEdit* b : {txtRecnum, txtCPayFlag, txtTPayFlag, txtSPayFlag, txtControl, txtMap3, txtMap4, txtMap5, txtName,
-                       txtCoOwner, txtAddr1, txtAddr2, txtCity, txtZipCode, txtZipCode2, txtDesc1, txtDesc2, txtDesc3,
-                       txtAssLand, txtAssImpr, txtPayor, txtPAddr1, txtPAddr2, txtPCity, txtPZipCode, txtPZipCode2,
-                       txtChecknum, txtCDisbnum, txtTDisbnum, txtSDisbnum, txtAmount})
+  for (QLineEdit* b :
+       {txtRecnum,   txtCPayFlag,  txtTPayFlag, txtSPayFlag, txtControl,  txtMap3,     txtMap4,     txtMap5,
+        txtName,     txtCoOwner,   txtAddr1,    txtAddr2,    txtCity,     txtZipCode,  txtZipCode2, txtDesc1,
+        txtDesc2,    txtDesc3,     txtAssLand,  txtAssImpr,  txtPayor,    txtPAddr1,   txtPAddr2,   txtPCity,
+        txtPZipCode, txtPZipCode2, txtChecknum, txtCDisbnum, txtTDisbnum, txtSDisbnum, txtAmount})
     b->clear();
   cboState->setEditText(QString());
   cboPState->setEditText(QString());

@@ -112,7 +112,8 @@ void frmREVoidReceipt::BuildControls() {
   OnCommandFailed(this, [this] { SuppressLookUp = false; });
   connect(txtRecnum, &QLineEdit::textChanged, this,
           Guarded(this, ShowAction("The receipt could not be looked up."), &frmREVoidReceipt::txtRecnum_Change));
-  Form::OnLostFocus(txtRecnum, Guarded(this, ShowAction("The receipt could not be looked up."), [this] { txtRecnum_LostFocus(); }));
+  Form::OnLostFocus(
+      txtRecnum, Guarded(this, ShowAction("The receipt could not be looked up."), [this] { txtRecnum_LostFocus(); }));
   Form::OnLostFocus(txtVDate, [this] { txtVDate_LostFocus(); });
   connect(cmdAccept, &QPushButton::clicked, this,
           Guarded(this, ChangeAction("The receipt could not be voided."), &frmREVoidReceipt::cmdAccept_Click));
@@ -174,7 +175,8 @@ void frmREVoidReceipt::txtRecnum_LostFocus() {
   try {
     found = LookUpReceiptToVoid(gConnection, txtRecnum->text(), gTaxYear);
   } catch (const DbError& e) {
-    ReportFailure(this, ShowAction(QStringLiteral("The receipt could not be looked up.")), e);  // the number stays for another try
+    ReportFailure(this, ShowAction(QStringLiteral("The receipt could not be looked up.")),
+                  e);  // the number stays for another try
     return;
   }
   switch (found.status) {
@@ -191,8 +193,7 @@ void frmREVoidReceipt::txtRecnum_LostFocus() {
              QStringLiteral("Database Integrity Error"));
       close();
       return;
-    case VoidLookUpStatus::Found:
-      break;
+    case VoidLookUpStatus::Found: break;
   }
   if (!found.refunds.empty()) {
     if (found.distributedRefunds)
@@ -229,8 +230,7 @@ void frmREVoidReceipt::ShowReceipt(const Row& r) {
 }
 
 void frmREVoidReceipt::EnableAccept() {
-  cmdAccept->setEnabled(loaded && !txtRecnum->text().trimmed().isEmpty() &&
-                        !txtVDate->text().trimmed().isEmpty());
+  cmdAccept->setEnabled(loaded && !txtRecnum->text().trimmed().isEmpty() && !txtVDate->text().trimmed().isEmpty());
 }
 
 void frmREVoidReceipt::txtVDate_LostFocus() {
@@ -289,7 +289,8 @@ void frmREVoidReceipt::cmdClearScreen_Click() {
 
 void frmREVoidReceipt::cmdQuery_Click() {
   SuppressLookUp = true;
-  if (IsTaskWindowRegistered(QStringLiteral("frmREQueryReceipts"))) ShowTaskWindow(QStringLiteral("frmREQueryReceipts"));
+  if (IsTaskWindowRegistered(QStringLiteral("frmREQueryReceipts")))
+    ShowTaskWindow(QStringLiteral("frmREQueryReceipts"));
   SuppressLookUp = false;
 }
 

@@ -26,12 +26,12 @@ QString CalendarColumn(const QString& earlyColumn, bool early);
 struct BodyCalendar {
   bool early = true;
   QDate mailDate;
-  QDate discDate;   // last day of discount
-  QDate faceDate1;  // first day of face
-  QDate faceDate2;  // last day of face
-  QDate penDate;    // first day of penalty
-  QDate lastDate;   // last day the collector takes the tax
-  QDate taxDate;    // the tax goes to the tax claim bureau
+  QDate discDate;                       // last day of discount
+  QDate faceDate1;                      // first day of face
+  QDate faceDate2;                      // last day of face
+  QDate penDate;                        // first day of penalty
+  QDate lastDate;                       // last day the collector takes the tax
+  QDate taxDate;                        // the tax goes to the tax claim bureau
   std::array<QDate, 3> paymentDates{};  // due dates of the school installments
 };
 

@@ -40,8 +40,7 @@ void ThrowDbError(const QSqlError& e, const QString& sql) {
 
 namespace {
 
-QSqlQuery prepare(QSqlDatabase& db, const QString& sql, const QVariantList& params,
-                  bool forwardOnly) {
+QSqlQuery prepare(QSqlDatabase& db, const QString& sql, const QVariantList& params, bool forwardOnly) {
   if (!db.isOpen()) throw DbError(QStringLiteral("The database is not open."), sql);
   QSqlQuery q(db);
   q.setForwardOnly(forwardOnly);
@@ -52,8 +51,7 @@ QSqlQuery prepare(QSqlDatabase& db, const QString& sql, const QVariantList& para
 }
 
 // The tables without which a file is not one of ours.
-const char* const kRequiredTables[] = {"TCMaster", "TCReceipt", "Millfile", "tbl_District",
-                                       "tbl_Twpboro"};
+const char* const kRequiredTables[] = {"TCMaster", "TCReceipt", "Millfile", "tbl_District", "tbl_Twpboro"};
 
 }  // namespace
 
@@ -119,8 +117,8 @@ bool Db::open(const QString& path, QString* error, Access access) {
     return fail(QStringLiteral("The database file %1 does not exist.").arg(path));
   db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
   // Never create: a missing file must not turn into an empty one.
-  db_.setDatabaseName(sqliteUri(info.absoluteFilePath(),
-                                access == Access::ReadWrite ? "mode=rw" : "mode=ro&immutable=1"));
+  db_.setDatabaseName(
+      sqliteUri(info.absoluteFilePath(), access == Access::ReadWrite ? "mode=rw" : "mode=ro&immutable=1"));
   db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
   if (!db_.open()) return fail(db_.lastError().text());
   path_ = info.absoluteFilePath();
@@ -135,7 +133,8 @@ bool Db::open(const QString& path, QString* error, Access access) {
   // Sorts and groupings stay in memory, and the file is read through a memory
   // map with a larger page cache, so a look-up over a large duplicate does not
   // go through temporary files and a read call per page.
-  for (const char* pragma : {"PRAGMA temp_store = MEMORY", "PRAGMA mmap_size = 268435456", "PRAGMA cache_size = -32768"})
+  for (const char* pragma :
+       {"PRAGMA temp_store = MEMORY", "PRAGMA mmap_size = 268435456", "PRAGMA cache_size = -32768"})
     query(QString::fromLatin1(pragma));
   return true;
 }
@@ -171,9 +170,7 @@ int Db::exec(const QString& sql, const QVariantList& params) {
   return q.numRowsAffected();
 }
 
-void Db::setBusyTimeout(int milliseconds) {
-  query(QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds));
-}
+void Db::setBusyTimeout(int milliseconds) { query(QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds)); }
 
 void Db::execScript(const QString& script) {
   // Statements end with ";" at a line end; "--" comments are dropped first.
@@ -247,8 +244,7 @@ QVariant Db::scalar(const QString& sql, const QVariantList& params) {
   return q.value(0);
 }
 
-void Db::forEach(const QString& sql, const QVariantList& params,
-                 const std::function<void(const Row&)>& each) {
+void Db::forEach(const QString& sql, const QVariantList& params, const std::function<void(const Row&)>& each) {
   QSqlQuery q = prepare(db_, sql, params, true);
   while (q.next()) each(Row(q.record()));
   if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
@@ -276,20 +272,25 @@ bool Db::fileReplaced() const { return isOpen() && !path_.isEmpty() && FileId(pa
 
 void Db::begin() {
   if (depth_ == 0 && fileReplaced()) throw DbError(QString::fromLatin1(kFileReplaced), QStringLiteral("BEGIN"));
-  if (depth_ == 0) exec(QStringLiteral("BEGIN IMMEDIATE"));
-  else exec(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
+  if (depth_ == 0)
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+  else
+    exec(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
   ++depth_;
 }
 
 void Db::commit() {
   --depth_;
-  if (depth_ == 0) exec(QStringLiteral("COMMIT"));
-  else exec(QStringLiteral("RELEASE sp%1").arg(depth_));
+  if (depth_ == 0)
+    exec(QStringLiteral("COMMIT"));
+  else
+    exec(QStringLiteral("RELEASE sp%1").arg(depth_));
 }
 
 void Db::rollback() {
   --depth_;
-  if (depth_ == 0) exec(QStringLiteral("ROLLBACK"));
+  if (depth_ == 0)
+    exec(QStringLiteral("ROLLBACK"));
   else {
     exec(QStringLiteral("ROLLBACK TO sp%1").arg(depth_));
     exec(QStringLiteral("RELEASE sp%1").arg(depth_));

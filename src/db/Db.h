@@ -54,12 +54,12 @@ class Row {
   // The raw value; throws DbError when the column is not in the row.
   QVariant value(const QString& column) const;
   bool isNull(const QString& column) const { return value(column).isNull(); }
-  QString text(const QString& column) const;       // null -> ""
-  Money money(const QString& column) const;        // null -> 0 (cents in the file)
-  qint64 integer(const QString& column) const;     // null -> 0
-  double real(const QString& column) const;        // null -> 0
-  Decimal decimal(const QString& column) const;    // null -> 0; rates as exact decimals
-  QDate date(const QString& column) const;         // null or "" -> invalid date
+  QString text(const QString& column) const;     // null -> ""
+  Money money(const QString& column) const;      // null -> 0 (cents in the file)
+  qint64 integer(const QString& column) const;   // null -> 0
+  double real(const QString& column) const;      // null -> 0
+  Decimal decimal(const QString& column) const;  // null -> 0; rates as exact decimals
+  QDate date(const QString& column) const;       // null or "" -> invalid date
   QDateTime dateTime(const QString& column) const;
   int count() const { return rec_.count(); }
   QString columnName(int i) const { return rec_.fieldName(i); }
@@ -113,8 +113,7 @@ class Db {
   // The first column of the first row; a null QVariant when there is no row.
   QVariant scalar(const QString& sql, const QVariantList& params = {});
   // Streams the rows of a large query without keeping them.
-  void forEach(const QString& sql, const QVariantList& params,
-               const std::function<void(const Row&)>& each);
+  void forEach(const QString& sql, const QVariantList& params, const std::function<void(const Row&)>& each);
   // Streams the rows of a large query by column position: `each` reads the
   // query's current row with value(i). Cheaper than forEach, which copies every
   // row into a record with its column names.
@@ -145,7 +144,7 @@ class Db {
   QSqlDatabase db_;
   int depth_ = 0;
   std::pair<quint64, quint64> fileId_{};  // device and inode of the file opened
-  std::map<QString, QSqlQuery> kept_;  // the statements of queryKept
+  std::map<QString, QSqlQuery> kept_;     // the statements of queryKept
 };
 
 // All of a posting lands or none of it: commit() makes it permanent, and a

@@ -14,8 +14,8 @@ std::optional<Row> OfficeTwpboro(Db& db) {
 }
 
 std::optional<Row> CountyMillfile(Db& db) {
-  return db.queryOne(QStringLiteral(
-      "SELECT * FROM Millfile WHERE District = '00' AND Ward = '0' ORDER BY TaxYear DESC"));
+  return db.queryOne(
+      QStringLiteral("SELECT * FROM Millfile WHERE District = '00' AND Ward = '0' ORDER BY TaxYear DESC"));
 }
 
 std::optional<Row> OfficeMillfile(Db& db) {

@@ -12,8 +12,7 @@ const QString kUndistributed = QStringLiteral("      ");
 QVariant Text(const QString& t) { return QVariant(t.isNull() ? QStringLiteral("") : t); }
 
 QVariant Stored(const QVariant& v) {
-  return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull()) ? QVariant(QStringLiteral(""))
-                                                                                     : v;
+  return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull()) ? QVariant(QStringLiteral("")) : v;
 }
 
 // The receipt's columns the void row copies unchanged, and those it copies
@@ -34,12 +33,11 @@ void InsertReceipt(Db& db, const NewReceipt& r) {
           "SPayFlag, CDisbNum, TDisbNum, SDisbNum, Payment1, Payment2, Payment3, PenPayment1, PenPayment2, "
           "PenPayment3, Pay1Flag, Pay2Flag, Pay3Flag) VALUES (%2)")
           .arg(ItemColumnList(), QStringList(9 + 27 + 25, QStringLiteral("?")).join(QStringLiteral(", ")));
-  QVariantList v{Text(r.control), Text(r.billNo), r.adjNo,        r.recnum,
-                 Text(r.name),    Text(r.map3),   Text(r.map4),   Text(r.map5), DateValue(r.received)};
+  QVariantList v{Text(r.control), Text(r.billNo),       r.adjNo, r.recnum, Text(r.name), Text(r.map3), Text(r.map4),
+                 Text(r.map5),    DateValue(r.received)};
   v << r.amounts.values();
   v << r.overage.toVariant() << r.refund.toVariant();
-  for (const QString* t : {&r.payor, &r.pAddr1, &r.pAddr2, &r.pCity, &r.pState, &r.pZipCode, &r.pZipCode2,
-                           &r.checknum})
+  for (const QString* t : {&r.payor, &r.pAddr1, &r.pAddr2, &r.pCity, &r.pState, &r.pZipCode, &r.pZipCode2, &r.checknum})
     v << Text(*t);
   v << QString(r.cPayFlag) << QString(r.tPayFlag) << QString(r.sPayFlag);
   for (const QString& d : r.disbNum) v << d;
@@ -122,16 +120,18 @@ std::optional<Row> UnvoidedReceiptSums(Db& db, const QString& billNo, const QStr
   QStringList sums;
   for (const QString& column : ItemColumns()) sums << QStringLiteral("sum(%1) AS %1").arg(column);
   for (int i = 1; i <= 3; ++i)
-    sums << QStringLiteral("sum(Payment%1) AS Payment%1").arg(i) << QStringLiteral("sum(PenPayment%1) AS PenPayment%1").arg(i);
+    sums << QStringLiteral("sum(Payment%1) AS Payment%1").arg(i)
+         << QStringLiteral("sum(PenPayment%1) AS PenPayment%1").arg(i);
   return db.queryOne(QStringLiteral("SELECT %1 FROM TCReceipt WHERE BillNo = ? AND Control = ? AND VDate IS NULL")
                          .arg(sums.join(QStringLiteral(", "))),
                      {billNo, control});
 }
 
 bool BillHasPaymentHistory(Db& db, const QString& billNo) {
-  return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM TCReceipt WHERE BillNo = ?) OR "
-                                  "EXISTS (SELECT 1 FROM TCRefundPaid WHERE BillNo = ?)"),
-                   {billNo, billNo})
+  return db
+      .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM TCReceipt WHERE BillNo = ?) OR "
+                             "EXISTS (SELECT 1 FROM TCRefundPaid WHERE BillNo = ?)"),
+              {billNo, billNo})
       .toBool();
 }
 
@@ -146,12 +146,14 @@ QString PendingDistributionSql(bool voids, Body body) {
   const QString flag = PayFlagColumn(body), key = DisbNumColumn(body);
   const QString cutOff = voids ? QStringLiteral("substr(SysDate, 1, 10) <= ?") : QStringLiteral("Recnum <= ?");
   static const QString copied =
-      QStringLiteral("Control, BillNo, AdjNo, Recnum, Name, Map3, Map4, Map5, %1, CPayFlag, TPayFlag, SPayFlag, "
-                     "Pay1Flag, Pay2Flag, Pay3Flag, Payment1, Payment2, Payment3, PenPayment1, PenPayment2, "
-                     "PenPayment3, Overage, Refund")
+      QStringLiteral(
+          "Control, BillNo, AdjNo, Recnum, Name, Map3, Map4, Map5, %1, CPayFlag, TPayFlag, SPayFlag, "
+          "Pay1Flag, Pay2Flag, Pay3Flag, Payment1, Payment2, Payment3, PenPayment1, PenPayment2, "
+          "PenPayment3, Overage, Refund")
           .arg(ItemColumnList());
-  return QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND trim(ifnull(%4, '')) <> '' AND trim(ifnull(%5, '')) = '' "
-                        "ORDER BY Recnum")
+  return QStringLiteral(
+             "SELECT %1 FROM %2 WHERE %3 AND trim(ifnull(%4, '')) <> '' AND trim(ifnull(%5, '')) = '' "
+             "ORDER BY Recnum")
       .arg(copied, table, cutOff, flag, key);
 }
 

@@ -23,9 +23,9 @@ bool RateSet(const std::optional<Row>& row, const char* column) {
 // The insert of one distribution row of a body. School rows also carry the
 // installment amounts; the other bodies' rows leave them at 0.
 QString DistributionInsert(const QString& table, Body body) {
-  QStringList columns = {QStringLiteral("CTS"),  QStringLiteral("Control"), QStringLiteral("BillNo"),
+  QStringList columns = {QStringLiteral("CTS"),   QStringLiteral("Control"), QStringLiteral("BillNo"),
                          QStringLiteral("AdjNo"), QStringLiteral("Recnum"),  QStringLiteral("Name"),
-                         QStringLiteral("Map3"), QStringLiteral("Map4"),    QStringLiteral("Map5")};
+                         QStringLiteral("Map3"),  QStringLiteral("Map4"),    QStringLiteral("Map5")};
   columns << ItemColumns();
   columns << QStringLiteral("CPayFlag") << QStringLiteral("TPayFlag") << QStringLiteral("SPayFlag")
           << QStringLiteral("Pay1Flag") << QStringLiteral("Pay2Flag") << QStringLiteral("Pay3Flag")
@@ -185,8 +185,7 @@ std::optional<EntryProblem> CheckDistributionEntry(Body body, DistributionEntry&
 
   const auto date = ParseTypedDate(e.date);
   if (!date)
-    return EntryProblem{word + QStringLiteral(" Distribution Date Must Be A Valid Date"), dateTitle,
-                        EntryField::Date};
+    return EntryProblem{word + QStringLiteral(" Distribution Date Must Be A Valid Date"), dateTitle, EntryField::Date};
   e.date = ShowDate(*date);
   if (!e.previousDate.trimmed().isEmpty()) {
     const auto previous = ParseTypedDate(e.previousDate);
@@ -197,8 +196,7 @@ std::optional<EntryProblem> CheckDistributionEntry(Body body, DistributionEntry&
 
   const QString invalidNumber = QStringLiteral("Invalid ") + word + QStringLiteral(" Distribution Number");
   // After 99 only a further run of 99 itself is possible: 100 has no key.
-  if (e.previousNumber.trimmed().toInt() >= kLastDistributionNumber &&
-      TwoDigitNumber(e.number) != QStringLiteral("99"))
+  if (e.previousNumber.trimmed().toInt() >= kLastDistributionNumber && TwoDigitNumber(e.number) != QStringLiteral("99"))
     return EntryProblem{LastNumberReachedMessage(word + QStringLiteral(" Distribution")), numberTitle,
                         EntryField::Number};
   const QString twoDigits = TwoDigitNumber(e.number);
@@ -210,8 +208,8 @@ std::optional<EntryProblem> CheckDistributionEntry(Body body, DistributionEntry&
     if (number != previous && number != previous + 1)
       return EntryProblem{invalidNumber, numberTitle, EntryField::Number};
   } else if (number != 1) {
-    return EntryProblem{QStringLiteral("First ") + word + QStringLiteral(" Distribution Number Must Be 1"),
-                        numberTitle, EntryField::Number};
+    return EntryProblem{QStringLiteral("First ") + word + QStringLiteral(" Distribution Number Must Be 1"), numberTitle,
+                        EntryField::Number};
   }
 
   const auto deposit = ParseTypedDate(e.depositDate);
@@ -233,10 +231,9 @@ DistributionCount DistributeBody(Db& db, const DistributionOrder& order, const D
 
   Transaction transaction(db);
   DistributionCount count;
-  count.receipts = DistributeTable(db, QStringLiteral("TCDistribution"), order.body,
-                                   key, lastReceipt, false, progress);
-  count.voids = DistributeTable(db, QStringLiteral("TCVoidDistribution"),
-                                order.body, key, IsoDate(order.disbDate), true, progress);
+  count.receipts = DistributeTable(db, QStringLiteral("TCDistribution"), order.body, key, lastReceipt, false, progress);
+  count.voids = DistributeTable(db, QStringLiteral("TCVoidDistribution"), order.body, key, IsoDate(order.disbDate),
+                                true, progress);
   if (count.empty()) return count;  // nothing written; the number stays free
 
   const int updated = db.exec(QStringLiteral("UPDATE tbl_DisbDates SET DisbDate = ?, DepositDate = ? "
@@ -281,6 +278,5 @@ Rows UndistributedRefunds(Db& db) {
 }
 
 void StampRefund(Db& db, const QString& recnum, qint64 recnumId, const QString& key) {
-  db.exec(QStringLiteral("UPDATE TCRefund SET DisbNum = ? WHERE RecNum = ? AND RecNumID = ?"),
-          {key, recnum, recnumId});
+  db.exec(QStringLiteral("UPDATE TCRefund SET DisbNum = ? WHERE RecNum = ? AND RecNumID = ?"), {key, recnum, recnumId});
 }

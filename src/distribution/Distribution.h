@@ -96,8 +96,7 @@ using DistributionProgress = std::function<void(const QString& recnum, bool isVo
 // a second run of the same number adds what became due since). When there is
 // nothing to distribute nothing is written and the number stays free. A
 // database failure rolls the whole body back and throws DbError.
-DistributionCount DistributeBody(Db& db, const DistributionOrder& order,
-                                 const DistributionProgress& progress = {});
+DistributionCount DistributeBody(Db& db, const DistributionOrder& order, const DistributionProgress& progress = {});
 
 // Undoes distribution `number` of a body in one transaction: deletes its
 // distribution and void-distribution rows, blanks the body's key on the

@@ -39,8 +39,8 @@ QString PlaceWords(std::initializer_list<std::pair<int, const char*>> words) {
 // The five amount columns shared by detail, section and grand totals lines:
 // the first item's face and discount plus penalty, the second's, and the total.
 QString AmountColumns(const std::array<ItemAmount, 4>& items, Money total) {
-  return Amount(items[0].face) + ' ' + Amount(items[0].discount + items[0].penalty) + ' ' +
-         Amount(items[1].face) + ' ' + Amount(items[1].discount + items[1].penalty) + ' ' + Amount(total);
+  return Amount(items[0].face) + ' ' + Amount(items[0].discount + items[0].penalty) + ' ' + Amount(items[1].face) +
+         ' ' + Amount(items[1].discount + items[1].penalty) + ' ' + Amount(total);
 }
 
 Money SumOf(const std::array<ItemAmount, 4>& items) {
@@ -152,22 +152,52 @@ QString DistributionHeadingPeriodLine(Body body, const DistributionReportHeading
 
 QStringList DistributionColumnHeadings(Body body) {
   if (body == Body::County)
-    return {PlaceWords({{1, "Bill"}, {14, "Control"}, {27, "Map"}, {40, "Receipt"}, {92, "County"}, {106, "Disc/"},
-                        {117, "Library"}, {132, "Disc/"}, {145, "Total"}}),
-            PlaceWords({{1, "Number"}, {14, "Number"}, {26, "Number"}, {41, "Number"}, {66, "Name"}, {93, "Face"},
-                        {107, "Pen"}, {119, "Face"}, {133, "Pen"}, {146, "Due"}})};
-  return {PlaceWords({{1, "Bill"}, {14, "Control"}, {26, "Map"}, {40, "Receipt"}, {92, "School"}, {106, "Disc/"},
-                      {118, "School"}, {132, "Disc/"}, {145, "Total"}}),
-          PlaceWords({{1, "Number"}, {14, "Number"}, {25, "Number"}, {41, "Number"}, {65, "Name"}, {93, "Face"},
-                      {107, "Pen"}, {119, "Debt"}, {133, "Pen"}, {146, "Due"}})};
+    return {PlaceWords({{1, "Bill"},
+                        {14, "Control"},
+                        {27, "Map"},
+                        {40, "Receipt"},
+                        {92, "County"},
+                        {106, "Disc/"},
+                        {117, "Library"},
+                        {132, "Disc/"},
+                        {145, "Total"}}),
+            PlaceWords({{1, "Number"},
+                        {14, "Number"},
+                        {26, "Number"},
+                        {41, "Number"},
+                        {66, "Name"},
+                        {93, "Face"},
+                        {107, "Pen"},
+                        {119, "Face"},
+                        {133, "Pen"},
+                        {146, "Due"}})};
+  return {PlaceWords({{1, "Bill"},
+                      {14, "Control"},
+                      {26, "Map"},
+                      {40, "Receipt"},
+                      {92, "School"},
+                      {106, "Disc/"},
+                      {118, "School"},
+                      {132, "Disc/"},
+                      {145, "Total"}}),
+          PlaceWords({{1, "Number"},
+                      {14, "Number"},
+                      {25, "Number"},
+                      {41, "Number"},
+                      {65, "Name"},
+                      {93, "Face"},
+                      {107, "Pen"},
+                      {119, "Debt"},
+                      {133, "Pen"},
+                      {146, "Due"}})};
 }
 
 QString DistributionDetailLine(const DistributionReportRow& row) {
   const QString bill =
       row.adjNo > 0 ? row.billNo + '-' + FormatRightAligned(row.adjNo, QStringLiteral("00")) : row.billNo;
   const QString map = row.map3 + '-' + row.map4 + '-' + row.map5;
-  return FixedLeft(bill, 11) + Blanks(2) + row.control + Blanks(2) + FixedLeft(map, 15) + ' ' + row.recnum +
-         Blanks(3) + FixedLeft(row.name, 30) + Blanks(3) + AmountColumns(row.items, row.totalDue());
+  return FixedLeft(bill, 11) + Blanks(2) + row.control + Blanks(2) + FixedLeft(map, 15) + ' ' + row.recnum + Blanks(3) +
+         FixedLeft(row.name, 30) + Blanks(3) + AmountColumns(row.items, row.totalDue());
 }
 
 QString DistributionSectionTotalsLine(const SectionFigures& f) {
@@ -183,9 +213,9 @@ QString DistributionGrandTotalsLine(const SectionFigures& f) {
 QStringList DistributionGrandTotalsBlock(Body body, const DistributionTotals& t) {
   const bool county = body == Body::County;
   // A row for each of the body's items, so that every group adds up to its total.
-  const QStringList labels = county ? QStringList{QStringLiteral("County:"), QStringLiteral("Library:"),
-                                                  QStringLiteral("County Debt:")}
-                                    : QStringList{QStringLiteral("School:"), QStringLiteral("School Debt:")};
+  const QStringList labels =
+      county ? QStringList{QStringLiteral("County:"), QStringLiteral("Library:"), QStringLiteral("County Debt:")}
+             : QStringList{QStringLiteral("School:"), QStringLiteral("School Debt:")};
   const size_t rows = size_t(labels.size());
   // The county's three rows a group take one empty line more than the school's
   // two; its groups stand one line closer, so the summary keeps to its page.
@@ -243,8 +273,7 @@ QStringList DistributionGrandTotalsBlock(Body body, const DistributionTotals& t)
              QStringLiteral("Total Discount:"));
   AddEmpty(lines, gap);
   levelGroup(QStringLiteral("Penalty Only:"), t.penalty, QStringLiteral("Face      Penalty        Total"),
-             QStringLiteral("====      =======        ====="), &ItemAmount::penalty,
-             QStringLiteral("Total Penalty:"));
+             QStringLiteral("====      =======        ====="), &ItemAmount::penalty, QStringLiteral("Total Penalty:"));
   return lines;
 }
 
@@ -325,8 +354,15 @@ QStringList SectionColumns(Body body) {
     columns << t.face << t.discount << t.penalty;
   }
   if (body == Body::School)
-    columns << "Pay1Flag" << "Pay2Flag" << "Pay3Flag" << "Payment1" << "Payment2" << "Payment3" << "PenPayment1"
-            << "PenPayment2" << "PenPayment3";
+    columns << "Pay1Flag"
+            << "Pay2Flag"
+            << "Pay3Flag"
+            << "Payment1"
+            << "Payment2"
+            << "Payment3"
+            << "PenPayment1"
+            << "PenPayment2"
+            << "PenPayment3";
   return columns;
 }
 
@@ -367,10 +403,10 @@ DistributionSection ReadDistributionSection(Db& db, Body body, const QString& ke
   params << key;
   const QString bodyTest = byBody ? QStringLiteral("d.CTS = ? AND ") : QString();
   DistributionSection section;
-  section.hadRows = db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 d WHERE %2d.%3 = ?)")
-                                  .arg(table, bodyTest, keyColumn),
-                              params)
-                        .toBool();
+  section.hadRows =
+      db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 d WHERE %2d.%3 = ?)").arg(table, bodyTest, keyColumn),
+                params)
+          .toBool();
   if (!section.hadRows) return section;
   QStringList columns = SectionColumns(body);
   for (QString& c : columns) c = QStringLiteral("d.") + c;
@@ -387,8 +423,9 @@ DistributionSection ReadDistributionSection(Db& db, Body body, const QString& ke
 OfficeKey ReportOfficeKey(Db& db) {
   auto key = ReadOfficeKey(db);
   if (!key)
-    throw ReportDataError(QStringLiteral("The office's district and ward are missing (tbl_District has no row). "
-                                         "The report cannot be printed."));
+    throw ReportDataError(
+        QStringLiteral("The office's district and ward are missing (tbl_District has no row). "
+                       "The report cannot be printed."));
   return *key;
 }
 
@@ -409,8 +446,12 @@ DistributionReportData ReadDistributionReport(Db& db, Body body, int number) {
   const Row twpboro = ReportTwpboro(db, office);
   const ReportPeriod period = DistributionPeriod(db, body, number);
   data.key = DistributionKey(DistributionTaxYear(db), number);
-  data.heading = {office.district, office.ward, FixedLeft(twpboro.text(QStringLiteral("TwpBoro")), 30),
-                  FormatRightAligned(number, QStringLiteral("00")), period.start, period.end};
+  data.heading = {office.district,
+                  office.ward,
+                  FixedLeft(twpboro.text(QStringLiteral("TwpBoro")), 30),
+                  FormatRightAligned(number, QStringLiteral("00")),
+                  period.start,
+                  period.end};
   data.distributed = ReadDistributionSection(db, body, data.key, false);
   data.voided = ReadDistributionSection(db, body, data.key, true);
   return data;

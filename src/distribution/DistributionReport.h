@@ -50,10 +50,10 @@ struct DistributionReportRow {
   QString recnum, billNo, control, map3, map4, map5, name;
   qint64 adjNo = 0;
   std::array<ItemAmount, 4> items{};
-  QString payFlag;                           // CPayFlag, TPayFlag or SPayFlag
-  std::array<QString, 3> installmentFlags;   // Pay1Flag..Pay3Flag
-  std::array<Money, 3> installmentFace{};    // Payment1..Payment3
-  std::array<Money, 3> installmentPenalty{}; // PenPayment1..PenPayment3
+  QString payFlag;                            // CPayFlag, TPayFlag or SPayFlag
+  std::array<QString, 3> installmentFlags;    // Pay1Flag..Pay3Flag
+  std::array<Money, 3> installmentFace{};     // Payment1..Payment3
+  std::array<Money, 3> installmentPenalty{};  // PenPayment1..PenPayment3
   // Face + discount + penalty of every item: what the receipt paid the body.
   Money totalDue() const;
 };
@@ -82,8 +82,8 @@ struct DistributionInstallmentFigures {
 
 // The running totals of a report copy. Counts are 64-bit.
 struct DistributionTotals {
-  SectionFigures section;  // the section being drawn
-  SectionFigures grand;    // both sections
+  SectionFigures section;                   // the section being drawn
+  SectionFigures grand;                     // both sections
   PayLevelFigures face, discount, penalty;  // by the pay flag (school: and the installment flags)
   InstallmentLevelFigures installmentsAtFace, installmentsAtPenalty;
   std::array<DistributionInstallmentFigures, 3> installments{};
@@ -99,8 +99,8 @@ enum class ReportHeading { Distributed, Voided, GrandTotals };
 // What the page headings print besides the title.
 struct DistributionReportHeading {
   QString district, ward;
-  QString municipality;  // blank-padded or cut to 30
-  QString number;        // two digits
+  QString municipality;            // blank-padded or cut to 30
+  QString number;                  // two digits
   QString periodStart, periodEnd;  // mm/dd/yyyy
 };
 

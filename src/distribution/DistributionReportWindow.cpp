@@ -18,7 +18,8 @@ const QString kReportTitle = QStringLiteral("Print Distribution Report");
 DistributionReportWindow::DistributionReportWindow(Body body, const QString& caption)
     : LastDistributionWindow(body, caption, body == Body::School), body_(body) {
   const bool school = body == Body::School;
-  cmdPrintPreview = Form::Button(this, QStringLiteral("cmdPrintPreview"), QStringLiteral("Pre&view"), 360, 1080, 1140, 390);
+  cmdPrintPreview =
+      Form::Button(this, QStringLiteral("cmdPrintPreview"), QStringLiteral("Pre&view"), 360, 1080, 1140, 390);
   cmdPrint = Form::Button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"), 1800, 1080, 1140, 390);
   cmdExit = Form::Button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), 3240, 1080, 1140, 390);
 
@@ -100,8 +101,9 @@ void DistributionReportWindow::cmdPrint_Click() {
   const auto data = readReport(*number);
   if (!data) return;
   progress_.show();
-  const bool printed = PrintDistributionReport(*data, copies, Clock::today(), windowTitle(),
-                          [this](const DistributionReportRow& row, bool voided) { showRow(row, voided); });
+  const bool printed =
+      PrintDistributionReport(*data, copies, Clock::today(), windowTitle(),
+                              [this](const DistributionReportRow& row, bool voided) { showRow(row, voided); });
   progress_.finish();
   if (!gBatchPrint) SayPrintingComplete(printed, QStringLiteral("Printing Complete."), kReportTitle);
   WindowSupport::Close(this);

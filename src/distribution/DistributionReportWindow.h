@@ -7,7 +7,6 @@
 #include "distribution/LastDistributionWindow.h"
 #include "shell/ProgressDisplay.h"
 
-
 // The window of the county and the school distribution report: the body's
 // last distribution, the number to print, Preview (Enter), Print and Exit (Esc),
 // and the progress boxes that show the receipt being drawn.

@@ -45,8 +45,8 @@ MailMessage DistributionMail(Body body, const QString& numberText, const QString
                              const QString& filePath) {
   MailMessage m;
   m.to = DistributionMailbox();
-  m.subject = DistributionOpening(body) + numberText + QStringLiteral(" - District ") + district + QStringLiteral("-") +
-              ward;
+  m.subject =
+      DistributionOpening(body) + numberText + QStringLiteral(" - District ") + district + QStringLiteral("-") + ward;
   m.body = m.subject;
   m.attachmentPath = filePath;
   return m;
@@ -93,8 +93,8 @@ TransferDistributionWindow::TransferDistributionWindow(const Texts& texts) : tex
     b.body = l.body;
     QGroupBox* frame =
         Form::Frame(this, QString::fromLatin1(l.frame), QString::fromLatin1(l.frameCaption), 960, l.top, 2775, 1095);
-    b.check = Form::CheckBox(frame, QString::fromLatin1(l.check), QString::fromLatin1(l.checkCaption), 120, 360, 2535,
-                             255);
+    b.check =
+        Form::CheckBox(frame, QString::fromLatin1(l.check), QString::fromLatin1(l.checkCaption), 120, 360, 2535, 255);
     Form::Label(frame, QString::fromLatin1(l.label), QStringLiteral("Distribution #:"), 480, 720, 1095, 255)
         ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     b.number = Form::TextBox(frame, QString::fromLatin1(l.box), 1680, 720, 375, 285, 2);
@@ -103,10 +103,11 @@ TransferDistributionWindow::TransferDistributionWindow(const Texts& texts) : tex
     if (const auto last = LastDistribution(gConnection, l.body))
       b.number->setText(FormatMask(Decimal::fromInt(last->number), QStringLiteral("00")));
   }
-  auto* button = Form::Button(this, QStringLiteral("cmdTransfer"), texts.button, texts.buttonLeft, 4320,
-                              texts.buttonWidth, 390);
+  auto* button =
+      Form::Button(this, QStringLiteral("cmdTransfer"), texts.button, texts.buttonLeft, 4320, texts.buttonWidth, 390);
   connect(button, &QPushButton::clicked, this,
-          Guarded(this, ChangeAction("The distribution file could not be transferred."), &TransferDistributionWindow::cmdTransfer_Click));
+          Guarded(this, ChangeAction("The distribution file could not be transferred."),
+                  &TransferDistributionWindow::cmdTransfer_Click));
   WindowSupport::SetDefaultAndCancel(this, button, nullptr);
   setTabOrder(bodies_[2].number, button);
 
@@ -167,8 +168,8 @@ void TransferDistributionWindow::cmdTransfer_Click() {
       // The files that went before it did go: the office is told so first.
       for (size_t done = 0; done < i; ++done)
         if (bodies_[done].check->isChecked()) confirm(bodies_[done]);
-      MsgBox(why.isEmpty() ? texts_.errorMessage : texts_.errorMessage + QStringLiteral("\n\n") + why,
-             MsgButtons::Ok, MsgIcon::None, texts_.confirmationTitle);
+      MsgBox(why.isEmpty() ? texts_.errorMessage : texts_.errorMessage + QStringLiteral("\n\n") + why, MsgButtons::Ok,
+             MsgIcon::None, texts_.confirmationTitle);
       return;
     }
   }

@@ -48,8 +48,7 @@ QCheckBox* CheckBox(QWidget* parent, const QString& name, const QString& caption
   return box;
 }
 
-QLineEdit* DisplayBox(QWidget* parent, const QString& name, double l, double t, double w, double h,
-                      int maxLength) {
+QLineEdit* DisplayBox(QWidget* parent, const QString& name, double l, double t, double w, double h, int maxLength) {
   QLineEdit* box = Form::TextBox(parent, name, l, t, w, h, maxLength);
   box->setEnabled(false);
   return box;

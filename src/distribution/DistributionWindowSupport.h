@@ -16,8 +16,7 @@ void BoldCaption(QGroupBox* frame);
 QCheckBox* CheckBox(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
                     double h);
 // A box that only shows its text.
-QLineEdit* DisplayBox(QWidget* parent, const QString& name, double l, double t, double w, double h,
-                      int maxLength = 0);
+QLineEdit* DisplayBox(QWidget* parent, const QString& name, double l, double t, double w, double h, int maxLength = 0);
 
 // The copies question of the distribution reports (default 3 copies). Its
 // messages for a bad answer speak of "Receipt" on the county and school

@@ -58,12 +58,12 @@ RefundReportData ReadRefundReport(Db& db, const QString& typed) {
 }
 
 QStringList RefundHeadingLines(const RefundReportData& data, const QDate& today, int page) {
-  return {QStringLiteral("Date: ") + ShowDate(today) +
-              QStringLiteral("            Tax Collector Real Estate Distributed Refunds                 Page: ") +
-              FormatRightAligned(page, QStringLiteral("###0")),
-          data.district + '-' + data.ward + ' ' + data.municipality + QStringLiteral("      Distribution # ") +
-              data.number,
-          kRule};
+  return {
+      QStringLiteral("Date: ") + ShowDate(today) +
+          QStringLiteral("            Tax Collector Real Estate Distributed Refunds                 Page: ") +
+          FormatRightAligned(page, QStringLiteral("###0")),
+      data.district + '-' + data.ward + ' ' + data.municipality + QStringLiteral("      Distribution # ") + data.number,
+      kRule};
 }
 
 QString RefundBillText(const QString& billNo, qint64 adjNo) {
@@ -85,7 +85,8 @@ QStringList RefundBlockLines(const DistributedRefund& r) {
 }
 
 QStringList RefundTotalLines(qint64 count, Money total) {
-  return {QString(), QStringLiteral("Total Refunds Printed: ") + FormatRightAligned(count, QStringLiteral("###,###,###,##0")),
+  return {QString(),
+          QStringLiteral("Total Refunds Printed: ") + FormatRightAligned(count, QStringLiteral("###,###,###,##0")),
           QStringLiteral("  Total Refund Amount: ") + FormatRightAligned(total, QStringLiteral("$###,###,###.00"))};
 }
 

@@ -111,8 +111,7 @@ TwpReportData ReadTwpDistributionReport(Db& db, int number) {
                           QStringLiteral(" has not yet been created."));
   data.distributionDate = ShowDate(own->date(QStringLiteral("DisbDate")));
   const auto previous = dateOf(number - 1);
-  data.periodStart =
-      previous ? ShowDate(previous->date(QStringLiteral("DisbDate"))) : QStringLiteral("03/01/") + year;
+  data.periodStart = previous ? ShowDate(previous->date(QStringLiteral("DisbDate"))) : QStringLiteral("03/01/") + year;
   data.regular = ReadDistributionSection(db, Body::Municipal, data.key, false, false);
   data.voided = ReadDistributionSection(db, Body::Municipal, data.key, true, false);
   return data;
@@ -123,8 +122,10 @@ QString TwpReportTitle(bool voided, const TwpReportOffice& office) {
                          : QStringLiteral("Tax Collector Real Estate Distribution Report - ");
   title += office.municipalityWord.trimmed();
   // A null interim number is not zero: the words print without a number.
-  if (office.intNo.isNull()) title += QStringLiteral(" Interim #");
-  else if (office.intNo.toDouble() != 0) title += QStringLiteral(" Interim #") + office.intNo.toString();
+  if (office.intNo.isNull())
+    title += QStringLiteral(" Interim #");
+  else if (office.intNo.toDouble() != 0)
+    title += QStringLiteral(" Interim #") + office.intNo.toString();
   return title;
 }
 
@@ -172,12 +173,12 @@ QStringList TwpSummaryLines(const TwpReportOffice& office, const DistributionTot
   lines << QString(22, ' ') + QStringLiteral("Discount         Face      Penalty        Total");
   lines << QString(22, ' ') + QStringLiteral("========         ====      =======        =====");
   for (const ItemLine& i : items)
-    lines << SummaryLine(i.label, {i.grand.discount, i.grand.face, i.grand.penalty,
-                                   i.grand.face + i.grand.discount + i.grand.penalty});
+    lines << SummaryLine(
+        i.label, {i.grand.discount, i.grand.face, i.grand.penalty, i.grand.face + i.grand.discount + i.grand.penalty});
   lines << SummaryRule(4);
-  const QString totalLabel =
-      QStringLiteral("  ") + FixedLeft(QStringLiteral("Total ") + office.municipalityWord.trimmed(), 14) +
-      QStringLiteral(": ");
+  const QString totalLabel = QStringLiteral("  ") +
+                             FixedLeft(QStringLiteral("Total ") + office.municipalityWord.trimmed(), 14) +
+                             QStringLiteral(": ");
   lines << SummaryLine(totalLabel, {all.discount, all.face, all.penalty, all.discount + all.face + all.penalty});
   lines << QString() << QString();
 
@@ -195,8 +196,7 @@ QStringList TwpSummaryLines(const TwpReportOffice& office, const DistributionTot
       const Money face = levelFace(level, i.index);
       lines << SummaryLine(i.label, {face, i.grand.*diff, face + i.grand.*diff});
     }
-    lines << SummaryRule(3)
-          << SummaryLine(SummaryLabel(total), {sumFaces(level), allDiff, sumFaces(level) + allDiff});
+    lines << SummaryRule(3) << SummaryLine(SummaryLabel(total), {sumFaces(level), allDiff, sumFaces(level) + allDiff});
   };
   levelBlock(QStringLiteral("Discount Only:"), t.discount, QStringLiteral("Face     Discount        Total"),
              QStringLiteral("====     ========        ====="), &ItemAmount::discount, all.discount,
@@ -239,8 +239,9 @@ DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& da
     SetFont(s, 12, true);
     PrintCentredOn(s, W / 2, TwpReportTitle(voided, office));
     s.print();
-    PrintCentredOn(s, W / 2, QStringLiteral("Distribution #") + data.twoDigits + QStringLiteral(" from ") +
-                                 data.periodStart + QStringLiteral(" To ") + data.distributionDate);
+    PrintCentredOn(s, W / 2,
+                   QStringLiteral("Distribution #") + data.twoDigits + QStringLiteral(" from ") + data.periodStart +
+                       QStringLiteral(" To ") + data.distributionDate);
     s.print();
     s.print();
     s.setFontSize(8);
@@ -296,8 +297,9 @@ DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& da
     s.print();
     rule();
     s.setCurrentY(s.currentY() + kRuleGap);
-    PrintAt(s, 1500, QStringLiteral("Number Of Transactions:  ") +
-                         FormatMask(Decimal::fromInt(f.count), QStringLiteral("###,##0")));
+    PrintAt(
+        s, 1500,
+        QStringLiteral("Number Of Transactions:  ") + FormatMask(Decimal::fromInt(f.count), QStringLiteral("###,##0")));
     amounts(f.items, f.total());
     s.setCurrentY(s.currentY() + kRuleGap);
     rule();
@@ -336,8 +338,8 @@ DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& da
   return totals;
 }
 
-bool PrintTwpDistributionReport(const TwpReportData& data, int copies, const QDate& today,
-                                const QString& documentName, const ReportRowDrawn& drawn) {
+bool PrintTwpDistributionReport(const TwpReportData& data, int copies, const QDate& today, const QString& documentName,
+                                const ReportRowDrawn& drawn) {
   for (int copy = 1; copy <= copies; ++copy) {
     auto job = openPrintJob(PrinterRole::Letter, documentName);
     SetUpTwpReportPage(*job);

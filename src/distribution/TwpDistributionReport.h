@@ -73,5 +73,5 @@ DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& da
 void SetUpTwpReportPage(Surface& s);
 // Prints `copies` copies, each its own letter print job. False when a job
 // could not be printed (it said so; no further copy is tried).
-bool PrintTwpDistributionReport(const TwpReportData& data, int copies, const QDate& today,
-                                const QString& documentName, const ReportRowDrawn& drawn = {});
+bool PrintTwpDistributionReport(const TwpReportData& data, int copies, const QDate& today, const QString& documentName,
+                                const ReportRowDrawn& drawn = {});

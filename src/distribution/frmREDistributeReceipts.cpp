@@ -34,8 +34,8 @@ frmREDistributeReceipts::frmREDistributeReceipts() {
   setWindowTitle(kTitle);
   Form::SetOuterSize(this, 6225, 7600);
 
-  cmdDistribute_ = Form::Button(this, QStringLiteral("cmdDistribute"), QStringLiteral("&Distribute"), 1680, 6000,
-                                1140, 390);
+  cmdDistribute_ =
+      Form::Button(this, QStringLiteral("cmdDistribute"), QStringLiteral("&Distribute"), 1680, 6000, 1140, 390);
   cmdCancel_ = Form::Button(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), 3360, 6000, 1140, 390);
   auto* lblRecnum = Form::Label(this, QStringLiteral("lblRecnum"), QStringLiteral("Receipt #:"), 1800, 6600, 855, 255);
   lblRecnum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -48,28 +48,29 @@ frmREDistributeReceipts::frmREDistributeReceipts() {
   bodies_[0].body = Body::County;
   bodies_[1].body = Body::Municipal;
   bodies_[2].body = Body::School;
-  buildBody(bodies_[0], QStringLiteral("fraCounty"), QStringLiteral("County Distribution"),
-            QStringLiteral("chkCounty"), QStringLiteral("Distribute  County"), 240, 120,
-            {"lblDisbDate", "lblDisbNum", "lblPrevDisbDate", "lblPrevDisbNum", "lblCDepositDate",
-             "lblCPrevDepositDate"});
+  buildBody(
+      bodies_[0], QStringLiteral("fraCounty"), QStringLiteral("County Distribution"), QStringLiteral("chkCounty"),
+      QStringLiteral("Distribute  County"), 240, 120,
+      {"lblDisbDate", "lblDisbNum", "lblPrevDisbDate", "lblPrevDisbNum", "lblCDepositDate", "lblCPrevDepositDate"});
   buildBody(bodies_[1], QStringLiteral("fraTwp"), QStringLiteral("Twp/Boro/City Distribution"),
             QStringLiteral("chkTwp"), QStringLiteral("Distribute  Township"), 2040, 2040,
             {"Label2", "Label1", "Label4", "Label3", "lblTDepositDate", "lblTPrevDepositDate"});
-  buildBody(bodies_[2], QStringLiteral("fraSchool"), QStringLiteral("School Distribution"),
-            QStringLiteral("chkSchool"), QStringLiteral("Distribute  School"), 3960, 3960,
+  buildBody(bodies_[2], QStringLiteral("fraSchool"), QStringLiteral("School Distribution"), QStringLiteral("chkSchool"),
+            QStringLiteral("Distribute  School"), 3960, 3960,
             {"Label6", "Label5", "Label8", "Label7", "lblSDepositDate", "lblSPrevDepositDate"});
 
   setTabOrder(cmdDistribute_, cmdCancel_);
   QWidget* previous = cmdCancel_;
   for (BodyBoxes& b : bodies_)
-    for (QWidget* w : {static_cast<QWidget*>(b.check), static_cast<QWidget*>(b.date),
-                       static_cast<QWidget*>(b.number), static_cast<QWidget*>(b.depositDate)}) {
+    for (QWidget* w : {static_cast<QWidget*>(b.check), static_cast<QWidget*>(b.date), static_cast<QWidget*>(b.number),
+                       static_cast<QWidget*>(b.depositDate)}) {
       setTabOrder(previous, w);
       previous = w;
     }
 
   connect(cmdDistribute_, &QPushButton::clicked, this,
-          Guarded(this, ChangeAction("The receipts could not be distributed."), &frmREDistributeReceipts::cmdDistribute_Click));
+          Guarded(this, ChangeAction("The receipts could not be distributed."),
+                  &frmREDistributeReceipts::cmdDistribute_Click));
   connect(cmdCancel_, &QPushButton::clicked, this, &frmREDistributeReceipts::cmdCancel_Click);
   WindowSupport::SetDefaultAndCancel(this, cmdDistribute_, cmdCancel_);
 
@@ -107,18 +108,17 @@ void frmREDistributeReceipts::buildBody(BodyBoxes& b, const QString& frameName, 
       {"Last Distribution:", 240, 1215, 720, 1560, 975, "PrevDisbDate", 10, &BodyBoxes::previousDate, false},
       {"Dist. #:", 2880, 615, 720, 3600, 375, "PrevDisbNum", 2, &BodyBoxes::previousNumber, false},
       {"Deposit Date:", 240, 1215, 1080, 1560, 975, "DepositDate", 10, &BodyBoxes::depositDate, true},
-      {"Last Deposit Date:", 120, 1335, 1440, 1560, 975, "PrevDepositDate", 10, &BodyBoxes::previousDepositDate,
-       false},
+      {"Last Deposit Date:", 120, 1335, 1440, 1560, 975, "PrevDepositDate", 10, &BodyBoxes::previousDepositDate, false},
   };
   for (int i = 0; i < 6; ++i) {
     const Slot& s = places[i];
-    auto* label = Form::Label(b.frame, labelNames[i], QString::fromLatin1(s.caption), s.labelLeft, s.top,
-                              s.labelWidth, 255);
+    auto* label =
+        Form::Label(b.frame, labelNames[i], QString::fromLatin1(s.caption), s.labelLeft, s.top, s.labelWidth, 255);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const QString name = QStringLiteral("txt") + letter + QString::fromLatin1(s.boxName);
-    b.*(s.member) = s.typed ? Form::TextBox(b.frame, name, s.boxLeft, s.top, s.boxWidth, 285, s.maxLength)
-                            : DistributionWindow::DisplayBox(b.frame, name, s.boxLeft, s.top, s.boxWidth, 285,
-                                                             s.maxLength);
+    b.*(s.member) = s.typed
+                        ? Form::TextBox(b.frame, name, s.boxLeft, s.top, s.boxWidth, 285, s.maxLength)
+                        : DistributionWindow::DisplayBox(b.frame, name, s.boxLeft, s.top, s.boxWidth, 285, s.maxLength);
   }
   DistributionWindow::BoldCaption(b.frame);
 
@@ -137,7 +137,8 @@ void frmREDistributeReceipts::fillFromLastDistribution(BodyBoxes& b) {
     // After the last number there is none to propose (100 has no key).
     if (last->number < kLastDistributionNumber)
       b.number->setText(FormatMask(Decimal::fromInt(last->number + 1), QStringLiteral("00")));
-    else b.number->clear();
+    else
+      b.number->clear();
     b.previousDepositDate->setText(ShowDate(last->depositDate));
   } else {
     b.previousDate->clear();

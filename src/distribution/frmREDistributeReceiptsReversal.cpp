@@ -50,10 +50,9 @@ frmREDistributeReceiptsReversal::frmREDistributeReceiptsReversal() {
   };
   const Layout layout[] = {
       {Body::County, "fraCounty", "County Distribution", 240, "chkCounty", "Reverse County Distribution", 480, 1455},
-      {Body::Municipal, "fraTwp", "Twp/Boro/City Distribution", 1680, "chkTwp",
-       "Reverse Twp/Boro/City Distribution", 1920, 1695},
-      {Body::School, "fraSchool", "School Distribution", 3120, "chkSchool", "Reverse School Distribution", 3360,
-       1335},
+      {Body::Municipal, "fraTwp", "Twp/Boro/City Distribution", 1680, "chkTwp", "Reverse Twp/Boro/City Distribution",
+       1920, 1695},
+      {Body::School, "fraSchool", "School Distribution", 3120, "chkSchool", "Reverse School Distribution", 3360, 1335},
   };
   const BodySet offered = DistributableBodies(gConnection);
   const QPalette standard = QApplication::palette();
@@ -77,7 +76,7 @@ frmREDistributeReceiptsReversal::frmREDistributeReceiptsReversal() {
     DistributionWindow::BoldCaption(b.frame);
 
     b.check = DistributionWindow::CheckBox(this, QString::fromLatin1(l.check), QString::fromLatin1(l.checkCaption), 360,
-                             l.checkTop, l.checkWidth, 615);
+                                           l.checkTop, l.checkWidth, 615);
     QFont bold = b.check->font();
     bold.setBold(true);
     b.check->setFont(bold);
@@ -99,10 +98,12 @@ frmREDistributeReceiptsReversal::frmREDistributeReceiptsReversal() {
     }
   }
 
-  auto* reverse = Form::Button(this, QStringLiteral("cmdDistribute"), QStringLiteral("&Reverse"), 2760, 4560, 1140, 390);
+  auto* reverse =
+      Form::Button(this, QStringLiteral("cmdDistribute"), QStringLiteral("&Reverse"), 2760, 4560, 1140, 390);
   auto* cancel = Form::Button(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), 4440, 4560, 1140, 390);
   connect(reverse, &QPushButton::clicked, this,
-          Guarded(this, ChangeAction("The distribution could not be reversed."), &frmREDistributeReceiptsReversal::cmdDistribute_Click));
+          Guarded(this, ChangeAction("The distribution could not be reversed."),
+                  &frmREDistributeReceiptsReversal::cmdDistribute_Click));
   connect(cancel, &QPushButton::clicked, this, &frmREDistributeReceiptsReversal::cmdCancel_Click);
   WindowSupport::SetDefaultAndCancel(this, reverse, cancel);
 }

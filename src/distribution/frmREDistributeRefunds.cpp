@@ -60,8 +60,8 @@ frmREDistributeRefunds::frmREDistributeRefunds() {
   DisplayBox(this, QStringLiteral("txtRecnum"), 1320, 720, 1695, 285)->hide();
   Bold(DisplayBox(this, QStringLiteral("txtRecNumID"), 3120, 720, 375, 285));
 
-  QGroupBox* frame = Form::Frame(this, QStringLiteral("fraRefundInfo"), QStringLiteral("&Refund Information"), 120,
-                                 1440, 9375, 3855);
+  QGroupBox* frame =
+      Form::Frame(this, QStringLiteral("fraRefundInfo"), QStringLiteral("&Refund Information"), 120, 1440, 9375, 3855);
   RightLabel(frame, "lblRefund", "Refund Amount:", 360, 480, 1320);
   Bold(DisplayBox(frame, QStringLiteral("txtRefund"), 1800, 480, 1215, 285));
   Bold(Form::Label(frame, QStringLiteral("lblDisbNum"), QStringLiteral("REFUND DISTRIBUTION #:"), 3960, 480, 2895, 255),
@@ -91,7 +91,8 @@ frmREDistributeRefunds::frmREDistributeRefunds() {
   auto* cancel = Form::Button(frame, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), 7080, 2880, 1140, 390);
   DistributionWindow::BoldCaption(frame);
   connect(distribute, &QPushButton::clicked, this,
-          Guarded(this, ChangeAction("The refunds could not be distributed."), &frmREDistributeRefunds::cmDistributeRefunds_Click));
+          Guarded(this, ChangeAction("The refunds could not be distributed."),
+                  &frmREDistributeRefunds::cmDistributeRefunds_Click));
   connect(cancel, &QPushButton::clicked, this, &frmREDistributeRefunds::cmdCancel_Click);
   WindowSupport::SetDefaultAndCancel(this, nullptr, cancel);
 
@@ -132,8 +133,8 @@ void frmREDistributeRefunds::cmDistributeRefunds_Click() {
   try {
     for (const Row& refund : UndistributedRefunds(gConnection)) {
       fillBoxes(refund);
-      const MsgAnswer answer =
-          MsgBox(QStringLiteral("Do you want to distribute this refund?"), MsgButtons::YesNoCancel, MsgIcon::None, kTitle);
+      const MsgAnswer answer = MsgBox(QStringLiteral("Do you want to distribute this refund?"), MsgButtons::YesNoCancel,
+                                      MsgIcon::None, kTitle);
       if (answer == MsgAnswer::Yes) {
         StampRefund(gConnection, refund.text(QStringLiteral("RecNum")), refund.integer(QStringLiteral("RecNumID")),
                     disbKey_);

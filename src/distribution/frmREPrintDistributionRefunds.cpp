@@ -72,7 +72,8 @@ frmREPrintDistributionRefunds::frmREPrintDistributionRefunds() {
   txtName = box("txtName", 840, 2760, 3255, 30, "Enter Name");
 
   connect(cmdPrintPreview, &QPushButton::clicked, this,
-          Guarded(this, PreviewAction("The distributed refunds report"), &frmREPrintDistributionRefunds::cmdPrintPreview_Click));
+          Guarded(this, PreviewAction("The distributed refunds report"),
+                  &frmREPrintDistributionRefunds::cmdPrintPreview_Click));
   connect(cmdPrint, &QPushButton::clicked, this,
           Guarded(this, PrintAction("The distributed refunds report"), &frmREPrintDistributionRefunds::cmdPrint_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintDistributionRefunds::cmdExit_Click);

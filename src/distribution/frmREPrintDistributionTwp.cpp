@@ -68,14 +68,14 @@ void frmREPrintDistributionTwp::cmdPrint_Click() {
     copies = *asked;
   }
   const bool printed = PrintTwpDistributionReport(*data, copies, Clock::today(), windowTitle(),
-                             [this](const DistributionReportRow& row, bool voided) {
-                               if (voided) txtVoid->setText(QStringLiteral("V"));
-                               progress_.row({{txtRecnum, row.recnum},
-                                              {txtVoid, txtVoid->text()},
-                                              {txtControl, row.control},
-                                              {txtMap, row.map3 + '-' + row.map4 + '-' + row.map5},
-                                              {txtName, row.name}});
-                             });
+                                                  [this](const DistributionReportRow& row, bool voided) {
+                                                    if (voided) txtVoid->setText(QStringLiteral("V"));
+                                                    progress_.row({{txtRecnum, row.recnum},
+                                                                   {txtVoid, txtVoid->text()},
+                                                                   {txtControl, row.control},
+                                                                   {txtMap, row.map3 + '-' + row.map4 + '-' + row.map5},
+                                                                   {txtName, row.name}});
+                                                  });
   progress_.finish();
   SayPrintingComplete(printed, QStringLiteral("Printing Complete."), kReportTitle);
   WindowSupport::Close(this);

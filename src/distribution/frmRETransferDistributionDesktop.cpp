@@ -5,10 +5,10 @@
 REGISTER_TASK_WINDOW(frmRETransferDistributionDesktop)
 
 frmRETransferDistributionDesktop::frmRETransferDistributionDesktop()
-    : TransferDistributionWindow({QStringLiteral("Transfer Distribution File - Desktop"),
-                                  QStringLiteral("&Copy To Desktop"), QStringLiteral(" has been copied to your desktop."),
-                                  QStringLiteral("Transfer Distribution To Desktop"),
-                                  QStringLiteral("Error Copying File(s) To Desktop"), 1560, 1500}) {}
+    : TransferDistributionWindow(
+          {QStringLiteral("Transfer Distribution File - Desktop"), QStringLiteral("&Copy To Desktop"),
+           QStringLiteral(" has been copied to your desktop."), QStringLiteral("Transfer Distribution To Desktop"),
+           QStringLiteral("Error Copying File(s) To Desktop"), 1560, 1500}) {}
 
 bool frmRETransferDistributionDesktop::transfer(Body, const QString&, const QString& filePath, QString* error) {
   return CopyToDesktop(filePath, error);

@@ -6,7 +6,8 @@ REGISTER_TASK_WINDOW(frmRETransferDistributionEMail)
 
 frmRETransferDistributionEMail::frmRETransferDistributionEMail()
     : TransferDistributionWindow({QStringLiteral("Transfer Distribution File - EMail"), QStringLiteral("&Email File"),
-                                  QStringLiteral(" has been E-Mailed"), QStringLiteral("Transfer Distribution By EMail"),
+                                  QStringLiteral(" has been E-Mailed"),
+                                  QStringLiteral("Transfer Distribution By EMail"),
                                   QStringLiteral("Error Sending Email - Please make sure that you have already created "
                                                  "the distribution file and have entered the correct distribution "
                                                  "number."),

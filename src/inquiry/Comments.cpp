@@ -26,8 +26,8 @@ class CommentPrinter {
     PrintLMRLine(s_, QStringLiteral("Date: ") + today_.toString(QStringLiteral("MM/dd/yyyy")),
                  QStringLiteral("Caller Comments"),
                  QStringLiteral("Page: ") + FormatRightAligned(s_.page(), QStringLiteral("###0")), 0);
-    PrintLMRLineRaised(s_, bill_.text("District") + "-" + bill_.text("Ward") + "-" + bill_.text("Control"),
-                       QString(), QString(), 0);
+    PrintLMRLineRaised(s_, bill_.text("District") + "-" + bill_.text("Ward") + "-" + bill_.text("Control"), QString(),
+                       QString(), 0);
     s_.setFontSize(10);
     s_.setBold(true);
     PrintRuleLine(s_);

@@ -31,12 +31,15 @@ void Fill(QWidget* w, const char* box, const QString& value) {
 bool HandOffAvailable(const char* window) { return IsTaskWindowRegistered(window); }
 
 void EnableHandOffButtons(const std::vector<QPushButton*>& buttons, bool on) {
-  static const QMap<QString, QString> targets = {
-      {"cmdPayment", HandOffTargets::ReceivePayment.window}, {"cmdAdjust", HandOffTargets::AdjustTaxBill.window},
-      {"cmdAddress", HandOffTargets::AddressChange.window},  {"cmdLienCert", HandOffTargets::Certification.window},
-      {"cmdPrintTaxBillCT", HandOffTargets::TaxBillCT},      {"cmdPrintTaxBillSC", HandOffTargets::TaxBillSC},
-      {"cmdComments", HandOffTargets::Comments},             {"cmdReprintReceipt", HandOffTargets::ReprintReceipt.window},
-      {"cmdVoidReceipt", HandOffTargets::VoidReceipt.window}};
+  static const QMap<QString, QString> targets = {{"cmdPayment", HandOffTargets::ReceivePayment.window},
+                                                 {"cmdAdjust", HandOffTargets::AdjustTaxBill.window},
+                                                 {"cmdAddress", HandOffTargets::AddressChange.window},
+                                                 {"cmdLienCert", HandOffTargets::Certification.window},
+                                                 {"cmdPrintTaxBillCT", HandOffTargets::TaxBillCT},
+                                                 {"cmdPrintTaxBillSC", HandOffTargets::TaxBillSC},
+                                                 {"cmdComments", HandOffTargets::Comments},
+                                                 {"cmdReprintReceipt", HandOffTargets::ReprintReceipt.window},
+                                                 {"cmdVoidReceipt", HandOffTargets::VoidReceipt.window}};
   for (QPushButton* b : buttons) {
     const QString target = targets.value(b->objectName());
     b->setEnabled(on && (target.isEmpty() || IsTaskWindowRegistered(target)));

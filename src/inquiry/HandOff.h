@@ -7,12 +7,12 @@ class QPushButton;
 // How an inquiry window opens a transaction window on the bill or receipt of
 // its current row.
 struct HandOffTarget {
-  const char* window;     // the target window's name
-  const char* keyBox;     // its bill- or receipt-number box
-  bool callsLookUp;       // the inquiry calls the box's public look-up (<keyBox>_LostFocus);
-                          // otherwise the box's own change handler looks it up
-  bool focusTarget;       // the target is given the focus when shown
-  const char* focusAfter; // a control of the target given the focus at the end, or nullptr
+  const char* window;      // the target window's name
+  const char* keyBox;      // its bill- or receipt-number box
+  bool callsLookUp;        // the inquiry calls the box's public look-up (<keyBox>_LostFocus);
+                           // otherwise the box's own change handler looks it up
+  bool focusTarget;        // the target is given the focus when shown
+  const char* focusAfter;  // a control of the target given the focus at the end, or nullptr
 };
 
 // The targets of the inquiry windows.

@@ -98,8 +98,7 @@ QLineEdit* CriteriaBox(QWidget* frame, const QString& name, double l, double t, 
   return b;
 }
 
-QPushButton* ArrowButton(QWidget* parent, const QString& name, bool forward, double l, double t, double w,
-                         double h) {
+QPushButton* ArrowButton(QWidget* parent, const QString& name, bool forward, double l, double t, double w, double h) {
   auto* b = Form::Button(parent, name, QString(), l, t, w, h);
   b->setIcon(parent->style()->standardIcon(forward ? QStyle::SP_ArrowRight : QStyle::SP_ArrowLeft));
   b->setToolTip(forward ? QStringLiteral("Search Forward") : QStringLiteral("Search Backward"));

@@ -50,8 +50,7 @@ struct SearchTypeControls {
 };
 SearchTypeControls SearchTypeFrame(QWidget* parent, double l, double t);
 // A paging button with an arrow picture.
-QPushButton* ArrowButton(QWidget* parent, const QString& name, bool forward, double l, double t, double w,
-                         double h);
+QPushButton* ArrowButton(QWidget* parent, const QString& name, bool forward, double l, double t, double w, double h);
 // A caption box between the paging buttons.
 QLineEdit* CaptionBox(QWidget* parent, const QString& name, const QString& text, double l, double t, double w,
                       double h);

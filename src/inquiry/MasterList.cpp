@@ -13,8 +13,9 @@ QString AmountsAndFlags() {
     face << QStringLiteral("m.") + t.face;
     penalty << QStringLiteral("m.") + t.penalty;
   }
-  return QStringLiteral("%1 AS Discount, %2 AS Face, %3 AS Penalty, m.CPayFlag, m.TPayFlag, m.SPayFlag, "
-                        "m.Pay1Flag, m.Pay2Flag, m.Pay3Flag, m.AdjFlag, m.CAddrFlag, m.HFFlag")
+  return QStringLiteral(
+             "%1 AS Discount, %2 AS Face, %3 AS Penalty, m.CPayFlag, m.TPayFlag, m.SPayFlag, "
+             "m.Pay1Flag, m.Pay2Flag, m.Pay3Flag, m.AdjFlag, m.CAddrFlag, m.HFFlag")
       .arg(discount.join('+'), face.join('+'), penalty.join('+'));
 }
 
@@ -58,8 +59,9 @@ QString StoredBillNo(const QString& typed) {
 }
 
 QString MasterRowColumns(const QString& from) {
-  return QStringLiteral("%1.Control, %1.BillNo, %1.Name, %1.Map3, %1.Map4, %1.Map5, %2, "
-                        "%1.Map3 || %1.Map4 || %1.Map5 AS Map, upper(%1.Name) AS UName")
+  return QStringLiteral(
+             "%1.Control, %1.BillNo, %1.Name, %1.Map3, %1.Map4, %1.Map5, %2, "
+             "%1.Map3 || %1.Map4 || %1.Map5 AS Map, upper(%1.Name) AS UName")
       .arg(from, AmountsAndFlags());
 }
 

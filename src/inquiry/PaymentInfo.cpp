@@ -47,8 +47,8 @@ Money BodySum(const ItemAmounts& a, Body body) {
 
 QString Paragraph(const QString& heading, const Row& r, Money amount) {
   return heading + kEnd + kIndent + QStringLiteral("Paid By: ") + r.text("Payor") + kEnd + kIndent +
-         QStringLiteral("Receipt #: ") + r.text("Recnum") + QStringLiteral(" - Check #: ") + r.text("Checknum") +
-         kEnd + kIndent + QStringLiteral("Date Credited: ") + r.date("RDate").toString(QStringLiteral("MM/dd/yyyy")) +
+         QStringLiteral("Receipt #: ") + r.text("Recnum") + QStringLiteral(" - Check #: ") + r.text("Checknum") + kEnd +
+         kIndent + QStringLiteral("Date Credited: ") + r.date("RDate").toString(QStringLiteral("MM/dd/yyyy")) +
          QStringLiteral(" - Amount Paid: ") + Amount(amount) + kEnd + kEnd;
 }
 
@@ -66,16 +66,16 @@ QString BuildPaymentInfo(Db& db, const QString& billNo, const QString& btFlag) {
     const Money county = BodySum(items, Body::County), municipal = BodySum(items, Body::Municipal),
                 school = BodySum(items, Body::School);
     if (PaidAtLevel(c))
-      text += Paragraph(QStringLiteral("The COUNTY portion of this bill has been paid in full at %1.").arg(Level(c)),
-                        r, county);
+      text += Paragraph(QStringLiteral("The COUNTY portion of this bill has been paid in full at %1.").arg(Level(c)), r,
+                        county);
     total += county;
     if (PaidAtLevel(t))
-      text += Paragraph(
-          QStringLiteral("The %1 portion of this bill has been paid in full at %2.").arg(word, Level(t)), r, municipal);
+      text += Paragraph(QStringLiteral("The %1 portion of this bill has been paid in full at %2.").arg(word, Level(t)),
+                        r, municipal);
     total += municipal;
     if (PaidAtLevel(s)) {
-      text += Paragraph(QStringLiteral("The SCHOOL portion of this bill has been paid in full at %1.").arg(Level(s)),
-                        r, school);
+      text += Paragraph(QStringLiteral("The SCHOOL portion of this bill has been paid in full at %1.").arg(Level(s)), r,
+                        school);
       total += school;
     } else if (s == PayFlag::Installments) {
       for (int n = 1; n <= 3; ++n) {
@@ -83,10 +83,9 @@ QString BuildPaymentInfo(Db& db, const QString& billNo, const QString& btFlag) {
         if (flag != PayFlag::Face && flag != PayFlag::Penalty) continue;
         Money amount = r.money(QStringLiteral("Payment%1").arg(n));
         if (flag == PayFlag::Penalty) amount += r.money(QStringLiteral("PenPayment%1").arg(n));
-        text += Paragraph(QStringLiteral("The SCHOOL PAYMENT #%1 portion of this bill has been paid at %2.")
-                              .arg(n)
-                              .arg(Level(flag)),
-                          r, amount);
+        text += Paragraph(
+            QStringLiteral("The SCHOOL PAYMENT #%1 portion of this bill has been paid at %2.").arg(n).arg(Level(flag)),
+            r, amount);
         total += amount;
       }
     }
@@ -122,7 +121,8 @@ QString BuildPaymentInfo(Db& db, const QString& billNo, const QString& btFlag) {
   const Rows refundsPaid =
       db.query(QStringLiteral("SELECT Refund FROM TCRefundPaid WHERE BillNo = ? ORDER BY RDate"), {billNo});
   for (const Row& p : refundsPaid)
-    text += kEnd + QStringLiteral("There was a refund on a previously paid bill of ") + Amount(p.money("Refund")) + kEnd;
+    text +=
+        kEnd + QStringLiteral("There was a refund on a previously paid bill of ") + Amount(p.money("Refund")) + kEnd;
   return text;
 }
 

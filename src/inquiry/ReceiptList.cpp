@@ -9,9 +9,10 @@ QString PaddedMap(const QString& map3, const QString& map4, const QString& map5)
 
 std::unique_ptr<SearchList> OpenReceiptList(Db& db, ReceiptSearch type) {
   ListSource s;
-  s.columns = QStringLiteral("Control, BillNo, Name, Map3, Map4, Map5, Recnum AS RecNum, RDate, "
-                             "Map3 || Map4 || Map5 AS Map, %1 AS Total, VDate, CPayFlag, TPayFlag, SPayFlag, "
-                             "Pay1Flag, Pay2Flag, Pay3Flag, upper(Name) AS UName")
+  s.columns = QStringLiteral(
+                  "Control, BillNo, Name, Map3, Map4, Map5, Recnum AS RecNum, RDate, "
+                  "Map3 || Map4 || Map5 AS Map, %1 AS Total, VDate, CPayFlag, TPayFlag, SPayFlag, "
+                  "Pay1Flag, Pay2Flag, Pay3Flag, upper(Name) AS UName")
                   .arg(ItemColumns().join('+'));
   s.from = QStringLiteral("TCReceipt");
   s.rowid = QStringLiteral("rowid");

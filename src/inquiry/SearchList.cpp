@@ -35,7 +35,8 @@ QString SearchList::statement(const std::function<QString(int, QVariantList&)>& 
   for (int arm = 0; arm < arms; ++arm) {
     QString inner;
     if (arm == 0) {
-      inner = QStringLiteral("SELECT %1, 0 AS ListArm_, %2 AS ListId_ FROM %3").arg(src_.columns, src_.rowid, src_.from);
+      inner =
+          QStringLiteral("SELECT %1, 0 AS ListArm_, %2 AS ListId_ FROM %3").arg(src_.columns, src_.rowid, src_.from);
       if (!src_.where.isEmpty()) inner += QStringLiteral(" WHERE ") + src_.where;
       params << src_.whereParams;
     } else {
@@ -84,9 +85,9 @@ QString SearchList::orderBy(bool forward) const {
 // list without one, the first `skip` of them passed over.
 Rows SearchList::readRows(const Cached* from, bool forward, int skip, int limit) {
   QVariantList params;
-  const QString sql = statement(
-      [&](int arm, QVariantList& p) { return from ? keyCondition(arm, from->key, forward, p) : QString(); },
-      orderBy(forward) + QStringLiteral(" LIMIT ? OFFSET ?"), params);
+  const QString sql =
+      statement([&](int arm, QVariantList& p) { return from ? keyCondition(arm, from->key, forward, p) : QString(); },
+                orderBy(forward) + QStringLiteral(" LIMIT ? OFFSET ?"), params);
   params << limit << skip;
   return db_.queryKept(sql, params);
 }
@@ -96,9 +97,9 @@ Rows SearchList::readRows(const Cached* from, bool forward, int skip, int limit)
 // list reaches an end it cannot see.
 int SearchList::countBeyond(const Cached* from, bool forward) {
   QVariantList params;
-  const QString sql = statement(
-      [&](int arm, QVariantList& p) { return from ? keyCondition(arm, from->key, forward, p) : QString(); },
-      QString(), params);
+  const QString sql =
+      statement([&](int arm, QVariantList& p) { return from ? keyCondition(arm, from->key, forward, p) : QString(); },
+                QString(), params);
   return db_.scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(sql), params).toInt();
 }
 
@@ -121,13 +122,14 @@ int SearchList::estimateTotal() {
     QString total = QStringLiteral("(SELECT coalesce(max(rowid), 0) FROM %1)").arg(src_.from.section(' ', 0, 0));
     if (!src_.furtherFrom.isEmpty())
       total += QStringLiteral(" + (SELECT coalesce(max(rowid), 0) FROM %1)").arg(src_.furtherFrom.section(' ', 0, 0));
-    QString inner = QStringLiteral("SELECT %1, 0 AS ListArm_, %2 AS ListId_ FROM %3").arg(src_.columns, src_.rowid, src_.from);
+    QString inner =
+        QStringLiteral("SELECT %1, 0 AS ListArm_, %2 AS ListId_ FROM %3").arg(src_.columns, src_.rowid, src_.from);
     if (!src_.where.isEmpty()) inner += QStringLiteral(" WHERE ") + src_.where;
     const QString end = QStringLiteral("(SELECT %1 FROM (%2)%3 LIMIT 1)");
-    const Rows rows = db_.queryKept(QStringLiteral("SELECT %1 AS Total, %2 AS First, %3 AS Last")
-                                .arg(total, end.arg(src_.keys[0], inner, orderBy(true)),
-                                     end.arg(src_.keys[0], inner, orderBy(false))),
-                            src_.whereParams + src_.whereParams);
+    const Rows rows = db_.queryKept(
+        QStringLiteral("SELECT %1 AS Total, %2 AS First, %3 AS Last")
+            .arg(total, end.arg(src_.keys[0], inner, orderBy(true)), end.arg(src_.keys[0], inner, orderBy(false))),
+        src_.whereParams + src_.whereParams);
     const Row& row = rows.at(0);
     shape_ = {true, int(row.integer("Total")), row.text("First"), row.text("Last")};
   }
@@ -186,8 +188,10 @@ void SearchList::moveIndexes(int by) {
   std::map<int, Cached> moved;
   for (auto& [i, c] : cache_) moved.emplace(i + by, std::move(c));
   cache_ = std::move(moved);
-  if (position_ >= count_) position_ = count_ + by;
-  else if (position_ >= 0) position_ += by;
+  if (position_ >= count_)
+    position_ = count_ + by;
+  else if (position_ >= 0)
+    position_ += by;
   count_ += by;
   shift_ += by;
   ++generation_;
@@ -297,8 +301,10 @@ void SearchList::trimCache(int index) {
   if (nearest == cache_.end()) --nearest;
   const int keep = nearest->first;
   for (auto it = cache_.begin(); it != cache_.end();) {
-    if (std::abs(it->first - index) > 4 * kPage && it->first != keep) it = cache_.erase(it);
-    else ++it;
+    if (std::abs(it->first - index) > 4 * kPage && it->first != keep)
+      it = cache_.erase(it);
+    else
+      ++it;
   }
 }
 
@@ -340,7 +346,8 @@ int SearchList::takeShift() {
 int SearchList::findFirst(const Criterion& c) {
   startFresh();
   QVariantList params;
-  const QString test = QStringLiteral("%1 >= ?%2").arg(c.field, c.noCase ? QStringLiteral(" COLLATE NOCASE") : QString());
+  const QString test =
+      QStringLiteral("%1 >= ?%2").arg(c.field, c.noCase ? QStringLiteral(" COLLATE NOCASE") : QString());
   const QString sql = statement(
       [&](int, QVariantList& p) {
         p << c.value;
@@ -393,10 +400,14 @@ bool SearchList::reach(int& index) {
 
 void SearchList::setPosition(int p) {
   ensureRead();
-  if (p < 0) position_ = -1;
-  else if (p >= count_) position_ = count_;
-  else if (reach(p)) position_ = p;
-  else position_ = p < 0 ? -1 : count_;
+  if (p < 0)
+    position_ = -1;
+  else if (p >= count_)
+    position_ = count_;
+  else if (reach(p))
+    position_ = p;
+  else
+    position_ = p < 0 ? -1 : count_;
 }
 
 std::optional<Row> SearchList::current() {
@@ -479,10 +490,8 @@ int ListModel::columnCount(const QModelIndex& parent) const { return parent.isVa
 
 QString ListModel::shownText(const Row& row, const GridColumn& c) const {
   switch (c.shown) {
-    case Shown::AsStored:
-      return row.text(c.field);
-    case Shown::Dollars:
-      return FormatMask(row.money(c.field), QStringLiteral("$#,##0.00"));
+    case Shown::AsStored: return row.text(c.field);
+    case Shown::Dollars: return FormatMask(row.money(c.field), QStringLiteral("$#,##0.00"));
     case Shown::Date: {
       QDateTime dt = QDateTime::fromString(row.text(c.field).left(19).replace('/', '-'), "yyyy-MM-dd hh:mm:ss");
       if (dt.isValid()) return dt.toString(QStringLiteral("MM/dd/yyyy"));

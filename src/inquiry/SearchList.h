@@ -16,11 +16,11 @@
 // table (the rows are walked with the index, never sorted or counted to find a
 // place).
 struct ListSource {
-  QString columns;  // select list of a row, e.g. "m.Control, m.BillNo, ..."
-  QString from;     // "TCMaster m"; its first word is the table the rows come from
-  QString rowid;    // "m.rowid"
-  QStringList keys; // fields of the row, in sort order
-  QString where;    // optional filter (without WHERE), with bound values
+  QString columns;   // select list of a row, e.g. "m.Control, m.BillNo, ..."
+  QString from;      // "TCMaster m"; its first word is the table the rows come from
+  QString rowid;     // "m.rowid"
+  QStringList keys;  // fields of the row, in sort order
+  QString where;     // optional filter (without WHERE), with bound values
   QVariantList whereParams;
   // Further rows merged into the order (the address-change rows of the master
   // list): the same row over other tables, with a filter that takes no values.

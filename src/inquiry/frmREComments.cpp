@@ -63,14 +63,16 @@ frmREComments::frmREComments() {
   connect(exit, &QPushButton::clicked, this, &frmREComments::cmdExit_Click);
   connect(txtBillNo_, &QLineEdit::textChanged, this,
           Guarded(this, ShowAction("The comments could not be looked up."), &frmREComments::txtBillNo_Change));
-  Form::OnLostFocus(txtBillNo_, Guarded(this, ShowAction("The comments could not be looked up."), [this] { txtBillNo_LostFocus(); }));
-  Form::OnLostFocus(txtContact_, Guarded(this, ShowAction("The contact could not be looked up."), [this] { txtContact_LostFocus(); }));
+  Form::OnLostFocus(
+      txtBillNo_, Guarded(this, ShowAction("The comments could not be looked up."), [this] { txtBillNo_LostFocus(); }));
+  Form::OnLostFocus(txtContact_, Guarded(this, ShowAction("The contact could not be looked up."),
+                                         [this] { txtContact_LostFocus(); }));
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           Guarded(this, ShowAction("The chosen comment could not be shown."), [this](const QModelIndex& now) {
-    if (!list_ || !model_->list() || !now.isValid()) return;
-    list_->setPosition(model_->listIndex(now.row()));
-    if (auto r = list_->current()) txtComment_->setPlainText(r->text("Comments"));
-  }));
+            if (!list_ || !model_->list() || !now.isValid()) return;
+            list_->setPosition(model_->listIndex(now.row()));
+            if (auto r = list_->current()) txtComment_->setPlainText(r->text("Comments"));
+          }));
 
   setBillLoaded(false);
   quiet_ = false;
@@ -167,7 +169,8 @@ void frmREComments::cmdSave_Click() {
   if (!bill_) return;
   SaveComment(gConnection, txtControl_->text(), txtBillNo_->text(), txtContact_->text(), txtComment_->toPlainText());
   // The comment stands from here: a list that cannot be read again says so.
-  RunGuarded(this, ShowAction(QStringLiteral("The comment is saved, but the list of comments could not be read again.")),
+  RunGuarded(this,
+             ShowAction(QStringLiteral("The comment is saved, but the list of comments could not be read again.")),
              [this] { loadComments(); });
   txtContact_->clear();
   saved_ = true;
@@ -211,8 +214,8 @@ void frmREComments::cmdClearScreen_Click() {
 void frmREComments::cmdExit_Click() {
   quiet_ = true;
   if (!txtComment_->toPlainText().trimmed().isEmpty()) {
-    if (MsgBox(QStringLiteral("Do you want to save this comment before exiting?"), MsgButtons::YesNo,
-               MsgIcon::Question, QStringLiteral("Save Comment")) == MsgAnswer::Yes) {
+    if (MsgBox(QStringLiteral("Do you want to save this comment before exiting?"), MsgButtons::YesNo, MsgIcon::Question,
+               QStringLiteral("Save Comment")) == MsgAnswer::Yes) {
       saved_ = false;
       cmdSave_Click();
       if (!saved_) return;

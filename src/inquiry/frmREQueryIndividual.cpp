@@ -27,7 +27,7 @@ namespace {
 const QString kMask = QStringLiteral("$###,###,###.00");
 
 // The amount boxes in the order of the nine taxing items, then the totals.
-const char* const kAmountBoxes[] = {"txtCounty", "txtLibrary", "txtC1Face",   "txtTwp",     "txtSpecFace1",
+const char* const kAmountBoxes[] = {"txtCounty",    "txtLibrary",   "txtC1Face", "txtTwp",     "txtSpecFace1",
                                     "txtSpecFace2", "txtSpecFace3", "txtSchool", "txtSch1Face"};
 
 QLineEdit* ShownBox(QWidget* parent, const QString& name, double l, double t, double w, double h) {
@@ -80,13 +80,15 @@ frmREQueryIndividual::frmREQueryIndividual() {
   messageFont.setPointSizeF(9.75);
   messageFont.setBold(true);
   lblMessage_->setFont(messageFont);
-  const std::pair<const char*, const char*> flags[] = {{"County Pd:", "txtCPayFlag"}, {"T/B/C Pd:", "txtTPayFlag"},
-                                                       {"School Pd:", "txtSPayFlag"}, {"Adjusted:", "txtAdjFlag"},
+  const std::pair<const char*, const char*> flags[] = {{"County Pd:", "txtCPayFlag"},
+                                                       {"T/B/C Pd:", "txtTPayFlag"},
+                                                       {"School Pd:", "txtSPayFlag"},
+                                                       {"Adjusted:", "txtAdjFlag"},
                                                        {"Address:", "txtCAddrFlag"}};
   const double flagLeft[] = {1320, 2880, 4440, 6240, 7560};
   for (int i = 0; i < 5; ++i) {
-    Form::Label(bill, QStringLiteral("lbl") + QString(flags[i].second).mid(3), flags[i].first, flagLeft[i] - 1020,
-                2160, 975, 255)
+    Form::Label(bill, QStringLiteral("lbl") + QString(flags[i].second).mid(3), flags[i].first, flagLeft[i] - 1020, 2160,
+                975, 255)
         ->setAlignment(Qt::AlignRight);
     ShownBox(bill, flags[i].second, flagLeft[i], 2160, 375, 285)->setAlignment(Qt::AlignCenter);
   }
@@ -108,14 +110,13 @@ frmREQueryIndividual::frmREQueryIndividual() {
     const char* name;
     double left, top;
   };
-  const AmountRow rows[] = {
-      {"County:", "County", 1200, 360},        {"Library:", "Library", 1200, 720},
-      {"County Debt:", "C1Face", 1200, 1080},  {"Tot County:", "CTotal", 1200, 1920},
-      {"Twp/Boro:", "Twp", 4200, 360},         {"Special 1:", "SpecFace1", 4200, 720},
-      {"Special 2:", "SpecFace2", 4200, 1080}, {"Special 3:", "SpecFace3", 4200, 1440},
-      {"Tot Twp:", "TTotal", 4200, 1920},      {"Grand Total:", "Total", 4200, 2400},
-      {"School:", "School", 7200, 360},        {"School Debt:", "Sch1Face", 7200, 720},
-      {"Tot School:", "STotal", 7200, 1920}};
+  const AmountRow rows[] = {{"County:", "County", 1200, 360},        {"Library:", "Library", 1200, 720},
+                            {"County Debt:", "C1Face", 1200, 1080},  {"Tot County:", "CTotal", 1200, 1920},
+                            {"Twp/Boro:", "Twp", 4200, 360},         {"Special 1:", "SpecFace1", 4200, 720},
+                            {"Special 2:", "SpecFace2", 4200, 1080}, {"Special 3:", "SpecFace3", 4200, 1440},
+                            {"Tot Twp:", "TTotal", 4200, 1920},      {"Grand Total:", "Total", 4200, 2400},
+                            {"School:", "School", 7200, 360},        {"School Debt:", "Sch1Face", 7200, 720},
+                            {"Tot School:", "STotal", 7200, 1920}};
   for (const AmountRow& r : rows) {
     Form::Label(amounts, QStringLiteral("lbl") + r.name, r.label, r.left - 1140, r.top, 1080, 255)
         ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -150,11 +151,18 @@ frmREQueryIndividual::frmREQueryIndividual() {
   }
   auto* exit = Form::Button(this, "cmdExit", "E&xit", 9240, 8280, 975, 375);
 
-  connect(search_.optName, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Name); });
-  connect(search_.optControl, &QRadioButton::toggled, this,
-          [this](bool on) { if (on) chooseType(BillSearch::Control); });
-  connect(search_.optMap, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Map); });
-  connect(search_.optBill, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Bill); });
+  connect(search_.optName, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) chooseType(BillSearch::Name);
+  });
+  connect(search_.optControl, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) chooseType(BillSearch::Control);
+  });
+  connect(search_.optMap, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) chooseType(BillSearch::Map);
+  });
+  connect(search_.optBill, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) chooseType(BillSearch::Bill);
+  });
   for (auto [box, level] : {std::pair{optDiscount_, PayFlag::Discount}, std::pair{optFace_, PayFlag::Face},
                             std::pair{optPenalty_, PayFlag::Penalty}})
     connect(box, &QRadioButton::toggled, this, [this, level](bool on) {
@@ -162,9 +170,8 @@ frmREQueryIndividual::frmREQueryIndividual() {
     });
   UpperCaseTyping(search_.txtBillNo);
   UpperCaseTyping(search_.txtControl);
-  Form::OnLostFocus(search_.txtBillNo, [this] {
-    search_.txtBillNo->setText(FormatRightAligned(search_.txtBillNo->text(), "####0"));
-  });
+  Form::OnLostFocus(search_.txtBillNo,
+                    [this] { search_.txtBillNo->setText(FormatRightAligned(search_.txtBillNo->text(), "####0")); });
   connect(cmdSearch_, &QPushButton::clicked, this,
           Guarded(this, ShowAction("The search could not be made."), &frmREQueryIndividual::cmdSearch_Click));
   connect(cmdForward_, &QPushButton::clicked, this,
@@ -316,8 +323,8 @@ bool frmREQueryIndividual::showCurrentBill() {
   box("txtPMap4")->setText(bill->text("Map4"));
   box("txtPMap5")->setText(bill->text("Map5"));
   box("txtPBillNo")->setText(bill->text("BillNo"));
-  const char* flags[][2] = {{"txtCPayFlag", "CPayFlag"}, {"txtTPayFlag", "TPayFlag"}, {"txtSPayFlag", "SPayFlag"},
-                            {"txtPayment1", "Pay1Flag"}, {"txtPayment2", "Pay2Flag"}, {"txtPayment3", "Pay3Flag"},
+  const char* flags[][2] = {{"txtCPayFlag", "CPayFlag"}, {"txtTPayFlag", "TPayFlag"},  {"txtSPayFlag", "SPayFlag"},
+                            {"txtPayment1", "Pay1Flag"}, {"txtPayment2", "Pay2Flag"},  {"txtPayment3", "Pay3Flag"},
                             {"txtAdjFlag", "AdjFlag"},   {"txtCAddrFlag", "CAddrFlag"}};
   for (auto& f : flags) box(f[0])->setText(master.text(f[1]));
   for (QRadioButton* o : {search_.optName, search_.optBill, search_.optControl, search_.optMap}) o->setEnabled(false);
@@ -334,8 +341,9 @@ void frmREQueryIndividual::showBillAmounts() {
   for (size_t i = 0; i < amounts.size(); ++i) box(kAmountBoxes[i])->setText(FormatMask(amounts[i], kMask));
   auto shown = [this](const char* name) { return Money::parse(box(name)->text()).value_or(Money()); };
   box("txtCTotal")->setText(FormatMask(shown("txtCounty") + shown("txtLibrary") + shown("txtC1Face"), kMask));
-  box("txtTTotal")->setText(FormatMask(
-      shown("txtTwp") + shown("txtSpecFace1") + shown("txtSpecFace2") + shown("txtSpecFace3"), kMask));
+  box("txtTTotal")
+      ->setText(
+          FormatMask(shown("txtTwp") + shown("txtSpecFace1") + shown("txtSpecFace2") + shown("txtSpecFace3"), kMask));
   box("txtSTotal")->setText(FormatMask(shown("txtSchool") + shown("txtSch1Face"), kMask));
   box("txtTotal")->setText(FormatMask(shown("txtCTotal") + shown("txtTTotal") + shown("txtSTotal"), kMask));
 }
@@ -349,7 +357,7 @@ void frmREQueryIndividual::cmdClearScreen_Click() {
   QGroupBox* frame = search_.optName->isChecked()      ? search_.fraName
                      : search_.optBill->isChecked()    ? search_.fraBill
                      : search_.optControl->isChecked() ? search_.fraControl
-                                                : search_.fraMap;
+                                                       : search_.fraMap;
   frame->setEnabled(true);
   QLineEdit* first = frame == search_.fraName      ? search_.txtName
                      : frame == search_.fraBill    ? search_.txtBillNo
@@ -365,9 +373,7 @@ void frmREQueryIndividual::cmdClearScreen_Click() {
   lblMessage_->clear();
 }
 
-void frmREQueryIndividual::cmdPrintScreen_Click() {
-  PrintForm(this, PageOrientation::Portrait);
-}
+void frmREQueryIndividual::cmdPrintScreen_Click() { PrintForm(this, PageOrientation::Portrait); }
 
 void frmREQueryIndividual::cmdPaymentInfo_Click() {
   const QString bill = box("txtPBillNo")->text();

@@ -36,7 +36,6 @@ std::vector<GridColumn> ReceiptColumns() {
           {"P3", "Pay3Flag", 303}};
 }
 
-
 }  // namespace
 
 frmREQueryReceipts::frmREQueryReceipts() {
@@ -87,18 +86,21 @@ frmREQueryReceipts::frmREQueryReceipts() {
   cmdPaymentInfo_ = Form::Button(this, "cmdPaymentInfo", "Payment &Info", 9960, 7620, 1455, 375);
   auto* exit = Form::Button(this, "cmdExit", "E&xit", 12600, 7620, 1455, 375);
 
-  SetTabOrder(this, {"optRecnum", "optDate", "optName", "optControl", "optMap", "txtRecnum", "txtDate", "txtName",
-                     "txtControl", "txtMap3", "txtMap4", "txtMap5", "cmdSearch", "dtgMasterList", "cmdBackward",
-                     "cmdForward", "cmdClearScreen", "cmdPrintScreen", "cmdVoidReceipt", "cmdReprintReceipt",
-                     "cmdPaymentInfo", "cmdExit"});
+  SetTabOrder(
+      this, {"optRecnum",      "optDate",           "optName",        "optControl", "optMap",         "txtRecnum",
+             "txtDate",        "txtName",           "txtControl",     "txtMap3",    "txtMap4",        "txtMap5",
+             "cmdSearch",      "dtgMasterList",     "cmdBackward",    "cmdForward", "cmdClearScreen", "cmdPrintScreen",
+             "cmdVoidReceipt", "cmdReprintReceipt", "cmdPaymentInfo", "cmdExit"});
 
   const std::pair<QRadioButton*, ReceiptSearch> options[] = {{optRecnum_, ReceiptSearch::Recnum},
-                                                              {optDate_, ReceiptSearch::Date},
-                                                              {optName_, ReceiptSearch::Name},
-                                                              {optControl_, ReceiptSearch::Control},
-                                                              {optMap_, ReceiptSearch::Map}};
+                                                             {optDate_, ReceiptSearch::Date},
+                                                             {optName_, ReceiptSearch::Name},
+                                                             {optControl_, ReceiptSearch::Control},
+                                                             {optMap_, ReceiptSearch::Map}};
   for (auto [option, t] : options)
-    connect(option, &QRadioButton::toggled, this, [this, t = t](bool on) { if (on) chooseType(t); });
+    connect(option, &QRadioButton::toggled, this, [this, t = t](bool on) {
+      if (on) chooseType(t);
+    });
   UpperCaseTyping(txtControl_);
   connect(txtMap3_, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (!busy_ && t.size() == 5) txtMap4_->setFocus();
@@ -117,14 +119,18 @@ frmREQueryReceipts::frmREQueryReceipts() {
   connect(print, &QPushButton::clicked, this,
           Guarded(this, PrintAction("The screen"), &frmREQueryReceipts::cmdPrintScreen_Click));
   connect(cmdVoidReceipt_, &QPushButton::clicked, this,
-          Guarded(this, ShowAction("The receipt could not be opened for voiding."), &frmREQueryReceipts::cmdVoidReceipt_Click));
+          Guarded(this, ShowAction("The receipt could not be opened for voiding."),
+                  &frmREQueryReceipts::cmdVoidReceipt_Click));
   connect(cmdReprintReceipt_, &QPushButton::clicked, this,
-          Guarded(this, ShowAction("The receipt could not be opened for reprinting."), &frmREQueryReceipts::cmdReprintReceipt_Click));
+          Guarded(this, ShowAction("The receipt could not be opened for reprinting."),
+                  &frmREQueryReceipts::cmdReprintReceipt_Click));
   connect(cmdPaymentInfo_, &QPushButton::clicked, this,
-          Guarded(this, ShowAction("The payment information could not be shown."), &frmREQueryReceipts::cmdPaymentInfo_Click));
+          Guarded(this, ShowAction("The payment information could not be shown."),
+                  &frmREQueryReceipts::cmdPaymentInfo_Click));
   connect(exit, &QPushButton::clicked, this, &frmREQueryReceipts::cmdExit_Click);
   connect(grid_, &QTableView::doubleClicked, this,
-          Guarded(this, ShowAction("The payment information could not be shown."), &frmREQueryReceipts::cmdPaymentInfo_Click));
+          Guarded(this, ShowAction("The payment information could not be shown."),
+                  &frmREQueryReceipts::cmdPaymentInfo_Click));
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           Guarded(this, ShowAction("The chosen row could not be shown."), [this](const QModelIndex& now) {
             if (list_ && model_->list() && now.isValid()) list_->setPosition(model_->listIndex(now.row()));
@@ -171,8 +177,8 @@ ReceiptSearch frmREQueryReceipts::searchType() const {
 }
 
 void frmREQueryReceipts::chooseType(ReceiptSearch type) {
-  for (ReceiptSearch t : {ReceiptSearch::Recnum, ReceiptSearch::Date, ReceiptSearch::Name, ReceiptSearch::Control,
-                          ReceiptSearch::Map})
+  for (ReceiptSearch t :
+       {ReceiptSearch::Recnum, ReceiptSearch::Date, ReceiptSearch::Name, ReceiptSearch::Control, ReceiptSearch::Map})
     frameOf(t)->setEnabled(t == type);
   for (QLineEdit* b : {txtRecnum_, txtDate_, txtName_, txtControl_, txtMap3_, txtMap4_, txtMap5_}) b->clear();
   QLineEdit* first[] = {txtRecnum_, txtDate_, txtName_, txtControl_, txtMap3_};
@@ -187,7 +193,7 @@ void frmREQueryReceipts::setListShown(bool shown) {
 
 void frmREQueryReceipts::cmdSearch_Click() {
   const ReceiptSearch type = searchType();
-  ReceiptCriteria typed{txtRecnum_->text(), QDate(), txtName_->text(), txtControl_->text(),
+  ReceiptCriteria typed{txtRecnum_->text(), QDate(),          txtName_->text(), txtControl_->text(),
                         txtMap3_->text(),   txtMap4_->text(), txtMap5_->text()};
   if (type == ReceiptSearch::Date) {
     auto date = ParseTypedDate(txtDate_->text());

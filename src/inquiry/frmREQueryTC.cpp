@@ -17,19 +17,25 @@ namespace {
 
 std::vector<GridColumn> MasterColumns() {
   const auto right = Qt::AlignRight;
-  return {{"Control", "Control", 788},        {"Bill #", "BillNo", 636, right},
-          {"Name", "Name", 2559},             {"Map3", "Map3", 742},
-          {"Map4", "Map4", 621},              {"Map5", "Map5", 621},
+  return {{"Control", "Control", 788},
+          {"Bill #", "BillNo", 636, right},
+          {"Name", "Name", 2559},
+          {"Map3", "Map3", 742},
+          {"Map4", "Map4", 621},
+          {"Map5", "Map5", 621},
           {"Discount", "Discount", 1121, right, Shown::Dollars},
           {"Face", "Face", 1121, right, Shown::Dollars},
           {"Penalty", "Penalty", 1121, right, Shown::Dollars},
-          {"C Pd", "CPayFlag", 469},          {"M Pd", "TPayFlag", 469},
-          {"S Pd", "SPayFlag", 469},          {"P1", "Pay1Flag", 303},
-          {"P2", "Pay2Flag", 303},            {"P3", "Pay3Flag", 303},
-          {"Adj", "AdjFlag", 333},            {"Addr", "CAddrFlag", 439},
+          {"C Pd", "CPayFlag", 469},
+          {"M Pd", "TPayFlag", 469},
+          {"S Pd", "SPayFlag", 469},
+          {"P1", "Pay1Flag", 303},
+          {"P2", "Pay2Flag", 303},
+          {"P3", "Pay3Flag", 303},
+          {"Adj", "AdjFlag", 333},
+          {"Addr", "CAddrFlag", 439},
           {"H/F", "HFFlag", 378}};
 }
-
 
 }  // namespace
 
@@ -79,17 +85,25 @@ frmREQueryTC::frmREQueryTC() {
   bold.setBold(true);
   exit->setFont(bold);
 
-  SetTabOrder(this, {"optName", "optControl", "optMap", "optBill", "txtName", "txtControl", "txtMap3", "txtMap4",
-                     "txtMap5", "txtBillNo", "cmdSearch", "cmdBackward", "txtSearch", "cmdForward", "dtgMasterList",
-                     "cmdClearScreen", "cmdPrintScreen", "cmdPayment", "cmdAdjust", "cmdAddress",
-                     "cmdPrintTaxBillCT", "cmdPrintTaxBillSC", "cmdPaymentInfo", "cmdExit", "cmdComments",
+  SetTabOrder(this, {"optName",           "optControl",        "optMap",         "optBill",    "txtName",
+                     "txtControl",        "txtMap3",           "txtMap4",        "txtMap5",    "txtBillNo",
+                     "cmdSearch",         "cmdBackward",       "txtSearch",      "cmdForward", "dtgMasterList",
+                     "cmdClearScreen",    "cmdPrintScreen",    "cmdPayment",     "cmdAdjust",  "cmdAddress",
+                     "cmdPrintTaxBillCT", "cmdPrintTaxBillSC", "cmdPaymentInfo", "cmdExit",    "cmdComments",
                      "cmdLienCert"});
 
-  connect(search_.optName, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Name); });
-  connect(search_.optControl, &QRadioButton::toggled, this,
-          [this](bool on) { if (on) chooseType(BillSearch::Control); });
-  connect(search_.optMap, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Map); });
-  connect(search_.optBill, &QRadioButton::toggled, this, [this](bool on) { if (on) chooseType(BillSearch::Bill); });
+  connect(search_.optName, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) chooseType(BillSearch::Name);
+  });
+  connect(search_.optControl, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) chooseType(BillSearch::Control);
+  });
+  connect(search_.optMap, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) chooseType(BillSearch::Map);
+  });
+  connect(search_.optBill, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) chooseType(BillSearch::Bill);
+  });
   UpperCaseTyping(search_.txtBillNo);
   UpperCaseTyping(search_.txtControl);
   Form::OnLostFocus(search_.txtBillNo, [this] { formatBillBox(); });
@@ -112,8 +126,9 @@ frmREQueryTC::frmREQueryTC() {
   connect(exit, &QPushButton::clicked, this, &frmREQueryTC::cmdExit_Click);
   connect(lien, &QPushButton::clicked, this,
           Guarded(this, ShowAction("The lien certification could not be opened."), &frmREQueryTC::cmdLienCert_Click));
-  connect(grid_, &QTableView::doubleClicked, this,
-          Guarded(this, ShowAction("The payment information could not be shown."), &frmREQueryTC::cmdPaymentInfo_Click));
+  connect(
+      grid_, &QTableView::doubleClicked, this,
+      Guarded(this, ShowAction("The payment information could not be shown."), &frmREQueryTC::cmdPaymentInfo_Click));
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           Guarded(this, ShowAction("The chosen row could not be shown."), [this](const QModelIndex& now) {
             if (list_ && model_->list() && now.isValid()) list_->setPosition(model_->listIndex(now.row()));

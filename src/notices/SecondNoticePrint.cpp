@@ -20,8 +20,10 @@ constexpr double kRuleRight = 11000;
 
 void At(Surface& s, double x, const QString& text, bool endLine) {
   s.setCurrentX(x);
-  if (endLine) s.print(text);
-  else s.printKeep(text);
+  if (endLine)
+    s.print(text);
+  else
+    s.printKeep(text);
 }
 
 void RightAt(Surface& s, double right, const QString& text, bool endLine) {
@@ -92,22 +94,24 @@ std::vector<NoticeTextLine> NoticeReminderText(NoticeKind kind, const NoticeDist
   std::vector<NoticeTextLine> lines = {
       {800, QStringLiteral("YOU ARE RECEIVING THIS NOTICE BECAUSE YOUR ") + body.trimmed().toUpper() +
                 QStringLiteral(" REAL ESTATE")},
-      {800, QStringLiteral("TAXES REMAIN UNPAID AS OF ") + today.toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral(".")},
+      {800, QStringLiteral("TAXES REMAIN UNPAID AS OF ") + today.toString(QStringLiteral("MM/dd/yyyy")) +
+                QStringLiteral(".")},
       {800, QString()},
   };
   if (school) {
-    lines.push_back({800, QStringLiteral("THIS REMINDER IS PROVIDED TO ALERT YOU THAT YOUR TAXES CAN BE PAID ON OR BEFORE")});
+    lines.push_back(
+        {800, QStringLiteral("THIS REMINDER IS PROVIDED TO ALERT YOU THAT YOUR TAXES CAN BE PAID ON OR BEFORE")});
     lines.push_back({800, lastFace + QStringLiteral(" WITHOUT PENALTY.  TAXES PAID BETWEEN ") + firstPenalty +
                               QStringLiteral(" AND ") + lastDay + ' ' + lastYear});
     lines.push_back({800, QStringLiteral("WILL BE ASSESSED A ") + QString::number(d.settings.integer("SP")) +
                               QStringLiteral("% PENALTY AS STATED ON YOUR TAX BILL.  AFTER ") + lastDay +
                               QStringLiteral(", ") + lastYear + QStringLiteral(" YOUR")});
     lines.push_back(
-        {800, QStringLiteral("TAX BILL WILL BE CONSIDERED DELINQUENT AND TURNED OVER TO QUILLFIELD LAW ASSOCIATES FOR")});
+        {800,
+         QStringLiteral("TAX BILL WILL BE CONSIDERED DELINQUENT AND TURNED OVER TO QUILLFIELD LAW ASSOCIATES FOR")});
   } else {
-    lines.push_back(
-        {800, QStringLiteral("THIS REMINDER IS PROVIDED TO ALERT YOU THAT YOUR TAXES CAN BE PAID BY ") + lastDay +
-                  QStringLiteral(", ") + lastYear});
+    lines.push_back({800, QStringLiteral("THIS REMINDER IS PROVIDED TO ALERT YOU THAT YOUR TAXES CAN BE PAID BY ") +
+                              lastDay + QStringLiteral(", ") + lastYear});
     lines.push_back({800, QStringLiteral("IN THE PENALTY PERIOD.  AFTER ") + lastDay + QStringLiteral(", ") + lastYear +
                               QStringLiteral(", YOUR ") + lastYear + QStringLiteral(" TAX BILL WILL BE CONSIDERED")});
     lines.push_back({800, QStringLiteral("DELINQUENT AND TURNED OVER TO THE MARROWDALE COUNTY TAX CLAIM BUREAU FOR")});
@@ -117,15 +121,20 @@ std::vector<NoticeTextLine> NoticeReminderText(NoticeKind kind, const NoticeDist
   for (int n = 1; n <= 3; ++n) lines.push_back({3000, CollectorLine(kind, d, n)});
   lines.push_back({3000, d.settings.text(school ? "LateTCPhone" : "TCPhone")});
   lines.push_back({800, QString()});
-  lines.push_back({800, QStringLiteral("IF YOUR REAL ESTATE TAXES ARE TO BE PAID FROM AN ESCROW ACCOUNT ESTABLISHED IN")});
+  lines.push_back(
+      {800, QStringLiteral("IF YOUR REAL ESTATE TAXES ARE TO BE PAID FROM AN ESCROW ACCOUNT ESTABLISHED IN")});
   lines.push_back({800, QStringLiteral("CONNECTION WITH YOUR MORTGAGE, YOU SHOULD CONTACT THE COMPANY MANAGING YOUR")});
   lines.push_back({800, QStringLiteral("ESCROW ACCOUNT.")});
   lines.push_back({800, QString()});
-  lines.push_back({800, (school ? QStringLiteral("THIS IS THE SCHOOL DISTRICT PORTION OF YOUR REAL ESTATE TAXES ORIGINALLY MAILED ON ")
-                                : QStringLiteral("THIS IS THE MUNICIPAL PORTION OF YOUR REAL ESTATE TAXES ORIGINALLY MAILED ON ")) +
-                            mailText + QStringLiteral(".")});
-  lines.push_back({800, QStringLiteral("IF YOU REQUIRE A COPY OF YOUR TAX BILL, PLEASE CONTACT YOUR TAX COLLECTOR AT THE NUMBER")});
-  lines.push_back({800, QStringLiteral("LISTED ABOVE.  IF YOU RECENTLY MAILED YOUR PAYMENT, PLEASE DISREGARD THIS NOTICE.")});
+  lines.push_back(
+      {800,
+       (school ? QStringLiteral("THIS IS THE SCHOOL DISTRICT PORTION OF YOUR REAL ESTATE TAXES ORIGINALLY MAILED ON ")
+               : QStringLiteral("THIS IS THE MUNICIPAL PORTION OF YOUR REAL ESTATE TAXES ORIGINALLY MAILED ON ")) +
+           mailText + QStringLiteral(".")});
+  lines.push_back(
+      {800, QStringLiteral("IF YOU REQUIRE A COPY OF YOUR TAX BILL, PLEASE CONTACT YOUR TAX COLLECTOR AT THE NUMBER")});
+  lines.push_back(
+      {800, QStringLiteral("LISTED ABOVE.  IF YOU RECENTLY MAILED YOUR PAYMENT, PLEASE DISREGARD THIS NOTICE.")});
   lines.push_back({800, QString()});
   return lines;
 }
@@ -160,10 +169,12 @@ void PrintNoticeTableHeading(Surface& s, NoticeKind kind, const NoticeDistrict& 
   s.setFontSize(8);
   // A date the calendar lacks takes its words and parentheses along.
   const QString lastFace = ShortYearDate(c.faceDate2);
-  const QString penaltyPeriod = JoinFilled({ShortYearDate(c.penDate), ShortYearDate(c.lastDate)}, QStringLiteral(" to "));
-  RightAt(s, kFaceRight, lastFace.isEmpty() ? QString() : QStringLiteral("(Before ") + lastFace + QStringLiteral(")"), false);
-  RightAt(s, kPenaltyRight, penaltyPeriod.isEmpty() ? QString() : QStringLiteral("(") + penaltyPeriod + QStringLiteral(")"),
-          true);
+  const QString penaltyPeriod =
+      JoinFilled({ShortYearDate(c.penDate), ShortYearDate(c.lastDate)}, QStringLiteral(" to "));
+  RightAt(s, kFaceRight, lastFace.isEmpty() ? QString() : QStringLiteral("(Before ") + lastFace + QStringLiteral(")"),
+          false);
+  RightAt(s, kPenaltyRight,
+          penaltyPeriod.isEmpty() ? QString() : QStringLiteral("(") + penaltyPeriod + QStringLiteral(")"), true);
   s.setFontSize(10);
   s.setCurrentY(s.currentY() + 100);
   Rule(s, kRuleLeft, kRuleRight);
@@ -195,8 +206,10 @@ void PrintSecondNotice(Surface& s, NoticeKind kind, const NoticeLetter& letter, 
   std::vector<NoticeTextLine> text = NoticeReminderText(kind, *letter.district, today, mailDate);
   CarryWordsPastTheEdge(s, text, s.pageWidth() + s.scaleLeft());
   for (const NoticeTextLine& line : text) {
-    if (line.text.isEmpty()) s.print();
-    else At(s, line.x, line.text, true);
+    if (line.text.isEmpty())
+      s.print();
+    else
+      At(s, line.x, line.text, true);
   }
   s.setFontSize(10);
   s.setBold(false);
@@ -252,9 +265,9 @@ void PrintNoticeSummary(Surface& s, NoticeKind kind, qint64 mailers, qint64 cont
   s.setBold(true);
   const QString collector = CollectorLine(kind, d, 1);
   At(s, 1000,
-     collector.trimmed() == kAgency ? collector
-                                    : d.district + QStringLiteral("-") + d.ward + QStringLiteral("  ") +
-                                          d.municipality.text("TwpBoro"),
+     collector.trimmed() == kAgency
+         ? collector
+         : d.district + QStringLiteral("-") + d.ward + QStringLiteral("  ") + d.municipality.text("TwpBoro"),
      true);
   At(s, 1000, QStringLiteral("Summary Of Second Notices Printed"), true);
   s.setFontSize(10);
@@ -321,8 +334,8 @@ void PrintNoticeMailerPanel(Surface& s, NoticeKind kind, const NoticeBill& owner
   s.box(8800, 1000, 8800 + 2200, 1000 + 1150);
   s.setFontSize(9);
   s.setCurrentY(1000 + 75);
-  for (const char* line : {"Presorted Auto", "First Class Mail", "U.S. Postage & Fees Paid", "Fernhollow, PA.",
-                           "Permit No. 71"}) {
+  for (const char* line :
+       {"Presorted Auto", "First Class Mail", "U.S. Postage & Fees Paid", "Fernhollow, PA.", "Permit No. 71"}) {
     const QString text = QString::fromLatin1(line);
     At(s, 8800 + (2200 - s.textWidth(text)) / 2, text, true);
   }

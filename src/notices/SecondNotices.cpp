@@ -32,7 +32,6 @@ std::array<const char*, 4> FaceColumns(NoticeKind kind) {
   return {"Twp", "S1Face", "S2Face", "S3Face"};
 }
 
-
 // The positions of the selection's columns, found once from its first row.
 struct NoticeColumns {
   int district, ward, control, billNo, billedName, payFlag, noAdjustment, noAddress;
@@ -100,7 +99,7 @@ bool Blank(const QString& flag) { return flag == QLatin1String(" "); }
 Money Sum(const std::array<Money, 4>& a) { return a[0] + a[1] + a[2] + a[3]; }
 
 std::shared_ptr<const NoticeDistrict> ReadNoticeDistrict(Db& db, const QString& district, const QString& ward,
-                                                        const QString& taxYear) {
+                                                         const QString& taxYear) {
   auto municipality =
       db.queryOne(QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ?"), {district, ward});
   auto settings = db.queryOne(QStringLiteral("SELECT * FROM Millfile WHERE District = ? AND Ward = ? "
@@ -114,9 +113,15 @@ std::shared_ptr<const NoticeDistrict> ReadNoticeDistrict(Db& db, const QString& 
 
 QString SecondNoticeSelectionSql(NoticeKind kind) {
   const bool school = kind == NoticeKind::School;
-  QStringList columns = {"m.District", "m.Ward", "m.Control", "m.BillNo", "m.Name AS BilledName",
+  QStringList columns = {"m.District",
+                         "m.Ward",
+                         "m.Control",
+                         "m.BillNo",
+                         "m.Name AS BilledName",
                          school ? QStringLiteral("m.SPayFlag AS PayFlag") : QStringLiteral("m.TPayFlag AS PayFlag"),
-                         "m.Pay1Flag", "m.Pay2Flag", "m.Pay3Flag",
+                         "m.Pay1Flag",
+                         "m.Pay2Flag",
+                         "m.Pay3Flag",
                          "(m.AdjFlag = 'A' AND a.BillNo IS NULL) AS NoAdjustment",
                          "(m.CAddrFlag = 'A' AND d.BillNo IS NULL) AS NoAddress"};
   for (const char* c : {"Name", "Addr1", "Addr2", "City", "State", "ZipCode", "ZipCode2"})
@@ -183,7 +188,11 @@ class NoticeStream {
  public:
   NoticeStream(Db& db, const NoticeRunOptions& options, const std::function<void(const NoticeLetter&)>& letter,
                const std::function<void(const NoticeBill&)>& examined)
-      : db_(db), options_(options), letter_(letter), examined_(examined), taxYear_(ReadTaxYear(db)),
+      : db_(db),
+        options_(options),
+        letter_(letter),
+        examined_(examined),
+        taxYear_(ReadTaxYear(db)),
         seeking_(!options.startControl.trimmed().isEmpty()) {}
 
   // Takes the next bill; false once the run reads no further (a stop, or the
@@ -242,8 +251,10 @@ class NoticeStream {
   }
   // A bill's history rows are checked when the run or a letter comes to it.
   bool incomplete(const NoticeBill& b) {
-    if (b.addressChangedWithoutRows) run_.stopMessage = QString::fromLatin1(kNoticeIncompleteAddressText);
-    else if (b.adjustedWithoutRows) run_.stopMessage = QString::fromLatin1(kNoticeIncompleteAdjustmentText);
+    if (b.addressChangedWithoutRows)
+      run_.stopMessage = QString::fromLatin1(kNoticeIncompleteAddressText);
+    else if (b.adjustedWithoutRows)
+      run_.stopMessage = QString::fromLatin1(kNoticeIncompleteAdjustmentText);
     return run_.stopped();
   }
   void addRow(const NoticeBill& b) {
@@ -307,7 +318,6 @@ NoticeRun GatherSecondNotices(Db& db, const NoticeRunOptions& options,
   if (!run.stopped()) run.letters = std::move(letters);
   return run;
 }
-
 
 NoticeCharges NoticeChargesFor(qint64 letters) {
   const Decimal count = Decimal::fromInt(letters);

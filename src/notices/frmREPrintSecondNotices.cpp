@@ -42,7 +42,8 @@ frmREPrintSecondNotices::frmREPrintSecondNotices(NoticeKind kind, QWidget* paren
   using namespace Form;
   const bool school = kind == NoticeKind::School;
   setObjectName(school ? QStringLiteral("frmREPrintSecondNoticesSC") : QStringLiteral("frmREPrintSecondNoticesCT"));
-  setWindowTitle(school ? QStringLiteral("Print Second Notices - School") : QStringLiteral("Print Second Notices - Twp"));
+  setWindowTitle(school ? QStringLiteral("Print Second Notices - School")
+                        : QStringLiteral("Print Second Notices - Twp"));
   SetOuterSize(this, 4800, 5000);
 
   RightLabel(this, "lblMailDate", "Original Mail Date:", 720, 480, 1455, 255);
@@ -100,15 +101,18 @@ void frmREPrintSecondNotices::cmdCancel_Click() { close(); }
 
 bool frmREPrintSecondNotices::CheckMargin(QLineEdit* box, const QString& word) {
   QString text;
-  if (box->text().isEmpty()) text = word + QStringLiteral(" Margin Must Be Specified");
-  else if (!NearestWholeNumber(box->text())) text = word + QStringLiteral(" Margin Must Be Numeric");
+  if (box->text().isEmpty())
+    text = word + QStringLiteral(" Margin Must Be Specified");
+  else if (!NearestWholeNumber(box->text()))
+    text = word + QStringLiteral(" Margin Must Be Numeric");
   if (text.isEmpty()) return true;
   MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Select ") + word + QStringLiteral(" Margin"));
   return false;
 }
 
 void frmREPrintSecondNotices::ShowProgress(const NoticeBill& bill) {
-  progress.row({{txtDistrict, bill.district}, {txtWard, bill.ward}, {txtControl, bill.control}, {txtName, bill.billedName}});
+  progress.row(
+      {{txtDistrict, bill.district}, {txtWard, bill.ward}, {txtControl, bill.control}, {txtName, bill.billedName}});
 }
 
 void frmREPrintSecondNotices::cmdOK_Click() {

@@ -33,8 +33,8 @@ class frmREPrintSecondNotices : public QWidget {
   void ShowProgress(const NoticeBill& bill);
 
   NoticeKind kind_;
-  QLineEdit *txtMailDate = nullptr, *txtSControl = nullptr, *txtNumberOfMailers = nullptr,
-            *txtLeftMargin = nullptr, *txtTopMargin = nullptr;
+  QLineEdit *txtMailDate = nullptr, *txtSControl = nullptr, *txtNumberOfMailers = nullptr, *txtLeftMargin = nullptr,
+            *txtTopMargin = nullptr;
   // The progress line: the district, ward, control number and name of each bill examined.
   ProgressDisplay progress{this};
   QLineEdit *txtDistrict = nullptr, *txtWard = nullptr, *txtControl = nullptr, *txtName = nullptr;

@@ -22,9 +22,12 @@ Money BodyAtLevel(const Row& bill, Body body, QChar level) {
   const PayFlag at = PayFlag::fromLetter(level);
   for (const auto& item : kTaxItems) {
     if (item.body != body) continue;
-    if (at == PayFlag::Discount) sum += bill.money(item.discount);
-    else if (at == PayFlag::Face) sum += bill.money(item.face);
-    else if (at == PayFlag::Penalty) sum += bill.money(item.penalty);
+    if (at == PayFlag::Discount)
+      sum += bill.money(item.discount);
+    else if (at == PayFlag::Face)
+      sum += bill.money(item.face);
+    else if (at == PayFlag::Penalty)
+      sum += bill.money(item.penalty);
   }
   return sum;
 }
@@ -72,8 +75,10 @@ AmountsDue ComputeAmountsDue(const Row& current, const Row& master, const Row& m
     const Money faceAmount = current.money(Numbered("Payment", i));
     const Money penaltyAmount = current.money(Numbered("PenPayment", i));
     bool atPenalty;
-    if (flag == PayFlag::Face || flag == PayFlag::Penalty) atPenalty = flag == PayFlag::Penalty;
-    else atPenalty = !(late[size_t(i)].isValid() && received <= late[size_t(i)]);
+    if (flag == PayFlag::Face || flag == PayFlag::Penalty)
+      atPenalty = flag == PayFlag::Penalty;
+    else
+      atPenalty = !(late[size_t(i)].isValid() && received <= late[size_t(i)]);
     inst.amount[size_t(i)] = atPenalty ? penaltyAmount : faceAmount;
     inst.level[size_t(i)] = PayFlag::letterOf(atPenalty ? PayFlag::Penalty : PayFlag::Face);
   }
@@ -123,8 +128,7 @@ void ApplyTickRules(Ticks& t, TickBox changed, const InstallmentsDue& inst) {
   const bool red = inst.firstPastDue();
   switch (changed) {
     case TickBox::County:
-    case TickBox::Twp:
-      break;
+    case TickBox::Twp: break;
     case TickBox::School:
       if (!t.school) {
         untick(TickBox::Pay1);
@@ -157,8 +161,8 @@ void ApplyTickRules(Ticks& t, TickBox changed, const InstallmentsDue& inst) {
   }
 }
 
-ProposedPayment ProposePayment(const Row& current, const Row& master, const PayLevels& levels,
-                               const AmountsDue& due, const Ticks& ticks) {
+ProposedPayment ProposePayment(const Row& current, const Row& master, const PayLevels& levels, const AmountsDue& due,
+                               const Ticks& ticks) {
   ProposedPayment p;
   if (ticks.county && !ReadPayFlag(master, QStringLiteral("CPayFlag")).isSet())
     p.amount += BodyAtLevel(current, Body::County, levels.county);
@@ -210,7 +214,8 @@ Money PaymentDifference(Money tendered, const AmountsDue& due, const Ticks& tick
   if (ticks.county) d -= due.countyTotal;
   if (ticks.twp) d -= due.municipalTotal;
   if (ticks.school) {
-    if (!ticks.anyInstallment()) d -= due.schoolTotal;
+    if (!ticks.anyInstallment())
+      d -= due.schoolTotal;
     else
       for (size_t i = 0; i < 3; ++i)
         if (ticks.pay[i]) d -= due.installments.amount[i];

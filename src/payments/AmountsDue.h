@@ -77,8 +77,8 @@ struct ProposedPayment {
 };
 // The total of the ticked choice. A body whose pay flag is set adds nothing; a
 // school with a pay flag proposes its next unpaid installment (and ticks it).
-ProposedPayment ProposePayment(const Row& current, const Row& master, const PayLevels& levels,
-                               const AmountsDue& due, const Ticks& ticks);
+ProposedPayment ProposePayment(const Row& current, const Row& master, const PayLevels& levels, const AmountsDue& due,
+                               const Ticks& ticks);
 // The installment the first proposal after a look-up ticks (school ticked, some
 // installment paid): the next unpaid one, else -1.
 int FirstProposalTick(const AmountsDue& due, const Ticks& ticks);

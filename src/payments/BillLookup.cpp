@@ -58,6 +58,4 @@ bool BodySettled(const Row& m, Body body) {
   return ReadPayFlag(m, PayFlagColumn(body)).isSet() && BodyBilled(m, body) > Money();
 }
 
-bool HasPaymentHistory(Db& db, const QString& billNo) {
-  return BillHasPaymentHistory(db, billNo);
-}
+bool HasPaymentHistory(Db& db, const QString& billNo) { return BillHasPaymentHistory(db, billNo); }

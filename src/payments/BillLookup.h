@@ -12,11 +12,11 @@
 struct BillOnScreen {
   Row master;
   Row current;
-  std::optional<Row> address;  // last TCAddress row of an address-changed bill
-  int adjNo = 0;               // AdjNo of the current row; 0 for a bill never adjusted
-  bool adjusted = false;       // AdjFlag "A"
-  bool addressChanged = false; // CAddrFlag "A"
-  bool homestead = false;      // HFFlag "A" on the master row or any adjustment
+  std::optional<Row> address;   // last TCAddress row of an address-changed bill
+  int adjNo = 0;                // AdjNo of the current row; 0 for a bill never adjusted
+  bool adjusted = false;        // AdjFlag "A"
+  bool addressChanged = false;  // CAddrFlag "A"
+  bool homestead = false;       // HFFlag "A" on the master row or any adjustment
 };
 
 enum class LookupResult { Found, NotOnFile, AdjustmentRowsMissing, AddressRowsMissing };

@@ -16,12 +16,12 @@ struct DeskSettings {
   Row millfile;  // the office's Millfile row
   Row twpboro;   // the office's tbl_Twpboro row
 
-  Decimal countyRate;      // SMR of the county row
-  Decimal countyDebtRate;  // S1MR of the county row
-  Decimal libraryRate;     // LMR of the office row
-  Decimal twpRate;         // TMR of the office row
-  Decimal schoolRate;      // SMR of the office row
-  QString debtName;        // S1TaxName of the office row, trimmed
+  Decimal countyRate;                     // SMR of the county row
+  Decimal countyDebtRate;                 // S1MR of the county row
+  Decimal libraryRate;                    // LMR of the office row
+  Decimal twpRate;                        // TMR of the office row
+  Decimal schoolRate;                     // SMR of the office row
+  QString debtName;                       // S1TaxName of the office row, trimmed
   QStringList specialNames;               // Desc1 of each special tax, trimmed (at most three)
   std::array<Decimal, 3> specialMills{};  // their mills, 0 where there is no tax
   QStringList states;

@@ -42,8 +42,7 @@ Money ReceiptRecord::total() const {
   return sum;
 }
 
-void SetReceiptFlags(ReceiptRecord& r, const Ticks& ticks, const PayLevels& levels,
-                     const ProposedPayment& proposal) {
+void SetReceiptFlags(ReceiptRecord& r, const Ticks& ticks, const PayLevels& levels, const ProposedPayment& proposal) {
   const QChar unpaid = PayFlag::letterOf(PayFlag::None);
   r.cPayFlag = r.tPayFlag = r.sPayFlag = unpaid;
   r.payFlag = {unpaid, unpaid, unpaid};

@@ -78,5 +78,5 @@ enum class PostingOutcome { Posted, SequenceFull, ChangedElsewhere };
 // A sequence beyond 9999, or a bill changed at another desk since it was
 // looked up, writes nothing. Any database error rolls everything
 // back and is thrown as DbError.
-PostingOutcome PostPayment(Db& db, ReceiptRecord& r, const PostingBill& bill, const Ticks& ticks,
-                           bool refundMode, const QDate& postingDay);
+PostingOutcome PostPayment(Db& db, ReceiptRecord& r, const PostingBill& bill, const Ticks& ticks, bool refundMode,
+                           const QDate& postingDay);

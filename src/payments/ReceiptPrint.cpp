@@ -55,9 +55,7 @@ void PrintInHalf(Surface& s, double x, double frameX, const QString& text) {
   s.print();
 }
 
-void Frame(Surface& s, double x, double top, double width, double height) {
-  s.box(x, top, x + width, top + height);
-}
+void Frame(Surface& s, double x, double top, double width, double height) { s.box(x, top, x + width, top + height); }
 
 bool Blank(const QString& s) { return s.trimmed().isEmpty(); }
 
@@ -183,9 +181,9 @@ struct Receipt {
     s.print();
     const qint64 land = WholeNumber(p.assLand), impr = WholeNumber(p.assImpr);
     const QString mask = QStringLiteral("###,###,###,###");
-    for (const auto& [label, value] : {std::pair{QStringLiteral("Land:"), land},
-                                       std::pair{QStringLiteral("Impr:"), impr},
-                                       std::pair{QStringLiteral("Total:"), land + impr}}) {
+    for (const auto& [label, value] :
+         {std::pair{QStringLiteral("Land:"), land}, std::pair{QStringLiteral("Impr:"), impr},
+          std::pair{QStringLiteral("Total:"), land + impr}}) {
       s.setCurrentX(6250);
       s.printKeep(label);
       PrintLineAt(s, 8250, FormatRightAligned(value, mask));
@@ -218,8 +216,8 @@ struct Receipt {
     boxBottom = boxTop + 400;
     s.setFontSize(10);
     s.setBold(true);
-    const QStringList heads = {QStringLiteral("YEAR"),    QStringLiteral("DESCRIPTION"), QStringLiteral("MILLS"),
-                               QStringLiteral("FACE"),    QStringLiteral("DISCOUNT"),    QStringLiteral("PENALTY"),
+    const QStringList heads = {QStringLiteral("YEAR"), QStringLiteral("DESCRIPTION"), QStringLiteral("MILLS"),
+                               QStringLiteral("FACE"), QStringLiteral("DISCOUNT"),    QStringLiteral("PENALTY"),
                                QStringLiteral("TOTAL")};
     s.setCurrentY(boxTop + 100);
     PrintLineAt(s, (kCells[0].second - s.textWidth(heads[0])) / 2 + kCells[0].first, heads[0]);
@@ -278,8 +276,8 @@ struct Receipt {
     const Decimal lmr = set.millfile.decimal(QStringLiteral("LMR"));
     std::vector<QStringList> rows;
     // One row: description, mills, face, discount (shown at level D), penalty (shown when `penalty`).
-    auto itemRow = [&](const QString& desc, const QString& millText, Money face, Money disc, Money pen,
-                       bool showDisc, bool showPen) {
+    auto itemRow = [&](const QString& desc, const QString& millText, Money face, Money disc, Money pen, bool showDisc,
+                       bool showPen) {
       rows.push_back({year, desc, millText, money(face), showDisc ? money(disc) : QString(),
                       showPen ? money(pen) : QString(), money(face + disc + pen)});
     };
@@ -317,8 +315,7 @@ struct Receipt {
               sc == PayFlag::Penalty || (sc == PayFlag::Installments && installmentPenalty));
       if (!col("Sch1Face").isZero())
         itemRow(set.millfile.text(QStringLiteral("S1TaxName")), mills(set.millfile.decimal(QStringLiteral("S1MR"))),
-                col("Sch1Face"), col("DSch1Face"), col("PSch1Face"), sc == PayFlag::Discount,
-                sc == PayFlag::Penalty);
+                col("Sch1Face"), col("DSch1Face"), col("PSch1Face"), sc == PayFlag::Discount, sc == PayFlag::Penalty);
     }
     return rows;
   }
@@ -381,7 +378,8 @@ struct Receipt {
   // receipt's number and the table's heading again; a sheet then closes with
   // its rows' frame, and the receipt still ends with its footer.
   void taxTable(bool duplicate) {
-    const QString title = QStringLiteral("REAL ESTATE TAX PAYMENT - TAX YEAR ") + set.millfile.text(QStringLiteral("TaxYear"));
+    const QString title =
+        QStringLiteral("REAL ESTATE TAX PAYMENT - TAX YEAR ") + set.millfile.text(QStringLiteral("TaxYear"));
     const std::vector<QStringList> rows = taxRows();
     double closing = closingHeight(duplicate, false);
     s.setFontSize(10);
@@ -422,8 +420,10 @@ struct Receipt {
     s.setCurrentY(s.currentY() + 100);
     s.setFontSize(16);
     s.setBold(true);
-    if (duplicate) PrintCentred(s, QStringLiteral("DUPLICATE RECEIPT"));
-    else s.print();
+    if (duplicate)
+      PrintCentred(s, QStringLiteral("DUPLICATE RECEIPT"));
+    else
+      s.print();
     s.setFontSize(9);
     s.print();
 
@@ -445,16 +445,19 @@ struct Receipt {
            r.text(QStringLiteral("TPayFlag")));
     phrase(QStringLiteral("School"), r.text(QStringLiteral("SPayFlag")));
     const QString received = r.date(QStringLiteral("RDate")).toString(QStringLiteral("MM/dd/yy"));
-    QString text = received.isEmpty() ? QStringLiteral("Your payment was credited.")
-                                      : QStringLiteral("Your payment was credited on ") + received + QStringLiteral(".");
+    QString text = received.isEmpty()
+                       ? QStringLiteral("Your payment was credited.")
+                       : QStringLiteral("Your payment was credited on ") + received + QStringLiteral(".");
     if (!phrases.isEmpty()) text += QStringLiteral(" (") + phrases.join(QLatin1Char(' ')) + QStringLiteral(")");
     PrintCentred(s, text);
     s.print();
 
     s.setFontSize(48);
     const QString voided = r.text(QStringLiteral("VDate")).trimmed();
-    if (!voided.isEmpty()) PrintCentred(s, QStringLiteral("VOIDED ") + ShowDate(QVariant(voided)));
-    else if (!shortFooter) s.print();
+    if (!voided.isEmpty())
+      PrintCentred(s, QStringLiteral("VOIDED ") + ShowDate(QVariant(voided)));
+    else if (!shortFooter)
+      s.print();
     s.setFontSize(10);
     s.print();
     double sigTop = s.currentY();

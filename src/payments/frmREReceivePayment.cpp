@@ -152,11 +152,13 @@ void frmREReceivePayment::buildControls() {
   // Commands.
   cmdQuery = Button(this, QStringLiteral("cmdQuery"), QStringLiteral("&Query"), 9840, 720, 1095, 375);
   cmdQuery->setToolTip(QStringLiteral("Query"));
-  cmdClearScreen = Button(this, QStringLiteral("cmdClearScreen"), QStringLiteral("Clea&r Screen"), 11160, 720, 1095, 375);
+  cmdClearScreen =
+      Button(this, QStringLiteral("cmdClearScreen"), QStringLiteral("Clea&r Screen"), 11160, 720, 1095, 375);
   cmdClearScreen->setToolTip(QStringLiteral("Clear Screen"));
   cmdExit = Button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), 9840, 1440, 1095, 375);
   cmdExit->setToolTip(QStringLiteral("Exit"));
-  cmdPrintScreen = Button(this, QStringLiteral("cmdPrintScreen"), QStringLiteral("&Print Screen"), 11160, 1440, 1095, 375);
+  cmdPrintScreen =
+      Button(this, QStringLiteral("cmdPrintScreen"), QStringLiteral("&Print Screen"), 11160, 1440, 1095, 375);
   cmdPrintScreen->setToolTip(QStringLiteral("Print Screen"));
 
   fraExclusion = Frame(this, QStringLiteral("fraExclusion"), QStringLiteral("Exclusion"), 9720, 3000, 3135, 855);
@@ -180,23 +182,33 @@ void frmREReceivePayment::buildControls() {
   lblCPeriod = period(QStringLiteral("lblCPeriod"), 1320);
   lblTPeriod = period(QStringLiteral("lblTPeriod"), 4080);
   lblSPeriod = period(QStringLiteral("lblSPeriod"), 6960);
-  amountRow(&lblCounty, &txtCounty, QStringLiteral("lblCounty"), QStringLiteral("County:"), QStringLiteral("txtCounty"), 1320, 600);
-  amountRow(&lblLibrary, &txtLibrary, QStringLiteral("lblLibrary"), QStringLiteral("Library:"), QStringLiteral("txtLibrary"), 1320, 960);
-  amountRow(&lblC1Face, &txtC1Face, QStringLiteral("lblC1Face"), QStringLiteral("County Debt:"), QStringLiteral("txtC1Face"), 1320, 1320);
-  amountRow(&lblCTotal, &txtCTotal, QStringLiteral("lblCTotal"), QStringLiteral("Tot County:"), QStringLiteral("txtCTotal"), 1320, 2160);
-  amountRow(&lblTwp, &txtTwp, QStringLiteral("lblTwp"), QStringLiteral("Twp/Boro:"), QStringLiteral("txtTwp"), 4080, 600);
+  amountRow(&lblCounty, &txtCounty, QStringLiteral("lblCounty"), QStringLiteral("County:"), QStringLiteral("txtCounty"),
+            1320, 600);
+  amountRow(&lblLibrary, &txtLibrary, QStringLiteral("lblLibrary"), QStringLiteral("Library:"),
+            QStringLiteral("txtLibrary"), 1320, 960);
+  amountRow(&lblC1Face, &txtC1Face, QStringLiteral("lblC1Face"), QStringLiteral("County Debt:"),
+            QStringLiteral("txtC1Face"), 1320, 1320);
+  amountRow(&lblCTotal, &txtCTotal, QStringLiteral("lblCTotal"), QStringLiteral("Tot County:"),
+            QStringLiteral("txtCTotal"), 1320, 2160);
+  amountRow(&lblTwp, &txtTwp, QStringLiteral("lblTwp"), QStringLiteral("Twp/Boro:"), QStringLiteral("txtTwp"), 4080,
+            600);
   for (int i = 0; i < 3; ++i)
     amountRow(&lblSpecFace[size_t(i)], &txtSpecFace[size_t(i)], QStringLiteral("lblSpecFace%1").arg(i + 1),
               QStringLiteral("Special %1:").arg(i + 1), QStringLiteral("txtSpecFace%1").arg(i + 1), 4080,
               960 + 360 * i);
-  amountRow(&lblTTotal, &txtTTotal, QStringLiteral("lblTTotal"), QStringLiteral("Tot Twp:"), QStringLiteral("txtTTotal"), 4080, 2160);
-  amountRow(&lblTotal, &txtTotal, QStringLiteral("lblTotal"), QStringLiteral("Grand Total:"), QStringLiteral("txtTotal"), 4080, 2640);
-  amountRow(&lblSchool, &txtSchool, QStringLiteral("lblSchool"), QStringLiteral("School:"), QStringLiteral("txtSchool"), 6960, 600);
-  amountRow(&lblSch1Face, &txtSch1Face, QStringLiteral("lblSch1Face"), QStringLiteral("School Debt:"), QStringLiteral("txtSch1Face"), 6960, 960);
-  amountRow(&lblSTotal, &txtSTotal, QStringLiteral("lblSTotal"), QStringLiteral("Tot School:"), QStringLiteral("txtSTotal"), 6960, 2160);
+  amountRow(&lblTTotal, &txtTTotal, QStringLiteral("lblTTotal"), QStringLiteral("Tot Twp:"),
+            QStringLiteral("txtTTotal"), 4080, 2160);
+  amountRow(&lblTotal, &txtTotal, QStringLiteral("lblTotal"), QStringLiteral("Grand Total:"),
+            QStringLiteral("txtTotal"), 4080, 2640);
+  amountRow(&lblSchool, &txtSchool, QStringLiteral("lblSchool"), QStringLiteral("School:"), QStringLiteral("txtSchool"),
+            6960, 600);
+  amountRow(&lblSch1Face, &txtSch1Face, QStringLiteral("lblSch1Face"), QStringLiteral("School Debt:"),
+            QStringLiteral("txtSch1Face"), 6960, 960);
+  amountRow(&lblSTotal, &txtSTotal, QStringLiteral("lblSTotal"), QStringLiteral("Tot School:"),
+            QStringLiteral("txtSTotal"), 6960, 2160);
   for (QWidget* hidden : std::initializer_list<QWidget*>{lblLibrary, txtLibrary, lblC1Face, txtC1Face, lblSpecFace[0],
-                                                          txtSpecFace[0], lblSpecFace[1], txtSpecFace[1], lblSpecFace[2],
-                                                          txtSpecFace[2], lblSch1Face, txtSch1Face})
+                                                         txtSpecFace[0], lblSpecFace[1], txtSpecFace[1], lblSpecFace[2],
+                                                         txtSpecFace[2], lblSch1Face, txtSch1Face})
     hidden->hide();
   auto banner = [](QWidget* p, const QString& name, const QString& caption, double l, double t) {
     QLabel* b = Label(p, name, caption, l, t, 2600, 300);
@@ -210,7 +222,8 @@ void frmREReceivePayment::buildControls() {
   lblAdjustment = banner(a, QStringLiteral("lblAdjustment"), QStringLiteral("Adjusted Tax Bill"), 120, 2640);
   lblAddressChange = banner(a, QStringLiteral("lblAddressChange"), QStringLiteral("Address Changed"), 6000, 2640);
 
-  fraInstallments = Frame(a, QStringLiteral("fraInstallments"), QStringLiteral("Installment Payments"), 8760, 360, 4335, 2415);
+  fraInstallments =
+      Frame(a, QStringLiteral("fraInstallments"), QStringLiteral("Installment Payments"), 8760, 360, 4335, 2415);
   QWidget* in = fraInstallments;
   Label(in, QString(), QStringLiteral("Pay"), 120, 300, 400, kRow);
   lblInstPeriod = Label(in, QStringLiteral("lblInstPeriod"), QString(), 1600, 300, 1200, kRow);
@@ -234,7 +247,8 @@ void frmREReceivePayment::buildControls() {
   txtPaymentDate->setEnabled(true);
 
   // Payment information.
-  fraPaymentInfo = Frame(this, QStringLiteral("fraPaymentInfo"), QStringLiteral("Payment &Information"), 120, 7200, 10575, 2175);
+  fraPaymentInfo =
+      Frame(this, QStringLiteral("fraPaymentInfo"), QStringLiteral("Payment &Information"), 120, 7200, 10575, 2175);
   QWidget* p = fraPaymentInfo;
   chkCounty = CheckBox(p, QStringLiteral("chkCounty"), QStringLiteral("County Payment"), 120, 300, 2300, kRow);
   chkTwp = CheckBox(p, QStringLiteral("chkTwp"), QStringLiteral("Twp/Boro/City Payment"), 120, 660, 2450, kRow);
@@ -262,7 +276,8 @@ void frmREReceivePayment::buildControls() {
   txtPZipCode->setToolTip(QStringLiteral("Enter Zip Code"));
   txtPZipCode2 = TextBox(p, QStringLiteral("txtPZipCode2"), 4400, 1740, 550, kRow, 4);
   txtPZipCode2->setToolTip(QStringLiteral("Enter Zip Code Extension"));
-  cmdPrevPayor = Button(p, QStringLiteral("cmdPrevPayor"), QStringLiteral("Previous Pa&yor Info"), 7500, 300, 2900, 345);
+  cmdPrevPayor =
+      Button(p, QStringLiteral("cmdPrevPayor"), QStringLiteral("Previous Pa&yor Info"), 7500, 300, 2900, 345);
   label(p, QStringLiteral("Check #/ Cash:"), 7450, 700, 1400);
   txtChecknum = TextBox(p, QStringLiteral("txtChecknum"), 8850, 700, 1550, kRow, 80);
   txtChecknum->setToolTip(QStringLiteral("Enter Check # or \"C\" for Cash"));
@@ -270,11 +285,13 @@ void frmREReceivePayment::buildControls() {
   txtAmount = TextBox(p, QStringLiteral("txtAmount"), 8850, 1060, 1550, kRow);
   txtAmount->setAlignment(Qt::AlignRight);
   txtAmount->setToolTip(QStringLiteral("Enter Payment Amount"));
-  cmdPrevComments = Button(p, QStringLiteral("cmdPrevComments"), QStringLiteral("Previous &Check #"), 7500, 1440, 2900, 345);
+  cmdPrevComments =
+      Button(p, QStringLiteral("cmdPrevComments"), QStringLiteral("Previous &Check #"), 7500, 1440, 2900, 345);
 
   cmdAccept = Button(this, QStringLiteral("cmdAccept"), QStringLiteral("&Accept"), 10920, 7440, 1455, 615);
   cmdAccept->setToolTip(QStringLiteral("Accept Data"));
-  chkPrintReceipt = CheckBox(this, QStringLiteral("chkPrintReceipt"), QStringLiteral("Print A Receipt"), 11040, 8160, 2000, kRow);
+  chkPrintReceipt =
+      CheckBox(this, QStringLiteral("chkPrintReceipt"), QStringLiteral("Print A Receipt"), 11040, 8160, 2000, kRow);
   cmdComments = Button(this, QStringLiteral("cmdComments"), QStringLiteral("&Comments"), 10920, 8880, 1455, 375);
   // Comments gives no button-down signal: a click takes the focus, so the field
   // being left runs its check first.
@@ -282,8 +299,9 @@ void frmREReceivePayment::buildControls() {
 
   // Tab order of the entry fields; the date box, while Change Date has it
   // open, hands on to the bill number.
-  QList<QWidget*> order = {txtDate, txtBillNo, txtPayor, txtPAddr1, txtPAddr2,  txtPCity, cboPState, txtPZipCode,
-                           txtPZipCode2, txtChecknum, txtAmount, chkCounty, chkTwp, chkSchool, cmdAccept};
+  QList<QWidget*> order = {txtDate,   txtBillNo, txtPayor,    txtPAddr1,    txtPAddr2,
+                           txtPCity,  cboPState, txtPZipCode, txtPZipCode2, txtChecknum,
+                           txtAmount, chkCounty, chkTwp,      chkSchool,    cmdAccept};
   for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
   setFocusProxy(txtBillNo);
   WindowSupport::SetDefaultAndCancel(this, cmdAccept, nullptr);
@@ -300,18 +318,21 @@ void frmREReceivePayment::buildControls() {
   connect(cmdClearScreen, &QPushButton::clicked, this,
           Guarded(this, ShowAction("The screen could not be cleared."), &frmREReceivePayment::cmdClearScreen_Click));
   connect(cmdPaymentInfo, &QPushButton::clicked, this,
-          Guarded(this, ShowAction("The payment information could not be shown."), &frmREReceivePayment::cmdPaymentInfo_Click));
+          Guarded(this, ShowAction("The payment information could not be shown."),
+                  &frmREReceivePayment::cmdPaymentInfo_Click));
   connect(cmdPrevComments, &QPushButton::clicked, this,
-          Guarded(this, ShowAction("The previous comments could not be shown."), &frmREReceivePayment::cmdPrevComments_Click));
-  connect(cmdPrevPayor, &QPushButton::clicked, this,
-          Guarded(this, ShowAction("The previous payor could not be shown."), &frmREReceivePayment::cmdPrevPayor_Click));
+          Guarded(this, ShowAction("The previous comments could not be shown."),
+                  &frmREReceivePayment::cmdPrevComments_Click));
+  connect(
+      cmdPrevPayor, &QPushButton::clicked, this,
+      Guarded(this, ShowAction("The previous payor could not be shown."), &frmREReceivePayment::cmdPrevPayor_Click));
   connect(cmdPrintScreen, &QPushButton::clicked, this,
           Guarded(this, PrintAction("The screen"), &frmREReceivePayment::cmdPrintScreen_Click));
   connect(cmdQuery, &QPushButton::clicked, this,
           Guarded(this, ShowAction("The query window could not be opened."), &frmREReceivePayment::cmdQuery_Click));
   OnLostFocus(txtBillNo, Guarded(this, ShowAction("The bill could not be looked up."), [this] {
-    if (!fieldCheckQuiet()) txtBillNo_LostFocus();
-  }));
+                if (!fieldCheckQuiet()) txtBillNo_LostFocus();
+              }));
   OnLostFocus(txtDate, [this] { txtDate_LostFocus(); });
   OnLostFocus(txtPayor, [this] { txtPayor_LostFocus(); });
   OnLostFocus(txtChecknum, [this] { txtChecknum_LostFocus(); });
@@ -336,11 +357,11 @@ void frmREReceivePayment::buildControls() {
     if (t.trimmed() == QStringLiteral("*")) txtBillNo->clear();
   });
   const std::array<std::pair<QCheckBox*, TickBox>, 6> boxes = {{{chkCounty, TickBox::County},
-                                                                 {chkTwp, TickBox::Twp},
-                                                                 {chkSchool, TickBox::School},
-                                                                 {chkPay[0], TickBox::Pay1},
-                                                                 {chkPay[1], TickBox::Pay2},
-                                                                 {chkPay[2], TickBox::Pay3}}};
+                                                                {chkTwp, TickBox::Twp},
+                                                                {chkSchool, TickBox::School},
+                                                                {chkPay[0], TickBox::Pay1},
+                                                                {chkPay[1], TickBox::Pay2},
+                                                                {chkPay[2], TickBox::Pay3}}};
   for (const auto& [box, which] : boxes)
     connect(box, &QCheckBox::toggled, this, [this, which = which] { tickChanged(which); });
 }
@@ -383,10 +404,9 @@ void frmREReceivePayment::loadSettings() {
   cboPState->addItems(s.states);
   cboPState->setCurrentIndex(-1);
 
-  for (QWidget* w : std::initializer_list<QWidget*>{txtDate, chkCounty, chkTwp, chkSchool, txtPayor, txtPAddr1,
-                                                     txtPAddr2, txtPCity, cboPState, txtPZipCode, txtPZipCode2,
-                                                     txtChecknum, txtAmount, cmdPrevPayor, cmdPrevComments, cmdAccept,
-                                                     cmdPaymentInfo})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           txtDate, chkCounty, chkTwp, chkSchool, txtPayor, txtPAddr1, txtPAddr2, txtPCity, cboPState, txtPZipCode,
+           txtPZipCode2, txtChecknum, txtAmount, cmdPrevPayor, cmdPrevComments, cmdAccept, cmdPaymentInfo})
     w->setEnabled(false);
   txtDate->setText(ShortDate(Clock::today()));
   applyDate(Clock::today());
@@ -438,12 +458,14 @@ void frmREReceivePayment::applyDate(const QDate& d) {
 
 void frmREReceivePayment::cmdClearScreen_Click() {
   buttonDown_ = true;
-  for (QLineEdit* e : {txtBillNo, txtAdjNo, txtControl, txtName, txtCoOwner, txtAddr1, txtAddr2, txtCity, txtZipCode,
-                       txtZipCode2, txtMap3, txtMap4, txtMap5, txtDesc1, txtDesc2, txtDesc3, txtDeedBook, txtDeedPage,
-                       txtAcreage, txtAssLand, txtAssImpr, txtAssTotal, txtHSExclusion, txtFSExclusion, txtExcFace,
-                       txtCounty, txtLibrary, txtC1Face, txtTwp, txtSpecFace[0], txtSpecFace[1], txtSpecFace[2],
-                       txtSchool, txtSch1Face, txtCTotal, txtTTotal, txtSTotal, txtTotal, txtPayor, txtPAddr1,
-                       txtPAddr2, txtPCity, txtPZipCode, txtPZipCode2, txtChecknum, txtAmount, txtPaymentDate})
+  for (QLineEdit* e :
+       {txtBillNo,   txtAdjNo,       txtControl,     txtName,        txtCoOwner,    txtAddr1,    txtAddr2,
+        txtCity,     txtZipCode,     txtZipCode2,    txtMap3,        txtMap4,       txtMap5,     txtDesc1,
+        txtDesc2,    txtDesc3,       txtDeedBook,    txtDeedPage,    txtAcreage,    txtAssLand,  txtAssImpr,
+        txtAssTotal, txtHSExclusion, txtFSExclusion, txtExcFace,     txtCounty,     txtLibrary,  txtC1Face,
+        txtTwp,      txtSpecFace[0], txtSpecFace[1], txtSpecFace[2], txtSchool,     txtSch1Face, txtCTotal,
+        txtTTotal,   txtSTotal,      txtTotal,       txtPayor,       txtPAddr1,     txtPAddr2,   txtPCity,
+        txtPZipCode, txtPZipCode2,   txtChecknum,    txtAmount,      txtPaymentDate})
     e->clear();
   for (QComboBox* c : {cboState, cboLandUse, cboPState}) c->setEditText(QString());
   chkHFFlag->setChecked(false);
@@ -464,10 +486,9 @@ void frmREReceivePayment::cmdClearScreen_Click() {
   }
   installments_.shown = false;
   txtBillNo->setEnabled(true);
-  for (QWidget* w : std::initializer_list<QWidget*>{chkCounty, chkTwp, chkSchool, txtDate, txtPayor, txtPAddr1,
-                                                     txtPAddr2, txtPCity, cboPState, txtPZipCode, txtPZipCode2,
-                                                     txtChecknum, txtAmount, cmdPrevPayor, cmdPrevComments, cmdAccept,
-                                                     cmdPaymentInfo})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           chkCounty, chkTwp, chkSchool, txtDate, txtPayor, txtPAddr1, txtPAddr2, txtPCity, cboPState, txtPZipCode,
+           txtPZipCode2, txtChecknum, txtAmount, cmdPrevPayor, cmdPrevComments, cmdAccept, cmdPaymentInfo})
     w->setEnabled(false);
   cmdQuery->setEnabled(true);
   chkCounty->setChecked(savedChkCounty_ == 1);
@@ -633,8 +654,8 @@ void frmREReceivePayment::lookUpBill() {
     return;
   }
   if (found != LookupResult::Found) {
-    const QString what = found == LookupResult::AdjustmentRowsMissing ? QStringLiteral("adjustment")
-                                                                      : QStringLiteral("address change");
+    const QString what =
+        found == LookupResult::AdjustmentRowsMissing ? QStringLiteral("adjustment") : QStringLiteral("address change");
     MsgBox(QStringLiteral("The system has detected an incomplete ") + what +
                QStringLiteral(" transaction. Please got to the UTILITIES menu and run the VERIFY DATA INTEGRITY "
                               "option to correct this issue."),
@@ -644,8 +665,10 @@ void frmREReceivePayment::lookUpBill() {
   }
   bill_ = bill;
   showBillRecord();
-  if (bill.adjusted) lblAdjustment->show();
-  else if (bill.addressChanged) lblAddressChange->show();
+  if (bill.adjusted)
+    lblAdjustment->show();
+  else if (bill.addressChanged)
+    lblAddressChange->show();
   if (bill.address) showAddressChange();
 
   gPaymentInfoText = BillPaymentInfo(gConnection, bill.master, settings_->twpboro);
@@ -670,8 +693,8 @@ void frmREReceivePayment::lookUpBill() {
     return;
   }
   for (QWidget* w : std::initializer_list<QWidget*>{txtPayor, txtPAddr1, txtPAddr2, txtPCity, cboPState, txtPZipCode,
-                                                     txtPZipCode2, txtChecknum, txtAmount, cmdPrevPayor,
-                                                     cmdPrevComments, cmdAccept, cmdPaymentInfo})
+                                                    txtPZipCode2, txtChecknum, txtAmount, cmdPrevPayor, cmdPrevComments,
+                                                    cmdAccept, cmdPaymentInfo})
     w->setEnabled(true);
   const std::array<std::pair<QCheckBox*, Body>, 3> bodies = {
       {{chkCounty, Body::County}, {chkTwp, Body::Municipal}, {chkSchool, Body::School}}};
@@ -695,8 +718,8 @@ void frmREReceivePayment::showBillRecord() {
   const Row& r = bill_->current;
   txtControl->setText(r.text(QStringLiteral("Control")));
   showNameAndAddress(r);
-  Form::ShowColumns(this, r, {"Map3", "Map4", "Map5", "Desc1", "Desc2", "Desc3", "DeedBook", "DeedPage",
-                              "LandUse", "Acreage"});
+  Form::ShowColumns(this, r,
+                    {"Map3", "Map4", "Map5", "Desc1", "Desc2", "Desc3", "DeedBook", "DeedPage", "LandUse", "Acreage"});
   txtAssLand->setText(QString::number(r.integer(QStringLiteral("AssLand"))));
   txtAssImpr->setText(QString::number(r.integer(QStringLiteral("AssImpr"))));
   txtAssTotal->setText(QString::number(r.integer(QStringLiteral("AssTotal"))));
@@ -722,9 +745,8 @@ void frmREReceivePayment::showNameAndAddress(const Row& r) {
 void frmREReceivePayment::computeAmountsDue() {
   if (!bill_ || !settings_) return;
   due_ = ComputeAmountsDue(bill_->current, bill_->master, settings_->millfile, levels_, levelsDate_);
-  const std::array<QLineEdit*, kItemCount> boxes = {txtCounty,      txtLibrary,     txtC1Face,
-                                                    txtTwp,         txtSpecFace[0], txtSpecFace[1],
-                                                    txtSpecFace[2], txtSchool,      txtSch1Face};
+  const std::array<QLineEdit*, kItemCount> boxes = {
+      txtCounty, txtLibrary, txtC1Face, txtTwp, txtSpecFace[0], txtSpecFace[1], txtSpecFace[2], txtSchool, txtSch1Face};
   for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->setText(FormatMask(due_.items[i].shown, kAmountMask));
   txtCTotal->setText(FormatMask(due_.countyTotal, kAmountMask));
   txtTTotal->setText(FormatMask(due_.municipalTotal, kAmountMask));
@@ -930,18 +952,14 @@ void frmREReceivePayment::cmdAccept_Click() {
           MsgAnswer::No)
         return notApplied();
       break;
-    case ToleranceCase::Exact:
-      r.overage = Money();
-      break;
-    case ToleranceCase::Refused:
-      refuse(ToleranceRefusal(tolerance), kTitle, txtAmount);
-      return;
+    case ToleranceCase::Exact: r.overage = Money(); break;
+    case ToleranceCase::Refused: refuse(ToleranceRefusal(tolerance), kTitle, txtAmount); return;
   }
 
   SetReceiptAmounts(r, bill_->current, due_, t, proposal_, refundMode_);
   r.adjNo = txtAdjNo->text().trimmed().isEmpty() ? 0 : txtAdjNo->text().trimmed().toInt();
   const PostingBill posting{txtBillNo->text(), txtControl->text(), txtName->text(), txtMap3->text(),
-                            txtMap4->text(),   txtMap5->text(),    levelsDate_,       BillFlags::Of(bill_->master)};
+                            txtMap4->text(),   txtMap5->text(),    levelsDate_,     BillFlags::Of(bill_->master)};
   try {
     switch (PostPayment(gConnection, r, posting, t, refundMode_, Clock::today())) {
       case PostingOutcome::SequenceFull:
@@ -953,8 +971,7 @@ void frmREReceivePayment::cmdAccept_Click() {
         MsgBox(QString::fromLatin1(kBillChangedAtAnotherDesk) + QStringLiteral(" Payment NOT received."),
                MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
         return;
-      case PostingOutcome::Posted:
-        break;
+      case PostingOutcome::Posted: break;
     }
   } catch (const DbError& e) {
     ReportFailure(this, ChangeAction(QStringLiteral("The payment could not be posted.")), e);

@@ -33,8 +33,7 @@ std::optional<QString> LookupDataSource(const QString& name, const QString& iniP
       QString value = line.mid(eq + 1).trimmed();
       if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"')) value = value.mid(1, value.size() - 2);
       if (value.startsWith(QStringLiteral("~/"))) value = QDir::homePath() + value.mid(1);
-      if (!value.isEmpty() && QFileInfo(value).isRelative())
-        value = QFileInfo(iniPath).absoluteDir().filePath(value);
+      if (!value.isEmpty() && QFileInfo(value).isRelative()) value = QFileInfo(iniPath).absoluteDir().filePath(value);
       return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
     }
   }

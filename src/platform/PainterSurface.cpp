@@ -64,8 +64,7 @@ const PaintedFont& Painted(const SurfaceFont& font) {
 
 }  // namespace
 
-void Text(QPainter& p, double x, double y, const QString& text, const SurfaceFont& font,
-          const QColor& color) {
+void Text(QPainter& p, double x, double y, const QString& text, const SurfaceFont& font, const QColor& color) {
   const PaintedFont& f = Painted(font);
   p.setFont(f.qt);
   p.setPen(color);
@@ -166,8 +165,7 @@ void PrinterSurface::beginPage(int pageNumber) {
   TwipPainter::UseTwips(painter_, printer_->logicalDpiX(), printer_->logicalDpiY());
 }
 
-void PrinterSurface::drawText(double x, double y, const QString& text, const SurfaceFont& font,
-                              const QColor& color) {
+void PrinterSurface::drawText(double x, double y, const QString& text, const SurfaceFont& font, const QColor& color) {
   if (painter_.isActive()) TwipPainter::Text(painter_, x, y, text, font, color);
 }
 
@@ -205,10 +203,12 @@ void PrinterSurface::finish() {
   }
   const QString part = printer_->outputFileName();
   QString failure;
-  if (!written) failure = QStringLiteral("could not be finished");
+  if (!written)
+    failure = QStringLiteral("could not be finished");
   else if (!PdfFileIsWhole(part))
     failure = QStringLiteral("could not be written whole (the disk may be full); nothing was printed");
-  else if (!MoveIntoPlace(part, pdfFile_)) failure = QStringLiteral("could not be finished");
+  else if (!MoveIntoPlace(part, pdfFile_))
+    failure = QStringLiteral("could not be finished");
   if (failure.isEmpty()) {
     partLock_.release();
     return;
@@ -360,8 +360,7 @@ void PreviewSurface::add(std::function<void(QPainter&)> step) {
   pages_.back().steps.push_back(std::move(step));
 }
 
-void PreviewSurface::drawText(double x, double y, const QString& text, const SurfaceFont& font,
-                              const QColor& color) {
+void PreviewSurface::drawText(double x, double y, const QString& text, const SurfaceFont& font, const QColor& color) {
   add([=](QPainter& p) { TwipPainter::Text(p, x, y, text, font, color); });
 }
 

@@ -21,8 +21,7 @@ namespace TwipPainter {
 // Scales the painter so that one unit is one twip on a device of the given
 // resolution (dots per inch).
 void UseTwips(QPainter& p, double dpiX, double dpiY);
-void Text(QPainter& p, double x, double y, const QString& text, const SurfaceFont& font,
-          const QColor& color);
+void Text(QPainter& p, double x, double y, const QString& text, const SurfaceFont& font, const QColor& color);
 // Line widths are printer pixels of a 600-dpi printer.
 void Line(QPainter& p, double x1, double y1, double x2, double y2, const QColor& color, int width);
 void Rect(QPainter& p, double x1, double y1, double x2, double y2, const QColor& color, int width,
@@ -61,8 +60,7 @@ class PrinterSurface : public Surface {
 
  protected:
   void beginPage(int pageNumber) override;
-  void drawText(double x, double y, const QString& text, const SurfaceFont& font,
-                const QColor& color) override;
+  void drawText(double x, double y, const QString& text, const SurfaceFont& font, const QColor& color) override;
   void drawLine(double x1, double y1, double x2, double y2, const QColor& color, int width) override;
   void drawRect(double x1, double y1, double x2, double y2, const QColor& color, int width,
                 std::optional<QColor> fill) override;
@@ -76,7 +74,7 @@ class PrinterSurface : public Surface {
   void fail(const QString& what);  // says so once and marks the job failed
   void discard();                  // takes back what was begun
   std::unique_ptr<QPrinter> printer_;
-  QString pdfFile_;  // the finished PDF file's name; empty for a system printer
+  QString pdfFile_;        // the finished PDF file's name; empty for a system printer
   PartFileLock partLock_;  // held on the temporary file while the job writes it
   QPainter painter_;
   bool begun_ = false;  // a page was begun: the job has something to print
@@ -131,8 +129,7 @@ class PreviewSurface : public Surface {
 
  protected:
   void beginPage(int pageNumber) override;
-  void drawText(double x, double y, const QString& text, const SurfaceFont& font,
-                const QColor& color) override;
+  void drawText(double x, double y, const QString& text, const SurfaceFont& font, const QColor& color) override;
   void drawLine(double x1, double y1, double x2, double y2, const QColor& color, int width) override;
   void drawRect(double x1, double y1, double x2, double y2, const QColor& color, int width,
                 std::optional<QColor> fill) override;

@@ -16,7 +16,8 @@ namespace {
 // Whether the open file still is the one the path names: a clean-up may have
 // removed the name between our open and our lock.
 bool StillNamed(int fd, const QByteArray& path) {
-  struct stat open {}, named {};
+  struct stat open {
+  }, named{};
   return ::fstat(fd, &open) == 0 && ::stat(path.constData(), &named) == 0 && open.st_dev == named.st_dev &&
          open.st_ino == named.st_ino;
 }

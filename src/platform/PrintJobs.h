@@ -12,8 +12,7 @@ enum class PrinterRole { Letter, Receipt };
 // Opens a print job on the printer assigned to the role. The document name
 // names the job (and the PDF file when the printer is the built-in "PDF"
 // printer). The job ends with the surface's endDoc().
-using PrintJobFactory =
-    std::function<std::unique_ptr<Surface>(PrinterRole role, const QString& documentName)>;
+using PrintJobFactory = std::function<std::unique_ptr<Surface>(PrinterRole role, const QString& documentName)>;
 
 std::unique_ptr<Surface> openPrintJob(PrinterRole role, const QString& documentName);
 

@@ -39,17 +39,14 @@ class DialogPrompter final : public Prompter {
       case MsgButtons::OkCancel:
         buttons = {{QMessageBox::Ok, MsgAnswer::Ok}, {QMessageBox::Cancel, MsgAnswer::Cancel}};
         break;
-      case MsgButtons::YesNo:
-        buttons = {{QMessageBox::Yes, MsgAnswer::Yes}, {QMessageBox::No, MsgAnswer::No}};
-        break;
+      case MsgButtons::YesNo: buttons = {{QMessageBox::Yes, MsgAnswer::Yes}, {QMessageBox::No, MsgAnswer::No}}; break;
       case MsgButtons::YesNoCancel:
         buttons = {{QMessageBox::Yes, MsgAnswer::Yes},
                    {QMessageBox::No, MsgAnswer::No},
                    {QMessageBox::Cancel, MsgAnswer::Cancel}};
         break;
       case MsgButtons::RetryCancel:
-        buttons = {{QMessageBox::Retry, MsgAnswer::Retry},
-                   {QMessageBox::Cancel, MsgAnswer::Cancel}};
+        buttons = {{QMessageBox::Retry, MsgAnswer::Retry}, {QMessageBox::Cancel, MsgAnswer::Cancel}};
         break;
       case MsgButtons::AbortRetryIgnore:
         buttons = {{QMessageBox::Abort, MsgAnswer::Abort},
@@ -70,13 +67,12 @@ class DialogPrompter final : public Prompter {
     for (auto& b : buttons)
       if (b.first == pressed) return b.second;
     // Closing the box with Escape or its close button.
-    return r.buttons == MsgButtons::Ok ? MsgAnswer::Ok
+    return r.buttons == MsgButtons::Ok      ? MsgAnswer::Ok
            : r.buttons == MsgButtons::YesNo ? MsgAnswer::No
                                             : MsgAnswer::Cancel;
   }
 
-  std::optional<QString> input(const QString& prompt, const QString& title,
-                               const QString& defaultText) override {
+  std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override {
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
     dialog.setLabelText(prompt);
@@ -113,8 +109,7 @@ unsigned long refusals = 0;
 
 unsigned long RefusalsShown() { return refusals; }
 
-MsgAnswer MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
-                 int defaultButton) {
+MsgAnswer MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title, int defaultButton) {
   if (buttons == MsgButtons::Ok && (icon == MsgIcon::Exclamation || icon == MsgIcon::Critical)) ++refusals;
   return prompter().message({text, title, buttons, icon, defaultButton});
 }

@@ -22,8 +22,7 @@ class Prompter {
   virtual ~Prompter() = default;
   virtual MsgAnswer message(const MessageRequest& request) = 0;
   // Returns nullopt when the user cancels.
-  virtual std::optional<QString> input(const QString& prompt, const QString& title,
-                                       const QString& defaultText) = 0;
+  virtual std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) = 0;
 };
 
 // The prompter in use. Defaults to the dialog prompter.
@@ -32,14 +31,12 @@ Prompter& prompter();
 void setPrompter(Prompter* p);
 
 // Shorthands used by the windows.
-MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
-                 MsgIcon icon = MsgIcon::None, const QString& title = QString(),
-                 int defaultButton = 1);
+MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
+                 const QString& title = QString(), int defaultButton = 1);
 // How many refusals (a message with only OK, marked with the exclamation or
 // the critical sign) MsgBox has shown since the program started. A window
 // compares the count before and after a check to learn that the check
 // refused what was typed.
 unsigned long RefusalsShown();
 // Like the classic input box: a cancelled box returns the empty text.
-QString InputBox(const QString& prompt, const QString& title = QString(),
-                 const QString& defaultText = QString());
+QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());

@@ -82,13 +82,15 @@ void Surface::line(double x1, double y1, double x2, double y2) {
 }
 
 void Surface::box(double x1, double y1, double x2, double y2) {
-  if (ensurePage()) drawRect(x1 - scaleLeft_, y1 - scaleTop_, x2 - scaleLeft_, y2 - scaleTop_, color_, drawWidth_, std::nullopt);
+  if (ensurePage())
+    drawRect(x1 - scaleLeft_, y1 - scaleTop_, x2 - scaleLeft_, y2 - scaleTop_, color_, drawWidth_, std::nullopt);
   x_ = x2;
   y_ = y2;
 }
 
 void Surface::fillBox(double x1, double y1, double x2, double y2, const QColor& fill) {
-  if (ensurePage()) drawRect(x1 - scaleLeft_, y1 - scaleTop_, x2 - scaleLeft_, y2 - scaleTop_, color_, drawWidth_, fill);
+  if (ensurePage())
+    drawRect(x1 - scaleLeft_, y1 - scaleTop_, x2 - scaleLeft_, y2 - scaleTop_, color_, drawWidth_, fill);
   x_ = x2;
   y_ = y2;
 }

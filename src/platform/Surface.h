@@ -46,7 +46,10 @@ class Surface {
   double currentY() const { return y_; }
   void setCurrentX(double x) { x_ = x; }
   void setCurrentY(double y) { y_ = y; }
-  void moveTo(double x, double y) { x_ = x; y_ = y; }
+  void moveTo(double x, double y) {
+    x_ = x;
+    y_ = y;
+  }
 
   // A movable coordinate origin (the printer's scale left and scale top). Every
   // position of the drawing calls and the print position are measured from it:
@@ -54,7 +57,10 @@ class Surface {
   // edge of the printable area. A bill printed with typed margins moves the
   // origin once; nothing that draws adds the margins itself. 0, 0 is the
   // printable area's own corner.
-  void setScaleOrigin(double scaleLeft, double scaleTop) { scaleLeft_ = scaleLeft; scaleTop_ = scaleTop; }
+  void setScaleOrigin(double scaleLeft, double scaleTop) {
+    scaleLeft_ = scaleLeft;
+    scaleTop_ = scaleTop;
+  }
   double scaleLeft() const { return scaleLeft_; }
   double scaleTop() const { return scaleTop_; }
 
@@ -145,21 +151,21 @@ class Surface {
  protected:
   // Backend primitives. Text positions are the top-left corner of the text.
   virtual void beginPage(int pageNumber) = 0;
-  virtual void drawText(double x, double y, const QString& text, const SurfaceFont& font,
-                        const QColor& color) = 0;
-  virtual void drawLine(double x1, double y1, double x2, double y2, const QColor& color,
-                        int width) = 0;
-  virtual void drawRect(double x1, double y1, double x2, double y2, const QColor& color,
-                        int width, std::optional<QColor> fill) = 0;
-  virtual void drawImage(const QImage& image, double x, double y, double width,
-                         double height) = 0;
+  virtual void drawText(double x, double y, const QString& text, const SurfaceFont& font, const QColor& color) = 0;
+  virtual void drawLine(double x1, double y1, double x2, double y2, const QColor& color, int width) = 0;
+  virtual void drawRect(double x1, double y1, double x2, double y2, const QColor& color, int width,
+                        std::optional<QColor> fill) = 0;
+  virtual void drawImage(const QImage& image, double x, double y, double width, double height) = 0;
   virtual void finish() = 0;
   // The backend's side of abortDoc(); by default the job simply ends.
   virtual void abandon() { finish(); }
   // Sets the page numbering as if `pagesBefore` pages had been drawn: the
   // next page begun after a newPage() is the one after them. A surface that
   // draws a report again from one of its pages starts so.
-  void continueAfterPages(int pagesBefore) { pagesStarted_ = pagesBefore; pendingNewPage_ = false; }
+  void continueAfterPages(int pagesBefore) {
+    pagesStarted_ = pagesBefore;
+    pendingNewPage_ = false;
+  }
   // Called once the job has ended through endDoc() and finish() has run.
   virtual void jobEnded() {}
   // A backend whose job failed says so once and calls this.
@@ -232,15 +238,10 @@ class RecordingSurface : public Surface {
   };
 
   // Letter paper, portrait, with a quarter-inch unprintable margin.
-  explicit RecordingSurface(double width = 11520, double height = 15120)
-      : width_(width), height_(height) {}
+  explicit RecordingSurface(double width = 11520, double height = 15120) : width_(width), height_(height) {}
 
-  double pageWidth() const override {
-    return orientation() == PageOrientation::Portrait ? width_ : height_;
-  }
-  double pageHeight() const override {
-    return orientation() == PageOrientation::Portrait ? height_ : width_;
-  }
+  double pageWidth() const override { return orientation() == PageOrientation::Portrait ? width_ : height_; }
+  double pageHeight() const override { return orientation() == PageOrientation::Portrait ? height_ : width_; }
 
   // A deque: a district's runs are added without moving those already kept.
   std::deque<Text> texts;
@@ -272,15 +273,13 @@ class RecordingSurface : public Surface {
     if (!opens) setFailed();
     if (!failed()) pages = pageNumber;
   }
-  void drawText(double x, double y, const QString& text, const SurfaceFont& font,
-                const QColor& color) override {
+  void drawText(double x, double y, const QString& text, const SurfaceFont& font, const QColor& color) override {
     if (!failed()) texts.push_back({pages, x, y, text, font, color});
   }
   void drawLine(double x1, double y1, double x2, double y2, const QColor&, int width) override {
     if (!failed()) lines.push_back({pages, x1, y1, x2, y2, width});
   }
-  void drawRect(double x1, double y1, double x2, double y2, const QColor&, int,
-                std::optional<QColor> fill) override {
+  void drawRect(double x1, double y1, double x2, double y2, const QColor&, int, std::optional<QColor> fill) override {
     if (!failed()) rects.push_back({pages, x1, y1, x2, y2, fill});
   }
   void drawImage(const QImage&, double x, double y, double w, double h) override {

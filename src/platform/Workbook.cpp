@@ -59,7 +59,8 @@ void Workbook::number(int row, int column, qint64 value) {
   if (!sheet_) return;
   char digits[24];
   const int width = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
-  wrote(row, column, width, worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), double(value), numberFormat_));
+  wrote(row, column, width,
+        worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), double(value), numberFormat_));
 }
 
 void Workbook::money(int row, int column, Money value) {
@@ -100,6 +101,7 @@ QString Workbook::save() {
     ::close(fd);
   }
   if (std::rename(temporaryName_.constData(), QFile::encodeName(path_).constData()) != 0)
-    return discard(QStringLiteral("The file could not be put in place: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    return discard(
+        QStringLiteral("The file could not be put in place: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
   return QString();
 }

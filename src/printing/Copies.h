@@ -9,17 +9,17 @@
 // answer (or Cancel) asks whether to give up printing; an answer of blanks is
 // not empty but not a number.
 struct CopiesQuestion {
-  QString prompt;                // "Enter the number of receipts to print:"
-  QString title;                 // "Print Receipt"
+  QString prompt;  // "Enter the number of receipts to print:"
+  QString title;   // "Print Receipt"
   QString defaultAnswer = QStringLiteral("1");
-  QString cancelQuestion;        // "Are you sure you want to cancel the printing of this receipt?"
-  QString cancelTitle;           // "Cancel Print Receipt"
-  QString notPrinted;            // "Receipt NOT printed."
-  QString notPrintedTitle;       // "Print Receipt"
-  QString notNumeric;            // "Number Of Receipts Must Be Numeric."
-  QString notNumericTitle;       // "Print Receipt"
-  QString outOfRange;            // "Invalid Number Of Receipts. Number must be between 0 and 9."
-  QString outOfRangeTitle;       // "Print Receipt"
+  QString cancelQuestion;   // "Are you sure you want to cancel the printing of this receipt?"
+  QString cancelTitle;      // "Cancel Print Receipt"
+  QString notPrinted;       // "Receipt NOT printed."
+  QString notPrintedTitle;  // "Print Receipt"
+  QString notNumeric;       // "Number Of Receipts Must Be Numeric."
+  QString notNumericTitle;  // "Print Receipt"
+  QString outOfRange;       // "Invalid Number Of Receipts. Number must be between 0 and 9."
+  QString outOfRangeTitle;  // "Print Receipt"
 };
 
 // Asks until the answer is a number of copies from 0 to 9 and returns it. The

@@ -36,8 +36,7 @@ void PrintLMRLine(Surface& s, const QString& left, const QString& middle, const 
   PrintMiddle(s, middle, size, callerSize);
 }
 
-void PrintLMRLineRaised(Surface& s, const QString& left, const QString& middle, const QString& right,
-                        double size) {
+void PrintLMRLineRaised(Surface& s, const QString& left, const QString& middle, const QString& right, double size) {
   const double callerSize = s.font().size;
   const double h1 = s.textHeight(QStringLiteral("H"));
   s.setFontSize(HeadingSize(size));

@@ -15,9 +15,35 @@ QString Blanks(int n) { return QString(n, QChar(' ')); }
 
 // Columns of the selection, read back by position.
 enum Col {
-  aControl, aBillNo, aAddrID, aName, aCoOwner, aAddr1, aAddr2, aCity, aState, aZip, aZip2, aMap3, aMap4, aMap5,
-  aADate, aReason,
-  mControl, mMap3, mMap4, mMap5, mMapRef, mName, mCoOwner, mAddr1, mAddr2, mCity, mState, mZip, mZip2,
+  aControl,
+  aBillNo,
+  aAddrID,
+  aName,
+  aCoOwner,
+  aAddr1,
+  aAddr2,
+  aCity,
+  aState,
+  aZip,
+  aZip2,
+  aMap3,
+  aMap4,
+  aMap5,
+  aADate,
+  aReason,
+  mControl,
+  mMap3,
+  mMap4,
+  mMap5,
+  mMapRef,
+  mName,
+  mCoOwner,
+  mAddr1,
+  mAddr2,
+  mCity,
+  mState,
+  mZip,
+  mZip2,
   dAdded
 };
 
@@ -126,17 +152,17 @@ AddressReportHeader ReadAddressReportHeader(Db& db, const AddressSelection& sele
 }
 
 QStringList AddressHeadingLines(const AddressReportHeader& h, int page) {
-  return {QStringLiteral("Date: ") + ShowDate(h.runDate) + Blanks(17) +
-              QStringLiteral("Tax Collector Real Estate Address Change Report") + Blanks(13) +
-              QStringLiteral("Page: ") + FormatRightAligned(page, QStringLiteral("###0")),
-          h.district + QStringLiteral("-") + h.ward + QStringLiteral(" ") + h.municipalityName +
-              QStringLiteral(" Transactions From ") + h.selection.startText.trimmed() + QStringLiteral(" To ") +
-              h.selection.endText.trimmed() + Blanks(4) + FixedRight(AddressOrderTitle(h.selection.order), 21),
-          kRule,
-          Blanks(4) + QStringLiteral("B E F O R E   C H A N G E") + Blanks(27) +
-              QStringLiteral("A F T E R    C H A N G E"),
-          kRule,
-          QString()};
+  return {
+      QStringLiteral("Date: ") + ShowDate(h.runDate) + Blanks(17) +
+          QStringLiteral("Tax Collector Real Estate Address Change Report") + Blanks(13) + QStringLiteral("Page: ") +
+          FormatRightAligned(page, QStringLiteral("###0")),
+      h.district + QStringLiteral("-") + h.ward + QStringLiteral(" ") + h.municipalityName +
+          QStringLiteral(" Transactions From ") + h.selection.startText.trimmed() + QStringLiteral(" To ") +
+          h.selection.endText.trimmed() + Blanks(4) + FixedRight(AddressOrderTitle(h.selection.order), 21),
+      kRule,
+      Blanks(4) + QStringLiteral("B E F O R E   C H A N G E") + Blanks(27) + QStringLiteral("A F T E R    C H A N G E"),
+      kRule,
+      QString()};
 }
 
 QStringList AddressEntryLines(const AddressChangeEntry& e) {
@@ -148,7 +174,8 @@ QStringList AddressEntryLines(const AddressChangeEntry& e) {
   lines << in + FixedLeft(e.beforeName, 50) + Blanks(2) + e.name;
   // An optional line is written when either side has text.
   auto optional = [&](const QString& before, const QString& after) {
-    if (!before.trimmed().isEmpty() || !after.trimmed().isEmpty()) lines << in + FixedLeft(before, 50) + Blanks(2) + after;
+    if (!before.trimmed().isEmpty() || !after.trimmed().isEmpty())
+      lines << in + FixedLeft(before, 50) + Blanks(2) + after;
   };
   optional(e.beforeCoOwner, e.coOwner);
   optional(e.beforeAddr1, e.addr1);

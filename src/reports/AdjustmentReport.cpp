@@ -58,15 +58,46 @@ namespace {
 // (TCMaster for added bills, TCAdjust otherwise), `m` the bill's TCMaster row,
 // `d` its latest TCAddress row and, for changes, `p` its previous TCAdjust row.
 enum Column {
-  kControl, kMap3, kMap4, kMap5, kName, kBillNo,
-  kAdjNo, kReason, kAdjDate,
-  kBillControl, kBillBillNo, kBillMap3, kBillMap4, kBillMap5, kBillMapRef,
-  kAddrFlag, kCPayFlag, kTPayFlag, kSPayFlag,
-  kOwnerName, kCoOwner, kAddr1, kAddr2, kCity, kState, kZipCode,
+  kControl,
+  kMap3,
+  kMap4,
+  kMap5,
+  kName,
+  kBillNo,
+  kAdjNo,
+  kReason,
+  kAdjDate,
+  kBillControl,
+  kBillBillNo,
+  kBillMap3,
+  kBillMap4,
+  kBillMap5,
+  kBillMapRef,
+  kAddrFlag,
+  kCPayFlag,
+  kTPayFlag,
+  kSPayFlag,
+  kOwnerName,
+  kCoOwner,
+  kAddr1,
+  kAddr2,
+  kCity,
+  kState,
+  kZipCode,
   kHasAddress,
-  kAddrName, kAddrCoOwner, kAddrAddr1, kAddrAddr2, kAddrCity, kAddrState, kAddrZipCode,
-  kLand, kImpr, kItems,
-  kPrevLand = kItems + kItemCount, kPrevImpr, kPrevItems,
+  kAddrName,
+  kAddrCoOwner,
+  kAddrAddr1,
+  kAddrAddr2,
+  kAddrCity,
+  kAddrState,
+  kAddrZipCode,
+  kLand,
+  kImpr,
+  kItems,
+  kPrevLand = kItems + kItemCount,
+  kPrevImpr,
+  kPrevItems,
   kColumnCount = kPrevItems + kItemCount
 };
 
@@ -78,12 +109,12 @@ QString SelectList(AdjustmentSection section) {
   // The listed row.
   for (const char* col : {"Control", "Map3", "Map4", "Map5", "Name", "BillNo"})
     c << QStringLiteral("r.") + QLatin1String(col);
-  if (added) c << QStringLiteral("0") << QStringLiteral("t.Reason") << QStringLiteral("t.AdjDate");
-  else c << QStringLiteral("r.AdjNo") << QStringLiteral("r.Reason") << QStringLiteral("r.AdjDate");
+  if (added)
+    c << QStringLiteral("0") << QStringLiteral("t.Reason") << QStringLiteral("t.AdjDate");
+  else
+    c << QStringLiteral("r.AdjNo") << QStringLiteral("r.Reason") << QStringLiteral("r.AdjDate");
   // The bill: its TCMaster row, else the listed row itself.
-  auto bill = [](const char* col) {
-    return QStringLiteral("coalesce(m.%1, r.%1)").arg(QLatin1String(col));
-  };
+  auto bill = [](const char* col) { return QStringLiteral("coalesce(m.%1, r.%1)").arg(QLatin1String(col)); };
   for (const char* col : {"Control", "BillNo", "Map3", "Map4", "Map5", "MapRef"}) c << bill(col);
   for (const char* col : {"CAddrFlag", "CPayFlag", "TPayFlag", "SPayFlag"})
     c << QStringLiteral("m.") + QLatin1String(col);
@@ -98,8 +129,7 @@ QString SelectList(AdjustmentSection section) {
   // row, or the TCMaster row, or nothing when neither is on file.
   auto before = [added](const char* col) {
     if (added) return QStringLiteral("0");
-    return QStringLiteral("CASE WHEN p.BillNo IS NOT NULL THEN p.%1 ELSE ifnull(m.%1, 0) END")
-        .arg(QLatin1String(col));
+    return QStringLiteral("CASE WHEN p.BillNo IS NOT NULL THEN p.%1 ELSE ifnull(m.%1, 0) END").arg(QLatin1String(col));
   };
   c << before("Assland") << before("AssImpr");
   for (const auto& t : kTaxItems) c << before(t.face);
@@ -141,14 +171,16 @@ QString SectionSql(AdjustmentSection section, AdjustmentOrder order) {
   if (section == AdjustmentSection::Added) {
     // The few TCAdds rows lead (CROSS JOIN keeps that order): walking the
     // whole duplicate in the print order instead would read every bill.
-    sql += QStringLiteral(" FROM TCAdds t CROSS JOIN TCMaster r ON r.BillNo = t.BillNo"
-                          " JOIN TCMaster m ON m.rowid = r.rowid") +
+    sql += QStringLiteral(
+               " FROM TCAdds t CROSS JOIN TCMaster r ON r.BillNo = t.BillNo"
+               " JOIN TCMaster m ON m.rowid = r.rowid") +
            latestAddress + QStringLiteral(" WHERE t.AdjDate >= ? AND t.AdjDate < ?");
   } else {
     sql += QStringLiteral(" FROM TCAdjust r LEFT JOIN TCMaster m ON m.Control = r.Control") + latestAddress +
-           QStringLiteral(" LEFT JOIN TCAdjust p ON p.BillNo = r.BillNo AND p.AdjNo ="
-                          " (SELECT max(AdjNo) FROM TCAdjust WHERE BillNo = r.BillNo AND AdjNo < r.AdjNo)"
-                          " WHERE r.AdjDate >= ? AND r.AdjDate < ? AND ") +
+           QStringLiteral(
+               " LEFT JOIN TCAdjust p ON p.BillNo = r.BillNo AND p.AdjNo ="
+               " (SELECT max(AdjNo) FROM TCAdjust WHERE BillNo = r.BillNo AND AdjNo < r.AdjNo)"
+               " WHERE r.AdjDate >= ? AND r.AdjDate < ? AND ") +
            (section == AdjustmentSection::Adjusted ? QStringLiteral("r.AdjFlag <> 'X'")
                                                    : QStringLiteral("r.AdjFlag = 'X'"));
   }
@@ -291,9 +323,12 @@ QString FigureColumns(const AdjustmentFigures& previous, const AdjustmentFigures
 QString PaidText(const QString& body, const QString& text) {
   const PayFlag flag = PayFlag::fromText(text);
   QString level;
-  if (flag == PayFlag::Discount) level = QStringLiteral("Discount");
-  else if (flag == PayFlag::Face) level = QStringLiteral("Face");
-  else if (flag == PayFlag::Penalty) level = QStringLiteral("Penalty");
+  if (flag == PayFlag::Discount)
+    level = QStringLiteral("Discount");
+  else if (flag == PayFlag::Face)
+    level = QStringLiteral("Face");
+  else if (flag == PayFlag::Penalty)
+    level = QStringLiteral("Penalty");
   if (level.isEmpty()) return Blanks(35);
   return FixedLeft(QStringLiteral("***  %1 Paid at %2  ***").arg(body, level), 35);
 }
@@ -308,9 +343,8 @@ QStringList ItemLines(const AdjustmentFigures& previous, const AdjustmentFigures
     int paidNote;  // -1: none
   };
   static const Printed kOrder[] = {
-      {Item::County, 0},   {Item::CountyDebt, -1}, {Item::Library, -1},
-      {Item::Twp, 1},      {Item::Special1, -1},   {Item::Special2, -1},
-      {Item::Special3, -1}, {Item::School, 2},     {Item::SchoolDebt, -1},
+      {Item::County, 0},    {Item::CountyDebt, -1}, {Item::Library, -1}, {Item::Twp, 1},         {Item::Special1, -1},
+      {Item::Special2, -1}, {Item::Special3, -1},   {Item::School, 2},   {Item::SchoolDebt, -1},
   };
   QStringList lines;
   for (const Printed& p : kOrder) {
@@ -330,9 +364,8 @@ QStringList ItemLines(const AdjustmentFigures& previous, const AdjustmentFigures
       case Item::SchoolDebt: caption = names.mSchoolSpecialName; break;
     }
     const QString left = p.paidNote < 0 ? Blanks(36) : ' ' + paid[size_t(p.paidNote)];
-    lines << left + FixedRight(caption, 36) + ':' + Blanks(25) + FormatRightAligned(before, kMoneyMask) +
-                 Blanks(26) + FormatRightAligned(after, kMoneyMask) + ' ' +
-                 FormatRightAligned(after - before, kMoneyMask);
+    lines << left + FixedRight(caption, 36) + ':' + Blanks(25) + FormatRightAligned(before, kMoneyMask) + Blanks(26) +
+                 FormatRightAligned(after, kMoneyMask) + ' ' + FormatRightAligned(after - before, kMoneyMask);
   }
   return lines;
 }
@@ -345,8 +378,8 @@ QStringList AdjustmentPageHeadingLines(const AdjustmentReportNames& n, int page)
           QStringLiteral("Tax Collector Real Estate Adjustment Report") + Blanks(50) + QStringLiteral("Page: ") +
           FormatRightAligned(page, QStringLiteral("###0")),
       n.district + '-' + n.ward + ' ' + FixedLeft(n.mTwpBoroName, 30) + Blanks(27) +
-          QStringLiteral("Transactions From ") + n.startText.trimmed() + QStringLiteral(" To ") +
-          n.endText.trimmed() + Blanks(39) + FixedRight(n.mOrderTitle, 21),
+          QStringLiteral("Transactions From ") + n.startText.trimmed() + QStringLiteral(" To ") + n.endText.trimmed() +
+          Blanks(39) + FixedRight(n.mOrderTitle, 21),
       QString(),
   };
 }
@@ -355,8 +388,8 @@ QStringList AdjustmentColumnHeadLines(const QString& sectionTitle) {
   const QString rule(164, '=');
   return {
       rule,
-      FixedLeft(sectionTitle, 16) + Blanks(58) + QStringLiteral("-------- Previous Assessment --------") +
-          Blanks(2) + QStringLiteral("-------- Adjusted Assessment --------") + Blanks(10) + QStringLiteral("Net"),
+      FixedLeft(sectionTitle, 16) + Blanks(58) + QStringLiteral("-------- Previous Assessment --------") + Blanks(2) +
+          QStringLiteral("-------- Adjusted Assessment --------") + Blanks(10) + QStringLiteral("Net"),
       QStringLiteral("Control #              Name                   Map #           Bill #  Adj        Land"
                      "        Impr           Tax         Land        Impr           Tax        Change"),
       rule,

@@ -19,9 +19,9 @@ class Db;
 
 // One state of a bill, or the sum of such states over a section.
 struct AdjustmentFigures {
-  qint64 Land = 0;  // assessed land, whole dollars
-  qint64 Impr = 0;  // assessed improvements, whole dollars
-  Money Tax;        // the sum of the nine Items
+  qint64 Land = 0;                        // assessed land, whole dollars
+  qint64 Impr = 0;                        // assessed improvements, whole dollars
+  Money Tax;                              // the sum of the nine Items
   std::array<Money, kItemCount> Items{};  // face amounts, in the file's item order
 
   // The figures of land, improvements and nine face amounts; Tax is their sum.
@@ -55,9 +55,9 @@ struct AdjustmentEntry {
   QString ownerName, coOwner, addr1, addr2, city, state, zipCode;
   QString cPayFlag, tPayFlag, sPayFlag;
   // The change.
-  int mAdjNo = 0;     // 0 for an added bill
+  int mAdjNo = 0;  // 0 for an added bill
   QString mReason;
-  QString mAdjDate;   // the system's short date
+  QString mAdjDate;  // the system's short date
   AdjustmentFigures mPrevious;
   AdjustmentFigures mAdjusted;
 };
@@ -121,7 +121,7 @@ std::optional<AdjustmentReportNames> ReadAdjustmentReportNames(Db& db, QString* 
 QStringList AdjustmentPageHeadingLines(const AdjustmentReportNames& names, int page);
 QStringList AdjustmentColumnHeadLines(const QString& sectionTitle);
 QStringList AdjustmentEntryLines(const AdjustmentEntry& entry, const AdjustmentReportNames& names);
-QStringList AdjustmentTotalsLines(qint64 count, const AdjustmentFigures& previous,
-                                  const AdjustmentFigures& adjusted, const AdjustmentReportNames& names);
+QStringList AdjustmentTotalsLines(qint64 count, const AdjustmentFigures& previous, const AdjustmentFigures& adjusted,
+                                  const AdjustmentReportNames& names);
 // The line of the report that found nothing.
 QString NoAdjustmentsLine();

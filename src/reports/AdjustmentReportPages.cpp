@@ -16,8 +16,10 @@ void AdjustmentReportPages::printLines(const QStringList& lines) {
 }
 
 void AdjustmentReportPages::PageHeading() {
-  if (mFirstPage) mFirstPage = false;
-  else s_.newPage();
+  if (mFirstPage)
+    mFirstPage = false;
+  else
+    s_.newPage();
   printLines(AdjustmentPageHeadingLines(names_, s_.page()));
 }
 

@@ -94,7 +94,8 @@ void ReadNames(Db& db, BalanceFigures& f) {
   // fourth row names no item of a bill.
   const Rows specials = OfficeSpecialTaxes(db);
   for (size_t n = 0; n < f.MunicipalSpecialName.size(); ++n)
-    f.MunicipalSpecialName[n] = SpecialName(n < specials.size() ? specials[n].text(QStringLiteral("Desc1")) : QString());
+    f.MunicipalSpecialName[n] =
+        SpecialName(n < specials.size() ? specials[n].text(QStringLiteral("Desc1")) : QString());
 }
 
 // Sums of the nine face columns ("sum(County), sum(Library), ...").
@@ -131,8 +132,9 @@ void WalkAdjustments(Db& db, BalanceFigures& f) {
   QStringList columns{QStringLiteral("a.BillNo"), QStringLiteral("m.BillNo")};
   for (const TaxItem& t : kTaxItems)
     columns << QStringLiteral("a.%1").arg(QLatin1String(t.face)) << QStringLiteral("m.%1").arg(QLatin1String(t.face));
-  const QString sql = QStringLiteral("SELECT %1 FROM TCAdjust a LEFT JOIN TCMaster m ON m.BillNo = a.BillNo "
-                                     "ORDER BY a.BillNo, a.AdjNo")
+  const QString sql = QStringLiteral(
+                          "SELECT %1 FROM TCAdjust a LEFT JOIN TCMaster m ON m.BillNo = a.BillNo "
+                          "ORDER BY a.BillNo, a.AdjNo")
                           .arg(columns.join(QStringLiteral(", ")));
   struct Bill {
     QString billNo;
@@ -196,8 +198,7 @@ void Add(FigureSet& set, qint64 rows, const ItemAmounts& sums) {
 // installments: one pass grouped by the pay flags of the row. Flags compare as
 // the file's text columns do, without regard to case, and are never trimmed.
 void ReadCollections(Db& db, ReceiptTable table, BalanceFigures& f) {
-  static const QString flags =
-      QStringLiteral("CPayFlag, TPayFlag, SPayFlag, Pay1Flag, Pay2Flag, Pay3Flag");
+  static const QString flags = QStringLiteral("CPayFlag, TPayFlag, SPayFlag, Pay1Flag, Pay2Flag, Pay3Flag");
   QStringList sums;
   for (const QString& c : ItemColumns()) sums << QStringLiteral("sum(%1)").arg(c);
   for (Body b : kBodies) sums << ZeroValueTest(b);

@@ -73,9 +73,9 @@ struct InstallmentFigures {
 struct BalanceFigures {
   // The office (the heading's "25-0") and the names of the headings.
   QString District, Ward;
-  QString MunicipalityName;                    // 30 characters
-  QString MunicipalityWord;                    // 8: "TOWNSHIP", "BOROUGH ", "CITY    ", or blanks
-  QString CountySpecialName;                   // 10 characters each, blanks when the tax has no name
+  QString MunicipalityName;                     // 30 characters
+  QString MunicipalityWord;                     // 8: "TOWNSHIP", "BOROUGH ", "CITY    ", or blanks
+  QString CountySpecialName;                    // 10 characters each, blanks when the tax has no name
   std::array<QString, 3> MunicipalSpecialName;  // special municipal taxes 1 to 3, in TaxKey order
   QString SchoolSpecialName;
 

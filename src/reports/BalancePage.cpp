@@ -38,7 +38,9 @@ struct LineFigures {
 class PageWriter {
  public:
   PageWriter(const BalanceFigures& f, Item item, InstallmentLines installments)
-      : f_(f), k_(size_t(item)), collection_(f.collection(ItemInfo(item).body)),
+      : f_(f),
+        k_(size_t(item)),
+        collection_(f.collection(ItemInfo(item).body)),
         folded_(installments == InstallmentLines::Folded && item == Item::School) {}
 
   QStringList lines(const QString& title, const QDate& today, int page) {

@@ -12,9 +12,9 @@
 
 namespace {
 
-const QString kAmountMask = QStringLiteral("###,###.00");      // detail lines
-const QString kOverageMask = QStringLiteral("###.00");         // over/under everywhere
-const QString kTotalMask = QStringLiteral("#,###,###.00");     // totals and summary
+const QString kAmountMask = QStringLiteral("###,###.00");   // detail lines
+const QString kOverageMask = QStringLiteral("###.00");      // over/under everywhere
+const QString kTotalMask = QStringLiteral("#,###,###.00");  // totals and summary
 const QString kCountMask = QStringLiteral("###,##0");
 const QString kRule = QString(156, QChar('-'));
 // A new heading is due before a listed row past the page height less this.
@@ -39,9 +39,9 @@ QString EntryColumns(const QString& table, const QString& dateColumn) {
   const QString p = table + QLatin1Char('.');
   return p + QStringLiteral("BillNo, ") + p + QStringLiteral("AdjNo, ") + p + QStringLiteral("Control, ") + p +
          QStringLiteral("Recnum, ") + p + QStringLiteral("Map3, ") + p + QStringLiteral("Map4, ") + p +
-         QStringLiteral("Map5, ") + p + QStringLiteral("Name, ") + p + QStringLiteral("Checknum, ") + p +
-         dateColumn + QStringLiteral(", ") + ItemColumnList(p) + QStringLiteral(", ") + p +
-         QStringLiteral("Overage, ") + p + QStringLiteral("Refund");
+         QStringLiteral("Map5, ") + p + QStringLiteral("Name, ") + p + QStringLiteral("Checknum, ") + p + dateColumn +
+         QStringLiteral(", ") + ItemColumnList(p) + QStringLiteral(", ") + p + QStringLiteral("Overage, ") + p +
+         QStringLiteral("Refund");
 }
 
 ReceiptEntry EntryFromRow(const QSqlQuery& row, bool isVoid) {
@@ -77,8 +77,7 @@ QString OrderClause(ReceiptOrder order, const QString& table, const QString& dat
              QStringLiteral("Recnum");
     case ReceiptOrder::DateCredited:
       return QStringLiteral(" ORDER BY ") + p + dateColumn + QStringLiteral(", ") + p + QStringLiteral("Recnum");
-    case ReceiptOrder::ReceiptNumber:
-      break;
+    case ReceiptOrder::ReceiptNumber: break;
   }
   return QStringLiteral(" ORDER BY ") + p + QStringLiteral("Recnum");
 }
@@ -184,13 +183,12 @@ ReceiptReportData ReadReceiptReport(Db& db, const ReceiptRange& range, ReceiptOr
   // The voids of the range: by void date (Date Credited), by the day the void
   // was entered (Date Entered) or by receipt number. A void whose receipt is
   // not on file is never printed; its receipt is looked up by number alone.
-  const QString voidDate = range.selection == ReceiptSelection::DateEntered ? QStringLiteral("SysDate")
-                                                                            : QStringLiteral("VDate");
+  const QString voidDate =
+      range.selection == ReceiptSelection::DateEntered ? QStringLiteral("SysDate") : QStringLiteral("VDate");
   QVariantList voidParams;
   const QString voidSql = VoidsInRangeSql(
       EntryColumns(QStringLiteral("v"), QStringLiteral("VDate")),
-      RangeFilter(range, range.selection == ReceiptSelection::ReceiptNumber, QStringLiteral("v"), voidDate,
-                  voidParams),
+      RangeFilter(range, range.selection == ReceiptSelection::ReceiptNumber, QStringLiteral("v"), voidDate, voidParams),
       OrderClause(order, QStringLiteral("v"), QStringLiteral("VDate")));
   struct ListedVoid {
     ReceiptEntry entry;
@@ -255,7 +253,7 @@ ReceiptReportHeader ReadReceiptReportHeader(Db& db, const ReceiptRange& range, R
   if (const auto twpboro = OfficeTwpboro(db)) {
     h.municipalityName = twpboro->text(QStringLiteral("TwpBoro"));
     const QString flag = twpboro->text(QStringLiteral("BTFlag"));
-    kind = flag == QLatin1String("T") ? QStringLiteral("Township")
+    kind = flag == QLatin1String("T")   ? QStringLiteral("Township")
            : flag == QLatin1String("B") ? QStringLiteral("Borough")
                                         : QStringLiteral("City");
   } else {
@@ -265,8 +263,8 @@ ReceiptReportHeader ReadReceiptReportHeader(Db& db, const ReceiptRange& range, R
   h.municipalKind = FixedRight(kind, 8);
   const Rows specials = OfficeSpecialTaxes(db);
   for (size_t i = 0; i < h.specialTaxes.size(); ++i)
-    h.specialTaxes[i] = i < specials.size() ? FixedRight(specials[i].text(QStringLiteral("Desc1")).trimmed(), 10)
-                                            : Blanks(10);
+    h.specialTaxes[i] =
+        i < specials.size() ? FixedRight(specials[i].text(QStringLiteral("Desc1")).trimmed(), 10) : Blanks(10);
   const auto debtName = [](const std::optional<Row>& row) {
     return FixedRight(row ? row->text(QStringLiteral("S1TaxName")).trimmed() : QString(), 10);
   };
@@ -320,21 +318,18 @@ QStringList ReceiptDetailLines(const ReceiptEntry& e) {
   if (e.adjNo > 0) billNo += QStringLiteral("-") + FormatRightAligned(e.adjNo, QStringLiteral("00"));
   QStringList lines;
   lines << FixedLeft(billNo, 8) + QStringLiteral("  ") + e.control + QStringLiteral(" ") + e.recnum + Blanks(11) +
-               face(Item::County) + QStringLiteral(" ") + face(Item::Twp) + QStringLiteral(" ") +
-               face(Item::Special1) + QStringLiteral(" ") + face(Item::Special2) + QStringLiteral(" ") +
-               face(Item::School) + QStringLiteral(" ") + Amount(m.discounts()) + QStringLiteral(" ") +
-               Amount(m.penalties()) + QStringLiteral(" ") + Amount(m.totalDue()) + QStringLiteral(" ") +
-               Over(m.overage) + QStringLiteral(" ") + Amount(m.refund) + QStringLiteral(" ") +
-               Amount(m.totalReceived());
+               face(Item::County) + QStringLiteral(" ") + face(Item::Twp) + QStringLiteral(" ") + face(Item::Special1) +
+               QStringLiteral(" ") + face(Item::Special2) + QStringLiteral(" ") + face(Item::School) +
+               QStringLiteral(" ") + Amount(m.discounts()) + QStringLiteral(" ") + Amount(m.penalties()) +
+               QStringLiteral(" ") + Amount(m.totalDue()) + QStringLiteral(" ") + Over(m.overage) +
+               QStringLiteral(" ") + Amount(m.refund) + QStringLiteral(" ") + Amount(m.totalReceived());
   lines << QStringLiteral("          Computer #: ") +
-               FixedLeft(e.map3 + QStringLiteral("-") + e.map4 + QStringLiteral("-") + e.map5, 15) + Blanks(6) +
-               e.name;
+               FixedLeft(e.map3 + QStringLiteral("-") + e.map4 + QStringLiteral("-") + e.map5, 15) + Blanks(6) + e.name;
   const QString date = e.date.isValid() ? e.date.toString(QStringLiteral("MM/dd/yy")) : QString();
   if (e.isVoid)
     lines << QStringLiteral("          Date Payment Voided: ") + date + QStringLiteral("    Check/Cash: ") + e.checkNum;
   else
-    lines << QStringLiteral("          Date Payment Credited: ") + date + QStringLiteral("  Check/Cash: ") +
-                 e.checkNum;
+    lines << QStringLiteral("          Date Payment Credited: ") + date + QStringLiteral("  Check/Cash: ") + e.checkNum;
   lines << QString();
   return lines;
 }
@@ -346,10 +341,10 @@ QStringList CountAndTotalsLines(const ReceiptTotals& t, const QString& totalsWor
   const ReceiptMoney& m = t.money;
   return {QStringLiteral("     Number Of Transactions ") + FormatRightAligned(t.count, kCountMask) + Blanks(3) +
               Total(m.items[Item::County].face) + Blanks(10) + Total(m.items[Item::Special1].face) + Blanks(10) +
-              Total(m.items[Item::School].face) + Blanks(10) + Total(m.penalties()) + Blanks(12) +
-              Over(m.overage) + Blanks(10) + Total(m.totalReceived()),
-          totalsWords + Total(m.items[Item::Twp].face) + Blanks(10) + Total(m.items[Item::Special2].face) +
-              Blanks(10) + Total(m.discounts()) + Blanks(10) + Total(m.totalDue()) + Blanks(5) + Total(m.refund)};
+              Total(m.items[Item::School].face) + Blanks(10) + Total(m.penalties()) + Blanks(12) + Over(m.overage) +
+              Blanks(10) + Total(m.totalReceived()),
+          totalsWords + Total(m.items[Item::Twp].face) + Blanks(10) + Total(m.items[Item::Special2].face) + Blanks(10) +
+              Total(m.discounts()) + Blanks(10) + Total(m.totalDue()) + Blanks(5) + Total(m.refund)};
 }
 
 // One row of the summary: a label of 18 and the discount, face, penalty and

@@ -43,8 +43,8 @@ bool IsReceiptNumberText(const QString& text);
 // The range of one run.
 struct ReceiptRange {
   ReceiptSelection selection = ReceiptSelection::DateEntered;
-  QDate start, end;          // the date selections
-  QString startKey, endKey;  // receipt-number bounds (Date Entered, Receipt #), 12 characters
+  QDate start, end;            // the date selections
+  QString startKey, endKey;    // receipt-number bounds (Date Entered, Receipt #), 12 characters
   QString startText, endText;  // as the range line prints them
 };
 // Receipts credited, and voids dated, from start to end.
@@ -110,13 +110,13 @@ ReceiptReportData ReadReceiptReport(Db& db, const ReceiptRange& range, ReceiptOr
 struct ReceiptReportHeader {
   QDate runDate;
   QString district, ward;
-  QString municipalityName;            // 30 characters
-  QString municipalKind;               // "Township", "Borough" or "City", right-aligned in 8
-  std::array<QString, 3> specialTaxes; // the office's special taxes, right-aligned in 10, blank when absent
+  QString municipalityName;             // 30 characters
+  QString municipalKind;                // "Township", "Borough" or "City", right-aligned in 8
+  std::array<QString, 3> specialTaxes;  // the office's special taxes, right-aligned in 10, blank when absent
   // The debt taxes' names (S1TaxName of the county and the office rows),
   // right-aligned in 10, blank when absent.
   QString countyDebtName, schoolDebtName;
-  QString orderCaption;                // 20 characters
+  QString orderCaption;  // 20 characters
   ReceiptRange range;
 };
 ReceiptReportHeader ReadReceiptReportHeader(Db& db, const ReceiptRange& range, ReceiptOrder order,

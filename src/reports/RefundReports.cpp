@@ -41,8 +41,9 @@ int MonthNumber(const QString& monthName) {
 std::optional<std::pair<QDate, QDate>> MonthRefundPeriod(Db& db, int month, const QString& taxYear) {
   // Every distribution of every body, by deposit date; one deposit date's
   // distributions by their own date.
-  const Rows all = db.query(QStringLiteral("SELECT DisbDate, DepositDate FROM tbl_DisbDates "
-                                           "ORDER BY DepositDate, DisbDate"));
+  const Rows all =
+      db.query(QStringLiteral("SELECT DisbDate, DepositDate FROM tbl_DisbDates "
+                              "ORDER BY DepositDate, DisbDate"));
   auto depositMonth = [](const Row& r) { return r.date(QStringLiteral("DepositDate")).month(); };
   std::optional<size_t> first, last;
   for (size_t i = 0; i < all.size(); ++i)
@@ -298,8 +299,9 @@ void PaidRefundsHeading(Surface& s, const PaidRefundsHeader& h) {
   s.setCurrentY(top);
   s.setFontSize(11);
   s.setBold(true);
-  for (const QString& text : {QStringLiteral("Tax Collector Paid Real Estate Refunds"),
-                              QStringLiteral("Transactions From ") + h.startText + QStringLiteral(" To ") + h.endText}) {
+  for (const QString& text :
+       {QStringLiteral("Tax Collector Paid Real Estate Refunds"),
+        QStringLiteral("Transactions From ") + h.startText + QStringLiteral(" To ") + h.endText}) {
     At(s, (w - std::floor(s.textWidth(text))) / 2, text);
     EndLine(s);
   }
@@ -331,9 +333,9 @@ void PaidRefundBlock(Surface& s, const PaidRefundsHeader& h, const RefundOfPaidB
   PrintInColumn(s, 100, third, r.addr2.trimmed());
   At(s, third, QStringLiteral("Refund: ") + FormatMask(r.refund, kDollars));
   EndLine(s);
-  PrintInColumn(s, 100, third,
-                r.city.trimmed() + QStringLiteral(", ") + r.state + QStringLiteral(".  ") + r.zip + QStringLiteral(" ") +
-                    r.zip2);
+  PrintInColumn(
+      s, 100, third,
+      r.city.trimmed() + QStringLiteral(", ") + r.state + QStringLiteral(".  ") + r.zip + QStringLiteral(" ") + r.zip2);
   PrintInColumn(s, third, 2 * w / 3 - s.textWidth(kTotalCaption), QStringLiteral("Reason: ") + r.reason.trimmed());
   EndLine(s);
   At(s, 100, QStringLiteral("Refund Date: ") + ShowDate(r.refundDate));

@@ -68,8 +68,8 @@ struct RefundOfPaidBill {
   QString billNo, control, map3, map4, map5, recnum, name, addr1, addr2, city, state, zip, zip2, reason;
   qint64 adjNo = 0;
   QDate refundDate;
-  Money refund;         // the refund as recorded
-  ItemAmounts parts;    // its 27 parts by item and level
+  Money refund;              // the refund as recorded
+  ItemAmounts parts;         // its 27 parts by item and level
   Money body(Body b) const;  // the parts of the body's items
   Money partsTotal() const;  // all 27 parts
 };
@@ -82,12 +82,11 @@ QString PaidRefundBillText(const QString& billNo, qint64 adjNo);
 
 struct PaidRefundsHeader {
   QDate runDate;
-  QString municipalityName;  // 30 characters
-  QString municipalWord;     // "Borough" for a borough, else "Township"
+  QString municipalityName;    // 30 characters
+  QString municipalWord;       // "Borough" for a borough, else "Township"
   QString startText, endText;  // the dates as typed, trimmed
 };
-PaidRefundsHeader ReadPaidRefundsHeader(Db& db, const QString& startText, const QString& endText,
-                                        const QDate& runDate);
+PaidRefundsHeader ReadPaidRefundsHeader(Db& db, const QString& startText, const QString& endText, const QDate& runDate);
 
 // Letter, portrait, line width 5, Arial 9 bold.
 void SetUpPaidRefundsSurface(Surface& s);

@@ -41,8 +41,7 @@ class frmREPrintAddressReport : public QWidget {
   void Draw(Surface& s, const AddressReportHeader& h, const std::vector<AddressChangeEntry>& entries);
 
   QLineEdit *txtStartDate = nullptr, *txtEndDate = nullptr;
-  QRadioButton *optMapRef = nullptr, *optControl = nullptr, *optMap = nullptr, *optName = nullptr,
-               *optBill = nullptr;
+  QRadioButton *optMapRef = nullptr, *optControl = nullptr, *optMap = nullptr, *optName = nullptr, *optBill = nullptr;
   QCheckBox* chkReportable = nullptr;
   QPushButton *cmdPrintPreview = nullptr, *cmdPrint = nullptr, *cmdExit = nullptr;
   QLineEdit *txtControl = nullptr, *txtMap3 = nullptr, *txtMap4 = nullptr, *txtMap5 = nullptr, *txtName = nullptr,

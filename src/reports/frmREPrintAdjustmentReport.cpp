@@ -28,8 +28,7 @@ const QString kTitle = QStringLiteral("Print Adjustment Report");
 // The preview's page is this many page widths wide, for the larger font.
 constexpr double kPreviewWidthFactor = 1.4;
 
-QLabel* RightLabel(QWidget* parent, const char* name, const char* caption, double l, double t, double w,
-                   double h) {
+QLabel* RightLabel(QWidget* parent, const char* name, const char* caption, double l, double t, double w, double h) {
   QLabel* label = Form::Label(parent, QLatin1String(name), QLatin1String(caption), l, t, w, h);
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return label;
@@ -47,13 +46,13 @@ frmREPrintAdjustmentReport::frmREPrintAdjustmentReport() {
   txtStartDate = Form::TextBox(this, QStringLiteral("txtStartDate"), 3000, 360, 975, 285, 10);
   RightLabel(this, "lblEndDate", "End Date:", 1920, 840, 975, 255);
   txtEndDate = Form::TextBox(this, QStringLiteral("txtEndDate"), 3000, 840, 975, 285, 10);
-  cmdPrintPreview = Form::Button(this, QStringLiteral("cmdPrintPreview"), QStringLiteral("Pre&view"), 360, 2040,
-                                 1140, 390);
+  cmdPrintPreview =
+      Form::Button(this, QStringLiteral("cmdPrintPreview"), QStringLiteral("Pre&view"), 360, 2040, 1140, 390);
   cmdPrintPreview->setToolTip(QStringLiteral("Print Report"));
   cmdPrint = Form::Button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"), 1800, 2040, 1140, 375);
   cmdExit = Form::Button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), 3240, 2040, 1140, 390);
-  QGroupBox* frame = Form::Frame(this, QStringLiteral("fraPrintOrder"), QStringLiteral("Print Order"), 240, 120,
-                                 1455, 1695);
+  QGroupBox* frame =
+      Form::Frame(this, QStringLiteral("fraPrintOrder"), QStringLiteral("Print Order"), 240, 120, 1455, 1695);
   optControl = Form::Option(frame, QStringLiteral("optControl"), QStringLiteral("Control #"), 120, 360, 1215, 255);
   optMap = Form::Option(frame, QStringLiteral("optMap"), QStringLiteral("Map #"), 120, 600, 1215, 255);
   optName = Form::Option(frame, QStringLiteral("optName"), QStringLiteral("Name"), 120, 840, 1215, 255);
@@ -90,7 +89,7 @@ frmREPrintAdjustmentReport::frmREPrintAdjustmentReport() {
     box->setEnabled(false);
   }
   for (QWidget* w : std::initializer_list<QWidget*>{lblControl, txtControl, lblMap, lblMapDash1, lblMapDash2, txtMap3,
-                                                     txtMap4, txtMap5, lblName, txtName, lblBillNo, txtBillNo})
+                                                    txtMap4, txtMap5, lblName, txtName, lblBillNo, txtBillNo})
     progress_.add(w);
 
   setTabOrder(txtStartDate, txtEndDate);
@@ -128,7 +127,7 @@ AdjustmentOrder frmREPrintAdjustmentReport::order() const {
 }
 
 std::optional<frmREPrintAdjustmentReport::Run> frmREPrintAdjustmentReport::prepareRun(bool* closeWindow,
-                                                                                    bool choosePrinter) {
+                                                                                      bool choosePrinter) {
   *closeWindow = false;
   const auto range = CheckStartEndDates(txtStartDate, txtEndDate);
   if (!range) return std::nullopt;

@@ -94,9 +94,8 @@ void frmREPrintPaidRefunds::cmdPrint_Click() {
   if (auto job = openPrintJob(PrinterRole::Letter, kCaption)) {
     SetUpPaidRefundsSurface(*job);
     auto show = [this](const RefundOfPaidBill& r, bool force) {
-      progress.row({{txtControl, r.control}, {txtMap3, r.map3}, {txtMap4, r.map4}, {txtMap5, r.map5},
-                    {txtName, r.name}},
-                   force);
+      progress.row(
+          {{txtControl, r.control}, {txtMap3, r.map3}, {txtMap4, r.map4}, {txtMap5, r.map5}, {txtName, r.name}}, force);
     };
     DrawPaidRefunds(*job, header, refunds, [&](const RefundOfPaidBill& r) { show(r, false); });
     show(refunds.back(), true);

@@ -65,9 +65,9 @@ void frmREPrintReceiptReport::BuildControls() {
     line->setFrameShadow(QFrame::Sunken);
   }
 
-  auto range = [this](const char* startLabel, const char* startCaption, const char* endLabel,
-                      const char* endCaption, double labelLeft, const char* startName, const char* endName,
-                      double left, double top, double width, int maxLength) {
+  auto range = [this](const char* startLabel, const char* startCaption, const char* endLabel, const char* endCaption,
+                      double labelLeft, const char* startName, const char* endName, double left, double top,
+                      double width, int maxLength) {
     Label(this, startLabel, startCaption, labelLeft, top + 30, left - labelLeft - 60, 255);
     Label(this, endLabel, endCaption, labelLeft, top + 390, left - labelLeft - 60, 255);
     return std::pair{TextBox(this, startName, left, top, width, 285, maxLength),
@@ -133,9 +133,12 @@ void frmREPrintReceiptReport::showEvent(QShowEvent* event) {
 }
 
 void frmREPrintReceiptReport::Form_Activate() {
-  if (optDateCredited->isChecked()) txtStartDateCredited->setFocus();
-  else if (optDateEntered->isChecked()) txtStartDateEntered->setFocus();
-  else txtStartRecNum->setFocus();
+  if (optDateCredited->isChecked())
+    txtStartDateCredited->setFocus();
+  else if (optDateEntered->isChecked())
+    txtStartDateEntered->setFocus();
+  else
+    txtStartRecNum->setFocus();
 }
 
 // ---------------------------------------------------------------------------
@@ -153,21 +156,21 @@ void Select(QLineEdit* start, QLineEdit* end, std::initializer_list<QLineEdit*> 
 }  // namespace
 
 void frmREPrintReceiptReport::optDateCredited_Click() {
-  Select(txtStartDateCredited, txtEndDateCredited,
-         {txtStartDateCredited, txtEndDateCredited, txtStartDateEntered, txtEndDateEntered, txtStartRecNum,
-          txtEndRecNum});
+  Select(
+      txtStartDateCredited, txtEndDateCredited,
+      {txtStartDateCredited, txtEndDateCredited, txtStartDateEntered, txtEndDateEntered, txtStartRecNum, txtEndRecNum});
 }
 
 void frmREPrintReceiptReport::optDateEntered_Click() {
-  Select(txtStartDateEntered, txtEndDateEntered,
-         {txtStartDateCredited, txtEndDateCredited, txtStartDateEntered, txtEndDateEntered, txtStartRecNum,
-          txtEndRecNum});
+  Select(
+      txtStartDateEntered, txtEndDateEntered,
+      {txtStartDateCredited, txtEndDateCredited, txtStartDateEntered, txtEndDateEntered, txtStartRecNum, txtEndRecNum});
 }
 
 void frmREPrintReceiptReport::optRecnum_Click() {
-  Select(txtStartRecNum, txtEndRecNum,
-         {txtStartDateCredited, txtEndDateCredited, txtStartDateEntered, txtEndDateEntered, txtStartRecNum,
-          txtEndRecNum});
+  Select(
+      txtStartRecNum, txtEndRecNum,
+      {txtStartDateCredited, txtEndDateCredited, txtStartDateEntered, txtEndDateEntered, txtStartRecNum, txtEndRecNum});
 }
 
 void frmREPrintReceiptReport::txtStartRecNum_Change() {

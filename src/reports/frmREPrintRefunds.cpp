@@ -122,9 +122,8 @@ void frmREPrintRefunds::cmdPrint_Click() {
   if (auto job = openPrintJob(PrinterRole::Letter, kCaption)) {
     SetUpRefundsAppliedSurface(*job);
     auto show = [this](const RefundApplied& r, bool force) {
-      progress.row({{txtControl, r.control}, {txtMap3, r.map3}, {txtMap4, r.map4}, {txtMap5, r.map5},
-                    {txtName, r.name}},
-                   force);
+      progress.row(
+          {{txtControl, r.control}, {txtMap3, r.map3}, {txtMap4, r.map4}, {txtMap5, r.map5}, {txtName, r.name}}, force);
     };
     DrawRefundsApplied(*job, header, refunds, [&](const RefundApplied& r) { show(r, false); });
     if (!refunds.empty()) show(refunds.back(), true);

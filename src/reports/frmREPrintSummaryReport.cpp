@@ -20,8 +20,8 @@ frmREPrintSummaryReport::frmREPrintSummaryReport() {
   setWindowTitle(kCaption);
   // 4800 by 3600 twips with the caption bar and the frame.
   Form::SetOuterSize(this, 4800, 3600);
-  cmdPrintPreview_ = Form::Button(this, QStringLiteral("cmdPrintPreview"), QStringLiteral("Pre&view"), 360, 1320,
-                                  1140, 510);
+  cmdPrintPreview_ =
+      Form::Button(this, QStringLiteral("cmdPrintPreview"), QStringLiteral("Pre&view"), 360, 1320, 1140, 510);
   cmdPrintPreview_->setToolTip(QStringLiteral("Print Report"));
   cmdPrint_ = Form::Button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"), 1800, 1320, 1140, 495);
   cmdExit_ = Form::Button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), 3240, 1320, 1140, 495);

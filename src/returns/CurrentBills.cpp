@@ -9,14 +9,14 @@ namespace {
 
 // The columns read, in the order the reader takes them.
 const QStringList kMasterColumns = {
-    QStringLiteral("District"), QStringLiteral("Ward"),     QStringLiteral("Control"),  QStringLiteral("BillNo"),
-    QStringLiteral("Map3"),     QStringLiteral("Map4"),     QStringLiteral("Map5"),     QStringLiteral("Name"),
-    QStringLiteral("Desc1"),    QStringLiteral("Desc2"),    QStringLiteral("HFFlag"),   QStringLiteral("AdjFlag"),
+    QStringLiteral("District"),  QStringLiteral("Ward"),     QStringLiteral("Control"),  QStringLiteral("BillNo"),
+    QStringLiteral("Map3"),      QStringLiteral("Map4"),     QStringLiteral("Map5"),     QStringLiteral("Name"),
+    QStringLiteral("Desc1"),     QStringLiteral("Desc2"),    QStringLiteral("HFFlag"),   QStringLiteral("AdjFlag"),
     QStringLiteral("CAddrFlag"), QStringLiteral("CPayFlag"), QStringLiteral("TPayFlag"), QStringLiteral("SPayFlag"),
-    QStringLiteral("Pay1Flag"), QStringLiteral("Pay2Flag"), QStringLiteral("Pay3Flag")};
-const QStringList kOwnerColumns = {QStringLiteral("Name"),     QStringLiteral("CoOwner"), QStringLiteral("Addr1"),
-                                   QStringLiteral("Addr2"),    QStringLiteral("City"),    QStringLiteral("State"),
-                                   QStringLiteral("ZipCode"),  QStringLiteral("ZipCode2")};
+    QStringLiteral("Pay1Flag"),  QStringLiteral("Pay2Flag"), QStringLiteral("Pay3Flag")};
+const QStringList kOwnerColumns = {QStringLiteral("Name"),    QStringLiteral("CoOwner"), QStringLiteral("Addr1"),
+                                   QStringLiteral("Addr2"),   QStringLiteral("City"),    QStringLiteral("State"),
+                                   QStringLiteral("ZipCode"), QStringLiteral("ZipCode2")};
 QStringList amountColumns() {
   QStringList c = {QStringLiteral("Control"), QStringLiteral("Assland"), QStringLiteral("AssImpr"),
                    QStringLiteral("AssTotal")};
@@ -35,12 +35,12 @@ QString columnsOf(const QString& alias, const QStringList& columns) {
 QString blank(const QString& column) { return QStringLiteral("trim(ifnull(m.%1, '')) = ''").arg(column); }
 
 QString selectionFilter(BillSelection selection) {
-  const QString full = QStringLiteral("(%1 OR %2 OR %3)")
-                           .arg(blank(QStringLiteral("CPayFlag")), blank(QStringLiteral("TPayFlag")),
-                                blank(QStringLiteral("SPayFlag")));
-  const QString installments = QStringLiteral("(m.SPayFlag = 'I' COLLATE BINARY AND (%1 OR %2 OR %3))")
-                                   .arg(blank(QStringLiteral("Pay1Flag")), blank(QStringLiteral("Pay2Flag")),
-                                        blank(QStringLiteral("Pay3Flag")));
+  const QString full =
+      QStringLiteral("(%1 OR %2 OR %3)")
+          .arg(blank(QStringLiteral("CPayFlag")), blank(QStringLiteral("TPayFlag")), blank(QStringLiteral("SPayFlag")));
+  const QString installments =
+      QStringLiteral("(m.SPayFlag = 'I' COLLATE BINARY AND (%1 OR %2 OR %3))")
+          .arg(blank(QStringLiteral("Pay1Flag")), blank(QStringLiteral("Pay2Flag")), blank(QStringLiteral("Pay3Flag")));
   switch (selection) {
     case BillSelection::FullPayments: return full;
     case BillSelection::Installments: return installments;
@@ -103,10 +103,10 @@ QString WalkedBill::mapText() const { return map3 + QLatin1Char('-') + map4 + QL
 
 QString BillWalkSql(BillSelection selection, bool withAddresses, bool fromBill) {
   const QStringList amounts = amountColumns();
-  QString sql = QStringLiteral("SELECT %1, %2, %3, a.BillNo IS NOT NULL, a.AdjNo, %4")
-                    .arg(columnsOf(QStringLiteral("m"), kMasterColumns),
-                         columnsOf(QStringLiteral("m"), kOwnerColumns.mid(1)),
-                         columnsOf(QStringLiteral("m"), amounts), columnsOf(QStringLiteral("a"), amounts));
+  QString sql =
+      QStringLiteral("SELECT %1, %2, %3, a.BillNo IS NOT NULL, a.AdjNo, %4")
+          .arg(columnsOf(QStringLiteral("m"), kMasterColumns), columnsOf(QStringLiteral("m"), kOwnerColumns.mid(1)),
+               columnsOf(QStringLiteral("m"), amounts), columnsOf(QStringLiteral("a"), amounts));
   if (withAddresses)
     sql += QStringLiteral(", d.BillNo IS NOT NULL, %1").arg(columnsOf(QStringLiteral("d"), kOwnerColumns));
   sql += QStringLiteral(
@@ -122,8 +122,8 @@ QString BillWalkSql(BillSelection selection, bool withAddresses, bool fromBill) 
   return sql;
 }
 
-void WalkBills(Db& db, BillSelection selection, bool withAddresses,
-               const std::function<bool(const WalkedBill&)>& each, const std::optional<QString>& fromBillNo) {
+void WalkBills(Db& db, BillSelection selection, bool withAddresses, const std::function<bool(const WalkedBill&)>& each,
+               const std::optional<QString>& fromBillNo) {
   const QString sql = BillWalkSql(selection, withAddresses, fromBillNo.has_value());
   QSqlQuery q(db.handle());
   q.setForwardOnly(true);

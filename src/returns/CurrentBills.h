@@ -31,9 +31,9 @@ struct BillAmountsRow {
   QString control;
   int adjNo = 0;  // 0 for the TCMaster row
   qint64 assLand = 0, assImpr = 0, assTotal = 0;
-  ItemAmounts items;                 // face and whole amounts due of the nine items
-  std::array<Money, 3> payment{};    // school installments at face
-  std::array<Money, 3> penPayment{}; // and at penalty
+  ItemAmounts items;                  // face and whole amounts due of the nine items
+  std::array<Money, 3> payment{};     // school installments at face
+  std::array<Money, 3> penPayment{};  // and at penalty
 
   Money face(Item i) const { return items[i].face; }
   Money penalty(Item i) const { return items[i].penalty; }
@@ -58,9 +58,7 @@ struct WalkedBill {
   bool adjustmentRowsMissing() const { return adjusted() && !lastAdjustment; }
   bool addressRowsMissing() const { return addressChanged() && !lastAddress; }
   // The current amounts and the current owner.
-  const BillAmountsRow& current() const {
-    return adjusted() && lastAdjustment ? *lastAdjustment : masterAmounts;
-  }
+  const BillAmountsRow& current() const { return adjusted() && lastAdjustment ? *lastAdjustment : masterAmounts; }
   const BillOwner& owner() const { return addressChanged() && lastAddress ? *lastAddress : masterOwner; }
   // Map3 "-" Map4 "-" Map5.
   QString mapText() const;
@@ -70,9 +68,7 @@ struct WalkedBill {
 // turns empty flags into a blank, and no unpaid bill may drop out of a return).
 inline bool Unpaid(const QString& flag) { return !PayFlag::fromText(flag).isSet(); }
 // The school is paid by installments.
-inline bool PaidByInstallments(const WalkedBill& b) {
-  return PayFlag::fromText(b.sPayFlag) == PayFlag::Installments;
-}
+inline bool PaidByInstallments(const WalkedBill& b) { return PayFlag::fromText(b.sPayFlag) == PayFlag::Installments; }
 // Whether installment n (0..2) is still open.
 inline bool InstallmentOpen(const WalkedBill& b, int n) { return Unpaid(b.installmentFlags[size_t(n)]); }
 
@@ -93,6 +89,5 @@ QString BillWalkSql(BillSelection selection, bool withAddresses, bool fromBill =
 // Walks the selected bills in BillNo order, from `fromBillNo` on when given;
 // `each` returns false to stop the walk. Without addresses lastAddress stays
 // empty. Throws DbError.
-void WalkBills(Db& db, BillSelection selection, bool withAddresses,
-               const std::function<bool(const WalkedBill&)>& each,
+void WalkBills(Db& db, BillSelection selection, bool withAddresses, const std::function<bool(const WalkedBill&)>& each,
                const std::optional<QString>& fromBillNo = std::nullopt);

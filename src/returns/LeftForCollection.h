@@ -16,12 +16,12 @@ class Db;
 
 // The office rows the report reads before it draws anything.
 struct LfcOffice {
-  QString district, ward;  // of tbl_District
-  QString twpBoro;         // the municipality's name, as stored
-  QString btFlag;          // "C" city, "B" borough, anything else township
-  QString line1;           // the collector's line of the settings row
-  QString taxYear;         // of the settings row
-  QString county;          // the county's name
+  QString district, ward;                  // of tbl_District
+  QString twpBoro;                         // the municipality's name, as stored
+  QString btFlag;                          // "C" city, "B" borough, anything else township
+  QString line1;                           // the collector's line of the settings row
+  QString taxYear;                         // of the settings row
+  QString county;                          // the county's name
   std::array<QString, 3> specialTaxNames;  // trimmed, TaxKey order; empty where there is none
 };
 
@@ -40,9 +40,22 @@ QString LfcMunicipalWord(const QString& btFlag);
 inline constexpr int kLfcSlots = 16;
 using LfcSlots = std::array<Money, kLfcSlots>;
 enum LfcSlot {
-  kCountyFace = 0, kCountyPenalty, kCountyDebtFace, kCountyDebtPenalty,
-  kTwpFace, kTwpPenalty, kSpecial1Face, kSpecial1Penalty, kSpecial2Face, kSpecial2Penalty,
-  kSpecial3Face, kSpecial3Penalty, kSchoolFace, kSchoolPenalty, kSchoolDebtFace, kSchoolDebtPenalty,
+  kCountyFace = 0,
+  kCountyPenalty,
+  kCountyDebtFace,
+  kCountyDebtPenalty,
+  kTwpFace,
+  kTwpPenalty,
+  kSpecial1Face,
+  kSpecial1Penalty,
+  kSpecial2Face,
+  kSpecial2Penalty,
+  kSpecial3Face,
+  kSpecial3Penalty,
+  kSchoolFace,
+  kSchoolPenalty,
+  kSchoolDebtFace,
+  kSchoolDebtPenalty,
 };
 // The returns counters: county, municipal, school, school installments.
 enum LfcReturn { kCountyReturn = 0, kMunicipalReturn, kSchoolReturn, kInstallmentReturn };

@@ -25,14 +25,18 @@ QString count(int n) { return FormatMask(double(n), QStringLiteral("###,##0")); 
 // twip, a half going to the even neighbour.
 void printRight(Surface& s, double edge, const QString& text, bool endLine = false) {
   s.setCurrentX(edge - std::nearbyint(s.textWidth(text)));
-  if (endLine) s.print(text);
-  else s.printKeep(text);
+  if (endLine)
+    s.print(text);
+  else
+    s.printKeep(text);
 }
 
 void printAt(Surface& s, double x, const QString& text, bool endLine = false) {
   s.setCurrentX(x);
-  if (endLine) s.print(text);
-  else s.printKeep(text);
+  if (endLine)
+    s.print(text);
+  else
+    s.printKeep(text);
 }
 
 // Dashes from 500 up to the first one that reaches the total column's edge, drawn as one run.
@@ -91,8 +95,10 @@ std::optional<LfcTaxLine> billTotal(const std::vector<LfcTaxLine>& lines, bool i
 }  // namespace
 
 void PrintPageHeading(Surface& s, const LfcOffice& office, const LfcLayout&, LfcPageState& state) {
-  if (state.firstPage) state.firstPage = false;
-  else s.newPage();
+  if (state.firstPage)
+    state.firstPage = false;
+  else
+    s.newPage();
   s.setFontSize(10);
   s.print();
   const double top = s.currentY();
@@ -153,8 +159,10 @@ void PrintBillDetail(Surface& s, const WalkedBill& bill, const std::vector<LfcTa
     const LfcTaxLine* l = n <= lines.size() ? &lines[n - 1] : nullptr;
     const bool amounts_ = n == 1 || (l && l->face() > Money());
     if (labelAlways || amounts_) printLabel(s, l ? l->label : QString(), kAssessed, assessed);
-    if (amounts_) amountPart(s, amounts.assTotal, l ? l->face() : Money(), l ? l->penalty() : Money());
-    else s.print();
+    if (amounts_)
+      amountPart(s, amounts.assTotal, l ? l->face() : Money(), l ? l->penalty() : Money());
+    else
+      s.print();
   };
   // The second column's text, or the label column when the line has none there.
   auto before = [](const QString& second) { return second.trimmed().isEmpty() ? kLabel : kSecond; };
@@ -204,7 +212,8 @@ std::vector<LfcTotalsLine> PageTotalsLines(const LfcTotals& t, const LfcOffice& 
   auto line = [&](const QString& label, Money face, Money penalty) {
     if (face > Money()) lines.push_back({label, face, penalty});
   };
-  line(QStringLiteral("County R/E"), t.sum({kCountyFace, kCountyDebtFace}), t.sum({kCountyPenalty, kCountyDebtPenalty}));
+  line(QStringLiteral("County R/E"), t.sum({kCountyFace, kCountyDebtFace}),
+       t.sum({kCountyPenalty, kCountyDebtPenalty}));
   const QString municipal = LfcMunicipalLabel(office.btFlag);
   if (layout.preview) {
     line(municipal, t.sum({kTwpFace, kSpecial1Face, kSpecial2Face, kSpecial3Face}),
@@ -215,19 +224,19 @@ std::vector<LfcTotalsLine> PageTotalsLines(const LfcTotals& t, const LfcOffice& 
     line(office.specialTaxNames[1], t.sum({kSpecial2Face}), t.sum({kSpecial2Penalty}));
     line(office.specialTaxNames[2], t.sum({kSpecial3Face}), t.sum({kSpecial3Penalty}));
   }
-  line(QStringLiteral("School R/E"), t.sum({kSchoolFace, kSchoolDebtFace}), t.sum({kSchoolPenalty, kSchoolDebtPenalty}));
+  line(QStringLiteral("School R/E"), t.sum({kSchoolFace, kSchoolDebtFace}),
+       t.sum({kSchoolPenalty, kSchoolDebtPenalty}));
   if (!layout.preview)
-    line(QStringLiteral("Total"),
-         t.sum({kCountyFace, kCountyDebtFace, kTwpFace, kSpecial1Face, kSpecial2Face, kSpecial3Face}),
-         t.sum({kCountyPenalty, kCountyDebtPenalty, kTwpPenalty, kSpecial1Penalty, kSpecial2Penalty,
-                kSpecial3Penalty}));
+    line(
+        QStringLiteral("Total"),
+        t.sum({kCountyFace, kCountyDebtFace, kTwpFace, kSpecial1Face, kSpecial2Face, kSpecial3Face}),
+        t.sum({kCountyPenalty, kCountyDebtPenalty, kTwpPenalty, kSpecial1Penalty, kSpecial2Penalty, kSpecial3Penalty}));
   return lines;
 }
 
 }  // namespace
 
-double PrintedPageTotalsTop(const Surface& s, const LfcTotals& page, const LfcOffice& office,
-                            bool installmentPass) {
+double PrintedPageTotalsTop(const Surface& s, const LfcTotals& page, const LfcOffice& office, bool installmentPass) {
   // The rule, then a line per taxing item the section can list ("Page
   // Totals:" shares the first): the school line alone in the installment
   // section; county, municipal, each special tax the district names, school
@@ -372,8 +381,10 @@ BillWalkStop DrawLeftForCollectionReport(Db& db, Surface& s, const LfcOffice& of
           [&](const WalkedBill& bill) {
             if (testEveryRow && pageFull()) breakPage(bill.billNo);
             if (progress) progress(bill);
-            if (bill.addressRowsMissing()) end = BillWalkStop::AddressChangeRowsMissing;
-            else if (bill.adjustmentRowsMissing()) end = BillWalkStop::AdjustmentRowsMissing;
+            if (bill.addressRowsMissing())
+              end = BillWalkStop::AddressChangeRowsMissing;
+            else if (bill.adjustmentRowsMissing())
+              end = BillWalkStop::AdjustmentRowsMissing;
             if (end != BillWalkStop::None) return false;
             if (!IsListedForCollection(bill, installmentPass)) return true;
             const auto lines = LfcBillTaxLines(bill, installmentPass, office, layout.preview);

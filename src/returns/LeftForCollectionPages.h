@@ -36,8 +36,8 @@ void PrintPageHeading(Surface& s, const LfcOffice& office, const LfcLayout& layo
 int BillDetailLineCount(const WalkedBill& bill, const std::vector<LfcTaxLine>& lines, bool installmentPass,
                         const LfcLayout& layout);
 // A listed bill's block from the current line down, ending with an empty line.
-void PrintBillDetail(Surface& s, const WalkedBill& bill, const std::vector<LfcTaxLine>& lines,
-                     bool installmentPass, const LfcLayout& layout);
+void PrintBillDetail(Surface& s, const WalkedBill& bill, const std::vector<LfcTaxLine>& lines, bool installmentPass,
+                     const LfcLayout& layout);
 // The top of the printed page totals of a page with these totals: 13750, or
 // higher when the largest block of the section (every line it can list) would
 // end past the printable height there, so that every page of a section has its
@@ -50,8 +50,7 @@ void PrintPageTotals(Surface& s, LfcRunTotals& totals, const LfcOffice& office, 
 // The totals block with the recapitulation of a section ("District Totals: ")
 // and of the whole report; the two differ only in the set they print.
 void PrintDistrictTotals(Surface& s, const LfcTotals& totals, const LfcOffice& office, const LfcLayout& layout);
-inline void PrintGrandTotals(Surface& s, const LfcTotals& totals, const LfcOffice& office,
-                             const LfcLayout& layout) {
+inline void PrintGrandTotals(Surface& s, const LfcTotals& totals, const LfcOffice& office, const LfcLayout& layout) {
   PrintDistrictTotals(s, totals, office, layout);
 }
 

@@ -33,16 +33,18 @@ const QString kTotalMask = QStringLiteral("###,###,###.##");
 QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
 
 QString controlText(const QString& control) {
-  return IsNumericText(control) ? FormatMask(Decimal::parse(control.trimmed()).value_or(Decimal()), QStringLiteral("000000"))
-                                : control;
+  return IsNumericText(control)
+             ? FormatMask(Decimal::parse(control.trimmed()).value_or(Decimal()), QStringLiteral("000000"))
+             : control;
 }
 
 }  // namespace
 
 QString ReturnsTitleLine(const ReturnsOffice& o, const QString& today, int page) {
-  return QStringLiteral("Date: ") + today + QStringLiteral("             Tax Collector Real Estate Returns Report for ") +
-         o.district + QLatin1Char('-') + o.ward + QLatin1Char(' ') + o.twpBoroName +
-         QStringLiteral("               Page: ") + FormatRightAligned(page, QStringLiteral("###0"));
+  return QStringLiteral("Date: ") + today +
+         QStringLiteral("             Tax Collector Real Estate Returns Report for ") + o.district + QLatin1Char('-') +
+         o.ward + QLatin1Char(' ') + o.twpBoroName + QStringLiteral("               Page: ") +
+         FormatRightAligned(page, QStringLiteral("###0"));
 }
 
 QString ReturnsRule() { return QString(134, QLatin1Char('-')); }
@@ -54,7 +56,8 @@ QString ReturnsHeadingLine1(const ReturnsOffice& o) {
 
 QString ReturnsHeadingLine2(const ReturnsOffice& o) {
   return QStringLiteral(
-             "Number     Number       Number                 Name                   Face                    Face        ") +
+             "Number     Number       Number                 Name                   Face                    Face       "
+             " ") +
          (o.specialTaxName.trimmed().isEmpty() ? blanks(4) : QStringLiteral("Face")) +
          QStringLiteral("        Face        Face");
 }
@@ -62,9 +65,9 @@ QString ReturnsHeadingLine2(const ReturnsOffice& o) {
 QString ReturnsDetailLine(const ReturnLineValues& v) {
   auto money = [](Money m) { return FormatRightAligned(m, kDetailMask); };
   return FixedLeft(v.billNo, 8) + QLatin1Char(' ') + (v.installments ? QStringLiteral("*") : QStringLiteral(" ")) +
-         QLatin1Char(' ') + FixedLeft(controlText(v.control), 6) + blanks(3) + FixedLeft(v.map, 15) +
-         QLatin1Char(' ') + FixedLeft(v.name, 25) + QLatin1Char(' ') + money(v.face[size_t(Item::County)]) +
-         blanks(12) + money(v.face[size_t(Item::Twp)]) + money(v.face[size_t(Item::Special1)]) +
+         QLatin1Char(' ') + FixedLeft(controlText(v.control), 6) + blanks(3) + FixedLeft(v.map, 15) + QLatin1Char(' ') +
+         FixedLeft(v.name, 25) + QLatin1Char(' ') + money(v.face[size_t(Item::County)]) + blanks(12) +
+         money(v.face[size_t(Item::Twp)]) + money(v.face[size_t(Item::Special1)]) +
          money(v.face[size_t(Item::School)]) + money(v.total());
 }
 
@@ -84,10 +87,11 @@ QStringList ReturnsTotalsLines(const ReturnTotals& t) {
               FormatRightAligned(t.penaltyGrandTotal(), QStringLiteral("###,###,###.00"))};
 }
 
-void PrintReturnsHeading(Surface& s, const ReturnsOffice& office, const QString& today, bool preview,
-                         bool& firstPage) {
-  if (firstPage) firstPage = false;
-  else s.newPage();
+void PrintReturnsHeading(Surface& s, const ReturnsOffice& office, const QString& today, bool preview, bool& firstPage) {
+  if (firstPage)
+    firstPage = false;
+  else
+    s.newPage();
   s.print(ReturnsTitleLine(office, today, s.page()));
   s.print(ReturnsRule());
   s.print(ReturnsHeadingLine1(office));
@@ -109,8 +113,10 @@ struct RecapBox {
 
 void printRight(Surface& s, double edge, const QString& text, bool endLine = false) {
   s.setCurrentX(edge - std::nearbyint(s.textWidth(text)));
-  if (endLine) s.print(text);
-  else s.printKeep(text);
+  if (endLine)
+    s.print(text);
+  else
+    s.printKeep(text);
 }
 
 void drawBox(Surface& s, double x0, double y0, const RecapBox& b) {

@@ -14,11 +14,11 @@ class Surface;
 
 // The office rows the proof reads before it draws anything.
 struct ReturnsOffice {
-  QString district, ward;       // of tbl_District, as stored
-  QString twpBoroName;          // tbl_Twpboro.TwpBoro, left-aligned in 30
-  QString muniTypeName;         // "Township" (T), "Borough" (B) or "City", right-aligned in 8
-  QString specialTaxName;       // the first special tax (TaxKey order), right-aligned in 10, or blanks
-  QString schoolDebtName;       // Millfile.S1TaxName, trimmed
+  QString district, ward;  // of tbl_District, as stored
+  QString twpBoroName;     // tbl_Twpboro.TwpBoro, left-aligned in 30
+  QString muniTypeName;    // "Township" (T), "Borough" (B) or "City", right-aligned in 8
+  QString specialTaxName;  // the first special tax (TaxKey order), right-aligned in 10, or blanks
+  QString schoolDebtName;  // Millfile.S1TaxName, trimmed
 };
 // nullopt with the missing row's name in *missing ("tbl_District",
 // "tbl_Twpboro", "Millfile").
@@ -36,8 +36,7 @@ QStringList ReturnsTotalsLines(const ReturnTotals& totals);
 
 // A heading: a new page unless it is the run's first, the page number of the
 // surface. The preview leaves an empty line after the second rule.
-void PrintReturnsHeading(Surface& s, const ReturnsOffice& office, const QString& today, bool preview,
-                         bool& firstPage);
+void PrintReturnsHeading(Surface& s, const ReturnsOffice& office, const QString& today, bool preview, bool& firstPage);
 // The four boxes of the recapitulation from the current line down.
 void PrintReturnsRecap(Surface& s, const ReturnTotals& totals, const ReturnsOffice& office);
 

@@ -34,7 +34,8 @@ void ShowMissingOfficeRow(const QString& row, const QString& title) {
 ReturnsReportWindow::ReturnsReportWindow(const QString& caption) {
   setWindowTitle(caption);
   Form::SetOuterSize(this, 4800, 3690);
-  cmdPrintPreview = Form::Button(this, QStringLiteral("cmdPrintPreview"), QStringLiteral("Pre&view"), 360, 1080, 1140, 390);
+  cmdPrintPreview =
+      Form::Button(this, QStringLiteral("cmdPrintPreview"), QStringLiteral("Pre&view"), 360, 1080, 1140, 390);
   cmdPrintPreview->setToolTip(QStringLiteral("Print Report"));
   cmdPrint = Form::Button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"), 1800, 1080, 1140, 390);
   cmdExit = Form::Button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), 3240, 1080, 1140, 390);
@@ -81,8 +82,7 @@ std::optional<BillWalkStop> ReturnsReportWindow::runWalk(Surface& s, const DrawR
   return end;
 }
 
-void ReturnsReportWindow::printRun(PageOrientation orientation, const ReadOffice& readOffice,
-                                   const DrawReport& draw) {
+void ReturnsReportWindow::printRun(PageOrientation orientation, const ReadOffice& readOffice, const DrawReport& draw) {
   if (!ChoosePrinter(gConnection, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) {
     closeWindow();
     return;

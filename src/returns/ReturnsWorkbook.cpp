@@ -155,8 +155,8 @@ std::vector<ReturnsCell> ReturnsRow(const WalkedBill& bill, const UnpaidValues& 
 }
 
 QString ReturnsFileName(ReturnsType type, const QString& district, const QString& taxYear) {
-  return QStringLiteral("RETURNS-") + ReturnsTypeWord(type) + QLatin1Char('-') + district + QLatin1Char('-') +
-         taxYear + QStringLiteral(".xlsx");
+  return QStringLiteral("RETURNS-") + ReturnsTypeWord(type) + QLatin1Char('-') + district + QLatin1Char('-') + taxYear +
+         QStringLiteral(".xlsx");
 }
 
 ReturnsFileRun CreateReturnsFile(Db& db, ReturnsType type, const QString& desktop,
@@ -183,8 +183,10 @@ ReturnsFileRun CreateReturnsFile(Db& db, ReturnsType type, const QString& deskto
   WalkBills(db, BillSelection::Returns, true, [&](const WalkedBill& bill) {
     ++run.billsRead;
     if (progress) progress(run.billsRead);
-    if (bill.addressRowsMissing()) run.stop = BillWalkStop::AddressChangeRowsMissing;
-    else if (bill.adjustmentRowsMissing()) run.stop = BillWalkStop::AdjustmentRowsMissing;
+    if (bill.addressRowsMissing())
+      run.stop = BillWalkStop::AddressChangeRowsMissing;
+    else if (bill.adjustmentRowsMissing())
+      run.stop = BillWalkStop::AdjustmentRowsMissing;
     if (run.stop != BillWalkStop::None) return false;
     if (!IsReturnedBill(bill)) return true;
     const UnpaidValues values = UnpaidValuesOf(bill);
@@ -192,9 +194,12 @@ ReturnsFileRun CreateReturnsFile(Db& db, ReturnsType type, const QString& deskto
     const int row = ++run.billRows;
     const auto cells = ReturnsRow(bill, values, type);
     for (size_t c = 0; c < cells.size(); ++c) {
-      if (const auto* text = std::get_if<QString>(&cells[c])) book.text(row, int(c), *text);
-      else if (const auto* number = std::get_if<qint64>(&cells[c])) book.number(row, int(c), *number);
-      else book.money(row, int(c), std::get<Money>(cells[c]));
+      if (const auto* text = std::get_if<QString>(&cells[c]))
+        book.text(row, int(c), *text);
+      else if (const auto* number = std::get_if<qint64>(&cells[c]))
+        book.number(row, int(c), *number);
+      else
+        book.money(row, int(c), std::get<Money>(cells[c]));
     }
     return true;
   });

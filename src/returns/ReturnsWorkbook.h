@@ -44,10 +44,10 @@ std::vector<ReturnsCell> ReturnsRow(const WalkedBill& bill, const UnpaidValues& 
 struct ReturnsFileRun {
   enum class End { Created, NoDesktop, MissingOfficeRow, IntegrityStop, WriteFailed } end = End::Created;
   BillWalkStop stop = BillWalkStop::None;
-  QString path;         // the file
-  QString reason;       // why it could not be written, or the missing row
-  int billsRead = 0;    // every bill the walk read, the stopped one included
-  int billRows = 0;     // rows below the captions
+  QString path;       // the file
+  QString reason;     // why it could not be written, or the missing row
+  int billsRead = 0;  // every bill the walk read, the stopped one included
+  int billRows = 0;   // rows below the captions
 };
 // The file's name in the desktop folder: RETURNS-<word>-<district>-<tax year>.xlsx.
 QString ReturnsFileName(ReturnsType type, const QString& district, const QString& taxYear);

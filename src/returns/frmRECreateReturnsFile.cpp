@@ -26,9 +26,9 @@ const CommandAction kNotCreated{QStringLiteral("The Left For Collections File co
 frmRECreateReturnsFile::frmRECreateReturnsFile() {
   setWindowTitle(QStringLiteral("Create Tax Returns File"));
   Form::SetOuterSize(this, 6375, 4575);
-  auto* notice = Form::Label(this, QStringLiteral("lblCreate"),
-                             QStringLiteral("***  The Data File will be created on your DeskTop  ***"), 120, 180, 6015,
-                             285);
+  auto* notice =
+      Form::Label(this, QStringLiteral("lblCreate"),
+                  QStringLiteral("***  The Data File will be created on your DeskTop  ***"), 120, 180, 6015, 285);
   notice->setAlignment(Qt::AlignCenter);
   auto* frame = Form::Frame(this, QStringLiteral("fraType"), QStringLiteral("Type"), 1920, 720, 2415, 2280);
   double top = 300;
@@ -47,8 +47,7 @@ frmRECreateReturnsFile::frmRECreateReturnsFile() {
   txtCount = Form::TextBox(this, QStringLiteral("txtCount"), 3600, 3292, 1140, 285);
   txtCount->setText(QStringLiteral("0"));
   txtCount->setEnabled(false);
-  connect(create, &QPushButton::clicked, this,
-          Guarded(this, kNotCreated, &frmRECreateReturnsFile::cmdCreate_Click));
+  connect(create, &QPushButton::clicked, this, Guarded(this, kNotCreated, &frmRECreateReturnsFile::cmdCreate_Click));
   setTabOrder(optAllTaxes, create);
   optAllTaxes->setFocus();
 }
@@ -90,8 +89,8 @@ void frmRECreateReturnsFile::cmdCreate_Click() {
              MsgIcon::Information, kTitle);
       break;
     case End::NoDesktop:
-      MsgBox(QStringLiteral("There is no desktop folder to create the Left For Collections File on."),
-             MsgButtons::Ok, MsgIcon::Critical, kTitle);
+      MsgBox(QStringLiteral("There is no desktop folder to create the Left For Collections File on."), MsgButtons::Ok,
+             MsgIcon::Critical, kTitle);
       break;
     case End::MissingOfficeRow: ShowMissingOfficeRow(run.reason, kTitle); break;
     case End::IntegrityStop: ShowBillWalkStop(run.stop); break;

@@ -13,9 +13,11 @@ REGISTER_TASK_WINDOW(frmREPrintLeftForCollectionReport)
 frmREPrintLeftForCollectionReport::frmREPrintLeftForCollectionReport()
     : ReturnsReportWindow(QStringLiteral("Print Left For Collection Report")) {
   connect(cmdPrintPreview, &QPushButton::clicked, this,
-          Guarded(this, PreviewAction("The left for collection report"), &frmREPrintLeftForCollectionReport::cmdPrintPreview_Click));
-  connect(cmdPrint, &QPushButton::clicked, this,
-          Guarded(this, PrintAction("The left for collection report"), &frmREPrintLeftForCollectionReport::cmdPrint_Click));
+          Guarded(this, PreviewAction("The left for collection report"),
+                  &frmREPrintLeftForCollectionReport::cmdPrintPreview_Click));
+  connect(
+      cmdPrint, &QPushButton::clicked, this,
+      Guarded(this, PrintAction("The left for collection report"), &frmREPrintLeftForCollectionReport::cmdPrint_Click));
 }
 
 void frmREPrintLeftForCollectionReport::cmdPrint_Click() {

@@ -21,6 +21,6 @@ std::optional<std::array<QString, 7>> FigureBillingDateTexts(const QString& mail
   if (!mail) return std::nullopt;
   BillingCalendar c = FigureBillingDates(*mail);
   auto text = [](const QDate& d) { return d.toString(QStringLiteral("M/d/yyyy")); };
-  return std::array<QString, 7>{text(c.mailDate),  text(c.discDate), text(c.faceDate1), text(c.faceDate2),
-                                text(c.penDate),   text(c.lastDate), text(c.taxDate)};
+  return std::array<QString, 7>{text(c.mailDate), text(c.discDate), text(c.faceDate1), text(c.faceDate2),
+                                text(c.penDate),  text(c.lastDate), text(c.taxDate)};
 }

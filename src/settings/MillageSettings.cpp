@@ -35,11 +35,15 @@ std::vector<TextBox> BillTexts(const QString& prefix) {
 // The rate boxes of one body as the municipal window shows them, never saved:
 // p is "C" for the county row, "S" for the school's rates in the office row.
 std::vector<ShownBox> ShownRates(const QString& p, SettingsRow row) {
-  return {{"txt" + p + "MR", "SMR", row},      {"txt" + p + "D", "SD", row},
-          {"txt" + p + "P", "SP", row},        {"txt" + p + "1MR", "S1MR", row},
+  return {{"txt" + p + "MR", "SMR", row},
+          {"txt" + p + "D", "SD", row},
+          {"txt" + p + "P", "SP", row},
+          {"txt" + p + "1MR", "S1MR", row},
           {"txt" + p + "1TaxName", "S1TaxName", row, true},
-          {"txt" + p + "PC", "SPC", row},      {"txtPC" + p + "D", "PCSD", row},
-          {"txtPC" + p + "P", "PCSP", row},    {"txt" + p + "MO", "SMO", row}};
+          {"txt" + p + "PC", "SPC", row},
+          {"txtPC" + p + "D", "PCSD", row},
+          {"txtPC" + p + "P", "PCSP", row},
+          {"txt" + p + "MO", "SMO", row}};
 }
 
 const QString kEarlyDates = QStringLiteral("Early Billing ");

@@ -51,7 +51,7 @@ struct TimeFrame {
   QString early;
   QString late;
   QString column;
-  QString message;     // shown when neither is selected ("" when not checked)
+  QString message;       // shown when neither is selected ("" when not checked)
   bool saved = true;     // false: shown only
   bool editable = true;  // false: only the load selects an option
 };
@@ -78,8 +78,8 @@ struct CalendarButton {
 struct SettingsLayout {
   SettingsRow row;
   Heading heading;
-  QString savedMessage;          // "Record Changed" or "Record Updated"
-  QString notSavedMessage;       // "Record NOT Changed." or "Record NOT Updated."
+  QString savedMessage;     // "Record Changed" or "Record Updated"
+  QString notSavedMessage;  // "Record NOT Changed." or "Record NOT Updated."
   // When set, the date boxes show the early columns when this code is "E" and
   // their late twins otherwise.
   QString calendarChoice;
@@ -87,7 +87,7 @@ struct SettingsLayout {
   // Checked next: a group is tested only when one of its boxes holds more than
   // blanks, and then every box of it must hold a date.
   std::vector<std::vector<DateBox>> dateGroups;
-  std::vector<NumberBox> numbers;     // checked last, in this order
+  std::vector<NumberBox> numbers;  // checked last, in this order
   std::vector<TextBox> texts;
   std::vector<FlagBox> flags;
   std::vector<ShownBox> shown;

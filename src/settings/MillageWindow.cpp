@@ -29,8 +29,7 @@ void SetOption(QAbstractButton* b, bool on) {
 
 }  // namespace
 
-MillageWindow::MillageWindow(const SettingsLayout& layout, Shape shape)
-    : layout_(layout), shape_(std::move(shape)) {
+MillageWindow::MillageWindow(const SettingsLayout& layout, Shape shape) : layout_(layout), shape_(std::move(shape)) {
   setObjectName(shape_.name);
   setWindowTitle(shape_.caption);
   // The layouts are measured for an 8-point sans-serif face.
@@ -45,12 +44,15 @@ MillageWindow::MillageWindow(const SettingsLayout& layout, Shape shape)
 void MillageWindow::finishBuilding(const QStringList& tabOrder) {
   const std::tuple<const char*, void (MillageWindow::*)(), CommandAction> commands[] = {
       {"cmdAccept", &MillageWindow::cmdAccept_Click, ChangeAction(QStringLiteral("The millages could not be saved."))},
-      {"cmdReset", &MillageWindow::cmdReset_Click, ShowAction(QStringLiteral("The stored millages could not be read."))},
-      {"cmdClearScreen", &MillageWindow::cmdClearScreen_Click, ShowAction(QStringLiteral("The screen could not be cleared."))},
+      {"cmdReset", &MillageWindow::cmdReset_Click,
+       ShowAction(QStringLiteral("The stored millages could not be read."))},
+      {"cmdClearScreen", &MillageWindow::cmdClearScreen_Click,
+       ShowAction(QStringLiteral("The screen could not be cleared."))},
       {"cmdPrintScreen", &MillageWindow::cmdPrintScreen_Click, PrintAction(QStringLiteral("The screen"))},
       {"cmdExit", &MillageWindow::cmdExit_Click, ShowAction(QStringLiteral("The window could not be closed."))}};
   for (const auto& [name, handler, action] : commands)
-    if (auto* b = Form::Control<QPushButton>(this, name)) connect(b, &QPushButton::clicked, this, Guarded(this, action, handler));
+    if (auto* b = Form::Control<QPushButton>(this, name))
+      connect(b, &QPushButton::clicked, this, Guarded(this, action, handler));
   for (const auto& c : layout_.calendars)
     if (auto* b = Form::Control<QPushButton>(this, c.button))
       connect(b, &QPushButton::clicked, this, [this, group = c.dateGroup] { FigureDates(group); });
@@ -99,8 +101,10 @@ void MillageWindow::showScreen(const SettingsScreen& screen) {
     b->setCursorPosition(0);
   }
   for (auto it = screen.ticked.begin(); it != screen.ticked.end(); ++it)
-    if (it.value()) Form::Control<QAbstractButton>(this, it.key())->setChecked(true);
-    else SetOption(Form::Control<QAbstractButton>(this, it.key()), false);
+    if (it.value())
+      Form::Control<QAbstractButton>(this, it.key())->setChecked(true);
+    else
+      SetOption(Form::Control<QAbstractButton>(this, it.key()), false);
 }
 
 void MillageWindow::clearBoxes() {
@@ -188,8 +192,7 @@ QLabel* RightLabel(QWidget* parent, const QString& name, const QString& caption,
   return label;
 }
 
-QLabel* Heading(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
-                double h) {
+QLabel* Heading(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w, double h) {
   QLabel* label = Form::Label(parent, name, caption, l, t, w, h);
   label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
   label->setWordWrap(true);
@@ -216,7 +219,8 @@ void BuildRateGrid(QWidget* frame, const RateGrid& g) {
   Form::TextBox(frame, g.discount, 2400 + x, 960, 735, 285);
   Form::TextBox(frame, g.penalty, 3480 + x, 960, 735, 285);
   const double specialLeft = std::min(labelLeft, 120.0);  // the longer caption starts further left
-  RightLabel(frame, QStringLiteral("lbl%1Spec").arg(n), g.specialTaxCaption, specialLeft, 1320, 1215 + x - specialLeft, 255);
+  RightLabel(frame, QStringLiteral("lbl%1Spec").arg(n), g.specialTaxCaption, specialLeft, 1320, 1215 + x - specialLeft,
+             255);
   Form::TextBox(frame, g.specRate, 1320 + x, 1320, 855, 285);
   if (!g.taxName.isEmpty()) {
     RightLabel(frame, g.taxNameLabel, "Tax Name:", 2400 + x, 1320, 855, 255);

@@ -31,12 +31,12 @@ class MillageWindow : public QWidget {
   struct Shape {
     QString name;
     QString caption;
-    double outerWidth;   // twips, frame and caption included
+    double outerWidth;  // twips, frame and caption included
     double outerHeight;
-    double raise;        // twips the window stands above the main window's centre
+    double raise;  // twips the window stands above the main window's centre
     PageOrientation printOrientation;
-    QString firstBox;    // the box that gets the focus after a load
-    QString heading;     // the label showing the county, school or municipality name
+    QString firstBox;  // the box that gets the focus after a load
+    QString heading;   // the label showing the county, school or municipality name
   };
   MillageWindow(const SettingsLayout& layout, Shape shape);
   // Connects the buttons, sets the tab order (control names in order) and
@@ -64,8 +64,7 @@ namespace MillageForm {
 QLabel* RightLabel(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
                    double h);
 // A centred column heading.
-QLabel* Heading(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
-                double h);
+QLabel* Heading(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w, double h);
 // A horizontal rule.
 QWidget* Rule(QWidget* parent, const QString& name, double x1, double x2, double y);
 
@@ -74,16 +73,16 @@ QWidget* Rule(QWidget* parent, const QString& name, double x1, double x2, double
 // special tax with its name, or the library rate), the per-capita and
 // occupation rows with the per-capita discount and penalty between them.
 struct RateGrid {
-  QString names;      // label names: "County" gives lblCountyRE, linCounty1, ...
-  QString captions;   // row captions: "County" gives "County R/E:", ...
+  QString names;     // label names: "County" gives lblCountyRE, linCounty1, ...
+  QString captions;  // row captions: "County" gives "County R/E:", ...
   QString rate, discount, penalty;
-  QString specialTaxCaption;        // the caption of the special-tax row ("County Library:" in the municipal window)
+  QString specialTaxCaption;  // the caption of the special-tax row ("County Library:" in the municipal window)
   QString specRate;
-  QString taxNameLabel;       // "" for a grid without a special-tax name
+  QString taxNameLabel;  // "" for a grid without a special-tax name
   QString taxName;
   QString pcRate, pcDiscount, pcPenalty, occuRate;
-  double widen = 0;           // twips the labels are widened, moving the boxes right
-  double gap = 0;             // twips of room left between the special and per-capita rows
+  double widen = 0;  // twips the labels are widened, moving the boxes right
+  double gap = 0;    // twips of room left between the special and per-capita rows
 };
 void BuildRateGrid(QWidget* frame, const RateGrid& grid);
 

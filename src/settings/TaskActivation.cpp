@@ -16,9 +16,7 @@ class ActivationWatch : public QObject {
     return *watch;
   }
 
-  void add(QWidget* window, std::function<void()> activated) {
-    watchers_.push_back({window, std::move(activated)});
-  }
+  void add(QWidget* window, std::function<void()> activated) { watchers_.push_back({window, std::move(activated)}); }
 
  private:
   ActivationWatch() : QObject(qApp) {

@@ -32,25 +32,24 @@ frmMaintainMillagesCounty::frmMaintainMillagesCounty()
                         .pcDiscount = "txtPCCD",
                         .pcPenalty = "txtPCCP",
                         .occuRate = "txtCMO"});
-  CommandButtons(this, {QPointF(5640, 720), QPointF(5640, 1320), QPointF(6960, 720), QPointF(6960, 1920),
-                        QPointF(6960, 2520)},
-                 1095, 375);
+  CommandButtons(
+      this, {QPointF(5640, 720), QPointF(5640, 1320), QPointF(6960, 720), QPointF(6960, 1920), QPointF(6960, 2520)},
+      1095, 375);
 
-  const std::pair<const char*, const char*> tips[] = {
-      {"txtCMR", "Enter County Real Estate Millage"},
-      {"txtCD", "Enter County Discount"},
-      {"txtCP", "Enter County Penalty"},
-      {"txtC1MR", "Enter County Special Rela Estate Millage"},
-      {"txtC1TaxName", "Enter County Special Tax Name"},
-      {"txtCPC", "Enter County Per Capita Millage"},
-      {"txtCMO", "Enter County Occupation Millage"},
-      {"txtPCCD", "Enter County Discount"},
-      {"txtPCCP", "Enter County Penalty"},
-      {"cmdAccept", "Accept Data"},
-      {"cmdReset", "Accept Data"},
-      {"cmdClearScreen", "Clear Screen"},
-      {"cmdPrintScreen", "Print Screen"},
-      {"cmdExit", "Exit"}};
+  const std::pair<const char*, const char*> tips[] = {{"txtCMR", "Enter County Real Estate Millage"},
+                                                      {"txtCD", "Enter County Discount"},
+                                                      {"txtCP", "Enter County Penalty"},
+                                                      {"txtC1MR", "Enter County Special Rela Estate Millage"},
+                                                      {"txtC1TaxName", "Enter County Special Tax Name"},
+                                                      {"txtCPC", "Enter County Per Capita Millage"},
+                                                      {"txtCMO", "Enter County Occupation Millage"},
+                                                      {"txtPCCD", "Enter County Discount"},
+                                                      {"txtPCCP", "Enter County Penalty"},
+                                                      {"cmdAccept", "Accept Data"},
+                                                      {"cmdReset", "Accept Data"},
+                                                      {"cmdClearScreen", "Clear Screen"},
+                                                      {"cmdPrintScreen", "Print Screen"},
+                                                      {"cmdExit", "Exit"}};
   for (const auto& [name, tip] : tips) Form::Control<QWidget>(this, name)->setToolTip(tip);
 
   finishBuilding({"txtCMR", "txtCD", "txtCP", "txtC1MR", "txtC1TaxName", "txtCPC", "txtCMO", "txtPCCD", "txtPCCP",

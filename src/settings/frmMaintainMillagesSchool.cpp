@@ -35,16 +35,16 @@ frmMaintainMillagesSchool::frmMaintainMillagesSchool()
                         .pcPenalty = "txtPCSP",
                         .occuRate = "txtSMO",
                         .gap = 720});
-  Form::CheckBox(rates, "chkFormula", "Use formula: (Assessment/Steb Ratio) x Market Ratio x Millage", 240, 1680,
-                 6375, 255);
+  Form::CheckBox(rates, "chkFormula", "Use formula: (Assessment/Steb Ratio) x Market Ratio x Millage", 240, 1680, 6375,
+                 255);
   RightLabel(rates, "lblStebRatio", "Steb Ratio:", 240, 2040, 975, 255);
   Form::TextBox(rates, "txtStebRatio", 1320, 2040, 855, 285);
   RightLabel(rates, "lblMarketRatio", "Market Ratio:", 2280, 2040, 1095, 255);
   Form::TextBox(rates, "txtMarketRatio", 3480, 2040, 735, 285);
 
   QWidget* dates = Form::Frame(this, "fraBillingDates", "&Billing Dates", 120, 3975, 3195, 3075);
-  const char* calendar[7][2] = {{"txtMailDate", "Mail Date:"},        {"txtDiscDate", "Last Day Of Discount:"},
-                                {"txtFaceDate1", "First Day Of Face:"}, {"txtFaceDate2", "Last Day Of Face:"},
+  const char* calendar[7][2] = {{"txtMailDate", "Mail Date:"},           {"txtDiscDate", "Last Day Of Discount:"},
+                                {"txtFaceDate1", "First Day Of Face:"},  {"txtFaceDate2", "Last Day Of Face:"},
                                 {"txtPenDate", "First Day Of Penalty:"}, {"txtLastDate", "Last Day To Pay:"},
                                 {"txtTaxDate", "Tax Claim Date:"}};
   for (int i = 0; i < 7; ++i) {
@@ -73,15 +73,40 @@ frmMaintainMillagesSchool::frmMaintainMillagesSchool()
   }
 
   // From the top: Accept, Reset, Clear Screen, Exit, Print Screen.
-  CommandButtons(this, {QPointF(7080, 600), QPointF(7080, 1200), QPointF(7080, 1800), QPointF(7080, 3000),
-                        QPointF(7080, 2400)},
-                 1215, 375);
+  CommandButtons(
+      this, {QPointF(7080, 600), QPointF(7080, 1200), QPointF(7080, 1800), QPointF(7080, 3000), QPointF(7080, 2400)},
+      1215, 375);
 
-  finishBuilding({"txtSMR",        "txtSD",          "txtSP",           "txtS1MR",          "txtS1TaxName",
-                  "chkFormula",    "txtStebRatio",   "txtMarketRatio",  "txtSPC",           "txtSMO",
-                  "txtPCSD",       "txtPCSP",        "txtMailDate",     "txtDiscDate",      "txtFaceDate1",
-                  "txtFaceDate2",  "txtPenDate",     "txtLastDate",     "txtTaxDate",       "optBillSchoolEarly",
-                  "optBillSchoolLate", "txtHSExclusion", "txtFSExclusion", "cmdCalcDates",  "txtPayment1Date",
-                  "txtPayment2Date", "txtPayment3Date", "cmdAccept",     "cmdReset",         "cmdClearScreen",
-                  "cmdExit",       "cmdPrintScreen"});
+  finishBuilding({"txtSMR",
+                  "txtSD",
+                  "txtSP",
+                  "txtS1MR",
+                  "txtS1TaxName",
+                  "chkFormula",
+                  "txtStebRatio",
+                  "txtMarketRatio",
+                  "txtSPC",
+                  "txtSMO",
+                  "txtPCSD",
+                  "txtPCSP",
+                  "txtMailDate",
+                  "txtDiscDate",
+                  "txtFaceDate1",
+                  "txtFaceDate2",
+                  "txtPenDate",
+                  "txtLastDate",
+                  "txtTaxDate",
+                  "optBillSchoolEarly",
+                  "optBillSchoolLate",
+                  "txtHSExclusion",
+                  "txtFSExclusion",
+                  "cmdCalcDates",
+                  "txtPayment1Date",
+                  "txtPayment2Date",
+                  "txtPayment3Date",
+                  "cmdAccept",
+                  "cmdReset",
+                  "cmdClearScreen",
+                  "cmdExit",
+                  "cmdPrintScreen"});
 }

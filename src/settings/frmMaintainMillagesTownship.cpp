@@ -18,8 +18,8 @@ void BuildBilling(QWidget* window, const QString& late, const QString& caption, 
   const double width = 8640;
   QWidget* frame = Form::Frame(window, "fra" + (late.isEmpty() ? QString("Early") : late) + "Billing", caption, 5385,
                                top, width, 3825);
-  const char* calendar[7][2] = {{"MailDate", "Mail Date:"},         {"DiscDate", "Last Day Of Discount:"},
-                                {"FaceDate1", "First Day Of Face:"}, {"FaceDate2", "Last Day Of Face:"},
+  const char* calendar[7][2] = {{"MailDate", "Mail Date:"},           {"DiscDate", "Last Day Of Discount:"},
+                                {"FaceDate1", "First Day Of Face:"},  {"FaceDate2", "Last Day Of Face:"},
                                 {"PenDate", "First Day Of Penalty:"}, {"LastDate", "Last Day To Pay:"},
                                 {"TaxDate", "Tax Claim Date:"}};
   for (int i = 0; i < 7; ++i) {
@@ -30,8 +30,8 @@ void BuildBilling(QWidget* window, const QString& late, const QString& caption, 
     RightLabel(frame, "lbl" + late + calendar[i][0], calendar[i][1], width - 2730, y, 1605, 255);
     Form::TextBox(frame, "txt" + late + calendar[i][0], width - 1065, y, 945, 285, 10);
   }
-  Form::CheckBox(frame, "chk" + late + "PrintEscrow",
-                 "Print: If taxes are escrowed, forward bill to mort. holder.", 120, 2940, width - 2700, 255);
+  Form::CheckBox(frame, "chk" + late + "PrintEscrow", "Print: If taxes are escrowed, forward bill to mort. holder.",
+                 120, 2940, width - 2700, 255);
   RightLabel(frame, "lbl" + late + "TCPhone", "Phone #:", width - 2340, 2940, 750, 255);
   Form::TextBox(frame, "txt" + late + "TCPhone", width - 1545, 2940, 1425, 285, 14);
   Form::Button(frame, "cmdCalcDates" + (late.isEmpty() ? QString("Early") : late), "Figure Dates On Mail Date",
@@ -49,7 +49,8 @@ QStringList BillingTabOrder(const QString& late) {
   for (int i = 1; i <= 7; ++i) names << "txt" + late + "Line" + QString::number(i);
   for (const char* d : {"MailDate", "DiscDate", "FaceDate1", "FaceDate2", "PenDate", "LastDate", "TaxDate"})
     names << "txt" + late + d;
-  names << "txt" + late + "TCPhone" << "chk" + late + "PrintEscrow"
+  names << "txt" + late + "TCPhone"
+        << "chk" + late + "PrintEscrow"
         << "cmdCalcDates" + (late.isEmpty() ? QString("Early") : late);
   return names;
 }
@@ -108,9 +109,9 @@ frmMaintainMillagesTownship::frmMaintainMillagesTownship()
 
   // The commands stand in a row below the late billing, and the billings
   // beside the rates, so that the window fits a 1024x768 screen.
-  CommandButtons(this, {QPointF(5385, 8970), QPointF(6540, 8970), QPointF(7695, 8970), QPointF(8850, 8970),
-                        QPointF(10005, 8970)},
-                 1035, 375);
+  CommandButtons(
+      this, {QPointF(5385, 8970), QPointF(6540, 8970), QPointF(7695, 8970), QPointF(8850, 8970), QPointF(10005, 8970)},
+      1035, 375);
 
   BuildTimeFrame(this, "Twp", "Twp/Boro/City", 5385);
   BuildTimeFrame(this, "County", "County", 8430);
@@ -118,11 +119,20 @@ frmMaintainMillagesTownship::frmMaintainMillagesTownship()
   BuildBilling(this, "", "&Early Billing", 1080);
   BuildBilling(this, "Late", "&Late Billing", 5025);
 
-  QStringList tabOrder = {"txtTMR",  "txtTD",   "txtTP",           "txtLMR",         "txtTPC",
-                          "txtTMO",  "txtPCTD", "txtPCTP",         "optBillTwpEarly", "optBillTwpLate",
-                          "optBillCountyEarly", "optBillCountyLate"};
+  QStringList tabOrder = {"txtTMR",
+                          "txtTD",
+                          "txtTP",
+                          "txtLMR",
+                          "txtTPC",
+                          "txtTMO",
+                          "txtPCTD",
+                          "txtPCTP",
+                          "optBillTwpEarly",
+                          "optBillTwpLate",
+                          "optBillCountyEarly",
+                          "optBillCountyLate"};
   tabOrder << BillingTabOrder("") << BillingTabOrder("Late")
-           << QStringList{"txtTolerance", "txtCertFee", "cmdAccept", "cmdReset", "cmdClearScreen", "cmdPrintScreen",
-                          "cmdExit"};
+           << QStringList{"txtTolerance",   "txtCertFee",     "cmdAccept", "cmdReset",
+                          "cmdClearScreen", "cmdPrintScreen", "cmdExit"};
   finishBuilding(tabOrder);
 }

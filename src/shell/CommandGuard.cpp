@@ -28,10 +28,10 @@ const DbError* AsDbError(const std::exception& error) { return dynamic_cast<cons
 // The engine's words without the tails a driver adds to them.
 QString EngineWords(const QString& text) {
   QString words = text.trimmed();
-  for (const char* tail : {"Unable to fetch row", "Unable to execute statement",
-                           "Unable to execute multiple statements at a time", "Unable to begin transaction",
-                           "Unable to commit transaction", "Unable to rollback transaction",
-                           "Parameter count mismatch"}) {
+  for (const char* tail :
+       {"Unable to fetch row", "Unable to execute statement", "Unable to execute multiple statements at a time",
+        "Unable to begin transaction", "Unable to commit transaction", "Unable to rollback transaction",
+        "Parameter count mismatch"}) {
     const QString t = QString::fromLatin1(tail);
     if (words.endsWith(t) && words.size() > t.size()) words.chop(t.size());
     words = words.trimmed();
@@ -57,8 +57,8 @@ QString FailureText(const CommandAction& action, const std::exception& error) {
 
 void ReportFailure(QWidget* window, const CommandAction& action, const std::exception& error) {
   const DbError* db = AsDbError(error);
-  const QString title = window && !window->windowTitle().isEmpty() ? window->windowTitle()
-                                                                    : QString::fromLatin1(kSystemTitle);
+  const QString title =
+      window && !window->windowTitle().isEmpty() ? window->windowTitle() : QString::fromLatin1(kSystemTitle);
   if (db && ReportReplacedDatabase(title)) return;
   MsgBox(FailureText(action, error), MsgButtons::Ok, db && db->busy() ? MsgIcon::Exclamation : MsgIcon::Critical,
          title);

@@ -77,7 +77,7 @@ auto WrapCallable(QWidget* window, CommandAction action, F f, R (C::*)(A...)) {
 // A slot of the window, called through the guard; the connection passes it the
 // signal's arguments it takes.
 template <class W, class B, class R, class... A>
-  requires std::is_base_of_v<B, W>
+requires std::is_base_of_v<B, W>
 auto Guarded(W* window, CommandAction action, R (B::*slot)(A...)) {
   return [window, action = std::move(action), slot](A... args) {
     RunGuarded(window, action, [&] { (window->*slot)(args...); });
@@ -86,7 +86,6 @@ auto Guarded(W* window, CommandAction action, R (B::*slot)(A...)) {
 
 // A handler (a lambda with a fixed list of parameters) called through the guard.
 template <class F>
-  requires(!std::is_member_function_pointer_v<F>)
-auto Guarded(QWidget* window, CommandAction action, F handler) {
+requires(!std::is_member_function_pointer_v<F>) auto Guarded(QWidget* window, CommandAction action, F handler) {
   return guard_detail::WrapCallable(window, std::move(action), std::move(handler), &F::operator());
 }

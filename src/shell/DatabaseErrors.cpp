@@ -12,11 +12,13 @@ bool ReportReplacedDatabase(const QString& title) {
   QString why;
   const bool reopened = gConnection.open(path, &why);
   QString text = QString::fromLatin1(kFileReplaced) + QStringLiteral(" Nothing was changed.\n\n");
-  text += reopened ? QStringLiteral("The program has opened %1 as it is now; please look up again what you were "
-                                    "working on.")
+  text += reopened ? QStringLiteral(
+                         "The program has opened %1 as it is now; please look up again what you were "
+                         "working on.")
                          .arg(path)
-                   : QStringLiteral("%1 could not be opened again: %2\n\nPlease close the program and start it "
-                                    "again.")
+                   : QStringLiteral(
+                         "%1 could not be opened again: %2\n\nPlease close the program and start it "
+                         "again.")
                          .arg(path, why);
   MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, title.isEmpty() ? QString::fromLatin1(kSystemTitle) : title);
   return true;

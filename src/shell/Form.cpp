@@ -129,8 +129,10 @@ void CenterOnMain(QWidget* window, double raiseTwips) {
     return;
   }
   QRect host;
-  if (target) host = target->geometry();
-  else if (window->screen()) host = window->screen()->availableGeometry();
+  if (target)
+    host = target->geometry();
+  else if (window->screen())
+    host = window->screen()->availableGeometry();
   if (host.isEmpty()) return;
   window->move(host.center().x() - window->width() / 2,
                std::max(0, host.center().y() - window->height() / 2 - Px(raiseTwips)));
@@ -145,8 +147,7 @@ QPushButton* Button(QWidget* parent, const QString& name, const QString& caption
   return b;
 }
 
-QLabel* Label(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
-              double h) {
+QLabel* Label(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w, double h) {
   auto* x = Place<QLabel>(parent, name, l, t, w, h);
   x->setText(caption);
   return x;
@@ -207,8 +208,7 @@ QRadioButton* Option(QWidget* parent, const QString& name, const QString& captio
   return x;
 }
 
-QGroupBox* Frame(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
-                 double h) {
+QGroupBox* Frame(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w, double h) {
   auto* x = Place<QGroupBox>(parent, name, l, t, w, h);
   x->setTitle(caption);
   return x;
@@ -254,8 +254,10 @@ void ShowColumns(const QWidget* window, const Row& row, std::initializer_list<co
   for (const char* c : columns) {
     const QString column = QString::fromLatin1(c);
     const QString text = row.text(column).trimmed();
-    if (auto* box = window->findChild<QLineEdit*>(QStringLiteral("txt") + column)) box->setText(text);
-    else if (auto* combo = window->findChild<QComboBox*>(QStringLiteral("cbo") + column)) combo->setEditText(text);
+    if (auto* box = window->findChild<QLineEdit*>(QStringLiteral("txt") + column))
+      box->setText(text);
+    else if (auto* combo = window->findChild<QComboBox*>(QStringLiteral("cbo") + column))
+      combo->setEditText(text);
   }
 }
 
@@ -268,10 +270,14 @@ int CaptionOverflow(const QWidget* control) {
     room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
   } else if (auto* button = qobject_cast<const QAbstractButton*>(control)) {
     QStyle::SubElement room_of;
-    if (qobject_cast<const QPushButton*>(button)) room_of = QStyle::SE_PushButtonContents;
-    else if (qobject_cast<const QCheckBox*>(button)) room_of = QStyle::SE_CheckBoxContents;
-    else if (qobject_cast<const QRadioButton*>(button)) room_of = QStyle::SE_RadioButtonContents;
-    else return 0;
+    if (qobject_cast<const QPushButton*>(button))
+      room_of = QStyle::SE_PushButtonContents;
+    else if (qobject_cast<const QCheckBox*>(button))
+      room_of = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<const QRadioButton*>(button))
+      room_of = QStyle::SE_RadioButtonContents;
+    else
+      return 0;
     text = button->text();
     QStyleOptionButton option;
     option.initFrom(button);

@@ -58,18 +58,15 @@ W* Place(QWidget* parent, const QString& name, double l, double t, double w, dou
 // a mouse press, so pressing it does not take the focus from the entry field
 // being edited and the field's focus-out check does not run first: the press
 // silences the field check, as the office is used to.
-QPushButton* Button(QWidget* parent, const QString& name, const QString& caption, double l, double t,
-                    double w, double h);
-QLabel* Label(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
-              double h);
-QLineEdit* TextBox(QWidget* parent, const QString& name, double l, double t, double w, double h,
-                   int maxLength = 0);
-QCheckBox* CheckBox(QWidget* parent, const QString& name, const QString& caption, double l, double t,
-                    double w, double h);
-QRadioButton* Option(QWidget* parent, const QString& name, const QString& caption, double l, double t,
-                     double w, double h);
-QGroupBox* Frame(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
-                 double h);
+QPushButton* Button(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
+                    double h);
+QLabel* Label(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w, double h);
+QLineEdit* TextBox(QWidget* parent, const QString& name, double l, double t, double w, double h, int maxLength = 0);
+QCheckBox* CheckBox(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
+                    double h);
+QRadioButton* Option(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
+                     double h);
+QGroupBox* Frame(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w, double h);
 QComboBox* Combo(QWidget* parent, const QString& name, double l, double t, double w, double h);
 // Every letter typed into the box becomes its capital as the box takes it.
 void UpperCaseInput(QLineEdit* box);

@@ -169,8 +169,8 @@ void BuildMainMenu(QMenuBar* bar) {
   for (const MenuEntry& e : kMenu) {
     const QString name = QString::fromLatin1(e.name);
     const QString caption = QString::fromLatin1(e.caption);
-    QWidget* parentWidget = *e.parent ? static_cast<QWidget*>(menus.value(QString::fromLatin1(e.parent)))
-                                      : static_cast<QWidget*>(bar);
+    QWidget* parentWidget =
+        *e.parent ? static_cast<QWidget*>(menus.value(QString::fromLatin1(e.parent))) : static_cast<QWidget*>(bar);
     QAction* action = nullptr;
     if (e.opens == Opens::Submenu) {
       auto* menu = new QMenu(caption, parentWidget);

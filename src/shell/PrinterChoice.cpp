@@ -16,8 +16,10 @@ PrinterAssignment ReadPrinterAssignment(Db& db) {
   for (const Row& r : db.query(QStringLiteral("SELECT PrinterType, DeviceName FROM tbl_Printers"))) {
     if (r.isNull(QStringLiteral("DeviceName"))) continue;
     const QString type = r.text(QStringLiteral("PrinterType"));
-    if (type == QLatin1String("Letter")) a.letter = r.text(QStringLiteral("DeviceName"));
-    else if (type == QLatin1String("Receipt")) a.receipt = r.text(QStringLiteral("DeviceName"));
+    if (type == QLatin1String("Letter"))
+      a.letter = r.text(QStringLiteral("DeviceName"));
+    else if (type == QLatin1String("Receipt"))
+      a.receipt = r.text(QStringLiteral("DeviceName"));
   }
   return a;
 }
@@ -53,8 +55,7 @@ bool ChoosePrinter(Db& db, PrinterRole role, const QString& missingMessage, bool
     return false;
   }
   if (nullCheck && row->isNull(QStringLiteral("DeviceName"))) {
-    MsgBox(QString::fromLatin1(kNoReportPrinter), MsgButtons::Ok, MsgIcon::Critical,
-           QStringLiteral("Printer Error"));
+    MsgBox(QString::fromLatin1(kNoReportPrinter), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Printer Error"));
     return false;
   }
   SelectInstalled(row->text(QStringLiteral("DeviceName")));

@@ -17,8 +17,8 @@ std::optional<QDate> CheckDateBox(QLineEdit* box, const QString& message, const 
 }
 
 std::optional<std::pair<QDate, QDate>> CheckStartEndDates(QLineEdit* start, QLineEdit* end) {
-  const auto first = CheckDateBox(start, QStringLiteral("Start Date Must Be A Valid Date"),
-                                  QStringLiteral("Enter Start Date"));
+  const auto first =
+      CheckDateBox(start, QStringLiteral("Start Date Must Be A Valid Date"), QStringLiteral("Enter Start Date"));
   if (!first) return std::nullopt;
   const auto last =
       CheckDateBox(end, QStringLiteral("End Date Must Be A Valid Date"), QStringLiteral("Enter End Date"));

@@ -57,8 +57,8 @@ void KeepFocusInWindow(QWidget* old) {
   if (!window || (old->isEnabled() && old->isVisibleTo(window))) return;
   QPointer<QWidget> w(window), from(old);
   QTimer::singleShot(0, window, [w, from] {
-    if (!w || !from || QApplication::focusWidget() || !w->isVisible() ||
-        QApplication::activeWindow() != w->window() || QApplication::activePopupWidget())
+    if (!w || !from || QApplication::focusWidget() || !w->isVisible() || QApplication::activeWindow() != w->window() ||
+        QApplication::activePopupWidget())
       return;
     for (QWidget* c = from->nextInFocusChain(); c && c != from; c = c->nextInFocusChain())
       if (TakesTabIn(w, c)) {
@@ -139,8 +139,10 @@ CommandAction OpenWindowAction(const QString& name) {
 QWidget* ShowTaskWindow(const QString& name, bool focus) {
   QWidget* w = TaskWindowInstance(name);
   if (!w) return nullptr;
-  if (registry().host.show) registry().host.show(w);
-  else w->show();
+  if (registry().host.show)
+    registry().host.show(w);
+  else
+    w->show();
   w->repaint();
   if (focus) FocusTaskWindow(w);
   return w;
@@ -171,8 +173,10 @@ void FocusTaskWindow(QWidget* w) {
         break;
       }
   }
-  if (target) target->setFocus(Qt::OtherFocusReason);
-  else w->setFocus();
+  if (target)
+    target->setFocus(Qt::OtherFocusReason);
+  else
+    w->setFocus();
 }
 
 namespace {
@@ -252,8 +256,10 @@ bool CloseModalTaskWindows() {
   for (auto it = waiting.crbegin(); it != waiting.crend(); ++it) {
     QPointer<QWidget> w = *it;
     if (!w || !w->isVisible()) continue;
-    if (registry().host.close) registry().host.close(w);
-    else w->close();
+    if (registry().host.close)
+      registry().host.close(w);
+    else
+      w->close();
     if (w && w->isVisible()) return false;
   }
   return true;
@@ -273,8 +279,10 @@ void CloseTaskWindowsExcept(const QString& keep) {
     if (n == keep) continue;
     QWidget* w = ExistingTaskWindow(n);
     if (!w) continue;
-    if (registry().host.close) registry().host.close(w);
-    else w->close();
+    if (registry().host.close)
+      registry().host.close(w);
+    else
+      w->close();
   }
 }
 

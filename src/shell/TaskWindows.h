@@ -70,8 +70,8 @@ struct TaskWindowHost {
 // Returns the host that was installed before.
 TaskWindowHost SetTaskWindowHost(TaskWindowHost host);
 
-#define REGISTER_TASK_WINDOW(Class)                                                     \
-  namespace {                                                                           \
-  [[maybe_unused]] const bool registered_##Class =                                      \
+#define REGISTER_TASK_WINDOW(Class)                                                                \
+  namespace {                                                                                      \
+  [[maybe_unused]] const bool registered_##Class =                                                 \
       RegisterTaskWindow(QStringLiteral(#Class), [] { return static_cast<QWidget*>(new Class); }); \
   }

@@ -214,7 +214,8 @@ QPushButton* CancelButton(const QWidget* window) {
       if (b->objectName() == QLatin1String(name)) return b;
   for (const char* caption : {"Exit", "Cancel / Exit", "Cancel", "Close"})
     for (QPushButton* b : buttons)
-      if (QString(b->text()).remove(QLatin1Char('&')).trimmed().compare(QLatin1String(caption), Qt::CaseInsensitive) == 0)
+      if (QString(b->text()).remove(QLatin1Char('&')).trimmed().compare(QLatin1String(caption), Qt::CaseInsensitive) ==
+          0)
         return b;
   return nullptr;
 }
@@ -250,19 +251,17 @@ class ConfirmedChoice : public QObject {
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return handOn();
         if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return false;
         const bool walks = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp ||
-                           key->key() == Qt::Key_PageDown || key->key() == Qt::Key_Home ||
-                           key->key() == Qt::Key_End || (!list_->isEditable() && !key->text().trimmed().isEmpty());
+                           key->key() == Qt::Key_PageDown || key->key() == Qt::Key_Home || key->key() == Qt::Key_End ||
+                           (!list_->isEditable() && !key->text().trimmed().isEmpty());
         return walks && walk(event);
       }
-      case QEvent::Wheel:
-        return walk(event);
+      case QEvent::Wheel: return walk(event);
       case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) handOn();
         return false;
       }
-      default:
-        return false;
+      default: return false;
     }
   }
 
@@ -309,8 +308,10 @@ QChar AccessLetter(const QString& caption) {
 }
 
 void Close(QWidget* window) {
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
-  else window->close();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+    sub->close();
+  else
+    window->close();
 }
 
 }  // namespace WindowSupport

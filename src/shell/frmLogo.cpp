@@ -43,23 +43,20 @@ QImage DrawLogo(QSize size) {
   initials.setPixelSize(std::max(1, int(unit * 0.8)));
   p.setFont(initials);
   p.setPen(QColor(18, 44, 84));
-  p.drawText(QRectF(c.x() - unit, c.y() - unit * 0.8, unit * 2, unit * 1.6), Qt::AlignCenter,
-             QStringLiteral("MC"));
+  p.drawText(QRectF(c.x() - unit, c.y() - unit * 0.8, unit * 2, unit * 1.6), Qt::AlignCenter, QStringLiteral("MC"));
 
   QFont title(QStringLiteral("Liberation Serif"));
   title.setBold(true);
   title.setPixelSize(std::max(1, int(unit * 0.62)));
   p.setFont(title);
   p.setPen(QColor(250, 246, 232));
-  p.drawText(QRectF(0, c.y() + unit * 1.2, w, unit * 0.9), Qt::AlignCenter,
-             QStringLiteral("Marrowdale County"));
+  p.drawText(QRectF(0, c.y() + unit * 1.2, w, unit * 0.9), Qt::AlignCenter, QStringLiteral("Marrowdale County"));
   QFont subtitle(QStringLiteral("Liberation Sans"));
   subtitle.setPixelSize(std::max(1, int(unit * 0.36)));
   subtitle.setLetterSpacing(QFont::PercentageSpacing, 115);
   p.setFont(subtitle);
   p.setPen(QColor(232, 208, 140));
-  p.drawText(QRectF(0, c.y() + unit * 2.05, w, unit * 0.6), Qt::AlignCenter,
-             QStringLiteral("TAX COLLECTOR SYSTEM"));
+  p.drawText(QRectF(0, c.y() + unit * 2.05, w, unit * 0.6), Qt::AlignCenter, QStringLiteral("TAX COLLECTOR SYSTEM"));
   return image;
 }
 

@@ -41,8 +41,8 @@ frmMessage::frmMessage(QWidget* mainWindow) : QWidget(mainWindow, Qt::Tool | Qt:
   setAttribute(Qt::WA_ShowWithoutActivating);
   setWindowFlag(Qt::WindowDoesNotAcceptFocus);
   setFocusPolicy(Qt::NoFocus);
-  lblMessage = Form::Label(this, QStringLiteral("lblMessage"), QString::fromLatin1(kWaitSearching), 240, 480,
-                           4095, 975);
+  lblMessage =
+      Form::Label(this, QStringLiteral("lblMessage"), QString::fromLatin1(kWaitSearching), 240, 480, 4095, 975);
   QFont f(Surface::familyFor(QStringLiteral("MS Sans Serif")));
   f.setPointSizeF(13.5);
   f.setBold(true);

@@ -129,8 +129,8 @@ void frmPrintPreview::cmdPrint_Click() {
   }
   if (report->metaObject()->indexOfMethod("cmdPrint_Click()") < 0 ||
       !QMetaObject::invokeMethod(report, "cmdPrint_Click")) {
-    MsgBox(QStringLiteral("The report window of this preview cannot print."), MsgButtons::Ok,
-           MsgIcon::Exclamation, QStringLiteral("Print Preview"));
+    MsgBox(QStringLiteral("The report window of this preview cannot print."), MsgButtons::Ok, MsgIcon::Exclamation,
+           QStringLiteral("Print Preview"));
     return;
   }
   close();

@@ -72,8 +72,10 @@ frmTaxCollector::frmTaxCollector(Db& db) : db_(db), area_(new QMdiArea) {
     const QRect at(now->mapTo(area_->viewport(), QPoint(0, 0)), now->size());
     const QRect room = area_->viewport()->rect();
     auto scroll = [](QScrollBar* bar, int before, int after, int roomEnd) {
-      if (after > roomEnd) bar->setValue(bar->value() + std::min(after - roomEnd, before));
-      else if (before < 0) bar->setValue(bar->value() + before);
+      if (after > roomEnd)
+        bar->setValue(bar->value() + std::min(after - roomEnd, before));
+      else if (before < 0)
+        bar->setValue(bar->value() + before);
     };
     scroll(area_->horizontalScrollBar(), at.left(), at.right(), room.right());
     scroll(area_->verticalScrollBar(), at.top(), at.bottom(), room.bottom());
@@ -88,8 +90,7 @@ frmTaxCollector::frmTaxCollector(Db& db) : db_(db), area_(new QMdiArea) {
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), &QMdiArea::activatePreviousSubWindow},
       {QKeySequence(Qt::CTRL | Qt::Key_F4), &QMdiArea::closeActiveSubWindow},
   };
-  for (const auto& [sequence, step] : keys)
-    connect(new QShortcut(sequence, this), &QShortcut::activated, area_, step);
+  for (const auto& [sequence, step] : keys) connect(new QShortcut(sequence, this), &QShortcut::activated, area_, step);
   resize(1024, 740);
   installTaskWindowHost();
   showWherePrintsGo();
@@ -178,8 +179,10 @@ void frmTaxCollector::installTaskWindowHost() {
     if (QMdiSubWindow* sub = SubWindowOf(w)) area_->setActiveSubWindow(sub);
   };
   host.close = [](QWidget* w) {
-    if (QMdiSubWindow* sub = SubWindowOf(w)) sub->close();
-    else w->close();
+    if (QMdiSubWindow* sub = SubWindowOf(w))
+      sub->close();
+    else
+      w->close();
   };
   previousHost_ = SetTaskWindowHost(std::move(host));
 }
@@ -215,9 +218,8 @@ bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
 void frmTaxCollector::MDIForm_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  if (mConnectionOpen &&
-      MsgBox(QString::fromLatin1(kBackupQuestion), MsgButtons::YesNo, MsgIcon::Question,
-             QStringLiteral("Backup Data")) == MsgAnswer::Yes) {
+  if (mConnectionOpen && MsgBox(QString::fromLatin1(kBackupQuestion), MsgButtons::YesNo, MsgIcon::Question,
+                                QStringLiteral("Backup Data")) == MsgAnswer::Yes) {
     ShowTaskWindowModal(QStringLiteral("frmBackupData"));
   }
   CloseTaskWindowsExcept();

@@ -21,8 +21,10 @@ void BookBodyAdjustment(Act169Figures& f, Body body, const Act169Stage& p, const
       if (t.body == body) f.DeletionsInMonth[t.item] -= p[t.item];
     return;
   }
-  if (after > before) stage = &f.IncreasesInMonth;
-  else if (after < before) stage = &f.ReductionsInMonth;
+  if (after > before)
+    stage = &f.IncreasesInMonth;
+  else if (after < before)
+    stage = &f.ReductionsInMonth;
   if (!stage) return;
   for (const auto& t : kTaxItems)
     if (t.body == body) (*stage)[t.item] += l[t.item] - p[t.item];
@@ -67,8 +69,9 @@ Act169Stage StageAt(const Row& row, int first) {
 // Added bills (TCMaster joined to TCAdds on Control and BillNo) whose TCAdds
 // date lies in [from, to).
 Act169Stage Additions(Db& db, const QString& from, const QString& to) {
-  QString sql = QStringLiteral("SELECT %1 FROM TCMaster m JOIN TCAdds a ON m.Control = a.Control AND m.BillNo = a.BillNo"
-                               " WHERE a.AdjDate < ?")
+  QString sql = QStringLiteral(
+                    "SELECT %1 FROM TCMaster m JOIN TCAdds a ON m.Control = a.Control AND m.BillNo = a.BillNo"
+                    " WHERE a.AdjDate < ?")
                     .arg(ItemSums(QStringLiteral("m.")));
   QVariantList params{to};
   if (!from.isEmpty()) {
@@ -92,13 +95,14 @@ DistributionSums SumsOf(Db& db, const QString& table, Body body, const QString& 
   for (const auto& t : kTaxItems) {
     if (t.body != body) continue;
     items.push_back(t.item);
-    cols << QStringLiteral("sum(%1)").arg(QLatin1String(t.face)) << QStringLiteral("sum(%1)").arg(QLatin1String(t.discount))
+    cols << QStringLiteral("sum(%1)").arg(QLatin1String(t.face))
+         << QStringLiteral("sum(%1)").arg(QLatin1String(t.discount))
          << QStringLiteral("sum(%1)").arg(QLatin1String(t.penalty));
   }
   cols << QStringLiteral("sum(Overage)") << QStringLiteral("sum(Refund)");
-  const Row r = *db.queryOne(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                 .arg(cols.join(QStringLiteral(", ")), table, DisbNumColumn(body)),
-                             {key});
+  const Row r = *db.queryOne(
+      QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(cols.join(QStringLiteral(", ")), table, DisbNumColumn(body)),
+      {key});
   DistributionSums s;
   s.count = r.valueAt(0).toLongLong();
   int i = 1;
@@ -130,7 +134,8 @@ struct DistributionRow {
 // The real-estate distributions deposited in [from, to) (from empty: all
 // before `to`), in body and number order.
 std::vector<DistributionRow> Distributions(Db& db, const QString& from, const QString& to) {
-  QString sql = QStringLiteral("SELECT Disbnum, DisbDate, CTS FROM tbl_DisbDates WHERE DisbType = 'RE' AND DepositDate < ?");
+  QString sql =
+      QStringLiteral("SELECT Disbnum, DisbDate, CTS FROM tbl_DisbDates WHERE DisbType = 'RE' AND DepositDate < ?");
   QVariantList params{to};
   if (!from.isEmpty()) {
     sql += QStringLiteral(" AND DepositDate >= ?");
@@ -219,14 +224,15 @@ Act169Figures ComputeAct169Figures(Db& db, const QDate& first, const QDate& last
     for (const auto& t : kTaxItems) cols << QStringLiteral("l.") + QLatin1String(t.face);
     for (const auto& t : kTaxItems) cols << QStringLiteral("p.") + QLatin1String(t.face);
     for (const auto& t : kTaxItems) cols << QStringLiteral("m.") + QLatin1String(t.face);
-    const QString sql = QStringLiteral(
-        "SELECT %1 FROM (SELECT BillNo, min(AdjNo) AS FirstNo, max(AdjNo) AS LastNo FROM TCAdjust"
-        " WHERE AdjFlag <> 'X' AND AdjDate >= ? AND AdjDate < ? GROUP BY BillNo) g"
-        " JOIN TCMaster m ON m.BillNo = g.BillNo"
-        " JOIN TCAdjust l ON l.BillNo = g.BillNo AND l.AdjNo = g.LastNo"
-        " LEFT JOIN TCAdjust p ON p.BillNo = g.BillNo"
-        " AND p.AdjNo = (SELECT max(AdjNo) FROM TCAdjust WHERE BillNo = g.BillNo AND AdjNo < g.FirstNo)")
-                            .arg(cols.join(QStringLiteral(", ")));
+    const QString sql =
+        QStringLiteral(
+            "SELECT %1 FROM (SELECT BillNo, min(AdjNo) AS FirstNo, max(AdjNo) AS LastNo FROM TCAdjust"
+            " WHERE AdjFlag <> 'X' AND AdjDate >= ? AND AdjDate < ? GROUP BY BillNo) g"
+            " JOIN TCMaster m ON m.BillNo = g.BillNo"
+            " JOIN TCAdjust l ON l.BillNo = g.BillNo AND l.AdjNo = g.LastNo"
+            " LEFT JOIN TCAdjust p ON p.BillNo = g.BillNo"
+            " AND p.AdjNo = (SELECT max(AdjNo) FROM TCAdjust WHERE BillNo = g.BillNo AND AdjNo < g.FirstNo)")
+            .arg(cols.join(QStringLiteral(", ")));
     db.forEach(sql, {start, next}, [&f](const Row& r) {
       const Act169Stage l = StageAt(r, 1);
       const Act169Stage p = StageAt(r, r.valueAt(0).toBool() ? 1 + kItemCount : 1 + 2 * kItemCount);
@@ -266,16 +272,18 @@ Act169Figures ComputeAct169Figures(Db& db, const QDate& first, const QDate& last
           f.DiscountsInMonth[t.item] += s->discount[t.item];
           f.PenaltiesInMonth[t.item] += s->penalty[t.item];
         }
-        const Money overpayment =
-            s->overage + (body == Body::Municipal && refundsNotOverpaid ? Money() : s->refund);
+        const Money overpayment = s->overage + (body == Body::Municipal && refundsNotOverpaid ? Money() : s->refund);
         f.OverpaymentsInMonth[body] += overpayment;
         const Money total = PaidOver(*s, body, overpayment);
-        if (body == Body::School && s == &voided) remittance.VoidAmount += total;
-        else remittance.Amount += total;
+        if (body == Body::School && s == &voided)
+          remittance.VoidAmount += total;
+        else
+          remittance.Amount += total;
       }
       if (body == Body::School && voided.count != 0) ++f.SchoolVoidCount;
-      (body == Body::County ? f.CountyRemittances
-                            : body == Body::Municipal ? f.MunicipalRemittances : f.SchoolRemittances)
+      (body == Body::County      ? f.CountyRemittances
+       : body == Body::Municipal ? f.MunicipalRemittances
+                                 : f.SchoolRemittances)
           .push_back(remittance);
     }
   }

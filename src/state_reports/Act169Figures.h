@@ -29,9 +29,7 @@ struct Act169Stage {
 struct Act169BodyAmounts {
   Money County, Municipal, School;
   Money& operator[](Body b) { return b == Body::County ? County : b == Body::Municipal ? Municipal : School; }
-  Money operator[](Body b) const {
-    return b == Body::County ? County : b == Body::Municipal ? Municipal : School;
-  }
+  Money operator[](Body b) const { return b == Body::County ? County : b == Body::Municipal ? Municipal : School; }
   bool operator==(const Act169BodyAmounts&) const = default;
 };
 

@@ -26,8 +26,7 @@ struct BodyColumns {
 BodyColumns ColumnsOf(Body body) {
   switch (body) {
     case Body::County: return {{Item::County, Item::Library, Item::CountyDebt}, {}, true};
-    case Body::Municipal:
-      return {{Item::Twp}, {Item::Special1, Item::Special2, Item::Special3}, true};
+    case Body::Municipal: return {{Item::Twp}, {Item::Special1, Item::Special2, Item::Special3}, true};
     case Body::School: break;
   }
   return {{Item::School, Item::SchoolDebt}, {}, false};
@@ -98,8 +97,11 @@ std::vector<Act169LevyLine> Act169LevyLines(Body body, const Act169Figures& f, c
     add("11.", "Plus " + boxMonth + " Overpayments Received", QString(), a, Money(), kAct169Green);
   }
   add("12.", "Total Cash Collected Per Column", QString(), balance.A, balance.B);
-  lines.push_back({"13.", "Total Cash Collected - ", "(12A + 12B + 12C + 12D)",
-                   {std::nullopt, std::nullopt, std::nullopt, balance.sum()}, Qt::black});
+  lines.push_back({"13.",
+                   "Total Cash Collected - ",
+                   "(12A + 12B + 12C + 12D)",
+                   {std::nullopt, std::nullopt, std::nullopt, balance.sum()},
+                   Qt::black});
   if (totals) *totals = balance;
   return lines;
 }
@@ -134,8 +136,10 @@ void PrintInColumn(Surface& s, const QString& text, int column, bool endLine) {
   const double w = s.textWidth(text);
   const double e = kColumnEdge[column];
   s.setCurrentX(double(Whole(e - (2000 - w) / 2 - w)));
-  if (endLine) s.print(text);
-  else s.printKeep(text);
+  if (endLine)
+    s.print(text);
+  else
+    s.printKeep(text);
 }
 
 // The rule under a line: 100 down, the rule, and 100 down again unless the
@@ -166,8 +170,10 @@ void DrawLine(Surface& s, const Act169LevyLine& line, bool lastOfSection) {
     // Columns A and B carry the line's colour; C and D never do.
     const bool coloured = c < 2 && line.colour != QColor(Qt::black);
     if (coloured) s.setForeColor(line.colour);
-    if (c == last) s.print(text);
-    else s.printKeep(text);
+    if (c == last)
+      s.print(text);
+    else
+      s.printKeep(text);
     if (coloured) s.setForeColor(Qt::black);
   }
   LineStep(s, lastOfSection);
@@ -232,8 +238,8 @@ Act169ColumnTotals DrawLevyPage(Surface& s, Body body, const Act169Figures& figu
   SetSize(s, 14);
   PrintCentred(s, QStringLiteral("Tax Collector's Monthly Report To Taxing Districts"));
   SetSize(s, 12);
-  PrintCentred(s, QStringLiteral("For The Month Of ") + heading.monthText.trimmed() + QStringLiteral(", ") +
-                      heading.reportYear);
+  PrintCentred(
+      s, QStringLiteral("For The Month Of ") + heading.monthText.trimmed() + QStringLiteral(", ") + heading.reportYear);
   s.print();
   PrintCentred(s, heading.municipalityName.trimmed() + QStringLiteral(" Taxing District"));
   s.print();

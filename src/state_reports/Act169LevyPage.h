@@ -17,10 +17,10 @@ class Surface;
 
 // What the page's heading and column heads name, as the report window holds it.
 struct Act169Heading {
-  QString monthText;         // the month box's text, "March"
-  QString reportYear;        // "2019" (the tax year, or the next for January)
-  QString municipalityName;  // 30 characters
-  QString municipalityType;  // "Township", "Borough" or "City", 8 characters
+  QString monthText;                              // the month box's text, "March"
+  QString reportYear;                             // "2019" (the tax year, or the next for January)
+  QString municipalityName;                       // 30 characters
+  QString municipalityType;                       // "Township", "Borough" or "City", 8 characters
   std::array<QString, 5> specialTaxDescriptions;  // elements 1 to 4, 10 characters each
   int specialTaxCount = 0;
 };

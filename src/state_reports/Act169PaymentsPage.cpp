@@ -24,8 +24,10 @@ constexpr double kTotalEdge = 14500;
 long Whole(double twips) { return std::lround(twips); }
 
 void Keep(Surface& s, const QString& text, bool endLine) {
-  if (endLine) s.print(text);
-  else s.printKeep(text);
+  if (endLine)
+    s.print(text);
+  else
+    s.printKeep(text);
 }
 
 void At(Surface& s, double x, const QString& text, bool endLine) {
@@ -250,8 +252,7 @@ Money Act169PaymentsTotal(Body body, const Act169ColumnTotals& t) {
   return body == Body::Municipal ? t.A + t.B + t.C : t.A + t.C;
 }
 
-void DrawPaymentsPage(Surface& s, Body body, const Act169Figures& f, const Act169ColumnTotals& totals,
-                      bool preview) {
+void DrawPaymentsPage(Surface& s, Body body, const Act169Figures& f, const Act169ColumnTotals& totals, bool preview) {
   const Money total = Act169PaymentsTotal(body, totals);
   s.setForeColor(Qt::black);
   s.setBold(false);

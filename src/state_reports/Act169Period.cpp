@@ -18,9 +18,10 @@ std::optional<int> Act169TaxYear(const QString& taxYear) {
 }
 
 QString Act169TaxYearProblem(const QString& taxYear) {
-  return QStringLiteral("The tax year of the county settings is \"%1\", which is not a year from 1000 to 9998.\n\n"
-                        "The tax year is kept in the county's settings row of Millfile, the row of the Maintain "
-                        "County Millages window. Nothing was printed.")
+  return QStringLiteral(
+             "The tax year of the county settings is \"%1\", which is not a year from 1000 to 9998.\n\n"
+             "The tax year is kept in the county's settings row of Millfile, the row of the Maintain "
+             "County Millages window. Nothing was printed.")
       .arg(taxYear.trimmed());
 }
 

@@ -21,8 +21,10 @@ void AtEndingLine(Surface& s, double x, const QString& text) {
 // Centred between 500 and 11000.
 void Centred(Surface& s, const QString& text, bool endLine) {
   const double x = kLeft + (kRight - kLeft - Width(s, text)) / 2;
-  if (endLine) AtEndingLine(s, x, text);
-  else PrintAt(s, x, text);
+  if (endLine)
+    AtEndingLine(s, x, text);
+  else
+    PrintAt(s, x, text);
 }
 
 void RightAlignedEndingLine(Surface& s, const QString& text) { AtEndingLine(s, kRight - Width(s, text), text); }
@@ -41,8 +43,10 @@ QString Count(qint64 n) { return (n < 0 ? QString() : QStringLiteral(" ")) + QSt
 void Figure(Surface& s, double x, const QString& label, const QString& figure, bool endLine) {
   PrintAt(s, x, label);
   s.setBold(true);
-  if (endLine) s.print(figure);
-  else s.printKeep(figure);
+  if (endLine)
+    s.print(figure);
+  else
+    s.printKeep(figure);
   s.setBold(false);
 }
 
@@ -86,8 +90,9 @@ void PrintInstallmentStatistics(Surface& s, const LatePayerHeading& h, const Lat
   s.setCurrentY(top + 250);
   s.setFontSize(12);
   s.setBold(true);
-  Centred(s, QStringLiteral("District ") + h.district + QLatin1Char('-') + h.ward +
-                 QStringLiteral(" Act 1 Installment Payment Statistics"),
+  Centred(s,
+          QStringLiteral("District ") + h.district + QLatin1Char('-') + h.ward +
+              QStringLiteral(" Act 1 Installment Payment Statistics"),
           true);
   s.setBold(false);
   s.print();

@@ -79,8 +79,8 @@ LatePayerSettings ReadLatePayerSettings(Db& db);
 // A bill with two or more bad installments, in bill-number order.
 struct LatePayerBill {
   QString billNo, control, map3, map4, map5;
-  QString billName;    // TCMaster.Name, shown while the bill is listed
-  QString listedName;  // the name of the last address change, else the bill's
+  QString billName;      // TCMaster.Name, shown while the bill is listed
+  QString listedName;    // the name of the last address change, else the bill's
   bool printed = false;  // its current installments add up to more than 0.00
 };
 

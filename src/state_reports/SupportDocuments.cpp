@@ -49,9 +49,8 @@ void PrintSupportDocuments(const SupportDocumentsChoice& choice, const Act169Fig
     const std::vector<Act169Remittance> remittances = figures.remittances(body);
     for (const Act169Remittance& r : remittances) {
       if (r.Amount.isZero()) continue;
-      PrintInBatch(DistributionReportWindowOf(body), [&](QWidget* w) {
-        SetBox(w, QStringLiteral("txtPrintDisbNum"), QString::number(r.DisbNum));
-      });
+      PrintInBatch(DistributionReportWindowOf(body),
+                   [&](QWidget* w) { SetBox(w, QStringLiteral("txtPrintDisbNum"), QString::number(r.DisbNum)); });
     }
   }
   if (choice.adjustmentReport) {

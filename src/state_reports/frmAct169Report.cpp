@@ -194,9 +194,9 @@ void frmAct169Report::cmdPrint_Click() {
   job->endDoc();
   // A report that did not print has said so; its support documents would only fail after it.
   if (job->ok()) {
-    PrintSupportDocuments({chkPrintDistributionReports->isChecked(), chkPrintAdjustmentReports->isChecked(),
-                           ListPosition(cboReportType)},
-                          *f, p->first, p->last);
+    PrintSupportDocuments(
+        {chkPrintDistributionReports->isChecked(), chkPrintAdjustmentReports->isChecked(), ListPosition(cboReportType)},
+        *f, p->first, p->last);
     SayPrintingComplete(true, QStringLiteral("Printing Complete."), kTitle);
   }
   WindowSupport::Close(this);

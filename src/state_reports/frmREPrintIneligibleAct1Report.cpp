@@ -49,7 +49,8 @@ frmREPrintIneligibleAct1Report::frmREPrintIneligibleAct1Report(QWidget* parent) 
   txtName = progress.box("txtName", 840, 2520, 3255, 0);
 
   connect(cmdPrintPreview, &QPushButton::clicked, this,
-          Guarded(this, PreviewAction("The ineligible Act 1 report"), &frmREPrintIneligibleAct1Report::cmdPrintPreview_Click));
+          Guarded(this, PreviewAction("The ineligible Act 1 report"),
+                  &frmREPrintIneligibleAct1Report::cmdPrintPreview_Click));
   connect(cmdPrint, &QPushButton::clicked, this,
           Guarded(this, PrintAction("The ineligible Act 1 report"), &frmREPrintIneligibleAct1Report::cmdPrint_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintIneligibleAct1Report::cmdExit_Click);

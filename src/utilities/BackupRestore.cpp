@@ -23,12 +23,14 @@ QString UnacceptableFileNameMessage() {
 QString BackupDatabase(const QString& databasePath, const QString& backupPath, const QString& desktopCopy) {
   QString why;
   if (!WriteCheckedCopy(databasePath, backupPath, CopyKind::Snapshot, &why))
-    return QStringLiteral("The backup file %1 could not be written: %2\n\nNo backup was made; an earlier backup "
-                          "of that name is unchanged.")
+    return QStringLiteral(
+               "The backup file %1 could not be written: %2\n\nNo backup was made; an earlier backup "
+               "of that name is unchanged.")
         .arg(backupPath, why);
   if (!desktopCopy.isEmpty() && !WriteCheckedCopy(databasePath, desktopCopy, CopyKind::Snapshot, &why))
-    return QStringLiteral("The backup file %1 was written, but the copy on your desktop %2 could not be written: "
-                          "%3\n\nAn earlier copy of that name on the desktop is unchanged.")
+    return QStringLiteral(
+               "The backup file %1 was written, but the copy on your desktop %2 could not be written: "
+               "%3\n\nAn earlier copy of that name on the desktop is unchanged.")
         .arg(backupPath, desktopCopy, why);
   return {};
 }
@@ -44,8 +46,9 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
   RemovePartialCopies(databasePath);
   auto fatal = [&](const QString& why) {
     result.kind = Kind::Fatal;
-    result.message = QStringLiteral("The database %1 could not be reopened: %2\n\nPlease close the program and "
-                                    "call support.")
+    result.message = QStringLiteral(
+                         "The database %1 could not be reopened: %2\n\nPlease close the program and "
+                         "call support.")
                          .arg(databasePath, why);
     return result;
   };
@@ -85,8 +88,8 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
   for (int n = 2; QFileInfo::exists(safety); ++n)
     safety = folder + name.chopped(4) + QStringLiteral(" (%1).tmp").arg(n);
   if (!WriteCheckedCopy(databasePath, safety, CopyKind::Bytes, &why))
-    return reopen(Kind::Failed, QStringLiteral("The safety copy %1 could not be made: %2\n\nNothing was restored.")
-                                    .arg(safety, why));
+    return reopen(Kind::Failed,
+                  QStringLiteral("The safety copy %1 could not be made: %2\n\nNothing was restored.").arg(safety, why));
   result.safetyCopy = safety;
 
   if (!WriteCheckedCopy(backupPath, databasePath, CopyKind::Bytes, &why)) {
@@ -110,8 +113,9 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
     }
   } catch (const std::exception& e) {
     failure = Kind::Failed;
-    message = QStringLiteral("The restore did not complete: %1\n\nThe database was put back as it was before "
-                             "the restore.")
+    message = QStringLiteral(
+                  "The restore did not complete: %1\n\nThe database was put back as it was before "
+                  "the restore.")
                   .arg(QString::fromLocal8Bit(e.what()));
   }
   gConnection.close();

@@ -104,11 +104,10 @@ bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice,
   Db db;
   if (!db.open(path, error, Db::Access::ReadOnlyImmutable)) return false;
   try {
-    const QString pragma = check == FileCheck::Quick ? QStringLiteral("PRAGMA quick_check")
-                                                     : QStringLiteral("PRAGMA integrity_check");
+    const QString pragma =
+        check == FileCheck::Quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check");
     const QString verdict = db.scalar(pragma).toString();
-    if (verdict != QLatin1String("ok"))
-      return fail(error, QStringLiteral("%1 is damaged: %2").arg(path, verdict));
+    if (verdict != QLatin1String("ok")) return fail(error, QStringLiteral("%1 is damaged: %2").arg(path, verdict));
     if (requireOffice) {
       if (!OfficeTwpboro(db))
         return fail(error, QStringLiteral("%1 holds no municipality row of its office.").arg(path));

@@ -49,9 +49,7 @@ bool facesDiffer(const Row& a, const Row& b, Body body) {
 }
 
 void plainMessage(const QString& text) { MsgBox(text, MsgButtons::Ok, MsgIcon::None); }
-void verifyDataMessage(const QString& text) {
-  MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, kVerifyDataTitle);
-}
+void verifyDataMessage(const QString& text) { MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, kVerifyDataTitle); }
 
 void orphanMessage(const QString& rows, const QString& billNo) {
   plainMessage(QStringLiteral("%1 for Bill # %2 have no bill in the duplicate. Call Support.").arg(rows, billNo));
@@ -88,16 +86,13 @@ ColumnKind kindOf(const QString& table, const QString& column, const QString& de
   const auto original = OriginalColumnType(table, column);
   if (!original) return kindOfDeclared(declared);
   switch (*original) {
-    case OriginalType::Text:
-      return ColumnKind::Text;
+    case OriginalType::Text: return ColumnKind::Text;
     case OriginalType::Long:
     case OriginalType::Double:
-    case OriginalType::Number:
-      return ColumnKind::Number;
+    case OriginalType::Number: return ColumnKind::Number;
     case OriginalType::Integer:
     case OriginalType::Money:
-    case OriginalType::Date:
-      break;
+    case OriginalType::Date: break;
   }
   return ColumnKind::Other;
 }
@@ -171,10 +166,10 @@ void DataVerification::repairIncompleteTransactions() {
   // included) pays.
   QHash<QString, std::array<bool, 3>> paidBodies;
   ForEachBillsPaidBodies(db_, [&](const Row& r) {
-                paidBodies.insert(billKey(r.text(QStringLiteral("BillNo"))),
-                                  {r.integer(QStringLiteral("C")) != 0, r.integer(QStringLiteral("T")) != 0,
-                                   r.integer(QStringLiteral("S")) != 0});
-              });
+    paidBodies.insert(billKey(r.text(QStringLiteral("BillNo"))),
+                      {r.integer(QStringLiteral("C")) != 0, r.integer(QStringLiteral("T")) != 0,
+                       r.integer(QStringLiteral("S")) != 0});
+  });
 
   // The bills as they stand now (the repairs below change only their flags),
   // read by position: the whole duplicate passes through here.
@@ -281,17 +276,17 @@ void DataVerification::checkReceiptsCrossRef() {
         plainMessage(QStringLiteral("Receipts for Bill # %1 do not match. Call Support.").arg(current));
   };
   ForEachCountyReceiptByBill(db_, [&](const Row& r) {
-                const QString b = r.text(QStringLiteral("BillNo"));
-                if (billKey(b) != billKey(current) || group.empty()) {
-                  judge();
-                  group.clear();
-                  current = b;
-                  hasBill = r.integer(QStringLiteral("HasBill")) != 0;
-                  flagSet = isSet(r.text(QStringLiteral("BillFlag")));
-                }
-                group.push_back({r.integer(QStringLiteral("Voided")) == 0});
-                count(&VerifyCounts::receiptsCrossRef);
-              });
+    const QString b = r.text(QStringLiteral("BillNo"));
+    if (billKey(b) != billKey(current) || group.empty()) {
+      judge();
+      group.clear();
+      current = b;
+      hasBill = r.integer(QStringLiteral("HasBill")) != 0;
+      flagSet = isSet(r.text(QStringLiteral("BillFlag")));
+    }
+    group.push_back({r.integer(QStringLiteral("Voided")) == 0});
+    count(&VerifyCounts::receiptsCrossRef);
+  });
   judge();
 }
 
@@ -299,13 +294,15 @@ void DataVerification::checkAdjustmentsCrossRef() {
   QStringList faces;
   for (const TaxItem& item : kTaxItems) faces << QString::fromLatin1(item.face);
   // A snapshot: the removals below do not change the rows walked.
-  const Rows rows = db_.query(QStringLiteral(
-      "SELECT a.BillNo AS BillNo, a.AdjNo AS AdjNo, %1, m.BillNo IS NOT NULL AS HasBill, "
-      "ifnull(m.AdjFlag, '') AS BillAdjFlag FROM TCAdjust a LEFT JOIN TCMaster m ON m.BillNo = a.BillNo "
-      "ORDER BY a.BillNo, a.AdjNo").arg(QStringLiteral("a.") + faces.join(QStringLiteral(", a."))));
+  const Rows rows = db_.query(
+      QStringLiteral("SELECT a.BillNo AS BillNo, a.AdjNo AS AdjNo, %1, m.BillNo IS NOT NULL AS HasBill, "
+                     "ifnull(m.AdjFlag, '') AS BillAdjFlag FROM TCAdjust a LEFT JOIN TCMaster m ON m.BillNo = a.BillNo "
+                     "ORDER BY a.BillNo, a.AdjNo")
+          .arg(QStringLiteral("a.") + faces.join(QStringLiteral(", a."))));
   // The latest county-paying receipt of every adjusted bill.
   QHash<QString, Row> lastCountyReceipt;
-  ForEachLastCountyReceiptOfAdjustedBills(db_, faces, [&](const Row& r) { lastCountyReceipt.insert(billKey(r.text(QStringLiteral("BillNo"))), r); });
+  ForEachLastCountyReceiptOfAdjustedBills(
+      db_, faces, [&](const Row& r) { lastCountyReceipt.insert(billKey(r.text(QStringLiteral("BillNo"))), r); });
 
   for (size_t first = 0; first < rows.size();) {
     const QString b = rows[first].text(QStringLiteral("BillNo"));
@@ -335,8 +332,7 @@ void DataVerification::checkAdjustmentsCrossRef() {
       for (size_t i = first; i < end; ++i) {
         count(&VerifyCounts::adjustmentsCrossRef);
         if (mismatch)
-          plainMessage(
-              QStringLiteral("RE Receipts for Bill # %1 do not match adjusted amounts. Call Support.").arg(b));
+          plainMessage(QStringLiteral("RE Receipts for Bill # %1 do not match adjusted amounts. Call Support.").arg(b));
       }
     }
     first = end;
@@ -350,8 +346,8 @@ void DataVerification::checkDistributions() {
     for (Body body : kBodies) distributed = distributed || isSet(receipt.text(DisbNumColumn(body)));
     if (!distributed) return;
     const QString recnum = receipt.text(QStringLiteral("Recnum"));
-    auto row = db_.queryOne(QStringLiteral("SELECT * FROM TCDistribution WHERE Recnum = ? ORDER BY rowid LIMIT 1"),
-                            {recnum});
+    auto row =
+        db_.queryOne(QStringLiteral("SELECT * FROM TCDistribution WHERE Recnum = ? ORDER BY rowid LIMIT 1"), {recnum});
     if (!row) {
       verifyDataMessage(QStringLiteral("Real Estate Distribution Record for Receipt # %1 can not be found in the "
                                        "Distribution File. Call Support.")
@@ -377,8 +373,8 @@ bool DataVerification::fillNullColumns(QString* error) {
     if (table.contains(QStringLiteral("msys"), Qt::CaseInsensitive)) continue;
     if (progress_) progress_->working(table, QString());
     count(&VerifyCounts::tables);
-    const Rows columns = db_.query(QStringLiteral("SELECT name, type, \"notnull\" AS Required FROM pragma_table_info(?)"),
-                                   {table});
+    const Rows columns =
+        db_.query(QStringLiteral("SELECT name, type, \"notnull\" AS Required FROM pragma_table_info(?)"), {table});
     for (const Row& c : columns) {
       const QString column = c.text(QStringLiteral("name"));
       if (column.contains(QStringLiteral("s_"), Qt::CaseInsensitive) ||
@@ -391,10 +387,9 @@ bool DataVerification::fillNullColumns(QString* error) {
       const ColumnKind kind = kindOf(table, column, c.text(QStringLiteral("type")));
       if (kind == ColumnKind::Other) continue;
       const QString value = kind == ColumnKind::Text ? QStringLiteral("''") : QStringLiteral("0");
-      if (!ExecRetryingWhileBusy(db_,
-                                 QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL")
-                                     .arg(quoted(table), quoted(column), value),
-                                 error))
+      if (!ExecRetryingWhileBusy(
+              db_, QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL").arg(quoted(table), quoted(column), value),
+              error))
         return false;
     }
   }
@@ -465,8 +460,7 @@ VerifyOutcome RunVerification(VerifyProgress* progress, const QString& utilityWi
     ReleaseDatabase(utilityWindow);
   } catch (const DbError& e) {
     // The checks and repairs above stand; only the compacting is left undone.
-    return failed(e.busy() ? kInUseTryAgain + QStringLiteral(" The file was not compacted.")
-                           : e.message());
+    return failed(e.busy() ? kInUseTryAgain + QStringLiteral(" The file was not compacted.") : e.message());
   }
   QString compactError, reattachError;
   const bool compacted = CompactDatabase(path, &compactError);

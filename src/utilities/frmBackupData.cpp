@@ -21,7 +21,8 @@ frmBackupData::frmBackupData()
                                         "(This is useful if you plan to make a copy of the data file on CD"),
                          QStringLiteral("cmdBackup"), QStringLiteral("&Backup")}) {
   connect(cmdAction, &QPushButton::clicked, this,
-          Guarded(this, {QStringLiteral("The database could not be backed up."), QStringLiteral("No backup was made.")}, &frmBackupData::cmdBackup_Click));
+          Guarded(this, {QStringLiteral("The database could not be backed up."), QStringLiteral("No backup was made.")},
+                  &frmBackupData::cmdBackup_Click));
 }
 
 void frmBackupData::cmdBackup_Click() {
@@ -52,7 +53,7 @@ void frmBackupData::cmdBackup_Click() {
   QStringList written = {txtFileLocation->text() + name};
   if (!desktopCopy.isEmpty()) written << desktopCopy;
   for (QString& file : written) file = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-  MsgBox(QStringLiteral("Your data has been backed up successfully!\n\n") + written.join(QLatin1Char('\n')), MsgButtons::Ok,
-         MsgIcon::Information, title);
+  MsgBox(QStringLiteral("Your data has been backed up successfully!\n\n") + written.join(QLatin1Char('\n')),
+         MsgButtons::Ok, MsgIcon::Information, title);
   close();
 }

@@ -17,10 +17,11 @@ REGISTER_TASK_WINDOW(frmEmailDataFile)
 frmEmailDataFile::frmEmailDataFile() {
   setWindowTitle(QStringLiteral("Zip And Email Data File"));
   Form::SetOuterSize(this, 4800, 3600);
-  auto* b = Form::Button(this, QStringLiteral("cmdZipAndEmail"), QStringLiteral("Zip And Email"), 1320, 1380, 2055,
-                         615);
+  auto* b =
+      Form::Button(this, QStringLiteral("cmdZipAndEmail"), QStringLiteral("Zip And Email"), 1320, 1380, 2055, 615);
   connect(b, &QPushButton::clicked, this,
-          Guarded(this, {QStringLiteral("The data file could not be sent."), QStringLiteral("Nothing was sent.")}, &frmEmailDataFile::cmdZipAndEmail_Click));
+          Guarded(this, {QStringLiteral("The data file could not be sent."), QStringLiteral("Nothing was sent.")},
+                  &frmEmailDataFile::cmdZipAndEmail_Click));
   OnCommandFailed(this, [] { HideWaitMessage(); });
   CentreOnFirstShow(this);
 }
@@ -43,7 +44,7 @@ void frmEmailDataFile::cmdZipAndEmail_Click() {
   if (!MailDataFile(archive, *mailText, &why))
     return failed(QStringLiteral("The data file could not be e-mailed: %1").arg(why));
   HideWaitMessage();
-  MsgBox(QStringLiteral("Marrowdale County Tax Collector Data File has been E-Mailed"), MsgButtons::Ok,
-         MsgIcon::None, title);
+  MsgBox(QStringLiteral("Marrowdale County Tax Collector Data File has been E-Mailed"), MsgButtons::Ok, MsgIcon::None,
+         title);
   close();
 }

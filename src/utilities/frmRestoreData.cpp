@@ -42,7 +42,8 @@ void frmRestoreData::cmdRestore_Click() {
   if (MsgBox(QStringLiteral("Do you want to restore the file named '") + database_.path() +
                  QStringLiteral("' with a date of '") + changed + QStringLiteral("'?"),
              MsgButtons::YesNo, MsgIcon::Question, title) != MsgAnswer::Yes) {
-    MsgBox(QStringLiteral("File Not Restored"), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Restore Database"));
+    MsgBox(QStringLiteral("File Not Restored"), MsgButtons::Ok, MsgIcon::Exclamation,
+           QStringLiteral("Restore Database"));
     return;
   }
 
@@ -52,8 +53,7 @@ void frmRestoreData::cmdRestore_Click() {
   using Kind = RestoreResult::Kind;
   switch (result.kind) {
     case Kind::Restored:
-      MsgBox(QStringLiteral("Your data has been restored successfully!"), MsgButtons::Ok, MsgIcon::Information,
-             title);
+      MsgBox(QStringLiteral("Your data has been restored successfully!"), MsgButtons::Ok, MsgIcon::Information, title);
       close();
       return;
     case Kind::NotValid:

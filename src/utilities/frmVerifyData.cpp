@@ -25,15 +25,14 @@ struct CountRow {
 };
 constexpr CountRow kRows[] = {
     {"Total Bills:", "Total Bills:", "txtREBills", nullptr, "txtPCBills", nullptr},
-    {"Adjustments:", "Adjustments:", "txtREAdjustments", "txtREAdjCorrected", "txtPCAdjustments",
-     "txtPCAdjCorrected"},
+    {"Adjustments:", "Adjustments:", "txtREAdjustments", "txtREAdjCorrected", "txtPCAdjustments", "txtPCAdjCorrected"},
     {"Address Changes:", "Address Changes:", "txtREAddresses", "txtREAddrCorrected", "txtPCAddresses",
      "txtPCAddrCorrected"},
     {"Receipts:", "Receipts:", "txtREReceipts", "txtRERecCorrected", "txtPCReceipts", "txtPCRecCorrected"},
     {"Receipts Cross Ref:", "Receipts Cross Ref:", "txtREReceipts2", "txtRERecCorrected2", "txtPCReceipts2",
      "txtPCRecCorrected2"},
-    {"Adjustments Cross Ref:", "Adjudtments Cross Ref:", "txtREAdjustments2", "txtREAdjCorrected2",
-     "txtPCAdjustments2", "txtPCAdjCorrected2"},
+    {"Adjustments Cross Ref:", "Adjudtments Cross Ref:", "txtREAdjustments2", "txtREAdjCorrected2", "txtPCAdjustments2",
+     "txtPCAdjCorrected2"},
     {"Distributions:", "Distributions:", "txtREDistributions", "txtREDisbCorrected", "txtPCDistributions",
      "txtPCDisbCorrected"},
 };
@@ -68,8 +67,8 @@ frmVerifyData::frmVerifyData() {
   for (int h = 0; h < 2; ++h) {
     Form::Label(this, QStringLiteral("lblHeading%1").arg(h), QString::fromLatin1(headings[h]), halves[h] + kCountAt,
                 1140, 1140, 285);
-    Form::Label(this, QStringLiteral("lblCorrected%1").arg(h), QStringLiteral("Corrected:"),
-                halves[h] + kCorrectedAt, 1140, 960, 285);
+    Form::Label(this, QStringLiteral("lblCorrected%1").arg(h), QStringLiteral("Corrected:"), halves[h] + kCorrectedAt,
+                1140, 960, 285);
   }
   double top = 1500;
   int i = 0;
@@ -95,9 +94,7 @@ frmVerifyData::frmVerifyData() {
   CentreOnFirstShow(this);
 }
 
-QLineEdit* frmVerifyData::box(const char* name) const {
-  return findChild<QLineEdit*>(QString::fromLatin1(name));
-}
+QLineEdit* frmVerifyData::box(const char* name) const { return findChild<QLineEdit*>(QString::fromLatin1(name)); }
 
 void frmVerifyData::redraw(bool now) {
   // The numbers move while the run goes on, without repainting for every bill.

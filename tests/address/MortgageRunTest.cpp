@@ -72,16 +72,16 @@ QByteArray Rec(const char* control, const char* bill, const char* amount, const 
 TEST_F(MortgageRun, PostsMatchingRecordsAndListsTheOthers) {
   writeFile(Rec("000101", "00001", "000038886", "004711", "FIRST BANK") +  // face
             Rec("000102", "    2", "000032571", "004712", "FIRST BANK") +  // a cent short
-            Rec("000999", "  999", "000001000", "004713", "O'HARA TRUST") +
-            "000112   120001 2345004714FIRST BANK\r\n" +
+            Rec("000999", "  999", "000001000", "004713", "O'HARA TRUST") + "000112   120001 2345004714FIRST BANK\r\n" +
             Rec("000112", "   12", "000024843", "004715", "FIRST BANK"));  // discount
   run();
   EXPECT_EQ(prompter.texts(), (QStringList{kStart, "Update Complete"}));
   EXPECT_EQ(prompter.titles(), (QStringList{"Update From Mortgage Company", "Update From Mortgage Companies"}));
-  EXPECT_EQ(db().scalar("SELECT group_concat(BillNo || CPayFlag || TPayFlag, ',') FROM "
-                        "(SELECT * FROM TCReceipt WHERE Recnum LIKE '20190415%' AND Recnum > '201904150002' ORDER BY Recnum)")
-                .toString(),
-            "    1FF,   12DD");
+  EXPECT_EQ(
+      db().scalar("SELECT group_concat(BillNo || CPayFlag || TPayFlag, ',') FROM "
+                  "(SELECT * FROM TCReceipt WHERE Recnum LIKE '20190415%' AND Recnum > '201904150002' ORDER BY Recnum)")
+          .toString(),
+      "    1FF,   12DD");
 
   ASSERT_EQ(roles, std::vector{PrinterRole::Letter});
   EXPECT_TRUE(printed.finished);
@@ -140,9 +140,11 @@ TEST_F(MortgageRun, AListThatCannotBePrintedIsShownWithThePaymentsKept) {
             Rec("000999", "  999", "000001000", "004713", "O'HARA TRUST"));
   run();
   ASSERT_EQ(prompter.texts().size(), 3);
-  EXPECT_EQ(prompter.texts()[1], "The list of the payments not posted could not be printed. These payments were not "
-                                 "posted:\n\n" +
-                                     kNotPostedHeading + "\n" + NotPostedLine(ReadDiskRecords(Rec("000999", "  999", "000001000", "004713", "O'HARA TRUST"))[0]));
+  EXPECT_EQ(prompter.texts()[1],
+            "The list of the payments not posted could not be printed. These payments were not "
+            "posted:\n\n" +
+                kNotPostedHeading + "\n" +
+                NotPostedLine(ReadDiskRecords(Rec("000999", "  999", "000001000", "004713", "O'HARA TRUST"))[0]));
   EXPECT_EQ(prompter.texts()[2], "Update Complete");
   EXPECT_EQ(db().scalar("SELECT CPayFlag FROM TCMaster WHERE BillNo = '    1'").toString(), "F");
 }
@@ -160,9 +162,10 @@ TEST_F(MortgageRun, ARunStoppedByTheLockClosesItsWindow) {
   window.show();
   QCoreApplication::processEvents();
   other.exec("ROLLBACK");
-  EXPECT_EQ(prompter.texts().last(), "The mortgage company payments could not be imported. The tax collector data "
-                                     "file is in use by another program. Nothing was changed; please try again in a "
-                                     "moment.");
+  EXPECT_EQ(prompter.texts().last(),
+            "The mortgage company payments could not be imported. The tax collector data "
+            "file is in use by another program. Nothing was changed; please try again in a "
+            "moment.");
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(db().scalar("SELECT count(*) FROM TCReceipt").toInt(), 2);
 }

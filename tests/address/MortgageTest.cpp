@@ -8,8 +8,8 @@
 namespace {
 
 // One record of the payment file, ended by a carriage return and line feed.
-QByteArray Rec(const QString& control, const QString& bill, qint64 cents, const QString& check,
-               const QString& payor, const char* end = "\r\n") {
+QByteArray Rec(const QString& control, const QString& bill, qint64 cents, const QString& check, const QString& payor,
+               const char* end = "\r\n") {
   return (control + bill + QStringLiteral("%1").arg(cents, 9, 10, QChar('0')) + check + payor).toLatin1() + end;
 }
 
@@ -25,10 +25,9 @@ Money Cents(qint64 c) { return Money::fromCents(c); }
 
 TEST(DiskRecords, GoodRecordsAndEveryPayorLength) {
   const QString payor30 = "FIRST NATIONAL MORTGAGE SERVIC";
-  const auto records = ReadDiskRecords(Rec("123456", "  817", 12345, "004711", "FIRST BANK") +
-                                       Rec("000102", "00817", 12350, "004712", payor30) +
-                                       Rec("000950", "A0012", 0, "004713", "") +
-                                       Rec("000101", "    1", 38886, "004714", "LAST", ""));
+  const auto records = ReadDiskRecords(
+      Rec("123456", "  817", 12345, "004711", "FIRST BANK") + Rec("000102", "00817", 12350, "004712", payor30) +
+      Rec("000950", "A0012", 0, "004713", "") + Rec("000101", "    1", 38886, "004714", "LAST", ""));
   ASSERT_EQ(records.size(), 4u);
   const DiskRecord& r = records[0];
   EXPECT_TRUE(r.readable);
@@ -49,12 +48,12 @@ TEST(DiskRecords, GoodRecordsAndEveryPayorLength) {
 }
 
 TEST(DiskRecords, ShortLongAndGarbledRecordsAreKeptAndReadingStaysInStep) {
-  const auto records = ReadDiskRecords(Rec("000101", "    1", 38886, "004711", "FIRST BANK") +
-                                       "000102  ?\r\n" +                                              // short
-                                       Rec("000102", "    2", 100, "004712", QString(31, 'X')) +  // long
-                                       "000112   120001 2345004713FIRST BANK\r\n" +                // garbled amount
-                                       "\r\n" +                                                    // empty line
-                                       Rec("000112", "   12", 25350, "004714", "FIRST BANK") + "\x1a" + "junk");
+  const auto records =
+      ReadDiskRecords(Rec("000101", "    1", 38886, "004711", "FIRST BANK") + "000102  ?\r\n" +  // short
+                      Rec("000102", "    2", 100, "004712", QString(31, 'X')) +                  // long
+                      "000112   120001 2345004713FIRST BANK\r\n" +                               // garbled amount
+                      "\r\n" +                                                                   // empty line
+                      Rec("000112", "   12", 25350, "004714", "FIRST BANK") + "\x1a" + "junk");
   ASSERT_EQ(records.size(), 5u);
   EXPECT_TRUE(records[0].readable);
   EXPECT_FALSE(records[1].readable);
@@ -77,10 +76,9 @@ TEST(DiskMatch, TheAmountDecidesTheLevelDiscountFirst) {
     qint64 cents;
     std::optional<char> level;
   } cases[] = {
-      {"    1", 38109, 'D'},  {"    1", 38886, 'F'}, {"    1", 42333, 'P'},
-      {"    1", 38885, std::nullopt},
-      {"   12", 24843, 'D'},  {"   12", 25350, 'F'},  // special taxes count
-      {"  145", 26180, 'F'},                           // the last adjustment's amounts
+      {"    1", 38109, 'D'},          {"    1", 38886, 'F'}, {"    1", 42333, 'P'},
+      {"    1", 38885, std::nullopt}, {"   12", 24843, 'D'}, {"   12", 25350, 'F'},  // special taxes count
+      {"  145", 26180, 'F'},                                                         // the last adjustment's amounts
       {"  145", 40000, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -96,8 +94,9 @@ TEST(DiskMatch, TheAmountDecidesTheLevelDiscountFirst) {
   EXPECT_EQ(f.countyTotal, Cents(26260 + 1515 + 2273));
   EXPECT_EQ(f.municipalTotal, Cents(8838));
   // A bill whose discount equals its face is posted at discount.
-  db.exec("UPDATE TCMaster SET DCounty = County, DLibrary = Library, DC1Face = C1Face, DTwp = Twp "
-          "WHERE BillNo = '    2'");
+  db.exec(
+      "UPDATE TCMaster SET DCounty = County, DLibrary = Library, DC1Face = C1Face, DTwp = Twp "
+      "WHERE BillNo = '    2'");
   EXPECT_EQ(MatchLevel(Current(db, "    2"), Cents(32572))->level, 'D');
 }
 
@@ -105,11 +104,10 @@ TEST(DiskPosting, ReceiptRowsAndPayFlags) {
   TestDistrict district;
   Db& db = district.db();
   const QDate today(2019, 4, 15);
-  const auto records =
-      ReadDiskRecords(Rec("000101", "00001", 38886, "004711", "O'MALLEY MORTGAGE COMPANY OF WESTERN PA") +
-                      Rec("000102", "    2", 31921, "004712", "FIRST BANK") +
-                      Rec("000345", "  145", 26180, "004713", "FIRST BANK") +
-                      Rec("000346", "  146", 20790, "004714", "FIRST BANK"));
+  const auto records = ReadDiskRecords(
+      Rec("000101", "00001", 38886, "004711", "O'MALLEY MORTGAGE COMPANY OF WESTERN PA") +
+      Rec("000102", "    2", 31921, "004712", "FIRST BANK") + Rec("000345", "  145", 26180, "004713", "FIRST BANK") +
+      Rec("000346", "  146", 20790, "004714", "FIRST BANK"));
   ASSERT_EQ(records.size(), 4u);
   EXPECT_FALSE(records[0].readable);  // payor longer than 30: listed, not posted
   EXPECT_EQ(PostDiskRecord(db, records[0], today).outcome, DiskOutcome::Unreadable);
@@ -185,11 +183,12 @@ TEST(DiskPosting, RecordsThatAreNotPosted) {
 TEST(DiskPosting, AnInterruptedRunLeavesEveryPostedRecordWhole) {
   TestDistrict district;
   Db& db = district.db();
-  db.exec("CREATE TRIGGER refuse BEFORE INSERT ON TCReceipt WHEN NEW.BillNo = '    2' "
-          "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-  const auto records = ReadDiskRecords(Rec("000101", "    1", 38886, "000001", "") +
-                                       Rec("000102", "    2", 32572, "000002", "") +
-                                       Rec("000112", "   12", 25350, "000003", ""));
+  db.exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON TCReceipt WHEN NEW.BillNo = '    2' "
+      "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  const auto records =
+      ReadDiskRecords(Rec("000101", "    1", 38886, "000001", "") + Rec("000102", "    2", 32572, "000002", "") +
+                      Rec("000112", "   12", 25350, "000003", ""));
   std::vector<DiskOutcome> outcomes;
   NotPostedList list([] { return std::unique_ptr<Surface>(new RecordingSurface); });
   PostDiskFile(db, records, QDate(2019, 4, 15), list,
@@ -213,9 +212,9 @@ TEST(DiskPosting, TheLockStopsThePostingAndListsTheRest) {
   TestDistrict district;
   Db& db = district.db();
   db.setBusyTimeout(20);
-  const auto records = ReadDiskRecords(Rec("000101", "    1", 38886, "000001", "") +
-                                       Rec("000102", "    2", 32572, "000002", "") +
-                                       Rec("000112", "   12", 25350, "000003", ""));
+  const auto records =
+      ReadDiskRecords(Rec("000101", "    1", 38886, "000001", "") + Rec("000102", "    2", 32572, "000002", "") +
+                      Rec("000112", "   12", 25350, "000003", ""));
   auto other = std::make_unique<Db>();
   ASSERT_TRUE(other->open(district.path()));
   other->exec("BEGIN EXCLUSIVE");
@@ -229,8 +228,9 @@ TEST(DiskPosting, TheLockStopsThePostingAndListsTheRest) {
     other.reset();  // the file is free after the first record
   });
   EXPECT_EQ(outcomes, std::vector<DiskOutcome>(3, DiskOutcome::Failed));
-  EXPECT_EQ(errors, QStringList(3, "The tax collector data file is in use by another program; this payment and the "
-                                   "ones after it are listed as not posted."));
+  EXPECT_EQ(errors, QStringList(3,
+                                "The tax collector data file is in use by another program; this payment and the "
+                                "ones after it are listed as not posted."));
   EXPECT_EQ(list.lines(), 3);
   EXPECT_EQ(db.scalar("SELECT count(*) FROM TCReceipt").toInt(), 2);
 }
@@ -241,9 +241,9 @@ TEST(NotPostedList, LinesInTheirColumns) {
   EXPECT_EQ(kNotPostedHeading.indexOf("Amount"), 28);
   EXPECT_EQ(kNotPostedHeading.indexOf("Payor"), 51);
   EXPECT_EQ(kNotPostedHeading.indexOf("Check #"), 75);
-  const auto records = ReadDiskRecords(Rec("000101", "    1", 123450, "004711", "FIRST BANK") +
-                                       Rec("000101", "    1", 999999999, "004711", "") +
-                                       "000112   120001 2345004713FIRST BANK\r\n");
+  const auto records =
+      ReadDiskRecords(Rec("000101", "    1", 123450, "004711", "FIRST BANK") +
+                      Rec("000101", "    1", 999999999, "004711", "") + "000112   120001 2345004713FIRST BANK\r\n");
   const QString line = NotPostedLine(records[0]);
   EXPECT_EQ(line.size(), 104);
   EXPECT_EQ(line.left(34), " 000101" + QString(9, ' ') + "1" + QString(8, ' ') + "$1,234.50");

@@ -92,8 +92,8 @@ TEST_F(AdjustWindow, SetUpShowsTheOfficesLinesLocked) {
 
 TEST_F(AdjustWindow, LooksUpThroughAdjustmentsAndAddressChangesThenPostsTheNext) {
   HandOver("  145");
-  EXPECT_EQ(prompts.texts(), QStringList({"Original Bill Before Adjustment", "Adjustment Encountered",
-                                          "Adjustment Encountered"}));
+  EXPECT_EQ(prompts.texts(),
+            QStringList({"Original Bill Before Adjustment", "Adjustment Encountered", "Adjustment Encountered"}));
   EXPECT_EQ(Text("txtAdjNo"), "2");
   EXPECT_EQ(Text("txtCounty"), "$176.80");  // the second adjustment's amounts
   EXPECT_EQ(Text("txtAssImpr"), "23000");
@@ -131,8 +131,9 @@ TEST_F(AdjustWindow, LooksUpThroughAdjustmentsAndAddressChangesThenPostsTheNext)
 TEST_F(AdjustWindow, AdjustedAndMovedBillEndsOnBothLastRows) {
   Db& db = district.db();
   db.exec("UPDATE TCMaster SET CAddrFlag = 'A' WHERE BillNo = '  145'");
-  db.exec("INSERT INTO TCAddress (Control, BillNo, AddrID, Name, Addr1, City, State, ZipCode, ADate) "
-          "VALUES ('000345', '  145', 1, 'HOFFMAN ESTATE', '1 ELM ST', 'ACME', 'PA', '15610', '2019-06-01')");
+  db.exec(
+      "INSERT INTO TCAddress (Control, BillNo, AddrID, Name, Addr1, City, State, ZipCode, ADate) "
+      "VALUES ('000345', '  145', 1, 'HOFFMAN ESTATE', '1 ELM ST', 'ACME', 'PA', '15610', '2019-06-01')");
   HandOver("  145");
   EXPECT_EQ(prompts.texts(), QStringList({"Original Bill Before Adjustment", "Adjustment Encountered",
                                           "Adjustment Encountered", "Address Change Encountered"}));
@@ -146,8 +147,9 @@ namespace {
 // The columns an adjustment row shares with the bill: assessment, exclusion,
 // the 27 item amounts and the installments.
 QStringList AmountColumns() {
-  QStringList columns = {"AssLand", "AssImpr", "AssTotal", "HSExclusion", "FSExclusion", "ExcFace", "DExcFace",
-                         "PExcFace", "Payment1", "Payment2", "Payment3", "PenPayment1", "PenPayment2", "PenPayment3"};
+  QStringList columns = {"AssLand",  "AssImpr",     "AssTotal",    "HSExclusion", "FSExclusion",
+                         "ExcFace",  "DExcFace",    "PExcFace",    "Payment1",    "Payment2",
+                         "Payment3", "PenPayment1", "PenPayment2", "PenPayment3"};
   return columns + ItemColumns();
 }
 
@@ -379,8 +381,9 @@ TEST_F(AdjustWindow, LoweredPaidBillHandsItsRefundOn) {
   prompts.answer(MsgAnswer::Ok).answer(MsgAnswer::Yes);
   HandOver("   27");
   SetPaymentInfoBuilder(nullptr);
-  EXPECT_EQ(prompts.texts(), QStringList({"PAID BILL    27", "This account has already been paid in full. Do you "
-                                                              "want to continue and create a refund?"}));
+  EXPECT_EQ(prompts.texts(), QStringList({"PAID BILL    27",
+                                          "This account has already been paid in full. Do you "
+                                          "want to continue and create a refund?"}));
   EXPECT_EQ(prompts.titles(), QStringList({"Payment Information", "Adjust A Tax Bill"}));
   const Money countyBefore = *ParseAmount(Text("txtCounty"));
   Type("txtAssLand", "0");

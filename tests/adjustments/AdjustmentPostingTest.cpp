@@ -55,7 +55,7 @@ TEST(AdjustmentPosting, AdjustmentMarksTheBillAndAddsItsRow) {
   EXPECT_EQ(row.text("Reason"), "APPEAL - O'NEIL");
   EXPECT_EQ(row.text("AdjFlag"), "A");
   EXPECT_EQ(row.text("HFFlag"), " ");
-  EXPECT_EQ(row.money("County"), M("208.00"));   // 5.2 mills
+  EXPECT_EQ(row.money("County"), M("208.00"));  // 5.2 mills
   EXPECT_EQ(row.money("DCounty"), M("203.84"));
   EXPECT_EQ(row.money("PLibrary"), M("13.20"));  // 12.00 + 10 percent (county's)
   EXPECT_EQ(row.money("Payment1"), e.amounts.payment[0]);
@@ -135,7 +135,7 @@ TEST(AdjustmentPosting, EntryRules) {
     const char* text;
     std::optional<qint64> value;
   } wholes[] = {{"12500", 12500}, {" 12,500 ", 12500}, {"$1,000.49", 1000}, {"2.5", 2},
-                {"3.5", 4},       {"-2.5", -2},        {"", std::nullopt}, {"12a", std::nullopt}};
+                {"3.5", 4},       {"-2.5", -2},        {"", std::nullopt},  {"12a", std::nullopt}};
   for (const auto& w : wholes) EXPECT_EQ(ParseWholeNumber(w.text), w.value) << w.text;
 
   // Assessments beyond 32 bits, alone or as a total, are refused.
@@ -174,7 +174,8 @@ TEST(AdjustmentPosting, ABillChangedAtAnotherDeskIsNotAdjusted) {
     const char* otherDesk;
   } cases[] = {
       {"paid", "UPDATE TCMaster SET CPayFlag = 'D' WHERE BillNo = '    1'"},
-      {"adjusted", "INSERT INTO TCAdjust (Control, BillNo, AdjNo, AdjDate) VALUES ('000101', '    1', 1, '2019-04-15')"},
+      {"adjusted",
+       "INSERT INTO TCAdjust (Control, BillNo, AdjNo, AdjDate) VALUES ('000101', '    1', 1, '2019-04-15')"},
   };
   for (const Case& c : cases) {
     TestDistrict district;

@@ -40,12 +40,10 @@ TEST(BillAmounts, FaceDiscountAndPenaltyRules) {
     int discount, penalty;
     const char *atDiscount, *atPenalty;
   } cases[] = {
-      {"156.25", 2, 10, "153.13", "171.88"},   // 156.25 - 3.125, 156.25 + 15.625
-      {"123.45", 2, 10, "120.98", "135.80"},   // 135.795 rounds up
-      {"1234.56", 2, 10, "1209.87", "1358.02"},
-      {"10.25", 2, 5, "10.05", "10.76"},       // 10.045 rounds up
-      {"0.05", 2, 10, "0.05", "0.06"},
-      {"0", 2, 10, "0", "0"},
+      {"156.25", 2, 10, "153.13", "171.88"},                                        // 156.25 - 3.125, 156.25 + 15.625
+      {"123.45", 2, 10, "120.98", "135.80"},                                        // 135.795 rounds up
+      {"1234.56", 2, 10, "1209.87", "1358.02"}, {"10.25", 2, 5, "10.05", "10.76"},  // 10.045 rounds up
+      {"0.05", 2, 10, "0.05", "0.06"},          {"0", 2, 10, "0", "0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.face);
@@ -54,8 +52,8 @@ TEST(BillAmounts, FaceDiscountAndPenaltyRules) {
   }
   EXPECT_EQ(FaceFromMills(D("6.25"), 25000), M("156.25"));
   EXPECT_EQ(FaceFromMills(D("16.5"), 50500), M("833.25"));  // the fixture's bill 1
-  EXPECT_EQ(FaceFromMills(D("0.3"), 15), M("0.00"));         // 0.0045
-  EXPECT_EQ(FaceFromMills(D("1"), 5), M("0.01"));            // 0.005 is a half: up
+  EXPECT_EQ(FaceFromMills(D("0.3"), 15), M("0.00"));        // 0.0045
+  EXPECT_EQ(FaceFromMills(D("1"), 5), M("0.01"));           // 0.005 is a half: up
   // The ratio formula: ((base / steb) x market) x mills / 1000.
   EXPECT_EQ(FaceFromRatio(D("20"), 10000, D("0.5"), D("0.25")), M("100.00"));
   EXPECT_EQ(FaceFromRatio(D("16.5"), 33333, D("0.3"), D("1")), M("1833.32"));  // 1833.315 half up
@@ -118,13 +116,13 @@ TEST(BillAmounts, EachItemTakesItsBodysPercents) {
     Item item;
     const char *face, *discount, *penalty;
   } cases[] = {
-      {Item::County, "200.00", "196.00", "220.00"},     // county 2 / 10
-      {Item::Library, "20.00", "19.60", "22.00"},       // library: the county's percents
-      {Item::CountyDebt, "40.00", "39.20", "44.00"},    // county 2 / 10
-      {Item::Twp, "80.00", "76.80", "84.00"},           // township 4 / 5
-      {Item::Special1, "10.00", "9.60", "10.50"},       // special tax: township percents
-      {Item::Special2, "0", "0", "0"},                  // no name: no tax
-      {Item::School, "800.00", "792.00", "864.00"},     // school 1 / 8
+      {Item::County, "200.00", "196.00", "220.00"},   // county 2 / 10
+      {Item::Library, "20.00", "19.60", "22.00"},     // library: the county's percents
+      {Item::CountyDebt, "40.00", "39.20", "44.00"},  // county 2 / 10
+      {Item::Twp, "80.00", "76.80", "84.00"},         // township 4 / 5
+      {Item::Special1, "10.00", "9.60", "10.50"},     // special tax: township percents
+      {Item::Special2, "0", "0", "0"},                // no name: no tax
+      {Item::School, "800.00", "792.00", "864.00"},   // school 1 / 8
       {Item::SchoolDebt, "60.00", "59.40", "64.80"},
   };
   for (const auto& c : cases) {
@@ -162,7 +160,7 @@ TEST(BillAmounts, Act1ExclusionComesOffTheSchoolFace) {
   ComputeAmountsFromAssessment(r, in, InstallmentBasis{}, screen, held);
   EXPECT_EQ(screen.excFace, M("307.50"));
   EXPECT_EQ(held.excDiscount, M("301.35"));
-  EXPECT_EQ(screen[Item::School], M("512.50"));              // 820 less the exclusion
+  EXPECT_EQ(screen[Item::School], M("512.50"));                 // 820 less the exclusion
   EXPECT_EQ(held.discount[size_t(Item::School)], M("803.60"));  // from the face before it
 
   // Exclusions never exceed the assessment.
@@ -199,8 +197,8 @@ TEST(BillAmounts, SchoolFormulasAndZeroMillages) {
   screen[Item::SchoolDebt] = M("99.00");
   HeldAmounts held;
   ComputeAmountsFromAssessment(r, in, InstallmentBasis{}, screen, held);
-  EXPECT_EQ(screen[Item::School], M("100.00"));    // ((10000 / 0.5) x 0.25) x 20 / 1000
-  EXPECT_EQ(screen[Item::SchoolDebt], Money());    // steb ratio 0: no tax
+  EXPECT_EQ(screen[Item::School], M("100.00"));  // ((10000 / 0.5) x 0.25) x 20 / 1000
+  EXPECT_EQ(screen[Item::SchoolDebt], Money());  // steb ratio 0: no tax
 
   // A zero library millage leaves the library face alone but takes no discount;
   // a body not ticked keeps its boxes and held amounts.

@@ -43,17 +43,18 @@ TEST(BillHistory, PaidInFull) {
     bool paid;
   } cases[] = {
       {"D", "D", "D", " ", " ", " ", {true, true, true}, true},
-      {"X", "X", "X", " ", " ", " ", {true, true, true}, true},    // exonerated counts as paid
+      {"X", "X", "X", " ", " ", " ", {true, true, true}, true},  // exonerated counts as paid
       {"D", "F", " ", " ", " ", " ", {true, true, true}, false},
-      {"D", "F", " ", " ", " ", " ", {true, true, false}, true},   // school not collected
-      {"P", "P", "I", "F", "P", " ", {true, true, true}, false},   // two installments only
+      {"D", "F", " ", " ", " ", " ", {true, true, false}, true},  // school not collected
+      {"P", "P", "I", "F", "P", " ", {true, true, true}, false},  // two installments only
       {"P", "P", "I", "F", "P", "F", {true, true, true}, true},
       {"", "D", "D", "", "", "", {true, true, true}, false},
   };
   for (const auto& c : cases) {
-    db.exec("UPDATE TCMaster SET CPayFlag = ?, TPayFlag = ?, SPayFlag = ?, Pay1Flag = ?, Pay2Flag = ?, Pay3Flag = ? "
-            "WHERE BillNo = '    1'",
-            {c.c, c.t, c.s, c.p1, c.p2, c.p3});
+    db.exec(
+        "UPDATE TCMaster SET CPayFlag = ?, TPayFlag = ?, SPayFlag = ?, Pay1Flag = ?, Pay2Flag = ?, Pay3Flag = ? "
+        "WHERE BillNo = '    1'",
+        {c.c, c.t, c.s, c.p1, c.p2, c.p3});
     auto m = db.queryOne("SELECT * FROM TCMaster WHERE BillNo = '    1'");
     SCOPED_TRACE(QStringLiteral("%1/%2/%3 %4%5%6").arg(c.c, c.t, c.s, c.p1, c.p2, c.p3).toStdString());
     EXPECT_EQ(BillPaidInFull(*m, c.collected), c.paid);

@@ -53,16 +53,22 @@ TEST(PaidBillRefund, PartsByLevelAndBody) {
       {"county with penalty", "P", " ", " ", {true, true, true}, {"20", "0", "2"}, {"0", "0", "0"}, {"0", "0", "0"}},
       {"municipal with penalty", " ", "P", " ", {true, true, true}, {"0", "0", "0"}, {"20", "0", "2"}, {"0", "0", "0"}},
       {"school by installments", " ", " ", "I", {true, true, true}, {"0", "0", "0"}, {"0", "0", "0"}, {"20", "0", "0"}},
-      {"all at discount, school not refunded", "D", "D", "D", {true, true, false},
-       {"20", "-0.40", "0"}, {"20", "-0.40", "0"}, {"0", "0", "0"}},
+      {"all at discount, school not refunded",
+       "D",
+       "D",
+       "D",
+       {true, true, false},
+       {"20", "-0.40", "0"},
+       {"20", "-0.40", "0"},
+       {"0", "0", "0"}},
   };
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     db.exec("DELETE FROM TCReceipt WHERE BillNo = '    1'");
     AddReceipt(db, QStringLiteral("2019060100%1").arg(++n, 2, 10, QChar('0')), c.c, c.t, c.s, "SMITH");
-    PaidRefund r = ComputePaidRefundAmounts(l.before, l.facesAfter, l.after, c.bodies,
-                                            UnvoidedReceipts(db, "    1", "000101"));
+    PaidRefund r =
+        ComputePaidRefundAmounts(l.before, l.facesAfter, l.after, c.bodies, UnvoidedReceipts(db, "    1", "000101"));
     Money total;
     for (size_t pos = 0; pos < kItemCount; ++pos) {
       const Body body = ItemInfo(kRefundItemOrder[pos]).body;

@@ -51,8 +51,9 @@ QStringList SheetFaults(const RecordingSurface& s) {
 
 // The longest value a column holds in a table of the district.
 QString Longest(Db& db, const char* table, const char* column) {
-  return db.scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY length(trim(%1)) DESC LIMIT 1")
-                       .arg(QString::fromLatin1(column), QString::fromLatin1(table)))
+  return db
+      .scalar(QStringLiteral("SELECT %1 FROM %2 ORDER BY length(trim(%1)) DESC LIMIT 1")
+                  .arg(QString::fromLatin1(column), QString::fromLatin1(table)))
       .toString();
 }
 
@@ -69,8 +70,9 @@ TEST(BillSheets, LongNamesAndAddressesNeverOverprint) {
   const QString twpBoro = Longest(db, "tbl_Twpboro", "TwpBoro");
   const QString schoolName = Longest(db, "tbl_Twpboro", "SchoolName");
   db.exec("UPDATE tbl_Twpboro SET TwpBoro = ?, SchoolName = ?", {twpBoro, schoolName});
-  db.exec("UPDATE tbl_County SET Addr2 = Addr2 || ' ROOM 2040', CollectionName = CollectionName || ' OF WESTERN PA', "
-          "CollectionAddr1 = CollectionAddr1 || ' BUILDING 4 SUITE 300'");
+  db.exec(
+      "UPDATE tbl_County SET Addr2 = Addr2 || ' ROOM 2040', CollectionName = CollectionName || ' OF WESTERN PA', "
+      "CollectionAddr1 = CollectionAddr1 || ' BUILDING 4 SUITE 300'");
   // A third special tax on every other bill.
   db.exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', 'FIRE PROTECTION', 0.4)");
   db.exec("UPDATE TCMaster SET S3Face = 1200, DS3Face = 1176, PS3Face = 1260 WHERE rowid % 2 = 0");
@@ -134,15 +136,18 @@ TEST(BillSheets, PrintedPdfsStayOnTheirSheets) {
     PrintMunicipalBill(*job, MunicipalData(db, municipal), false);
     job->endDoc();
   }
-  const QString paid = db.scalar("SELECT BillNo FROM TCReceipt WHERE CPayFlag = 'D' AND County > 0 "
-                                 "ORDER BY Library = 0, C1Face = 0, BillNo LIMIT 1").toString();
+  const QString paid = db.scalar(
+                             "SELECT BillNo FROM TCReceipt WHERE CPayFlag = 'D' AND County > 0 "
+                             "ORDER BY Library = 0, C1Face = 0, BillNo LIMIT 1")
+                           .toString();
   ASSERT_FALSE(paid.isEmpty());
   {
     const auto office = ReadCertificationOffice(db);
     const auto bill = LookUpCertificationBill(db, paid);
     auto job = openPrintJob(PrinterRole::Letter, "Certification " + paid.trimmed());
-    PrintCertificationPage(*job, MakeCertificationPage(*office, bill, {7, QDate(2019, 9, 3), Money::fromCents(1500),
-                                                                       Money::fromCents(1000), "5521", "KEYSTONE ABSTRACT CO"}));
+    PrintCertificationPage(*job, MakeCertificationPage(*office, bill,
+                                                       {7, QDate(2019, 9, 3), Money::fromCents(1500),
+                                                        Money::fromCents(1000), "5521", "KEYSTONE ABSTRACT CO"}));
     job->endDoc();
   }
   {
@@ -155,13 +160,14 @@ TEST(BillSheets, PrintedPdfsStayOnTheirSheets) {
   }
   {
     // The receipt of most tax rows.
-    const Row receipt = *db.queryOne("SELECT * FROM TCReceipt ORDER BY (Library <> 0) + (C1Face <> 0) DESC, Recnum LIMIT 1");
+    const Row receipt =
+        *db.queryOne("SELECT * FROM TCReceipt ORDER BY (Library <> 0) + (C1Face <> 0) DESC, Recnum LIMIT 1");
     const Row bill = *db.queryOne("SELECT * FROM TCMaster WHERE BillNo = ?", {receipt.value("BillNo")});
     const Row twp = *db.queryOne("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ?",
                                  {bill.value("District"), bill.value("Ward")});
     auto job = openPrintJob(PrinterRole::Letter, "Receipt " + receipt.text("Recnum"));
-    DrawReceipt(*job, ReceiptPartiesFromRows(receipt, bill), receipt, *ReadReceiptSettings(db, twp),
-                QDate(2019, 9, 3), false);
+    DrawReceipt(*job, ReceiptPartiesFromRows(receipt, bill), receipt, *ReadReceiptSettings(db, twp), QDate(2019, 9, 3),
+                false);
     job->endDoc();
   }
   qunsetenv("TAXCOLL_PRINT_DIR");

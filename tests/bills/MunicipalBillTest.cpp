@@ -51,8 +51,9 @@ TEST(MunicipalBill, AddressPageCarriesTheCodeLineReturnAddressAndStampBox) {
   EXPECT_DOUBLE_EQ(code.x, 1250);
   EXPECT_DOUBLE_EQ(code.y, 1000);
   EXPECT_FALSE(code.font.bold);
-  EXPECT_TRUE(s.allText().contains("JANE Q. COLLECTOR, TAX COLLECTOR\nMount Pleasant Twp Tax Coll.\n316 CHURCH STREET\n"
-                                   "MOUNT PLEASANT PA 15666\nTUE AND THU 9-4\nReturn Service Requested"));
+  EXPECT_TRUE(
+      s.allText().contains("JANE Q. COLLECTOR, TAX COLLECTOR\nMount Pleasant Twp Tax Coll.\n316 CHURCH STREET\n"
+                           "MOUNT PLEASANT PA 15666\nTUE AND THU 9-4\nReturn Service Requested"));
   EXPECT_TRUE(s.allText().contains("GARCIA LUIS A\n65 DIAMOND ST\nMOUNT PLEASANT PA  15666 1805"));
   EXPECT_DOUBLE_EQ(Find(s, "GARCIA LUIS A").y, 4500);
   EXPECT_EQ(Find(s, "GARCIA LUIS A").font.size, 12);
@@ -111,12 +112,12 @@ TEST(MunicipalBill, ScheduleAmountsAreTheSumsOfTheFourMunicipalItems) {
   d.amounts = With(With(With(d.amounts, "S3Face", 125), "DS3Face", 123), "PS3Face", 131);
   d.specialTaxName = {"HYDRANT   ", "ST LIGHT  ", "THIRD     "};
   const RecordingSurface s = Copy(d);
-  Money discount = d.amounts.money("DTwp") + d.amounts.money("DS1Face") + d.amounts.money("DS2Face") +
-                   d.amounts.money("DS3Face");
-  Money face = d.amounts.money("Twp") + d.amounts.money("S1Face") + d.amounts.money("S2Face") +
-               d.amounts.money("S3Face");
-  Money penalty = d.amounts.money("PTwp") + d.amounts.money("PS1Face") + d.amounts.money("PS2Face") +
-                  d.amounts.money("PS3Face");
+  Money discount =
+      d.amounts.money("DTwp") + d.amounts.money("DS1Face") + d.amounts.money("DS2Face") + d.amounts.money("DS3Face");
+  Money face =
+      d.amounts.money("Twp") + d.amounts.money("S1Face") + d.amounts.money("S2Face") + d.amounts.money("S3Face");
+  Money penalty =
+      d.amounts.money("PTwp") + d.amounts.money("PS1Face") + d.amounts.money("PS2Face") + d.amounts.money("PS3Face");
   EXPECT_EQ(discount, Money::fromCents(5145 + 735 + 1470 + 123));
   const double discountY = Find(s, "DISCOUNT").y;
   const double line = Find(s, "FACE").y - discountY;

@@ -41,8 +41,11 @@ TEST(SchoolBill, ConditionsOfTheFaceAndStubs) {
     const char* district;
     int schoolId;
     bool barCode, line1A;
-  } cases[] = {{"25", 8, true, true}, {"55", 8, false, false}, {"13", 5, true, false},
-               {"25", 5, false, false}, {"13", 8, true, true}};
+  } cases[] = {{"25", 8, true, true},
+               {"55", 8, false, false},
+               {"13", 5, true, false},
+               {"25", 5, false, false},
+               {"13", 8, true, true}};
   for (const Case& c : cases) {
     TaxBillData d = base;
     d.municipality = With(With(d.municipality, "District", c.district), "SchoolID", c.schoolId);
@@ -67,7 +70,8 @@ TEST(SchoolBill, ConditionsOfTheFaceAndStubs) {
     const RecordingSurface face = Face(d);
     EXPECT_EQ(face.find("EXCLUSION") != nullptr, f.exclusionRow);
     EXPECT_EQ(face.find("ACT 1 EXCLUSION -") != nullptr, f.act1Lines);
-    EXPECT_DOUBLE_EQ(Find(face, "Taxes Are Due And Payable To:").y, Find(Face(base), "Taxes Are Due And Payable To:").y);
+    EXPECT_DOUBLE_EQ(Find(face, "Taxes Are Due And Payable To:").y,
+                     Find(Face(base), "Taxes Are Due And Payable To:").y);
   }
   TaxBillData d = base;
   EXPECT_FALSE(BillLayout::WithoutInstallments(d));
@@ -137,8 +141,9 @@ TEST(SchoolBill, FaceBlocksKeepTheirHeights) {
   EXPECT_DOUBLE_EQ(Find(b, "MOUNT PLEASANT PA  15666 ").y, Find(full, "77 MAIN ST").y);
   EXPECT_DOUBLE_EQ(Find(b, "KOVACH STEPHEN & ANNA").y, 1075 + 2 * Line9() + 50);
   // The payee block, then the delinquency lines for office 250.
-  EXPECT_TRUE(full.allText().contains("Taxes Are Due And Payable To:\nJANE Q. COLLECTOR, TAX COLLECTOR\n"
-                                      "Mount Pleasant Twp Tax Coll.\n316 CHURCH STREET\nMOUNT PLEASANT PA 15666  TUE AND THU 9-4\n"));
+  EXPECT_TRUE(full.allText().contains(
+      "Taxes Are Due And Payable To:\nJANE Q. COLLECTOR, TAX COLLECTOR\n"
+      "Mount Pleasant Twp Tax Coll.\n316 CHURCH STREET\nMOUNT PLEASANT PA 15666  TUE AND THU 9-4\n"));
   const double payeeEnd = Find(full, "MOUNT PLEASANT PA 15666  TUE AND THU 9-4").y + Line9();
   EXPECT_DOUBLE_EQ(Find(full, "Pay Tax Collector before 12/31/2019").y, payeeEnd + 100);
   EXPECT_DOUBLE_EQ(Find(full, "On or after 01/01/2020, taxes are payable to Tax Claim Bureau,").y,
@@ -272,14 +277,15 @@ TEST(SchoolBill, InstallmentStubsAndTheFullPaymentStub) {
   TaxBillData two = d;
   two.address = With(two.address, "Addr2", "PO BOX 9");
   const RecordingSurface t = Stubs(two);
-  EXPECT_NEAR(FindAll(t, "Payable to: JANE Q. COLLECTOR, TAX COLLECTOR")[0]->y -
-                  FindAll(t, "ANDERSON JOHN R & MARY L")[0]->y,
-              5 * line, 1e-6);
+  EXPECT_NEAR(
+      FindAll(t, "Payable to: JANE Q. COLLECTOR, TAX COLLECTOR")[0]->y - FindAll(t, "ANDERSON JOHN R & MARY L")[0]->y,
+      5 * line, 1e-6);
   EXPECT_NEAR(payees[0]->y - names[0]->y, 5 * line - half, 1e-6);
   EXPECT_NE(s.find("MOUNT PLEASANT PA  15666 "), nullptr);  // ZipCode2 never on the stubs
   // The schedule box holds the face's three schedule amounts: the whole school body.
   const RecordingSurface face = Face(d);
-  for (const auto& [school, debt] : {std::pair{"DSchool", "DSch1Face"}, {"School", "Sch1Face"}, {"PSchool", "PSch1Face"}}) {
+  for (const auto& [school, debt] :
+       {std::pair{"DSchool", "DSch1Face"}, {"School", "Sch1Face"}, {"PSchool", "PSch1Face"}}) {
     const Money m = d.amounts.money(school) + d.amounts.money(debt);
     EXPECT_NE(face.find(FormatMask(m, "#########.00")), nullptr) << school;
     EXPECT_NE(s.find(FormatMask(m, "$###,###,###.00")), nullptr) << school;
@@ -311,8 +317,9 @@ TEST(SchoolBill, AddressPage) {
   EXPECT_DOUBLE_EQ(key.x, 1250);
   EXPECT_DOUBLE_EQ(key.y, 1000);
   EXPECT_EQ(s.find("  H/F"), nullptr);
-  EXPECT_TRUE(s.allText().contains("JANE Q. COLLECTOR, TAX COLLECTOR\nMOUNT PLEASANT TWP TAX COLL.\n316 CHURCH STREET\n"
-                                   "MOUNT PLEASANT PA 15666\nAddress Service Requested"));
+  EXPECT_TRUE(
+      s.allText().contains("JANE Q. COLLECTOR, TAX COLLECTOR\nMOUNT PLEASANT TWP TAX COLL.\n316 CHURCH STREET\n"
+                           "MOUNT PLEASANT PA 15666\nAddress Service Requested"));
   EXPECT_DOUBLE_EQ(Find(s, "Address Service Requested").y, s.lines[0].y1);
   EXPECT_TRUE(s.allText().contains("GARCIA LUIS A\n65 DIAMOND ST\nMOUNT PLEASANT PA  15666 1805"));
   EXPECT_DOUBLE_EQ(Find(s, "GARCIA LUIS A").y, 4250);
@@ -322,7 +329,8 @@ TEST(SchoolBill, AddressPage) {
   EXPECT_DOUBLE_EQ(s.lines[1].x2, 11000);
   RecordingSurface m;
   m.setFont({"ARIAL", 9});
-  EXPECT_DOUBLE_EQ(Find(s, "Permit No. 71").x, 8800 + BillLayout::WholeTwips((2200 - m.textWidth("Permit No. 71")) / 2));
+  EXPECT_DOUBLE_EQ(Find(s, "Permit No. 71").x,
+                   8800 + BillLayout::WholeTwips((2200 - m.textWidth("Permit No. 71")) / 2));
   EXPECT_DOUBLE_EQ(Find(s, "First Class Mail").y, 1000 + m.textHeight());
 
   // H/F, empty office lines, an empty Addr1, the stamp box of SchoolID 0.
@@ -381,10 +389,14 @@ TEST(SchoolBill, TheSheetAsksForTheWholeSchoolBodyOnItsCalendar) {
     const char* boxDates;  // the box's dates
     const char* dueDates;  // installments 1, 2, 3
   } cases[] = {
-      {"E", true, "MAR-APR|MAY-JUN|AFTER JUN", "04/30/2019|05/01/2019|06/30/2019|07/01/2019", "06/30/2019|09/30/2019|11/30/2019"},
-      {"L", true, "JUL-AUG|SEP-OCT|AFTER OCT", "08/31/2019|09/01/2019|10/31/2019|11/01/2019", "08/31/2019|10/31/2019|12/31/2019"},
-      {"E", false, "MAR-APR|MAY-JUN|AFTER JUN", "04/30/2019|05/01/2019|06/30/2019|07/01/2019", "06/30/2019|09/30/2019|11/30/2019"},
-      {"", false, "JUL-AUG|SEP-OCT|AFTER OCT", "08/31/2019|09/01/2019|10/31/2019|11/01/2019", "08/31/2019|10/31/2019|12/31/2019"},
+      {"E", true, "MAR-APR|MAY-JUN|AFTER JUN", "04/30/2019|05/01/2019|06/30/2019|07/01/2019",
+       "06/30/2019|09/30/2019|11/30/2019"},
+      {"L", true, "JUL-AUG|SEP-OCT|AFTER OCT", "08/31/2019|09/01/2019|10/31/2019|11/01/2019",
+       "08/31/2019|10/31/2019|12/31/2019"},
+      {"E", false, "MAR-APR|MAY-JUN|AFTER JUN", "04/30/2019|05/01/2019|06/30/2019|07/01/2019",
+       "06/30/2019|09/30/2019|11/30/2019"},
+      {"", false, "JUL-AUG|SEP-OCT|AFTER OCT", "08/31/2019|09/01/2019|10/31/2019|11/01/2019",
+       "08/31/2019|10/31/2019|12/31/2019"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("BillSchool '") + c.flag + (c.debt ? "' with" : "' without") + " school debt");
@@ -399,7 +411,9 @@ TEST(SchoolBill, TheSheetAsksForTheWholeSchoolBodyOnItsCalendar) {
     const Money penalty = Money::fromCents(c.debt ? 91658 + 5278 : 91658);
     RecordingSurface s;
     PrintSchoolBill(s, d, false, 0, 0);
-    auto amountAt = [&s](double y) { return Money::parse(Runs(s, y).section('|', -1).remove('$').remove(',')).value(); };
+    auto amountAt = [&s](double y) {
+      return Money::parse(Runs(s, y).section('|', -1).remove('$').remove(',')).value();
+    };
     // The schedule.
     const double line = Line9();
     QStringList periods;

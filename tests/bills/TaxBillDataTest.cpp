@@ -40,14 +40,21 @@ TEST(TaxBillEntry, ChecksRunInOrderAndNameTheirBox) {
 
 TEST(TaxBillEntry, BillNumbersAndMarginsAreNormalised) {
   const std::pair<const char*, const char*> numbers[] = {
-      {"123", "  123"}, {"A12", "A0012"}, {"X7", "X0007"}, {" 42 ", "   42"}, {"A", "A    "},
+      {"123", "  123"}, {"A12", "A0012"},   {"X7", "X0007"},    {" 42 ", "   42"},    {"A", "A    "},
       {"AB", "A   B"},  {"1,234", " 1234"}, {"A0001", "A0001"}, {"123456", "123456"},
   };
   for (const auto& [typed, stored] : numbers) EXPECT_EQ(NormalizeBillNumber(typed), stored) << typed;
 
   const std::pair<const char*, std::optional<int>> margins[] = {
-      {"0", 0}, {"250", 250}, {"-250", -250}, {"12.5", 12}, {"13.5", 14}, {"1,000", 1000},
-      {"2147483647", 2147483647}, {"2147483648", std::nullopt}, {"abc", std::nullopt},
+      {"0", 0},
+      {"250", 250},
+      {"-250", -250},
+      {"12.5", 12},
+      {"13.5", 14},
+      {"1,000", 1000},
+      {"2147483647", 2147483647},
+      {"2147483648", std::nullopt},
+      {"abc", std::nullopt},
   };
   for (const auto& [typed, twips] : margins) EXPECT_EQ(MarginTwips(typed), twips) << typed;
 }
@@ -99,8 +106,8 @@ TEST(TaxBillRead, StopsWithTheMessageOfEachMissingPiece) {
        "Print Real Estate Tax Bills", false, false},
       {ReadMunicipalTaxBill(db, "    1", *office), TaxBillStatus::IncompleteAdjustment, kIncompleteAdjustmentText,
        "Database Integrity Error", true, true},
-      {ReadSchoolTaxBill(db, "    2", "2019"), TaxBillStatus::IncompleteAddressChange,
-       kIncompleteAddressChangeText, "Database Integrity Error", true, true},
+      {ReadSchoolTaxBill(db, "    2", "2019"), TaxBillStatus::IncompleteAddressChange, kIncompleteAddressChangeText,
+       "Database Integrity Error", true, true},
       {ReadSchoolTaxBill(db, "    3", "2020"), TaxBillStatus::MillageMissing, kSchoolMillageMissingText,
        "Print Real Estate Tax Bills", false, false},
       {ReadSchoolTaxBill(db, "    3", "20'9"), TaxBillStatus::MillageMissing, kSchoolMillageMissingText,
@@ -118,8 +125,7 @@ TEST(TaxBillRead, StopsWithTheMessageOfEachMissingPiece) {
   db.exec("UPDATE TCMaster SET Ward = '7' WHERE BillNo = '    3'");
   const TaxBillRead noTown = ReadSchoolTaxBill(db, "    3", "2019");
   EXPECT_EQ(noTown.status, TaxBillStatus::MunicipalityMissing);
-  EXPECT_EQ(MessageFor(noTown).text,
-            "The bill cannot be printed: the municipality row (tbl_Twpboro 25-7) is missing.");
+  EXPECT_EQ(MessageFor(noTown).text, "The bill cannot be printed: the municipality row (tbl_Twpboro 25-7) is missing.");
   db.exec("DELETE FROM tbl_County");
   const TaxBillRead noCounty = ReadMunicipalTaxBill(db, "   12", *office);
   EXPECT_EQ(noCounty.status, TaxBillStatus::CountyMissing);
@@ -129,7 +135,8 @@ TEST(TaxBillRead, StopsWithTheMessageOfEachMissingPiece) {
 TEST(MunicipalOffice, ReadsTheOfficeRowsAndItsSpecialTaxesInKeyOrder) {
   TestDistrict district;
   Db& db = district.db();
-  db.exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', 'fire protection', 0.125)");
+  db.exec(
+      "INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', 'fire protection', 0.125)");
   db.exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '4', 'FOURTH', 9)");
   auto office = ReadMunicipalOffice(db, nullptr);
   ASSERT_TRUE(office);
@@ -146,7 +153,8 @@ TEST(MunicipalOffice, ReadsTheOfficeRowsAndItsSpecialTaxesInKeyOrder) {
 
   const std::pair<const char*, const char*> missing[] = {
       {"DELETE FROM Millfile WHERE District = '25'", "the office's settings row (Millfile 25-0)"},
-      {"DELETE FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'", "the office's municipality row (tbl_Twpboro 25-0)"},
+      {"DELETE FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'",
+       "the office's municipality row (tbl_Twpboro 25-0)"},
       {"DELETE FROM tbl_District", "the office's district row (tbl_District)"},
   };
   for (const auto& [sql, named] : missing) {

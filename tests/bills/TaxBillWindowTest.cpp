@@ -234,7 +234,7 @@ TEST(TaxBillPdf, BillsPrintThroughThePdfPrinter) {
   ScriptedPrompter prompts;
   QTemporaryDir temporary;
   const QString dir = qEnvironmentVariableIsSet("TAXCOLL_BILL_PDF_DIR") ? qEnvironmentVariable("TAXCOLL_BILL_PDF_DIR")
-                                                                         : temporary.path();
+                                                                        : temporary.path();
   qputenv("TAXCOLL_PRINT_DIR", dir.toUtf8());
   InstallPrinterJobs();
   const int before = QDir(dir).entryList({"*.pdf"}, QDir::Files).size();

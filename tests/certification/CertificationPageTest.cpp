@@ -127,9 +127,9 @@ TEST_F(CertificationPages, TheTableLeavesOutItemsWithNothingDueAndKeepsItsHeight
     bool installments;
   };
   const Case cases[] = {
-      {"    1", 6, 3, 6, false},   // county, library, county debt; no special taxes
-      {"   12", 8, 1, 4, false},   // two special taxes
-      {"  123", 7, 2, 5, true},    // installments: one empty line fewer than lines left out
+      {"    1", 6, 3, 6, false},  // county, library, county debt; no special taxes
+      {"   12", 8, 1, 4, false},  // two special taxes
+      {"  123", 7, 2, 5, true},   // installments: one empty line fewer than lines left out
   };
   for (const Case& c : cases) {
     const auto table = BuildCertificationTaxTable(page(c.bill));
@@ -247,17 +247,19 @@ TEST_F(CertificationPages, HeaderAndFooterFrameThePage) {
   CertificationPage p = page("  146");
   auto s = draw(p);
   const QString text = s.allText();
-  EXPECT_TRUE(text.startsWith("JANE Q. COLLECTOR, TAX COLLECTOR\nMount Pleasant Twp Tax Collector\n316 CHURCH STREET\n"
-                              "MOUNT PLEASANT PA 15666\nPhone: (724) 555-0123\nOwner:\nGARCIA LUIS A\nMap #:\n"
-                              "25-0501100031\nControl #:\n25-0-000346\nCT Bill #:\n146\nTAX CERTIFICATION"))
+  EXPECT_TRUE(
+      text.startsWith("JANE Q. COLLECTOR, TAX COLLECTOR\nMount Pleasant Twp Tax Collector\n316 CHURCH STREET\n"
+                      "MOUNT PLEASANT PA 15666\nPhone: (724) 555-0123\nOwner:\nGARCIA LUIS A\nMap #:\n"
+                      "25-0501100031\nControl #:\n25-0-000346\nCT Bill #:\n146\nTAX CERTIFICATION"))
       << text.toStdString();
   EXPECT_EQ(s.find("GARCIA LUIS A")->x, 2500);
-  EXPECT_TRUE(text.contains("Requested by: KEYSTONE ABSTRACT CO\nCertification #: 42\n"
-                            "Please reference Bill # on payment.\nSearch Fee:  $15.00\n"
-                            "Paid - Check #: 1234     Amount: $15.00\n"
-                            "Please send a separate check for the search fee and mail to:\n"
-                            "JANE Q. COLLECTOR, TAX COLLECTOR\nMount Pleasant Twp Tax Collector\n316 CHURCH STREET\n"
-                            "MOUNT PLEASANT PA 15666\nTHANK YOU!\n"))
+  EXPECT_TRUE(
+      text.contains("Requested by: KEYSTONE ABSTRACT CO\nCertification #: 42\n"
+                    "Please reference Bill # on payment.\nSearch Fee:  $15.00\n"
+                    "Paid - Check #: 1234     Amount: $15.00\n"
+                    "Please send a separate check for the search fee and mail to:\n"
+                    "JANE Q. COLLECTOR, TAX COLLECTOR\nMount Pleasant Twp Tax Collector\n316 CHURCH STREET\n"
+                    "MOUNT PLEASANT PA 15666\nTHANK YOU!\n"))
       << text.toStdString();
   const auto* fee = s.find("Search Fee:  $15.00");
   EXPECT_TRUE(fee->font.underline && fee->font.bold);
@@ -308,8 +310,8 @@ TEST_F(CertificationPages, EachHeadingShowsTheDatesOfItsBodysCalendar) {
     return out;
   };
   CertificationPage p = page("   27");
-  EXPECT_EQ(headings(draw(p)),
-            QStringList({"Tax|by 4/30/19|by 6/30/19|by 12/31/19|Paid @|Amt Paid", "by 8/31/19|by 10/31/19|by 12/31/19"}));
+  EXPECT_EQ(headings(draw(p)), QStringList({"Tax|by 4/30/19|by 6/30/19|by 12/31/19|Paid @|Amt Paid",
+                                            "by 8/31/19|by 10/31/19|by 12/31/19"}));
   // A municipality on the other calendar than the county: its own dates head its lines.
   district.db().exec("UPDATE Millfile SET BillTwp = 'L', BillSchool = 'E' WHERE District = '25'");
   p = page("   27");

@@ -96,8 +96,8 @@ TEST_F(Certification, PrintChecksTheBoxesInOrder) {
        MsgIcon::Exclamation, "txtAmountDue"},
       {with([](auto& e) { e.amountDue = "abc"; }), "Amount due must be numeric", "Enter Amount Due",
        MsgIcon::Exclamation, "txtAmountDue"},
-      {with([](auto& e) { e.amountDue = "99999999999999999999"; }), "Amount due must be numeric",
-       "Enter Amount Due", MsgIcon::Exclamation, "txtAmountDue"},
+      {with([](auto& e) { e.amountDue = "99999999999999999999"; }), "Amount due must be numeric", "Enter Amount Due",
+       MsgIcon::Exclamation, "txtAmountDue"},
       {with([](auto& e) { e.amountDue = "-15"; }), "Amount due may not be negative", "Enter Amount Due",
        MsgIcon::Exclamation, "txtAmountDue"},
       {with([](auto& e) { e.amountPaid = "1x"; }), "Amount paid must be numeric", "Enter Amount Paid",
@@ -172,7 +172,11 @@ TEST_F(Certification, PrintChecksTheBoxesInOrder) {
 
 TEST_F(Certification, RecordsTheCertificationAndItsCheckTogether) {
   const OfficeKey office{"25", "0"};
-  CertificationRecord r{office, "000101", "    1", "25-0100100010", "O'NEIL PATRICK J",
+  CertificationRecord r{office,
+                        "000101",
+                        "    1",
+                        "25-0100100010",
+                        "O'NEIL PATRICK J",
                         {12, QDate(2019, 4, 15), Cents(1500), Cents(1500), "1234", "O'HARA SETTLEMENT SERVICES"}};
   RecordCertification(db(), r);
   const auto cert = db().queryOne("SELECT * FROM TCCertification");

@@ -75,7 +75,7 @@ TEST_F(CertificationWindow, FiveCharactersLookTheBillUpAndOfferTheCertification)
   EXPECT_FALSE(c<QPushButton>("cmdPrint")->isEnabled());
   EXPECT_TRUE(c<QPushButton>("cmdQuery")->isEnabled());
   type("txtBillNo", "  146");
-  EXPECT_EQ(c("txtName")->text(), "GARCIA LUIS A");       // the last address change
+  EXPECT_EQ(c("txtName")->text(), "GARCIA LUIS A");  // the last address change
   EXPECT_EQ(c("txtCoOwner")->text(), "GARCIA ELENA");
   EXPECT_EQ(c("txtDesc2")->text(), "1 STY FR DWG");
   EXPECT_EQ(c("txtAssTotal")->text(), "27000");
@@ -234,8 +234,9 @@ TEST_F(CertificationWindow, ANumberOnceTakenIsNeverPrintedForAnotherBill) {
                         "it; its number is not given to another certification."});
   EXPECT_TRUE(notPrinted("1"));
   EXPECT_EQ(c("txtBillNo")->text(), "   27");  // the entries stay
-  EXPECT_EQ(certify("", Fault::None),
-            QStringList{"Certification # 1 is already on file. Enter another number, or tick Reprint to print it again."});
+  EXPECT_EQ(
+      certify("", Fault::None),
+      QStringList{"Certification # 1 is already on file. Enter another number, or tick Reprint to print it again."});
   c<QCheckBox>("chkReprint")->setChecked(true);
   EXPECT_EQ(certify("", Fault::None), QStringList{"Printing Complete."});
   EXPECT_FALSE(notPrinted("1"));
@@ -248,8 +249,9 @@ TEST_F(CertificationWindow, ANumberOnceTakenIsNeverPrintedForAnotherBill) {
   click("cmdClearScreen");
 
   db().exec("CREATE TRIGGER stuck BEFORE UPDATE ON TCCertification BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-  EXPECT_EQ(certify("   12", Fault::None),
-            QStringList{"Certification # 3 was printed and is recorded, but could not be marked as printed: disk full"});
+  EXPECT_EQ(
+      certify("   12", Fault::None),
+      QStringList{"Certification # 3 was printed and is recorded, but could not be marked as printed: disk full"});
   db().exec("DROP TRIGGER stuck");
   EXPECT_TRUE(notPrinted("3"));
 
@@ -279,10 +281,10 @@ TEST_F(CertificationWindow, ACertificateOnAFullDiskKeepsItsNotPrintedMark) {
   click("cmdPrint");
   if (!full) GTEST_SKIP() << "the machine has no /dev/full";
   EXPECT_EQ(prompter.texts().mid(1),
-            (QStringList{"Printing failed: " + pdf +
-                             " could not be written whole (the disk may be full); nothing was printed.",
-                         "Certification # 1 is recorded, but it was not printed. Tick Reprint and press Print to "
-                         "print it; its number is not given to another certification."}));
+            (QStringList{
+                "Printing failed: " + pdf + " could not be written whole (the disk may be full); nothing was printed.",
+                "Certification # 1 is recorded, but it was not printed. Tick Reprint and press Print to "
+                "print it; its number is not given to another certification."}));
   EXPECT_TRUE(CertificationNotPrinted(db(), 1));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
@@ -310,7 +312,12 @@ TEST_F(CertificationWindow, TheBillOnScreenIsLookedUpAgain) {
   type("txtBillNo", "    1");
   EXPECT_EQ(c("txtCertNo")->text(), "1");
   db().exec("INSERT INTO TCCertification (CertNo, BillNo, CertDate) VALUES ('1', '   27', '2019-04-15')");
-  ReceiptBuilder("201904150009").bill("000101", "    1").received("2019-04-15").set("Twp", 8838).set("DTwp", -177).insert(db());
+  ReceiptBuilder("201904150009")
+      .bill("000101", "    1")
+      .received("2019-04-15")
+      .set("Twp", 8838)
+      .set("DTwp", -177)
+      .insert(db());
   db().exec("UPDATE TCMaster SET TPayFlag = 'D' WHERE BillNo = '    1'");
   type("txtBillNo", "1", true);
   EXPECT_EQ(c("txtCertNo")->text(), "2");
@@ -332,8 +339,8 @@ TEST_F(CertificationWindow, TheCopiesQuestionRefusesBadAnswersAndMayBeCancelled)
   const QString prompt = "Enter the number of certifications to print:";
   const QString range = "Invalid Number Of Certifications. Number must be between 0 and 9.";
   const QString cancel = "Are you sure you want to cancel the printing of this Certification?";
-  EXPECT_EQ(prompter.texts(), (QStringList{prompt, cancel, prompt, range, prompt, range, prompt, cancel,
-                                           "Certification NOT printed."}));
+  EXPECT_EQ(prompter.texts(),
+            (QStringList{prompt, cancel, prompt, range, prompt, range, prompt, cancel, "Certification NOT printed."}));
   EXPECT_EQ(jobs, 0);
   EXPECT_EQ(count("TCCertification"), 0);
   EXPECT_EQ(c("txtName")->text(), "ANDERSON JOHN R & MARY L");  // the window keeps the bill
@@ -395,7 +402,8 @@ TEST(CertificationCompanyWindow, FillsAKnownCompanyAndSavesByName) {
   EXPECT_EQ(w.findChild<QLineEdit*>("txtEmail")->text(), "orders@keystoneabstract.example");
   w.findChild<QLineEdit*>("txtCity")->setText("LATROBE");
   w.cmdAccept_Click();
-  EXPECT_EQ(district.db().scalar("SELECT City FROM TCCompany WHERE Name = 'KEYSTONE ABSTRACT CO'").toString(), "LATROBE");
+  EXPECT_EQ(district.db().scalar("SELECT City FROM TCCompany WHERE Name = 'KEYSTONE ABSTRACT CO'").toString(),
+            "LATROBE");
 
   // A new company whose other boxes were never touched.
   frmRECertificationCompany added;

@@ -25,8 +25,7 @@ TEST(PublicFunctions, FormatRightAligned) {
       {"12.3456", false, "###.000", " 12.346"},
   };
   for (const auto& c : cases) {
-    QString got = c.isText ? FormatRightAligned(c.value, c.mask)
-                           : FormatRightAligned(*Decimal::parse(c.value), c.mask);
+    QString got = c.isText ? FormatRightAligned(c.value, c.mask) : FormatRightAligned(*Decimal::parse(c.value), c.mask);
     EXPECT_EQ(got, c.expected) << c.value.toStdString() << " with " << c.mask;
   }
   EXPECT_EQ(FormatRightAligned(Money::fromCents(123456), "$###,###,###.00"), "      $1,234.56");

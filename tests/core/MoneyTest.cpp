@@ -8,13 +8,26 @@ TEST(Money, ParsesWhatPeopleTypeAndMasksPrint) {
     const char* text;
     std::optional<qint64> cents;
   } cases[] = {
-      {"$1,234.50", 123450}, {"-5", -500},     {"1234.5", 123450},  {".50", 50},
-      {"(5.00)", -500},      {"-$5.00", -500}, {"$-5.00", -500},    {"  12  ", 1200},
-      {"1.005", 101},        {"1.004", 100},   {"0", 0},            {"", std::nullopt},
-      {"abc", std::nullopt}, {"1.2.3", std::nullopt}, {"$", std::nullopt},
+      {"$1,234.50", 123450},
+      {"-5", -500},
+      {"1234.5", 123450},
+      {".50", 50},
+      {"(5.00)", -500},
+      {"-$5.00", -500},
+      {"$-5.00", -500},
+      {"  12  ", 1200},
+      {"1.005", 101},
+      {"1.004", 100},
+      {"0", 0},
+      {"", std::nullopt},
+      {"abc", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"$", std::nullopt},
       {"1234567890123456", std::nullopt},
       // Only 0-9 are digits: other scripts' digits are not numeric.
-      {"\u0661\u0662.50", std::nullopt}, {"\uFF11\uFF10", std::nullopt}, {"1\u0663", std::nullopt},
+      {"\u0661\u0662.50", std::nullopt},
+      {"\uFF11\uFF10", std::nullopt},
+      {"1\u0663", std::nullopt},
   };
   for (const auto& c : cases) {
     auto m = Money::parse(QString::fromUtf8(c.text));
@@ -57,8 +70,8 @@ TEST(Decimal, MoneyOverflowIsReportedNotWrapped) {
   EXPECT_TRUE(largest.fitsInMoney());
   EXPECT_EQ(largest.toMoney().cents(), INT64_MAX);
   EXPECT_EQ((-largest).toMoney().cents(), -INT64_MAX);
-  for (const char* text : {"92233720368547758.08", "-92233720368547758.08", "100000000000000000000",
-                           "92233720368547758.075"}) {
+  for (const char* text :
+       {"92233720368547758.08", "-92233720368547758.08", "100000000000000000000", "92233720368547758.075"}) {
     const Decimal d = *Decimal::parse(QString::fromLatin1(text));
     EXPECT_FALSE(d.fitsInMoney()) << text;
     EXPECT_THROW(d.toMoney(), std::overflow_error) << text;
@@ -69,4 +82,3 @@ TEST(Decimal, MoneyOverflowIsReportedNotWrapped) {
   EXPECT_FALSE(IsNumericText(QString::fromUtf8("\u0661\u0662")));
   EXPECT_TRUE(IsNumericText(QStringLiteral(" $1,250.25 ")));
 }
-

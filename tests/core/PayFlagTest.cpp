@@ -54,7 +54,7 @@ TEST(PayFlag, BillPaidInFull) {
     bool schoolPaid, paid;
   } cases[] = {
       {"DFP", "   ", {true, true, true}, true, true},
-      {"XXX", "   ", {true, true, true}, true, true},   // exonerated counts as paid
+      {"XXX", "   ", {true, true, true}, true, true},  // exonerated counts as paid
       {"DF ", "   ", {true, true, true}, false, false},
       {"DF ", "   ", {true, true, false}, false, true},  // school not collected
       {" FD", "   ", {false, true, true}, true, true},   // county not collected

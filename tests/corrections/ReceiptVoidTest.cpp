@@ -16,9 +16,11 @@ VoidResult Void(Db& db, const QString& recnum, const QDate& voidDate = kToday, c
 }
 
 QString BillFlagText(Db& db, const QString& billNo) {
-  return db.queryOne("SELECT CPayFlag || TPayFlag || SPayFlag || Pay1Flag || Pay2Flag || Pay3Flag AS f "
-                     "FROM TCMaster WHERE BillNo = ?",
-                     {billNo})
+  return db
+      .queryOne(
+          "SELECT CPayFlag || TPayFlag || SPayFlag || Pay1Flag || Pay2Flag || Pay3Flag AS f "
+          "FROM TCMaster WHERE BillNo = ?",
+          {billNo})
       ->text("f");
 }
 
@@ -94,10 +96,16 @@ TEST(ReceiptVoid, InstallmentsStayOnInstallmentsWhileAnotherRemainsPaid) {
     FlagResets flags;
     QString billFlags;  // C T S 1 2 3 after the void
   } cases[] = {
-      {"second of two installments, with the county", PayInstallmentTwoAndCounty, "201911040003",
-       {{"CPayFlag", " "}, {"SPayFlag", "I"}, {"Pay2Flag", " "}}, "  IF  "},
-      {"first of two installments", PayInstallmentTwoAndCounty, "201908200002",
-       {{"SPayFlag", "I"}, {"Pay1Flag", " "}}, "F I P "},
+      {"second of two installments, with the county",
+       PayInstallmentTwoAndCounty,
+       "201911040003",
+       {{"CPayFlag", " "}, {"SPayFlag", "I"}, {"Pay2Flag", " "}},
+       "  IF  "},
+      {"first of two installments",
+       PayInstallmentTwoAndCounty,
+       "201908200002",
+       {{"SPayFlag", "I"}, {"Pay1Flag", " "}},
+       "F I P "},
       {"the only installment paid", [](Db&) {}, "201908200002", {{"SPayFlag", " "}, {"Pay1Flag", " "}}, "      "},
   };
   for (const Case& c : cases) {

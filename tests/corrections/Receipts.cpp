@@ -27,9 +27,10 @@ void InsertReceipt(Db& db, const ReceiptRow& r) {
 }
 
 void InsertRefund(Db& db, const QString& recnum, int recNumId, const QString& disbNum, qint64 cents) {
-  db.exec("INSERT INTO TCRefund (Control, BillNo, AdjNo, RecNum, RecNumID, Name, Desc1, Refund, DisbNum, RDate) "
-          "VALUES ('000223', '  123', 0, ?, ?, 'JOHNSON MARY E', 'OVERPAID', ?, ?, '2019-04-15')",
-          {recnum, recNumId, cents, disbNum});
+  db.exec(
+      "INSERT INTO TCRefund (Control, BillNo, AdjNo, RecNum, RecNumID, Name, Desc1, Refund, DisbNum, RDate) "
+      "VALUES ('000223', '  123', 0, ?, ?, 'JOHNSON MARY E', 'OVERPAID', ?, ?, '2019-04-15')",
+      {recnum, recNumId, cents, disbNum});
 }
 
 PrintedTexts::PrintedTexts() {

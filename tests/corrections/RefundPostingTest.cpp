@@ -86,7 +86,8 @@ TEST(RefundPosting, ChecksOfAnAppliedAmount) {
       EXPECT_EQ(check.amount, Cents(c.cents));
     }
   }
-  EXPECT_EQ(RefundRefusalText(RefundRefusal::MoreThanLeft), "Refund Amount Cannot Be Greater Than Amount Left To Refund");
+  EXPECT_EQ(RefundRefusalText(RefundRefusal::MoreThanLeft),
+            "Refund Amount Cannot Be Greater Than Amount Left To Refund");
   EXPECT_EQ(RefundRefusalTitle(RefundRefusal::NoReason), "Enter Reason For Refund");
   EXPECT_EQ(RefundRefusalTitle(RefundRefusal::NotNumeric), "Enter Refund Amount");
 }

@@ -79,8 +79,8 @@ TEST_F(ReprintWindow, PrintsDuplicatesAndSaysSoOnlyWhenPrinted) {
   prompts.type("1");
   Press("cmdPrint");
   EXPECT_EQ(printed.jobs, 2);
-  EXPECT_EQ(prompts.texts(), QStringList({"Enter the number of receipts to print:",
-                                          "There is currently no receipt printer assigned."}));
+  EXPECT_EQ(prompts.texts(),
+            QStringList({"Enter the number of receipts to print:", "There is currently no receipt printer assigned."}));
   EXPECT_EQ(Text("txtRecnum"), "201908200002");
   EXPECT_TRUE(Enabled("cmdPrint"));
 }
@@ -90,14 +90,14 @@ TEST_F(ReprintWindow, CancelledPromptKeepsTheReceipt) {
   prompts.cancelInput().type("ABC").type("10").cancelInput();
   prompts.answer(MsgAnswer::No).answer(MsgAnswer::Ok).answer(MsgAnswer::Ok).answer(MsgAnswer::Yes);
   Press("cmdPrint");
-  EXPECT_EQ(prompts.texts(),
-            QStringList({"Enter the number of receipts to print:",
-                         "Are you sure you want to cancel the printing of this receipt?",
-                         "Enter the number of receipts to print:", "Number Of Receipts Must Be Numeric.",
-                         "Enter the number of receipts to print:",
-                         "Invalid Number Of Receipts. Number must be between 0 and 9.",
-                         "Enter the number of receipts to print:",
-                         "Are you sure you want to cancel the printing of this receipt?", "Receipt NOT printed."}));
+  EXPECT_EQ(
+      prompts.texts(),
+      QStringList(
+          {"Enter the number of receipts to print:", "Are you sure you want to cancel the printing of this receipt?",
+           "Enter the number of receipts to print:", "Number Of Receipts Must Be Numeric.",
+           "Enter the number of receipts to print:", "Invalid Number Of Receipts. Number must be between 0 and 9.",
+           "Enter the number of receipts to print:", "Are you sure you want to cancel the printing of this receipt?",
+           "Receipt NOT printed."}));
   EXPECT_EQ(Text("txtRecnum"), "201908200002");
   EXPECT_EQ(Text("txtSchool"), "$266.12");
   EXPECT_TRUE(Enabled("cmdPrint"));

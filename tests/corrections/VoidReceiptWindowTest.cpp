@@ -12,7 +12,9 @@ class VoidWindow : public WindowTest<frmREVoidReceipt> {
  protected:
   void SetUp() override { open(); }
   QString Flags() {
-    return db().queryOne("SELECT CPayFlag || TPayFlag || SPayFlag AS f FROM TCMaster WHERE BillNo = '   27'")->text("f");
+    return db()
+        .queryOne("SELECT CPayFlag || TPayFlag || SPayFlag AS f FROM TCMaster WHERE BillNo = '   27'")
+        ->text("f");
   }
 };
 

@@ -10,23 +10,26 @@
 TEST(Calendar, EachBodyFollowsTheCalendarItsFlagChooses) {
   TestDistrict district;
   Db& db = district.db();
-  db.exec("UPDATE Millfile SET Payment1Date = '2019-06-30', Payment2Date = '2019-09-30', Payment3Date = '2019-11-30', "
-          "LastDate = '2019-11-30', TaxDate = '2019-12-15' WHERE District = '25'");
+  db.exec(
+      "UPDATE Millfile SET Payment1Date = '2019-06-30', Payment2Date = '2019-09-30', Payment3Date = '2019-11-30', "
+      "LastDate = '2019-11-30', TaxDate = '2019-12-15' WHERE District = '25'");
   struct Case {
     Body body;
     const char* flag;
     bool early;
   } cases[] = {
-      {Body::County, "E", true},    {Body::County, "L", false},    {Body::County, "", false},    {Body::County, "e", false},
-      {Body::Municipal, "E", true}, {Body::Municipal, "L", false}, {Body::Municipal, "", false}, {Body::Municipal, "e", false},
-      {Body::School, "E", true},    {Body::School, "L", false},    {Body::School, "", false},    {Body::School, "e", false},
+      {Body::County, "E", true},    {Body::County, "L", false},    {Body::County, "", false},
+      {Body::County, "e", false},   {Body::Municipal, "E", true},  {Body::Municipal, "L", false},
+      {Body::Municipal, "", false}, {Body::Municipal, "e", false}, {Body::School, "E", true},
+      {Body::School, "L", false},   {Body::School, "", false},     {Body::School, "e", false},
   };
   const QDate D[] = {QDate(2019, 3, 1), QDate(2019, 7, 1)};  // mail dates, early and late
   for (const Case& c : cases) {
     const QString column = BillingFlagColumn(c.body);
     // The other bodies carry the opposite flag: each body reads only its own.
     db.exec("UPDATE Millfile SET BillCounty = ?, BillTwp = ?, BillSchool = ? WHERE District = '25'",
-            {c.body == Body::County ? c.flag : (c.early ? "L" : "E"), c.body == Body::Municipal ? c.flag : (c.early ? "L" : "E"),
+            {c.body == Body::County ? c.flag : (c.early ? "L" : "E"),
+             c.body == Body::Municipal ? c.flag : (c.early ? "L" : "E"),
              c.body == Body::School ? c.flag : (c.early ? "L" : "E")});
     const BodyCalendar cal = CalendarOf(*OfficeMillfile(db), c.body);
     const std::string what = column.toStdString() + " '" + c.flag + "'";

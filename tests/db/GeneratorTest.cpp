@@ -17,9 +17,9 @@ struct ItemRate {
   int discount, penalty;
 };
 const ItemRate kRates[] = {
-    {Item::County, 5200, 2, 10},  {Item::Library, 300, 2, 10},  {Item::CountyDebt, 450, 2, 10},
-    {Item::Twp, 1750, 2, 5},      {Item::Special1, 250, 2, 5},  {Item::Special2, 500, 2, 5},
-    {Item::Special3, 0, 2, 5},    {Item::School, 16500, 2, 10}, {Item::SchoolDebt, 950, 2, 10},
+    {Item::County, 5200, 2, 10}, {Item::Library, 300, 2, 10},  {Item::CountyDebt, 450, 2, 10},
+    {Item::Twp, 1750, 2, 5},     {Item::Special1, 250, 2, 5},  {Item::Special2, 500, 2, 5},
+    {Item::Special3, 0, 2, 5},   {Item::School, 16500, 2, 10}, {Item::SchoolDebt, 950, 2, 10},
 };
 
 // Tax in cents on whole dollars of assessment, rounded half up.
@@ -84,9 +84,9 @@ TEST(GeneratorTest, AmountsFollowTheRatesOfTheDistrict) {
   // An exoneration row is the bill after the change: every amount is 0.
   g.db.forEach(QStringLiteral("SELECT * FROM TCAdjust"), {}, [&](const Row& r) {
     if (r.text(QStringLiteral("AdjFlag")) != QLatin1String("X")) return ExpectAmountsFromRates(r, true);
-    for (const QString& c : ItemColumns() + QStringList{"Payment1", "Payment2", "Payment3", "PenPayment1",
-                                                        "PenPayment2", "PenPayment3", "ExcFace", "DExcFace",
-                                                        "PExcFace"})
+    for (const QString& c :
+         ItemColumns() + QStringList{"Payment1", "Payment2", "Payment3", "PenPayment1", "PenPayment2", "PenPayment3",
+                                     "ExcFace", "DExcFace", "PExcFace"})
       EXPECT_TRUE(r.money(c).isZero()) << c.toStdString();
   });
   EXPECT_GT(withSpecials, 0);
@@ -119,14 +119,13 @@ TEST(GeneratorTest, HistoryRowsAndCountersMatchTheBills) {
   // Receipt numbers: the posting date and a sequence that runs with the dates.
   int sequence = 0;
   QString lastDate;
-  g.db.forEach(QStringLiteral("SELECT Recnum, RDate FROM TCReceipt ORDER BY substr(Recnum, 9)"), {},
-               [&](const Row& r) {
-                 const QString date = r.text(QStringLiteral("RDate"));
-                 EXPECT_EQ(r.text(QStringLiteral("Recnum")),
-                           QString(date).remove('-') + QStringLiteral("%1").arg(++sequence, 4, 10, QChar('0')));
-                 EXPECT_GE(date, lastDate);
-                 lastDate = date;
-               });
+  g.db.forEach(QStringLiteral("SELECT Recnum, RDate FROM TCReceipt ORDER BY substr(Recnum, 9)"), {}, [&](const Row& r) {
+    const QString date = r.text(QStringLiteral("RDate"));
+    EXPECT_EQ(r.text(QStringLiteral("Recnum")),
+              QString(date).remove('-') + QStringLiteral("%1").arg(++sequence, 4, 10, QChar('0')));
+    EXPECT_GE(date, lastDate);
+    lastDate = date;
+  });
   EXPECT_EQ(g.count(QStringLiteral("SELECT ReceiptNum FROM TCReceiptNum")), m.receipts + 1);
   EXPECT_EQ(g.count(QStringLiteral("SELECT BillNum FROM TCBillNum")), m.added + 1);
 

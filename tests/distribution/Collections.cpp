@@ -66,12 +66,13 @@ void VoidReceiptOn(Db& db, const QString& recnum, const QDate& day) {
 void RecordRefund(Db& db, const QString& recnum, int recnumId, Money amount, const QString& disbNum) {
   const auto receipt = db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = ?", {recnum});
   if (!receipt) throw std::runtime_error("no receipt " + recnum.toStdString());
-  db.exec("INSERT INTO TCRefund (Control, BillNo, AdjNo, RecNum, RecNumID, Map3, Map4, Map5, Name, Addr1, City, "
-          "State, ZipCode, Desc1, Refund, DisbNum, RDate) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?, '1 MAIN ST', "
-          "'MOUNT PLEASANT', 'PA', '15666', 'OVERPAYMENT', ?, ?, ?)",
-          {receipt->text("Control"), receipt->text("BillNo"), recnum, recnumId, receipt->text("Map3"),
-           receipt->text("Map4"), receipt->text("Map5"), receipt->text("Name"), amount.toVariant(),
-           disbNum.isEmpty() ? DistributionKey(DistributionTaxYear(db), 0) : disbNum, receipt->text("RDate")});
+  db.exec(
+      "INSERT INTO TCRefund (Control, BillNo, AdjNo, RecNum, RecNumID, Map3, Map4, Map5, Name, Addr1, City, "
+      "State, ZipCode, Desc1, Refund, DisbNum, RDate) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?, '1 MAIN ST', "
+      "'MOUNT PLEASANT', 'PA', '15666', 'OVERPAYMENT', ?, ?, ?)",
+      {receipt->text("Control"), receipt->text("BillNo"), recnum, recnumId, receipt->text("Map3"),
+       receipt->text("Map4"), receipt->text("Map5"), receipt->text("Name"), amount.toVariant(),
+       disbNum.isEmpty() ? DistributionKey(DistributionTaxYear(db), 0) : disbNum, receipt->text("RDate")});
 }
 
 void ExpectDistributionsBalance(Db& db) {
@@ -87,18 +88,20 @@ void ExpectDistributionsBalance(Db& db) {
     for (const Row& d : db.query("SELECT Disbnum FROM tbl_DisbDates WHERE CTS = ? AND DisbType = 'RE'", {letter})) {
       const QString key = DistributionKey(year, int(d.integer("Disbnum")));
       SCOPED_TRACE((letter + " " + key).toStdString());
-      for (const auto& [source, target] : {std::pair{"TCReceipt", "TCDistribution"},
-                                           std::pair{"TCVoidReceipt", "TCVoidDistribution"}}) {
+      for (const auto& [source, target] :
+           {std::pair{"TCReceipt", "TCDistribution"}, std::pair{"TCVoidReceipt", "TCVoidDistribution"}}) {
         const QString where = QString(" WHERE %1 = '%2'").arg(keyColumn, key);
         EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM ") + source + where).toInt(),
                   db.scalar(QString("SELECT count(*) FROM ") + target + where + " AND CTS = '" + letter + "'").toInt());
-        EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM ") + target + where + " AND CTS <> '" + letter + "'").toInt(), 0);
+        EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM ") + target + where + " AND CTS <> '" + letter + "'").toInt(),
+                  0);
         for (const QString& c : own)
           EXPECT_EQ(db.scalar(QString("SELECT total(%1) FROM %2").arg(c, source) + where).toLongLong(),
                     db.scalar(QString("SELECT total(%1) FROM %2").arg(c, target) + where).toLongLong())
               << c.toStdString() << " of " << target;
         for (const QString& c : others)
-          EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM %1").arg(target) + where + " AND " + c + " <> 0").toInt(), 0)
+          EXPECT_EQ(db.scalar(QString("SELECT count(*) FROM %1").arg(target) + where + " AND " + c + " <> 0").toInt(),
+                    0)
               << c.toStdString() << " of " << target;
       }
     }

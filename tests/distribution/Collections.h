@@ -29,8 +29,7 @@ QString PostReceipt(Db& db, const Payment& payment);
 void VoidReceiptOn(Db& db, const QString& recnum, const QDate& day);
 
 // A refund of a receipt's overpayment, not yet distributed.
-void RecordRefund(Db& db, const QString& recnum, int recnumId, Money amount,
-                  const QString& disbNum = QString());
+void RecordRefund(Db& db, const QString& recnum, int recnumId, Money amount, const QString& disbNum = QString());
 
 // For every body and every distribution on file: the rows carry only the
 // body's amounts and key, one row per stamped receipt and void, and their

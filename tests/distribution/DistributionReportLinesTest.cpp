@@ -50,14 +50,15 @@ TEST(DistributionReportLines, TitleLinesAre149CharactersWithThePageRightAligned)
             "Date: 04/15/2019" + Blanks(27) + "Tax Collector Real Estate Voided Distribution Report - School" +
                 Blanks(35) + "Page:   12");
   // A page number beyond four digits keeps every digit.
-  EXPECT_TRUE(DistributionHeadingTitleLine(Body::County, ReportHeading::GrandTotals, today, 12345).endsWith(
-      "Page: 12345"));
+  EXPECT_TRUE(
+      DistributionHeadingTitleLine(Body::County, ReportHeading::GrandTotals, today, 12345).endsWith("Page: 12345"));
 }
 
 TEST(DistributionReportLines, PeriodLinePadsOrCutsTheNameTo30) {
   DistributionReportHeading h{"25", "0", "MOUNT PLEASANT TOWNSHIP", "05", "03/12/2019", "04/15/2019"};
   const QString county = DistributionHeadingPeriodLine(Body::County, h);
-  EXPECT_EQ(county, "25-0 MOUNT PLEASANT TOWNSHIP       " + Blanks(17) + "Distribution #05 from 03/12/2019 To 04/15/2019");
+  EXPECT_EQ(county,
+            "25-0 MOUNT PLEASANT TOWNSHIP       " + Blanks(17) + "Distribution #05 from 03/12/2019 To 04/15/2019");
   EXPECT_EQ(county.indexOf("Distribution #"), 52);  // column 53
   EXPECT_EQ(county.indexOf("03/12"), 74);
   EXPECT_EQ(county.indexOf("04/15"), 88);
@@ -75,8 +76,8 @@ TEST(DistributionReportLines, ColumnHeadings) {
                            "County" + Blanks(8) + "Disc/" + Blanks(6) + "Library" + Blanks(8) + "Disc/" + Blanks(8) +
                            "Total");
   EXPECT_EQ(county[1], "Number" + Blanks(7) + "Number" + Blanks(6) + "Number" + Blanks(9) + "Number" + Blanks(19) +
-                           "Name" + Blanks(23) + "Face" + Blanks(10) + "Pen" + Blanks(9) + "Face" + Blanks(10) +
-                           "Pen" + Blanks(10) + "Due");
+                           "Name" + Blanks(23) + "Face" + Blanks(10) + "Pen" + Blanks(9) + "Face" + Blanks(10) + "Pen" +
+                           Blanks(10) + "Due");
   EXPECT_EQ(county[0].size(), 149);
   EXPECT_EQ(county[1].size(), 148);
   const QStringList school = DistributionColumnHeadings(Body::School);
@@ -99,8 +100,8 @@ TEST(DistributionReportLines, DetailLines) {
   // The county debt counts only in the total due: 5.88 more than the four amounts.
   EXPECT_EQ(r.totalDue(), M(12000 - 240 + 1200 - 24) + M(588));
   // The void of the same receipt carries the reversed signs and no mark.
-  EXPECT_TRUE(DistributionDetailLine(Negated(r)).endsWith(
-      "     -120.00         2.40       -12.00          .24      -135.24"));
+  EXPECT_TRUE(
+      DistributionDetailLine(Negated(r)).endsWith("     -120.00         2.40       -12.00          .24      -135.24"));
 
   r.adjNo = 3;
   r.name = "A NAME OF THIRTY-FIVE CHARACTERS XY";
@@ -109,8 +110,8 @@ TEST(DistributionReportLines, DetailLines) {
   const QString adjusted = DistributionDetailLine(r);
   EXPECT_TRUE(adjusted.startsWith("   12-03     000112")) << adjusted.toStdString();
   EXPECT_EQ(adjusted.mid(52, 33), "A NAME OF THIRTY-FIVE            ");
-  EXPECT_EQ(adjusted.mid(85), Blanks(9) + ".00" + Blanks(10) + ".00" + Blanks(10) + ".99" + Blanks(9) + "2.50" +
-                                  Blanks(9) + "3.49");
+  EXPECT_EQ(adjusted.mid(85),
+            Blanks(9) + ".00" + Blanks(10) + ".00" + Blanks(10) + ".99" + Blanks(9) + "2.50" + Blanks(9) + "3.49");
   EXPECT_EQ(adjusted.size(), 149);
 
   // A wide amount keeps all of its digits (the line grows).
@@ -130,9 +131,9 @@ TEST(DistributionReportLines, SectionAndGrandTotalsLines) {
   EXPECT_EQ(DistributionGrandTotalsLine(f).left(71),
             Blanks(8) + "***  Grand  Totals  ***      Number Of Transactions" + Blanks(5) + "      2");
   EXPECT_EQ(DistributionGrandTotalsLine(f).mid(71), DistributionSectionTotalsLine(f).mid(71));
-  EXPECT_EQ(DistributionSectionTotalsLine(SectionFigures{}).mid(64),
-            "      0" + Blanks(14) + Blanks(9) + ".00" + Blanks(10) + ".00" + Blanks(10) + ".00" + Blanks(10) +
-                ".00" + Blanks(10) + ".00");
+  EXPECT_EQ(DistributionSectionTotalsLine(SectionFigures{}).mid(64), "      0" + Blanks(14) + Blanks(9) + ".00" +
+                                                                         Blanks(10) + ".00" + Blanks(10) + ".00" +
+                                                                         Blanks(10) + ".00" + Blanks(10) + ".00");
   for (const QString& l : {DistributionSectionTotalsLine(f), DistributionGrandTotalsLine(f)}) EXPECT_EQ(l.size(), 149);
   // A count past 32,767 is not wrapped.
   f.count = 40000;

@@ -49,7 +49,8 @@ class DistributionReportTest : public ::testing::Test {
     return PostReceipt(db, {bill, QDate(2019, 4, day), bodies});
   }
   void Distribute(int number, int day) {
-    for (Body b : {Body::County, Body::School}) DistributeBody(db, {b, number, QDate(2019, 4, day), QDate(2019, 4, day)});
+    for (Body b : {Body::County, Body::School})
+      DistributeBody(db, {b, number, QDate(2019, 4, day), QDate(2019, 4, day)});
   }
   // Receipts of bills 1, 2, 3 in distribution 1, where 2 is voided before it;
   // the void of 3 in distribution 2.
@@ -98,8 +99,9 @@ TEST_F(DistributionReportTest, VoidRuleKeepsAReceiptAndItsVoidOfOneDistributionO
 }
 
 TEST_F(DistributionReportTest, AnEmptyDistributionGivesThreePages) {
-  db.exec("INSERT INTO tbl_DisbDates (Disbnum, DisbDate, DepositDate, CTS, DisbType) VALUES (1, '2019-04-10', "
-          "'2019-04-10', 'S', 'RE')");
+  db.exec(
+      "INSERT INTO tbl_DisbDates (Disbnum, DisbDate, DepositDate, CTS, DisbType) VALUES (1, '2019-04-10', "
+      "'2019-04-10', 'S', 'RE')");
   const RecordingSurface s = Drawn(ReadDistributionReport(db, Body::School, 1));
   ASSERT_EQ(s.pages, 3);
   EXPECT_TRUE(PrintedTexts(s, 1).contains(kNoReceiptsLine));
@@ -169,11 +171,21 @@ TEST_F(DistributionReportTest, PeriodsAndNumberChecks) {
   struct Case {
     const char* typed;
     const char* expected;  // two digits, or the message
-  } cases[] = {{"5", "05"},      {"3", "03"},   {"1.4", "01"}, {"abc", "Distribution Number Must Be Numeric"},
-               {"", "Distribution Number Must Be Numeric"},    {"0", nullptr}, {"-1", nullptr}, {"6", nullptr},
-               {"99999999999999999999", nullptr},              {"40000", nullptr},
+  } cases[] = {{"5", "05"},
+               {"3", "03"},
+               {"1.4", "01"},
+               {"abc", "Distribution Number Must Be Numeric"},
+               {"", "Distribution Number Must Be Numeric"},
+               {"0", nullptr},
+               {"-1", nullptr},
+               {"6", nullptr},
+               {"99999999999999999999", nullptr},
+               {"40000", nullptr},
                // halves go to the even neighbour
-               {".5", nullptr}, {"1.5", "02"}, {"2.5", "02"}, {"4.5", "04"}};
+               {".5", nullptr},
+               {"1.5", "02"},
+               {"2.5", "02"},
+               {"4.5", "04"}};
   for (const Case& k : cases) {
     const ReportNumberCheck check = CheckReportNumber(db, Body::County, k.typed, 5);
     const QString shown = check.ok() ? check.twoDigits : check.message;
@@ -196,12 +208,14 @@ TEST_F(DistributionReportTest, PrintedFiguresAddUp) {
   const QString f = Pay("  145", 6);
   Distribute(3, 7);
   // One receipt at face and one with penalty, so every pay level has a line.
-  db.exec("UPDATE TCDistribution SET CPayFlag = 'F', SPayFlag = 'F', DCounty = 0, DLibrary = 0, DC1Face = 0, "
-          "DSchool = 0, DSch1Face = 0 WHERE Recnum = ?",
-          {d});
-  db.exec("UPDATE TCDistribution SET CPayFlag = 'P', SPayFlag = 'P', DCounty = 0, DLibrary = 0, DC1Face = 0, "
-          "DSchool = 0, DSch1Face = 0, PCounty = 312, PC1Face = 17, PSchool = 1250 WHERE Recnum = ?",
-          {e});
+  db.exec(
+      "UPDATE TCDistribution SET CPayFlag = 'F', SPayFlag = 'F', DCounty = 0, DLibrary = 0, DC1Face = 0, "
+      "DSchool = 0, DSch1Face = 0 WHERE Recnum = ?",
+      {d});
+  db.exec(
+      "UPDATE TCDistribution SET CPayFlag = 'P', SPayFlag = 'P', DCounty = 0, DLibrary = 0, DC1Face = 0, "
+      "DSchool = 0, DSch1Face = 0, PCounty = 312, PC1Face = 17, PSchool = 1250 WHERE Recnum = ?",
+      {e});
   for (Body body : {Body::County, Body::School}) {
     for (int n : {1, 2, 3}) {
       const auto data = ReadDistributionReport(db, body, n);
@@ -224,12 +238,13 @@ TEST_F(DistributionReportTest, PrintedFiguresAddUp) {
           const Money four = amounts[0] + amounts[1] + amounts[2] + amounts[3];
           const QString recnum = line.mid(37, 12);
           const QString table = voided ? "TCVoidDistribution" : "TCDistribution";
-          const Money debt = body == Body::County
-                                 ? Money::fromVariant(db.scalar(QString("SELECT C1Face + DC1Face + PC1Face FROM %1 "
-                                                                        "WHERE Recnum = ? AND CTS = 'C' AND CDisbNum = ?")
-                                                                    .arg(table),
-                                                                {recnum, data.key}))
-                                 : Money();
+          const Money debt =
+              body == Body::County
+                  ? Money::fromVariant(db.scalar(QString("SELECT C1Face + DC1Face + PC1Face FROM %1 "
+                                                         "WHERE Recnum = ? AND CTS = 'C' AND CDisbNum = ?")
+                                                     .arg(table),
+                                                 {recnum, data.key}))
+                  : Money();
           EXPECT_EQ(amounts[4] - four, debt) << line.toStdString();
         }
         if (totals) {
@@ -241,8 +256,8 @@ TEST_F(DistributionReportTest, PrintedFiguresAddUp) {
           count = 0;
         }
       }
-      const QString grandLine = *std::find_if(lines.begin(), lines.end(),
-                                              [](const QString& l) { return l.contains("Grand  Totals"); });
+      const QString grandLine =
+          *std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.contains("Grand  Totals"); });
       EXPECT_EQ(AmountsOf(grandLine), grandSum);
       EXPECT_EQ(grandLine.mid(64, 7).trimmed().toLongLong(), grandCount);
 
@@ -253,11 +268,11 @@ TEST_F(DistributionReportTest, PrintedFiguresAddUp) {
         const TaxItem& t = ItemInfo(item);
         sums << QString("%1 + %2 + %3").arg(t.face, t.discount, t.penalty);
       }
-      const Money onFile = Money::fromVariant(
-          db.scalar(QString("SELECT (SELECT ifnull(sum(%1), 0) FROM TCDistribution WHERE %2 = ?) + "
-                            "(SELECT ifnull(sum(%1), 0) FROM TCVoidDistribution WHERE %2 = ?)")
-                        .arg(sums.join(" + "), key),
-                    {data.key, data.key}));
+      const Money onFile =
+          Money::fromVariant(db.scalar(QString("SELECT (SELECT ifnull(sum(%1), 0) FROM TCDistribution WHERE %2 = ?) + "
+                                               "(SELECT ifnull(sum(%1), 0) FROM TCVoidDistribution WHERE %2 = ?)")
+                                           .arg(sums.join(" + "), key),
+                                       {data.key, data.key}));
       EXPECT_EQ(AmountsOf(grandLine)[4], onFile) << n;
 
       // Face, Discount and Penalty Only add up to the whole when every flag is D, F or P.

@@ -75,8 +75,7 @@ TEST_F(DistributionReportWindowTest, CountyPrintsEveryCopyInOneJobNumberedFromOn
   w->txtPrintDisbNum->setText("1");
   prompts.type("2");
   w->cmdPrint_Click();
-  EXPECT_EQ(prompts.texts(),
-            QStringList({"Enter the number of distribution reports to print:", "Printing Complete."}));
+  EXPECT_EQ(prompts.texts(), QStringList({"Enter the number of distribution reports to print:", "Printing Complete."}));
   ASSERT_EQ(printed.jobs.size(), 1u);
   const RecordingSurface& job = printed.jobs[0];
   EXPECT_EQ(job.pages, 6);
@@ -134,15 +133,15 @@ TEST_F(DistributionReportWindowTest, RefusedNumbersAndCancelledCopiesPrintNothin
   w->txtPrintDisbNum->setText("2");
   prompts.cancelInput().answer(MsgAnswer::No).type("x").type("12").type("").answer(MsgAnswer::Yes);
   w->cmdPrint_Click();
-  EXPECT_EQ(prompts.texts(), QStringList({"Enter the number of distribution reports to print:",
-                                          "Are you sure you want to cancel the printing of this report?",
-                                          "Enter the number of distribution reports to print:",
-                                          "Number Of Receipts Must Be Numeric.",
-                                          "Enter the number of distribution reports to print:",
-                                          "Invalid Number Of Receipts. Number must be between 0 and 9.",
-                                          "Enter the number of distribution reports to print:",
-                                          "Are you sure you want to cancel the printing of this report?",
-                                          "Distribution Report NOT printed."}));
+  EXPECT_EQ(prompts.texts(),
+            QStringList({"Enter the number of distribution reports to print:",
+                         "Are you sure you want to cancel the printing of this report?",
+                         "Enter the number of distribution reports to print:", "Number Of Receipts Must Be Numeric.",
+                         "Enter the number of distribution reports to print:",
+                         "Invalid Number Of Receipts. Number must be between 0 and 9.",
+                         "Enter the number of distribution reports to print:",
+                         "Are you sure you want to cancel the printing of this report?",
+                         "Distribution Report NOT printed."}));
   EXPECT_EQ(w->txtPrintDisbNum->text(), "02");
   EXPECT_TRUE(printed.jobs.empty());
   EXPECT_FALSE(Closed(w));
@@ -172,8 +171,9 @@ TEST_F(DistributionReportWindowTest, ADatabaseFailureEndsTheRunWithAMessage) {
   db.exec("ALTER TABLE TCVoidDistribution RENAME TO Broken");
   prompts.type("1");
   w->cmdPrint->click();
-  EXPECT_EQ(prompts.texts().last(), "The distribution report could not be printed. Nothing was printed.\n\n"
-                                    "no such table: TCVoidDistribution");
+  EXPECT_EQ(prompts.texts().last(),
+            "The distribution report could not be printed. Nothing was printed.\n\n"
+            "no such table: TCVoidDistribution");
   EXPECT_TRUE(printed.jobs.empty());
   db.exec("ALTER TABLE Broken RENAME TO TCVoidDistribution");
   db.exec("DELETE FROM tbl_Twpboro");

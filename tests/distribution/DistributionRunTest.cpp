@@ -32,25 +32,51 @@ TEST(DistributionEntryTest, ChecksEachBoxInOrderAndRewritesWhatPassed) {
       {Body::County, {"4/15/2019", "04/15/2019", "5", "04", "4/16/19"}, "", EntryField::Date, "05"},
       {Body::County, {"04/15/2019", "04/15/2019", "4", "04", "04/15/2019"}, "", EntryField::Date, "04"},
       {Body::School, {"04/15/2019", "", "1", "", "04/15/2019"}, "", EntryField::Date, "01"},
-      {Body::County, {"4/31/2019", "", "01", "", "04/15/2019"}, "County Distribution Date Must Be A Valid Date",
-       EntryField::Date, "01"},
-      {Body::Municipal, {"04/14/2019", "04/15/2019", "02", "01", "04/15/2019"},
-       "Twp/Boro/City Distribution Date Must Later Than Previous Distribution Date", EntryField::Date, "02"},
-      {Body::School, {"04/15/2019", "04/01/2019", "06", "04", "04/15/2019"}, "Invalid School Distribution Number",
-       EntryField::Number, "06"},
-      {Body::County, {"04/15/2019", "04/01/2019", "3", "04", "04/15/2019"}, "Invalid County Distribution Number",
-       EntryField::Number, "03"},
-      {Body::County, {"04/15/2019", "", "a", "", "04/15/2019"}, "Invalid County Distribution Number",
-       EntryField::Number, "a"},
-      {Body::Municipal, {"04/15/2019", "", "2", "", "04/15/2019"}, "First Twp/Boro/City Distribution Number Must Be 1",
-       EntryField::Number, "02"},
-      {Body::School, {"04/15/2019", "", "1", "", "x"}, "School Deposit Date Must Be A Valid Date",
-       EntryField::DepositDate, "01"},
+      {Body::County,
+       {"4/31/2019", "", "01", "", "04/15/2019"},
+       "County Distribution Date Must Be A Valid Date",
+       EntryField::Date,
+       "01"},
+      {Body::Municipal,
+       {"04/14/2019", "04/15/2019", "02", "01", "04/15/2019"},
+       "Twp/Boro/City Distribution Date Must Later Than Previous Distribution Date",
+       EntryField::Date,
+       "02"},
+      {Body::School,
+       {"04/15/2019", "04/01/2019", "06", "04", "04/15/2019"},
+       "Invalid School Distribution Number",
+       EntryField::Number,
+       "06"},
+      {Body::County,
+       {"04/15/2019", "04/01/2019", "3", "04", "04/15/2019"},
+       "Invalid County Distribution Number",
+       EntryField::Number,
+       "03"},
+      {Body::County,
+       {"04/15/2019", "", "a", "", "04/15/2019"},
+       "Invalid County Distribution Number",
+       EntryField::Number,
+       "a"},
+      {Body::Municipal,
+       {"04/15/2019", "", "2", "", "04/15/2019"},
+       "First Twp/Boro/City Distribution Number Must Be 1",
+       EntryField::Number,
+       "02"},
+      {Body::School,
+       {"04/15/2019", "", "1", "", "x"},
+       "School Deposit Date Must Be A Valid Date",
+       EntryField::DepositDate,
+       "01"},
       // After 99 the numbers of the year are used up; 99 itself may run again.
-      {Body::County, {"04/15/2019", "04/01/2019", "", "99", "04/15/2019"},
-       "County Distribution has reached the last distribution number, 99, for this tax year.", EntryField::Number, ""},
-      {Body::School, {"04/15/2019", "04/01/2019", "10", "99", "04/15/2019"},
-       "School Distribution has reached the last distribution number, 99, for this tax year.", EntryField::Number,
+      {Body::County,
+       {"04/15/2019", "04/01/2019", "", "99", "04/15/2019"},
+       "County Distribution has reached the last distribution number, 99, for this tax year.",
+       EntryField::Number,
+       ""},
+      {Body::School,
+       {"04/15/2019", "04/01/2019", "10", "99", "04/15/2019"},
+       "School Distribution has reached the last distribution number, 99, for this tax year.",
+       EntryField::Number,
        "10"},
       {Body::County, {"04/15/2019", "04/01/2019", "99", "99", "04/15/2019"}, "", EntryField::Date, "99"},
   };
@@ -195,8 +221,8 @@ TEST(DistributionRunTest, OverageAndRefundRideOnTheFirstBodyPaid) {
   const Case cases[] = {{"    1", "CS", false, "C"}, {"    2", "TS", false, "T"}, {"    3", "S", true, "S"}};
   QStringList receipts;
   for (const Case& c : cases)
-    receipts << PostReceipt(db, {c.bill, kApril15, c.bodies, Money::fromCents(1000), Money::fromCents(400),
-                                 c.installment});
+    receipts << PostReceipt(db,
+                            {c.bill, kApril15, c.bodies, Money::fromCents(1000), Money::fromCents(400), c.installment});
   VoidReceiptOn(db, receipts[1], kApril15);
   for (Body body : kBodies) Distribute(db, body, 1, kApril15);
 
@@ -217,8 +243,7 @@ TEST(DistributionRunTest, OverageAndRefundRideOnTheFirstBodyPaid) {
   EXPECT_EQ(installment->text("SPayFlag"), "I");
   EXPECT_EQ(installment->text("Pay1Flag"), "F");
   EXPECT_EQ(installment->money("Payment1"), Money::fromCents(32309));
-  EXPECT_EQ(db.queryOne("SELECT * FROM TCDistribution WHERE Recnum = ? AND CTS = 'C'", {receipts[0]})
-                ->text("Pay1Flag"),
+  EXPECT_EQ(db.queryOne("SELECT * FROM TCDistribution WHERE Recnum = ? AND CTS = 'C'", {receipts[0]})->text("Pay1Flag"),
             " ");
   ExpectDistributionsBalance(db);
 }
@@ -276,8 +301,9 @@ TEST(DistributableBodiesTest, FollowsTheRatesAndOnlyTheFirstThreeSpecialTaxes) {
   EXPECT_EQ(DistributableBodies(db), (BodySet{true, false, false}));
 
   db.exec("UPDATE Millfile SET LMR = 0 WHERE District = '25'");
-  db.exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', 'PARKS', 0), "
-          "('25', '0', '4', 'REFUSE', 1.5)");
+  db.exec(
+      "INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', 'PARKS', 0), "
+      "('25', '0', '4', 'REFUSE', 1.5)");
   db.exec("UPDATE Millfile SET S1TaxName = 'SCH DEBT' WHERE District = '25'");
   EXPECT_EQ(DistributableBodies(db), (BodySet{false, false, true}));
   db.exec("UPDATE Spectax SET Mill = 0.25 WHERE TaxKey = '3'");

@@ -40,8 +40,9 @@ class DistributeReceiptsWindowTest : public ::testing::Test {
 TEST_F(DistributeReceiptsWindowTest, ProposesTheNextNumberAndTodayForEachBody) {
   AddDistributionDates(db, "C", {1, 2});
   AddDistributionDates(db, "S", {9});
-  db.exec("INSERT INTO tbl_DisbDates (Disbnum, DisbDate, DepositDate, CTS, DisbType) VALUES "
-          "(7, '2019-04-01', '2019-04-01', 'T', 'PC')");
+  db.exec(
+      "INSERT INTO tbl_DisbDates (Disbnum, DisbDate, DepositDate, CTS, DisbType) VALUES "
+      "(7, '2019-04-01', '2019-04-01', 'T', 'PC')");
   auto w = OpenWindow<frmREDistributeReceipts>("frmREDistributeReceipts");
   EXPECT_EQ(w->windowTitle(), "Distribute Receipts");
   EXPECT_EQ(Text(w, "txtCPrevDisbNum"), "02");

@@ -54,8 +54,9 @@ TEST_F(RefundDistributionTest, AfterNumber99NothingIsDistributed) {
 }
 
 TEST_F(RefundDistributionTest, StepsThroughTheRefundsInReceiptOrderAndStampsTheConfirmedOnes) {
-  db.exec("INSERT INTO TCRefund (RecNum, RecNumID, Refund, DisbNum, RDate) VALUES ('201901020001', 1, 100, "
-          "'201902', '2019-01-02')");
+  db.exec(
+      "INSERT INTO TCRefund (RecNum, RecNumID, Refund, DisbNum, RDate) VALUES ('201901020001', 1, 100, "
+      "'201902', '2019-01-02')");
   auto w = OpenWindow<frmREDistributeRefunds>("frmREDistributeRefunds");
   EXPECT_EQ(Find<QLineEdit>(w, "txtDisbNum")->text(), "03");
 

@@ -76,9 +76,8 @@ TEST(RefundReportLines, KeysHeadingAndBlock) {
   EXPECT_EQ(block[5], "Refund Date: 04/05/2019");
   r.refund = M(0);
   EXPECT_EQ(RefundBlockLines(r)[3], QString(50, ' ') + "Refund: $.00");
-  EXPECT_EQ(RefundTotalLines(0, M(0)),
-            QStringList({"", "Total Refunds Printed: " + QString(14, ' ') + "0",
-                         "  Total Refund Amount: " + QString(11, ' ') + "$.00"}));
+  EXPECT_EQ(RefundTotalLines(0, M(0)), QStringList({"", "Total Refunds Printed: " + QString(14, ' ') + "0",
+                                                    "  Total Refund Amount: " + QString(11, ' ') + "$.00"}));
   EXPECT_EQ(RefundTotalLines(40000, M(123456789))[1], "Total Refunds Printed:          40,000");
 }
 

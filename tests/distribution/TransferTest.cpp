@@ -25,8 +25,10 @@ class Environment {
   }
   ~Environment() {
     for (auto it = saved_.begin(); it != saved_.end(); ++it)
-      if (it.value().isNull()) qunsetenv(it.key());
-      else qputenv(it.key(), it.value());
+      if (it.value().isNull())
+        qunsetenv(it.key());
+      else
+        qputenv(it.key(), it.value());
   }
 
  private:
@@ -49,9 +51,10 @@ class TransferTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const auto& [cts, n] : {std::pair{"C", 1}, {"C", 2}, {"C", 3}, {"S", 1}, {"S", 2}})
-      db.exec("INSERT INTO tbl_DisbDates (Disbnum, DisbDate, DepositDate, CTS, DisbType) VALUES (?, '2019-04-01', "
-              "'2019-04-01', ?, 'RE')",
-              {n, cts});
+      db.exec(
+          "INSERT INTO tbl_DisbDates (Disbnum, DisbDate, DepositDate, CTS, DisbType) VALUES (?, '2019-04-01', "
+          "'2019-04-01', ?, 'RE')",
+          {n, cts});
     env.set("TAXCOLL_DISTRIBUTION_DIR", files.filePath("Distributions"));
     env.set("TAXCOLL_DISTRIBUTION_MAILTO", "payover@township.example.org");
     env.set("TAXCOLL_SENDMAIL", files.filePath("sendmail"));
@@ -152,9 +155,8 @@ TEST_F(TransferTest, MailsOneMessageWithItsFilePerTickedBody) {
   EXPECT_TRUE(county.contains("Subject: County R/E Distribution # 03 - District 25-0\r\n"));
   EXPECT_TRUE(county.contains("\r\n\r\nCounty R/E Distribution # 03 - District 25-0\r\n"));
   EXPECT_EQ(county.count("Content-Disposition: attachment"), 1);
-  const auto attachment = QRegularExpression(
-                              "filename=\"RE25County201903\\.txt\"\r\n\r\n([A-Za-z0-9+/=\r\n]+)\r\n--")
-                              .match(county);
+  const auto attachment =
+      QRegularExpression("filename=\"RE25County201903\\.txt\"\r\n\r\n([A-Za-z0-9+/=\r\n]+)\r\n--").match(county);
   ASSERT_TRUE(attachment.hasMatch());
   EXPECT_EQ(QByteArray::fromBase64(attachment.captured(1).remove("\r\n").toLatin1()), "C|201903|1234.56\r\n");
   EXPECT_TRUE(sent[1].contains("Subject: School R/E Distribution # 02 - District 25-0\r\n"));

@@ -339,7 +339,7 @@ TEST_F(TwpReportTest, WindowCopiesQuestionAndBatch) {
   struct Case {
     std::vector<QString> answers;  // typed answers; "" cancels
     std::vector<MsgAnswer> replies;
-    int jobs;                      // -1: nothing printed, window stays open
+    int jobs;  // -1: nothing printed, window stays open
   } cases[] = {
       {{"2.5"}, {}, 2},
       {{"9.5", "words", "0"}, {}, 0},
@@ -372,9 +372,9 @@ TEST_F(TwpReportTest, WindowCopiesQuestionAndBatch) {
   auto w = OpenWindow<frmREPrintDistributionTwp>("frmREPrintDistributionTwp");
   prompts.type("9.5").type("words").type("1");
   w->cmdPrint_Click();
-  EXPECT_EQ(prompts.texts().mid(1, 3), QStringList({"Invalid Number Of Reports. Number must be between 0 and 9.",
-                                                    "Enter the number of distribution reports to print:",
-                                                    "Number Of Reports Must Be Numeric."}));
+  EXPECT_EQ(prompts.texts().mid(1, 3),
+            QStringList({"Invalid Number Of Reports. Number must be between 0 and 9.",
+                         "Enter the number of distribution reports to print:", "Number Of Reports Must Be Numeric."}));
 
   // Batch: one copy, no question, "Printing Complete." still shown.
   prompts.clear();
@@ -422,11 +422,11 @@ TEST_F(TwpReportTest, WindowRefusesAndReportsMissingRows) {
   w->cmdPrint_Click();
   db.exec("DELETE FROM tbl_Printers WHERE PrinterType = 'Letter'");
   w->cmdPrint_Click();
-  EXPECT_EQ(prompts.texts(), QStringList({"Distribution Number Must Be Numeric",
-                                          "Distribution #07 has not yet been created.",
-                                          "The settings of district 25 ward 0 are missing from Millfile. The report "
-                                          "cannot be printed.",
-                                          "There is currently no LETTER size printer assigned."}));
+  EXPECT_EQ(prompts.texts(),
+            QStringList({"Distribution Number Must Be Numeric", "Distribution #07 has not yet been created.",
+                         "The settings of district 25 ward 0 are missing from Millfile. The report "
+                         "cannot be printed.",
+                         "There is currently no LETTER size printer assigned."}));
   EXPECT_TRUE(printed.jobs.empty());
   EXPECT_FALSE(Closed(w));
 
@@ -444,12 +444,15 @@ TEST_F(TwpReportTest, WindowRefusesAndReportsMissingRows) {
 // The three distribution reports refuse a file without the office's rows, each
 // naming the first one missing.
 TEST(DistributionReportOffice, MissingOfficeRowsStopEveryReport) {
-  const QString noDistrict = "The office's district and ward are missing (tbl_District has no row). The report "
-                             "cannot be printed.";
-  const QString noTwpboro = "The municipality of district 25 ward 0 is missing from tbl_Twpboro. The report "
-                            "cannot be printed.";
-  const QString noMillfile = "The settings of district 25 ward 0 are missing from Millfile. The report cannot be "
-                             "printed.";
+  const QString noDistrict =
+      "The office's district and ward are missing (tbl_District has no row). The report "
+      "cannot be printed.";
+  const QString noTwpboro =
+      "The municipality of district 25 ward 0 is missing from tbl_Twpboro. The report "
+      "cannot be printed.";
+  const QString noMillfile =
+      "The settings of district 25 ward 0 are missing from Millfile. The report cannot be "
+      "printed.";
   struct Case {
     QStringList removals;
     QString county, twp, refunds;  // the message of each report

@@ -71,8 +71,7 @@ TEST(HandOff, ReceivePaymentFromTheMasterList) {
   EXPECT_EQ(Form::Control<QPushButton>(query, "cmdAdjust")->isEnabled(), IsTaskWindowRegistered("frmREAdjustTaxBill"));
 
   payment->click();
-  EXPECT_EQ(FakeReceivePayment::calls,
-            QStringList({"clear fromQuery=1", "look up '  123' fromQuery=1"}));
+  EXPECT_EQ(FakeReceivePayment::calls, QStringList({"clear fromQuery=1", "look up '  123' fromQuery=1"}));
   EXPECT_FALSE(gFromQuery);
   QWidget* target = ExistingTaskWindow("frmREReceivePayment");
   ASSERT_NE(target, nullptr);

@@ -59,12 +59,13 @@ void AddManyBills(Db& db) {
   Transaction t(db);
   for (int i = 0; i < 600; ++i)
     InsertBill(db, QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')),
-               QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("ZED %1").arg(i, 4, 10, QLatin1Char('0')));
-  const char* changes[][3] = {{"1", "KOWALSKI ANNA", "00071"}, {"2", "KOWALSKI ANNA", "00072"}, {"3", "ZED 0100", "00073"}};
+               QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')),
+               QStringLiteral("ZED %1").arg(i, 4, 10, QLatin1Char('0')));
+  const char* changes[][3] = {
+      {"1", "KOWALSKI ANNA", "00071"}, {"2", "KOWALSKI ANNA", "00072"}, {"3", "ZED 0100", "00073"}};
   for (auto& c : changes)
     db.exec(QStringLiteral("INSERT INTO TCAddress (Control, BillNo, AddrID, Name, Map3, Map4, Map5, ADate) "
                            "VALUES ('C00100', 'B0100', ?, ?, '25-09', '001', ?, '2019-06-01')"),
             {c[0], c[1], c[2]});
   t.commit();
 }
-

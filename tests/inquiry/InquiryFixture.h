@@ -28,4 +28,3 @@ void InsertBill(Db& db, const QString& billNo, const QString& control, const QSt
 // district's eleven, and changed names with equal keys (two changes of bill
 // B0100 to one name on different maps, and one to its own name on another map).
 void AddManyBills(Db& db);
-

@@ -24,21 +24,14 @@ TEST(PaymentInfo, ReceiptPayingEveryBodyAtDiscount) {
   TestDistrict district;
   EXPECT_EQ(BuildPaymentInfo(district.db(), "   27"),
             Lines({"The COUNTY portion of this bill has been paid in full at DISCOUNT.",
-                   "          Paid By: SMITH ROBERT E & LINDA K",
-                   "          Receipt #: 201904150001 - Check #: 2231",
-                   "          Date Credited: 04/15/2019 - Amount Paid: $349.86",
-                   "",
+                   "          Paid By: SMITH ROBERT E & LINDA K", "          Receipt #: 201904150001 - Check #: 2231",
+                   "          Date Credited: 04/15/2019 - Amount Paid: $349.86", "",
                    "The TOWNSHIP portion of this bill has been paid in full at DISCOUNT.",
-                   "          Paid By: SMITH ROBERT E & LINDA K",
-                   "          Receipt #: 201904150001 - Check #: 2231",
-                   "          Date Credited: 04/15/2019 - Amount Paid: $102.90",
-                   "",
+                   "          Paid By: SMITH ROBERT E & LINDA K", "          Receipt #: 201904150001 - Check #: 2231",
+                   "          Date Credited: 04/15/2019 - Amount Paid: $102.90", "",
                    "The SCHOOL portion of this bill has been paid in full at DISCOUNT.",
-                   "          Paid By: SMITH ROBERT E & LINDA K",
-                   "          Receipt #: 201904150001 - Check #: 2231",
-                   "          Date Credited: 04/15/2019 - Amount Paid: $1,026.06",
-                   "",
-                   "TOTAL PAID: $1,478.82"}));
+                   "          Paid By: SMITH ROBERT E & LINDA K", "          Receipt #: 201904150001 - Check #: 2231",
+                   "          Date Credited: 04/15/2019 - Amount Paid: $1,026.06", "", "TOTAL PAID: $1,478.82"}));
   // Another municipal word, and none for an unknown flag (two blanks in a row).
   EXPECT_TRUE(BuildPaymentInfo(district.db(), "   27", "B").contains("The BOROUGH portion"));
   EXPECT_TRUE(BuildPaymentInfo(district.db(), "   27", "Z").contains("The  portion of this bill"));
@@ -62,16 +55,11 @@ TEST(PaymentInfo, InstallmentsCountOnlyThePaidInstallments) {
   InsertReceipt(district.db(), r);
   EXPECT_EQ(BuildPaymentInfo(district.db(), "    3"),
             Lines({"The SCHOOL PAYMENT #1 portion of this bill has been paid at PENALTY.",
-                   "          Paid By: KOVACH ANNA",
-                   "          Receipt #: 201909030010 - Check #: CASH",
-                   "          Date Credited: 09/03/2019 - Amount Paid: $105.00",
-                   "",
+                   "          Paid By: KOVACH ANNA", "          Receipt #: 201909030010 - Check #: CASH",
+                   "          Date Credited: 09/03/2019 - Amount Paid: $105.00", "",
                    "The SCHOOL PAYMENT #3 portion of this bill has been paid at FACE.",
-                   "          Paid By: KOVACH ANNA",
-                   "          Receipt #: 201909030010 - Check #: CASH",
-                   "          Date Credited: 09/03/2019 - Amount Paid: $80.00",
-                   "",
-                   "TOTAL PAID: $195.00"}));
+                   "          Paid By: KOVACH ANNA", "          Receipt #: 201909030010 - Check #: CASH",
+                   "          Date Credited: 09/03/2019 - Amount Paid: $80.00", "", "TOTAL PAID: $195.00"}));
 }
 
 TEST(PaymentInfo, RefundOverageVoidAndRefundOfThePaidBill) {
@@ -90,31 +78,30 @@ TEST(PaymentInfo, RefundOverageVoidAndRefundOfThePaidBill) {
   InsertReceipt(db, voided);
   InsertVoid(db, "201905020011", "2019-05-03", "WRONG BILL");
   InsertRefundPaid(db, "   12", "2019-06-01", 1234);
-  EXPECT_EQ(BuildPaymentInfo(db, "   12"),
-            Lines({"The COUNTY portion of this bill has been paid in full at FACE.",
-                   "          Paid By: PAYOR",
-                   "          Receipt #: 201905020010 - Check #: 100",
-                   "          Date Credited: 05/02/2019 - Amount Paid: $156.00",
-                   "",
-                   "There was a refund of $10.00 issued to:",
-                   "          MILLER DAVID W",
-                   "          RD 2 BOX 340",
-                   "          ACME, PA.  15666",
-                   "          OVERPAYMENT",
-                   "",
-                   "There was an overage/underage of $2.50",
-                   "",
-                   "The TOWNSHIP portion of this bill has been paid in full at FACE.",
-                   "          Paid By: PAYOR",
-                   "          Receipt #: 201905020011 - Check #: 100",
-                   "          Date Credited: 05/02/2019 - Amount Paid: $52.50",
-                   "",
-                   "RECEIPT # 201905020011 WAS VOIDED ON 5/3/2019.",
-                   "REASON: WRONG BILL",
-                   "",
-                   "TOTAL PAID: $168.50",
-                   "",
-                   "There was a refund on a previously paid bill of $12.34"}));
+  EXPECT_EQ(BuildPaymentInfo(db, "   12"), Lines({"The COUNTY portion of this bill has been paid in full at FACE.",
+                                                  "          Paid By: PAYOR",
+                                                  "          Receipt #: 201905020010 - Check #: 100",
+                                                  "          Date Credited: 05/02/2019 - Amount Paid: $156.00",
+                                                  "",
+                                                  "There was a refund of $10.00 issued to:",
+                                                  "          MILLER DAVID W",
+                                                  "          RD 2 BOX 340",
+                                                  "          ACME, PA.  15666",
+                                                  "          OVERPAYMENT",
+                                                  "",
+                                                  "There was an overage/underage of $2.50",
+                                                  "",
+                                                  "The TOWNSHIP portion of this bill has been paid in full at FACE.",
+                                                  "          Paid By: PAYOR",
+                                                  "          Receipt #: 201905020011 - Check #: 100",
+                                                  "          Date Credited: 05/02/2019 - Amount Paid: $52.50",
+                                                  "",
+                                                  "RECEIPT # 201905020011 WAS VOIDED ON 5/3/2019.",
+                                                  "REASON: WRONG BILL",
+                                                  "",
+                                                  "TOTAL PAID: $168.50",
+                                                  "",
+                                                  "There was a refund on a previously paid bill of $12.34"}));
 }
 
 TEST(PaymentInfo, EmptyOnlyWithoutReceiptsAndRefunds) {

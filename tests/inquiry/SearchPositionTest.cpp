@@ -28,8 +28,8 @@ TEST(MasterList, ListsEveryBillAndItsChangedNamesInEachOrder) {
   for (int i = 0; i < list->count(); ++i) names << list->at(i).text("Name");
   EXPECT_EQ(names, QStringList({"ANDERSON JOHN R & MARY L", "BAKER SUSAN M", "FIRST PRESBYTERIAN CHURCH",
                                 "GARCIA LUIS A", "HOFFMAN GEORGE T", "JOHNSON MARY E", "KOVACH STEPHEN & ANNA",
-                                "MILLER DAVID W", "O'NEIL PATRICK J", "PETERSON HOMES LLC",
-                                "SMITH ROBERT E & LINDA K", "YOUNG WILLIAM & KAREN"}));
+                                "MILLER DAVID W", "O'NEIL PATRICK J", "PETERSON HOMES LLC", "SMITH ROBERT E & LINDA K",
+                                "YOUNG WILLIAM & KAREN"}));
   // The changed name carries the first-issued bill's amounts and flags.
   Row garcia = list->at(3);
   EXPECT_EQ(garcia.text("BillNo"), "  146");
@@ -79,7 +79,8 @@ TEST(MasterList, PagingAndRequery) {
   Db& db = district.db();
   Transaction t(db);
   for (int i = 0; i < 600; ++i)
-    InsertBill(db, QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')),
+    InsertBill(db, QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')),
+               QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')),
                QStringLiteral("ZED %1").arg(i, 4, 10, QLatin1Char('0')));
   t.commit();
   auto list = OpenMasterList(db, BillSearch::Name);
@@ -116,8 +117,8 @@ TEST(ReceiptList, PositioningRules) {
   TestDistrict district;
   Db& db = district.db();
   InsertReceipt(db, {"201905010003", "    2", "000102", "O'NEIL PATRICK J", "25-01", "001", "00011", "2019-05-01"});
-  InsertReceipt(db, {"201905010004", "    1", "000101", "ANDERSON JOHN R & MARY L", "25-01", "001", "00010",
-                     "2019-05-01"});
+  InsertReceipt(db,
+                {"201905010004", "    1", "000101", "ANDERSON JOHN R & MARY L", "25-01", "001", "00010", "2019-05-01"});
   InsertReceipt(db, {"201904300005", "   12", "000112", "miller david w", "25-02", "006", "00007", "2019-04-30"});
   struct Case {
     ReceiptSearch type;
@@ -171,7 +172,11 @@ std::string Difference(const QStringList& got, const QStringList& expected) {
   for (int i = 0; i < std::max(got.size(), expected.size()); ++i)
     if (got.value(i) != expected.value(i))
       return QStringLiteral("row %1 of %2/%3: got %4, expected %5")
-          .arg(i).arg(got.size()).arg(expected.size()).arg(got.value(i), expected.value(i)).toStdString();
+          .arg(i)
+          .arg(got.size())
+          .arg(expected.size())
+          .arg(got.value(i), expected.value(i))
+          .toStdString();
   return {};
 }
 

@@ -153,10 +153,11 @@ TEST_P(SecondNoticeWindow, PrintsThroughThePdfPrinter) {
   // One owner with 26 bills, so that a table goes on on a second sheet.
   Db& db = district.db();
   for (int i = 1; i <= 26; ++i)
-    db.exec("INSERT INTO TCMaster (District, Ward, Control, BillNo, Name, Addr1, City, State, ZipCode, School, PSchool, "
-            "Twp, PTwp, SPayFlag, TPayFlag, Pay1Flag, Pay2Flag, Pay3Flag) VALUES ('25', '0', ?, ?, 'ZIMMER ZOE', "
-            "'7 PINE ST', 'MOUNT PLEASANT', 'PA', '15666', 12345, 13580, 2000, 2100, ' ', ' ', ' ', ' ', ' ')",
-            {QString("Z%1").arg(i, 5, 10, QChar('0')), QString("Z%1").arg(i, 4, 10, QChar('0'))});
+    db.exec(
+        "INSERT INTO TCMaster (District, Ward, Control, BillNo, Name, Addr1, City, State, ZipCode, School, PSchool, "
+        "Twp, PTwp, SPayFlag, TPayFlag, Pay1Flag, Pay2Flag, Pay3Flag) VALUES ('25', '0', ?, ?, 'ZIMMER ZOE', "
+        "'7 PINE ST', 'MOUNT PLEASANT', 'PA', '15666', 12345, 13580, 2000, 2100, ' ', ' ', ' ', ' ', ' ')",
+        {QString("Z%1").arg(i, 5, 10, QChar('0')), QString("Z%1").arg(i, 4, 10, QChar('0'))});
   ok();
   EXPECT_EQ(prompter.texts().last(), "Printing Complete - 10 printed.");
 }

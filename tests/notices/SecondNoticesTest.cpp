@@ -28,13 +28,14 @@ class SecondNotices : public ::testing::Test {
   // Only the bills a test writes.
   void clearBills() { db().exec("DELETE FROM TCMaster"); }
   void add(const Bill& b) {
-    db().exec("INSERT INTO TCMaster (District, Ward, Control, BillNo, Name, Addr1, Addr2, City, State, ZipCode, "
-              "ZipCode2, School, PSchool, Sch1Face, PSch1Face, Twp, PTwp, SPayFlag, TPayFlag, CPayFlag, Pay1Flag, "
-              "Pay2Flag, Pay3Flag, AdjFlag, CAddrFlag) VALUES ('25', '0', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-              "?, ?, ?, ' ', ' ', ' ', ' ', ' ', ' ', ' ')",
-              {b.control.isEmpty() ? "C" + b.billNo.trimmed() : b.control, b.billNo, b.name, b.addr1, b.addr2, b.city,
-               b.state, b.zip, b.zip2, b.school, b.school + b.school / 10, b.school ? 100 : 0, b.school ? 110 : 0,
-               b.twp, b.twp + b.twp / 20, b.sPayFlag});
+    db().exec(
+        "INSERT INTO TCMaster (District, Ward, Control, BillNo, Name, Addr1, Addr2, City, State, ZipCode, "
+        "ZipCode2, School, PSchool, Sch1Face, PSch1Face, Twp, PTwp, SPayFlag, TPayFlag, CPayFlag, Pay1Flag, "
+        "Pay2Flag, Pay3Flag, AdjFlag, CAddrFlag) VALUES ('25', '0', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ' ', ' ', ' ', ' ', ' ', ' ', ' ')",
+        {b.control.isEmpty() ? "C" + b.billNo.trimmed() : b.control, b.billNo, b.name, b.addr1, b.addr2, b.city,
+         b.state, b.zip, b.zip2, b.school, b.school + b.school / 10, b.school ? 100 : 0, b.school ? 110 : 0, b.twp,
+         b.twp + b.twp / 20, b.sPayFlag});
   }
   NoticeRun gather(NoticeRunOptions o = {}) { return GatherSecondNotices(db(), o); }
   static QStringList letterBills(const NoticeRun& run) {
@@ -60,12 +61,12 @@ TEST(SecondNoticeRules, WhichBillsStartALetter) {
   using K = NoticeKind;
   const Case cases[] = {
       {K::School, " ", " ", " ", " ", {100, 0, 0, 0}, {0, 0, 0}, true},
-      {K::School, " ", " ", " ", " ", {0, 5, 0, 0}, {0, 0, 0}, true},   // school debt alone
+      {K::School, " ", " ", " ", " ", {0, 5, 0, 0}, {0, 0, 0}, true},  // school debt alone
       {K::School, " ", " ", " ", " ", {0, 0, 0, 0}, {40, 40, 40}, false},
-      {K::School, "I", " ", "F", "F", {0, 0, 0, 0}, {40, 40, 40}, true},  // installment 1 unpaid
-      {K::School, "I", "F", " ", " ", {0, 0, 0, 0}, {40, 40, 40}, true},  // installment 2 unpaid
-      {K::School, "I", " ", "F", " ", {0, 0, 0, 0}, {0, 40, 40}, false},  // unpaid installment 1 owes nothing
-      {K::School, "I", "F", "P", " ", {0, 0, 0, 0}, {40, 40, 40}, false}, // the third installment starts no letter
+      {K::School, "I", " ", "F", "F", {0, 0, 0, 0}, {40, 40, 40}, true},   // installment 1 unpaid
+      {K::School, "I", "F", " ", " ", {0, 0, 0, 0}, {40, 40, 40}, true},   // installment 2 unpaid
+      {K::School, "I", " ", "F", " ", {0, 0, 0, 0}, {0, 40, 40}, false},   // unpaid installment 1 owes nothing
+      {K::School, "I", "F", "P", " ", {0, 0, 0, 0}, {40, 40, 40}, false},  // the third installment starts no letter
       {K::School, "D", " ", " ", " ", {100, 0, 0, 0}, {40, 40, 40}, false},
       {K::School, "X", " ", " ", " ", {100, 0, 0, 0}, {40, 40, 40}, false},
       {K::Municipal, " ", " ", " ", " ", {100, 0, 0, 0}, {0, 0, 0}, true},
@@ -79,8 +80,8 @@ TEST(SecondNoticeRules, WhichBillsStartALetter) {
     b.payFlags = {c.pay1, c.pay2, c.pay3};
     for (size_t i = 0; i < 4; ++i) b.face[i] = Cents(c.face[i]);
     for (size_t i = 0; i < 3; ++i) b.installment[i] = Cents(c.installments[i]);
-    EXPECT_EQ(NoticeQualifies(c.kind, b), c.qualifies) << c.flag.toStdString() << c.pay1.toStdString()
-                                                       << c.pay2.toStdString() << c.pay3.toStdString();
+    EXPECT_EQ(NoticeQualifies(c.kind, b), c.qualifies)
+        << c.flag.toStdString() << c.pay1.toStdString() << c.pay2.toStdString() << c.pay3.toStdString();
   }
 }
 
@@ -97,12 +98,10 @@ TEST(SecondNoticeRules, WhatABillRowShows) {
     qint64 face, penalty;
   };
   const Case cases[] = {
-      {NoticeKind::School, " ", 1060, 1167},   // school and school debt (all four summed: the unused two are 0 here)
-      {NoticeKind::School, "I", 301, 331},     // only the unpaid third installment
-      {NoticeKind::School, "D", 0, 0},
-      {NoticeKind::School, "", 0, 0},
-      {NoticeKind::Municipal, " ", 1060, 1167},
-      {NoticeKind::Municipal, "I", 0, 0},
+      {NoticeKind::School, " ", 1060, 1167},  // school and school debt (all four summed: the unused two are 0 here)
+      {NoticeKind::School, "I", 301, 331},    // only the unpaid third installment
+      {NoticeKind::School, "D", 0, 0},          {NoticeKind::School, "", 0, 0},
+      {NoticeKind::Municipal, " ", 1060, 1167}, {NoticeKind::Municipal, "I", 0, 0},
   };
   for (const Case& c : cases) {
     b.payFlag = c.flag;
@@ -136,8 +135,9 @@ TEST(SecondNoticeRules, NumbersTypedRoundHalfToEvenAndChargesRoundHalfUp) {
 // one); the fixed day of the year only when that calendar has none.
 TEST_F(SecondNotices, TheProposedMailDateIsTheBodysCalendarsMailDate) {
   const QDate today(2020, 2, 3);
-  db().exec("UPDATE Millfile SET MailDate = '2019-03-01', LateMailDate = '2019-07-01', BillTwp = 'E', BillSchool = 'L' "
-            "WHERE District = '25'");
+  db().exec(
+      "UPDATE Millfile SET MailDate = '2019-03-01', LateMailDate = '2019-07-01', BillTwp = 'E', BillSchool = 'L' "
+      "WHERE District = '25'");
   EXPECT_EQ(ProposedNoticeMailDate(db(), NoticeKind::School, today), "7/1/2019");
   EXPECT_EQ(ProposedNoticeMailDate(db(), NoticeKind::Municipal, today), "3/1/2019");
   db().exec("UPDATE Millfile SET BillTwp = 'L', BillSchool = 'E' WHERE District = '25'");
@@ -184,17 +184,17 @@ TEST_F(SecondNotices, ConsecutiveBillsOfOneCurrentOwnerShareALetter) {
   clearBills();
   add({"   10", "ADAMS ANN"});
   add({"   11", "ADAMS ANN", "1 MAIN ST", "", "MOUNT PLEASANT", "PA", "15666", "9999"});  // only ZipCode2 differs
-  add({"   12", "ADAMS ANN", "1 MAIN", "ST"});       // "1 MAIN" + "ST" loses the blank: another owner
+  add({"   12", "ADAMS ANN", "1 MAIN", "ST"});  // "1 MAIN" + "ST" loses the blank: another owner
   add({"   20", "BROWN BOB", "2 MAINST", ""});
-  add({"   21", "BROWN BOB", "2 MAIN", "ST"});       // the same characters divided differently: one owner
+  add({"   21", "BROWN BOB", "2 MAIN", "ST"});  // the same characters divided differently: one owner
   add({"   30", "CARR CAL"});
-  add({"   31", "Carr Cal"});                         // another case: another owner
-  add({"   32", "CARR  CAL"});                        // an inner blank more: another owner (it sorts first)
+  add({"   31", "Carr Cal"});   // another case: another owner
+  add({"   32", "CARR  CAL"});  // an inner blank more: another owner (it sorts first)
   add({"   40", "DOW DAN", "5 ELM ST"});
-  add({"   41", "DOW DAN", "9 OAK ST"});              // same name, other address, between two of the first
+  add({"   41", "DOW DAN", "9 OAK ST"});  // same name, other address, between two of the first
   add({"   42", "DOW DAN", "5 ELM ST"});
   add({"   50", "EVANS EVE", "1 MAIN ST  "});
-  add({"   51", "EVANS EVE", " 1 MAIN ST"});          // blanks around a column make no difference
+  add({"   51", "EVANS EVE", " 1 MAIN ST"});  // blanks around a column make no difference
   const NoticeRun run = gather({NoticeKind::School, "", {}});
   EXPECT_EQ(letterBills(run), (QStringList{"10,11", "12", "20,21", "32", "30", "31", "40", "41", "42", "50,51"}));
   // The letter's address is its first bill's.
@@ -255,7 +255,7 @@ TEST_F(SecondNotices, TheStartControlIsMatchedExactlyAndTheLimitStopsTheRun) {
   const NoticeRun two = GatherSecondNotices(db(), {NoticeKind::School, "", 2},
                                             [&](const NoticeBill& b) { progress.push_back(b.control); });
   EXPECT_EQ(letterBills(two), (QStringList{"1,2,3", "4"}));
-  EXPECT_EQ(progress, (std::vector<QString>{"000001", "000004"}));  // bill 5 is not examined
+  EXPECT_EQ(progress, (std::vector<QString>{"000001", "000004"}));         // bill 5 is not examined
   EXPECT_EQ(letterBills(gather({NoticeKind::School, "", -1})).size(), 3);  // a negative limit limits nothing
 }
 

@@ -24,14 +24,14 @@ TEST(PayPeriod, LevelsOfBothCalendarsAtTheirBoundaries) {
     QDate date;
     char level;
   } cases[] = {
-      {"E", D(4, 30), 'D'}, {"E", D(5, 1), 'F'},  {"E", D(6, 30), 'F'}, {"E", D(7, 1), 'P'},
-      {"L", D(8, 31), 'D'}, {"L", D(9, 1), 'F'},  {"L", D(10, 31), 'F'}, {"L", D(11, 1), 'P'},
-      {"e", D(5, 1), 'D'},  // lower case selects the late calendar
-      {"", D(9, 1), 'F'},   // so does a null or empty flag
+      {"E", D(4, 30), 'D'}, {"E", D(5, 1), 'F'},   {"E", D(6, 30), 'F'}, {"E", D(7, 1), 'P'}, {"L", D(8, 31), 'D'},
+      {"L", D(9, 1), 'F'},  {"L", D(10, 31), 'F'}, {"L", D(11, 1), 'P'}, {"e", D(5, 1), 'D'},  // lower case selects the
+                                                                                               // late calendar
+      {"", D(9, 1), 'F'},  // so does a null or empty flag
   };
   for (const auto& c : cases)
-    EXPECT_EQ(PayLevelOn(c.date, c.flag, office), QChar(c.level)) << c.flag.toStdString() << " "
-                                                                   << c.date.toString().toStdString();
+    EXPECT_EQ(PayLevelOn(c.date, c.flag, office), QChar(c.level))
+        << c.flag.toStdString() << " " << c.date.toString().toStdString();
   // One date: the school still at discount while the county is at penalty.
   EXPECT_EQ(PayLevelsOn(D(7, 15), office), (PayLevels{'P', 'P', 'D'}));
   EXPECT_EQ(PayLevelCaption('D'), "DISCOUNT");
@@ -59,11 +59,11 @@ TEST(AmountsDue, BodyTotalsAtEachLevel) {
     QDate date;
     qint64 county, twp, school;
   } cases[] = {
-      {D(4, 15), 25735 + 1485 + 2228, 8661, 81659 + 4702},   // D D D
-      {D(5, 15), 26260 + 1515 + 2273, 8838, 81659 + 4702},   // F F D
-      {D(7, 1), 28886 + 1667 + 2500, 9280, 81659 + 4702},    // P P D
-      {D(9, 15), 28886 + 1667 + 2500, 9280, 83325 + 4798},   // P P F
-      {D(11, 1), 28886 + 1667 + 2500, 9280, 91658 + 5278},   // P P P
+      {D(4, 15), 25735 + 1485 + 2228, 8661, 81659 + 4702},  // D D D
+      {D(5, 15), 26260 + 1515 + 2273, 8838, 81659 + 4702},  // F F D
+      {D(7, 1), 28886 + 1667 + 2500, 9280, 81659 + 4702},   // P P D
+      {D(9, 15), 28886 + 1667 + 2500, 9280, 83325 + 4798},  // P P F
+      {D(11, 1), 28886 + 1667 + 2500, 9280, 91658 + 5278},  // P P P
   };
   for (const auto& c : cases) {
     const DeskBill b = LoadDeskBill(district.db(), "    1", c.date);
@@ -133,8 +133,9 @@ TEST(AmountsDue, InstallmentStatusColourAndDueDate) {
 
 TEST(AmountsDue, AllInstallmentsPaidAndAnInstallmentPaidWithPenalty) {
   TestDistrict district;
-  district.db().exec("UPDATE TCMaster SET SPayFlag = 'I', Pay1Flag = 'F', Pay2Flag = 'P', Pay3Flag = 'F' "
-                     "WHERE BillNo = '    1'");
+  district.db().exec(
+      "UPDATE TCMaster SET SPayFlag = 'I', Pay1Flag = 'F', Pay2Flag = 'P', Pay3Flag = 'F' "
+      "WHERE BillNo = '    1'");
   const InstallmentsDue inst = LoadDeskBill(district.db(), "    1", D(4, 15)).due.installments;
   EXPECT_EQ(inst.status, "PAID IN FULL");
   EXPECT_FALSE(inst.dueDate.isValid());
@@ -159,19 +160,38 @@ TEST(TickRules, InstallmentsStayTickedOnlyInOrder) {
     std::array<bool, 3> pay;
   } cases[] = {
       {"installment 2 alone", {false, false, true, {}}, TickBox::Pay2, true, &unpaid, {false, false, false}},
-      {"installment 1 then 2", {false, false, true, {true, false, false}}, TickBox::Pay2, true, &unpaid,
+      {"installment 1 then 2",
+       {false, false, true, {true, false, false}},
+       TickBox::Pay2,
+       true,
+       &unpaid,
        {true, true, false}},
       {"first past due", {false, false, true, {}}, TickBox::Pay1, true, &red, {false, false, false}},
       {"first past due, installment 3", {false, false, true, {}}, TickBox::Pay3, true, &red, {false, false, false}},
-      {"untick 1 unticks 2 and 3", {false, false, true, {true, true, true}}, TickBox::Pay1, false, &unpaid,
+      {"untick 1 unticks 2 and 3",
+       {false, false, true, {true, true, true}},
+       TickBox::Pay1,
+       false,
+       &unpaid,
        {false, false, false}},
-      {"untick 2 unticks 3", {false, false, true, {true, true, true}}, TickBox::Pay2, false, &unpaid,
+      {"untick 2 unticks 3",
+       {false, false, true, {true, true, true}},
+       TickBox::Pay2,
+       false,
+       &unpaid,
        {true, false, false}},
-      {"untick the school", {false, false, true, {true, true, false}}, TickBox::School, false, &unpaid,
+      {"untick the school",
+       {false, false, true, {true, true, false}},
+       TickBox::School,
+       false,
+       &unpaid,
        {false, false, false}},
-      {"installment 1 paid: 2 alone", {false, false, true, {}}, TickBox::Pay2, true, &firstPaid,
-       {false, true, false}},
-      {"installment 1 paid: 1 refused", {false, false, true, {}}, TickBox::Pay1, true, &firstPaid,
+      {"installment 1 paid: 2 alone", {false, false, true, {}}, TickBox::Pay2, true, &firstPaid, {false, true, false}},
+      {"installment 1 paid: 1 refused",
+       {false, false, true, {}},
+       TickBox::Pay1,
+       true,
+       &firstPaid,
        {false, false, false}},
       {"school unticked", {false, false, false, {}}, TickBox::Pay1, true, &unpaid, {false, false, false}},
   };
@@ -231,8 +251,9 @@ TEST(BillState, PaidInFullExoneratedAndSettled) {
   EXPECT_FALSE(PaidInFull(master("  200"), all));  // empty flags count as blank
   EXPECT_TRUE(BodySettled(master("   27"), Body::County));
   EXPECT_FALSE(BodySettled(master("  123"), Body::School));  // installments 2 and 3 still open
-  db.exec("UPDATE TCMaster SET SPayFlag = 'I', Pay1Flag = 'F', Pay2Flag = 'F', Pay3Flag = ' ', CPayFlag = 'D', "
-          "TPayFlag = 'D' WHERE BillNo = '    1'");
+  db.exec(
+      "UPDATE TCMaster SET SPayFlag = 'I', Pay1Flag = 'F', Pay2Flag = 'F', Pay3Flag = ' ', CPayFlag = 'D', "
+      "TPayFlag = 'D' WHERE BillNo = '    1'");
   EXPECT_FALSE(PaidInFull(master("    1"), all));
   db.exec("UPDATE TCMaster SET CPayFlag = 'X', TPayFlag = 'X', SPayFlag = 'X' WHERE BillNo = '    2'");
   EXPECT_TRUE(PaidInFull(master("    2"), all));  // an exonerated bill counts as settled first

@@ -19,8 +19,10 @@ class PdfSurface : public Surface {
 
  protected:
   void beginPage(int page) override {
-    if (page == 1) painter_.begin(&writer_);
-    else writer_.newPage();
+    if (page == 1)
+      painter_.begin(&writer_);
+    else
+      writer_.newPage();
   }
   void drawText(double x, double y, const QString& text, const SurfaceFont& font, const QColor& color) override {
     const QFont f = qtFont(font);

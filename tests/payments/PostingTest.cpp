@@ -24,8 +24,14 @@ namespace {
 QDate D(int m, int d, int y = 2019) { return QDate(y, m, d); }
 
 PostingBill BillFor(const DeskBill& b) {
-  return {b.master.text("BillNo"), b.master.text("Control"), b.current.text("Name"), b.current.text("Map3"),
-          b.current.text("Map4"),  b.current.text("Map5"),   b.received, BillFlags::Of(b.master)};
+  return {b.master.text("BillNo"),
+          b.master.text("Control"),
+          b.current.text("Name"),
+          b.current.text("Map3"),
+          b.current.text("Map4"),
+          b.current.text("Map5"),
+          b.received,
+          BillFlags::Of(b.master)};
 }
 
 // The receipt of a ticked choice as the window builds it before posting.
@@ -39,7 +45,9 @@ ReceiptRecord ReceiptFor(const DeskBill& b, const Ticks& t, bool refundMode = fa
   return r;
 }
 
-Row Receipt(Db& db, const QString& recnum) { return *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = ?", {recnum}); }
+Row Receipt(Db& db, const QString& recnum) {
+  return *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = ?", {recnum});
+}
 Row Master(Db& db, const QString& bill) { return *db.queryOne("SELECT * FROM TCMaster WHERE BillNo = ?", {bill}); }
 qint64 Counter(Db& db) { return db.scalar("SELECT ReceiptNum FROM TCReceiptNum").toLongLong(); }
 
@@ -51,10 +59,10 @@ TEST(Tolerance, CasesInOrderWithTheirTexts) {
     qint64 difference, tolerance;
     ToleranceCase expected;
   } cases[] = {
-      {501, 500, ToleranceCase::Refund},  {500, 500, ToleranceCase::Overage}, {1, 500, ToleranceCase::Overage},
-      {0, 500, ToleranceCase::Exact},     {-500, 500, ToleranceCase::Underage}, {-501, 500, ToleranceCase::Refused},
-      {1, 0, ToleranceCase::Refund},      {-1, 0, ToleranceCase::Refused},      {0, 0, ToleranceCase::Exact},
-      {0, -100, ToleranceCase::Exact},    {50, -100, ToleranceCase::Refund},  // a negative tolerance counts as 0
+      {501, 500, ToleranceCase::Refund}, {500, 500, ToleranceCase::Overage},   {1, 500, ToleranceCase::Overage},
+      {0, 500, ToleranceCase::Exact},    {-500, 500, ToleranceCase::Underage}, {-501, 500, ToleranceCase::Refused},
+      {1, 0, ToleranceCase::Refund},     {-1, 0, ToleranceCase::Refused},      {0, 0, ToleranceCase::Exact},
+      {0, -100, ToleranceCase::Exact},   {50, -100, ToleranceCase::Refund},  // a negative tolerance counts as 0
   };
   for (const auto& c : cases)
     EXPECT_EQ(SettleDifference(Cents(c.difference), Cents(c.tolerance)), c.expected)
@@ -88,7 +96,8 @@ TEST(Difference, TickedChoiceOrTheWholeAmountInRefundMode) {
 // meaning to ("?", "#", "%"), blanks, quotes or letters beyond ASCII is found
 // through the data source, takes a payment and is backed up.
 TEST(Posting, ADistrictFileInAnyFolderOpensPostsAndBacksUp) {
-  const char* const folders[] = {"why?", "pct%41%2fx", "no#1", "two  blanks ", "it's \"here\"", "Gr\u00fcn \u00e9t\u00e9"};
+  const char* const folders[] = {"why?",         "pct%41%2fx",    "no#1",
+                                 "two  blanks ", "it's \"here\"", "Gr\u00fcn \u00e9t\u00e9"};
   for (const char* folder : folders) {
     SCOPED_TRACE(folder);
     TestDistrict district;
@@ -326,9 +335,9 @@ TEST(Posting, AVoidOrRefundOfABillChangedAtAnotherDeskWritesNothing) {
   const int refunds = count("TCRefund");
   RefundPayee payee;
   payee.name = "O'NEIL PATRICK J";
-  EXPECT_THROW(WriteRefund(a, {"000102", "    2", "", "", "", ""}, paid.recnum, payee, "OVERPAID", Cents(500), "2019",
-                           D(4, 15)),
-               BillChangedElsewhere);
+  EXPECT_THROW(
+      WriteRefund(a, {"000102", "    2", "", "", "", ""}, paid.recnum, payee, "OVERPAID", Cents(500), "2019", D(4, 15)),
+      BillChangedElsewhere);
   EXPECT_EQ(count("TCRefund"), refunds);
 }
 
@@ -339,8 +348,9 @@ TEST(PostingKilledChild, PostsUntilKilled) {
   Db db(QStringLiteral("child"));
   ASSERT_TRUE(db.open(path));
   // Holds the posting inside its last statement long enough to be killed there.
-  db.exec("CREATE TEMP TRIGGER stall BEFORE INSERT ON TCReceipt BEGIN SELECT count(*) FROM TCMaster a, TCMaster b, "
-          "TCMaster c, TCMaster d, TCMaster e, TCMaster f, TCMaster g, TCMaster h, TCMaster i; END");
+  db.exec(
+      "CREATE TEMP TRIGGER stall BEFORE INSERT ON TCReceipt BEGIN SELECT count(*) FROM TCMaster a, TCMaster b, "
+      "TCMaster c, TCMaster d, TCMaster e, TCMaster f, TCMaster g, TCMaster h, TCMaster i; END");
   const DeskBill b = LoadDeskBill(db, "    1", D(4, 15));
   const Ticks t{true, true, true, {}};
   ReceiptRecord r = ReceiptFor(b, t);

@@ -49,9 +49,8 @@ Row PostBillOne(Db& db) {
   const ProposedPayment p = ProposePayment(b.current, b.master, b.levels, b.due, t);
   SetReceiptFlags(r, t, b.levels, p);
   SetReceiptAmounts(r, b.current, b.due, t, p, false);
-  PostPayment(db, r,
-              {"    1", "000101", b.current.text("Name"), "25-01", "001", "00010", QDate(2019, 4, 15), {}}, t, false,
-              QDate(2019, 4, 15));
+  PostPayment(db, r, {"    1", "000101", b.current.text("Name"), "25-01", "001", "00010", QDate(2019, 4, 15), {}}, t,
+              false, QDate(2019, 4, 15));
   return *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = ?", {r.recnum});
 }
 
@@ -86,11 +85,26 @@ TEST(Receipt, HeadingPayorBlockTaxTableAndFooter) {
 
   // Payor and owner: one address line gives a blank line above the name only;
   // the city loses its trailing blanks, a blank ZIP extension adds no "-".
-  for (const char* line : {"Payor:", "SMITH ROBERT E", "418 COLLEGE AVE", "MOUNT PLEASANT, PA.  15666", "Owner:",
-                           "ANDERSON JOHN R & MARY L", "MOUNT PLEASANT, PA.  15666-1021", "Check #/Cash: CHECK # 2231",
-                           "Receipt #: 2019-04-15-0003", "Payment For Tax Year 2019", "DATE:", "04/16/2019",
-                           "Control #: 25-0-000101", "Bill #:     1", "Map #: 25-01-001-00010", "MOUNT PLEASANT TWP",
-                           "LOT 10 BRIDGEPORT PLAN", "Land:", "38,500", "Total:"})
+  for (const char* line : {"Payor:",
+                           "SMITH ROBERT E",
+                           "418 COLLEGE AVE",
+                           "MOUNT PLEASANT, PA.  15666",
+                           "Owner:",
+                           "ANDERSON JOHN R & MARY L",
+                           "MOUNT PLEASANT, PA.  15666-1021",
+                           "Check #/Cash: CHECK # 2231",
+                           "Receipt #: 2019-04-15-0003",
+                           "Payment For Tax Year 2019",
+                           "DATE:",
+                           "04/16/2019",
+                           "Control #: 25-0-000101",
+                           "Bill #:     1",
+                           "Map #: 25-01-001-00010",
+                           "MOUNT PLEASANT TWP",
+                           "LOT 10 BRIDGEPORT PLAN",
+                           "Land:",
+                           "38,500",
+                           "Total:"})
     EXPECT_TRUE(texts.contains(line)) << line;
   EXPECT_EQ(s.find("Payor:")->font.size, 10);
   EXPECT_EQ(s.find("SMITH ROBERT E")->x, 1200);
@@ -107,8 +121,9 @@ TEST(Receipt, HeadingPayorBlockTaxTableAndFooter) {
   EXPECT_TRUE(table.contains("REAL ESTATE TAX PAYMENT - TAX YEAR 2019"));
   // The county debt has its row under the county's, so the rows' totals add up
   // to the total payment (272.20 + 22.28 + 86.61 + 816.59 + 47.02).
-  EXPECT_TRUE(table.contains("2019|COUNTY|5.500|$277.75|-$5.55|$272.20|2019|LIBRARY|2019|CO DEBT|.450|$22.73|-$.45|"
-                             "$22.28|2019|TOWNSHIP"))
+  EXPECT_TRUE(
+      table.contains("2019|COUNTY|5.500|$277.75|-$5.55|$272.20|2019|LIBRARY|2019|CO DEBT|.450|$22.73|-$.45|"
+                     "$22.28|2019|TOWNSHIP"))
       << table.toStdString();
   EXPECT_TRUE(table.contains("2019|TOWNSHIP|1.750|$88.38|-$1.77|$86.61"));
   EXPECT_TRUE(table.contains("2019|SCHOOL|16.500|$833.25|-$16.66|$816.59|2019|SCH DEBT|.950|$47.98|-$.96|$47.02"));
@@ -118,8 +133,9 @@ TEST(Receipt, HeadingPayorBlockTaxTableAndFooter) {
   // Footer.
   const auto* credited = s.find("Your payment was credited on", true);
   ASSERT_NE(credited, nullptr);
-  EXPECT_EQ(credited->text, "Your payment was credited on 04/15/19. (County paid at Discount. Township paid at "
-                            "Discount. School paid at Discount.)");
+  EXPECT_EQ(credited->text,
+            "Your payment was credited on 04/15/19. (County paid at Discount. Township paid at "
+            "Discount. School paid at Discount.)");
   EXPECT_TRUE(credited->font.bold);
   EXPECT_EQ(credited->font.size, 9);
   EXPECT_EQ(s.find("DUPLICATE RECEIPT"), nullptr);
@@ -160,8 +176,9 @@ TEST(Receipt, DuplicateVoidedSignatureAndInstallments) {
 
   // School by installments, one with penalty: the school row shows PSchool as
   // penalty, the sentence names no school.
-  db.exec("UPDATE TCReceipt SET SPayFlag = 'I', Pay2Flag = 'P', School = 26611, PSchool = 2661, DSchool = 0, "
-          "Sch1Face = 0, DSch1Face = 0, CPayFlag = ' ', TPayFlag = ' ', VDate = NULL");
+  db.exec(
+      "UPDATE TCReceipt SET SPayFlag = 'I', Pay2Flag = 'P', School = 26611, PSchool = 2661, DSchool = 0, "
+      "Sch1Face = 0, DSch1Face = 0, CPayFlag = ' ', TPayFlag = ' ', VDate = NULL");
   RecordingSurface inst;
   DrawReceipt(inst, Parties(), *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = '201904150003'"), settings,
               QDate(2019, 5, 1), false);
@@ -187,8 +204,9 @@ TEST(Receipt, EveryItemFitsItsSheetAndFrame) {
   Db& db = district.db();
   PostBillOne(db);
   db.exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', 'FIRE PROTECTION', 0.75)");
-  db.exec("UPDATE TCReceipt SET S1Face = 1104, DS1Face = -22, S2Face = 2209, DS2Face = -44, S3Face = 3313, "
-          "DS3Face = -66, Overage = 500, Refund = 250");
+  db.exec(
+      "UPDATE TCReceipt SET S1Face = 1104, DS1Face = -22, S2Face = 2209, DS2Face = -44, S3Face = 3313, "
+      "DS3Face = -66, Overage = 500, Refund = 250");
   db.exec("UPDATE Millfile SET Line1 = 'Dana Merriwether, Tax Collector' WHERE District = '25'");
   const Row valid = *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = '201904150003'");
   db.exec("UPDATE TCReceipt SET VDate = '2019-04-20'");
@@ -222,7 +240,8 @@ TEST(Receipt, EveryItemFitsItsSheetAndFrame) {
       if (t.text.trimmed().isEmpty()) continue;
       const QRectF box = TextBox(t);
       const bool framed = std::any_of(s.rects.begin(), s.rects.end(), [&](const RecordingSurface::Rect& r) {
-        return r.page == t.page && r.x1 <= box.left() && box.right() <= r.x2 && r.y1 <= box.top() && box.bottom() <= r.y2;
+        return r.page == t.page && r.x1 <= box.left() && box.right() <= r.x2 && r.y1 <= box.top() &&
+               box.bottom() <= r.y2;
       });
       EXPECT_TRUE(framed) << t.text.toStdString() << " on page " << t.page << " stands in no frame";
     }
@@ -231,8 +250,8 @@ TEST(Receipt, EveryItemFitsItsSheetAndFrame) {
     // the refund are no items).
     const QStringList texts = Trimmed(s);
     QStringList descriptions;
-    for (const char* d : {"COUNTY", "LIBRARY", "CO DEBT", "TOWNSHIP", "HYDRANT", "ST LIGHT", "FIRE PROTECTION", "SCHOOL",
-                          "SCH DEBT"})
+    for (const char* d :
+         {"COUNTY", "LIBRARY", "CO DEBT", "TOWNSHIP", "HYDRANT", "ST LIGHT", "FIRE PROTECTION", "SCHOOL", "SCH DEBT"})
       descriptions << d;
     QStringList printed;
     for (const QString& t : texts)
@@ -360,7 +379,8 @@ TEST(Receipt, CopiesQuestion) {
       {{"2"}, 2, {}},
       {{"0"}, 0, {}},
       {{"2.5"}, 2, {}},
-      {{"abc", "10", "9.5", "1"}, 1,
+      {{"abc", "10", "9.5", "1"},
+       1,
        {"Number Of Receipts Must Be Numeric.", "Invalid Number Of Receipts. Number must be between 0 and 9.",
         "Invalid Number Of Receipts. Number must be between 0 and 9."}},
       {{"99999999999999999999", "3"}, 3, {"Invalid Number Of Receipts. Number must be between 0 and 9."}},
@@ -392,9 +412,11 @@ TEST(Receipt, RendersToPdf) {
     db.exec("UPDATE Millfile SET Line1 = 'Dana Merriwether, Tax Collector' WHERE District = '25'");
   // With TAXCOLL_RECEIPT_SPECIALS the receipt also pays three special taxes.
   if (qEnvironmentVariableIsSet("TAXCOLL_RECEIPT_SPECIALS")) {
-    db.exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', 'FIRE PROTECTION', 0.75)");
-    db.exec("UPDATE TCReceipt SET S1Face = 1104, DS1Face = -22, S2Face = 2209, DS2Face = -44, S3Face = 3313, "
-            "DS3Face = -66");
+    db.exec(
+        "INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', 'FIRE PROTECTION', 0.75)");
+    db.exec(
+        "UPDATE TCReceipt SET S1Face = 1104, DS1Face = -22, S2Face = 2209, DS2Face = -44, S3Face = 3313, "
+        "DS3Face = -66");
   }
   const Row twp = *db.queryOne("SELECT * FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'");
   PdfSurface pdf(path);

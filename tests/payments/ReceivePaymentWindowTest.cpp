@@ -329,7 +329,8 @@ TEST_F(ReceivePaymentWindow, PaidInFullExoneratedAndIntegrityError) {
   prompter.clear();
   db().exec("UPDATE TCMaster SET CPayFlag = 'X', TPayFlag = 'X', SPayFlag = 'X' WHERE BillNo = '    2'");
   type("txtBillNo", "2");
-  EXPECT_EQ(prompter.texts().last(), "This tax bill has been exonerated. You cannot receive a payment on this account.");
+  EXPECT_EQ(prompter.texts().last(),
+            "This tax bill has been exonerated. You cannot receive a payment on this account.");
   EXPECT_EQ(c("txtBillNo")->text(), "");
 
   prompter.clear();

@@ -38,8 +38,8 @@ TEST(PdfPrinter, WritesEachJobAsANamedPdfWithoutTrailingBlankSheet) {
     again->endDoc();
   }
   Clock::set({});
-  EXPECT_EQ(out.files(), QStringList({"Receipt Report 2019-04-15 10.30.05 (2).pdf",
-                                      "Receipt Report 2019-04-15 10.30.05.pdf"}));
+  EXPECT_EQ(out.files(),
+            QStringList({"Receipt Report 2019-04-15 10.30.05 (2).pdf", "Receipt Report 2019-04-15 10.30.05.pdf"}));
 
   auto text = PdfText(out.dir.filePath("Receipt Report 2019-04-15 10.30.05.pdf"));
   if (!text) GTEST_SKIP() << "pdftotext is not installed";
@@ -211,9 +211,8 @@ TEST(PdfPrinter, TextLandsWhereItWasMeasured) {
   struct Case {
     SurfaceFont font;
     QString word;
-  } cases[] = {{{"Arial", 10}, "Marrowdale"},
-               {{"Arial", 14, true}, "DISTRIBUTION"},
-               {{"Courier New", 8, true}, "1234567890"}};
+  } cases[] = {
+      {{"Arial", 10}, "Marrowdale"}, {{"Arial", 14, true}, "DISTRIBUTION"}, {{"Courier New", 8, true}, "1234567890"}};
   {
     auto job = OpenPrinterJob(kPdfPrinterName, "Widths");
     double y = 2000;
@@ -232,8 +231,8 @@ TEST(PdfPrinter, TextLandsWhereItWasMeasured) {
   for (const Case& c : cases) {
     measure.setFont(c.font);
     // Twice twenty twips a point, plus the quarter-inch margin of 18 points.
-    QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>%1</word>")
-                                .arg(c.word));
+    QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>%1</word>").arg(c.word));
     auto m = word.match(*html);
     ASSERT_TRUE(m.hasMatch()) << c.word.toStdString();
     const double left = m.captured(1).toDouble();
@@ -362,15 +361,9 @@ TEST(SurfaceOrigin, AMovedOriginShiftsEveryDrawingCallButNotThePrintPosition) {
 // the one a surface new to the font makes, whatever was measured before, for
 // each field of the font and with more fonts in turn than are kept.
 TEST(SurfaceFonts, MeasuresEveryFontAsASurfaceNewToItWould) {
-  const std::vector<SurfaceFont> fonts = {{"Arial", 8},
-                                          {"Arial", 8, true},
-                                          {"Arial", 8, false, true},
-                                          {"Arial", 8, false, false, true},
-                                          {"Arial", 9},
-                                          {"ARIAL BOLD", 8},
-                                          {"Courier New", 8},
-                                          {"Courier New", 8, true},
-                                          {"Times New Roman", 12}};
+  const std::vector<SurfaceFont> fonts = {
+      {"Arial", 8},      {"Arial", 8, true}, {"Arial", 8, false, true}, {"Arial", 8, false, false, true}, {"Arial", 9},
+      {"ARIAL BOLD", 8}, {"Courier New", 8}, {"Courier New", 8, true},  {"Times New Roman", 12}};
   const QString text = "Marrowdale 1,234.56 WWW iii";
   auto fresh = [&](const SurfaceFont& f) {
     RecordingSurface s;

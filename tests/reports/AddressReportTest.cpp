@@ -31,8 +31,8 @@ class AddressReportTest : public ::testing::Test {
     a.reportable = reportable;
     PostAddressChange(db(), master, addrId, a, day);
   }
-  static AddressSelection Selection(AddressOrder order, bool reportableOnly = false,
-                                    QDate start = QDate(2019, 1, 1), QDate end = QDate(2019, 12, 31)) {
+  static AddressSelection Selection(AddressOrder order, bool reportableOnly = false, QDate start = QDate(2019, 1, 1),
+                                    QDate end = QDate(2019, 12, 31)) {
     AddressSelection s;
     s.start = start;
     s.end = end;
@@ -42,8 +42,8 @@ class AddressReportTest : public ::testing::Test {
     s.reportableOnly = reportableOnly;
     return s;
   }
-  std::vector<AddressChangeEntry> Read(AddressOrder order, bool reportableOnly = false,
-                                       QDate start = QDate(2019, 1, 1), QDate end = QDate(2019, 12, 31)) {
+  std::vector<AddressChangeEntry> Read(AddressOrder order, bool reportableOnly = false, QDate start = QDate(2019, 1, 1),
+                                       QDate end = QDate(2019, 12, 31)) {
     return ReadAddressChanges(db(), Selection(order, reportableOnly, start, end));
   }
   static QStringList Listed(const std::vector<AddressChangeEntry>& entries) {
@@ -118,8 +118,9 @@ TEST_F(AddressReportTest, AnAddedBillsFirstChangeKeepsOnlyItsNumbers) {
 }
 
 TEST_F(AddressReportTest, AChangeWithoutItsBillPrintsBlankBeforeLines) {
-  db().exec("INSERT INTO TCAddress (Control, BillNo, AddrID, Name, City, State, ZipCode, ADate, Reason, Reportable) "
-            "VALUES ('009999', '99999', 1, 'NOBODY', 'ACME', '', '15610', '2019-08-01', 'GONE', '0')");
+  db().exec(
+      "INSERT INTO TCAddress (Control, BillNo, AddrID, Name, City, State, ZipCode, ADate, Reason, Reportable) "
+      "VALUES ('009999', '99999', 1, 'NOBODY', 'ACME', '', '15610', '2019-08-01', 'GONE', '0')");
   const auto entries = Read(AddressOrder::Control, false, QDate(2019, 8, 1), QDate(2019, 8, 1));
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].beforeControl, "");
@@ -159,9 +160,10 @@ TEST_F(AddressReportTest, HeadingAndEntryColumns) {
 
 TEST_F(AddressReportTest, OneEntryPerChangeAndPageBreaks) {
   for (int n = 1; n <= 30; ++n)
-    db().exec("INSERT INTO TCAddress (Control, BillNo, AddrID, Name, Addr1, City, State, ZipCode, ADate, Reason) "
-              "VALUES ('000346', '  146', ?, 'OWNER', 'ST', 'CITY', 'PA', '15666', '2019-09-01', 'X')",
-              {n + 2});
+    db().exec(
+        "INSERT INTO TCAddress (Control, BillNo, AddrID, Name, Addr1, City, State, ZipCode, ADate, Reason) "
+        "VALUES ('000346', '  146', ?, 'OWNER', 'ST', 'CITY', 'PA', '15666', '2019-09-01', 'X')",
+        {n + 2});
   const AddressSelection s = Selection(AddressOrder::Control);
   const auto entries = ReadAddressChanges(db(), s);
   ASSERT_EQ(entries.size(), 32u);

@@ -131,26 +131,25 @@ TEST_F(AdjustmentReportData, FiveOrdersOfEachSection) {
       {AdjustmentOrder::MapRef, {"146/1", "1/1", "145/2"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Bills(Section(db, AdjustmentSection::Adjusted, QDate(2019, 5, 1), QDate(2019, 5, 31), c.order)),
-              c.bills)
+    EXPECT_EQ(Bills(Section(db, AdjustmentSection::Adjusted, QDate(2019, 5, 1), QDate(2019, 5, 31), c.order)), c.bills)
         << OrderTitle(c.order).toStdString();
   }
   // The same bills exonerated: the Name order takes the name on the row.
   db.exec("UPDATE TCAdjust SET AdjFlag = 'X'");
-  EXPECT_EQ(Bills(Section(db, AdjustmentSection::Exonerated, QDate(2019, 5, 1), QDate(2019, 5, 31),
-                          AdjustmentOrder::Name)),
-            QStringList({"1/1", "145/2", "146/1"}));
-  EXPECT_EQ(Bills(Section(db, AdjustmentSection::Exonerated, QDate(2019, 5, 1), QDate(2019, 5, 31),
-                          AdjustmentOrder::MapRef)),
-            QStringList({"146/1", "1/1", "145/2"}));
+  EXPECT_EQ(
+      Bills(Section(db, AdjustmentSection::Exonerated, QDate(2019, 5, 1), QDate(2019, 5, 31), AdjustmentOrder::Name)),
+      QStringList({"1/1", "145/2", "146/1"}));
+  EXPECT_EQ(
+      Bills(Section(db, AdjustmentSection::Exonerated, QDate(2019, 5, 1), QDate(2019, 5, 31), AdjustmentOrder::MapRef)),
+      QStringList({"146/1", "1/1", "145/2"}));
 }
 
 TEST_F(AdjustmentReportData, FiveOrdersOfTheAddedBills) {
   // A second added bill that sorts apart from A0001 in every order but Bill.
   QStringList columns = db.columns("TCMaster");
   QStringList selected = columns;
-  const QVariantMap changed = {{"BillNo", "A0002"}, {"Control", "000900"}, {"Name", "ADAMS BUILDERS"},
-                               {"Map3", "25-08"}, {"MapRef", "0"}};
+  const QVariantMap changed = {
+      {"BillNo", "A0002"}, {"Control", "000900"}, {"Name", "ADAMS BUILDERS"}, {"Map3", "25-08"}, {"MapRef", "0"}};
   for (QString& c : selected)
     for (auto it = changed.begin(); it != changed.end(); ++it)
       if (c.compare(it.key(), Qt::CaseInsensitive) == 0) c = "'" + it.value().toString() + "'";
@@ -174,8 +173,7 @@ TEST_F(AdjustmentReportData, FiveOrdersOfTheAddedBills) {
 TEST_F(AdjustmentReportData, NameOrderListsAnAdjustmentOnceUnderTheLatestAddress) {
   RecordChange(db, "  146", 1, QDate(2019, 5, 3), "A", "APPEAL", {{"County", 14000}});
   RecordChange(db, "  146", 10, QDate(2019, 5, 4), "A", "APPEAL", {{"County", 13000}});
-  auto entries = Section(db, AdjustmentSection::Adjusted, QDate(2019, 5, 1), QDate(2019, 5, 31),
-                         AdjustmentOrder::Name);
+  auto entries = Section(db, AdjustmentSection::Adjusted, QDate(2019, 5, 1), QDate(2019, 5, 31), AdjustmentOrder::Name);
   ASSERT_EQ(Bills(entries), QStringList({"146/1", "146/10", "145/2"}));
   // The entry prints the current owner and address; the progress box shows
   // the row's own name.

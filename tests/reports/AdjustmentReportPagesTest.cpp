@@ -50,12 +50,18 @@ AdjustmentEntry Entry() {
   e.mAdjNo = 2;
   e.mReason = "FIRE DAMAGE - IMPR REDUCED AND MORE TEXT";
   e.mAdjDate = "5/10/2019";
-  e.mPrevious = AdjustmentFigures::Of(11000, 25000, Items({{Item::County, 18720}, {Item::CountyDebt, 1620},
-                                                           {Item::Twp, 6300}, {Item::School, 59400},
-                                                           {Item::SchoolDebt, 3420}}));
-  e.mAdjusted = AdjustmentFigures::Of(11000, 23000, Items({{Item::County, 17680}, {Item::CountyDebt, 1620},
-                                                           {Item::Twp, 5950}, {Item::School, 56100},
-                                                           {Item::SchoolDebt, 3230}}));
+  e.mPrevious = AdjustmentFigures::Of(11000, 25000,
+                                      Items({{Item::County, 18720},
+                                             {Item::CountyDebt, 1620},
+                                             {Item::Twp, 6300},
+                                             {Item::School, 59400},
+                                             {Item::SchoolDebt, 3420}}));
+  e.mAdjusted = AdjustmentFigures::Of(11000, 23000,
+                                      Items({{Item::County, 17680},
+                                             {Item::CountyDebt, 1620},
+                                             {Item::Twp, 5950},
+                                             {Item::School, 56100},
+                                             {Item::SchoolDebt, 3230}}));
   return e;
 }
 
@@ -94,10 +100,10 @@ TEST(AdjustmentReportLines, AnEntryPrintsTheChangedItemsOnly) {
       QString(11, ' ') + "63 DIAMOND ST",
       QString(11, ' ') + "MOUNT PLEASANT, PA.  15666",
       " Reason:   FIRE DAMAGE - IMPR REDUCED AND 5/10/2019 ",
-      " ***  County Paid at Discount  ***  " + QString(30, ' ') + "COUNTY:" + QString(25, ' ') +
-          "      $187.20" + QString(26, ' ') + "      $176.80       -$10.40",
-      " ***  Township Paid at Face  ***    " + QString(28, ' ') + "TOWNSHIP:" + QString(25, ' ') +
-          "       $63.00" + QString(26, ' ') + "       $59.50        -$3.50",
+      " ***  County Paid at Discount  ***  " + QString(30, ' ') + "COUNTY:" + QString(25, ' ') + "      $187.20" +
+          QString(26, ' ') + "      $176.80       -$10.40",
+      " ***  Township Paid at Face  ***    " + QString(28, ' ') + "TOWNSHIP:" + QString(25, ' ') + "       $63.00" +
+          QString(26, ' ') + "       $59.50        -$3.50",
       QString(66, ' ') + "SCHOOL:" + QString(25, ' ') + "      $594.00" + QString(26, ' ') +
           "      $561.00       -$33.00",
       QString(62, ' ') + "  SCH DEBT:" + QString(25, ' ') + "       $34.20" + QString(26, ' ') +
@@ -239,8 +245,7 @@ TEST(AdjustmentReportPages, PreviewLinesEqualPapers) {
     QStringList lines;
     const QStringList heading = AdjustmentColumnHeadLines("ADJUSTED BILLS");
     for (const auto& t : s.texts)
-      if (!t.text.startsWith("Date: ") && !t.text.startsWith("25-0 ") && !heading.contains(t.text))
-        lines << t.text;
+      if (!t.text.startsWith("Date: ") && !t.text.startsWith("25-0 ") && !heading.contains(t.text)) lines << t.text;
     return lines;
   };
   EXPECT_EQ(body(paper), body(preview));

@@ -53,9 +53,9 @@ TEST_F(BalanceFiguresTest, PaidSchoolBillsAreWholePaymentsAndCompleteInstallment
 // at their level; installments only in the installment sets.
 TEST_F(BalanceFiguresTest, CollectionSetsFollowEachBodysPayFlag) {
   // County at discount, school at penalty, municipality not paid.
-  AddReceiptRow(db(), "TCReceipt", {"D", " ", "P"},
-                {{"County", 10000}, {"DCounty", -200}, {"C1Face", 900}, {"DC1Face", -18},
-                 {"School", 50000}, {"PSchool", 5000}});
+  AddReceiptRow(
+      db(), "TCReceipt", {"D", " ", "P"},
+      {{"County", 10000}, {"DCounty", -200}, {"C1Face", 900}, {"DC1Face", -18}, {"School", 50000}, {"PSchool", 5000}});
   // One installment receipt paying installments 1 and 2 at face.
   AddReceiptRow(db(), "TCReceipt", {" ", " ", "I", "F", "F", " "},
                 {{"School", 40000}, {"Payment1", 20000}, {"Payment2", 20000}});
@@ -209,8 +209,9 @@ TEST_F(BalanceFiguresTest, NamesAreFixedTextsAndSpecialTaxesFollowTaxKey) {
   db().exec("UPDATE Millfile SET S1TaxName = '  COUNTY DEBT SERVICE' WHERE District = '00'");
   db().exec("UPDATE Millfile SET S1TaxName = '   ' WHERE District = '25'");
   db().exec("UPDATE Spectax SET Desc1 = '' WHERE District = '25' AND TaxKey = '1'");
-  db().exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1) VALUES ('25', '0', '4', 'FOURTH'), "
-            "('25', '0', '3', 'GARBAGE')");
+  db().exec(
+      "INSERT INTO Spectax (District, Ward, TaxKey, Desc1) VALUES ('25', '0', '4', 'FOURTH'), "
+      "('25', '0', '3', 'GARBAGE')");
   db().exec("UPDATE tbl_Twpboro SET BTFlag = 'b' WHERE District = '25' AND Ward = '0'");
   f = ComputeBalanceFigures(db());
   EXPECT_EQ(f.CountySpecialName, "  COUNTY  ");

@@ -17,9 +17,12 @@ PrintedFigures Figures(const QString& line) {
       continue;
     }
     const Money value = *Money::parse(t);
-    if (amounts++ == 0) f.face = value;
-    else if (m.capturedEnd() == 112 && amounts == 2) f.discount = value;
-    else f.penalty = value;
+    if (amounts++ == 0)
+      f.face = value;
+    else if (m.capturedEnd() == 112 && amounts == 2)
+      f.discount = value;
+    else
+      f.penalty = value;
   }
   return f;
 }

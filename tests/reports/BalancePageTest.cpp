@@ -24,9 +24,9 @@ BalanceFigures Office() {
 
 // Every zero form of the page, character for character.
 TEST(BalancePageTest, APageWithoutFiguresPrintsEveryZeroForm) {
-  const QString z = "      0";           // a count of 0
-  const QString a = "          $0.00";   // an amount of 0
-  const QString g = "     ";             // between two figures
+  const QString z = "      0";          // a count of 0
+  const QString a = "          $0.00";  // an amount of 0
+  const QString g = "     ";            // between two figures
   const QString rule(132, '-');
   const QStringList expected = {
       "25-0  MOUNT PLEASANT TWP               Tax Collector Real Estate Balance Summary Report For COUNTY    "
@@ -45,7 +45,11 @@ TEST(BalancePageTest, APageWithoutFiguresPrintsEveryZeroForm) {
       "Bills Exonerated From Tax Duplicate                              " + z + g + a,
       rule,
       "Current Net Duplicate Total To Be Collected                      " + z + g + a,
-      "", "", "", "", "",
+      "",
+      "",
+      "",
+      "",
+      "",
       "Receipts Taken                           Face                    " + z + g + a,
       "                                         Discount                " + z + g + a,
       "                                         Penalty                 " + z + g + a + QString(25, ' ') + a,
@@ -54,11 +58,16 @@ TEST(BalancePageTest, APageWithoutFiguresPrintsEveryZeroForm) {
       "                                         Penalty                 " + z + g + a + QString(25, ' ') + a,
       rule,
       "Current Net Receipts Taken                                       " + z + g + a + g + a + g + a,
-      "", "",
+      "",
+      "",
       "Exonerated Bills Marked As Paid (Zero Value)                     " + z,
       "",
       "Current Duplicate Balance Yet To Be Collected                    " + z + g + a,
-      "", "", "", "", "",
+      "",
+      "",
+      "",
+      "",
+      "",
       "Receipts Reported As Distributed         Face                    " + z + g + a,
       "                                         Discount                " + z + g + a,
       "                                         Penalty                 " + z + g + a + QString(25, ' ') + a,
@@ -67,7 +76,10 @@ TEST(BalancePageTest, APageWithoutFiguresPrintsEveryZeroForm) {
       "                                         Penalty                 " + z + g + a + QString(25, ' ') + a,
       rule,
       "Current Net Receipts Disbursed                                   " + z + g + a + g + a + g + a,
-      "", "", "", "",
+      "",
+      "",
+      "",
+      "",
       "Receipts Yet To Be Disbursed                                     " + z + g + a,
   };
   const QStringList lines = BalancePageLines(Office(), Item::County, "COUNTY    ", kToday, 1);
@@ -210,8 +222,13 @@ TEST(BalancePageTest, EveryPageOfADistrictFoots) {
   GenerateDistrict(db, 400, 11);
   // A receipt at penalty and an installment receipt, then a void and the county's distribution.
   AddReceiptRow(db, "TCReceipt", {"P", "P", "I", "F", "F", " "},
-                {{"County", 10000}, {"PCounty", 1000}, {"Twp", 2000}, {"PTwp", 100}, {"School", 40000},
-                 {"Payment1", 20000}, {"Payment2", 20000}});
+                {{"County", 10000},
+                 {"PCounty", 1000},
+                 {"Twp", 2000},
+                 {"PTwp", 100},
+                 {"School", 40000},
+                 {"Payment1", 20000},
+                 {"Payment2", 20000}});
   const QString voided = db.scalar("SELECT Recnum FROM TCReceipt ORDER BY Recnum LIMIT 1").toString();
   VoidReceipt(db, {voided, QDate(2019, 4, 20), "WRONG BILL"}, "2019", QDate(2019, 4, 20));
   DistributeBody(db, {Body::County, 1, QDate(2019, 4, 30), QDate(2019, 4, 30)});

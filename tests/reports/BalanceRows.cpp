@@ -23,8 +23,8 @@ void Insert(Db& db, const QString& table, QStringList columns, QVariantList valu
 
 void ClearDuplicate(Db& db) {
   Transaction tx(db);
-  for (const char* t : {"TCMaster", "TCAdjust", "TCAdds", "TCReceipt", "TCVoidReceipt", "TCDistribution",
-                        "TCVoidDistribution"})
+  for (const char* t :
+       {"TCMaster", "TCAdjust", "TCAdds", "TCReceipt", "TCVoidReceipt", "TCDistribution", "TCVoidDistribution"})
     db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
   tx.commit();
 }
@@ -52,8 +52,10 @@ void AddReceiptRow(Db& db, const QString& table, const QStringList& flags, const
   QStringList columns{"Recnum", "BillNo", "RDate"};
   QVariantList values{recnum, "    1", "2019-04-15"};
   if (table == QLatin1String("TCVoidReceipt")) {
-    columns << "VDate" << "SysDate";
-    values << "2019-04-16" << "2019-04-16 10:00:00";
+    columns << "VDate"
+            << "SysDate";
+    values << "2019-04-16"
+           << "2019-04-16 10:00:00";
   }
   if (table.contains(QLatin1String("Distribution"))) {
     columns.removeOne("RDate");

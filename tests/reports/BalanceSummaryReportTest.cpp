@@ -80,12 +80,9 @@ TEST(BalanceSummaryPagesTest, PagesFollowTheNamesEachTestedByItself) {
     got.push_back({p.item, p.title});
     EXPECT_EQ(p.installments == InstallmentLines::Folded, p.item == Item::School);
   }
-  const std::vector<std::pair<Item, QString>> expected = {{Item::County, "COUNTY    "},
-                                                          {Item::Twp, "BOROUGH   "},
-                                                          {Item::Special2, "  LIGHTS  "},
-                                                          {Item::Special3, "HYDRANT   "},
-                                                          {Item::School, "SCHOOL    "},
-                                                          {Item::SchoolDebt, "SCH DEBT  "}};
+  const std::vector<std::pair<Item, QString>> expected = {
+      {Item::County, "COUNTY    "},   {Item::Twp, "BOROUGH   "},    {Item::Special2, "  LIGHTS  "},
+      {Item::Special3, "HYDRANT   "}, {Item::School, "SCHOOL    "}, {Item::SchoolDebt, "SCH DEBT  "}};
   EXPECT_EQ(got, expected);
 }
 
@@ -120,7 +117,8 @@ TEST_F(BalanceSummaryReportTest, PrintPrintsEveryPageAndCloses) {
   ASSERT_EQ(pages.size(), 7u);
   for (size_t i = 0; i < pages.size(); ++i) {
     SCOPED_TRACE(pages[i].title.toStdString());
-    const QStringList lines = BalancePageLines(f, pages[i].item, pages[i].title, kToday, int(i) + 1, pages[i].installments);
+    const QStringList lines =
+        BalancePageLines(f, pages[i].item, pages[i].title, kToday, int(i) + 1, pages[i].installments);
     EXPECT_EQ(printed.pages[i], Drawn(lines));
     EXPECT_TRUE(printed.pages[i][0].endsWith("Page: " + QString::number(i + 1)));
     ExpectPageIdentities(lines, pages[i].item == Item::School);
@@ -250,8 +248,10 @@ TEST_F(BalanceSummaryReportTest, ThePrintedPdfKeepsTheColumns) {
     for (auto it = figure.globalMatch(line, 60); it.hasNext();) {
       const auto m = it.next();
       const int e = int(m.capturedEnd());
-      if (m.captured().contains('$')) EXPECT_TRUE(e == taxes || e == discounts || e == penalties) << line.toStdString();
-      else EXPECT_EQ(e, number) << line.toStdString();
+      if (m.captured().contains('$'))
+        EXPECT_TRUE(e == taxes || e == discounts || e == penalties) << line.toStdString();
+      else
+        EXPECT_EQ(e, number) << line.toStdString();
     }
   }
   EXPECT_EQ(figureLines, 23);

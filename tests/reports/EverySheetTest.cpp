@@ -200,7 +200,8 @@ TEST_F(EverySheetTest, ReturnsAndStateReports) {
   heading.reportYear = "2019";
   heading.municipalityName = FixedLeft("MOUNT PLEASANT TWP", 30);
   heading.municipalityType = "Township";
-  heading.specialTaxDescriptions = {QString(), FixedLeft("HYDRANT", 10), FixedLeft("ST LIGHT", 10), QString(), QString()};
+  heading.specialTaxDescriptions = {QString(), FixedLeft("HYDRANT", 10), FixedLeft("ST LIGHT", 10), QString(),
+                                    QString()};
   heading.specialTaxCount = 2;
   for (Body body : kBodies)
     for (bool preview : {false, true})

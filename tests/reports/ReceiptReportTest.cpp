@@ -52,8 +52,9 @@ TEST_F(ReceiptReportTest, ReceiptNumbersMustBeTwelveNumericCharacters) {
   struct Case {
     const char* text;
     bool valid;
-  } cases[] = {{"201904150001", true}, {"20190415001", false}, {"2019041500A1", false},
-               {" 20190415001", false}, {"", false}, {"201904150001 ", true}};
+  } cases[] = {
+      {"201904150001", true}, {"20190415001", false}, {"2019041500A1", false}, {" 20190415001", false}, {"", false},
+      {"201904150001 ", true}};
   for (const auto& c : cases) EXPECT_EQ(IsReceiptNumberText(c.text), c.valid) << c.text;
 }
 
@@ -84,9 +85,9 @@ TEST_F(ReceiptReportTest, ListsFollowTheOrderOfTheMenuItem) {
   for (const auto& c : cases) {
     const ReceiptOrder order = ReceiptOrderFromCode(c.code);
     EXPECT_EQ(ReceiptOrderCaption(order), c.caption);
-    for (const ReceiptRange& range : {DateCreditedRange(QDate(2019, 4, 1), QDate(2019, 4, 30)),
-                                      DateEnteredRange(QDate(2019, 4, 15), QDate(2019, 4, 15)),
-                                      ReceiptNumberRange("201904150001", "201904150003")})
+    for (const ReceiptRange& range :
+         {DateCreditedRange(QDate(2019, 4, 1), QDate(2019, 4, 30)),
+          DateEnteredRange(QDate(2019, 4, 15), QDate(2019, 4, 15)), ReceiptNumberRange("201904150001", "201904150003")})
       EXPECT_EQ(Recnums(Read(range, order).receipts), c.recnums) << c.code;
   }
 }
@@ -208,8 +209,8 @@ TEST_F(ReceiptReportTest, DetailBlockColumns) {
 }
 
 TEST_F(ReceiptReportTest, HeadingColumnsInBothRangeForms) {
-  for (const ReceiptRange& range :
-       {DateCreditedRange(QDate(2019, 1, 5), QDate(2019, 12, 31)), ReceiptNumberRange("201901050001", "201912319999")}) {
+  for (const ReceiptRange& range : {DateCreditedRange(QDate(2019, 1, 5), QDate(2019, 12, 31)),
+                                    ReceiptNumberRange("201901050001", "201912319999")}) {
     const ReceiptReportHeader h = ReadReceiptReportHeader(db(), range, ReceiptOrder::BillNumber, kToday);
     const QStringList lines = ReceiptHeadingLines(h, ReceiptHeading::Voided, 12);
     ASSERT_EQ(lines.size(), 7);
@@ -247,18 +248,20 @@ TEST_F(ReceiptReportTest, SummaryNamesTheMunicipalityAndItsSpecialTaxes) {
   for (const auto& c : cases) {
     db().exec("UPDATE tbl_Twpboro SET BTFlag = ? WHERE District = '25' AND Ward = '0'", {c.flag});
     db().exec("DELETE FROM Spectax WHERE District = '25' AND Ward = '0' AND TaxKey > ?", {c.specials});
-    const ReceiptReportHeader h = ReadReceiptReportHeader(db(), DateCreditedRange(kToday, kToday),
-                                                          ReceiptOrder::ReceiptNumber, kToday);
+    const ReceiptReportHeader h =
+        ReadReceiptReportHeader(db(), DateCreditedRange(kToday, kToday), ReceiptOrder::ReceiptNumber, kToday);
     const QStringList lines = ReceiptGrandTotalsLines({}, h);
     EXPECT_TRUE(lines.contains(QString(c.kindRow) + "         .00          .00          .00          .00")) << c.flag;
     QStringList labels;
     for (const QString& l : lines)
       if (l.size() == 69 && l[17] == ' ' && l[16] == ':') labels << l.left(18);
-    QStringList expected = {"          County: ", "         Library: ", "         CO DEBT: ", "    Total County: ",
-                            c.kindRow};
+    QStringList expected = {
+        "          County: ", "         Library: ", "         CO DEBT: ", "    Total County: ", c.kindRow};
     if (c.specials >= 1) expected << "         HYDRANT: ";
     if (c.specials >= 2) expected << "        ST LIGHT: ";
-    expected << c.totalRow << "          School: " << "        SCH DEBT: " << "    Total School: "
+    expected << c.totalRow << "          School: "
+             << "        SCH DEBT: "
+             << "    Total School: "
              << "           TOTAL: ";
     EXPECT_EQ(labels, expected) << c.flag;
     const QStringList heading = ReceiptHeadingLines(h, ReceiptHeading::Receipts, 1);
@@ -291,9 +294,19 @@ TEST_F(ReceiptReportTest, PrintedFiguresFoot) {
   // of an earlier receipt; enough rows for several pages.
   for (int n = 1; n <= 40; ++n) {
     ReceiptSpec r{QString("2019041500%1").arg(n, 2, 10, QChar('0')), "2019-04-15", "   27", n % 3};
-    r.cents = {{"County", 10000 + n}, {"DCounty", -200}, {"Library", 500}, {"C1Face", 700 + n},
-               {"Twp", 5000}, {"PTwp", 500}, {"S1Face", 250}, {"S3Face", 130}, {"School", 50000},
-               {"Sch1Face", 900}, {"DSch1Face", -18}, {"Overage", n % 2 ? -125 : 75}, {"Refund", n % 5 ? 0 : 2000}};
+    r.cents = {{"County", 10000 + n},
+               {"DCounty", -200},
+               {"Library", 500},
+               {"C1Face", 700 + n},
+               {"Twp", 5000},
+               {"PTwp", 500},
+               {"S1Face", 250},
+               {"S3Face", 130},
+               {"School", 50000},
+               {"Sch1Face", 900},
+               {"DSch1Face", -18},
+               {"Overage", n % 2 ? -125 : 75},
+               {"Refund", n % 5 ? 0 : 2000}};
     AddReceipt(db(), r);
   }
   AddReceipt(db(), {"201904010001", "2019-04-01", "   27", 0, {{"County", 31200}, {"Sch1Face", 400}}});
@@ -477,10 +490,19 @@ TEST_F(ReceiptReportTest, WritesAPdfOnRequest) {
   const QString path = qEnvironmentVariable("TAXCOLL_REPORT_PDF");
   if (path.isEmpty()) GTEST_SKIP() << "set TAXCOLL_REPORT_PDF to write the pages";
   for (int n = 1; n <= 12; ++n)
-    AddReceipt(db(), {QString("2019041500%1").arg(n, 2, 10, QChar('0')), "2019-04-15", n % 2 ? "   27" : "  123",
-                      n % 3, {{"County", 31200}, {"DCounty", -624}, {"Twp", 10500}, {"S1Face", 1500},
-                              {"S2Face", 3000}, {"School", 99000}, {"PSchool", 9900}, {"Overage", n % 2 ? -25 : 0},
-                              {"Refund", n == 4 ? 2000 : 0}}});
+    AddReceipt(db(), {QString("2019041500%1").arg(n, 2, 10, QChar('0')),
+                      "2019-04-15",
+                      n % 2 ? "   27" : "  123",
+                      n % 3,
+                      {{"County", 31200},
+                       {"DCounty", -624},
+                       {"Twp", 10500},
+                       {"S1Face", 1500},
+                       {"S2Face", 3000},
+                       {"School", 99000},
+                       {"PSchool", 9900},
+                       {"Overage", n % 2 ? -25 : 0},
+                       {"Refund", n == 4 ? 2000 : 0}}});
   AddReceipt(db(), {"201904010001", "2019-04-01", "   27", 0, {{"County", 31200}}});
   Void("201904150003", kToday, kToday);
   Void("201904010001", kToday, kToday);

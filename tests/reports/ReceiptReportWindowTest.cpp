@@ -73,11 +73,16 @@ TEST_F(ReceiptReportWindow, CopiesQuestion) {
   } cases[] = {
       {{"2"}, 1, 2, {"Printing Complete."}, true},
       {{"0"}, 0, 0, {"Printing Complete."}, true},
-      {{"ten", "10", "2.5"}, 1, 2,
+      {{"ten", "10", "2.5"},
+       1,
+       2,
        {"Number Of Receipts Must Be Numeric.", "Invalid Number Of Receipts. Number must be between 0 and 9.",
         "Printing Complete."},
        true},
-      {{""}, 0, 0, {"Are you sure you want to cancel the printing of this report?", "Distribution Report NOT printed."},
+      {{""},
+       0,
+       0,
+       {"Are you sure you want to cancel the printing of this report?", "Distribution Report NOT printed."},
        false},
   };
   for (const auto& c : cases) {
@@ -87,8 +92,10 @@ TEST_F(ReceiptReportWindow, CopiesQuestion) {
     Type("txtStartDateEntered", "04/15/2019");
     Type("txtEndDateEntered", "04/15/2019");
     for (const QString& a : c.answers) {
-      if (a.isEmpty()) prompts.cancelInput();
-      else prompts.type(a);
+      if (a.isEmpty())
+        prompts.cancelInput();
+      else
+        prompts.type(a);
     }
     Press("cmdPrint");
     QStringList messages;
@@ -106,8 +113,8 @@ TEST_F(ReceiptReportWindow, CopiesQuestion) {
 
 TEST_F(ReceiptReportWindow, PreviewDrawsTheCopyThePrinterPrints) {
   for (int n = 1; n <= 30; ++n)
-    AddReceipt(district.db(), {QString("2019041500%1").arg(n, 2, 10, QChar('0')), "2019-04-15", "   27", 0,
-                               {{"County", 10000 + n}}});
+    AddReceipt(district.db(),
+               {QString("2019041500%1").arg(n, 2, 10, QChar('0')), "2019-04-15", "   27", 0, {{"County", 10000 + n}}});
   Type("txtStartDateEntered", "4/15/2019");
   Type("txtEndDateEntered", "4/15/2019");
   C<QPushButton>("cmdPrintPreview")->click();

@@ -68,8 +68,9 @@ TEST_F(RefundsWindow, MonthOrDatesButNotBoth) {
 }
 
 TEST_F(RefundsWindow, TheMonthPathWritesItsDatesIntoTheBoxes) {
-  db().exec("INSERT INTO tbl_DisbDates (Disbnum, DisbDate, DepositDate, CTS, DisbType) VALUES "
-            "(1, '2019-04-09', '2019-04-10', 'C', 'R'), (2, '2019-05-09', '2019-05-10', 'C', 'R')");
+  db().exec(
+      "INSERT INTO tbl_DisbDates (Disbnum, DisbDate, DepositDate, CTS, DisbType) VALUES "
+      "(1, '2019-04-09', '2019-04-10', 'C', 'R'), (2, '2019-05-09', '2019-05-10', 'C', 'R')");
   db().exec("DELETE FROM tbl_Printers WHERE PrinterType = 'Letter'");
   C<QComboBox>("cboMonth")->setCurrentIndex(4);  // May
   Press("cmdPrint");
@@ -96,8 +97,9 @@ TEST_F(PaidRefundsWindow, DatesAreCheckedBeforeAnythingIsRead) {
 }
 
 TEST_F(PaidRefundsWindow, PrintsTheRefundsOfTheRange) {
-  db().exec("INSERT INTO TCRefundPaid (Control, BillNo, AdjNo, RecNum, RecNumID, Name, Desc1, Refund, School, RDate) "
-            "VALUES ('000223', '  123', 1, '201904150001', 1, 'JOHNSON MARY E', 'LOWERED', 1500, 1500, '2019-04-30')");
+  db().exec(
+      "INSERT INTO TCRefundPaid (Control, BillNo, AdjNo, RecNum, RecNumID, Name, Desc1, Refund, School, RDate) "
+      "VALUES ('000223', '  123', 1, '201904150001', 1, 'JOHNSON MARY E', 'LOWERED', 1500, 1500, '2019-04-30')");
   Type("txtStartDate", "4/1/2019");
   Type("txtEndDate", "4/30/2019");
   Press("cmdPrint");

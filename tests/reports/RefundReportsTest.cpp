@@ -26,14 +26,15 @@ class RefundReportsTest : public ::testing::Test {
               {number, disbDate, depositDate, cts});
   }
   void Refund(const QString& recnum, qint64 cents, const QString& name = "DOE JANE", const QString& addr1 = "") {
-    db().exec("INSERT INTO TCRefund (Control, BillNo, RecNum, RecNumID, Name, Addr1, City, State, ZipCode, Desc1, "
-              "Refund, RDate) VALUES ('000127', '   27', ?, 1, ?, ?, 'ACME', 'PA', '15610', 'OVERPAID', ?, "
-              "'2019-04-15')",
-              {recnum, name, addr1, cents});
+    db().exec(
+        "INSERT INTO TCRefund (Control, BillNo, RecNum, RecNumID, Name, Addr1, City, State, ZipCode, Desc1, "
+        "Refund, RDate) VALUES ('000127', '   27', ?, 1, ?, ?, 'ACME', 'PA', '15610', 'OVERPAID', ?, "
+        "'2019-04-15')",
+        {recnum, name, addr1, cents});
   }
   // A paid-bill refund with its parts (column, cents).
   void AddPaidRefund(const QString& recnum, const QString& billNo, int adjNo, const char* rDate, qint64 refund,
-                  std::vector<std::pair<QString, qint64>> parts) {
+                     std::vector<std::pair<QString, qint64>> parts) {
     QStringList columns = {"Control", "BillNo", "AdjNo", "RecNum", "RecNumID", "Name", "Desc1", "Refund", "RDate"};
     QVariantList values = {"000223", billNo, adjNo, recnum, 1, "JOHNSON MARY E", "ASSESSMENT LOWERED", refund, rDate};
     for (const auto& [c, v] : parts) {
@@ -150,8 +151,15 @@ TEST_F(RefundReportsTest, BillTextWithAndWithoutTheAdjustment) {
 TEST_F(RefundReportsTest, PaidRefundBlocksSplitByBodyAndTotalTheRecordedRefunds) {
   // The parts of the first refund add up to 47.00, its recorded refund is 50.00.
   AddPaidRefund("201904150001", "  123", 2, "2019-04-15", 5000,
-             {{"County", 1000}, {"DCounty", -20}, {"Library", 200}, {"C1Face", 120}, {"Twp", 700}, {"S3Face", 100},
-              {"PTwp", 50}, {"School", 2500}, {"Sch1Face", 150}});
+                {{"County", 1000},
+                 {"DCounty", -20},
+                 {"Library", 200},
+                 {"C1Face", 120},
+                 {"Twp", 700},
+                 {"S3Face", 100},
+                 {"PTwp", 50},
+                 {"School", 2500},
+                 {"Sch1Face", 150}});
   AddPaidRefund("201904150002", "   27", 0, "2019-04-30", 1234, {{"School", 1234}});
   AddPaidRefund("201904150003", "   27", 0, "2019-05-01", 999, {{"School", 999}});
   const auto refunds = ReadPaidRefunds(db(), QDate(2019, 4, 15), QDate(2019, 4, 30));
@@ -177,8 +185,8 @@ TEST_F(RefundReportsTest, PaidRefundBlocksSplitByBodyAndTotalTheRecordedRefunds)
     const QString word = QString(flag) == "B" ? "Borough: " : "Township: ";
     EXPECT_EQ(texts.count(word), 2) << flag;  // every block prints its four body lines
     EXPECT_EQ(texts.count("County: "), 2);
-    EXPECT_EQ(texts.count("$.00"), 2);        // the second refund's county and municipal lines
-    EXPECT_TRUE(texts.contains("$48.00"));    // Total of the parts
+    EXPECT_EQ(texts.count("$.00"), 2);      // the second refund's county and municipal lines
+    EXPECT_TRUE(texts.contains("$48.00"));  // Total of the parts
     EXPECT_TRUE(texts.contains("Refund: $50.00"));
     EXPECT_TRUE(texts.contains("Total Refunds Printed: 2"));
     EXPECT_TRUE(texts.contains("Total Refund Amount: $62.34"));  // the recorded refunds, not the parts
@@ -188,8 +196,9 @@ TEST_F(RefundReportsTest, PaidRefundBlocksSplitByBodyAndTotalTheRecordedRefunds)
 // A long payee and a long reason end before the next column's text.
 TEST_F(RefundReportsTest, PaidRefundLongTextsKeepToTheirColumns) {
   AddPaidRefund("201904150001", "  123", 0, "2019-04-15", 5000, {{"County", 5000}});
-  db().exec("UPDATE TCRefundPaid SET Name = 'KOVALCHICK ELIZABETH DOROTHEA & JOSEPH PATRICK JR', "
-            "Desc1 = 'ASSESSMENT LOWERED BY THE BOARD OF ASSESSMENT APPEALS'");
+  db().exec(
+      "UPDATE TCRefundPaid SET Name = 'KOVALCHICK ELIZABETH DOROTHEA & JOSEPH PATRICK JR', "
+      "Desc1 = 'ASSESSMENT LOWERED BY THE BOARD OF ASSESSMENT APPEALS'");
   RecordingSurface s;
   SetUpPaidRefundsSurface(s);
   DrawPaidRefunds(s, ReadPaidRefundsHeader(db(), "4/15/2019", "4/30/2019", kToday),

@@ -8,8 +8,8 @@
 
 void AddReceipt(Db& db, const ReceiptSpec& r) {
   // The control number and name of the district's bill.
-  const auto bill = db.queryOne(QStringLiteral("SELECT Control, Name, Map3, Map4, Map5 FROM TCMaster WHERE BillNo = ?"),
-                                {r.billNo});
+  const auto bill =
+      db.queryOne(QStringLiteral("SELECT Control, Name, Map3, Map4, Map5 FROM TCMaster WHERE BillNo = ?"), {r.billNo});
   ReceiptBuilder b(r.recnum);
   b.bill(bill ? bill->text("Control") : QStringLiteral("000999"), r.billNo)
       .set("AdjNo", r.adjNo)

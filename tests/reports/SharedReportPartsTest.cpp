@@ -32,7 +32,7 @@ TEST(ReportPieces, FixedWidthTextPadsOrCuts) {
       {"ABC", 5, "ABC  ", "  ABC"},
       {"ABCDEFG", 5, "ABCDE", "ABCDE"},  // a single word is cut where it must
       {"MOUNT PLEASANT AREA SCHOOL", 24, "MOUNT PLEASANT AREA     ", "     MOUNT PLEASANT AREA"},  // at a word
-      {"MOUNT PLEASANT AREA SCHOOL", 20, "MOUNT PLEASANT AREA ", " MOUNT PLEASANT AREA"},  // the cut on a blank
+      {"MOUNT PLEASANT AREA SCHOOL", 20, "MOUNT PLEASANT AREA ", " MOUNT PLEASANT AREA"},          // the cut on a blank
       {"ABCDE", 5, "ABCDE", "ABCDE"},
       {"", 3, "   ", "   "},
       {"ABC", 0, "", ""},
@@ -58,9 +58,9 @@ TEST(ReportPieces, TextsAreCutToTheirColumnAtAWordAndFiguresNever) {
       {"MILLER DAVID W", "MILLER DAVID W", -1, "MILLER DAVID"},
       {"MILLER DAVID W", "MILLER DAVID ", 0, "MILLER DAVID"},  // the cut falls on a blank
       {couple, "SCHROCK CHARLES G & JENN", 0, "SCHROCK CHARLES G &"},
-      {"KOVALCHICKOWSKI JOSEPH", "KOVALCH", 0, "KOVALCH"},  // the first word alone is too wide
+      {"KOVALCHICKOWSKI JOSEPH", "KOVALCH", 0, "KOVALCH"},           // the first word alone is too wide
       {"  O'NEIL   MARY  &  JOHN", "  O'NEIL   MA", 0, "  O'NEIL"},  // kept as stored up to the cut
-      {"1,234.56", "1,234", 0, "1,234.56"},  // a figure is never cut
+      {"1,234.56", "1,234", 0, "1,234.56"},                          // a figure is never cut
       {"$-12,345.67", "$", 0, "$-12,345.67"},
       {"MILLER", "", 0, ""},  // no room
       {"MILLER", "", -100, ""},
@@ -132,8 +132,8 @@ TEST(ReportPieces, CopiesAnswerOfBlanksIsNotANumber) {
        "Enter the number of distribution reports to print:", "Number Of Receipts Must Be Numeric.", "Print Receipt"},
       {[] { return AskCopies(DistributionWindow::ReportCopies("Report")); },
        "Enter the number of distribution reports to print:", "Number Of Reports Must Be Numeric.", "Print Report"},
-      {[] { return AskReceiptCopies(); }, "Enter the number of receipts to print:",
-       "Number Of Receipts Must Be Numeric.", "Print Receipt"},
+      {[] { return AskReceiptCopies(); },
+       "Enter the number of receipts to print:", "Number Of Receipts Must Be Numeric.", "Print Receipt"},
   };
   for (const Case& c : cases) {
     ScriptedPrompter p;
@@ -149,9 +149,8 @@ TEST(ReportPieces, NearestWholeNumberRoundsHalvesToEven) {
     QString text;
     std::optional<qint64> whole;
   } cases[] = {
-      {".5", 0},      {"1.5", 2},   {"2.5", 2},         {" 3.5 ", 4}, {"-2.5", -2}, {"$1,234.49", 1234},
-      {"+7", 7},      {"0.51", 1},  {"", std::nullopt}, {"  ", std::nullopt},
-      {"abc", std::nullopt},        {"1.2.3", std::nullopt},
+      {".5", 0}, {"1.5", 2},  {"2.5", 2},         {" 3.5 ", 4},         {"-2.5", -2},          {"$1,234.49", 1234},
+      {"+7", 7}, {"0.51", 1}, {"", std::nullopt}, {"  ", std::nullopt}, {"abc", std::nullopt}, {"1.2.3", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(NearestWholeNumber(c.text), c.whole) << c.text.toStdString();
 }

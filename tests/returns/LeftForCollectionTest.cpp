@@ -47,10 +47,13 @@ class LeftForCollectionTest : public ReturnsTest {
   // Bills enough for several pages in each section, some paid in part.
   void manyBills(int count) {
     for (int n = 1; n <= count; ++n) {
-      QVariantMap c = {{"County", 1000 + n}, {"PCounty", 1100 + n}, {"Twp", n % 3 ? 500 : 0}, {"PTwp", 550},
-                       {"S1Face", n % 4 ? 0 : 40}, {"PS1Face", 44}, {"School", 2000 + n}, {"PSchool", 2200},
-                       {"Payment1", 700}, {"Payment2", 700}, {"Payment3", 600}, {"PenPayment2", 770},
-                       {"PenPayment3", 660}, {"CoOwner", n % 2 ? "CO OWNER" : ""}};
+      QVariantMap c = {{"County", 1000 + n},       {"PCounty", 1100 + n},
+                       {"Twp", n % 3 ? 500 : 0},   {"PTwp", 550},
+                       {"S1Face", n % 4 ? 0 : 40}, {"PS1Face", 44},
+                       {"School", 2000 + n},       {"PSchool", 2200},
+                       {"Payment1", 700},          {"Payment2", 700},
+                       {"Payment3", 600},          {"PenPayment2", 770},
+                       {"PenPayment3", 660},       {"CoOwner", n % 2 ? "CO OWNER" : ""}};
       if (n % 5 == 0 || n % 5 == 1) c.insert({{"SPayFlag", "I"}, {"Pay1Flag", "F"}});
       if (n % 7 == 0) c.insert({{"CPayFlag", "F"}, {"TPayFlag", "F"}});
       bill(QString::number(100 + n).rightJustified(5), c);
@@ -101,7 +104,11 @@ TEST_F(LeftForCollectionTest, ListingTestTakesEachTermWithItsFlagAndAPositiveSum
 TEST_F(LeftForCollectionTest, SectionsSelectUnpaidBodiesAndOpenInstallments) {
   bill("  101", {{"County", 100}});
   bill("  102", {{"CPayFlag", "F"}, {"TPayFlag", "F"}, {"SPayFlag", "I"}, {"Pay1Flag", "F"}, {"Payment2", 10}});
-  bill("  103", {{"CPayFlag", "F"}, {"TPayFlag", "F"}, {"SPayFlag", "I"}, {"Pay1Flag", "F"}, {"Pay2Flag", "F"},
+  bill("  103", {{"CPayFlag", "F"},
+                 {"TPayFlag", "F"},
+                 {"SPayFlag", "I"},
+                 {"Pay1Flag", "F"},
+                 {"Pay2Flag", "F"},
                  {"Pay3Flag", "P"}});
   bill("  104", {{"CPayFlag", " "}, {"TPayFlag", "F"}, {"SPayFlag", "I"}, {"Pay3Flag", " "}, {"County", 5}});
   auto numbers = [&](BillSelection s) {
@@ -149,9 +156,20 @@ TEST_F(LeftForCollectionTest, FlaggedBillsWithoutTheirRowsAreNamed) {
 }
 
 TEST_F(LeftForCollectionTest, TaxLinesOfTheFullPaymentSection) {
-  bill("  101", {{"County", 1000}, {"PCounty", 1100}, {"C1Face", 100}, {"PC1Face", 110}, {"Twp", 500},
-                 {"PTwp", 550}, {"S1Face", 30}, {"PS1Face", 33}, {"S3Face", 20}, {"PS3Face", 22}, {"School", 2000},
-                 {"PSchool", 2200}, {"Sch1Face", 200}, {"PSch1Face", 190}});
+  bill("  101", {{"County", 1000},
+                 {"PCounty", 1100},
+                 {"C1Face", 100},
+                 {"PC1Face", 110},
+                 {"Twp", 500},
+                 {"PTwp", 550},
+                 {"S1Face", 30},
+                 {"PS1Face", 33},
+                 {"S3Face", 20},
+                 {"PS3Face", 22},
+                 {"School", 2000},
+                 {"PSchool", 2200},
+                 {"Sch1Face", 200},
+                 {"PSch1Face", 190}});
   LfcOffice o = office();
   const WalkedBill b = only();
   const auto lines = LfcBillTaxLines(b, false, o, false);
@@ -175,8 +193,8 @@ TEST_F(LeftForCollectionTest, TaxLinesOfTheFullPaymentSection) {
 }
 
 TEST_F(LeftForCollectionTest, MunicipalLabelsFollowTheExactFlag) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"C", "City R/E"}, {"B", "Boro R/E"}, {"T", "Twp R/E"}, {" ", "Twp R/E"}, {"c", "Twp R/E"}, {"", "Twp R/E"}};
+  const std::pair<const char*, const char*> cases[] = {{"C", "City R/E"}, {"B", "Boro R/E"}, {"T", "Twp R/E"},
+                                                       {" ", "Twp R/E"},  {"c", "Twp R/E"},  {"", "Twp R/E"}};
   for (const auto& [flag, label] : cases) EXPECT_EQ(LfcMunicipalLabel(flag), label) << flag;
   EXPECT_EQ(LfcMunicipalWord("C"), "City");
   EXPECT_EQ(LfcMunicipalWord("B"), "Borough");
@@ -184,8 +202,15 @@ TEST_F(LeftForCollectionTest, MunicipalLabelsFollowTheExactFlag) {
 }
 
 TEST_F(LeftForCollectionTest, InstallmentLineTakesTheOpenInstallmentsWithTheSecondPenaltyForTheFirst) {
-  bill("  101", {{"SPayFlag", "I"}, {"School", 3000}, {"Payment1", 1000}, {"Payment2", 1000}, {"Payment3", 1000},
-                 {"PenPayment1", 1111}, {"PenPayment2", 1100}, {"PenPayment3", 1150}, {"Pay2Flag", "F"}});
+  bill("  101", {{"SPayFlag", "I"},
+                 {"School", 3000},
+                 {"Payment1", 1000},
+                 {"Payment2", 1000},
+                 {"Payment3", 1000},
+                 {"PenPayment1", 1111},
+                 {"PenPayment2", 1100},
+                 {"PenPayment3", 1150},
+                 {"Pay2Flag", "F"}});
   bill("  102", {{"SPayFlag", "I"}, {"School", 0}, {"Payment1", 1000}, {"CPayFlag", "F"}, {"TPayFlag", "F"}});
   const auto bills = walk(BillSelection::Installments);
   ASSERT_EQ(bills.size(), 2u);
@@ -201,8 +226,14 @@ TEST_F(LeftForCollectionTest, InstallmentLineTakesTheOpenInstallmentsWithTheSeco
 }
 
 TEST_F(LeftForCollectionTest, TotalsAddWhatTheLinesShowAndCountReturnsPerBody) {
-  bill("  101", {{"County", 0}, {"C1Face", 100}, {"PC1Face", 110}, {"Twp", 0}, {"S1Face", 40}, {"PS1Face", 44},
-                 {"School", 300}, {"PSchool", 330}});
+  bill("  101", {{"County", 0},
+                 {"C1Face", 100},
+                 {"PC1Face", 110},
+                 {"Twp", 0},
+                 {"S1Face", 40},
+                 {"PS1Face", 44},
+                 {"School", 300},
+                 {"PSchool", 330}});
   bill("  102", {{"County", 200}, {"PCounty", 220}, {"TPayFlag", "F"}, {"Twp", 999}, {"SPayFlag", "D"}});
   bill("  103", {});  // listed by nothing: never added
   const LfcOffice o = office();
@@ -242,12 +273,15 @@ Amounts amountsOf(const PrintedLine& l, bool taxLine) {
 }
 
 TEST_F(LeftForCollectionTest, BillBlockPlacesItsLinesAndExtraTaxLinesStandOnTheirOwn) {
-  bill("  101", {{"Map3", "09"}, {"Map4", "A12"}, {"Map5", "1234567890"}, {"Control", "000042"},
-                 {"Name", "PENN ANNA"}, {"CoOwner", "PENN JOHN"}, {"Addr1", "12 MAIN ST"}, {"Addr2", "APT 2"},
-                 {"City", "  ALTOONA "}, {"State", "PA"}, {"ZipCode", "16601"}, {"ZipCode2", "1234"},
-                 {"Desc1", "LOT 4"}, {"Desc2", "HOUSE"}, {"AssTotal", 12500}, {"County", 1000}, {"PCounty", 1100},
-                 {"Twp", 500}, {"PTwp", 550}, {"S1Face", 100}, {"PS1Face", 110}, {"S2Face", 75}, {"PS2Face", 75},
-                 {"S3Face", 50}, {"PS3Face", 55}, {"School", 2000}, {"PSchool", 2200}});
+  bill("  101", {{"Map3", "09"},          {"Map4", "A12"},       {"Map5", "1234567890"},
+                 {"Control", "000042"},   {"Name", "PENN ANNA"}, {"CoOwner", "PENN JOHN"},
+                 {"Addr1", "12 MAIN ST"}, {"Addr2", "APT 2"},    {"City", "  ALTOONA "},
+                 {"State", "PA"},         {"ZipCode", "16601"},  {"ZipCode2", "1234"},
+                 {"Desc1", "LOT 4"},      {"Desc2", "HOUSE"},    {"AssTotal", 12500},
+                 {"County", 1000},        {"PCounty", 1100},     {"Twp", 500},
+                 {"PTwp", 550},           {"S1Face", 100},       {"PS1Face", 110},
+                 {"S2Face", 75},          {"PS2Face", 75},       {"S3Face", 50},
+                 {"PS3Face", 55},         {"School", 2000},      {"PSchool", 2200}});
   const RecordingSurface s = draw(false);
   const auto lines = PrintedLines(s);
   auto at = [&](const QString& first) -> const PrintedLine* {
@@ -281,10 +315,18 @@ TEST_F(LeftForCollectionTest, BillBlockPlacesItsLinesAndExtraTaxLinesStandOnThei
 // Long names, street lines and descriptions end before the next column, on
 // paper and on the preview, cut after their last whole word.
 TEST_F(LeftForCollectionTest, LongTextsKeepToTheirColumns) {
-  bill("  101", {{"Name", "KOVALCHICK ELIZABETH D & JOSEPH P"}, {"Addr1", "1090 SOUTH MOUNTAIN VIEW ROAD EXTENSION"},
-                 {"Addr2", "BUILDING C APARTMENT 4 REAR ENTRANCE"}, {"Desc1", "109 SPRING ST AND GARAGE LOT 14 PLAN B"},
-                 {"Desc2", "LOTS 15 16 17 OF THE HILLSIDE ADDITION PLAN"}, {"AssTotal", 1234500},
-                 {"County", 1000}, {"PCounty", 1100}, {"Twp", 500}, {"PTwp", 550}, {"School", 2000}, {"PSchool", 2200}});
+  bill("  101", {{"Name", "KOVALCHICK ELIZABETH D & JOSEPH P"},
+                 {"Addr1", "1090 SOUTH MOUNTAIN VIEW ROAD EXTENSION"},
+                 {"Addr2", "BUILDING C APARTMENT 4 REAR ENTRANCE"},
+                 {"Desc1", "109 SPRING ST AND GARAGE LOT 14 PLAN B"},
+                 {"Desc2", "LOTS 15 16 17 OF THE HILLSIDE ADDITION PLAN"},
+                 {"AssTotal", 1234500},
+                 {"County", 1000},
+                 {"PCounty", 1100},
+                 {"Twp", 500},
+                 {"PTwp", 550},
+                 {"School", 2000},
+                 {"PSchool", 2200}});
   for (bool preview : {false, true}) {
     SCOPED_TRACE(preview ? "preview" : "paper");
     const RecordingSurface s = draw(preview);
@@ -383,10 +425,19 @@ TEST_F(LeftForCollectionTest, PageTotalsWithThreeSpecialTaxesEndOnTheSheet) {
   // as they need, and the bills of the page stop above them.
   db().exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', 'PARKS', 0.1)");
   for (int n = 1; n <= 40; ++n)
-    bill(QString::number(100 + n).rightJustified(5),
-         {{"County", 1000 + n}, {"PCounty", 1100}, {"Twp", 500}, {"PTwp", 550}, {"S1Face", 40}, {"PS1Face", 44},
-          {"S2Face", 30}, {"PS2Face", 33}, {"S3Face", 20}, {"PS3Face", 22}, {"School", 2000}, {"PSchool", 2200},
-          {"CoOwner", n % 2 ? "CO OWNER" : ""}});
+    bill(QString::number(100 + n).rightJustified(5), {{"County", 1000 + n},
+                                                      {"PCounty", 1100},
+                                                      {"Twp", 500},
+                                                      {"PTwp", 550},
+                                                      {"S1Face", 40},
+                                                      {"PS1Face", 44},
+                                                      {"S2Face", 30},
+                                                      {"PS2Face", 33},
+                                                      {"S3Face", 20},
+                                                      {"PS3Face", 22},
+                                                      {"School", 2000},
+                                                      {"PSchool", 2200},
+                                                      {"CoOwner", n % 2 ? "CO OWNER" : ""}});
   const RecordingSurface s = draw(false);
   EXPECT_EQ(TextsPastPrintableArea(s).join("\n").toStdString(), "");
   int pageTotals = 0;
@@ -422,10 +473,17 @@ TEST_F(LeftForCollectionTest, PreviewBreaksAtItsOwnPlacesWithoutAnEmptyPageTotal
   for (int listed = 8; listed <= 16; ++listed) {
     db().exec("DELETE FROM TCMaster");
     for (int n = 0; n < listed; ++n)
-      bill(QString::number(100 + n).rightJustified(5),
-           {{"CPayFlag", "F"}, {"TPayFlag", "F"}, {"SPayFlag", "I"}, {"School", 900}, {"Payment1", 300},
-            {"Payment2", 300}, {"Payment3", 300}, {"PenPayment2", 330}, {"PenPayment3", 330},
-            {"CoOwner", "CO OWNER"}, {"Addr1", "1 MAIN ST"}});
+      bill(QString::number(100 + n).rightJustified(5), {{"CPayFlag", "F"},
+                                                        {"TPayFlag", "F"},
+                                                        {"SPayFlag", "I"},
+                                                        {"School", 900},
+                                                        {"Payment1", 300},
+                                                        {"Payment2", 300},
+                                                        {"Payment3", 300},
+                                                        {"PenPayment2", 330},
+                                                        {"PenPayment3", 330},
+                                                        {"CoOwner", "CO OWNER"},
+                                                        {"Addr1", "1 MAIN ST"}});
     bill("  999", {{"CPayFlag", "F"}, {"TPayFlag", "F"}, {"SPayFlag", "I"}});
     const RecordingSurface s = draw(true);
     const auto lines = PrintedLines(s);
@@ -444,10 +502,25 @@ TEST_F(LeftForCollectionTest, PreviewBreaksAtItsOwnPlacesWithoutAnEmptyPageTotal
 TEST_F(LeftForCollectionTest, PreviewBlockHasOneMunicipalLineAndFiveToSevenLines) {
   db().exec("UPDATE tbl_Twpboro SET BTFlag = 'B' WHERE District = '25' AND Ward = '0'");
   bill("  101", {{"CPayFlag", "F"}, {"SPayFlag", "F"}, {"S1Face", 1200}, {"PS1Face", 1320}, {"Name", "ONLY SPECIAL"}});
-  bill("  102", {{"CPayFlag", "F"}, {"SPayFlag", "F"}, {"Twp", 10000}, {"PTwp", 11000}, {"S2Face", 2000},
-                 {"PS2Face", 2200}, {"CoOwner", "CO"}, {"Addr1", "STREET 1"}, {"Name", "MUNI AND SPECIAL"}});
-  bill("  103", {{"County", 500}, {"PCounty", 550}, {"Twp", 100}, {"PTwp", 110}, {"School", 900}, {"PSchool", 990},
-                 {"CoOwner", "CO"}, {"Addr1", "STREET 1"}, {"Addr2", "STREET 2"}, {"Desc2", "DESC TWO"},
+  bill("  102", {{"CPayFlag", "F"},
+                 {"SPayFlag", "F"},
+                 {"Twp", 10000},
+                 {"PTwp", 11000},
+                 {"S2Face", 2000},
+                 {"PS2Face", 2200},
+                 {"CoOwner", "CO"},
+                 {"Addr1", "STREET 1"},
+                 {"Name", "MUNI AND SPECIAL"}});
+  bill("  103", {{"County", 500},
+                 {"PCounty", 550},
+                 {"Twp", 100},
+                 {"PTwp", 110},
+                 {"School", 900},
+                 {"PSchool", 990},
+                 {"CoOwner", "CO"},
+                 {"Addr1", "STREET 1"},
+                 {"Addr2", "STREET 2"},
+                 {"Desc2", "DESC TWO"},
                  {"Name", "ALL THREE"}});
   const RecordingSurface s = draw(true);
   const auto lines = PrintedLines(s);
@@ -467,9 +540,8 @@ TEST_F(LeftForCollectionTest, PreviewBlockHasOneMunicipalLineAndFiveToSevenLines
   };
   EXPECT_EQ(block("ONLY SPECIAL"),
             QStringList({kMap + " | 25-0-000101 | Boro R/E | 0 | 12.00 | 1.20 | 13.20", "ONLY SPECIAL", ", .   "}));
-  EXPECT_EQ(block("MUNI AND SPECIAL"),
-            QStringList({kMap + " | 25-0-000102 | Boro R/E | 0 | 120.00 | 12.00 | 132.00", "MUNI AND SPECIAL", "CO",
-                         "STREET 1", ", .   "}));
+  EXPECT_EQ(block("MUNI AND SPECIAL"), QStringList({kMap + " | 25-0-000102 | Boro R/E | 0 | 120.00 | 12.00 | 132.00",
+                                                    "MUNI AND SPECIAL", "CO", "STREET 1", ", .   "}));
   EXPECT_EQ(block("ALL THREE"),
             QStringList({kMap + " | 25-0-000103 | County R/E | 0 | 5.00 | .50 | 5.50",
                          "ALL THREE | Boro R/E | 0 | 1.00 | .10 | 1.10", "CO | School R/E | 0 | 9.00 | .90 | 9.90",
@@ -495,10 +567,11 @@ TEST_F(LeftForCollectionTest, DistrictWithoutUnpaidBillsPrintsThreePagesOfZeroTo
   QStringList recap;
   for (const auto& l : lines)
     if (l.page == 3 && l.y > s.find("District Totals: 0")->y) recap << l.joined();
-  EXPECT_EQ(recap, QStringList({"County | Township | School | Totals", "Number Of Returns: | 0 | 0 | 0",
-                                "Face: | .00 | .00 | .00 | .00", "Penalty: | .00 | .00 | .00 | .00",
-                                "-------------------- | -------------------- | -------------------- | --------------------",
-                                "Totals: | .00 | .00 | .00 | .00"}));
+  EXPECT_EQ(recap,
+            QStringList({"County | Township | School | Totals", "Number Of Returns: | 0 | 0 | 0",
+                         "Face: | .00 | .00 | .00 | .00", "Penalty: | .00 | .00 | .00 | .00",
+                         "-------------------- | -------------------- | -------------------- | --------------------",
+                         "Totals: | .00 | .00 | .00 | .00"}));
   // The heading of the totals page.
   EXPECT_EQ(lines[0].joined(), "25-0 MOUNT PLEASANT TWP | MARROWDALE COUNTY | Page: 1");
   EXPECT_TRUE(s.find("LEFT FOR COLLECTION REPORT FOR TAX YEAR 2019"));
@@ -509,21 +582,27 @@ TEST_F(LeftForCollectionTest, DistrictWithoutUnpaidBillsPrintsThreePagesOfZeroTo
 TEST_F(LeftForCollectionTest, RecapitulationAndReturnsOfBothSections) {
   db().exec("UPDATE tbl_Twpboro SET BTFlag = 'B' WHERE District = '25' AND Ward = '0'");
   bill("  101", {{"County", 10000}, {"PCounty", 11000}, {"School", 20000}, {"PSchool", 22000}});
-  bill("  102", {{"County", 5000}, {"PCounty", 5500}, {"SPayFlag", "I"}, {"School", 9000}, {"Payment1", 3000},
-                 {"Payment2", 3000}, {"Payment3", 3000}, {"PenPayment2", 3300}, {"PenPayment3", 3300}});
+  bill("  102", {{"County", 5000},
+                 {"PCounty", 5500},
+                 {"SPayFlag", "I"},
+                 {"School", 9000},
+                 {"Payment1", 3000},
+                 {"Payment2", 3000},
+                 {"Payment3", 3000},
+                 {"PenPayment2", 3300},
+                 {"PenPayment3", 3300}});
   const RecordingSurface s = draw(false);
   QStringList returns;
   for (const auto& l : PrintedLines(s))
     if (l.runs.front()->text == "Number Of Returns:" || l.runs.front()->text.startsWith("District Totals: ") ||
         l.runs.front()->text == "Totals:")
       returns << l.joined();
-  EXPECT_EQ(returns,
-            QStringList({"District Totals: 2 | County R/E | 150.00 | 15.00 | 165.00",
-                         "Number Of Returns: | 2 | 0 | 1", "Totals: | 165.00 | .00 | 220.00 | 385.00",
-                         "District Totals: 1 | School R/E | 90.00 | 9.00 | 99.00", "Number Of Returns: | 0 | 0 | 1",
-                         "Totals: | .00 | .00 | 99.00 | 99.00",
-                         "District Totals: 3 | County R/E | 150.00 | 15.00 | 165.00",
-                         "Number Of Returns: | 2 | 0 | 2", "Totals: | 165.00 | .00 | 319.00 | 484.00"}));
+  EXPECT_EQ(returns, QStringList({"District Totals: 2 | County R/E | 150.00 | 15.00 | 165.00",
+                                  "Number Of Returns: | 2 | 0 | 1", "Totals: | 165.00 | .00 | 220.00 | 385.00",
+                                  "District Totals: 1 | School R/E | 90.00 | 9.00 | 99.00",
+                                  "Number Of Returns: | 0 | 0 | 1", "Totals: | .00 | .00 | 99.00 | 99.00",
+                                  "District Totals: 3 | County R/E | 150.00 | 15.00 | 165.00",
+                                  "Number Of Returns: | 2 | 0 | 2", "Totals: | 165.00 | .00 | 319.00 | 484.00"}));
   EXPECT_TRUE(s.find("Borough"));
   // The Total line of the first section leaves the school out.
   EXPECT_TRUE(s.allText().contains("Total"));
@@ -589,7 +668,8 @@ std::vector<Money> PrintedAmounts(const RecordingSurface& s) {
   std::vector<Money> amounts;
   for (const auto& t : s.texts)
     for (const QString& word : t.text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-      if (figure.match(word).hasMatch()) amounts.push_back(Money::fromCents(QString(word).remove(',').remove('.').toLongLong()));
+      if (figure.match(word).hasMatch())
+        amounts.push_back(Money::fromCents(QString(word).remove(',').remove('.').toLongLong()));
   return amounts;
 }
 
@@ -651,8 +731,8 @@ TEST(LeftForCollectionSheets, NineDigitTotalsStandApart) {
   // The printed report read back from the "PDF" printer's file
   // (TAXCOLL_LFC_PDF_DIR keeps it for a look).
   QTemporaryDir temporary;
-  const QString dir = qEnvironmentVariableIsSet("TAXCOLL_LFC_PDF_DIR") ? qEnvironmentVariable("TAXCOLL_LFC_PDF_DIR")
-                                                                       : temporary.path();
+  const QString dir =
+      qEnvironmentVariableIsSet("TAXCOLL_LFC_PDF_DIR") ? qEnvironmentVariable("TAXCOLL_LFC_PDF_DIR") : temporary.path();
   qputenv("TAXCOLL_PRINT_DIR", dir.toUtf8());
   {
     auto job = OpenPrinterJob(QString::fromLatin1(kPdfPrinterName), QStringLiteral("Left for collection"));

@@ -20,8 +20,15 @@ class LeftForCollectionWindowTest : public ReturnsTest {
  protected:
   void SetUp() override {
     bill("  101", {{"County", 1000}, {"PCounty", 1100}, {"Name", "SMITH JOHN"}, {"Control", "000101"}});
-    bill("  102", {{"SPayFlag", "I"}, {"School", 3000}, {"Payment1", 1000}, {"Payment2", 1000}, {"Payment3", 1000},
-                   {"PenPayment2", 1100}, {"PenPayment3", 1100}, {"CPayFlag", "F"}, {"TPayFlag", "F"},
+    bill("  102", {{"SPayFlag", "I"},
+                   {"School", 3000},
+                   {"Payment1", 1000},
+                   {"Payment2", 1000},
+                   {"Payment3", 1000},
+                   {"PenPayment2", 1100},
+                   {"PenPayment3", 1100},
+                   {"CPayFlag", "F"},
+                   {"TPayFlag", "F"},
                    {"Name", "JONES MARY"}});
   }
   void TearDown() override {

@@ -39,11 +39,23 @@ ReturnsTest::ReturnsTest() {
 }
 
 void ReturnsTest::bill(const QString& billNo, const QVariantMap& columns) {
-  QVariantMap c = {{"District", "25"}, {"Ward", "0"}, {"BillNo", billNo},
-                   {"Control", QStringLiteral("0") + QString(billNo).remove(QRegularExpression("[^0-9]")).rightJustified(5, '0')},
-                   {"Name", "OWNER " + billNo.trimmed()}, {"Map3", "12"}, {"Map4", "3"}, {"Map5", "45"},
-                   {"CPayFlag", " "}, {"TPayFlag", " "}, {"SPayFlag", " "},
-                   {"Pay1Flag", " "}, {"Pay2Flag", " "}, {"Pay3Flag", " "}, {"AdjFlag", " "}, {"CAddrFlag", " "}};
+  QVariantMap c = {
+      {"District", "25"},
+      {"Ward", "0"},
+      {"BillNo", billNo},
+      {"Control", QStringLiteral("0") + QString(billNo).remove(QRegularExpression("[^0-9]")).rightJustified(5, '0')},
+      {"Name", "OWNER " + billNo.trimmed()},
+      {"Map3", "12"},
+      {"Map4", "3"},
+      {"Map5", "45"},
+      {"CPayFlag", " "},
+      {"TPayFlag", " "},
+      {"SPayFlag", " "},
+      {"Pay1Flag", " "},
+      {"Pay2Flag", " "},
+      {"Pay3Flag", " "},
+      {"AdjFlag", " "},
+      {"CAddrFlag", " "}};
   for (auto it = columns.cbegin(); it != columns.cend(); ++it) c[it.key()] = it.value();
   insert(db(), QStringLiteral("TCMaster"), c);
 }
@@ -61,9 +73,8 @@ void ReturnsTest::address(const QString& billNo, int addrId, const QVariantMap& 
 }
 
 RecordedJobs::RecordedJobs() {
-  setPrintJobFactory([this](PrinterRole, const QString&) -> std::unique_ptr<Surface> {
-    return std::make_unique<KeptJob>(jobs);
-  });
+  setPrintJobFactory(
+      [this](PrinterRole, const QString&) -> std::unique_ptr<Surface> { return std::make_unique<KeptJob>(jobs); });
 }
 RecordedJobs::~RecordedJobs() { setPrintJobFactory({}); }
 

@@ -44,8 +44,8 @@ struct PrintedLine {
   int page;
   double y;
   std::vector<const RecordingSurface::Text*> runs;
-  QString text(double x) const;           // the run starting at x, or ""
-  QStringList after(double x) const;      // the runs right of x, in order
-  QString joined() const;                 // all runs joined by " | "
+  QString text(double x) const;       // the run starting at x, or ""
+  QStringList after(double x) const;  // the runs right of x, in order
+  QString joined() const;             // all runs joined by " | "
 };
 std::vector<PrintedLine> PrintedLines(const RecordingSurface& s);

@@ -68,21 +68,68 @@ TEST_F(ReturnsProofTest, ListingAndTotalsFollowTheFourClauses) {
       {"county sum zero with a blank flag", {{"County", 100}, {"C1Face", -100}}, false, 0, 0, 0, 0, 0, 0},
       {"library alone", {{"Library", 100}, {"PLibrary", 110}}, true, 1, 0, 0, 0, 0, 0},
       {"installment bill listed for its county part only",
-       {{"County", 100}, {"SPayFlag", "I"}, {"Pay1Flag", "F"}, {"Pay2Flag", "F"}, {"Pay3Flag", "F"},
-        {"School", 900}, {"Payment1", 300}},
-       true, 1, 0, 0, 1, 0, 0},
+       {{"County", 100},
+        {"SPayFlag", "I"},
+        {"Pay1Flag", "F"},
+        {"Pay2Flag", "F"},
+        {"Pay3Flag", "F"},
+        {"School", 900},
+        {"Payment1", 300}},
+       true,
+       1,
+       0,
+       0,
+       1,
+       0,
+       0},
       {"only the third installment open, Payment3 zero",
-       {{"CPayFlag", "F"}, {"TPayFlag", "F"}, {"SPayFlag", "I"}, {"Pay1Flag", "F"}, {"Pay2Flag", "F"},
-        {"Payment1", 500}, {"Payment3", 0}, {"PenPayment3", 25}},
-       true, 0, 0, 0, 1, 0, 25},
+       {{"CPayFlag", "F"},
+        {"TPayFlag", "F"},
+        {"SPayFlag", "I"},
+        {"Pay1Flag", "F"},
+        {"Pay2Flag", "F"},
+        {"Payment1", 500},
+        {"Payment3", 0},
+        {"PenPayment3", 25}},
+       true,
+       0,
+       0,
+       0,
+       1,
+       0,
+       25},
       {"first installment penalty from the second's column",
-       {{"CPayFlag", "F"}, {"TPayFlag", "F"}, {"SPayFlag", "I"}, {"Pay2Flag", "F"}, {"Pay3Flag", "F"},
-        {"Payment1", 500}, {"PenPayment1", 0}, {"PenPayment2", 550}},
-       true, 0, 0, 0, 1, 500, 550},
+       {{"CPayFlag", "F"},
+        {"TPayFlag", "F"},
+        {"SPayFlag", "I"},
+        {"Pay2Flag", "F"},
+        {"Pay3Flag", "F"},
+        {"Payment1", 500},
+        {"PenPayment1", 0},
+        {"PenPayment2", 550}},
+       true,
+       0,
+       0,
+       0,
+       1,
+       500,
+       550},
       {"first installment penalty of its own",
-       {{"CPayFlag", "F"}, {"TPayFlag", "F"}, {"SPayFlag", "I"}, {"Pay2Flag", "F"}, {"Pay3Flag", "F"},
-        {"Payment1", 500}, {"PenPayment1", 540}, {"PenPayment2", 550}},
-       true, 0, 0, 0, 1, 500, 540},
+       {{"CPayFlag", "F"},
+        {"TPayFlag", "F"},
+        {"SPayFlag", "I"},
+        {"Pay2Flag", "F"},
+        {"Pay3Flag", "F"},
+        {"Payment1", 500},
+        {"PenPayment1", 540},
+        {"PenPayment2", 550}},
+       true,
+       0,
+       0,
+       0,
+       1,
+       500,
+       540},
       {"school in full", {{"School", 1000}, {"PSchool", 1100}, {"Sch1Face", 50}}, true, 0, 0, 1, 0, 1000, 1100},
       {"empty flag is unpaid", {{"Twp", 100}, {"TPayFlag", ""}}, true, 0, 1, 0, 0, 0, 0},
   };
@@ -114,13 +161,38 @@ TEST_F(ReturnsProofTest, AdjustedBillCountsItsLastAdjustment) {
 }
 
 TEST_F(ReturnsProofTest, DetailLinesShowUnpaidFacesInFixedColumns) {
-  bill("  101", {{"Control", "101"}, {"Map3", "12"}, {"Map4", "345"}, {"Map5", "6789012345"},
-                 {"Name", "A VERY LONG OWNER NAME THAT RUNS ON"}, {"County", 12500}, {"Library", 50}, {"C1Face", 25},
-                 {"Twp", 50}, {"S1Face", 7}, {"S2Face", 3}, {"School", 0}, {"SPayFlag", "F"}});
-  bill("  102", {{"Control", "000102"}, {"Map3", "1"}, {"Map4", "2"}, {"Map5", "3"}, {"Name", "SHORT"},
-                 {"CPayFlag", "D"}, {"County", 999}, {"TPayFlag", "D"}, {"SPayFlag", "I"}, {"Pay1Flag", "F"},
-                 {"School", 3000}, {"Payment1", 1000}, {"Payment2", 1000}, {"Payment3", 1050}});
-  bill("  103", {{"Control", "000103"}, {"CPayFlag", "D"}, {"TPayFlag", "D"}, {"SPayFlag", "I"}, {"School", 0},
+  bill("  101", {{"Control", "101"},
+                 {"Map3", "12"},
+                 {"Map4", "345"},
+                 {"Map5", "6789012345"},
+                 {"Name", "A VERY LONG OWNER NAME THAT RUNS ON"},
+                 {"County", 12500},
+                 {"Library", 50},
+                 {"C1Face", 25},
+                 {"Twp", 50},
+                 {"S1Face", 7},
+                 {"S2Face", 3},
+                 {"School", 0},
+                 {"SPayFlag", "F"}});
+  bill("  102", {{"Control", "000102"},
+                 {"Map3", "1"},
+                 {"Map4", "2"},
+                 {"Map5", "3"},
+                 {"Name", "SHORT"},
+                 {"CPayFlag", "D"},
+                 {"County", 999},
+                 {"TPayFlag", "D"},
+                 {"SPayFlag", "I"},
+                 {"Pay1Flag", "F"},
+                 {"School", 3000},
+                 {"Payment1", 1000},
+                 {"Payment2", 1000},
+                 {"Payment3", 1050}});
+  bill("  103", {{"Control", "000103"},
+                 {"CPayFlag", "D"},
+                 {"TPayFlag", "D"},
+                 {"SPayFlag", "I"},
+                 {"School", 0},
                  {"Payment1", 1000}});
   const auto bills = walk();
   ASSERT_EQ(bills.size(), 3u);
@@ -130,7 +202,7 @@ TEST_F(ReturnsProofTest, DetailLinesShowUnpaidFacesInFixedColumns) {
   for (const QString& l : {l1, l2, l3}) EXPECT_EQ(l.size(), 134);
   // Bill, mark, control, map, name, county, municipal, special 1, school, total.
   auto columns = [](const QString& l) {
-    return QStringList{l.mid(0, 8), l.mid(9, 1),   l.mid(11, 6),  l.mid(20, 15), l.mid(36, 25),
+    return QStringList{l.mid(0, 8),   l.mid(9, 1),   l.mid(11, 6),  l.mid(20, 15),  l.mid(36, 25),
                        l.mid(62, 12), l.mid(86, 12), l.mid(98, 12), l.mid(110, 12), l.mid(122, 12)};
   };
   const QString blank12(12, ' ');
@@ -138,8 +210,8 @@ TEST_F(ReturnsProofTest, DetailLinesShowUnpaidFacesInFixedColumns) {
                                       "      125.00", "         .50", "         .07", blank12, "      126.35"}));
   EXPECT_EQ(l1.mid(74, 12), blank12);
   // Paid county and municipal parts are blank; the open installments make the school column.
-  EXPECT_EQ(columns(l2), QStringList({"  102   ", "*", "000102", "1-2-3          ", "SHORT" + QString(20, ' '),
-                                      blank12, blank12, blank12, "       20.50", "       20.50"}));
+  EXPECT_EQ(columns(l2), QStringList({"  102   ", "*", "000102", "1-2-3          ", "SHORT" + QString(20, ' '), blank12,
+                                      blank12, blank12, "       20.50", "       20.50"}));
   // An installment bill whose School is 0 shows no school amount.
   EXPECT_EQ(columns(l3)[8], blank12);
   EXPECT_EQ(columns(l3)[1], "*");
@@ -149,8 +221,9 @@ TEST_F(ReturnsProofTest, HeadingAndTotalsLinesKeepTheirColumns) {
   const ReturnsOffice o = office();
   const QString title = ReturnsTitleLine(o, "04/15/2019", 1);
   EXPECT_EQ(title.size(), 134);
-  EXPECT_TRUE(title.startsWith("Date: 04/15/2019             Tax Collector Real Estate Returns Report for 25-0 "
-                               "MOUNT PLEASANT TWP"));
+  EXPECT_TRUE(
+      title.startsWith("Date: 04/15/2019             Tax Collector Real Estate Returns Report for 25-0 "
+                       "MOUNT PLEASANT TWP"));
   EXPECT_TRUE(title.endsWith("               Page:    1"));
   EXPECT_EQ(ReturnsHeadingLine1(o).size(), 134);
   EXPECT_EQ(ReturnsHeadingLine1(o).mid(90, 20), "Township     HYDRANT");
@@ -247,9 +320,9 @@ TEST_F(ReturnsProofTest, PagesBreakStrictlyBelowTheMarginAndThePreviewStopsAtIts
 
 TEST_F(ReturnsProofTest, IdentitiesOfTheTotals) {
   for (int n = 1; n <= 30; ++n) {
-    QVariantMap c = {{"County", 1000 + n}, {"PCounty", 1100 + n}, {"Library", 50},  {"PLibrary", 55},
-                     {"C1Face", 20},       {"PC1Face", 22},       {"Twp", 300 + n}, {"PTwp", 330 + n},
-                     {"S1Face", 10},       {"PS1Face", 11},       {"S2Face", 5},    {"PS2Face", 6},
+    QVariantMap c = {{"County", 1000 + n}, {"PCounty", 1100 + n}, {"Library", 50},   {"PLibrary", 55},
+                     {"C1Face", 20},       {"PC1Face", 22},       {"Twp", 300 + n},  {"PTwp", 330 + n},
+                     {"S1Face", 10},       {"PS1Face", 11},       {"S2Face", 5},     {"PS2Face", 6},
                      {"School", 2000 + n}, {"PSchool", 2200 + n}, {"Sch1Face", 100}, {"PSch1Face", 110},
                      {"Payment1", 700},    {"Payment2", 700},     {"Payment3", 700}, {"PenPayment2", 770},
                      {"PenPayment3", 770}};
@@ -263,8 +336,7 @@ TEST_F(ReturnsProofTest, IdentitiesOfTheTotals) {
   Money nine;
   for (const auto& item : kTaxItems) nine += t.tot(item.item);
   EXPECT_EQ(t.faceGrandTotal(), nine);
-  EXPECT_EQ(t.tot(Item::School),
-            t.schoolFullFace + t.installmentFace[0] + t.installmentFace[1] + t.installmentFace[2]);
+  EXPECT_EQ(t.tot(Item::School), t.schoolFullFace + t.installmentFace[0] + t.installmentFace[1] + t.installmentFace[2]);
   EXPECT_EQ(t.totP(Item::School),
             t.schoolFullPenalty + t.installmentPenalty[0] + t.installmentPenalty[1] + t.installmentPenalty[2]);
   // The detail lines' totals add up to the face total.
@@ -274,9 +346,9 @@ TEST_F(ReturnsProofTest, IdentitiesOfTheTotals) {
   EXPECT_EQ(lines, t.faceGrandTotal());
   // The totals block and the boxes show the same figures.
   EXPECT_TRUE(s.find("              Total Face Amount: " + FormatRightAligned(t.faceGrandTotal(), "###,###,###.00")));
-  for (Money boxTotal : {t.tot(Item::County) + t.tot(Item::Library), t.tot(Item::Twp) + t.tot(Item::Special1),
-                         t.schoolFullFace + t.tot(Item::SchoolDebt),
-                         t.installmentFace[0] + t.installmentFace[1] + t.installmentFace[2]})
+  for (Money boxTotal :
+       {t.tot(Item::County) + t.tot(Item::Library), t.tot(Item::Twp) + t.tot(Item::Special1),
+        t.schoolFullFace + t.tot(Item::SchoolDebt), t.installmentFace[0] + t.installmentFace[1] + t.installmentFace[2]})
     EXPECT_TRUE(s.find(FormatMask(boxTotal, "#,###,###.00"))) << boxTotal.toPlain().toStdString();
 }
 

@@ -178,13 +178,33 @@ TEST_F(ReturnsWorkbookTest, ColumnsOfEachType) {
 TEST_F(ReturnsWorkbookTest, UnpaidValuesAndSelection) {
   bill("  101", {{"CPayFlag", "F"}, {"County", 100}, {"Twp", 200}, {"PTwp", 220}, {"School", 300}, {"PSchool", 330}});
   bill("  102", {{"Library", 50}, {"PLibrary", 55}, {"TPayFlag", "F"}, {"SPayFlag", "F"}});
-  bill("  103", {{"CPayFlag", "F"}, {"TPayFlag", "F"}, {"SPayFlag", "I"}, {"Pay1Flag", "F"}, {"Pay2Flag", "F"},
-                 {"School", 3000}, {"Payment1", 1000}, {"Payment2", 1000}, {"Payment3", 1000},
-                 {"PenPayment3", 1100}, {"Sch1Face", 40}});
-  bill("  104", {{"CPayFlag", "F"}, {"TPayFlag", "F"}, {"SPayFlag", "I"}, {"School", 0}, {"Sch1Face", 0},
-                 {"Payment1", 1000}, {"PenPayment2", 1100}});
-  bill("  105", {{"CPayFlag", "F"}, {"TPayFlag", "F"}, {"SPayFlag", "I"}, {"Pay2Flag", "F"}, {"Pay3Flag", "F"},
-                 {"School", 900}, {"Payment1", 300}, {"PenPayment1", 0}, {"PenPayment2", 330}});
+  bill("  103", {{"CPayFlag", "F"},
+                 {"TPayFlag", "F"},
+                 {"SPayFlag", "I"},
+                 {"Pay1Flag", "F"},
+                 {"Pay2Flag", "F"},
+                 {"School", 3000},
+                 {"Payment1", 1000},
+                 {"Payment2", 1000},
+                 {"Payment3", 1000},
+                 {"PenPayment3", 1100},
+                 {"Sch1Face", 40}});
+  bill("  104", {{"CPayFlag", "F"},
+                 {"TPayFlag", "F"},
+                 {"SPayFlag", "I"},
+                 {"School", 0},
+                 {"Sch1Face", 0},
+                 {"Payment1", 1000},
+                 {"PenPayment2", 1100}});
+  bill("  105", {{"CPayFlag", "F"},
+                 {"TPayFlag", "F"},
+                 {"SPayFlag", "I"},
+                 {"Pay2Flag", "F"},
+                 {"Pay3Flag", "F"},
+                 {"School", 900},
+                 {"Payment1", 300},
+                 {"PenPayment1", 0},
+                 {"PenPayment2", 330}});
   const UnpaidValues v1 = UnpaidValuesOf(walked("  101"));
   EXPECT_EQ(v1.unpaidFace(Item::County), Money());
   EXPECT_EQ(v1.unpaidPenalty(Item::Twp), cents(220));
@@ -210,14 +230,30 @@ TEST_F(ReturnsWorkbookTest, UnpaidValuesAndSelection) {
 }
 
 TEST_F(ReturnsWorkbookTest, TheFileHoldsTextNumberAndMoneyCells) {
-  bill("  101", {{"Control", "000101"}, {"Map3", " 07"}, {"Map4", "A"}, {"Map5", "003"}, {"Name", "FIRST OWNER"},
-                 {"CAddrFlag", "A"}, {"AdjFlag", "A"}, {"Desc1", "  LOT 4"}, {"HFFlag", "A"}, {"County", 1},
+  bill("  101", {{"Control", "000101"},
+                 {"Map3", " 07"},
+                 {"Map4", "A"},
+                 {"Map5", "003"},
+                 {"Name", "FIRST OWNER"},
+                 {"CAddrFlag", "A"},
+                 {"AdjFlag", "A"},
+                 {"Desc1", "  LOT 4"},
+                 {"HFFlag", "A"},
+                 {"County", 1},
                  {"CPayFlag", "F"}});
-  adjustment("  101", 1, {{"AssLand", 1000}, {"AssImpr", 2000}, {"AssTotal", 3000}, {"County", 12345},
-                          {"PCounty", 13580}, {"Twp", 5000}, {"PTwp", 5500}, {"School", 0}});
+  adjustment("  101", 1,
+             {{"AssLand", 1000},
+              {"AssImpr", 2000},
+              {"AssTotal", 3000},
+              {"County", 12345},
+              {"PCounty", 13580},
+              {"Twp", 5000},
+              {"PTwp", 5500},
+              {"School", 0}});
   address("  101", 1, {{"Name", "SECOND OWNER"}});
-  address("  101", 2, {{"Name", "THIRD OWNER"}, {"Addr1", "1 MAIN ST"}, {"City", "ALTOONA"}, {"State", "PA"},
-                       {"ZipCode", "16601"}});
+  address(
+      "  101", 2,
+      {{"Name", "THIRD OWNER"}, {"Addr1", "1 MAIN ST"}, {"City", "ALTOONA"}, {"State", "PA"}, {"ZipCode", "16601"}});
   bill("  102", {{"Library", 75}, {"TPayFlag", "F"}, {"SPayFlag", "F"}});  // library only
   create();
   EXPECT_EQ(prompter.texts(), QStringList({"Left For Collections File is created and on your desktop."}));
@@ -282,8 +318,8 @@ TEST_F(ReturnsWorkbookTest, NoBillSelectedGivesTheCaptionsAndTheMessage) {
 
 TEST_F(ReturnsWorkbookTest, RowsMatchTheProofsReturnsAndCountyTotal) {
   for (int n = 1; n <= 25; ++n) {
-    QVariantMap c = {{"County", 1000 + n}, {"PCounty", 1100 + n}, {"Twp", 300}, {"School", 2000},
-                     {"Payment1", 700}, {"Payment2", 700}, {"Payment3", 600}, {"PenPayment2", 770}};
+    QVariantMap c = {{"County", 1000 + n}, {"PCounty", 1100 + n}, {"Twp", 300},      {"School", 2000},
+                     {"Payment1", 700},    {"Payment2", 700},     {"Payment3", 600}, {"PenPayment2", 770}};
     if (n % 3 == 0) c.insert({{"SPayFlag", "I"}, {"Pay1Flag", "F"}});
     if (n % 4 == 0) c.insert({{"CPayFlag", "F"}});
     bill(QString::number(100 + n).rightJustified(5), c);

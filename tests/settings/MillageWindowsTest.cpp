@@ -193,8 +193,7 @@ TEST_F(MillageWindows, ASaveThatFailsSaysWhyAndKeepsTheTyping) {
   // The row read at activation no longer has that tax year: nothing matches.
   district.db().exec("UPDATE Millfile SET TaxYear = '2020' WHERE District = '25'");
   click(township, "cmdAccept");
-  EXPECT_EQ(prompter.last().text,
-            "Record NOT Changed. The settings row of this district and tax year was not found.");
+  EXPECT_EQ(prompter.last().text, "Record NOT Changed. The settings row of this district and tax year was not found.");
   EXPECT_EQ(prompter.last().icon, MsgIcon::Exclamation);
   EXPECT_EQ(office("TMR"), "1.75");
 }

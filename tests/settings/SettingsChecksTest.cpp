@@ -40,42 +40,40 @@ void WalkChecks(const SettingsLayout& layout, const std::vector<Step>& steps) {
 }  // namespace
 
 TEST(SettingsChecks, CountyWindowChecksItsNumbersInOrder) {
-  WalkChecks(CountyMillageLayout(),
-             {{"County Real Estate Millage Rate must be numeric.", kRates, "txtCMR", ""},
-              {"County Special Millage Rate must be numeric.", kRates, "txtC1MR", ""},
-              {"County Real Estate Discount Rate must be numeric.", kRates, "txtCD", ""},
-              {"County Real Estate Penalty Rate must be numeric.", kRates, "txtCP", ""},
-              {"County Occupation Rate must be numeric.", kRates, "txtCMO", ""},
-              {"County Per Capita Rate must be numeric", kRates, "txtCPC", ""},
-              {"County Per Capita Discount Rate must be numeric", kRates, "txtPCCD", ""},
-              {"County Per Capita Penalty Rate must be numeric", kRates, "txtPCCP", ""}});
+  WalkChecks(CountyMillageLayout(), {{"County Real Estate Millage Rate must be numeric.", kRates, "txtCMR", ""},
+                                     {"County Special Millage Rate must be numeric.", kRates, "txtC1MR", ""},
+                                     {"County Real Estate Discount Rate must be numeric.", kRates, "txtCD", ""},
+                                     {"County Real Estate Penalty Rate must be numeric.", kRates, "txtCP", ""},
+                                     {"County Occupation Rate must be numeric.", kRates, "txtCMO", ""},
+                                     {"County Per Capita Rate must be numeric", kRates, "txtCPC", ""},
+                                     {"County Per Capita Discount Rate must be numeric", kRates, "txtPCCD", ""},
+                                     {"County Per Capita Penalty Rate must be numeric", kRates, "txtPCCP", ""}});
 }
 
 TEST(SettingsChecks, SchoolWindowChecksTimeFrameDatesThenNumbers) {
-  WalkChecks(SchoolMillageLayout(),
-             {{"School Billing Time Frame must be selected.", kFrame, "", "optBillSchoolLate"},
-              {"Mail Date Must Be A Valid Date", kDates, "txtMailDate", ""},
-              {"Discount Date Must Be A Valid Date", kDates, "txtDiscDate", ""},
-              {"First Face Date Must Be A Valid Date", kDates, "txtFaceDate1", ""},
-              {"Last Face Date Must Be A Valid Date", kDates, "txtFaceDate2", ""},
-              {"Penalty Date Must Be A Valid Date", kDates, "txtPenDate", ""},
-              {"Last Tax Date Must Be A Valid Date", kDates, "txtLastDate", ""},
-              {"Tax Claim Date Must Be A Valid Date", kDates, "txtTaxDate", ""},
-              {"Payment 1 Date Must Be A Valid Date", kDates, "txtPayment1Date", ""},
-              {"Payment 2 Date Must Be A Valid Date", kDates, "txtPayment2Date", ""},
-              {"Payment # Date Must Be A Valid Date", kDates, "txtPayment3Date", ""},
-              {"School Real Estate Millage Rate must be numeric.", kRates, "txtSMR", ""},
-              {"School Special Millage Rate must be numeric.", kRates, "txtS1MR", ""},
-              {"School Real Estate Discount Rate must be numeric.", kRates, "txtSD", ""},
-              {"School Real Estate Penalty Rate must be numeric.", kRates, "txtSP", ""},
-              {"School Occupation Rate must be numeric.", kRates, "txtSMO", ""},
-              {"School Per Capita Rate must be numeric", kRates, "txtSPC", ""},
-              {"School Per Capita Discount Rate must be numeric", kRates, "txtPCSD", ""},
-              {"School Per Capita Penalty Rate must be numeric", kRates, "txtPCSP", ""},
-              {"Steb Ratio must be numeric", kRates, "txtStebRatio", ""},
-              {"Market Ratio must be numeric", kRates, "txtMarketRatio", ""},
-              {"Homestead Exclusion must be numeric", kRates, "txtHSExclusion", ""},
-              {"Farmstead Exclusion must be numeric", kRates, "txtFSExclusion", ""}});
+  WalkChecks(SchoolMillageLayout(), {{"School Billing Time Frame must be selected.", kFrame, "", "optBillSchoolLate"},
+                                     {"Mail Date Must Be A Valid Date", kDates, "txtMailDate", ""},
+                                     {"Discount Date Must Be A Valid Date", kDates, "txtDiscDate", ""},
+                                     {"First Face Date Must Be A Valid Date", kDates, "txtFaceDate1", ""},
+                                     {"Last Face Date Must Be A Valid Date", kDates, "txtFaceDate2", ""},
+                                     {"Penalty Date Must Be A Valid Date", kDates, "txtPenDate", ""},
+                                     {"Last Tax Date Must Be A Valid Date", kDates, "txtLastDate", ""},
+                                     {"Tax Claim Date Must Be A Valid Date", kDates, "txtTaxDate", ""},
+                                     {"Payment 1 Date Must Be A Valid Date", kDates, "txtPayment1Date", ""},
+                                     {"Payment 2 Date Must Be A Valid Date", kDates, "txtPayment2Date", ""},
+                                     {"Payment # Date Must Be A Valid Date", kDates, "txtPayment3Date", ""},
+                                     {"School Real Estate Millage Rate must be numeric.", kRates, "txtSMR", ""},
+                                     {"School Special Millage Rate must be numeric.", kRates, "txtS1MR", ""},
+                                     {"School Real Estate Discount Rate must be numeric.", kRates, "txtSD", ""},
+                                     {"School Real Estate Penalty Rate must be numeric.", kRates, "txtSP", ""},
+                                     {"School Occupation Rate must be numeric.", kRates, "txtSMO", ""},
+                                     {"School Per Capita Rate must be numeric", kRates, "txtSPC", ""},
+                                     {"School Per Capita Discount Rate must be numeric", kRates, "txtPCSD", ""},
+                                     {"School Per Capita Penalty Rate must be numeric", kRates, "txtPCSP", ""},
+                                     {"Steb Ratio must be numeric", kRates, "txtStebRatio", ""},
+                                     {"Market Ratio must be numeric", kRates, "txtMarketRatio", ""},
+                                     {"Homestead Exclusion must be numeric", kRates, "txtHSExclusion", ""},
+                                     {"Farmstead Exclusion must be numeric", kRates, "txtFSExclusion", ""}});
 }
 
 TEST(SettingsChecks, TownshipWindowChecksTimeFramesCalendarsThenNumbers) {

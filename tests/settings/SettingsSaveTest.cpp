@@ -41,9 +41,8 @@ TEST(SettingsSave, CountyRatesRoundTripAndTouchOnlyTheCountyRow) {
   EXPECT_EQ(loaded.screen.texts["txtPCCD"], "2");
   EXPECT_EQ(loaded.screen.texts["txtPCCP"], "10");
 
-  SettingsScreen again =
-      SaveAndReload(db, CountyMillageLayout(),
-                    {{"txtCMR", "5.375"}, {"txtCP", "12"}, {"txtC1TaxName", "CO'S DEBT"}, {"txtCPC", ""}});
+  SettingsScreen again = SaveAndReload(
+      db, CountyMillageLayout(), {{"txtCMR", "5.375"}, {"txtCP", "12"}, {"txtC1TaxName", "CO'S DEBT"}, {"txtCPC", ""}});
   EXPECT_EQ(again.texts["txtCMR"], "5.375");
   EXPECT_EQ(again.texts["txtCP"], "12");
   EXPECT_EQ(again.texts["txtC1TaxName"], "CO'S DEBT");
@@ -70,10 +69,10 @@ TEST(SettingsSave, SchoolWritesItsOneCalendarIntoBothCalendars) {
   EXPECT_FALSE(loaded.screen.ticked["chkFormula"]);
   EXPECT_EQ(loaded.screen.texts["txtHSExclusion"], "10000");
 
-  SettingsScreen again = SaveAndReload(db, SchoolMillageLayout(),
-                                       {{"txtMailDate", "6/15/2019"}, {"txtPayment2Date", "11-1-2019"},
-                                        {"txtSMR", "17.25"}, {"txtStebRatio", "0.5"}},
-                                       {{"chkFormula", true}});
+  SettingsScreen again = SaveAndReload(
+      db, SchoolMillageLayout(),
+      {{"txtMailDate", "6/15/2019"}, {"txtPayment2Date", "11-1-2019"}, {"txtSMR", "17.25"}, {"txtStebRatio", "0.5"}},
+      {{"chkFormula", true}});
   EXPECT_EQ(again.texts["txtMailDate"], "06/15/2019");
   EXPECT_EQ(again.texts["txtPayment2Date"], "11/01/2019");
   EXPECT_TRUE(again.ticked["chkFormula"]);
@@ -116,18 +115,24 @@ TEST(SettingsSave, TownshipSavesBillingsAndKeepsWhatItHasNoBoxFor) {
   EXPECT_EQ(loaded.heading, "MOUNT PLEASANT TWP");
   EXPECT_EQ(loaded.screen.texts["txtTolerance"], "1");
   EXPECT_EQ(loaded.screen.texts["txtCertFee"], "15");
-  EXPECT_EQ(loaded.screen.texts["txtCMR"], "5.2");  // the county's rate, shown only
+  EXPECT_EQ(loaded.screen.texts["txtCMR"], "5.2");   // the county's rate, shown only
   EXPECT_EQ(loaded.screen.texts["txtSMR"], "16.5");  // the school's rate, shown only
   EXPECT_TRUE(loaded.screen.ticked["chkPrintEscrow"]);
   EXPECT_FALSE(loaded.screen.ticked["chkLatePrintEscrow"]);
   EXPECT_TRUE(loaded.screen.ticked["optBillSchoolLate"]);
 
-  SettingsScreen again = SaveAndReload(
-      db, TownshipMillageLayout(),
-      {{"txtTMR", "2.125"}, {"txtTD", "3"}, {"txtLine1", "JANE O'NEIL, TAX COLLECTOR"}, {"txtTolerance", "1.5"},
-       {"txtLateMailDate", "3/1/2019"}, {"txtCMR", ""}, {"txtSMR", "99"}},
-      {{"chkPrintEscrow", false}, {"chkLatePrintEscrow", true}, {"optBillCountyEarly", false},
-       {"optBillCountyLate", true}});
+  SettingsScreen again = SaveAndReload(db, TownshipMillageLayout(),
+                                       {{"txtTMR", "2.125"},
+                                        {"txtTD", "3"},
+                                        {"txtLine1", "JANE O'NEIL, TAX COLLECTOR"},
+                                        {"txtTolerance", "1.5"},
+                                        {"txtLateMailDate", "3/1/2019"},
+                                        {"txtCMR", ""},
+                                        {"txtSMR", "99"}},
+                                       {{"chkPrintEscrow", false},
+                                        {"chkLatePrintEscrow", true},
+                                        {"optBillCountyEarly", false},
+                                        {"optBillCountyLate", true}});
   EXPECT_EQ(again.texts["txtTMR"], "2.125");
   EXPECT_EQ(again.texts["txtLine1"], "JANE O'NEIL, TAX COLLECTOR");
   EXPECT_EQ(again.texts["txtTolerance"], "1.5");

@@ -14,22 +14,24 @@ TEST(BoxAlignment, BoxesAlignAsTheirWindowsLayOutThem) {
     Qt::Alignment align;
     QStringList boxes;
   };
-  const QStringList amounts = {"txtCounty", "txtLibrary", "txtC1Face",   "txtCTotal", "txtTwp",
+  const QStringList amounts = {"txtCounty",    "txtLibrary",   "txtC1Face",    "txtCTotal", "txtTwp",
                                "txtSpecFace1", "txtSpecFace2", "txtSpecFace3", "txtTTotal", "txtTotal",
-                               "txtSchool", "txtSch1Face", "txtSTotal"};
+                               "txtSchool",    "txtSch1Face",  "txtSTotal"};
   const Case cases[] = {
       {"frmREReceivePayment", Qt::AlignRight,
        amounts + QStringList{"txtExcFace", "txtPayment1", "txtPayment2", "txtPayment3", "txtAmount"}},
       {"frmREQueryIndividual", Qt::AlignRight, amounts},
-      {"frmREQueryIndividual", Qt::AlignHCenter,
+      {"frmREQueryIndividual",
+       Qt::AlignHCenter,
        {"txtCPayFlag", "txtTPayFlag", "txtSPayFlag", "txtAdjFlag", "txtCAddrFlag", "txtPayment1", "txtPayment2",
         "txtPayment3", "txtSearch"}},
-      {"frmVerifyData", Qt::AlignRight,
-       {"txtREBills", "txtREAdjustments", "txtREAdjCorrected", "txtREAddresses", "txtREAddrCorrected",
-        "txtREReceipts", "txtRERecCorrected", "txtREReceipts2", "txtRERecCorrected2", "txtREAdjustments2",
-        "txtREAdjCorrected2", "txtREDistributions", "txtREDisbCorrected", "txtPCBills", "txtPCAdjustments",
-        "txtPCAdjCorrected", "txtPCAddresses", "txtPCAddrCorrected", "txtPCReceipts", "txtPCRecCorrected",
-        "txtPCReceipts2", "txtPCRecCorrected2", "txtPCAdjustments2", "txtPCAdjCorrected2", "txtPCDistributions",
+      {"frmVerifyData",
+       Qt::AlignRight,
+       {"txtREBills",         "txtREAdjustments",   "txtREAdjCorrected",  "txtREAddresses",     "txtREAddrCorrected",
+        "txtREReceipts",      "txtRERecCorrected",  "txtREReceipts2",     "txtRERecCorrected2", "txtREAdjustments2",
+        "txtREAdjCorrected2", "txtREDistributions", "txtREDisbCorrected", "txtPCBills",         "txtPCAdjustments",
+        "txtPCAdjCorrected",  "txtPCAddresses",     "txtPCAddrCorrected", "txtPCReceipts",      "txtPCRecCorrected",
+        "txtPCReceipts2",     "txtPCRecCorrected2", "txtPCAdjustments2",  "txtPCAdjCorrected2", "txtPCDistributions",
         "txtPCDisbCorrected"}},
       {"frmREQueryTC", Qt::AlignHCenter, {"txtSearch"}},
       {"frmREQueryReceipts", Qt::AlignHCenter, {"txtSearch"}},

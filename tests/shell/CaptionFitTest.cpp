@@ -30,9 +30,9 @@ TEST(CaptionFit, EveryTaskWindowShowsItsCaptionsWhole) {
   // Deliberate: these check boxes wrap their caption over the lines of their
   // height, so one line of it is wider than the box.
   const QStringList exceptions = {
-      "frmREDistributeReceipts/chkCounty",         "frmREDistributeReceipts/chkTwp",
-      "frmREDistributeReceipts/chkSchool",         "frmREDistributeReceiptsReversal/chkCounty",
-      "frmREDistributeReceiptsReversal/chkTwp",    "frmREDistributeReceiptsReversal/chkSchool",
+      "frmREDistributeReceipts/chkCounty",      "frmREDistributeReceipts/chkTwp",
+      "frmREDistributeReceipts/chkSchool",      "frmREDistributeReceiptsReversal/chkCounty",
+      "frmREDistributeReceiptsReversal/chkTwp", "frmREDistributeReceiptsReversal/chkSchool",
   };
   int captions = 0;
   const int windows = ForEachBareTaskWindow([&](const QString& name, QWidget* w) {

@@ -23,7 +23,8 @@ TEST(CommandGuard, TheMessageNamesTheActionWhatWasNotDoneAndTheReason) {
       {PreviewAction("The receipt report"), [] { throw DbError("database is locked", "SELECT", true); },
        "The receipt report could not be previewed. The tax collector data file is in use by another program. "
        "Nothing was shown; please try again in a moment."},
-      {ChangeAction("The payment could not be posted."), [] { throw std::overflow_error("The amount 1E+20 is too large."); },
+      {ChangeAction("The payment could not be posted."),
+       [] { throw std::overflow_error("The amount 1E+20 is too large."); },
        "The payment could not be posted. Nothing was changed.\n\nThe amount 1E+20 is too large."},
       // A driver's tail on the engine's words is left off.
       {ShowAction("The bill could not be looked up."),
@@ -50,9 +51,9 @@ TEST(CommandGuard, AHandlerConnectedThroughItEndsThereWithTheWindowsCaption) {
                      throw DbError("no such table: TCRefund", "SELECT");
                    }));
   // The signal's arguments reach a handler that takes them.
-  QObject::connect(box, &QLineEdit::textChanged, &window,
-                   Guarded(&window, ShowAction("The refund could not be looked up."),
-                           [&](const QString& text) { seen = text; }));
+  QObject::connect(
+      box, &QLineEdit::textChanged, &window,
+      Guarded(&window, ShowAction("The refund could not be looked up."), [&](const QString& text) { seen = text; }));
   const int escaped = TaxCollectorApplication::escapedErrors();
   ScriptedPrompter prompts;
   button->click();

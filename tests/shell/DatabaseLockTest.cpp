@@ -67,12 +67,9 @@ class DatabaseLock : public ::testing::Test {
 // the lock is gone it opens as usual.
 TEST_F(DatabaseLock, AWindowLoadTellsTheFileIsInUseAndOpensLater) {
   const std::pair<const char*, const char*> windows[] = {
-      {"frmREReceivePayment", "Receive Payment"},
-      {"frmREDistributeReceipts", "Distribute Receipts"},
-      {"frmREAddressChange", "Change Address"},
-      {"frmREVoidReceipt", "Void Receipt"},
-      {"frmREAdjustTaxBill", "Adjust Tax Bill"},
-      {"frmREPrintAdjustmentReport", "Print Adjustments"},
+      {"frmREReceivePayment", "Receive Payment"}, {"frmREDistributeReceipts", "Distribute Receipts"},
+      {"frmREAddressChange", "Change Address"},   {"frmREVoidReceipt", "Void Receipt"},
+      {"frmREAdjustTaxBill", "Adjust Tax Bill"},  {"frmREPrintAdjustmentReport", "Print Adjustments"},
       {"frmAct169Report", "Act 169 Report"}};
   for (const auto& [name, command] : windows) {
     SCOPED_TRACE(name);
@@ -147,10 +144,10 @@ namespace {
 
 struct PrintingWindow {
   const char* name;
-  const char* what;        // the printout, as the message names it
-  const char* table;       // a table the run reads
-  const char* print;       // its Print command
-  bool preview;            // with a Preview command
+  const char* what;                    // the printout, as the message names it
+  const char* table;                   // a table the run reads
+  const char* print;                   // its Print command
+  bool preview;                        // with a Preview command
   std::function<void(QWidget*)> fill;  // the entries a run needs
 };
 
@@ -195,10 +192,8 @@ const PrintingWindow kPrintingWindows[] = {
        Choose(w, "cboMonth", 3);
        Choose(w, "cboReportType", 1);
      }},
-    {"frmREPrintTaxBillsCT", "The tax bill", "TCMaster", "cmdOK", false,
-     [](QWidget* w) { Set(w, "txtBillNo", "1"); }},
-    {"frmREPrintTaxBillsSC", "The tax bill", "TCMaster", "cmdOK", false,
-     [](QWidget* w) { Set(w, "txtBillNo", "1"); }},
+    {"frmREPrintTaxBillsCT", "The tax bill", "TCMaster", "cmdOK", false, [](QWidget* w) { Set(w, "txtBillNo", "1"); }},
+    {"frmREPrintTaxBillsSC", "The tax bill", "TCMaster", "cmdOK", false, [](QWidget* w) { Set(w, "txtBillNo", "1"); }},
     {"frmREPrintSecondNoticesCT", "The second notices", "TCMaster", "cmdOK", false, {}},
     {"frmREPrintSecondNoticesSC", "The second notices", "TCMaster", "cmdOK", false, {}},
     {"frmRECertification", "The certification", "TCCertification", "cmdPrint", false,
@@ -314,7 +309,9 @@ TEST_F(DatabaseLock, APostingThatFailsChangesNothing) {
     QTest::keyClick(e, Qt::Key_Tab);
   };
   auto flags = [&] {
-    return district.db().scalar("SELECT CPayFlag || TPayFlag || SPayFlag FROM TCMaster WHERE BillNo = '    1'").toString();
+    return district.db()
+        .scalar("SELECT CPayFlag || TPayFlag || SPayFlag FROM TCMaster WHERE BillNo = '    1'")
+        .toString();
   };
   const QString before = flags();
 
@@ -361,7 +358,8 @@ TEST_F(DatabaseLock, APostingThatFailsChangesNothing) {
     ForeignLock lock(district.path());
     prompts.clear();
     QTest::mouseClick(address->findChild<QPushButton*>("cmdAccept"), Qt::LeftButton);
-    EXPECT_TRUE(prompts.asked(InUse("The address change could not be posted."))) << prompts.texts().join(" | ").toStdString();
+    EXPECT_TRUE(prompts.asked(InUse("The address change could not be posted.")))
+        << prompts.texts().join(" | ").toStdString();
   }
   EXPECT_EQ(district.db().scalar("SELECT Addr1 FROM TCMaster WHERE BillNo = '  146'").toString(), name);
   EXPECT_EQ(address->findChild<QLineEdit*>("txtNewAddr1")->text(), "9 VINE ST");
@@ -384,8 +382,7 @@ TEST_F(DatabaseLock, AFailedAdjustmentLeavesTheLookUpOn) {
     ForeignLock lock(district.path());
     prompts.clear();
     QTest::mouseClick(w->findChild<QPushButton*>("cmdAccept"), Qt::LeftButton);
-    EXPECT_EQ(prompts.texts().join(" | ").toStdString(),
-              InUse("The adjustment could not be posted.").toStdString());
+    EXPECT_EQ(prompts.texts().join(" | ").toStdString(), InUse("The adjustment could not be posted.").toStdString());
   }
   QTest::mouseClick(w->findChild<QPushButton*>("cmdClearScreen"), Qt::LeftButton);
   action->setCurrentIndex(0);
@@ -431,8 +428,7 @@ TEST_F(DatabaseLock, AReceiptThePrinterRefusesIsSaidNotPrinted) {
   prompts.clear();
   prompts.type("1");
   QTest::mouseClick(reprint->findChild<QPushButton*>("cmdPrint"), Qt::LeftButton);
-  EXPECT_EQ(prompts.texts().join(" | ").toStdString(),
-            "Enter the number of receipts to print: | Receipt NOT printed.");
+  EXPECT_EQ(prompts.texts().join(" | ").toStdString(), "Enter the number of receipts to print: | Receipt NOT printed.");
   EXPECT_EQ(reprint->findChild<QLineEdit*>("txtRecnum")->text(), "201904150001");
   EXPECT_TRUE(reprint->findChild<QPushButton*>("cmdPrint")->isEnabled());
 }
@@ -460,9 +456,11 @@ TEST_F(DatabaseLock, ARunFailingAtItsFirstBodyKeepsNothingAndClaimsNoEarlierOnes
        "it was written; please try again in a moment."},
   };
   const auto dump = [&] {
-    return district.db().scalar("SELECT (SELECT count(*) FROM tbl_DisbDates) || '/' || (SELECT count(*) FROM "
-                                "TCDistribution) || '/' || (SELECT group_concat(CDisbNum || TDisbNum || SDisbNum) "
-                                "FROM TCReceipt) || '/' || (SELECT group_concat(ifnull(DisbNum, '')) FROM TCRefund)")
+    return district.db()
+        .scalar(
+            "SELECT (SELECT count(*) FROM tbl_DisbDates) || '/' || (SELECT count(*) FROM "
+            "TCDistribution) || '/' || (SELECT group_concat(CDisbNum || TDisbNum || SDisbNum) "
+            "FROM TCReceipt) || '/' || (SELECT group_concat(ifnull(DisbNum, '')) FROM TCRefund)")
         .toString();
   };
   const int escaped = TaxCollectorApplication::escapedErrors();
@@ -496,10 +494,14 @@ TEST_F(DatabaseLock, ASaveMeetingTheLockWritesNothingAndSaysSo) {
     const char* said;
   };
   const Case cases[] = {
-      {"frmMaintainMillagesCounty", "cmdAccept", {},
+      {"frmMaintainMillagesCounty",
+       "cmdAccept",
+       {},
        "The millages could not be saved. The tax collector data file is in use by another program. Record NOT "
        "Changed; please try again in a moment."},
-      {"frmSelectPrinter", "cmdOK", {},
+      {"frmSelectPrinter",
+       "cmdOK",
+       {},
        "The printers could not be assigned. The tax collector data file is in use by another program. Nothing was "
        "changed; please try again in a moment."},
       {"frmRECertificationCompany", "cmdAccept",
@@ -534,7 +536,8 @@ TEST_F(DatabaseLock, ASaveMeetingTheLockWritesNothingAndSaysSo) {
   };
   const auto everything = [&] {
     QString all;
-    for (const char* table : {"tbl_Printers", "TCCompany", "TCComments", "Millfile", "tbl_County", "TCReceipt", "TCVoidReceipt", "TCMaster"})
+    for (const char* table : {"tbl_Printers", "TCCompany", "TCComments", "Millfile", "tbl_County", "TCReceipt",
+                              "TCVoidReceipt", "TCMaster"})
       for (const Row& r : district.db().query(QStringLiteral("SELECT * FROM %1").arg(table)))
         for (int i = 0; i < r.count(); ++i) all += r.valueAt(i).toString() + '|';
     return all;

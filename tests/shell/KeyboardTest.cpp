@@ -25,7 +25,6 @@
 #include "support/District.h"
 #include "support/ScriptedPrompter.h"
 
-
 namespace {
 
 // The windows that name a default button (Enter) or a cancel button (Esc);
@@ -121,9 +120,8 @@ class KeyboardTest : public ::testing::Test {
     const Declared* declared = nullptr;
     for (const Declared& d : kDeclared)
       if (name == QLatin1String(d.window)) declared = &d;
-    auto* defaultButton = declared && *declared->defaultButton
-                              ? w->findChild<QPushButton*>(declared->defaultButton)
-                              : nullptr;
+    auto* defaultButton =
+        declared && *declared->defaultButton ? w->findChild<QPushButton*>(declared->defaultButton) : nullptr;
     // Esc: the named cancel button, else the window's Exit (or Cancel, or
     // Close) button.
     QPushButton* cancelButton = nullptr;
@@ -137,7 +135,8 @@ class KeyboardTest : public ::testing::Test {
     // The first entry field in tab order.
     QLineEdit* field = nullptr;
     for (QWidget* c = w->nextInFocusChain(); c && c != w && !field; c = c->nextInFocusChain())
-      if (auto* e = qobject_cast<QLineEdit*>(c); e && Usable(w, e) && !e->isReadOnly() && (e->focusPolicy() & Qt::TabFocus))
+      if (auto* e = qobject_cast<QLineEdit*>(c);
+          e && Usable(w, e) && !e->isReadOnly() && (e->focusPolicy() & Qt::TabFocus))
         field = e;
     auto focusField = [&]() -> QWidget* {
       if (field) field->setFocus();
@@ -192,7 +191,8 @@ class KeyboardTest : public ::testing::Test {
         QWidget* from = focusField();
         if (!from) break;
         Key(from, letter.unicode(), Qt::AltModifier);
-        EXPECT_TRUE(CloseMenu()) << "Alt+" << QString(letter).toStdString() << " opens " << top->objectName().toStdString();
+        EXPECT_TRUE(CloseMenu()) << "Alt+" << QString(letter).toStdString() << " opens "
+                                 << top->objectName().toStdString();
         EXPECT_EQ(presses.take(), "");
         break;
       }
@@ -253,12 +253,12 @@ TEST_F(KeyboardTest, AloneAltOrF10OpensTheMenuBarOverTheWindowsAccessKeys) {
   QWidget* pay = ExistingTaskWindow("frmREReceivePayment");
   ASSERT_NE(pay, nullptr);
   auto* bill = pay->findChild<QLineEdit*>("txtBillNo");
-  for (const auto& open : std::vector<std::function<void(QWidget*)>>{
-           [](QWidget* at) { QTest::keyClick(at, Qt::Key_F10); },
-           [](QWidget* at) {
-             QTest::keyPress(at, Qt::Key_Alt, Qt::AltModifier);
-             QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
-           }}) {
+  for (const auto& open :
+       std::vector<std::function<void(QWidget*)>>{[](QWidget* at) { QTest::keyClick(at, Qt::Key_F10); },
+                                                  [](QWidget* at) {
+                                                    QTest::keyPress(at, Qt::Key_Alt, Qt::AltModifier);
+                                                    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+                                                  }}) {
     bill->setFocus();
     open(bill);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_R);  // "&Reports", not "Clea&r Screen"

@@ -193,8 +193,7 @@ TEST(StartUp, ConnectsSetsTheCaptionAndAsksForABackupAtShutDown) {
   ASSERT_TRUE(main.MDIForm_Load("  "));
   EXPECT_TRUE(prompts.log.empty());
   EXPECT_TRUE(db.isOpen());
-  EXPECT_EQ(main.windowTitle(),
-            "MOUNT PLEASANT TWP 25-0     2019 Marrowdale County Tax Collector     Version 19.0.6");
+  EXPECT_EQ(main.windowTitle(), "MOUNT PLEASANT TWP 25-0     2019 Marrowdale County Tax Collector     Version 19.0.6");
   EXPECT_EQ(gTaxYear, "2019");
 
   // The logo fills the work area and follows it when it changes.

@@ -19,12 +19,12 @@ const char* const kBackupQuestion =
 
 // A posting that hands a refund on to a modal refund window.
 struct Posting {
-  const char* window;     // the task window that posts
-  const char* refund;     // the refund window it shows modally
-  const char* question;   // what the refund window asks when closed before the refund is applied
-  const char* finished;   // the posting's last message, after the refund window has closed
-  const char* refundRows; // the refund table the refund window writes
-  const char* posted;     // counts what the posting itself wrote
+  const char* window;      // the task window that posts
+  const char* refund;      // the refund window it shows modally
+  const char* question;    // what the refund window asks when closed before the refund is applied
+  const char* finished;    // the posting's last message, after the refund window has closed
+  const char* refundRows;  // the refund table the refund window writes
+  const char* posted;      // counts what the posting itself wrote
   int postedBefore;
   std::function<void(QWidget*)> post;  // fills the window and presses Accept
 };

@@ -81,8 +81,8 @@ TEST(PrintJobOutcome, ReportWindowsSayPrintingCompleteOnlyWhenTheJobPrinted) {
   district.db().exec("UPDATE tbl_Printers SET DeviceName = 'PDF'");
   InstallPrinterJobs();
   setPrintJobFactory({});
-  const QStringList windows = {"frmREPrintSummaryReport", "frmREPrintLeftForCollectionReport",
-                               "frmREPrintReturnsProof", "frmREPrintIneligibleAct1Report"};
+  const QStringList windows = {"frmREPrintSummaryReport", "frmREPrintLeftForCollectionReport", "frmREPrintReturnsProof",
+                               "frmREPrintIneligibleAct1Report"};
   auto press = [&](const QString& name) {
     ShowTaskWindow(name);
     QWidget* w = TaskWindowInstance(name);

@@ -108,8 +108,9 @@ TEST(PrinterAssignment, StoredNamesShowAndComeBackUnchangedAndTypingDoesNothing)
 TEST(PrinterAssignment, BothRowsAreReplacedTogetherOrNotAtAll) {
   TestDistrict district;
   Db& db = district.db();
-  db.exec("CREATE TRIGGER fail_receipt BEFORE INSERT ON tbl_Printers WHEN NEW.PrinterType = 'Receipt' "
-          "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+  db.exec(
+      "CREATE TRIGGER fail_receipt BEFORE INSERT ON tbl_Printers WHEN NEW.PrinterType = 'Receipt' "
+      "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
   EXPECT_THROW(StorePrinterAssignment(db, {"Front Desk", "Counter"}), DbError);
   EXPECT_EQ(PrinterRows(db), QStringList({"Letter=PDF", "Receipt=PDF"}));
 
@@ -140,8 +141,7 @@ TEST(PrinterAssignment, JobsPrintOnTheAssignedPrinter) {
   job->endDoc();
   setDefaultPrintJobFactory({});
   qunsetenv("TAXCOLL_PRINT_DIR");
-  EXPECT_EQ(QDir(out.path()).entryList(QDir::Files),
-            QStringList{"Receipt 201904150001 2019-04-15 10.30.00.pdf"});
+  EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"Receipt 201904150001 2019-04-15 10.30.00.pdf"});
 }
 
 TEST(PrintScreen, WindowImageOnTheLetterPrinter) {

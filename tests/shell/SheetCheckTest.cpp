@@ -14,16 +14,16 @@ TEST(SheetCheckTest, FindsTextsPastTheSheetAndTextsOverEachOther) {
   s.moveTo(0, 0);
   s.printKeep(QStringLiteral("SCHROCK CHARLES G & JENNIFER B"));
   s.moveTo(1000, 0);
-  s.print(QStringLiteral("109 SPRING ST"));          // runs into the name
+  s.print(QStringLiteral("109 SPRING ST"));  // runs into the name
   s.moveTo(6000, 0);
-  s.print(QStringLiteral("      4"));                  // padding is not ink
+  s.print(QStringLiteral("      4"));  // padding is not ink
   s.moveTo(5000, 0);
   s.print(QStringLiteral("Count:"));
   s.moveTo(0, s.pageHeight() - 100);
-  s.print(QStringLiteral("***  Totals  ***"));       // below the printable area
+  s.print(QStringLiteral("***  Totals  ***"));  // below the printable area
   s.moveTo(0, 400);
   s.print(QStringLiteral("one line"));
-  s.moveTo(0, 400 + s.textHeight() - 20);              // set a little close: passes
+  s.moveTo(0, 400 + s.textHeight() - 20);  // set a little close: passes
   s.print(QStringLiteral("next line"));
   s.endDoc();
 

@@ -13,10 +13,14 @@ TEST(Startup, ConnectionStringFromTheCommandLine) {
     const char* argument;
     const char* expected;
   } cases[] = {
-      {"", "DSN=Marr-Taxcoll-2019"},          {"SC", "DSN=Marr-Taxcoll-SC-2019"},
-      {"SC2", "DSN=Marr-Taxcoll-SC2-2019"},   {"-250", "DSN=Marr-Taxcoll-250-2019"},
-      {"250", "DSN=Marr-Taxcoll250-2019"},    {"sc", "DSN=Marr-Taxcollsc-2019"},
-      {"Sc", "DSN=Marr-TaxcollSc-2019"},      {"   ", "DSN=Marr-Taxcoll-2019"},
+      {"", "DSN=Marr-Taxcoll-2019"},
+      {"SC", "DSN=Marr-Taxcoll-SC-2019"},
+      {"SC2", "DSN=Marr-Taxcoll-SC2-2019"},
+      {"-250", "DSN=Marr-Taxcoll-250-2019"},
+      {"250", "DSN=Marr-Taxcoll250-2019"},
+      {"sc", "DSN=Marr-Taxcollsc-2019"},
+      {"Sc", "DSN=Marr-TaxcollSc-2019"},
+      {"   ", "DSN=Marr-Taxcoll-2019"},
       {"  SC 1  ", "DSN=Marr-Taxcoll-SC 1-2019"},
   };
   for (const auto& c : cases) {
@@ -107,8 +111,8 @@ TEST(Startup, CaptionAndTaxYearComeFromTheOfficesOwnRows) {
   auto twp = OfficeTwpboro(db);
   ASSERT_TRUE(twp);
   EXPECT_EQ(twp->text("District"), "25");
-  EXPECT_EQ(FullCaption(db), twp->text("TwpBoro").trimmed() +
-                                 " 25-0     2019 Marrowdale County Tax Collector     Version 19.0.6");
+  EXPECT_EQ(FullCaption(db),
+            twp->text("TwpBoro").trimmed() + " 25-0     2019 Marrowdale County Tax Collector     Version 19.0.6");
   EXPECT_EQ(ReadTaxYear(db), "2019");
   EXPECT_EQ(FourCharacterYear("19"), "19  ");
   EXPECT_EQ(FourCharacterYear("20190"), "2019");

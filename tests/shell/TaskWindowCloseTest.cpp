@@ -36,9 +36,12 @@ TEST(TaskWindowClose, EveryRegisteredWindowClosesCleanly) {
       }
       prompts.clear();
       if (!guard) continue;  // the window closed itself (no such bill, no settings)
-      if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()); sub && byFrame) sub->close();
-      else w->close();
-      for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete), QCoreApplication::processEvents();
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()); sub && byFrame)
+        sub->close();
+      else
+        w->close();
+      for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete), QCoreApplication::processEvents();
       EXPECT_TRUE(guard.isNull()) << name.toStdString();
       EXPECT_EQ(ExistingTaskWindow(name), nullptr) << name.toStdString();
     }

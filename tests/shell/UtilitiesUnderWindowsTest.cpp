@@ -29,8 +29,7 @@ struct Watch : QObject {
   bool eventFilter(QObject* o, QEvent* e) override {
     if (!on) return false;
     if (o == main && (e->type() == QEvent::WindowTitleChange || e->type() == QEvent::ModifiedChange)) ++titleSets;
-    const bool work =
-        e->type() == QEvent::Close || e->type() == QEvent::MetaCall || e->type() == QEvent::Timer;
+    const bool work = e->type() == QEvent::Close || e->type() == QEvent::MetaCall || e->type() == QEvent::Timer;
     for (QObject* p = o; work && p; p = p->parent())
       if (p == area) {
         ++areaWork;
@@ -68,7 +67,7 @@ struct ReadingPrompter : ScriptedPrompter {
 struct Utility {
   const char* name;
   std::function<void(frmTaxCollector&)> run;  // starts it and presses its button
-  const char* finished;                        // its last message
+  const char* finished;                       // its last message
 };
 
 // Presses the button once the window is up, from the event loop.

@@ -55,7 +55,8 @@ QStringList Misplaced(QWidget* window) {
       option.text = frame->title();
       option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
       // The border runs below the caption.
-      const int border = frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame).bottom();
+      const int border =
+          frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame).bottom();
       const bool captioned = qobject_cast<QLabel*>(c) || qobject_cast<QPushButton*>(c);
       if (c->geometry().top() < (captioned ? frame->contentsRect().top() : border + 1))
         out << c->objectName() + " on the border of " + frame->objectName();
@@ -96,17 +97,28 @@ TEST(WindowSize, TaskWindowsTakeTheirOuterSizeInTheWorkArea) {
   // query 14820 wide (not 16000) with its commands below the list, the
   // receipt report 5820 high (not 4635) for its progress rows.
   const Case cases[] = {
-      {"frmREReceivePayment", 13845, 10050}, {"frmREVoidReceipt", 9735, 7035},
-      {"frmREAddressChange", 9780, 7200},    {"frmREReprintReceipt", 11300, 9550},
-      {"frmREAdjustTaxBill", 13000, 9180},   {"frmREQueryTC", 13850, 8475},
-      {"frmREQueryIndividual", 10485, 9400}, {"frmREQueryReceipts", 14820, 8700},
-      {"frmREComments", 12300, 6990},        {"frmREPrintSummaryReport", 4800, 3600},
-      {"frmREPrintAdjustmentReport", 4800, 4620}, {"frmREPrintAddressReport", 4800, 4750},
-      {"frmRECertification", 9770, 6870},    {"frmREDistributeReceipts", 6225, 7600},
-      {"frmMaintainMillagesCounty", 8265, 3675}, {"frmMaintainMillagesSchool", 8565, 8800},
-      {"frmMaintainMillagesTownship", 14265, 10050}, {"frmVerifyData", 8600, 6330},
-      {"frmRECreateReturnsFile", 6375, 4575}, {"frmREDistributeReceiptsReversal", 7000, 6180},
-      {"frmSelectPrinter", 4800, 2550},      {"frmREPrintReceiptReport", 5685, 5820},
+      {"frmREReceivePayment", 13845, 10050},
+      {"frmREVoidReceipt", 9735, 7035},
+      {"frmREAddressChange", 9780, 7200},
+      {"frmREReprintReceipt", 11300, 9550},
+      {"frmREAdjustTaxBill", 13000, 9180},
+      {"frmREQueryTC", 13850, 8475},
+      {"frmREQueryIndividual", 10485, 9400},
+      {"frmREQueryReceipts", 14820, 8700},
+      {"frmREComments", 12300, 6990},
+      {"frmREPrintSummaryReport", 4800, 3600},
+      {"frmREPrintAdjustmentReport", 4800, 4620},
+      {"frmREPrintAddressReport", 4800, 4750},
+      {"frmRECertification", 9770, 6870},
+      {"frmREDistributeReceipts", 6225, 7600},
+      {"frmMaintainMillagesCounty", 8265, 3675},
+      {"frmMaintainMillagesSchool", 8565, 8800},
+      {"frmMaintainMillagesTownship", 14265, 10050},
+      {"frmVerifyData", 8600, 6330},
+      {"frmRECreateReturnsFile", 6375, 4575},
+      {"frmREDistributeReceiptsReversal", 7000, 6180},
+      {"frmSelectPrinter", 4800, 2550},
+      {"frmREPrintReceiptReport", 5685, 5820},
   };
   TestDistrict district;
   ScriptedPrompter prompts;
@@ -180,7 +192,8 @@ TEST(WindowSize, AWindowLargerThanTheWorkAreaCanBeScrolledIntoView) {
     ASSERT_TRUE(sub->width() > room.width() || sub->height() > room.height());
     for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
       const bool across = bar->orientation() == Qt::Horizontal;
-      const int over = across ? sub->geometry().right() + 1 - room.width() : sub->geometry().bottom() + 1 - room.height();
+      const int over =
+          across ? sub->geometry().right() + 1 - room.width() : sub->geometry().bottom() + 1 - room.height();
       if (over <= 0) continue;
       EXPECT_TRUE(bar->isVisible());
       bar->setValue(bar->maximum());

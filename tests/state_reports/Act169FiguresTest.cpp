@@ -32,14 +32,25 @@ TEST(Act169Booking, EachBodyIsAnIncreaseAReductionADeletionOrNothing) {
     Act169Stage increases, reductions, deletions;
   };
   const Case cases[] = {
-      {"rise, one item down", Stage({{Item::County, 10000}, {Item::Library, 2000}}),
-       Stage({{Item::County, 14000}, {Item::Library, 1000}}), Stage({{Item::County, 4000}, {Item::Library, -1000}}),
-       {}, {}},
+      {"rise, one item down",
+       Stage({{Item::County, 10000}, {Item::Library, 2000}}),
+       Stage({{Item::County, 14000}, {Item::Library, 1000}}),
+       Stage({{Item::County, 4000}, {Item::Library, -1000}}),
+       {},
+       {}},
       {"fall", Stage({{Item::County, 10000}}), Stage({{Item::County, 8000}}), {}, Stage({{Item::County, -2000}}), {}},
-      {"fall to zero", Stage({{Item::County, 10000}, {Item::CountyDebt, 500}}), Stage({}), {}, {},
+      {"fall to zero",
+       Stage({{Item::County, 10000}, {Item::CountyDebt, 500}}),
+       Stage({}),
+       {},
+       {},
        Stage({{Item::County, -10000}, {Item::CountyDebt, -500}})},
-      {"equal total, items moved", Stage({{Item::County, 10000}, {Item::Library, 500}}),
-       Stage({{Item::County, 10500}}), {}, {}, {}},
+      {"equal total, items moved",
+       Stage({{Item::County, 10000}, {Item::Library, 500}}),
+       Stage({{Item::County, 10500}}),
+       {},
+       {},
+       {}},
       {"from an exonerated bill", Stage({}), Stage({{Item::County, 5000}}), Stage({{Item::County, 5000}}), {}, {}},
       {"zero stays zero", Stage({}), Stage({}), {}, {}, {}},
   };
@@ -91,11 +102,12 @@ QString Pay(Db& db, const QString& billNo, const QDate& day, const QString& bodi
 
 // The void of a receipt: its copy with every amount negated, not yet distributed.
 void Void(Db& db, const QString& recnum, const QDate& day) {
-  QStringList copied = {"Control", "BillNo", "Recnum", "Name", "RDate", "Payor", "Checknum", "CPayFlag",
-                        "TPayFlag", "SPayFlag"};
+  QStringList copied = {"Control", "BillNo",   "Recnum",   "Name",     "RDate",
+                        "Payor",   "Checknum", "CPayFlag", "TPayFlag", "SPayFlag"};
   QStringList selected = copied;
   QStringList negated = ItemColumns();
-  negated << "Overage" << "Refund";
+  negated << "Overage"
+          << "Refund";
   for (const QString& c : negated) selected << "-" + c;
   db.exec(QString("INSERT INTO TCVoidReceipt (%1, %2, RCDisbNum, RTDisbNum, RSDisbNum, VDate, Reason, CDisbNum, "
                   "TDisbNum, SDisbNum, SysDate) SELECT %3, CDisbNum, TDisbNum, SDisbNum, ?, 'WRONG BILL', ?, ?, ?, ? "
@@ -153,8 +165,8 @@ class Act169FiguresTest : public ::testing::Test {
 TEST_F(Act169FiguresTest, TheDuplicateAsBilledLeavesOutNonTaxableAndAddedBills) {
   const Act169Figures f = Month(db, 5);
   EXPECT_EQ(f.DuplicateBillCount, 9);
-  const Money county = Money::fromVariant(
-      db.scalar("SELECT sum(County) FROM TCMaster WHERE BillNo NOT IN ('X0001', 'A0001')"));
+  const Money county =
+      Money::fromVariant(db.scalar("SELECT sum(County) FROM TCMaster WHERE BillNo NOT IN ('X0001', 'A0001')"));
   EXPECT_EQ(f.DuplicateAsBilled[Item::County], county);
   // Bill A0001, added on 5/20, is an addition of May and before June.
   EXPECT_EQ(f.AdditionsInMonth[Item::County], Cents(33800));
@@ -193,8 +205,7 @@ TEST_F(Act169FiguresTest, AnExonerationIsTheStateBeforeButNeverAnAdjustment) {
   const Act169Figures july = Month(db, 7);
   EXPECT_EQ(july.IncreasesInMonth, Stage({{Item::County, 5000}}));
   EXPECT_EQ(july.DeletionsInMonth, Act169Stage());
-  EXPECT_EQ(Month(db, 8).AdjustmentsBeforeMonth[Item::County],
-            Cents((17680 - 20800) + (30000 - 26260) + 5000 - 33800));
+  EXPECT_EQ(Month(db, 8).AdjustmentsBeforeMonth[Item::County], Cents((17680 - 20800) + (30000 - 26260) + 5000 - 33800));
   // A school deleted in the month: minus what it was before.
   RecordChange(db, "   12", 1, D(7, 9), "A", "SCHOOL EXEMPT", {{"School", 0}, {"Sch1Face", 0}});
   EXPECT_EQ(Month(db, 7).DeletionsInMonth, Stage({{Item::School, -49500}, {Item::SchoolDebt, -2850}}));
@@ -260,9 +271,8 @@ Act169Stage Plus(Act169Stage a, const Act169Stage& b) {
 // "Current Duplicate Balance Yet To Be Collected" of an item's balance
 // summary page, the School page with its installments as the report prints it.
 Money BalanceYetToBeCollected(const BalanceFigures& figures, Item item) {
-  const QStringList lines =
-      BalancePageLines(figures, item, "PAGE", D(12, 31), 1,
-                       item == Item::School ? InstallmentLines::Folded : InstallmentLines::Apart);
+  const QStringList lines = BalancePageLines(figures, item, "PAGE", D(12, 31), 1,
+                                             item == Item::School ? InstallmentLines::Folded : InstallmentLines::Apart);
   const QString line = lines.value(BalanceLine::Balance - 1);
   EXPECT_TRUE(line.startsWith("Current Duplicate Balance Yet To Be Collected")) << line.toStdString();
   const std::optional<Money> amount = Money::parse(line.split(' ', Qt::SkipEmptyParts).last());

@@ -54,10 +54,10 @@ TEST(Act169Period, MonthsOfTheTaxYear) {
 Act169Figures SomeFigures() {
   Act169Figures f;
   int n = 1;
-  for (Act169Stage* s : {&f.DuplicateAsBilled, &f.AdditionsBeforeMonth, &f.AdjustmentsBeforeMonth,
-                         &f.DistributedBeforeMonth, &f.AdditionsInMonth, &f.IncreasesInMonth, &f.ReductionsInMonth,
-                         &f.DeletionsInMonth, &f.FaceCollectedInMonth, &f.PenaltiesInMonth, &f.DiscountsInMonth,
-                         &f.ExonerationsBeforeMonth, &f.ExonerationsInMonth}) {
+  for (Act169Stage* s :
+       {&f.DuplicateAsBilled, &f.AdditionsBeforeMonth, &f.AdjustmentsBeforeMonth, &f.DistributedBeforeMonth,
+        &f.AdditionsInMonth, &f.IncreasesInMonth, &f.ReductionsInMonth, &f.DeletionsInMonth, &f.FaceCollectedInMonth,
+        &f.PenaltiesInMonth, &f.DiscountsInMonth, &f.ExonerationsBeforeMonth, &f.ExonerationsInMonth}) {
     for (const auto& t : kTaxItems) (*s)[t.item] = Cents(1000 * n + 7 * int(t.item));
     ++n;
   }
@@ -193,7 +193,7 @@ TEST(Act169LevyPage, TitleBlockAndColumnHeadsOfEachBody) {
     EXPECT_TRUE(approval->font.italic);
     EXPECT_EQ(approval->font.size, 6);
     EXPECT_EQ(approval->font.name, "ARIAL");
-    const QString heading = body == Body::County ? "County Report"
+    const QString heading = body == Body::County   ? "County Report"
                             : body == Body::School ? "School Report"
                                                    : "Township Report";
     const auto* h = Find(s, heading);

@@ -18,8 +18,9 @@ Act169Remittance Remit(int number, qint64 cents, qint64 voidCents = 0) {
 
 Act169Figures WithRemittances(Body body, std::vector<Act169Remittance> list, int schoolVoids = 0) {
   Act169Figures f;
-  (body == Body::County ? f.CountyRemittances : body == Body::Municipal ? f.MunicipalRemittances
-                                                                        : f.SchoolRemittances) = std::move(list);
+  (body == Body::County      ? f.CountyRemittances
+   : body == Body::Municipal ? f.MunicipalRemittances
+                             : f.SchoolRemittances) = std::move(list);
   f.SchoolVoidCount = schoolVoids;
   return f;
 }
@@ -65,8 +66,7 @@ TEST(Act169PaymentRows, EntriesAndRowsOfEachBody) {
   // The municipality's voids are in its amounts: no void rows.
   EXPECT_EQ(Act169PaymentRows(Body::Municipal, WithRemittances(Body::Municipal, list)), countyRows);
   // A three-digit number prints whole.
-  EXPECT_EQ(Act169PaymentRows(Body::County, WithRemittances(Body::County, {Remit(104, 1)}))[0].transaction,
-            "RE - 104");
+  EXPECT_EQ(Act169PaymentRows(Body::County, WithRemittances(Body::County, {Remit(104, 1)}))[0].transaction, "RE - 104");
 
   // Line 13 of page one, never the rows.
   EXPECT_EQ(Act169PaymentsTotal(Body::County, kTotals), Cents(10300));
@@ -124,27 +124,50 @@ TEST(Act169PaymentsPage, EightSlotsOfRowsThenEmptyRows) {
 
 TEST(Act169PaymentsPage, FixedTextsInPlace) {
   RecordingSurface s = Landscape();
-  const Act169Figures f =
-      WithRemittances(Body::School, {Remit(3, 123456), Remit(4, 0, -250)}, 1);
+  const Act169Figures f = WithRemittances(Body::School, {Remit(3, 123456), Remit(4, 0, -250)}, 1);
   DrawPaymentsPage(s, Body::School, f, kTotals, false);
   auto at = [&](const QString& text) -> const RecordingSurface::Text* {
     for (const auto& t : s.texts)
       if (t.text == text) return &t;
     return nullptr;
   };
-  for (const char* text :
-       {"C. Payment of Taxes", "14.", "Amount Remitted During the Month (*)", "Date", "Transaction #", "Amount",
-        "TOTAL ALL TAXES", "Total", "15.", "Amount Paid with this Report Applicable to this Reporting Month",
-        "_______________", "16.", "Total Remitted This Month", "17.", "List Other Credit Adjustments (*)",
-        "Parcel #", "Name", "$", "18.", "Interest Earnings (If Applicable)          $ __________________",
-        "TAXING DISTRICT USE (OPTIONAL)", "Carryover from Previous Month", "Amount Collected This Month",
-        "Less Amount Paid This Month", "Ending Balance", "Tax Collector",
-        "I verify this is a complete and accurate reporting of the balance",
-        "collectable, taxes collected and remitted for the month.",
-        "Received by (taxing district): ____________________________________",
-        "Title: _________________________________  Date: ________________",
-        "I acknowledge the receipt of this report.", "04/04/2019", "RE - 03", "$1,234.56", "04/05/2019",
-        "RE VOID - 04", "-$2.50"})
+  for (const char* text : {"C. Payment of Taxes",
+                           "14.",
+                           "Amount Remitted During the Month (*)",
+                           "Date",
+                           "Transaction #",
+                           "Amount",
+                           "TOTAL ALL TAXES",
+                           "Total",
+                           "15.",
+                           "Amount Paid with this Report Applicable to this Reporting Month",
+                           "_______________",
+                           "16.",
+                           "Total Remitted This Month",
+                           "17.",
+                           "List Other Credit Adjustments (*)",
+                           "Parcel #",
+                           "Name",
+                           "$",
+                           "18.",
+                           "Interest Earnings (If Applicable)          $ __________________",
+                           "TAXING DISTRICT USE (OPTIONAL)",
+                           "Carryover from Previous Month",
+                           "Amount Collected This Month",
+                           "Less Amount Paid This Month",
+                           "Ending Balance",
+                           "Tax Collector",
+                           "I verify this is a complete and accurate reporting of the balance",
+                           "collectable, taxes collected and remitted for the month.",
+                           "Received by (taxing district): ____________________________________",
+                           "Title: _________________________________  Date: ________________",
+                           "I acknowledge the receipt of this report.",
+                           "04/04/2019",
+                           "RE - 03",
+                           "$1,234.56",
+                           "04/05/2019",
+                           "RE VOID - 04",
+                           "-$2.50"})
     EXPECT_NE(at(text), nullptr) << text;
   EXPECT_EQ(at("15.")->x, 550);
   EXPECT_EQ(at("18.")->x, 500);

@@ -173,8 +173,8 @@ TEST_F(Act169Window, SupportDocumentsFollowAPrintedReport) {
   EXPECT_TRUE(PrintedTexts(jobs.jobs[2]).contains("RE - 01"));
   QStringList messages;
   for (const auto& p : prompts.log) messages << p.request.title + ": " + p.request.text;
-  EXPECT_EQ(messages, QStringList({"Print Distribution Report: Printing Complete.",
-                                   "Print Act 169 Report: Printing Complete."}));
+  EXPECT_EQ(messages,
+            QStringList({"Print Distribution Report: Printing Complete.", "Print Act 169 Report: Printing Complete."}));
   EXPECT_FALSE(gBatchPrint);
   EXPECT_TRUE(Closed());
   for (const char* name : {"frmREPrintDistributionTwp", "frmREPrintAdjustmentReport"})

@@ -20,8 +20,8 @@ inline void PayByInstallments(Db& db, const QString& billNo, const QString& pay1
 // A receipt of the bill received on `date` (ISO) paying the installments at
 // the flags' levels; `school` is its SPayFlag, `voided` its VDate.
 inline void AddInstallmentReceipt(Db& db, const QString& billNo, const QString& date, const QString& pay1,
-                               const QString& pay2, const QString& pay3, const QString& school = "I",
-                               const QVariant& voided = QVariant()) {
+                                  const QString& pay2, const QString& pay3, const QString& school = "I",
+                                  const QVariant& voided = QVariant()) {
   const qint64 n = db.scalar("SELECT count(*) FROM TCReceipt").toLongLong() + 1;
   ReceiptBuilder(QString("20191231%1").arg(n, 4, 10, QChar('0')))
       .set("BillNo", billNo)

@@ -90,10 +90,9 @@ TEST(LatePayerPages, HeaderHeadsAndLinesStandWhereTheyBelong) {
   EXPECT_DOUBLE_EQ(bill.y, 6 * line);
   EXPECT_EQ(Text(s, "Control #").x, 3500);
   EXPECT_EQ(Text(s, "Name").x, 6500);
-  EXPECT_EQ(Words(s, 1).mid(0, 9),
-            QStringList({"District 25-0", "School Installment Late Payer Report", "Page: 1", "MOUNT PLEASANT TWP",
-                         "(Denial Of Priveleges For Next Year)", "2019-2020 Fiscal Year", "Bill #", "Control #",
-                         "Name"}));
+  EXPECT_EQ(Words(s, 1).mid(0, 9), QStringList({"District 25-0", "School Installment Late Payer Report", "Page: 1",
+                                                "MOUNT PLEASANT TWP", "(Denial Of Priveleges For Next Year)",
+                                                "2019-2020 Fiscal Year", "Bill #", "Control #", "Name"}));
   const auto& first = Text(s, "  123");
   EXPECT_DOUBLE_EQ(first.y, 9 * line);
   // Right-aligned under the end of "Bill #", the leading blanks measured.

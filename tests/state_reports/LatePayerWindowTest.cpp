@@ -15,7 +15,7 @@ namespace {
 
 using LatePayerWindow = ReportWindowTest<frmREPrintIneligibleAct1Report>;
 
-const char* const kProgress[] = {"lblControl", "txtControl", "lblMap",  "txtMap3",     "lblMapDash1",
+const char* const kProgress[] = {"lblControl", "txtControl",  "lblMap",  "txtMap3", "lblMapDash1",
                                  "txtMap4",    "lblMapDash2", "txtMap5", "lblName", "txtName"};
 
 // Notes what the progress boxes show whenever a message box is up.
@@ -110,7 +110,8 @@ TEST_F(LatePayerWindow, AMissingInstallmentDateIsSaidAndTheWindowStays) {
     prompts.clear();
     Press(button);
     ASSERT_EQ(prompts.log.size(), 1u) << button;
-    EXPECT_TRUE(prompts.log[0].request.text.contains("(LatePayment3Date)")) << prompts.log[0].request.text.toStdString();
+    EXPECT_TRUE(prompts.log[0].request.text.contains("(LatePayment3Date)"))
+        << prompts.log[0].request.text.toStdString();
     EXPECT_EQ(prompts.log[0].request.title, "Print Ineligible Act 1 List");
     EXPECT_EQ(prompts.log[0].request.icon, MsgIcon::Critical);
     ASSERT_FALSE(window.isNull());

@@ -28,23 +28,27 @@ TEST(LatePayers, LastOnTimeDaysFollowTheCalendarAndAddTenDays) {
   struct Day {
     QDate installment, lastOnTime;
   } days[] = {
-      {QDate(2019, 8, 31), QDate(2019, 9, 10)},  {QDate(2019, 12, 25), QDate(2020, 1, 4)},
-      {QDate(2020, 2, 25), QDate(2020, 3, 6)},   {QDate(2019, 2, 25), QDate(2019, 3, 7)},
+      {QDate(2019, 8, 31), QDate(2019, 9, 10)},
+      {QDate(2019, 12, 25), QDate(2020, 1, 4)},
+      {QDate(2020, 2, 25), QDate(2020, 3, 6)},
+      {QDate(2019, 2, 25), QDate(2019, 3, 7)},
       {QDate(), QDate()},
   };
-  for (const Day& d : days) EXPECT_EQ(LastOnTimeDay(d.installment), d.lastOnTime) << d.installment.toString().toStdString();
+  for (const Day& d : days)
+    EXPECT_EQ(LastOnTimeDay(d.installment), d.lastOnTime) << d.installment.toString().toStdString();
 
   // The calendars differ here: only "E" exactly takes the early one.
   TestDistrict district;
   Db& db = district.db();
-  db.exec("UPDATE Millfile SET Payment1Date = '2019-08-25', Payment2Date = '2019-10-25', "
-          "Payment3Date = '2019-12-25' WHERE District = '25' AND Ward = '0'");
+  db.exec(
+      "UPDATE Millfile SET Payment1Date = '2019-08-25', Payment2Date = '2019-10-25', "
+      "Payment3Date = '2019-12-25' WHERE District = '25' AND Ward = '0'");
   const InstallmentDays early = {QDate(2019, 9, 4), QDate(2019, 11, 4), QDate(2020, 1, 4)};
   struct Case {
     const char* billSchool;
     InstallmentDays expected;
-  } cases[] = {{"E", early}, {"L", kLateCalendar}, {"e", kLateCalendar},
-               {" ", kLateCalendar}, {"", kLateCalendar}, {"E ", kLateCalendar}};
+  } cases[] = {{"E", early},         {"L", kLateCalendar}, {"e", kLateCalendar},
+               {" ", kLateCalendar}, {"", kLateCalendar},  {"E ", kLateCalendar}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("BillSchool '") + c.billSchool + "'");
     db.exec("UPDATE Millfile SET BillSchool = ? WHERE District = '25' AND Ward = '0'", {c.billSchool});
@@ -85,8 +89,10 @@ TEST(LatePayers, SettingsGiveTheHeadingOrSayWhatIsMissing) {
     TestDistrict district;
     district.db().exec(c.change);
     const QString problem = ReadLatePayerSettings(district.db()).problem;
-    if (*c.problem) EXPECT_TRUE(problem.contains(c.problem)) << problem.toStdString();
-    else EXPECT_EQ(problem, "");
+    if (*c.problem)
+      EXPECT_TRUE(problem.contains(c.problem)) << problem.toStdString();
+    else
+      EXPECT_EQ(problem, "");
   }
 }
 
@@ -124,8 +130,8 @@ TEST(LatePayers, PercentagesAreWholeFractionalOrZero) {
   struct Case {
     qint64 part, whole;
     const char* text;
-  } cases[] = {{1, 4, "25%"},   {1, 3, "33.33%"}, {2, 3, "66.67%"}, {5, 5, "100%"},
-               {0, 5, "0%"},    {3, 0, "0%"},     {0, 0, "0%"},     {7, 2, "350%"}};
+  } cases[] = {{1, 4, "25%"}, {1, 3, "33.33%"}, {2, 3, "66.67%"}, {5, 5, "100%"},
+               {0, 5, "0%"},  {3, 0, "0%"},     {0, 0, "0%"},     {7, 2, "350%"}};
   for (const Case& c : cases) EXPECT_EQ(PercentText(c.part, c.whole), c.text) << c.part << "/" << c.whole;
   const LatePayerStatistics s = MakeLatePayerStatistics(8, 2, 1);
   EXPECT_EQ(s.percentUsing, "25%");
@@ -143,26 +149,66 @@ TEST(LatePayers, ABillIsListedWithTwoOrMoreBadInstallments) {
     std::vector<Receipt> receipts;
     bool listed;
   } cases[] = {
-      {"at penalty on the last on-time days", "P", "P", " ",
-       {{"2019-09-10", "P", " ", " ", "I", nullptr}, {"2019-11-10 16:45:00", " ", "P", " ", "I", nullptr}}, false},
-      {"at penalty the day after", "P", "P", " ",
-       {{"2019-09-11", "P", " ", " ", "I", nullptr}, {"2019-11-10", " ", "P", " ", "I", nullptr}}, true},
-      {"at face weeks late", "F", "F", " ",
-       {{"2019-10-30", "F", " ", " ", "I", nullptr}, {"2019-12-30", " ", "F", " ", "I", nullptr}}, false},
-      {"a voided late receipt is ignored", "P", "F", " ",
-       {{"2019-09-20", "P", " ", " ", "I", "2019-09-21"}, {"2019-10-01", " ", "F", " ", "I", nullptr}}, false},
-      {"voided, the installment unpaid again", " ", "F", " ",
-       {{"2019-09-20", "P", " ", " ", "I", "2019-09-21"}, {"2019-10-01", " ", "F", " ", "I", nullptr}}, true},
-      {"a receipt that paid no school", "P", "F", " ",
-       {{"2019-09-20", "P", " ", " ", " ", nullptr}, {"2019-10-01", " ", "F", " ", "I", nullptr}}, false},
-      {"a receipt whose school flag is empty", "P", "F", " ",
-       {{"2019-09-20", "P", " ", " ", "", nullptr}, {"2019-10-01", " ", "F", " ", "I", nullptr}}, false},
-      {"two late on one receipt, the third on time", "P", "P", "F",
-       {{"2019-11-20", "P", "P", " ", "I", nullptr}, {"2019-12-01", " ", " ", "F", "I", nullptr}}, true},
-      {"a late mark stays", "P", "P", " ",
-       {{"2019-09-20", "P", " ", " ", "I", nullptr}, {"2019-09-05", "P", "P", " ", "I", nullptr}}, true},
-      {"only one unpaid", "F", "F", " ",
-       {{"2019-09-01", "F", " ", " ", "I", nullptr}, {"2019-11-01", " ", "F", " ", "I", nullptr}}, false},
+      {"at penalty on the last on-time days",
+       "P",
+       "P",
+       " ",
+       {{"2019-09-10", "P", " ", " ", "I", nullptr}, {"2019-11-10 16:45:00", " ", "P", " ", "I", nullptr}},
+       false},
+      {"at penalty the day after",
+       "P",
+       "P",
+       " ",
+       {{"2019-09-11", "P", " ", " ", "I", nullptr}, {"2019-11-10", " ", "P", " ", "I", nullptr}},
+       true},
+      {"at face weeks late",
+       "F",
+       "F",
+       " ",
+       {{"2019-10-30", "F", " ", " ", "I", nullptr}, {"2019-12-30", " ", "F", " ", "I", nullptr}},
+       false},
+      {"a voided late receipt is ignored",
+       "P",
+       "F",
+       " ",
+       {{"2019-09-20", "P", " ", " ", "I", "2019-09-21"}, {"2019-10-01", " ", "F", " ", "I", nullptr}},
+       false},
+      {"voided, the installment unpaid again",
+       " ",
+       "F",
+       " ",
+       {{"2019-09-20", "P", " ", " ", "I", "2019-09-21"}, {"2019-10-01", " ", "F", " ", "I", nullptr}},
+       true},
+      {"a receipt that paid no school",
+       "P",
+       "F",
+       " ",
+       {{"2019-09-20", "P", " ", " ", " ", nullptr}, {"2019-10-01", " ", "F", " ", "I", nullptr}},
+       false},
+      {"a receipt whose school flag is empty",
+       "P",
+       "F",
+       " ",
+       {{"2019-09-20", "P", " ", " ", "", nullptr}, {"2019-10-01", " ", "F", " ", "I", nullptr}},
+       false},
+      {"two late on one receipt, the third on time",
+       "P",
+       "P",
+       "F",
+       {{"2019-11-20", "P", "P", " ", "I", nullptr}, {"2019-12-01", " ", " ", "F", "I", nullptr}},
+       true},
+      {"a late mark stays",
+       "P",
+       "P",
+       " ",
+       {{"2019-09-20", "P", " ", " ", "I", nullptr}, {"2019-09-05", "P", "P", " ", "I", nullptr}},
+       true},
+      {"only one unpaid",
+       "F",
+       "F",
+       " ",
+       {{"2019-09-01", "F", " ", " ", "I", nullptr}, {"2019-11-01", " ", "F", " ", "I", nullptr}},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -170,7 +216,8 @@ TEST(LatePayers, ABillIsListedWithTwoOrMoreBadInstallments) {
     Db& db = district.db();
     PayByInstallments(db, "    1", c.p1, c.p2, c.p3);
     for (const Receipt& r : c.receipts)
-      AddInstallmentReceipt(db, "    1", r.date, r.p1, r.p2, r.p3, r.school, r.voided ? QVariant(r.voided) : QVariant());
+      AddInstallmentReceipt(db, "    1", r.date, r.p1, r.p2, r.p3, r.school,
+                            r.voided ? QVariant(r.voided) : QVariant());
     const LatePayerRun run = GatherLatePayers(db, kLateCalendar);
     EXPECT_EQ(Find(run, "    1") != nullptr, c.listed);
     EXPECT_EQ(run.statistics.installmentPayers, 2);  // with bill 123
@@ -193,8 +240,9 @@ TEST(LatePayers, CurrentAmountsAndNameDecideWhatIsPrinted) {
   db.exec("UPDATE TCMaster SET Payment1 = 0, Payment2 = 0, Payment3 = 0 WHERE BillNo = '    2'");
   PayByInstallments(db, "    3", " ", " ", "P");
   db.exec("UPDATE TCMaster SET Payment1 = 0, Payment2 = 0, Payment3 = 0, HFFlag = 'A' WHERE BillNo = '    3'");
-  db.exec("INSERT INTO TCAdjust (Control, BillNo, AdjNo, Name, Payment1, Payment2, Payment3, AdjDate, Reason, AdjFlag) "
-          "VALUES ('000103', '    3', 1, 'KOVACH STEPHEN & ANNA', 100, 100, 100, '2019-06-01', 'NEW HOUSE', 'A')");
+  db.exec(
+      "INSERT INTO TCAdjust (Control, BillNo, AdjNo, Name, Payment1, Payment2, Payment3, AdjDate, Reason, AdjFlag) "
+      "VALUES ('000103', '    3', 1, 'KOVACH STEPHEN & ANNA', 100, 100, 100, '2019-06-01', 'NEW HOUSE', 'A')");
   db.exec("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    3'");
   // One installment paid: an incomplete address change goes unnoticed.
   PayByInstallments(db, "  200", "F", "F", " ");
@@ -207,7 +255,7 @@ TEST(LatePayers, CurrentAmountsAndNameDecideWhatIsPrinted) {
   EXPECT_FALSE(run.stopped());
   EXPECT_EQ(Listed(run), QStringList({"2 (not printed)", "3", "123", "145 (not printed)", "146"}));
   EXPECT_EQ(shown, QStringList({"2", "3", "123", "145", "146"}));
-  EXPECT_EQ(Find(run, "  146")->listedName, "GARCIA LUIS A");  // the last address change
+  EXPECT_EQ(Find(run, "  146")->listedName, "GARCIA LUIS A");        // the last address change
   EXPECT_EQ(Find(run, "  146")->billName, "YOUNG WILLIAM & KAREN");  // the progress shows the bill's
   EXPECT_EQ(Find(run, "  146")->control, "000346");
   EXPECT_EQ(Find(run, "  123")->listedName, "JOHNSON MARY E");
@@ -226,7 +274,8 @@ TEST(LatePayers, AnIncompleteTransactionOfABillToBeListedStopsTheRun) {
   } cases[] = {
       {"address change", "DELETE FROM TCAddress WHERE BillNo = '  146'", kIncompleteAddressChangeText},
       {"adjustment", "UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '  146'", kIncompleteAdjustmentText},
-      {"both: the address is told", "DELETE FROM TCAddress WHERE BillNo = '  146'; UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '  146'",
+      {"both: the address is told",
+       "DELETE FROM TCAddress WHERE BillNo = '  146'; UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '  146'",
        kIncompleteAddressChangeText},
   };
   for (const Case& c : cases) {

@@ -60,8 +60,8 @@ class SupportDocuments : public ::testing::Test {
     Act169Figures f;
     const QDate d(2019, 4, 16);
     f.CountyRemittances = {{3, d, Money::fromCents(500), {}}, {4, d, {}, {}}, {12, d, Money::fromCents(-5), {}}};
-    f.MunicipalRemittances = {{3, d, Money::fromCents(7), {}}, {99, d, Money::fromCents(7), {}},
-                              {5, d, Money::fromCents(7), {}}};
+    f.MunicipalRemittances = {
+        {3, d, Money::fromCents(7), {}}, {99, d, Money::fromCents(7), {}}, {5, d, Money::fromCents(7), {}}};
     // Distribution 4 holds only voids: no report.
     f.SchoolRemittances = {{3, d, Money::fromCents(9), Money::fromCents(-1)}, {4, d, {}, Money::fromCents(-8)}};
     return f;

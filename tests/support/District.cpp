@@ -33,8 +33,10 @@ TestDistrict::TestDistrict(Contents contents) {
 TestDistrict::~TestDistrict() {
   gConnection.close();
   Clock::set({});
-  if (hadOdbcIni_) qputenv("ODBCINI", oldOdbcIni_);
-  else qunsetenv("ODBCINI");
+  if (hadOdbcIni_)
+    qputenv("ODBCINI", oldOdbcIni_);
+  else
+    qunsetenv("ODBCINI");
 }
 
 Db& TestDistrict::db() { return gConnection; }
@@ -43,7 +45,9 @@ QString TestDistrict::writeOdbcIni(const QString& name, const QString& database)
   QString ini = dir_.filePath(QStringLiteral("odbc.ini"));
   QFile f(ini);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) throw std::runtime_error("cannot write odbc.ini");
-  f.write(QStringLiteral("[%1]\nDriver = SQLite3\nDatabase = %2\n").arg(name, database.isEmpty() ? path_ : database).toUtf8());
+  f.write(QStringLiteral("[%1]\nDriver = SQLite3\nDatabase = %2\n")
+              .arg(name, database.isEmpty() ? path_ : database)
+              .toUtf8());
   f.close();
   qputenv("ODBCINI", ini.toUtf8());
   return ini;

@@ -20,41 +20,40 @@ namespace {
 // Word lists
 
 const char* const kLastNames[] = {
-    "ANDERSON", "BAKER",    "BARNHART", "BROWN",     "CAMPBELL", "CLARK",    "COLLINS",   "D'AMICO",
-    "DAVIS",    "DEMARCO",  "DUNN",     "EVANS",     "FISHER",   "FOX",      "GARCIA",    "GRAHAM",
-    "HALL",     "HARRIS",   "HENRY",    "HOFFMAN",   "HUGHES",   "JACKSON",  "JOHNSON",   "JONES",
-    "KELLY",    "KING",     "KOVACH",   "KOVALCHICK", "KRAUS",   "LEWIS",    "LONG",      "MARTIN",
-    "MCCARTHY", "MCKEE",    "MILLER",   "MITCHELL",  "MOORE",    "MURPHY",   "NELSON",    "NOVAK",
-    "O'BRIEN",  "O'CONNOR", "O'DONNELL", "O'HARA",   "O'NEIL",   "PATTERSON", "PAVLIK",   "PETERSON",
-    "POLLOCK",  "RITCHEY",  "ROBINSON", "ROSS",      "RUSSO",    "SCHMIDT",  "SCHROCK",   "SHAFFER",
-    "SMITH",    "SNYDER",   "STEWART",  "SULLIVAN",  "TAYLOR",   "THOMAS",   "THOMPSON",  "WAGNER",
-    "WALKER",   "WALTERS",  "WEAVER",   "WHITE",     "WILLIAMS", "WILSON",   "WRIGHT",    "YOUNG",
+    "ANDERSON",   "BAKER",   "BARNHART", "BROWN",   "CAMPBELL", "CLARK",    "COLLINS",   "D'AMICO", "DAVIS",
+    "DEMARCO",    "DUNN",    "EVANS",    "FISHER",  "FOX",      "GARCIA",   "GRAHAM",    "HALL",    "HARRIS",
+    "HENRY",      "HOFFMAN", "HUGHES",   "JACKSON", "JOHNSON",  "JONES",    "KELLY",     "KING",    "KOVACH",
+    "KOVALCHICK", "KRAUS",   "LEWIS",    "LONG",    "MARTIN",   "MCCARTHY", "MCKEE",     "MILLER",  "MITCHELL",
+    "MOORE",      "MURPHY",  "NELSON",   "NOVAK",   "O'BRIEN",  "O'CONNOR", "O'DONNELL", "O'HARA",  "O'NEIL",
+    "PATTERSON",  "PAVLIK",  "PETERSON", "POLLOCK", "RITCHEY",  "ROBINSON", "ROSS",      "RUSSO",   "SCHMIDT",
+    "SCHROCK",    "SHAFFER", "SMITH",    "SNYDER",  "STEWART",  "SULLIVAN", "TAYLOR",    "THOMAS",  "THOMPSON",
+    "WAGNER",     "WALKER",  "WALTERS",  "WEAVER",  "WHITE",    "WILLIAMS", "WILSON",    "WRIGHT",  "YOUNG",
     "ZIMMERMAN",
 };
 const char* const kMaleNames[] = {
-    "JOHN",  "ROBERT", "WILLIAM", "JAMES", "DAVID",  "RICHARD", "JOSEPH",  "THOMAS",
-    "CHARLES", "MICHAEL", "GEORGE", "DONALD", "PAUL", "MARK",   "STEVEN",  "EDWARD",
-    "FRANK", "RAYMOND", "GARY",   "KENNETH", "DANIEL", "PATRICK", "STEPHEN", "LUIS",
+    "JOHN",    "ROBERT",  "WILLIAM", "JAMES",   "DAVID",  "RICHARD", "JOSEPH",  "THOMAS",
+    "CHARLES", "MICHAEL", "GEORGE",  "DONALD",  "PAUL",   "MARK",    "STEVEN",  "EDWARD",
+    "FRANK",   "RAYMOND", "GARY",    "KENNETH", "DANIEL", "PATRICK", "STEPHEN", "LUIS",
 };
 const char* const kFemaleNames[] = {
-    "MARY",  "PATRICIA", "LINDA", "BARBARA", "ELIZABETH", "JENNIFER", "SUSAN", "MARGARET",
-    "DOROTHY", "KAREN",  "NANCY", "BETTY",   "HELEN",     "SANDRA",   "DONNA", "CAROL",
-    "RUTH",  "SHARON",   "MICHELLE", "LAURA", "KATHLEEN", "ANNA",     "ELENA", "JOAN",
+    "MARY",    "PATRICIA", "LINDA",    "BARBARA", "ELIZABETH", "JENNIFER", "SUSAN", "MARGARET",
+    "DOROTHY", "KAREN",    "NANCY",    "BETTY",   "HELEN",     "SANDRA",   "DONNA", "CAROL",
+    "RUTH",    "SHARON",   "MICHELLE", "LAURA",   "KATHLEEN",  "ANNA",     "ELENA", "JOAN",
 };
 const char* const kTownStreets[] = {
-    "MAIN ST",    "BRIDGEPORT ST", "COLLEGE AVE", "CHURCH ST",   "DIAMOND ST",    "WALNUT ST",
-    "SMITHFIELD ST", "EAGLE ST",   "WASHINGTON ST", "JEFFERSON ST", "QUARRY ST",  "SPRING ST",
-    "OAK ST",     "MAPLE AVE",     "ELM ST",      "HIGH ST",     "PITTSBURGH ST", "CENTER AVE",
-    "CHESTNUT ST", "CHERRY ST",    "HILLSIDE DR", "ORCHARD LN",  "LAUREL RIDGE CT", "WESTERN AVE",
+    "MAIN ST",       "BRIDGEPORT ST", "COLLEGE AVE",   "CHURCH ST",    "DIAMOND ST",      "WALNUT ST",
+    "SMITHFIELD ST", "EAGLE ST",      "WASHINGTON ST", "JEFFERSON ST", "QUARRY ST",       "SPRING ST",
+    "OAK ST",        "MAPLE AVE",     "ELM ST",        "HIGH ST",      "PITTSBURGH ST",   "CENTER AVE",
+    "CHESTNUT ST",   "CHERRY ST",     "HILLSIDE DR",   "ORCHARD LN",   "LAUREL RIDGE CT", "WESTERN AVE",
 };
 const char* const kRuralRoads[] = {
-    "STATE ROUTE 31", "STATE ROUTE 981", "BRADDOCK RD",  "KECKSBURG RD", "STONEBRIDGE RD",
+    "STATE ROUTE 31", "STATE ROUTE 981",   "BRADDOCK RD",    "KECKSBURG RD",  "STONEBRIDGE RD",
     "HUNTER RD",      "MOUNT PLEASANT RD", "VALLEY VIEW DR", "JONES MILL RD", "CROSSROADS RD",
 };
-const char* const kPlans[] = {"BRIDGEPORT", "LAUREL RIDGE", "HILLTOP", "COLLEGE HEIGHTS", "EAST END",
-                              "FAIRVIEW",   "ORCHARD",      "MAPLE GROVE"};
-const char* const kDwellings[] = {"1 STY FR DWG", "2 STY FR DWG", "2 STY BRK DWG", "1 STY BRK DWG",
-                                  "2 STY FR DWG GAR", "1 1/2 STY FR DWG", "MOBILE HOME", "SPLIT LEVEL DWG"};
+const char* const kPlans[] = {"BRIDGEPORT", "LAUREL RIDGE", "HILLTOP", "COLLEGE HEIGHTS",
+                              "EAST END",   "FAIRVIEW",     "ORCHARD", "MAPLE GROVE"};
+const char* const kDwellings[] = {"1 STY FR DWG",     "2 STY FR DWG",     "2 STY BRK DWG", "1 STY BRK DWG",
+                                  "2 STY FR DWG GAR", "1 1/2 STY FR DWG", "MOBILE HOME",   "SPLIT LEVEL DWG"};
 
 struct Place {
   const char* city;
@@ -68,13 +67,18 @@ const Place kMailingPlaces[] = {
     {"SCOTTDALE", "PA", "15683"},  {"MORGANTOWN", "WV", "26505"}, {"COLUMBUS", "OH", "43215"},
     {"CUMBERLAND", "MD", "21502"}, {"TAMPA", "FL", "33602"},      {"BUFFALO", "NY", "14202"},
 };
-const char* const kExempt[] = {"FIRST PRESBYTERIAN CHURCH", "ST JOSEPH CATHOLIC CHURCH", "MOUNT PLEASANT TWP",
-                               "MOUNT PLEASANT AREA SCHOOL DISTRICT", "MOUNT PLEASANT VOLUNTEER FIRE CO",
-                               "COMMONWEALTH OF PENNSYLVANIA", "MARROWDALE COUNTY", "UNITED METHODIST CHURCH"};
+const char* const kExempt[] = {"FIRST PRESBYTERIAN CHURCH",
+                               "ST JOSEPH CATHOLIC CHURCH",
+                               "MOUNT PLEASANT TWP",
+                               "MOUNT PLEASANT AREA SCHOOL DISTRICT",
+                               "MOUNT PLEASANT VOLUNTEER FIRE CO",
+                               "COMMONWEALTH OF PENNSYLVANIA",
+                               "MARROWDALE COUNTY",
+                               "UNITED METHODIST CHURCH"};
 const char* const kAdjustReasons[] = {"ASSESSMENT APPEAL", "FIRE DAMAGE - IMPR REDUCED", "NEW GARAGE",
                                       "BOARD OF ASSESSMENT CORRECTION", "ADDITION TO DWELLING"};
-const char* const kExonerateReasons[] = {"STRUCTURE DEMOLISHED", "DUPLICATE ASSESSMENT",
-                                         "ACQUIRED BY MUNICIPALITY", "EXEMPT - CHARITABLE USE"};
+const char* const kExonerateReasons[] = {"STRUCTURE DEMOLISHED", "DUPLICATE ASSESSMENT", "ACQUIRED BY MUNICIPALITY",
+                                         "EXEMPT - CHARITABLE USE"};
 const char* const kAddReasons[] = {"NEW CONSTRUCTION", "SUBDIVISION", "OMITTED PROPERTY"};
 
 // ---------------------------------------------------------------------------
@@ -118,8 +122,7 @@ struct Rates {
 };
 
 Decimal Percentage(const Row& row, const char* column, int sign) {
-  return (Decimal::fromInt(100) + Decimal::fromInt(sign) * row.decimal(Text(column)))
-      .dividedBy(Decimal::fromInt(100));
+  return (Decimal::fromInt(100) + Decimal::fromInt(sign) * row.decimal(Text(column))).dividedBy(Decimal::fromInt(100));
 }
 
 Rates ReadRates(Db& db) {
@@ -177,8 +180,7 @@ Amounts ComputeAmounts(const Rates& r, const Assessment& a, bool taxable) {
     Money face = special && !a.specials ? Money() : Face(a.total(), r.mills[size_t(t.item)]);
     if (t.item == Item::School) {
       Money exclusion = Face(a.homestead + a.farmstead, r.mills[size_t(Item::School)]);
-      out.exclusion = {exclusion, exclusion.times(r.discountFactor[school]),
-                       exclusion.times(r.penaltyFactor[school])};
+      out.exclusion = {exclusion, exclusion.times(r.discountFactor[school]), exclusion.times(r.penaltyFactor[school])};
       face -= exclusion;
     }
     const int b = BodyIndex(t.body);
@@ -270,8 +272,8 @@ class RowInserter {
 };
 
 void PutOwner(RowInserter& row, const Owner& o) {
-  row("Name", o.name)("CoOwner", o.coOwner)("Addr1", o.addr1)("Addr2", o.addr2)("City", o.city)(
-      "State", o.state)("ZipCode", o.zip)("ZipCode2", o.zip2);
+  row("Name", o.name)("CoOwner", o.coOwner)("Addr1", o.addr1)("Addr2", o.addr2)("City", o.city)("State", o.state)(
+      "ZipCode", o.zip)("ZipCode2", o.zip2);
 }
 
 void PutMap(RowInserter& row, const Bill& b) { row("Map3", b.map3)("Map4", b.map4)("Map5", b.map5); }
@@ -300,8 +302,14 @@ void PutAmounts(RowInserter& row, const Assessment& a, const Amounts& m) {
 class DistrictWriter {
  public:
   DistrictWriter(Db& db, quint32 seed)
-      : db_(db), rates_(ReadRates(db)), random_(seed), master_(db, "TCMaster"), adjust_(db, "TCAdjust"),
-        adds_(db, "TCAdds"), address_(db, "TCAddress"), receipt_(db, "TCReceipt") {}
+      : db_(db),
+        rates_(ReadRates(db)),
+        random_(seed),
+        master_(db, "TCMaster"),
+        adjust_(db, "TCAdjust"),
+        adds_(db, "TCAdds"),
+        address_(db, "TCAddress"),
+        receipt_(db, "TCReceipt") {}
 
   GeneratedDistrict write(int count);
 
@@ -319,9 +327,7 @@ class DistrictWriter {
   bool town() const { return section_ <= std::max(1, sectionCount_ * 4 / 10); }
   Owner makeOwner(bool business);
   Owner mailingAddress(Owner o);
-  QDate dayBetween(const QDate& from, const QDate& to) {
-    return from.addDays(random_.below(int(from.daysTo(to)) + 1));
-  }
+  QDate dayBetween(const QDate& from, const QDate& to) { return from.addDays(random_.below(int(from.daysTo(to)) + 1)); }
 
   void writeMaster(const Bill& b);
   void writeAdjustment(const Bill& b, int adjNo, const QDate& date, const char* reason, const char* flag,
@@ -420,9 +426,8 @@ Bill DistrictWriter::makeBill(int index, const QString& billNo, bool taxable) {
   b.mapRef = billNo.startsWith('A') ? QString() : b.map();
 
   const bool town = this->town();
-  const QString location = town || random_.chance(50)
-                               ? QStringLiteral("%1 %2").arg(house_).arg(Text(street_))
-                               : QStringLiteral("%1 %2").arg(house_ * 10).arg(Text(street_));
+  const QString location = town || random_.chance(50) ? QStringLiteral("%1 %2").arg(house_).arg(Text(street_))
+                                                      : QStringLiteral("%1 %2").arg(house_ * 10).arg(Text(street_));
   const Place& place = town ? kTown : kRuralPlaces[section_ % 3];
 
   Assessment& a = b.assessment;
@@ -508,13 +513,13 @@ void DistrictWriter::writeMaster(const Bill& b) {
   PutAmounts(master_, b.assessment, b.amounts);
   master_("AdjFlag", b.adjFlag)("CPayFlag", b.payFlag[0])("TPayFlag", b.payFlag[1])("SPayFlag", b.payFlag[2]);
   master_("Pay1Flag", " ")("Pay2Flag", " ")("Pay3Flag", " ")("CAddrFlag", b.addrFlag)("BankFlag", " ")(
-      "SecondNotice", " ")("Exempt", " ")("TaxYear", rates_.taxYear)("MapRef", b.mapRef)("Lot1", "")(
-      "Defaulted", "")("MortgageCoID", "");
+      "SecondNotice", " ")("Exempt", " ")("TaxYear", rates_.taxYear)("MapRef", b.mapRef)("Lot1", "")("Defaulted", "")(
+      "MortgageCoID", "");
   master_.insert();
 }
 
-void DistrictWriter::writeAdjustment(const Bill& b, int adjNo, const QDate& date, const char* reason,
-                                     const char* flag, const Assessment& a, const Amounts& m) {
+void DistrictWriter::writeAdjustment(const Bill& b, int adjNo, const QDate& date, const char* reason, const char* flag,
+                                     const Assessment& a, const Amounts& m) {
   adjust_("Control", b.control)("BillNo", b.billNo)("AdjNo", adjNo)("Map", b.map());
   PutMap(adjust_, b);
   PutOwner(adjust_, b.owner);
@@ -524,13 +529,13 @@ void DistrictWriter::writeAdjustment(const Bill& b, int adjNo, const QDate& date
   adjust_.insert();
 }
 
-void DistrictWriter::writeAddress(const Bill& b, int addrId, const QDate& date, const Owner& o,
-                                  const QString& reason, bool reportable) {
+void DistrictWriter::writeAddress(const Bill& b, int addrId, const QDate& date, const Owner& o, const QString& reason,
+                                  bool reportable) {
   address_("Control", b.control)("BillNo", b.billNo)("AddrID", addrId);
   PutMap(address_, b);
   PutOwner(address_, o);
-  address_("ADate", IsoDate(date))("Reason", reason)("Reportable", reportable ? "1" : "0")(
-      "USPS", reportable ? "0" : "1");
+  address_("ADate", IsoDate(date))("Reason", reason)("Reportable", reportable ? "1" : "0")("USPS",
+                                                                                           reportable ? "0" : "1");
   address_.insert();
 }
 
@@ -548,8 +553,8 @@ void DistrictWriter::writeReceipt(const PendingReceipt& p, int sequence) {
     receipt_(t.face, paid ? x.face : Money())(t.discount, paid ? x.discount - x.face : Money())(t.penalty, Money());
   }
   receipt_("Overage", Money())("Refund", Money())("Payor", b.owner.name)("PAddr1", b.owner.addr1)(
-      "PAddr2", b.owner.addr2)("PCity", b.owner.city)("PState", b.owner.state)("PZipCode", b.owner.zip)(
-      "PZipCode2", b.owner.zip2);
+      "PAddr2", b.owner.addr2)("PCity", b.owner.city)("PState", b.owner.state)("PZipCode", b.owner.zip)("PZipCode2",
+                                                                                                        b.owner.zip2);
   receipt_("Checknum", sequence % 7 == 0 ? QStringLiteral("CASH") : QString::number(1000 + (sequence * 37) % 8000));
   receipt_("CPayFlag", "D")("TPayFlag", "D")("SPayFlag", p.school ? "D" : " ");
   receipt_("CDisbNum", "      ")("TDisbNum", "      ")("SDisbNum", "      ");
@@ -597,9 +602,12 @@ GeneratedDistrict DistrictWriter::write(int count) {
   for (int i = 0; i < count; ++i) {
     const char kind = kinds[size_t(i)];
     QString billNo;
-    if (kind == 'X') billNo = QStringLiteral("X") + Digits(++exempt, 4);
-    else if (kind == 'A') billNo = QStringLiteral("A") + Digits(++added, 4);
-    else billNo = QStringLiteral("%1").arg(++numbered, 5);
+    if (kind == 'X')
+      billNo = QStringLiteral("X") + Digits(++exempt, 4);
+    else if (kind == 'A')
+      billNo = QStringLiteral("A") + Digits(++added, 4);
+    else
+      billNo = QStringLiteral("%1").arg(++numbered, 5);
     Bill b = makeBill(i, billNo, kind != 'X');
     if (kind == 'A')
       adds_("Control", b.control)("BillNo", b.billNo)("AdjDate", IsoDate(dayBetween(yearStart, discountEnd)))(
@@ -607,8 +615,7 @@ GeneratedDistrict DistrictWriter::write(int count) {
           .insert();
     const Fate fate = kind == 'N' ? fates[size_t(numbered - 1)] : Fate::Plain;
     switch (fate) {
-      case Fate::Plain:
-        break;
+      case Fate::Plain: break;
       case Fate::PaidInFull:
       case Fate::PaidCountyAndTwp: {
         const bool school = fate == Fate::PaidInFull;

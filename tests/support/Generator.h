@@ -38,5 +38,4 @@ inline constexpr int kMaxGeneratedBills = 100000;
 GeneratedDistrict GenerateDistrict(Db& db, int bills = kMaxGeneratedBills, quint32 seed = 2019);
 
 // Creates the database file `path` (which must not exist) and fills it.
-GeneratedDistrict GenerateDistrictFile(const QString& path, int bills = kMaxGeneratedBills,
-                                       quint32 seed = 2019);
+GeneratedDistrict GenerateDistrictFile(const QString& path, int bills = kMaxGeneratedBills, quint32 seed = 2019);

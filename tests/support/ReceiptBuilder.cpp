@@ -20,16 +20,22 @@ ReceiptBuilder& ReceiptBuilder::bill(const QVariant& control, const QVariant& bi
 ReceiptBuilder& ReceiptBuilder::received(const QVariant& rDate) { return set(QStringLiteral("RDate"), rDate); }
 
 ReceiptBuilder& ReceiptBuilder::flags(const QVariant& county, const QVariant& twp, const QVariant& school) {
-  return set(QStringLiteral("CPayFlag"), county).set(QStringLiteral("TPayFlag"), twp).set(QStringLiteral("SPayFlag"), school);
+  return set(QStringLiteral("CPayFlag"), county)
+      .set(QStringLiteral("TPayFlag"), twp)
+      .set(QStringLiteral("SPayFlag"), school);
 }
 
 ReceiptBuilder& ReceiptBuilder::installmentFlags(const QVariant& pay1, const QVariant& pay2, const QVariant& pay3) {
-  return set(QStringLiteral("Pay1Flag"), pay1).set(QStringLiteral("Pay2Flag"), pay2).set(QStringLiteral("Pay3Flag"), pay3);
+  return set(QStringLiteral("Pay1Flag"), pay1)
+      .set(QStringLiteral("Pay2Flag"), pay2)
+      .set(QStringLiteral("Pay3Flag"), pay3);
 }
 
 ReceiptBuilder& ReceiptBuilder::undistributed() {
   const QString blank(6, QChar(' '));
-  return set(QStringLiteral("CDisbNum"), blank).set(QStringLiteral("TDisbNum"), blank).set(QStringLiteral("SDisbNum"), blank);
+  return set(QStringLiteral("CDisbNum"), blank)
+      .set(QStringLiteral("TDisbNum"), blank)
+      .set(QStringLiteral("SDisbNum"), blank);
 }
 
 void ReceiptBuilder::insert(Db& db) const { insertInto(db, QStringLiteral("TCReceipt")); }

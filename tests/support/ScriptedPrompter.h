@@ -18,9 +18,18 @@ class ScriptedPrompter : public Prompter {
   ScriptedPrompter() { setPrompter(this); }
   ~ScriptedPrompter() override { setPrompter(nullptr); }
 
-  ScriptedPrompter& answer(MsgAnswer a) { answers.push_back(a); return *this; }
-  ScriptedPrompter& type(const QString& text) { inputs.push_back(text); return *this; }
-  ScriptedPrompter& cancelInput() { inputs.push_back(std::nullopt); return *this; }
+  ScriptedPrompter& answer(MsgAnswer a) {
+    answers.push_back(a);
+    return *this;
+  }
+  ScriptedPrompter& type(const QString& text) {
+    inputs.push_back(text);
+    return *this;
+  }
+  ScriptedPrompter& cancelInput() {
+    inputs.push_back(std::nullopt);
+    return *this;
+  }
 
   MsgAnswer message(const MessageRequest& r) override;
   std::optional<QString> input(const QString& prompt, const QString& title, const QString& def) override;

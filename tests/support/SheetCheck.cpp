@@ -87,7 +87,10 @@ QStringList OverlappingTexts(const RecordingSurface& s, const OverlapAllowed& al
   QStringList faults;
   SweepOverlaps(boxes, tolerance, [&](size_t i, size_t j) {
     if (allowed && (allowed(*texts[i], *texts[j]) || allowed(*texts[j], *texts[i]))) return;
-    faults << QStringLiteral("page %1: %2 and %3 overlap").arg(texts[i]->page).arg(Describe(*texts[i])).arg(Describe(*texts[j]));
+    faults << QStringLiteral("page %1: %2 and %3 overlap")
+                  .arg(texts[i]->page)
+                  .arg(Describe(*texts[i]))
+                  .arg(Describe(*texts[j]));
   });
   return faults;
 }
@@ -120,7 +123,8 @@ QStringList WordsCloserThanABlank(const RecordingSurface& s) {
   // blank apart then just touch.
   std::vector<std::pair<int, QRectF>> boxes;
   for (const PlacedWord& w : words) {
-    const double blank = QFontMetricsF(Surface::qtFont(s.texts[size_t(w.text)].font)).horizontalAdvance(QLatin1Char(' '));
+    const double blank =
+        QFontMetricsF(Surface::qtFont(s.texts[size_t(w.text)].font)).horizontalAdvance(QLatin1Char(' '));
     boxes.push_back({w.page, w.box.adjusted(0, 0, blank - 0.5, 0)});
   }
   QStringList faults;
@@ -155,7 +159,8 @@ std::optional<QStringList> PdfSheetFaults(const QString& file, double margin) {
     const auto hit = m.next();
     if (!hit.captured(1).isEmpty()) {
       ++page;
-      printable = QRectF(margin, margin, hit.captured(1).toDouble() - 2 * margin, hit.captured(2).toDouble() - 2 * margin);
+      printable =
+          QRectF(margin, margin, hit.captured(1).toDouble() - 2 * margin, hit.captured(2).toDouble() - 2 * margin);
       continue;
     }
     const QRectF box(QPointF(hit.captured(3).toDouble(), hit.captured(4).toDouble()),

@@ -35,8 +35,7 @@ QStringList TextsPastPrintableArea(const RecordingSurface& s);
 // down (lines set slightly closer than their fonts' height do not meet). `allowed` names the pairs a layout
 // prints over each other on purpose (return true to let the pair pass).
 using OverlapAllowed = std::function<bool(const RecordingSurface::Text&, const RecordingSurface::Text&)>;
-QStringList OverlappingTexts(const RecordingSurface& s, const OverlapAllowed& allowed = {},
-                             double tolerance = 1.0);
+QStringList OverlappingTexts(const RecordingSurface& s, const OverlapAllowed& allowed = {}, double tolerance = 1.0);
 // Lets pass a rule printed as a run of underscores ("________") over the figure
 // or the date it underlines.
 bool UnderscoreRule(const RecordingSurface::Text& a, const RecordingSurface::Text& b);

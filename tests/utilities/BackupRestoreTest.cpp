@@ -103,9 +103,8 @@ TEST_F(BackupRestoreTest, BackupAndRestoreRoundTripKeepEveryRowAndTheSafetyCopy)
   release();
   RestoreResult again = RestoreDatabase(db, bkp, when);
   ASSERT_EQ(again.kind, RestoreResult::Kind::Restored);
-  EXPECT_EQ(safetyCopies(district.dir()),
-            QStringList({QStringLiteral("Taxcoll 2019-06-30 02-05-09 PM (2).tmp"),
-                         QStringLiteral("Taxcoll 2019-06-30 02-05-09 PM.tmp")}));
+  EXPECT_EQ(safetyCopies(district.dir()), QStringList({QStringLiteral("Taxcoll 2019-06-30 02-05-09 PM (2).tmp"),
+                                                       QStringLiteral("Taxcoll 2019-06-30 02-05-09 PM.tmp")}));
   EXPECT_EQ(DataDumpOf(r.safetyCopy), changed);
 }
 
@@ -127,8 +126,9 @@ TEST_F(BackupRestoreTest, BackupInterruptedHalfWayLeavesThePreviousBackup) {
 
   // The desktop copy failing is told apart from the back-up beside the database.
   const QString message = BackupDatabase(db, bkp, district.dir() + QStringLiteral("/no such folder/x.bkp"));
-  EXPECT_TRUE(message.startsWith(QStringLiteral("The backup file ") + bkp + QStringLiteral(" was written, but the copy "
-                                                                                           "on your desktop")))
+  EXPECT_TRUE(message.startsWith(QStringLiteral("The backup file ") + bkp +
+                                 QStringLiteral(" was written, but the copy "
+                                                "on your desktop")))
       << message.toStdString();
 }
 
@@ -246,12 +246,17 @@ TEST(BackupFileNames, TypedNamesAreRefusedWhenEmptyOutsideTheFolderOrTheDatabase
   EXPECT_EQ(l.fileName, QStringLiteral("MC-Taxcoll-250.db"));
   EXPECT_EQ(l.defaultBackupName(), QStringLiteral("MC-Taxcoll-250.bkp"));
   const std::pair<const char*, bool> cases[] = {
-      {"MC-Taxcoll-250.bkp", true}, {"june backup.bkp", true},  {"", false},
-      {"   ", false},               {"../x.bkp", false},        {"sub/x.bkp", false},
-      {"..", false},                {"MC-Taxcoll-250.db", false}, {" MC-Taxcoll-250.db ", false},
+      {"MC-Taxcoll-250.bkp", true},
+      {"june backup.bkp", true},
+      {"", false},
+      {"   ", false},
+      {"../x.bkp", false},
+      {"sub/x.bkp", false},
+      {"..", false},
+      {"MC-Taxcoll-250.db", false},
+      {" MC-Taxcoll-250.db ", false},
   };
-  for (const auto& [typed, ok] : cases)
-    EXPECT_EQ(IsAcceptableFileName(QString::fromLatin1(typed), l), ok) << typed;
+  for (const auto& [typed, ok] : cases) EXPECT_EQ(IsAcceptableFileName(QString::fromLatin1(typed), l), ok) << typed;
   EXPECT_EQ(SafetyCopyName(QDateTime(QDate(2019, 1, 2), QTime(9, 7, 3))),
             QStringLiteral("Taxcoll 2019-01-02 09-07-03 AM.tmp"));
 }
@@ -407,8 +412,9 @@ QString Structure(Db& d) {
   for (const Row& t : d.query(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"))) {
     text += t.text(QStringLiteral("type")) + ' ' + t.text(QStringLiteral("name")) + ':';
     if (t.text(QStringLiteral("type")) == QLatin1String("index")) text += t.text(QStringLiteral("sql"));
-    for (const Row& c : d.query(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"),
-                                {t.text(QStringLiteral("name"))}))
+    for (const Row& c :
+         d.query(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"),
+                 {t.text(QStringLiteral("name"))}))
       for (int i = 0; i < c.count(); ++i) text += ' ' + c.valueAt(i).toString();
     text += '\n';
   }
@@ -416,8 +422,11 @@ QString Structure(Db& d) {
 }
 
 void RecordCertificationNo(Db& d, qint64 certNo) {
-  RecordCertification(d, {OfficeKey{QStringLiteral("25"), QStringLiteral("0")}, QStringLiteral("000101"),
-                          QStringLiteral("    1"), QStringLiteral("25-0100100010"), QStringLiteral("O'NEIL PATRICK J"),
+  RecordCertification(d, {OfficeKey{QStringLiteral("25"), QStringLiteral("0")},
+                          QStringLiteral("000101"),
+                          QStringLiteral("    1"),
+                          QStringLiteral("25-0100100010"),
+                          QStringLiteral("O'NEIL PATRICK J"),
                           {certNo, QDate(2019, 4, 15), Money::fromCents(1500), Money::fromCents(1500),
                            QStringLiteral("1234"), QStringLiteral("O'HARA SETTLEMENT SERVICES")}});
 }

@@ -106,10 +106,12 @@ TEST_F(DataFileMail, TheArchiveGoesToTheSupportMailboxThroughSendmail) {
   qunsetenv("TAXCOLL_SUPPORT_MAIL");
 
   ASSERT_EQ(prompter.log.size(), 1u);
-  EXPECT_EQ(prompter.log[0].request.text, QStringLiteral("Marrowdale County Tax Collector Data File has been E-Mailed"));
+  EXPECT_EQ(prompter.log[0].request.text,
+            QStringLiteral("Marrowdale County Tax Collector Data File has been E-Mailed"));
   EXPECT_EQ(prompter.log[0].request.title, QStringLiteral("Zip And E-Mail Data File"));
   ASSERT_TRUE(ExistingWaitMessage());
-  EXPECT_EQ(ExistingWaitMessage()->lblMessage->text(), QStringLiteral("   ***  Searching  ***   ***  Please Wait  ***"));
+  EXPECT_EQ(ExistingWaitMessage()->lblMessage->text(),
+            QStringLiteral("   ***  Searching  ***   ***  Please Wait  ***"));
   EXPECT_FALSE(ExistingWaitMessage()->isVisible());
   EXPECT_EQ(sendmail.args(), QStringLiteral("-t -oi"));
   const QString mail = sendmail.mail();
@@ -132,7 +134,8 @@ TEST_F(DataFileMail, AFailedMailIsReportedAndTheWindowStays) {
   EXPECT_TRUE(prompter.log[0].request.text.startsWith(QStringLiteral("The data file could not be e-mailed")));
   EXPECT_EQ(prompter.log[0].request.icon, MsgIcon::Critical);
   ASSERT_TRUE(ExistingWaitMessage());
-  EXPECT_EQ(ExistingWaitMessage()->lblMessage->text(), QStringLiteral("   ***  Searching  ***   ***  Please Wait  ***"));
+  EXPECT_EQ(ExistingWaitMessage()->lblMessage->text(),
+            QStringLiteral("   ***  Searching  ***   ***  Please Wait  ***"));
   EXPECT_FALSE(ExistingWaitMessage()->isVisible());
   EXPECT_TRUE(w->isVisible());
   w->close();

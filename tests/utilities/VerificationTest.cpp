@@ -29,7 +29,12 @@ class VerificationTest : public ::testing::Test {
     return db.scalar(QStringLiteral("SELECT %1 FROM TCMaster WHERE BillNo = ?").arg(column), {bill}).toString();
   }
   void countyReceipt(const QString& bill, const QString& recnum) {
-    ReceiptBuilder(recnum).set("BillNo", bill).received("2019-05-01").set("County", 100).flags("F", " ", " ").insert(db);
+    ReceiptBuilder(recnum)
+        .set("BillNo", bill)
+        .received("2019-05-01")
+        .set("County", 100)
+        .flags("F", " ", " ")
+        .insert(db);
   }
   void voidReceipt(const QString& bill, const QString& recnum) {
     ReceiptBuilder(recnum)
@@ -69,15 +74,17 @@ TEST_F(VerificationTest, ACleanDistrictPrintsNothingAndIsCompactedAndReopened) {
   EXPECT_EQ(c.adjustmentsCrossRef, 2);
   EXPECT_EQ(c.distributions, 2);
   EXPECT_EQ(c.adjCorrected + c.addrCorrected + c.recCorrected + c.adjCrossRefCorrected, 0);
-  EXPECT_EQ(c.tables, gConnection.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).toInt());
+  EXPECT_EQ(c.tables,
+            gConnection.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).toInt());
 }
 
 TEST_F(VerificationTest, FlagsWithoutTheirRowsAreClearedAndPrintedAsFindings) {
   exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));
   exec(QStringLiteral("UPDATE TCMaster SET CAddrFlag = 'A' WHERE BillNo = '    2'"));
   exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'a' WHERE BillNo = '    3'"));
-  exec(QStringLiteral("UPDATE TCMaster SET CPayFlag = 'D', TPayFlag = 'F', SPayFlag = 'I', Pay1Flag = 'F' "
-                      "WHERE BillNo = '   12'"));
+  exec(
+      QStringLiteral("UPDATE TCMaster SET CPayFlag = 'D', TPayFlag = 'F', SPayFlag = 'I', Pay1Flag = 'F' "
+                     "WHERE BillNo = '   12'"));
   exec(QStringLiteral("UPDATE TCMaster SET CPayFlag = 'X' WHERE BillNo = '  200'"));
   // A voided county receipt still stands in the receipts: its bill is no incomplete receipt.
   countyReceipt(QStringLiteral("    2"), QStringLiteral("201905010009"));
@@ -133,7 +140,8 @@ TEST_F(VerificationTest, FlagsWithoutTheirRowsAreClearedAndPrintedAsFindings) {
 }
 
 TEST_F(VerificationTest, TheMunicipalFindingNamesTheKindOfMunicipality) {
-  const std::pair<const char*, const char*> kinds[] = {{"B", "Borough"}, {"C", "City"}, {"", "City"}, {"T", "Township"}};
+  const std::pair<const char*, const char*> kinds[] = {
+      {"B", "Borough"}, {"C", "City"}, {"", "City"}, {"T", "Township"}};
   for (const auto& [bt, word] : kinds) {
     SCOPED_TRACE(bt);
     exec(QStringLiteral("UPDATE tbl_Twpboro SET BTFlag = ? WHERE District = '25' AND Ward = '0'"),
@@ -169,10 +177,9 @@ TEST_F(VerificationTest, FindingsRunOnToANewPageInsteadOfPastTheBottom) {
 TEST_F(VerificationTest, CountyReceiptsAreHeldAgainstTheBillsCountyFlag) {
   // L a live county receipt, V a voided one, in receipt-number order.
   const std::tuple<const char*, bool, bool> cases[] = {
-      {"L", true, false},  {"L", false, true},   {"V", true, false},   {"V", false, false},
-      {"LL", true, true},  {"LL", false, true},  {"LV", true, false},  {"LV", false, true},
-      {"VL", true, false}, {"VL", false, true},  {"VV", true, false},  {"LLV", true, false},
-      {"LLV", false, true}, {"VLL", true, true},
+      {"L", true, false},  {"L", false, true},   {"V", true, false},   {"V", false, false}, {"LL", true, true},
+      {"LL", false, true}, {"LV", true, false},  {"LV", false, true},  {"VL", true, false}, {"VL", false, true},
+      {"VV", true, false}, {"LLV", true, false}, {"LLV", false, true}, {"VLL", true, true},
   };
   const QString bill = QStringLiteral("    1");
   const QString mismatch = QStringLiteral("Receipts for Bill #     1 do not match. Call Support.");
@@ -189,7 +196,12 @@ TEST_F(VerificationTest, CountyReceiptsAreHeldAgainstTheBillsCountyFlag) {
       if (kinds[i] == 'V') voidReceipt(bill, recnum);
     }
     // A receipt that pays only the school is no county receipt.
-    ReceiptBuilder("201905019999").set("BillNo", bill).received("2019-05-01").set("CPayFlag", " ").set("SPayFlag", "F").insert(db);
+    ReceiptBuilder("201905019999")
+        .set("BillNo", bill)
+        .received("2019-05-01")
+        .set("CPayFlag", " ")
+        .set("SPayFlag", "F")
+        .insert(db);
     prompter.clear();
     DataVerification v(db);
     v.checkReceiptsCrossRef();
@@ -219,9 +231,10 @@ TEST_F(VerificationTest, AdjustmentRowsOfUnmarkedBillsGoAndAdjustedBillsAreHeldA
   adjustment(QStringLiteral("    3"), 1);
   adjustment(QStringLiteral("88888"), 1);
   // Bill 145's latest county receipt pays its current (second) adjusted amounts ...
-  exec(QStringLiteral("INSERT INTO TCReceipt (BillNo, Recnum, RDate, County, Library, C1Face, Twp, CPayFlag, "
-                      "TPayFlag, SPayFlag) SELECT BillNo, '201905010001', '2019-05-01', County, Library, C1Face, "
-                      "Twp + 1, 'F', ' ', ' ' FROM TCAdjust WHERE BillNo = '  145' AND AdjNo = 2"));
+  exec(
+      QStringLiteral("INSERT INTO TCReceipt (BillNo, Recnum, RDate, County, Library, C1Face, Twp, CPayFlag, "
+                     "TPayFlag, SPayFlag) SELECT BillNo, '201905010001', '2019-05-01', County, Library, C1Face, "
+                     "Twp + 1, 'F', ' ', ' ' FROM TCAdjust WHERE BillNo = '  145' AND AdjNo = 2"));
   DataVerification v(db);
   ASSERT_TRUE(v.prepare());
   v.checkAdjustmentsCrossRef();
@@ -236,12 +249,18 @@ TEST_F(VerificationTest, AdjustmentRowsOfUnmarkedBillsGoAndAdjustedBillsAreHeldA
   EXPECT_EQ(v.counts().adjustmentsCrossRef, 6);
   EXPECT_EQ(v.counts().adjCrossRefCorrected, 2);
   // ... the municipal amount differs, but the receipt did not pay the municipality.
-  EXPECT_EQ(prompter.texts(),
-            QStringList{QStringLiteral("Adjustment rows for Bill # 88888 have no bill in the duplicate. Call Support.")});
+  EXPECT_EQ(
+      prompter.texts(),
+      QStringList{QStringLiteral("Adjustment rows for Bill # 88888 have no bill in the duplicate. Call Support.")});
 
   // A later county receipt with another county amount: reported once per adjustment row.
   prompter.clear();
-  ReceiptBuilder("201905010002").set("BillNo", "  145").received("2019-05-01").set("County", 1).set("CPayFlag", "F").insert(db);
+  ReceiptBuilder("201905010002")
+      .set("BillNo", "  145")
+      .received("2019-05-01")
+      .set("County", 1)
+      .set("CPayFlag", "F")
+      .insert(db);
   DataVerification again(db);
   again.checkAdjustmentsCrossRef();
   const QString mismatch = QStringLiteral("RE Receipts for Bill #   145 do not match adjusted amounts. Call Support.");
@@ -278,10 +297,12 @@ TEST_F(VerificationTest, DistributedReceiptsAreHeldAgainstTheirDistributionRow) 
 
 TEST_F(VerificationTest, NullsAreFilledByTheirColumnsTypes) {
   // Text gets '', Long and Double get 0; Integer, Currency and dates keep their nulls.
-  exec(QStringLiteral("CREATE TABLE Extra (Name TEXT, Amount MONEY, Rate DOUBLE, Count INTEGER, Total LONG, "
-                      "Paid DATE, Gen_Id TEXT, Kept TEXT NOT NULL DEFAULT 'k')"));
-  exec(QStringLiteral("INSERT INTO Extra (Name, Amount, Rate, Count, Total, Paid, Gen_Id) "
-                      "VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
+  exec(
+      QStringLiteral("CREATE TABLE Extra (Name TEXT, Amount MONEY, Rate DOUBLE, Count INTEGER, Total LONG, "
+                     "Paid DATE, Gen_Id TEXT, Kept TEXT NOT NULL DEFAULT 'k')"));
+  exec(
+      QStringLiteral("INSERT INTO Extra (Name, Amount, Rate, Count, Total, Paid, Gen_Id) "
+                     "VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
   exec(QStringLiteral("INSERT INTO Extra (Name, Amount, Count) VALUES ('SMITH', 150, 3)"));
   exec(QStringLiteral("CREATE TABLE \"Odd Table\" (\"Owner Name\" TEXT)"));
   exec(QStringLiteral("INSERT INTO \"Odd Table\" VALUES (NULL)"));
@@ -321,12 +342,15 @@ TEST(VerificationNulls, AFileWhoseColumnsAllowNullsIsFilledByTheOriginalTypes) {
   }
   Db db(QStringLiteral("nullable"));
   ASSERT_TRUE(db.open(path));
-  db.exec(QStringLiteral("INSERT INTO TCMaster (BillNo, Name, Assland, AssTotal, MVLand, County) "
-                         "VALUES ('    1', NULL, NULL, NULL, NULL, NULL)"));
-  db.exec(QStringLiteral("INSERT INTO TCAdjust (BillNo, AdjNo, AssTotal, Reason, AdjDate) "
-                         "VALUES ('    1', NULL, NULL, NULL, NULL)"));
-  db.exec(QStringLiteral("INSERT INTO Millfile (District, Ward, TaxYear, SMR, SD, MailDate) "
-                         "VALUES ('00', '0', '2019', NULL, NULL, NULL)"));
+  db.exec(
+      QStringLiteral("INSERT INTO TCMaster (BillNo, Name, Assland, AssTotal, MVLand, County) "
+                     "VALUES ('    1', NULL, NULL, NULL, NULL, NULL)"));
+  db.exec(
+      QStringLiteral("INSERT INTO TCAdjust (BillNo, AdjNo, AssTotal, Reason, AdjDate) "
+                     "VALUES ('    1', NULL, NULL, NULL, NULL)"));
+  db.exec(
+      QStringLiteral("INSERT INTO Millfile (District, Ward, TaxYear, SMR, SD, MailDate) "
+                     "VALUES ('00', '0', '2019', NULL, NULL, NULL)"));
   DataVerification v(db);
   QString error;
   ASSERT_TRUE(v.fillNullColumns(&error)) << error.toStdString();
@@ -336,13 +360,13 @@ TEST(VerificationNulls, AFileWhoseColumnsAllowNullsIsFilledByTheOriginalTypes) {
     const char* column;
     QVariant value;  // null: the null stays
   } cases[] = {
-      {"TCMaster", "AssTotal", 0},  {"TCMaster", "Assland", 0},  // long
-      {"TCMaster", "MVLand", 0},                                 // number of the county's data
-      {"TCMaster", "Name", ""},     {"TCAdjust", "Reason", ""},  // text
-      {"Millfile", "SMR", 0},                                    // double
-      {"TCMaster", "County", {}},                                // currency
-      {"TCAdjust", "AdjNo", {}},    {"Millfile", "SD", {}},      // integer
-      {"TCAdjust", "AdjDate", {}},  {"Millfile", "MailDate", {}},
+      {"TCMaster", "AssTotal", 0}, {"TCMaster", "Assland", 0},  // long
+      {"TCMaster", "MVLand", 0},                                // number of the county's data
+      {"TCMaster", "Name", ""},    {"TCAdjust", "Reason", ""},  // text
+      {"Millfile", "SMR", 0},                                   // double
+      {"TCMaster", "County", {}},                               // currency
+      {"TCAdjust", "AdjNo", {}},   {"Millfile", "SD", {}},      // integer
+      {"TCAdjust", "AdjDate", {}}, {"Millfile", "MailDate", {}},
   };
   for (const Case& c : cases) {
     const QVariant v = db.scalar(QStringLiteral("SELECT %1 FROM %2").arg(c.column, c.table));

@@ -13,8 +13,8 @@ constexpr int kCounty = int(Item::County), kLibrary = int(Item::Library), kCount
 
 Money Cent() { return Money::fromCents(1); }
 
-// Largest whole number of cents not above cents / divisor (the classic
-// Int(x / n * 100) / 100, done in whole cents).
+// Largest whole number of cents not above cents / divisor: the share cut
+// down to the cent, done in whole cents.
 Money FloorPart(Money amount, int divisor) {
   std::int64_t c = amount.cents();
   std::int64_t q = c / divisor;

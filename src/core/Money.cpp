@@ -127,7 +127,7 @@ void Decimal::normalize() {
 }
 
 Decimal Decimal::fromDouble(double v) {
-  // The double's text to 15 significant digits, as the classic engines show it.
+  // The double's text to 15 significant digits: the value the rate shows.
   QString g = QString::number(v, 'g', 15);
   int exponent = 0;
   qsizetype e = g.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);

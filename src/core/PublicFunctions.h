@@ -7,7 +7,7 @@
 
 // The small helpers that windows of nearly every area call.
 
-// Formats a number with a mask of the classic number-format notation, subset:
+// Formats a number with a mask:
 // 0 (digit always shown), # (digit when significant), "," (thousands grouping),
 // "." (decimal point), "$", "(", ")", blank (literals), "%" (times 100). Rounds
 // halves away from zero; a negative value gets a leading "-" before everything.
@@ -37,12 +37,11 @@ QString FormatPercentText(const Decimal& value, const QString& mask);
 // all others in lower case. Inner runs of blanks stay.
 QString ProperCase(const QString& text);
 
-// Whether a text is a number as the classic IsNumeric sees it: optional
+// Whether a text is a number as a typed amount may be: optional
 // blanks, sign, "$", grouping commas, digits and one point.
 bool IsNumericText(const QString& text);
 
-// The whole number a typed number stands for, as the classic whole-number
-// conversion takes it: a fraction goes to the nearest whole number and a half
+// The whole number a typed number stands for: a fraction goes to the nearest whole number and a half
 // to the even one (.5 is 0, 1.5 is 2, 2.5 is 2). nullopt when the text is not
 // a number (IsNumericText) or is too large to count with.
 std::optional<qint64> NearestWholeNumber(const QString& text);

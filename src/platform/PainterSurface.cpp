@@ -20,14 +20,12 @@ namespace {
 constexpr double kMarginTwips = 360;  // a quarter inch
 constexpr double kPrinterDpi = 600;   // line widths are pixels of such a printer
 
-QPageSize PageSizeFor(int classicPaperCode) {
-  return QPageSize(classicPaperCode == 5 ? QPageSize::Legal : QPageSize::Letter);
-}
+QPageSize PageSizeFor(int paperCode) { return QPageSize(paperCode == 5 ? QPageSize::Legal : QPageSize::Letter); }
 
 }  // namespace
 
-QSizeF PrintableAreaTwips(int classicPaperCode, PageOrientation orientation) {
-  QSizeF paper = PageSizeFor(classicPaperCode).size(QPageSize::Inch) * 1440.0;
+QSizeF PrintableAreaTwips(int paperCode, PageOrientation orientation) {
+  QSizeF paper = PageSizeFor(paperCode).size(QPageSize::Inch) * 1440.0;
   QSizeF area(paper.width() - 2 * kMarginTwips, paper.height() - 2 * kMarginTwips);
   return orientation == PageOrientation::Portrait ? area : area.transposed();
 }
@@ -127,8 +125,8 @@ void PrinterSurface::setOrientation(PageOrientation o) {
   applyLayout();
 }
 
-void PrinterSurface::setPaperSize(int classicPaperCode) {
-  Surface::setPaperSize(classicPaperCode);
+void PrinterSurface::setPaperSize(int paperCode) {
+  Surface::setPaperSize(paperCode);
   applyLayout();
 }
 

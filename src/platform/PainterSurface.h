@@ -10,10 +10,10 @@
 
 class QPrinter;
 
-// Paper as the drawing calls know it: letter (classic code 1) or legal (5), with
+// Paper as the drawing calls know it: letter (paper code 1) or legal (5), with
 // a quarter-inch unprintable margin on every side. The size of the printable
 // area in twips for an orientation.
-QSizeF PrintableAreaTwips(int classicPaperCode, PageOrientation orientation);
+QSizeF PrintableAreaTwips(int paperCode, PageOrientation orientation);
 
 // The Qt side of the drawing calls: each primitive drawn with a painter whose
 // coordinates are twips from the top-left corner of the printable area.
@@ -54,7 +54,7 @@ class PrinterSurface : public Surface {
   double pageWidth() const override;
   double pageHeight() const override;
   void setOrientation(PageOrientation o) override;
-  void setPaperSize(int classicPaperCode) override;
+  void setPaperSize(int paperCode) override;
   bool setDuplex(bool on) override;
   QPrinter& printer() { return *printer_; }
 

@@ -38,5 +38,5 @@ MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIc
 // compares the count before and after a check to learn that the check
 // refused what was typed.
 unsigned long RefusalsShown();
-// Like the classic input box: a cancelled box returns the empty text.
+// An input box: a cancelled box returns the empty text.
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());

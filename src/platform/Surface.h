@@ -84,7 +84,7 @@ class Surface {
 
   // Text. print() draws at the print position and moves to x = 0 of the next
   // line; printKeep() draws and leaves the position just after the text on the
-  // same line (a trailing separator in the classic print statement).
+  // same line, for the next text to follow it.
   void print(const QString& text = QString());
   void printKeep(const QString& text);
   double textWidth(const QString& text) const;
@@ -131,7 +131,7 @@ class Surface {
   // Orientation and paper size take effect for pages begun afterwards.
   virtual void setOrientation(PageOrientation o) { orientation_ = o; }
   PageOrientation orientation() const { return orientation_; }
-  virtual void setPaperSize(int classicPaperCode) { paperSize_ = classicPaperCode; }
+  virtual void setPaperSize(int paperCode) { paperSize_ = paperCode; }
   int paperSize() const { return paperSize_; }
   // Asks for two-sided printing. A printer that cannot print both sides keeps
   // its own setting and answers false; the job prints on either way.

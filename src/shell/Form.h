@@ -74,8 +74,8 @@ void UpperCaseInput(QLineEdit* box);
 // limits typing, and is raised to the value's length when it is longer.
 void SetWholeText(QLineEdit* box, const QString& text);
 
-// Runs the handler when the widget loses the focus to another control (the
-// classic LostFocus event) or gains it from one. A message box or another
+// Runs the handler when the widget loses the focus to another control or
+// gains it from one. A message box or another
 // window taking the focus for a while does not count; nor does a hidden window.
 void OnLostFocus(QWidget* widget, std::function<void()> handler);
 void OnGotFocus(QWidget* widget, std::function<void()> handler);
@@ -88,7 +88,7 @@ void ShowColumns(const QWidget* window, const Row& row, std::initializer_list<co
 // is wider than the room its control shows it in: 0 when it fits. A label that
 // wraps its words, a control without a caption and any other widget give 0.
 int CaptionOverflow(const QWidget* control);
-// The layout's sizes were chosen for the classic dialog font; a caption the
+// The layout's sizes were chosen for an 8-point dialog font; a caption the
 // fonts here draw a little wider (or bold, inherited from a bold frame) would
 // be cut. Each such control of the window grows to the right by what it lacks,
 // as long as it stays inside its parent and does not run into another control;

@@ -8,8 +8,8 @@
 #include "shell/frmTaxCollector.h"
 
 void UseDesktopLook() {
-  // The windows are laid out in twips for the classic 8-point sans-serif
-  // dialog font; its metric twin keeps captions inside their controls.
+  // The windows are laid out in twips for an 8-point sans-serif dialog
+  // font; Liberation Sans at that size keeps captions inside their controls.
   QFont font(QStringLiteral("Liberation Sans"));
   font.setPointSizeF(8.25);
   QApplication::setFont(font);

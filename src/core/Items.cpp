@@ -41,4 +41,5 @@ ItemAmount ItemAmounts::bodyTotal(Body body) const {
   return sum;
 }
 
-QString SpecialTaxShort() { return QStringLiteral("Spec."); }
+// The first four letters of "special" and a point.
+QString SpecialTaxShort() { return QStringLiteral("Special").left(4) + QLatin1Char('.'); }

@@ -117,6 +117,19 @@ std::vector<PlacedWord> WordBoxes(const RecordingSurface& s) {
   return words;
 }
 
+// "<file >page n: "a" at (x, y) and "b" at (x, y) <what>", positions with
+// `decimals` decimals.
+static QString WordPairFault(const QString& file, const PlacedWord& a, const PlacedWord& b, int decimals,
+                             const QString& what) {
+  const auto at = [&](const PlacedWord& w) {
+    return QStringLiteral("\"%1\" at (%2, %3)")
+        .arg(w.word)
+        .arg(w.box.left(), 0, 'f', decimals)
+        .arg(w.box.top(), 0, 'f', decimals);
+  };
+  return QStringLiteral("%1page %2: %3 and %4 %5").arg(file).arg(a.page).arg(at(a), at(b), what);
+}
+
 QStringList WordsCloserThanABlank(const RecordingSurface& s) {
   std::vector<PlacedWord> words = WordBoxes(s);
   // Each word's box widened on its right by a blank of its font: two words a
@@ -130,14 +143,7 @@ QStringList WordsCloserThanABlank(const RecordingSurface& s) {
   QStringList faults;
   SweepOverlaps(boxes, 0.5, [&](size_t i, size_t j) {
     if (words[i].text == words[j].text) return;
-    faults << QStringLiteral("page %1: \"%2\" at (%3, %4) and \"%5\" at (%6, %7) are less than a blank apart")
-                  .arg(words[i].page)
-                  .arg(words[i].word)
-                  .arg(words[i].box.left(), 0, 'f', 0)
-                  .arg(words[i].box.top(), 0, 'f', 0)
-                  .arg(words[j].word)
-                  .arg(words[j].box.left(), 0, 'f', 0)
-                  .arg(words[j].box.top(), 0, 'f', 0);
+    faults << WordPairFault(QString(), words[i], words[j], 0, QStringLiteral("are less than a blank apart"));
   });
   return faults;
 }
@@ -183,15 +189,7 @@ std::optional<QStringList> PdfSheetFaults(const QString& file, double margin) {
   auto rule = [](const QString& word) { return word.count(QLatin1Char('_')) == word.size(); };
   SweepOverlaps(boxes, slack, [&](size_t i, size_t j) {
     if (rule(words[i].word) || rule(words[j].word)) return;
-    faults << QStringLiteral("%1 page %2: \"%3\" at (%4, %5) and \"%6\" at (%7, %8) overlap")
-                  .arg(file)
-                  .arg(words[i].page)
-                  .arg(words[i].word)
-                  .arg(words[i].box.left(), 0, 'f', 1)
-                  .arg(words[i].box.top(), 0, 'f', 1)
-                  .arg(words[j].word)
-                  .arg(words[j].box.left(), 0, 'f', 1)
-                  .arg(words[j].box.top(), 0, 'f', 1);
+    faults << WordPairFault(file + QLatin1Char(' '), words[i], words[j], 1, QStringLiteral("overlap"));
   });
   return faults;
 }

@@ -31,6 +31,21 @@ void ExpectSoundPdfSheets(const QString& folder) {
   }
 }
 
+void KeepTestPdfs(const QString& folder) {
+  const QString keep = qEnvironmentVariable("TAXCOLL_KEEP_TEST_PDFS");
+  if (keep.isEmpty()) return;
+  QDir().mkpath(keep);
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const QString prefix = test ? QString::fromUtf8(test->test_suite_name()) + '.' + QString::fromUtf8(test->name()) + '.'
+                              : QString();
+  const QDir dir(folder);
+  for (const QString& name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name)) {
+    const QString target = QDir(keep).filePath(QString(prefix + name).replace('/', '_'));
+    QFile::remove(target);
+    QFile::copy(dir.filePath(name), target);
+  }
+}
+
 std::unique_ptr<Surface> FullDiskPdfJob(const QString& pdfFile) {
   if (!QFileInfo::exists(QStringLiteral("/dev/full"))) return nullptr;
   QFile::remove(PdfJobPartName(pdfFile));

@@ -10,6 +10,10 @@
 // sheet of paper (PdfSheetFaults): a word past the printable area, words over
 // each other. Without pdftotext it checks nothing.
 void ExpectSoundPdfSheets(const QString& folder);
+// Where $TAXCOLL_KEEP_TEST_PDFS names a folder, copies every PDF file of
+// `folder` there as "<test suite>.<test name>.<file>", so the papers of two
+// builds can be compared; otherwise nothing.
+void KeepTestPdfs(const QString& folder);
 class Surface;
 
 // The built-in "PDF" printer's folder for one test: $TAXCOLL_PRINT_DIR points
@@ -20,6 +24,7 @@ struct PrintDir {
   PrintDir() { qputenv("TAXCOLL_PRINT_DIR", dir.path().toUtf8()); }
   ~PrintDir() {
     qunsetenv("TAXCOLL_PRINT_DIR");
+    KeepTestPdfs(dir.path());
     ExpectSoundPdfSheets(dir.path());
   }
   QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }

@@ -5,7 +5,7 @@
 #include "distribution/DistributionReport.h"
 #include "platform/Surface.h"
 #include "printing/FixedText.h"
-#include "printing/ReportPages.h"
+#include "printing/LineReport.h"
 #include "core/PublicFunctions.h"
 
 namespace {
@@ -98,22 +98,17 @@ void SetUpRefundReportPage(Surface& s) {
 void DrawRefundReport(Surface& s, const RefundReportData& data, const QDate& today, const RefundDrawn& drawn) {
   s.setCurrentX(0);
   s.setFont(SurfaceFont{QStringLiteral("Courier New"), 9, true});
-  ReportPages pages;
-  auto heading = [&] {
-    for (const QString& line : RefundHeadingLines(data, today, pages.begin(s))) s.print(line);
-  };
-  heading();
+  LineReport report(s, kBottomMargin, [&](int page) { PrintLines(s, RefundHeadingLines(data, today, page)); });
+  report.startPage();
   qint64 count = 0;
   Money total;
   for (const DistributedRefund& r : data.refunds) {
     const QStringList block = RefundBlockLines(r);
-    if (PageIsFull(s, kBottomMargin, BlockHeight(s, block))) heading();
+    report.keepWhole(BlockHeight(s, block));
     if (drawn) drawn(r);
-    for (const QString& line : block) s.print(line);
+    PrintLines(s, block);
     ++count;
     total += r.refund;
   }
-  const QStringList totalLines = RefundTotalLines(count, total);
-  if (PageIsFull(s, 0, BlockHeight(s, totalLines))) heading();
-  for (const QString& line : totalLines) s.print(line);
+  report.printClosing(RefundTotalLines(count, total));
 }

@@ -5,7 +5,7 @@
 #include "db/Office.h"
 #include "platform/Surface.h"
 #include "printing/FixedText.h"
-#include "printing/ReportPages.h"
+#include "printing/LineReport.h"
 #include "core/PublicFunctions.h"
 
 namespace {
@@ -193,30 +193,20 @@ constexpr double kAddressBottomMargin = 2000;
 }  // namespace
 
 void SetUpAddressReportSurface(Surface& s) {
-  s.setPaperSize(1);
-  s.setOrientation(PageOrientation::Landscape);
-  s.setCurrentX(0);
-  s.setFont({QStringLiteral("Courier New"), 9, true, false, false, false});
+  SetUpLandscapeReport(s, {QStringLiteral("Courier New"), 9, true, false, false, false});
 }
 
 void DrawAddressReport(Surface& s, const AddressReportHeader& h, const std::vector<AddressChangeEntry>& entries,
                        const std::function<void(const AddressChangeEntry&)>& listing) {
-  bool firstPage = true;
-  auto print = [&s](const QStringList& lines) {
-    for (const QString& line : lines) s.print(line);
-  };
-  auto heading = [&] {
-    if (!firstPage) s.newPage();
-    firstPage = false;
-    print(AddressHeadingLines(h, s.page()));
-  };
-  heading();
+  LineReport report(
+      s, kAddressBottomMargin, [&](int page) { PrintLines(s, AddressHeadingLines(h, page)); }, PageNumbering::RunOn);
+  report.startPage();
   for (const AddressChangeEntry& e : entries) {
     // An entry is never split: the test is made before it, and an entry taller
     // than the margin left goes whole to the next page.
     const QStringList lines = AddressEntryLines(e);
-    if (PageIsFull(s, kAddressBottomMargin, BlockHeight(s, lines))) heading();
+    report.keepWhole(BlockHeight(s, lines));
     if (listing) listing(e);
-    print(lines);
+    PrintLines(s, lines);
   }
 }

@@ -137,12 +137,30 @@ bool BillHasPaymentHistory(Db& db, const QString& billNo) {
 
 namespace {
 
-QString ReceiptTable(bool voids) { return voids ? QStringLiteral("TCVoidReceipt") : QStringLiteral("TCReceipt"); }
+QString ReceiptOrVoidTable(bool voids) { return ReceiptTableName(voids ? ReceiptTable::Void : ReceiptTable::Receipt); }
 
 }  // namespace
 
+const char* ReceiptTableName(ReceiptTable t) {
+  switch (t) {
+    case ReceiptTable::Receipt: return "TCReceipt";
+    case ReceiptTable::Void: return "TCVoidReceipt";
+    case ReceiptTable::Dist: return "TCDistribution";
+    case ReceiptTable::VoidDist: return "TCVoidDistribution";
+  }
+  return "";
+}
+
+QString ReceiptListingColumns() {
+  return QStringLiteral(
+             "Control, BillNo, Name, Map3, Map4, Map5, Recnum AS RecNum, RDate, "
+             "Map3 || Map4 || Map5 AS Map, %1 AS Total, VDate, CPayFlag, TPayFlag, SPayFlag, "
+             "Pay1Flag, Pay2Flag, Pay3Flag, upper(Name) AS UName")
+      .arg(ItemColumns().join('+'));
+}
+
 QString PendingDistributionSql(bool voids, Body body) {
-  const QString table = ReceiptTable(voids);
+  const QString table = ReceiptOrVoidTable(voids);
   const QString flag = PayFlagColumn(body), key = DisbNumColumn(body);
   const QString cutOff = voids ? QStringLiteral("substr(SysDate, 1, 10) <= ?") : QStringLiteral("Recnum <= ?");
   static const QString copied =
@@ -158,7 +176,7 @@ QString PendingDistributionSql(bool voids, Body body) {
 }
 
 QString DistributionStampSql(bool voids, Body body) {
-  return QStringLiteral("UPDATE %1 SET %2 = ? WHERE Recnum = ?").arg(ReceiptTable(voids), DisbNumColumn(body));
+  return QStringLiteral("UPDATE %1 SET %2 = ? WHERE Recnum = ?").arg(ReceiptOrVoidTable(voids), DisbNumColumn(body));
 }
 
 void ClearDistributionKey(Db& db, Body body, const QString& key) {

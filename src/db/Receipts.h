@@ -15,6 +15,19 @@
 // and TCReceiptNum (the day's running receipt sequence). Windows, reports and
 // postings read and write receipts only through these functions.
 
+// The four tables of receipt-like rows: receipts, voids, and their copies
+// made when they are distributed.
+enum class ReceiptTable { Receipt, Void, Dist, VoidDist };
+inline constexpr std::array<ReceiptTable, 4> kReceiptTables = {ReceiptTable::Receipt, ReceiptTable::Void,
+                                                               ReceiptTable::Dist, ReceiptTable::VoidDist};
+const char* ReceiptTableName(ReceiptTable t);  // "TCReceipt", "TCVoidReceipt", ...
+// The voided tables hold their rows' amounts negated; their counts are subtracted.
+inline bool IsVoidTable(ReceiptTable t) { return t == ReceiptTable::Void || t == ReceiptTable::VoidDist; }
+
+// The columns Query Receipts lists of each receipt (RecNum, RDate, Map as the
+// three map parts joined, Total of the 27 item columns, the pay flags, UName).
+QString ReceiptListingColumns();
+
 // A receipt as posting writes it. Text columns are stored as the empty text
 // when left null; the distribution keys start undistributed (six blanks).
 struct NewReceipt {

@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/Items.h"
+#include "db/Receipts.h"
 
 QString PaddedMap(const QString& map3, const QString& map4, const QString& map5) {
   return map3.leftJustified(5, ' ', true) + map4.leftJustified(3, ' ', true) + map5.leftJustified(5, ' ', true);
@@ -9,12 +10,8 @@ QString PaddedMap(const QString& map3, const QString& map4, const QString& map5)
 
 std::unique_ptr<SearchList> OpenReceiptList(Db& db, ReceiptSearch type) {
   ListSource s;
-  s.columns = QStringLiteral(
-                  "Control, BillNo, Name, Map3, Map4, Map5, Recnum AS RecNum, RDate, "
-                  "Map3 || Map4 || Map5 AS Map, %1 AS Total, VDate, CPayFlag, TPayFlag, SPayFlag, "
-                  "Pay1Flag, Pay2Flag, Pay3Flag, upper(Name) AS UName")
-                  .arg(ItemColumns().join('+'));
-  s.from = QStringLiteral("TCReceipt");
+  s.columns = ReceiptListingColumns();
+  s.from = ReceiptTableName(ReceiptTable::Receipt);
   s.rowid = QStringLiteral("rowid");
   switch (type) {
     case ReceiptSearch::Recnum: s.keys = {"RecNum"}; break;

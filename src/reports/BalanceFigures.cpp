@@ -6,16 +6,6 @@
 #include "distribution/Distribution.h"
 #include "printing/FixedText.h"
 
-const char* ReceiptTableName(ReceiptTable t) {
-  switch (t) {
-    case ReceiptTable::Receipt: return "TCReceipt";
-    case ReceiptTable::Void: return "TCVoidReceipt";
-    case ReceiptTable::Dist: return "TCDistribution";
-    case ReceiptTable::VoidDist: return "TCVoidDistribution";
-  }
-  return "";
-}
-
 FigureSet& CollectionFigures::set(ReceiptTable table, PayLevel level) {
   FigureSet* sets[4][3] = {{&ReceiptFaceRS, &ReceiptDiscountRS, &ReceiptPenaltyRS},
                            {&VoidFaceRS, &VoidDiscountRS, &VoidPenaltyRS},

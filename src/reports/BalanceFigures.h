@@ -5,6 +5,7 @@
 
 #include "core/Items.h"
 #include "core/Money.h"
+#include "db/Receipts.h"
 
 class Db;
 
@@ -14,15 +15,9 @@ class Db;
 // installments; and the names the page headings print. Every figure is read
 // before a page is drawn, so a report is printed whole or not at all.
 
-// The four tables of receipt-like rows and the three pay levels.
-enum class ReceiptTable { Receipt, Void, Dist, VoidDist };
-inline constexpr std::array<ReceiptTable, 4> kReceiptTables = {ReceiptTable::Receipt, ReceiptTable::Void,
-                                                               ReceiptTable::Dist, ReceiptTable::VoidDist};
+// The three pay levels (the four receipt tables are db/Receipts' ReceiptTable).
 enum class PayLevel { Face, Discount, Penalty };
 inline constexpr std::array<PayLevel, 3> kPayLevels = {PayLevel::Face, PayLevel::Discount, PayLevel::Penalty};
-const char* ReceiptTableName(ReceiptTable t);  // "TCReceipt", "TCVoidReceipt", ...
-// The voided tables hold their rows' amounts negated; their counts are subtracted.
-inline bool IsVoidTable(ReceiptTable t) { return t == ReceiptTable::Void || t == ReceiptTable::VoidDist; }
 
 // One aggregate: how many rows (bills, receipts or distribution rows) and the
 // sums of the nine items. In bill rows only the face sums are read; in receipt

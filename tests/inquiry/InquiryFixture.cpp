@@ -1,5 +1,6 @@
 #include "InquiryFixture.h"
 
+#include "db/Receipts.h"
 #include "support/ReceiptBuilder.h"
 
 // Cases name only the criteria they type; the rest stay empty.
@@ -30,10 +31,8 @@ void InsertReceipt(Db& db, const TestReceipt& r) {
 }
 
 void InsertVoid(Db& db, const QString& recnum, const QString& vdate, const QString& reason) {
-  db.exec(QStringLiteral("INSERT INTO TCVoidReceipt (Recnum, BillNo, RDate, VDate, Reason, SysDate) "
-                         "SELECT Recnum, BillNo, RDate, ?, ?, ? FROM TCReceipt WHERE Recnum = ?"),
-          {vdate, reason, vdate, recnum});
-  db.exec(QStringLiteral("UPDATE TCReceipt SET VDate = ? WHERE Recnum = ?"), {vdate, recnum});
+  const QDate day = QDate::fromString(vdate, Qt::ISODate);
+  RecordVoid(db, *ReceiptByNumber(db, recnum), day, reason, day);
 }
 
 void InsertRefund(Db& db, const QString& recnum, const QString& billNo, const QString& name, const QString& addr1,

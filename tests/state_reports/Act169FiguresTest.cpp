@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "db/Db.h"
+#include "db/Receipts.h"
 #include "distribution/Distribution.h"
 #include "state_reports/Act169Figures.h"
 #include "support/BillChanges.h"
@@ -102,19 +103,7 @@ QString Pay(Db& db, const QString& billNo, const QDate& day, const QString& bodi
 
 // The void of a receipt: its copy with every amount negated, not yet distributed.
 void Void(Db& db, const QString& recnum, const QDate& day) {
-  QStringList copied = {"Control", "BillNo",   "Recnum",   "Name",     "RDate",
-                        "Payor",   "Checknum", "CPayFlag", "TPayFlag", "SPayFlag"};
-  QStringList selected = copied;
-  QStringList negated = ItemColumns();
-  negated << "Overage"
-          << "Refund";
-  for (const QString& c : negated) selected << "-" + c;
-  db.exec(QString("INSERT INTO TCVoidReceipt (%1, %2, RCDisbNum, RTDisbNum, RSDisbNum, VDate, Reason, CDisbNum, "
-                  "TDisbNum, SDisbNum, SysDate) SELECT %3, CDisbNum, TDisbNum, SDisbNum, ?, 'WRONG BILL', ?, ?, ?, ? "
-                  "FROM TCReceipt WHERE Recnum = ?")
-              .arg(copied.join(", "), negated.join(", "), selected.join(", ")),
-          {IsoDate(day), kUndistributedKey, kUndistributedKey, kUndistributedKey, IsoDate(day), recnum});
-  db.exec("UPDATE TCReceipt SET VDate = ? WHERE Recnum = ?", {IsoDate(day), recnum});
+  RecordVoid(db, *ReceiptByNumber(db, recnum), day, QStringLiteral("WRONG BILL"), day);
 }
 
 void Distribute(Db& db, Body body, int number, const QDate& day, const QDate& deposit) {

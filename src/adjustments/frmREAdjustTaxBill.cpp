@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPointer>
 
+#include "adjustments/AdjustmentEntryChecks.h"
 #include "adjustments/PaidBillRefund.h"
 #include "adjustments/WindowHandOffs.h"
 #include "db/PayFlags.h"
@@ -33,6 +34,12 @@ QString Plain(Money m) { return Decimal::fromMoney(m).toString(); }
 Money BoxMoney(const QLineEdit* box) { return ParseAmount(box->text()).value_or(Money()); }
 bool Ticked(const QCheckBox* box) { return box->isChecked(); }
 bool Shows(const QWidget* w) { return !w->isHidden(); }
+// The refusal of an assessment box whose text is no whole number.
+const char* NotNumericText(const QString& box) {
+  for (const AssessmentBox& b : kAssessmentBoxes)
+    if (box == QLatin1String(b.name)) return b.notNumeric;
+  return kAssessmentBoxes[0].notNumeric;
+}
 
 }  // namespace
 
@@ -143,23 +150,19 @@ void frmREAdjustTaxBill::BuildControls() {
 
   fraAmounts = Frame(this, "fraAmounts", "", 6550, 2600, 6330, 5650);
   struct FaceLine {
-    const char *box, *label, *caption;
+    const char *label, *caption;
     double x, y;
   } lines[kItemCount] = {
-      {"txtCounty", "lblCounty", "County:", 0, 200},
-      {"txtLibrary", "lblLibrary", "Library:", 0, 560},
-      {"txtC1Face", "lblC1Face", "County Debt:", 0, 920},
-      {"txtTwp", "lblTwp", "Twp/Boro:", 0, 1760},
-      {"txtSpecFace1", "lblSpecFace1", "Special 1:", 0, 2120},
-      {"txtSpecFace2", "lblSpecFace2", "Special 2:", 0, 2480},
-      {"txtSpecFace3", "lblSpecFace3", "Special 3:", 0, 2840},
-      {"txtSchool", "lblSchool", "School:", 3100, 200},
-      {"txtSch1Face", "lblSch1Face", "School Debt:", 3100, 560},
+      {"lblCounty", "County:", 0, 200},           {"lblLibrary", "Library:", 0, 560},
+      {"lblC1Face", "County Debt:", 0, 920},      {"lblTwp", "Twp/Boro:", 0, 1760},
+      {"lblSpecFace1", "Special 1:", 0, 2120},    {"lblSpecFace2", "Special 2:", 0, 2480},
+      {"lblSpecFace3", "Special 3:", 0, 2840},    {"lblSchool", "School:", 3100, 200},
+      {"lblSch1Face", "School Debt:", 3100, 560},
   };
   for (int i = 0; i < kItemCount; ++i) {
     faceLabel[size_t(i)] =
         Label(fraAmounts, lines[i].label, lines[i].caption, 120 + lines[i].x, lines[i].y + 40, 1150, 255);
-    faceBox[size_t(i)] = TextBox(fraAmounts, lines[i].box, 1300 + lines[i].x, lines[i].y, 1400, 315);
+    faceBox[size_t(i)] = TextBox(fraAmounts, kFaceBoxNames[size_t(i)], 1300 + lines[i].x, lines[i].y, 1400, 315);
   }
   lblCTotal = Label(fraAmounts, "lblCTotal", "Tot County:", 120, 1320, 1150, 255);
   txtCTotal = TextBox(fraAmounts, "txtCTotal", 1300, 1280, 1400, 315);
@@ -208,13 +211,8 @@ void frmREAdjustTaxBill::BuildControls() {
   connect(
       chkHFFlag, &QCheckBox::toggled, this,
       Guarded(this, ShowAction("The adjusted amounts could not be calculated."), &frmREAdjustTaxBill::chkHFFlag_Click));
-  Form::OnLostFocus(txtAssLand, [this] { AssessmentBox_LostFocus(txtAssLand, "Assessed land must be numeric"); });
-  Form::OnLostFocus(txtAssImpr,
-                    [this] { AssessmentBox_LostFocus(txtAssImpr, "Assessed improvements must be numeric"); });
-  Form::OnLostFocus(txtHSExclusion,
-                    [this] { AssessmentBox_LostFocus(txtHSExclusion, "Homestead Exclusion must be numeric"); });
-  Form::OnLostFocus(txtFSExclusion,
-                    [this] { AssessmentBox_LostFocus(txtFSExclusion, "Farmstead Exclusion must be numeric"); });
+  for (QLineEdit* box : {txtAssLand, txtAssImpr, txtHSExclusion, txtFSExclusion})
+    Form::OnLostFocus(box, [this, box] { AssessmentBox_LostFocus(box); });
   for (QLineEdit* box : faceBox) Form::OnLostFocus(box, [this, box] { FaceBox_LostFocus(box); });
   for (int i = 0; i < 3; ++i)
     connect(txtPayment[size_t(i)], &QLineEdit::textChanged, this, [this, i] { PaymentBox_Change(i); });
@@ -478,11 +476,11 @@ void frmREAdjustTaxBill::FocusBack(QWidget* box) {
   Refocusing = false;
 }
 
-bool frmREAdjustTaxBill::AssessmentBox_LostFocus(QLineEdit* box, const char* message) {
+bool frmREAdjustTaxBill::AssessmentBox_LostFocus(QLineEdit* box) {
   if (Refocusing) return true;
   if (gFromQuery || (SuppressLookUp && !AcceptPressed)) return true;
   if (!ParseWholeNumber(box->text())) {
-    MsgBox(QString::fromLatin1(message), MsgButtons::Ok, MsgIcon::None, kTitle);
+    MsgBox(QString::fromLatin1(NotNumericText(box->objectName())), MsgButtons::Ok, MsgIcon::None, kTitle);
     FocusBack(box);
     return false;
   }
@@ -507,7 +505,7 @@ bool frmREAdjustTaxBill::FaceBox_LostFocus(QLineEdit* box) {
   if (Refocusing) return true;
   if (gFromQuery || SuppressLookUp) return true;
   if (!ParseAmount(box->text())) {
-    MsgBox(QStringLiteral("Amounts must be numeric"), MsgButtons::Ok, MsgIcon::None, kTitle);
+    MsgBox(QString::fromLatin1(kAmountsNotNumericText), MsgButtons::Ok, MsgIcon::None, kTitle);
     FocusBack(box);
     return false;
   }
@@ -530,10 +528,8 @@ void frmREAdjustTaxBill::PaymentBox_Change(int index) {
 
 bool frmREAdjustTaxBill::CheckFocusedBox() {
   QWidget* focused = QApplication::focusWidget();
-  if (focused == txtAssLand) return AssessmentBox_LostFocus(txtAssLand, "Assessed land must be numeric");
-  if (focused == txtAssImpr) return AssessmentBox_LostFocus(txtAssImpr, "Assessed improvements must be numeric");
-  if (focused == txtHSExclusion) return AssessmentBox_LostFocus(txtHSExclusion, "Homestead Exclusion must be numeric");
-  if (focused == txtFSExclusion) return AssessmentBox_LostFocus(txtFSExclusion, "Farmstead Exclusion must be numeric");
+  for (QLineEdit* box : {txtAssLand, txtAssImpr, txtHSExclusion, txtFSExclusion})
+    if (focused == box) return AssessmentBox_LostFocus(box);
   for (QLineEdit* box : faceBox)
     if (focused == box) return FaceBox_LostFocus(box);
   return true;
@@ -865,6 +861,27 @@ void frmREAdjustTaxBill::Refuse(const QString& text, const QString& title, MsgIc
   EndAccept();
 }
 
+void frmREAdjustTaxBill::Refuse(const AdjustTaxBillProblem& problem) {
+  Refuse(problem.message, problem.title, problem.icon,
+         problem.field.isEmpty() ? nullptr : findChild<QWidget*>(problem.field));
+}
+
+AdjustTaxBillEntry frmREAdjustTaxBill::ReadCheckedEntry() const {
+  AdjustTaxBillEntry e;
+  for (size_t i = 0; i < faceBox.size(); ++i) e.face[i] = faceBox[i]->text();
+  for (size_t i = 0; i < txtPayment.size(); ++i) e.payment[i] = txtPayment[i]->text();
+  e.schoolTotal = txtSTotal->text();
+  e.assLand = txtAssLand->text();
+  e.assImpr = txtAssImpr->text();
+  e.hsExclusion = txtHSExclusion->text();
+  e.fsExclusion = txtFSExclusion->text();
+  e.reason = txtReason->text();
+  e.adding = AddingBill();
+  e.control = txtControl->text();
+  e.name = txtName->text();
+  return e;
+}
+
 BillEntry frmREAdjustTaxBill::ReadEntry() const {
   BillEntry e;
   e.control = txtControl->text();
@@ -907,59 +924,17 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
 
   for (QLineEdit* box : {txtAssLand, txtAssImpr, txtAssTotal, txtHSExclusion, txtFSExclusion, txtExcFace})
     if (box->text().trimmed().isEmpty()) box->setText(QStringLiteral("0"));
-  const Item order[] = {Item::County,   Item::CountyDebt, Item::Library, Item::Twp,       Item::Special1,
-                        Item::Special2, Item::Special3,   Item::School,  Item::SchoolDebt};
-  for (Item i : order)
-    if (!ParseAmount(faceBox[size_t(i)]->text()))
-      return Refuse(QStringLiteral("Amounts must be numeric"), kTitle, MsgIcon::None, faceBox[size_t(i)]);
-  for (QLineEdit* box : txtPayment)
-    if (!ParseAmount(box->text()))
-      return Refuse(QStringLiteral("Installment Amounts must be numeric"), kTitle, MsgIcon::None, box);
-  const QString negative = QStringLiteral(
-      "Installment Amounts cannot be less than zero. If an installment payment has already been received, you may "
-      "have to void that receipt first before adjusting this tax bill.");
-  auto anyNegative = [&] {
-    for (QLineEdit* box : txtPayment)
-      if (BoxMoney(box) < Money()) return true;
-    return false;
-  };
-  if (anyNegative()) return Refuse(negative, kTitle, MsgIcon::Exclamation, nullptr);
+  if (const auto problem = CheckAdjustTaxBillAmounts(ReadCheckedEntry())) return Refuse(*problem);
   ComputeAmountsFromFace();
-  // The recomputation may itself leave an installment below zero (a lowered
-  // school total under installments already paid): refused as well.
-  if (anyNegative()) return Refuse(negative, kTitle, MsgIcon::Exclamation, nullptr);
-  if (BoxMoney(txtSTotal) != BoxMoney(txtPayment[0]) + BoxMoney(txtPayment[1]) + BoxMoney(txtPayment[2]))
-    return Refuse(QStringLiteral("Payment Amounts must equal Total School Amount."), QStringLiteral("Enter Amounts"),
-                  MsgIcon::Exclamation, faceBox[size_t(Item::School)]);
+  if (const auto problem = CheckAdjustTaxBillEntry(gConnection, ReadCheckedEntry())) return Refuse(*problem);
   LandUseDescription = ::LandUseDescription(gConnection, cboLandUse->currentText());
-  if (txtReason->text().trimmed().isEmpty())
-    return Refuse(QStringLiteral("Reason must be specified"), QStringLiteral("Enter Reason"), MsgIcon::Exclamation,
-                  txtReason);
-  const std::pair<QLineEdit*, const char*> assessments[] = {{txtAssLand, "Assessed land must be numeric"},
-                                                            {txtAssImpr, "Assessed improvements must be numeric"},
-                                                            {txtHSExclusion, "Homestead Exclusion must be numeric"},
-                                                            {txtFSExclusion, "Farmstead Exclusion must be numeric"}};
-  for (const auto& [box, message] : assessments)
-    if (!ParseWholeNumber(box->text())) return Refuse(QString::fromLatin1(message), kTitle, MsgIcon::None, box);
   BillEntry entry = ReadEntry();
-  if (!AssessmentsFit(entry))
-    return Refuse(QString::fromLatin1(kAssessmentTooLargeText), kTitle, MsgIcon::None, txtAssLand);
   SetExclusionFlags(entry, Ticked(chkHFFlag));
 
   const bool adding = AddingBill();
   if (!adding && !rsMaster) return EndAccept();
   const QDate today = Clock::today();
   if (adding) {
-    if (txtControl->text().trimmed().isEmpty())
-      return Refuse(QStringLiteral("Control number must be specified"), QStringLiteral("Enter Control Number"),
-                    MsgIcon::Exclamation, txtControl);
-    if (txtName->text().trimmed().isEmpty())
-      return Refuse(QStringLiteral("Name must be specified"), QStringLiteral("Enter Name"), MsgIcon::Exclamation,
-                    txtName);
-    if (ControlNumberOnFile(gConnection, txtControl->text()))
-      return Refuse(QStringLiteral("Control number already exists in the file. Please enter a different control "
-                                   "number."),
-                    QStringLiteral("Enter Control Number"), MsgIcon::Exclamation, txtControl);
     if (entry.amounts.grandTotal.isZero() &&
         MsgBox(QStringLiteral("Total Value is ZERO. Do you still want to add this bill with a ZERO value?."),
                MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Add A Tax Bill")) != MsgAnswer::Yes)

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "adjustments/AdjustmentEntryChecks.h"
 #include "adjustments/AdjustmentPosting.h"
 #include "adjustments/BillAmounts.h"
 #include "adjustments/BillHistory.h"
@@ -60,7 +61,7 @@ class frmREAdjustTaxBill : public QWidget {
   void ComputeAmountsFromAssessment();
   void ComputeAmountsFromFace();
   // Field checks.
-  bool AssessmentBox_LostFocus(QLineEdit* box, const char* message);
+  bool AssessmentBox_LostFocus(QLineEdit* box);
   bool FaceBox_LostFocus(QLineEdit* box);
   void PaymentBox_Change(int index);
   // Runs the check of the box holding the focus, as leaving it would; false
@@ -74,6 +75,9 @@ class frmREAdjustTaxBill : public QWidget {
   void FocusBack(QWidget* box);
   void EndAccept();
   void Refuse(const QString& text, const QString& title, MsgIcon icon, QWidget* focus);
+  void Refuse(const AdjustTaxBillProblem& problem);
+  // The boxes Accept checks, as they stand.
+  AdjustTaxBillEntry ReadCheckedEntry() const;
 
   InstallmentBasis Basis() const;
   // The land, improvements, homestead and farmstead values of the boxes;

@@ -25,7 +25,6 @@ REGISTER_TASK_WINDOW(frmREReceivePayment)
 namespace {
 
 const QString kAmountMask = QStringLiteral("$###,###,###.00");
-const QString kTenderMask = QStringLiteral("$###,###,##0.00");
 const QString kTitle = QStringLiteral("Receive Payment");
 
 constexpr double kRow = 285;  // height of a text box
@@ -445,6 +444,26 @@ void frmREReceivePayment::refuse(const QString& text, const QString& title, QWid
   }
 }
 
+void frmREReceivePayment::refuse(const PaymentEntryProblem& problem) {
+  refuse(problem.message, problem.title, problem.field.isEmpty() ? nullptr : findChild<QWidget*>(problem.field));
+}
+
+PaymentEntry frmREReceivePayment::paymentEntry() const {
+  PaymentEntry e;
+  e.county = chkCounty->isChecked();
+  e.twp = chkTwp->isChecked();
+  e.school = chkSchool->isChecked();
+  e.date = txtDate->text();
+  e.payor = txtPayor->text();
+  e.lastPayor = lastPayor_;
+  e.checknum = txtChecknum->text();
+  e.lastCheckNum = lastCheckNum_;
+  e.amount = txtAmount->text();
+  e.lastAmount = lastAmount_;
+  e.ownerName = txtName->text();
+  return e;
+}
+
 void frmREReceivePayment::applyDate(const QDate& d) {
   if (!settings_) return;
   levels_ = PayLevelsOn(d, settings_->millfile);
@@ -562,12 +581,11 @@ void frmREReceivePayment::cmdQuery_Click() {
 
 void frmREReceivePayment::txtDate_LostFocus() {
   if (gFromQuery || buttonDown_ || fieldCheckQuiet() || !txtDate->isEnabled()) return;
-  const auto d = ParseTypedDate(txtDate->text());
-  if (!d) {
-    refuse(QStringLiteral("Invalid Date Received"), QStringLiteral("Enter Date Received"), txtDate);
+  if (const auto problem = CheckDateReceived(txtDate->text())) {
+    refuse(*problem);
     return;
   }
-  applyDate(*d);
+  applyDate(*ParseTypedDate(txtDate->text()));
   if (billOnScreen()) {
     computeAmountsDue();
     computeTotals();
@@ -601,20 +619,12 @@ void frmREReceivePayment::txtChecknum_LostFocus() {
   lastCheckNum_ = txtChecknum->text();
 }
 
-std::optional<Money> frmREReceivePayment::amountEntered() const { return Money::parse(txtAmount->text()); }
-
 bool frmREReceivePayment::acceptTypedAmount() {
-  const auto amount = amountEntered();
-  if (!amount) {
-    refuse(QStringLiteral("Invalid Payment Amount"), QStringLiteral("Enter Payment Amount"), txtAmount);
+  if (const auto problem = CheckTypedAmount(txtAmount->text())) {
+    refuse(*problem);
     return false;
   }
-  if (*amount <= Money()) {
-    refuse(QStringLiteral("Payment Amount Must Be Greater Than Zero"), QStringLiteral("Enter Payment Amount"),
-           txtAmount);
-    return false;
-  }
-  txtAmount->setText(FormatMask(*amount, kTenderMask));
+  txtAmount->setText(FormatMask(*Money::parse(txtAmount->text()), kTenderMask));
   return true;
 }
 
@@ -860,53 +870,35 @@ ReceiptParties frmREReceivePayment::screenParties() const {
 void frmREReceivePayment::cmdAccept_Click() {
   if (!bill_ || !settings_) return;
   Raised down(buttonDown_);
-  const Ticks chosen = ticks();
-  if (!chosen.county && !chosen.twp && !chosen.school) {
-    MsgBox(QStringLiteral("County, Twp/Boro/City and/or School Payment must be checked"), MsgButtons::Ok,
-           MsgIcon::Exclamation, kTitle);
-    return;
-  }
-  auto changed = [](QLineEdit* e, const QString& last) {
-    return e->text().trimmed() != last.trimmed() || e->text().trimmed().isEmpty();
-  };
-  const auto received = ParseTypedDate(txtDate->text());
-  if (!received) {
-    refuse(QStringLiteral("Invalid Date Received"), QStringLiteral("Enter Date Received"), txtDate);
-    return;
-  }
-  if (*received != levelsDate_) {
-    // A date typed and not yet checked: the levels, amounts and totals follow
-    // it before anything is written, and the amount typed stays.
-    const QString typed = txtAmount->text();
-    applyDate(*received);
-    computeAmountsDue();
-    computeTotals();
-    txtAmount->setText(typed);
-  }
-  lastDate_ = txtDate->text();
-  txtDate->setEnabled(false);
-  if (changed(txtPayor, lastPayor_)) {
-    if (txtPayor->text().trimmed().isEmpty()) {
-      refuse(QStringLiteral("Payor Must Be Specified"), QStringLiteral("Enter Payor"), txtPayor);
-      return;
+  const CheckedPayment checked = CheckPaymentEntry(paymentEntry());
+  // What passed stands even when a later box is refused.
+  if (checked.received) {
+    if (*checked.received != levelsDate_) {
+      // A date typed and not yet checked: the levels, amounts and totals follow
+      // it before anything is written, and the amount typed stays.
+      const QString typed = txtAmount->text();
+      applyDate(*checked.received);
+      computeAmountsDue();
+      computeTotals();
+      txtAmount->setText(typed);
     }
-    if (txtPayor->text().trimmed().toUpper() == QStringLiteral("O")) txtPayor->setText(txtName->text().trimmed());
+    lastDate_ = txtDate->text();
+    txtDate->setEnabled(false);
+  }
+  if (checked.payor) {
+    if (txtPayor->text() != *checked.payor) txtPayor->setText(*checked.payor);
     lastPayor_ = txtPayor->text();
   }
-  if (changed(txtChecknum, lastCheckNum_)) {
-    if (txtChecknum->text().trimmed().isEmpty()) {
-      refuse(QStringLiteral("Check Number/Cash Must Be Specified"), QStringLiteral("Enter Check Number"), txtChecknum);
-      return;
-    }
-    if (txtChecknum->text().trimmed().toUpper() == QStringLiteral("C")) txtChecknum->setText(QStringLiteral("CASH"));
+  if (checked.checknum) {
+    if (txtChecknum->text() != *checked.checknum) txtChecknum->setText(*checked.checknum);
     lastCheckNum_ = txtChecknum->text();
   }
-  if (changed(txtAmount, lastAmount_) && !acceptTypedAmount()) return;
-  const auto tendered = amountEntered();
-  if (!tendered || *tendered <= Money()) {
-    refuse(QStringLiteral("Invalid Payment Amount"), QStringLiteral("Enter Payment Amount"), txtAmount);
+  if (checked.amount) txtAmount->setText(*checked.amount);
+  if (checked.problem) {
+    refuse(*checked.problem);
     return;
   }
+  const Money tendered = checked.tendered;
 
   if (MsgBox(QStringLiteral("Are you sure you want to receive this payment?"), MsgButtons::YesNo, MsgIcon::Question,
              kTitle) != MsgAnswer::Yes) {
@@ -927,7 +919,7 @@ void frmREReceivePayment::cmdAccept_Click() {
   proposal_ = ProposePayment(bill_->current, bill_->master, levels_, due_, t);
   SetReceiptFlags(r, t, levels_, proposal_);
 
-  const Money d = PaymentDifference(*tendered, due_, t, refundMode_);
+  const Money d = PaymentDifference(tendered, due_, t, refundMode_);
   r.overage = d;
   r.refund = Money();
   const Money tolerance = settings_->millfile.money(QStringLiteral("Tolerance"));

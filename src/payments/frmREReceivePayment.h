@@ -13,6 +13,7 @@
 #include "payments/AmountsDue.h"
 #include "payments/BillLookup.h"
 #include "payments/DeskSettings.h"
+#include "payments/PaymentEntryChecks.h"
 #include "payments/PaymentPosting.h"
 #include "payments/ReceiptPrint.h"
 
@@ -78,7 +79,9 @@ class frmREReceivePayment : public QWidget {
   // other check is moving it back.
   bool fieldCheckQuiet() const;
   void refuse(const QString& text, const QString& title, QWidget* focus);
-  std::optional<Money> amountEntered() const;
+  void refuse(const PaymentEntryProblem& problem);
+  // The boxes Accept checks, with what each last passed its check with.
+  PaymentEntry paymentEntry() const;
   // The typed amount must read as money above zero; it is then shown in the
   // tender mask. Otherwise it is refused with its message and false returned.
   bool acceptTypedAmount();

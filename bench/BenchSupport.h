@@ -34,12 +34,18 @@ class RecordingSurface;
 //
 // Memory an earlier benchmark of the same process still holds stays in the
 // figure; run one benchmark a process (--benchmark_filter) for a clean one.
+// "own_MB" is peak_MB - file_MB.
 void ResetPeakRss();
 double PeakRssMb();
 double MappedFileMb();  // file-backed resident memory now (RssFile)
 void ReportPeakRss(benchmark::State& state);
 
 // ---------------------------------------------------------------- districts
+//
+// A benchmark's connection as the program opens it, or with the database file
+// read without a memory mapping when TAXCOLL_BENCH_NO_MMAP is set (for
+// measuring the two side by side).
+void UseBenchConnectionSettings(Db& db);
 //
 // The size of the generated districts: $TAXCOLL_BENCH_BILLS, else 100,000.
 int BenchBills();

@@ -55,7 +55,9 @@ void ReportPeakRss(benchmark::State& state) {
 // ---------------------------------------------------------------- districts
 
 void UseBenchConnectionSettings(Db& db) {
-  if (qEnvironmentVariableIsSet("TAXCOLL_BENCH_NO_MMAP")) db.exec(QStringLiteral("PRAGMA mmap_size = 0"));
+  bool ok = false;
+  const qint64 mb = qEnvironmentVariableIntValue("TAXCOLL_BENCH_MMAP_MB", &ok);
+  if (ok && mb > 0) db.query(QStringLiteral("PRAGMA mmap_size = %1").arg(mb * 1024 * 1024));
 }
 
 int BenchBills() {

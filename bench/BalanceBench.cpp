@@ -1,38 +1,29 @@
-// The balance summary on a generated district of 100,000 bills whose receipts
-// have been distributed to every body: its figures against a bare read of the
-// same columns of the same tables, and the whole report drawn.
-#include <QTemporaryDir>
+// The balance summary on a generated district whose receipts have been
+// distributed to every body: its figures against a bare read of the same
+// columns of the same tables, and the whole report drawn, each with its peak
+// resident memory (run one a process for a figure of its own).
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+#include "db/Db.h"
 #include "distribution/Distribution.h"
 #include "platform/Surface.h"
 #include "reports/BalanceFigures.h"
 #include "reports/BalanceSummary.h"
-#include "support/Generator.h"
 
 namespace {
 
-constexpr int kBills = 100000;
-
-struct District {
-  QTemporaryDir dir;
-  Db db{QStringLiteral("balance-bench")};
-  District() {
-    const QString path = dir.filePath("MC-Taxcoll-balance.db");
-    GenerateDistrictFile(path, kBills);
-    db.open(path);
+// The generated district ($TAXCOLL_BENCH_BILLS, else 100,000 bills) with its
+// receipts distributed to every body.
+Db& TheDistrict() {
+  return BenchDistrict(QStringLiteral("balance-bench"), [](Db& db) {
     for (Body body : kBodies) DistributeBody(db, {body, 1, QDate(2019, 11, 15), QDate(2019, 11, 15)});
-  }
-};
-
-District& TheDistrict() {
-  static District d;
-  return d;
+  });
 }
 
 // Every value of the columns the figures read, row by row.
 void BM_BareScanOfTheFigureColumns(benchmark::State& state) {
-  Db& db = TheDistrict().db;
+  Db& db = TheDistrict();
   QStringList faces, items;
   for (const TaxItem& t : kTaxItems) faces << t.face;
   for (const QString& c : ItemColumns()) items << c;
@@ -47,6 +38,7 @@ void BM_BareScanOfTheFigureColumns(benchmark::State& state) {
       "SELECT " + receiptColumns + " FROM TCDistribution",
       "SELECT " + receiptColumns + " FROM TCVoidDistribution",
   };
+  ResetPeakRss();
   for (auto _ : state) {
     qint64 values = 0;
     for (const QString& sql : statements)
@@ -55,19 +47,23 @@ void BM_BareScanOfTheFigureColumns(benchmark::State& state) {
       });
     benchmark::DoNotOptimize(values);
   }
+  ReportPeakRss(state);
 }
 BENCHMARK(BM_BareScanOfTheFigureColumns)->Unit(benchmark::kMillisecond);
 
 void BM_ComputeBalanceFigures(benchmark::State& state) {
-  Db& db = TheDistrict().db;
+  Db& db = TheDistrict();
+  ResetPeakRss();
   for (auto _ : state) benchmark::DoNotOptimize(ComputeBalanceFigures(db).AdjustmentCount);
+  ReportPeakRss(state);
 }
 BENCHMARK(BM_ComputeBalanceFigures)->Unit(benchmark::kMillisecond);
 
 // The print run onto the recording surface: every figure, then every page.
 void BM_BalanceSummaryPrintRun(benchmark::State& state) {
-  Db& db = TheDistrict().db;
+  Db& db = TheDistrict();
   int pages = 0;
+  ResetPeakRss();
   for (auto _ : state) {
     RecordingSurface surface;
     DrawBalanceSummary(surface, ComputeBalanceFigures(db), QDate(2019, 11, 15));
@@ -75,6 +71,7 @@ void BM_BalanceSummaryPrintRun(benchmark::State& state) {
     pages = surface.pages;
   }
   state.counters["pages"] = pages;
+  ReportPeakRss(state);
 }
 BENCHMARK(BM_BalanceSummaryPrintRun)->Unit(benchmark::kMillisecond);
 

@@ -47,10 +47,18 @@ double MappedFileMb() {
 
 void ReportPeakRss(benchmark::State& state) {
   state.counters["peak_MB"] = PeakRssMb();
-  state.counters["file_MB"] = MappedFileMb();
+  const double file = MappedFileMb();
+  state.counters["file_MB"] = file;
+  state.counters["own_MB"] = PeakRssMb() - file;
 }
 
 // ---------------------------------------------------------------- districts
+
+void UseBenchConnectionSettings(Db& db) {
+  bool ok = false;
+  const qint64 mb = qEnvironmentVariableIntValue("TAXCOLL_BENCH_MMAP_MB", &ok);
+  if (ok && mb > 0) db.query(QStringLiteral("PRAGMA mmap_size = %1").arg(mb * 1024 * 1024));
+}
 
 int BenchBills() {
   bool ok = false;
@@ -101,6 +109,7 @@ Db& BenchDistrict(const QString& name, const std::function<void(Db&)>& prepare, 
     auto made = std::make_unique<Db>(name);
     QString error;
     if (!made->open(file, &error)) throw std::runtime_error(("cannot open the district: " + error).toStdString());
+    UseBenchConnectionSettings(*made);
     if (prepare) prepare(*made);
     made->exec(QStringLiteral("ANALYZE"));
     db = std::move(made);

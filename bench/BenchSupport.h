@@ -24,13 +24,13 @@ class RecordingSurface;
 //
 //   ResetPeakRss();
 //   for (auto _ : state) { ... }
-//   ReportPeakRss(state);  // counters "peak_MB" and "file_MB"
+//   ReportPeakRss(state);  // counters "peak_MB", "file_MB" and "own_MB"
 //
 // The peak counts the pages of files mapped into the process that it touched:
-// the program's libraries and the district's database file, which the
-// connection maps (PRAGMA mmap_size), so a run that reads the whole file has
-// the file in its figure. "file_MB" is what is mapped from files at the end,
-// for telling the two apart (peak_MB - file_MB is near the run's own memory).
+// the program's libraries, and the district's database file where a benchmark
+// maps it (TAXCOLL_BENCH_MMAP_MB below; the program reads the file into its
+// page cache instead). "file_MB" is what is mapped from files at the end, and
+// "own_MB" is peak_MB - file_MB, near the run's own memory.
 //
 // Memory an earlier benchmark of the same process still holds stays in the
 // figure; run one benchmark a process (--benchmark_filter) for a clean one.
@@ -40,6 +40,11 @@ double MappedFileMb();  // file-backed resident memory now (RssFile)
 void ReportPeakRss(benchmark::State& state);
 
 // ---------------------------------------------------------------- districts
+//
+// A benchmark's connection as the program opens it, or with the database file
+// read through a memory mapping of $TAXCOLL_BENCH_MMAP_MB megabytes when that is
+// set (for measuring the two side by side).
+void UseBenchConnectionSettings(Db& db);
 //
 // The size of the generated districts: $TAXCOLL_BENCH_BILLS, else 100,000.
 int BenchBills();

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "db/Db.h"
+#include "platform/Allocator.h"
 #include "shell/Startup.h"
 #include "support/Generator.h"
 
@@ -100,8 +101,11 @@ BENCHMARK(BM_NameSearch_AtOrAfter)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-// The reports' drawing measures text, which needs the GUI side of Qt.
+// The reports' drawing measures text, which needs the GUI side of Qt. The
+// allocator is settled as the program settles it; TAXCOLL_BENCH_PLAIN_MALLOC=1
+// keeps the C library's defaults, for measuring the two side by side.
 int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("TAXCOLL_BENCH_PLAIN_MALLOC")) TuneAllocator();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -5,8 +5,7 @@
 // yardstick of the searches.
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
-
+#include "BenchSupport.h"
 #include "inquiry/MasterList.h"
 #include "support/Generator.h"
 
@@ -21,12 +20,10 @@ constexpr int kBills = 100000;
 // whole run (left to the end of the process).
 Db& District() {
   static Db* db = [] {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("inquiry.db"));
-    GeneratedDistrict made = GenerateDistrictFile(path, kBills);
-    fprintf(stderr, "district: %d bills, %d address-changed\n", made.bills, made.addressChanged);
+    const QString path = BenchDistrictFile(QStringLiteral("inquiry"), kBills);
     auto* d = new Db(QStringLiteral("inquiry-bench"));
     if (!d->open(path)) throw std::runtime_error("cannot open the generated district");
+    UseBenchConnectionSettings(*d);
     d->exec(QStringLiteral("ANALYZE"));
     return d;
   }();

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "payments/AmountsDue.h"
 #include "payments/BillLookup.h"
 #include "payments/DeskSettings.h"
@@ -16,13 +16,12 @@ namespace {
 
 // A generated district of 100,000 bills with the office's settings.
 struct BigDistrict {
-  QTemporaryDir dir;
   Db db{QStringLiteral("payments")};
   DeskSettings settings;
   BigDistrict() {
-    const QString path = dir.filePath(QStringLiteral("district.db"));
-    GenerateDistrictFile(path);
+    const QString path = BenchDistrictFile(QStringLiteral("payments"), kMaxGeneratedBills);
     if (!db.open(path)) throw std::runtime_error("cannot open the generated district");
+    UseBenchConnectionSettings(db);
     settings = *ReadDeskSettings(db);
   }
 };

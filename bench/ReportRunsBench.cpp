@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSqlQuery>
@@ -96,6 +98,7 @@ void ProgramRun(benchmark::State& state, const ReportRun& run) {
     pages = job->page();
   }
   state.counters["pages"] = pages;
+  state.counters["pdf_kB"] = double(QFileInfo(PdfPath(QStringLiteral("run.pdf"))).size()) / 1024;
   ReportPeakRss(state);
 }
 
@@ -111,11 +114,13 @@ void BareRun(benchmark::State& state, const ReportRun& run) {
     pages = recorded.pages;
   }
   ResetPeakRss();
+  qint64 size = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(run.bareRead());
-    DrawBarePdf(PdfPath(QStringLiteral("bare.pdf")), sample, pages);
+    size = DrawBarePdf(PdfPath(QStringLiteral("bare.pdf")), sample, pages);
   }
   state.counters["pages"] = pages;
+  state.counters["pdf_kB"] = double(size) / 1024;
   ReportPeakRss(state);
 }
 

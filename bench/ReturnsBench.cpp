@@ -1,10 +1,9 @@
-// The left-for-collection report, the returns proof and the returns workbook
-// on a generated district of 100,000 bills, each against a bare read of the
-// same bills with their last adjustment and address rows.
+// The left-for-collection report, the returns proof and the returns workbook's
+// data pass on a generated district of 100,000 bills, each against a bare read
+// of the same bills with their last adjustment and address rows.
 #include <benchmark/benchmark.h>
 
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include "db/Db.h"
 #include "platform/Surface.h"
@@ -159,7 +158,8 @@ void BM_ReturnsProofRun(benchmark::State& state) {
 }
 BENCHMARK(BM_ReturnsProofRun)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The workbook's data pass (walk, rule, values, selection, row cells), then the whole file.
+// The workbook's data pass (walk, rule, values, selection, row cells); the whole file is
+// ReturnsWorkbookBench's.
 void BM_ReturnsWorkbookDataPass(benchmark::State& state) {
   large();
   int rows = 0;
@@ -178,14 +178,5 @@ void BM_ReturnsWorkbookDataPass(benchmark::State& state) {
   state.counters["rows"] = rows;
 }
 BENCHMARK(BM_ReturnsWorkbookDataPass)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_ReturnsWorkbookFile(benchmark::State& state) {
-  large();
-  QTemporaryDir desktop;
-  int rows = 0;
-  for (auto _ : state) rows = CreateReturnsFile(gConnection, ReturnsType::AllTaxes, desktop.path()).billRows;
-  state.counters["rows"] = rows;
-}
-BENCHMARK(BM_ReturnsWorkbookFile)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

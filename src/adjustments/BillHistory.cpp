@@ -15,15 +15,19 @@ int BillHistory::nextAdjNo() const {
 
 BillLookUp ReadBillHistory(Db& db, const QString& billNo) {
   BillLookUp r;
-  auto master = db.queryOne(QStringLiteral("SELECT * FROM TCMaster WHERE BillNo = ?"), {billNo});
-  if (!master) return r;
-  r.bill.master = *master;
+  // Looked up bill after bill (a run of bills, the look-up windows): the
+  // statements are kept prepared.
+  Rows master = db.queryKept(QStringLiteral("SELECT * FROM TCMaster WHERE BillNo = ?"), {billNo});
+  if (master.empty()) return r;
+  r.bill.master = std::move(master.front());
   // Both histories are read, so that a caller can tell which of them is
   // incomplete when both are.
   if (r.bill.adjusted())
-    r.bill.adjustments = db.query(QStringLiteral("SELECT * FROM TCAdjust WHERE BillNo = ? ORDER BY AdjNo"), {billNo});
+    r.bill.adjustments =
+        db.queryKept(QStringLiteral("SELECT * FROM TCAdjust WHERE BillNo = ? ORDER BY AdjNo"), {billNo});
   if (r.bill.addressChanged())
-    r.bill.addresses = db.query(QStringLiteral("SELECT * FROM TCAddress WHERE BillNo = ? ORDER BY AddrID"), {billNo});
+    r.bill.addresses =
+        db.queryKept(QStringLiteral("SELECT * FROM TCAddress WHERE BillNo = ? ORDER BY AddrID"), {billNo});
   r.status = r.bill.adjustmentRowsMissing() ? BillLookUpStatus::AdjustmentRowsMissing
              : r.bill.addressRowsMissing()  ? BillLookUpStatus::AddressChangeRowsMissing
                                             : BillLookUpStatus::Found;

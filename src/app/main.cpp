@@ -1,7 +1,9 @@
+#include "platform/Allocator.h"
 #include "shell/DatabaseErrors.h"
 #include "shell/Program.h"
 
 int main(int argc, char** argv) {
+  TuneAllocator();
   TaxCollectorApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Marrowdale County Tax Collector System"));
   // The whole text after the program name is the one argument.

@@ -70,11 +70,11 @@ QString Dollars(const Row& row, const char* column) {
 
 // The whole school body (the school tax and the school debt tax) at one level.
 using Level = Money ItemAmount::*;
-Money SchoolBody(const Row& amounts, Level level) { return ItemAmountsOf(amounts).bodyTotal(Body::School).*level; }
-// The same in dollars; blank when the bill has no school amount at that level.
-QString SchoolBodyDollars(const Row& amounts, const char* schoolColumn, Level level) {
-  return amounts.isNull(QString::fromLatin1(schoolColumn)) ? QString()
-                                                           : FormatMask(SchoolBody(amounts, level), kDollarMask);
+ItemAmount SchoolBody(const Row& amounts) { return ItemAmountsOf(amounts).bodyTotal(Body::School); }
+// The school body at one level in dollars; blank when the bill has no school
+// amount at that level.
+QString SchoolBodyDollars(const Row& amounts, const ItemAmount& school, const char* schoolColumn, Level level) {
+  return amounts.isNull(QString::fromLatin1(schoolColumn)) ? QString() : FormatMask(school.*level, kDollarMask);
 }
 
 BodyCalendar SchoolCalendar(const TaxBillData& d) { return CalendarOf(d.millage, Body::School); }
@@ -155,7 +155,7 @@ void PrintScheduleRow(Surface& s, double inset, const QStringList& texts) {
   s.print(texts[4]);
 }
 
-void PrintScheduleBox(Surface& s, const TaxBillData& d) {
+void PrintScheduleBox(Surface& s, const TaxBillData& d, const BodyCalendar& c) {
   const Row& m = d.millage;
   const Row& a = d.amounts;
   const double inset = 20;
@@ -171,20 +171,20 @@ void PrintScheduleBox(Surface& s, const TaxBillData& d) {
   s.line(right, top, right, top + height);
   s.setDrawWidth(3);
   s.setCurrentY(top + inset);
-  const BodyCalendar c = SchoolCalendar(d);
+  const ItemAmount school = SchoolBody(a);
   PrintScheduleRow(s, inset,
                    {QStringLiteral("Before"), ShowDate(c.discDate), Percent(m, "SD"), QStringLiteral("Discount"),
-                    SchoolBodyDollars(a, "DSchool", &ItemAmount::discount)});
+                    SchoolBodyDollars(a, school, "DSchool", &ItemAmount::discount)});
   PrintScheduleRow(s, inset,
                    {QStringLiteral("Between"), ShowDate(c.faceDate1), QStringLiteral("And"), ShowDate(c.faceDate2),
-                    SchoolBodyDollars(a, "School", &ItemAmount::face)});
+                    SchoolBodyDollars(a, school, "School", &ItemAmount::face)});
   PrintScheduleRow(s, inset,
                    {QStringLiteral("Beginning"), ShowDate(c.penDate), Percent(m, "SP"), QStringLiteral("Penalty"),
-                    SchoolBodyDollars(a, "PSchool", &ItemAmount::penalty)});
+                    SchoolBodyDollars(a, school, "PSchool", &ItemAmount::penalty)});
   s.setCurrentY(top + height + 2 * inset);
 }
 
-void PrintInstallmentStub(Surface& s, const TaxBillData& d, int n) {
+void PrintInstallmentStub(Surface& s, const TaxBillData& d, const BodyCalendar& calendar, int n) {
   const char* face = n == 3 ? "Payment3" : "Payment2";
   const char* penalty = n == 3 ? "PenPayment3" : "PenPayment2";
   PrintStubHeading(s, d);
@@ -202,7 +202,7 @@ void PrintInstallmentStub(Surface& s, const TaxBillData& d, int n) {
   s.print();
   HalfLineFeed(s, false);
   s.setBold(true);
-  const QString date = ShowDate(SchoolCalendar(d).paymentDates[size_t(n - 1)]);
+  const QString date = ShowDate(calendar.paymentDates[size_t(n - 1)]);
   PrintOnAxis(s, kAxis, QStringLiteral("If using payment plan return this stub with"));
   PrintOnAxis(s, kAxis, QStringLiteral("Installment Payment # %1").arg(n));
   PrintOnAxis(s, kAxis,
@@ -215,7 +215,7 @@ void PrintInstallmentStub(Surface& s, const TaxBillData& d, int n) {
   s.setCurrentY(std::max(s.currentY(), addressEnd));
 }
 
-void PrintFullPaymentStub(Surface& s, const TaxBillData& d) {
+void PrintFullPaymentStub(Surface& s, const TaxBillData& d, const BodyCalendar& calendar) {
   PrintStubHeading(s, d);
   HalfLineFeed(s, false);
   const double y0 = s.currentY();
@@ -240,11 +240,11 @@ void PrintFullPaymentStub(Surface& s, const TaxBillData& d) {
   }
   HalfLineFeed(s, false);
   s.setBold(false);
-  PrintScheduleBox(s, d);
+  PrintScheduleBox(s, d, calendar);
   s.setBold(true);
   HalfLineFeed(s, false);
   if (installments) {
-    const QString date = ShowDate(SchoolCalendar(d).paymentDates[0]);
+    const QString date = ShowDate(calendar.paymentDates[0]);
     PrintOnAxis(s, kAxis - 200, QStringLiteral("If using payment plan return this stub with Installment Payment # 1"));
     PrintOnAxis(
         s, kAxis,
@@ -412,6 +412,7 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   s.moveTo(c2, o + 2000);
   s.printKeep(QStringLiteral("DURING THIS PERIOD"));
   PrintRightAt(s, 11050, QStringLiteral("PAY THIS AMOUNT"));
+  const ItemAmount schoolBody = SchoolBody(a);
   auto schedule = [&](const char* level, const QString& period, Level amount) {
     Font(s, 9, true);
     s.setCurrentX(6000);
@@ -419,7 +420,7 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
     Font(s, 9, false);
     s.setCurrentX(c2);
     s.printKeep(period);
-    PrintRightAt(s, 11050, FormatMask(SchoolBody(a, amount), kAmountMask));
+    PrintRightAt(s, 11050, FormatMask(schoolBody.*amount, kAmountMask));
   };
   schedule("DISCOUNT", JoinFilled({Month3(calendar.mailDate), Month3(calendar.discDate)}, QStringLiteral("-")),
            &ItemAmount::discount);
@@ -504,14 +505,15 @@ void PrintCouponStubs(Surface& s, double startY, const TaxBillData& d) {
   s.setFontName(QStringLiteral("ARIAL"));
   s.setFontSize(9);
   s.setCurrentY(startY);
+  const BodyCalendar calendar = SchoolCalendar(d);  // read once for the three stubs
   if (WithoutInstallments(d)) {
     PrintCutLine(s);
   } else {
-    PrintInstallmentStub(s, d, 3);
-    PrintInstallmentStub(s, d, 2);
+    PrintInstallmentStub(s, d, calendar, 3);
+    PrintInstallmentStub(s, d, calendar, 2);
   }
   s.setCurrentY(std::max(startY + 3440, s.currentY()));
-  PrintFullPaymentStub(s, d);
+  PrintFullPaymentStub(s, d, calendar);
 }
 
 void PrintSchoolAddressPage(Surface& s, const TaxBillData& d, double y0) {

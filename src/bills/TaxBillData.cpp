@@ -12,6 +12,14 @@ namespace {
 
 const QString kSelectBillNumber = QStringLiteral("Select Bill Number");
 
+// The first row of a look-up made again for every bill of a run; the
+// statement is kept prepared.
+std::optional<Row> KeptOne(Db& db, const QString& sql, const QVariantList& values = {}) {
+  Rows rows = db.queryKept(sql, values);
+  if (rows.empty()) return std::nullopt;
+  return std::move(rows.front());
+}
+
 // The bill row, its current amounts and address, or the status that stops the run.
 TaxBillRead ReadBillRows(Db& db, const QString& billNo) {
   TaxBillRead r;
@@ -34,7 +42,7 @@ TaxBillRead ReadBillRows(Db& db, const QString& billNo) {
 }
 
 bool ReadCounty(Db& db, TaxBillRead& r) {
-  auto county = db.queryOne(QStringLiteral("SELECT * FROM tbl_County"));
+  auto county = KeptOne(db, QStringLiteral("SELECT * FROM tbl_County"));
   if (!county) {
     r.status = TaxBillStatus::CountyMissing;
     r.missing = QStringLiteral("the county row (tbl_County)");
@@ -137,14 +145,14 @@ TaxBillRead ReadSchoolTaxBill(Db& db, const QString& billNo, const QString& taxY
   const QString district = r.data.bill.text(QStringLiteral("District"));
   const QString ward = r.data.bill.text(QStringLiteral("Ward"));
   auto municipality =
-      db.queryOne(QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ?"), {district, ward});
+      KeptOne(db, QStringLiteral("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ?"), {district, ward});
   if (!municipality) {
     r.status = TaxBillStatus::MunicipalityMissing;
     r.missing = QStringLiteral("the municipality row (tbl_Twpboro %1-%2)").arg(district, ward);
     return r;
   }
-  auto millage = db.queryOne(QStringLiteral("SELECT * FROM Millfile WHERE District = ? AND Ward = ? AND TaxYear = ?"),
-                             {district, ward, taxYear});
+  auto millage = KeptOne(db, QStringLiteral("SELECT * FROM Millfile WHERE District = ? AND Ward = ? AND TaxYear = ?"),
+                         {district, ward, taxYear});
   if (!millage) {
     r.status = TaxBillStatus::MillageMissing;
     return r;

@@ -88,32 +88,45 @@ void ReadNames(Db& db, BalanceFigures& f) {
         SpecialName(n < specials.size() ? specials[n].text(QStringLiteral("Desc1")) : QString());
 }
 
-// Sums of the nine face columns ("sum(County), sum(Library), ...").
-QString FaceSums(const QString& prefix = QString()) {
-  QStringList s;
-  for (const TaxItem& t : kTaxItems) s << QStringLiteral("sum(%1%2)").arg(prefix, QLatin1String(t.face));
-  return s.join(QStringLiteral(", "));
+// Bills whose school tax is paid in full, as a sum over the bills.
+const char* const kPaidSchoolSum =
+    "sum(SPayFlag IN ('D', 'F', 'P') OR (SPayFlag = 'I' AND trim(ifnull(Pay1Flag, '')) <> '' AND "
+    "trim(ifnull(Pay2Flag, '')) <> '' AND trim(ifnull(Pay3Flag, '')) <> ''))";
+
+// The count and face sums of the bills `where` picks (all bills without it),
+// and with `paidSchool` the number of them whose school tax is paid in full.
+FigureSet DuplicateSums(Db& db, const QString& where, const QVariantList& values, qint64* paidSchool = nullptr) {
+  QStringList sums;
+  for (const TaxItem& t : kTaxItems) sums << QStringLiteral("sum(%1)").arg(QLatin1String(t.face));
+  if (paidSchool) sums << QLatin1String(kPaidSchoolSum);
+  FigureSet set;
+  db.forEach(QStringLiteral("SELECT count(*), %1 FROM TCMaster %2").arg(sums.join(QStringLiteral(", ")), where), values,
+             [&](const Row& r) {
+               set.TBills = qint32(r.valueAt(0).toLongLong());
+               for (int i = 0; i < kItemCount; ++i)
+                 set.sums.items[size_t(i)].face = Money::fromVariant(r.valueAt(1 + i));
+               if (paidSchool) *paidSchool = r.valueAt(1 + kItemCount).toLongLong();
+             });
+  return set;
 }
 
-// The duplicate: one pass over TCMaster grouped by the class of the bill
-// number's first character (any case), with the school's paid bills.
+// The duplicate by the class of the bill number's first character, in either
+// case: the added bills ("A") and the non-taxable ones ("X") are read through
+// the bill numbers' index, the taxable ones are the rest of one pass over every
+// bill (a pass that keeps no sorted copy of the bills), which also counts the
+// school's paid bills.
 void ReadDuplicate(Db& db, BalanceFigures& f) {
-  const QString sql = QStringLiteral(
-                          "SELECT CASE upper(substr(BillNo, 1, 1)) WHEN 'A' THEN 'A' WHEN 'X' THEN 'X' ELSE 'T' END "
-                          "AS Class, count(*), %1, "
-                          "sum(SPayFlag IN ('D', 'F', 'P') OR (SPayFlag = 'I' AND trim(ifnull(Pay1Flag, '')) <> '' "
-                          "AND trim(ifnull(Pay2Flag, '')) <> '' AND trim(ifnull(Pay3Flag, '')) <> '')) "
-                          "FROM TCMaster GROUP BY Class")
-                          .arg(FaceSums());
+  // Bill numbers compare without regard to case: "a..." lies between "A" and "B".
+  const QString range = QStringLiteral("WHERE BillNo >= ? AND BillNo < ?");
+  f.AddedRS = DuplicateSums(db, range, {QStringLiteral("A"), QStringLiteral("B")});
+  f.NonTaxableRS = DuplicateSums(db, range, {QStringLiteral("X"), QStringLiteral("Y")});
   qint64 paid = 0;
-  db.forEach(sql, {}, [&](const Row& r) {
-    const QString cls = r.valueAt(0).toString();
-    FigureSet& set = cls == QLatin1String("A") ? f.AddedRS : cls == QLatin1String("X") ? f.NonTaxableRS : f.TaxableRS;
-    set.TBills = qint32(r.valueAt(1).toLongLong());
-    for (int i = 0; i < kItemCount; ++i) set.sums.items[size_t(i)].face = Money::fromVariant(r.valueAt(2 + i));
-    paid += r.valueAt(2 + kItemCount).toLongLong();
-  });
+  const FigureSet all = DuplicateSums(db, QString(), {}, &paid);
   f.PaidSchoolBills = qint32(paid);
+  f.TaxableRS.TBills = all.TBills - f.AddedRS.TBills - f.NonTaxableRS.TBills;
+  for (size_t i = 0; i < size_t(kItemCount); ++i)
+    f.TaxableRS.sums.items[i].face =
+        all.sums.items[i].face - f.AddedRS.sums.items[i].face - f.NonTaxableRS.sums.items[i].face;
 }
 
 // The adjustment and exoneration walks in one ordered pass of TCAdjust joined

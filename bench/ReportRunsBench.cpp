@@ -6,7 +6,8 @@
 // benchmark reports its peak resident memory (peak_MB); run one a process
 // (--benchmark_filter) for a figure of its own. The left-for-collection
 // preview reports when its first page is on the surface and what showing a
-// page from the middle costs.
+// page from the middle costs. The distribution reports print distribution 1,
+// the year's collections.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -23,6 +24,9 @@
 #include "bills/TaxBillData.h"
 #include "db/Db.h"
 #include "db/Office.h"
+#include "distribution/Distribution.h"
+#include "distribution/DistributionReport.h"
+#include "distribution/TwpDistributionReport.h"
 #include "platform/PainterSurface.h"
 #include "reports/AddressReport.h"
 #include "returns/LeftForCollectionPages.h"
@@ -204,6 +208,68 @@ void BM_ReturnsProof_Program(benchmark::State& state) { ProgramRun(state, Return
 void BM_ReturnsProof_Bare(benchmark::State& state) { BareRun(state, ReturnsProof()); }
 BENCHMARK(BM_ReturnsProof_Program)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReturnsProof_Bare)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---------------------------------------------------------------- distribution reports
+
+// The year's collections paid over to every body in distribution 1.
+const QDate kDistributed(2019, 12, 31);
+Db& DistributedDistrict() {
+  return BenchDistrict(QStringLiteral("distribution-runs"), [](Db& db) {
+    for (Body body : kBodies) DistributeBody(db, {body, 1, kDistributed, kDistributed});
+  });
+}
+
+// Both sections of distribution 1 of the body, read bare.
+qint64 BareSections(Body body, bool byBody) {
+  const QString key = DistributionKey(DistributionTaxYear(DistributedDistrict()), 1);
+  qint64 n = 0;
+  for (bool voided : {false, true})
+    n += BareRead(DistributedDistrict(), DistributionSectionSql(body, voided, byBody),
+                  DistributionSectionParams(body, key, byBody));
+  return n;
+}
+
+// Argument 0 draws the rows as they are read, 1 reads them all first.
+ReportRun MunicipalDistribution(bool held) {
+  return {[held](Surface& s) {
+            Db& db = DistributedDistrict();
+            SetUpTwpReportPage(s);
+            if (held) {
+              DrawTwpDistributionReport(s, ReadTwpDistributionReport(db, 1), kDistributed);
+            } else {
+              const TwpReportData data = ReadTwpDistributionReportHead(db, 1);
+              DrawTwpDistributionReport(s, data, TwpStreamedRows(db, data), kDistributed);
+            }
+          },
+          [] { return BareSections(Body::Municipal, false); }};
+}
+
+ReportRun SchoolDistribution(bool held) {
+  return {[held](Surface& s) {
+            Db& db = DistributedDistrict();
+            SetUpDistributionReportPage(s);
+            if (held) {
+              DrawDistributionReport(s, ReadDistributionReport(db, Body::School, 1), kDistributed);
+            } else {
+              const DistributionReportData data = ReadDistributionReportHead(db, Body::School, 1);
+              DrawDistributionReport(s, data, StreamedRows(db, Body::School, data.key), kDistributed);
+            }
+          },
+          [] { return BareSections(Body::School, true); }};
+}
+
+void BM_MunicipalDistribution_Program(benchmark::State& state) {
+  ProgramRun(state, MunicipalDistribution(state.range(0) != 0));
+}
+void BM_MunicipalDistribution_Bare(benchmark::State& state) { BareRun(state, MunicipalDistribution(false)); }
+void BM_SchoolDistribution_Program(benchmark::State& state) {
+  ProgramRun(state, SchoolDistribution(state.range(0) != 0));
+}
+void BM_SchoolDistribution_Bare(benchmark::State& state) { BareRun(state, SchoolDistribution(false)); }
+BENCHMARK(BM_MunicipalDistribution_Program)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MunicipalDistribution_Bare)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SchoolDistribution_Program)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SchoolDistribution_Bare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---------------------------------------------------------------- bills
 

@@ -8,7 +8,7 @@
 #include "platform/PrintJobs.h"
 #include "platform/Surface.h"
 #include "printing/FixedText.h"
-#include "printing/ReportPages.h"
+#include "printing/LineReport.h"
 #include "printing/SummaryLines.h"
 #include "core/PublicFunctions.h"
 
@@ -17,6 +17,8 @@ namespace {
 const QString kAmountMask = QStringLiteral("#,###,###.00");
 const QString kCountMask = QStringLiteral("###,##0");
 const QString kRule = QString(149, '-');
+const SurfaceFont kReportFont{QStringLiteral("Courier New"), 8, true};
+// A detail line starts a new page within this distance of the page's bottom.
 constexpr double kBottomMargin = 1500;
 constexpr double kInstallmentColumn = 9000;
 
@@ -392,32 +394,65 @@ DistributionReportRow ReadRow(Body body, const Row& r, size_t itemCount) {
   return row;
 }
 
+QString SectionTable(bool voided) {
+  return voided ? QStringLiteral("TCVoidDistribution") : QStringLiteral("TCDistribution");
+}
+
+QString BodyTest(bool byBody) { return byBody ? QStringLiteral("d.CTS = ? AND ") : QString(); }
+
 }  // namespace
 
-DistributionSection ReadDistributionSection(Db& db, Body body, const QString& key, bool voided, bool byBody) {
-  const QString table = voided ? QStringLiteral("TCVoidDistribution") : QStringLiteral("TCDistribution");
-  const QString other = voided ? QStringLiteral("TCDistribution") : QStringLiteral("TCVoidDistribution");
-  const QString keyColumn = DisbNumColumn(body);
+bool DistributionSectionHadRows(Db& db, Body body, const QString& key, bool voided, bool byBody) {
+  return db
+      .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 d WHERE %2d.%3 = ?)")
+                  .arg(SectionTable(voided), BodyTest(byBody), DisbNumColumn(body)),
+              DistributionSectionParams(body, key, byBody))
+      .toBool();
+}
+
+QString DistributionSectionSql(Body body, bool voided, bool byBody) {
+  QStringList columns = SectionColumns(body);
+  for (QString& c : columns) c = QStringLiteral("d.") + c;
+  return QStringLiteral(
+             "SELECT %1 FROM %2 d WHERE %3d.%4 = ? AND NOT EXISTS (SELECT 1 FROM %5 o "
+             "WHERE %6o.Recnum = d.Recnum AND o.%4 = d.%4) ORDER BY d.BillNo, d.AdjNo, d.Recnum")
+      .arg(columns.join(QStringLiteral(", ")), SectionTable(voided), BodyTest(byBody), DisbNumColumn(body),
+           SectionTable(!voided), byBody ? QStringLiteral("o.CTS = d.CTS AND ") : QString());
+}
+
+QVariantList DistributionSectionParams(Body body, const QString& key, bool byBody) {
   QVariantList params;
   if (byBody) params << BodyCode(body);
   params << key;
-  const QString bodyTest = byBody ? QStringLiteral("d.CTS = ? AND ") : QString();
-  DistributionSection section;
-  section.hadRows =
-      db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 d WHERE %2d.%3 = ?)").arg(table, bodyTest, keyColumn),
-                params)
-          .toBool();
-  if (!section.hadRows) return section;
-  QStringList columns = SectionColumns(body);
-  for (QString& c : columns) c = QStringLiteral("d.") + c;
-  const QString sql = QStringLiteral(
-                          "SELECT %1 FROM %2 d WHERE %3d.%4 = ? AND NOT EXISTS (SELECT 1 FROM %5 o "
-                          "WHERE %6o.Recnum = d.Recnum AND o.%4 = d.%4) ORDER BY d.BillNo, d.AdjNo, d.Recnum")
-                          .arg(columns.join(QStringLiteral(", ")), table, bodyTest, keyColumn, other,
-                               byBody ? QStringLiteral("o.CTS = d.CTS AND ") : QString());
+  return params;
+}
+
+void ForEachDistributionRow(Db& db, Body body, const QString& key, bool voided, bool byBody,
+                            const DistributionRowVisitor& each) {
   const size_t itemCount = BodyItems(body).size();
-  db.forEach(sql, params, [&](const Row& r) { section.rows.push_back(ReadRow(body, r, itemCount)); });
+  db.forEach(DistributionSectionSql(body, voided, byBody), DistributionSectionParams(body, key, byBody),
+             [&](const Row& r) { each(ReadRow(body, r, itemCount)); });
+}
+
+DistributionSection ReadDistributionSection(Db& db, Body body, const QString& key, bool voided, bool byBody) {
+  DistributionSection section;
+  section.hadRows = DistributionSectionHadRows(db, body, key, voided, byBody);
+  if (section.hadRows)
+    ForEachDistributionRow(db, body, key, voided, byBody,
+                           [&](const DistributionReportRow& row) { section.rows.push_back(row); });
   return section;
+}
+
+SectionRows HeldRows(const DistributionSection& distributed, const DistributionSection& voided) {
+  return [&distributed, &voided](bool inVoided, const DistributionRowVisitor& each) {
+    for (const DistributionReportRow& row : (inVoided ? voided : distributed).rows) each(row);
+  };
+}
+
+SectionRows StreamedRows(Db& db, Body body, const QString& key, bool byBody) {
+  return [&db, body, key, byBody](bool voided, const DistributionRowVisitor& each) {
+    ForEachDistributionRow(db, body, key, voided, byBody, each);
+  };
 }
 
 OfficeKey ReportOfficeKey(Db& db) {
@@ -438,7 +473,7 @@ Row ReportTwpboro(Db& db, const OfficeKey& key) {
   return *twpboro;
 }
 
-DistributionReportData ReadDistributionReport(Db& db, Body body, int number) {
+DistributionReportData ReadDistributionReportHead(Db& db, Body body, int number) {
   DistributionReportData data;
   data.body = body;
   data.number = number;
@@ -452,57 +487,59 @@ DistributionReportData ReadDistributionReport(Db& db, Body body, int number) {
                   FormatRightAligned(number, QStringLiteral("00")),
                   period.start,
                   period.end};
+  data.distributed.hadRows = DistributionSectionHadRows(db, body, data.key, false);
+  data.voided.hadRows = DistributionSectionHadRows(db, body, data.key, true);
+  return data;
+}
+
+DistributionReportData ReadDistributionReport(Db& db, Body body, int number) {
+  DistributionReportData data = ReadDistributionReportHead(db, body, number);
   data.distributed = ReadDistributionSection(db, body, data.key, false);
   data.voided = ReadDistributionSection(db, body, data.key, true);
   return data;
 }
 
-void SetUpDistributionReportPage(Surface& s) {
-  s.setOrientation(PageOrientation::Landscape);
-  s.setPaperSize(1);  // letter
-}
+void SetUpDistributionReportPage(Surface& s) { SetUpLandscapeReport(s, kReportFont); }
 
-DistributionTotals DrawDistributionReport(Surface& s, const DistributionReportData& data, const QDate& today,
-                                          bool previewLayout, const ReportRowDrawn& drawn) {
+DistributionTotals DrawDistributionReport(Surface& s, const DistributionReportData& data, const SectionRows& rows,
+                                          const QDate& today, bool previewLayout, const ReportRowDrawn& drawn) {
   const Body body = data.body;
   s.setCurrentX(0);
-  s.setFont(SurfaceFont{QStringLiteral("Courier New"), 8, true});
-  ReportPages pages;
+  s.setFont(kReportFont);
   DistributionTotals totals;
   const QStringList columnHeadings = DistributionColumnHeadings(body);
-
-  auto heading = [&](ReportHeading kind) {
-    const int page = pages.begin(s);
+  ReportHeading kind = ReportHeading::Distributed;
+  LineReport report(s, kBottomMargin, [&](int page) {
     s.print(DistributionHeadingTitleLine(body, kind, today, page));
     s.print(DistributionHeadingPeriodLine(body, data.heading));
     s.print(kRule);
-    for (const QString& line : columnHeadings) s.print(line);
+    PrintLines(s, columnHeadings);
     s.print(kRule);
     s.print();
-  };
-  auto section = [&](const DistributionReportData::Section& rows, ReportHeading kind, const QString& emptyLine) {
-    heading(kind);
-    if (!rows.hadRows) {
+  });
+
+  auto section = [&](bool voided, bool hadRows, const QString& emptyLine) {
+    kind = voided ? ReportHeading::Voided : ReportHeading::Distributed;
+    report.startPage();
+    if (!hadRows) {
       s.print(emptyLine);
       return;
     }
-    for (const DistributionReportRow& row : rows.rows) {
-      if (PageIsFull(s, kBottomMargin)) heading(kind);
-      if (drawn) drawn(row, kind == ReportHeading::Voided);
+    rows(voided, [&](const DistributionReportRow& row) {
+      report.keepWhole(0);
+      if (drawn) drawn(row, voided);
       s.print(DistributionDetailLine(row));
       totals.accumulate(body, row);
-    }
-    const QStringList block = {QString(), kRule, QString(), DistributionSectionTotalsLine(totals.section),
-                               QString(), kRule};
-    if (PageIsFull(s, 0, BlockHeight(s, block))) heading(kind);
-    for (const QString& line : block) s.print(line);
+    });
+    report.printClosing({QString(), kRule, QString(), DistributionSectionTotalsLine(totals.section), QString(), kRule});
   };
 
-  section(data.distributed, ReportHeading::Distributed, kNoReceiptsLine);
+  section(false, data.distributed.hadRows, kNoReceiptsLine);
   totals.clearSection();
-  section(data.voided, ReportHeading::Voided, kNoVoidedReceiptsLine);
+  section(true, data.voided.hadRows, kNoVoidedReceiptsLine);
 
-  heading(ReportHeading::GrandTotals);
+  kind = ReportHeading::GrandTotals;
+  report.startPage();
   const QStringList block = DistributionGrandTotalsBlock(body, totals);
   // The school's installment block stands beside the summary: its rows are
   // counted from the second rule on paper, from the rule over "Total School:"
@@ -526,14 +563,19 @@ DistributionTotals DrawDistributionReport(Surface& s, const DistributionReportDa
   return totals;
 }
 
-bool PrintDistributionReport(const DistributionReportData& data, int copies, const QDate& today,
-                             const QString& documentName, const ReportRowDrawn& drawn) {
+DistributionTotals DrawDistributionReport(Surface& s, const DistributionReportData& data, const QDate& today,
+                                          bool previewLayout, const ReportRowDrawn& drawn) {
+  return DrawDistributionReport(s, data, HeldRows(data.distributed, data.voided), today, previewLayout, drawn);
+}
+
+bool PrintDistributionReport(const DistributionReportData& data, const SectionRows& rows, int copies,
+                             const QDate& today, const QString& documentName, const ReportRowDrawn& drawn) {
   if (data.body == Body::County) {
     // One document holds every copy.
     auto job = openPrintJob(PrinterRole::Letter, documentName);
     for (int copy = 1; copy <= copies; ++copy) {
       SetUpDistributionReportPage(*job);
-      DrawDistributionReport(*job, data, today, false, drawn);
+      DrawDistributionReport(*job, data, rows, today, false, drawn);
       job->newPage();
     }
     job->endDoc();
@@ -542,7 +584,7 @@ bool PrintDistributionReport(const DistributionReportData& data, int copies, con
   for (int copy = 1; copy <= copies; ++copy) {
     auto job = openPrintJob(PrinterRole::Letter, documentName);
     SetUpDistributionReportPage(*job);
-    DrawDistributionReport(*job, data, today, false, drawn);
+    DrawDistributionReport(*job, data, rows, today, false, drawn);
     job->newPage();
     job->endDoc();
     if (!job->ok()) return false;  // said once; the next copies would fail the same way

@@ -19,9 +19,11 @@ class Surface;
 // level (the school's also by installment). One design for both bodies; the
 // body chooses the items, the key column and the texts.
 //
-// Everything is read before a print job opens (ReadDistributionReport); the
-// lines come from the plain builders below; DrawDistributionReport places them
-// on paper or on the preview.
+// What can stop a report is read before a print job opens
+// (ReadDistributionReportHead); the rows are read as they are drawn, so a
+// district's distribution is never held whole. The lines come from the plain
+// builders below; DrawDistributionReport places them on paper or on the
+// preview.
 
 // A report that cannot be made from the data on file; the message says why.
 class ReportDataError : public std::runtime_error {
@@ -151,12 +153,31 @@ struct DistributionSection {
   bool hadRows = false;
   std::vector<DistributionReportRow> rows;
 };
-// The body's rows of the key in TCDistribution (or TCVoidDistribution when
-// `voided`) in BillNo, AdjNo, RecNum order, less those whose receipt is in the
-// other table under the same key: a receipt and its void paid over in the same
-// distribution are in neither section. `byBody` also tests CTS; the municipal
-// key alone names the municipality's rows.
+using DistributionRowVisitor = std::function<void(const DistributionReportRow& row)>;
+// Whether the body has rows of the key in TCDistribution (TCVoidDistribution
+// when `voided`), before the void rule. `byBody` also tests CTS; the
+// municipal key alone names the municipality's rows.
+bool DistributionSectionHadRows(Db& db, Body body, const QString& key, bool voided, bool byBody = true);
+// Hands the body's rows of the key to `each`, one at a time, in BillNo,
+// AdjNo, RecNum order, less those whose receipt is in the other table under
+// the same key: a receipt and its void paid over in the same distribution are
+// in neither section.
+void ForEachDistributionRow(Db& db, Body body, const QString& key, bool voided, bool byBody,
+                            const DistributionRowVisitor& each);
+// The statement ForEachDistributionRow runs (also the bare read the
+// benchmarks compare with) and its values.
+QString DistributionSectionSql(Body body, bool voided, bool byBody = true);
+QVariantList DistributionSectionParams(Body body, const QString& key, bool byBody = true);
+// The section read whole: hadRows and every row ForEachDistributionRow hands.
 DistributionSection ReadDistributionSection(Db& db, Body body, const QString& key, bool voided, bool byBody = true);
+
+// Where a drawing routine takes the rows of a section from (the voided one
+// when `voided`), one at a time in report order.
+using SectionRows = std::function<void(bool voided, const DistributionRowVisitor& each)>;
+// The rows held in the two sections (they must outlive the drawing).
+SectionRows HeldRows(const DistributionSection& distributed, const DistributionSection& voided);
+// The rows read from the file while the report is drawn; nothing is kept.
+SectionRows StreamedRows(Db& db, Body body, const QString& key, bool byBody = true);
 
 // Everything one report prints.
 struct DistributionReportData {
@@ -168,29 +189,35 @@ struct DistributionReportData {
   Section distributed, voided;
 };
 
-// Reads the report of distribution `number` of the body: the period, the
-// municipality's name, both sections in BillNo, AdjNo, RecNum order with the
-// void rule applied in the query (a receipt and its void paid over in the same
-// distribution are in neither section). Throws ReportDataError when the
-// office's tbl_District or tbl_Twpboro row is missing, DbError when a
-// statement fails.
+// Reads what the report of distribution `number` of the body prints besides
+// its rows: the period, the municipality's name, the key and whether each
+// section had rows. Throws ReportDataError when the office's tbl_District or
+// tbl_Twpboro row is missing, DbError when a statement fails.
+DistributionReportData ReadDistributionReportHead(Db& db, Body body, int number);
+// The same with both sections' rows held (ReadDistributionSection).
 DistributionReportData ReadDistributionReport(Db& db, Body body, int number);
 
 // Called for each row as it is drawn (the window's progress boxes).
 using ReportRowDrawn = std::function<void(const DistributionReportRow& row, bool voided)>;
 
-// Draws one complete copy from the page in hand: sets the font (Courier New 8
-// bold), numbers its pages from 1, and returns its totals. The page test
-// before each detail line is PageIsFull(s, 1500). `previewLayout` leaves out
-// the school's "Payment #n Distributed" lines, as the preview shows it.
+// Draws one complete copy from the page in hand with the sections' rows taken
+// from `rows`: sets the font (Courier New 8 bold), numbers its pages from 1,
+// and returns its totals. A detail line starts a new page within 1500 twips
+// of the page's bottom. `previewLayout` leaves out the school's "Payment #n
+// Distributed" lines, as the preview shows it.
+DistributionTotals DrawDistributionReport(Surface& s, const DistributionReportData& data, const SectionRows& rows,
+                                          const QDate& today, bool previewLayout = false,
+                                          const ReportRowDrawn& drawn = {});
+// The same with the rows the data holds.
 DistributionTotals DrawDistributionReport(Surface& s, const DistributionReportData& data, const QDate& today,
                                           bool previewLayout = false, const ReportRowDrawn& drawn = {});
 
-// Sets a surface up for the report: landscape letter paper.
+// Sets a surface up for the report: landscape letter paper in its font.
 void SetUpDistributionReportPage(Surface& s);
 
-// Prints `copies` copies on letter print jobs named `documentName`: the county
-// as one job for all copies, the school as one job per copy. False when a job
-// could not be printed (it said so; no further copy is tried).
-bool PrintDistributionReport(const DistributionReportData& data, int copies, const QDate& today,
-                             const QString& documentName, const ReportRowDrawn& drawn = {});
+// Prints `copies` copies on letter print jobs named `documentName`, each copy
+// taking its rows from `rows`: the county as one job for all copies, the
+// school as one job per copy. False when a job could not be printed (it said
+// so; no further copy is tried).
+bool PrintDistributionReport(const DistributionReportData& data, const SectionRows& rows, int copies,
+                             const QDate& today, const QString& documentName, const ReportRowDrawn& drawn = {});

@@ -67,7 +67,7 @@ std::optional<int> DistributionReportWindow::checkedNumber() {
 
 std::optional<DistributionReportData> DistributionReportWindow::readReport(int number) {
   try {
-    return ReadDistributionReport(gConnection, body_, number);
+    return ReadDistributionReportHead(gConnection, body_, number);
   } catch (const ReportDataError& e) {
     MsgBox(e.message(), MsgButtons::Ok, MsgIcon::Exclamation, kReportTitle);
   }
@@ -102,7 +102,7 @@ void DistributionReportWindow::cmdPrint_Click() {
   if (!data) return;
   progress_.show();
   const bool printed =
-      PrintDistributionReport(*data, copies, Clock::today(), windowTitle(),
+      PrintDistributionReport(*data, StreamedRows(gConnection, body_, data->key), copies, Clock::today(), windowTitle(),
                               [this](const DistributionReportRow& row, bool voided) { showRow(row, voided); });
   progress_.finish();
   if (!gBatchPrint) SayPrintingComplete(printed, QStringLiteral("Printing Complete."), kReportTitle);
@@ -117,7 +117,7 @@ void DistributionReportWindow::cmdPrintPreview_Click() {
   Surface& s = StartPreview(this);
   SetUpDistributionReportPage(s);
   progress_.show();
-  DrawDistributionReport(s, *data, Clock::today(), true,
+  DrawDistributionReport(s, *data, StreamedRows(gConnection, body_, data->key), Clock::today(), true,
                          [this](const DistributionReportRow& row, bool voided) { showRow(row, voided); });
   progress_.finish();
   s.endDoc();

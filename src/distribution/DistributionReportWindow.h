@@ -40,7 +40,8 @@ class DistributionReportWindow : public LastDistributionWindow {
   // The number in the box, checked (a message and the focus back when not);
   // the box is rewritten with two digits.
   std::optional<int> checkedNumber();
-  // The report's data, or a message and nullopt.
+  // What the report prints besides its rows (read as they are drawn), or a
+  // message and nullopt.
   std::optional<DistributionReportData> readReport(int number);
   void showRow(const DistributionReportRow& row, bool voided);
 

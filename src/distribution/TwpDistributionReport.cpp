@@ -9,13 +9,14 @@
 #include "platform/Surface.h"
 #include "printing/FixedText.h"
 #include "printing/PlacedText.h"
-#include "printing/ReportPages.h"
+#include "printing/LineReport.h"
 #include "printing/SummaryLines.h"
 #include "core/PublicFunctions.h"
 
 namespace {
 
 const QString kAmountMask = QStringLiteral("#,###,###.00");
+// A detail line starts a new page within this distance of the page's bottom.
 constexpr double kBottomMargin = 1000;
 constexpr double kRuleGap = 25;
 constexpr int kSlots = 4;  // the heading's special-tax column pairs
@@ -93,7 +94,7 @@ ReportNumberCheck CheckTwpReportNumber(Db& db, const QString& typed) {
   return check;
 }
 
-TwpReportData ReadTwpDistributionReport(Db& db, int number) {
+TwpReportData ReadTwpDistributionReportHead(Db& db, int number) {
   TwpReportData data;
   data.office = ReadTwpReportOffice(db);
   data.number = number;
@@ -112,9 +113,20 @@ TwpReportData ReadTwpDistributionReport(Db& db, int number) {
   data.distributionDate = ShowDate(own->date(QStringLiteral("DisbDate")));
   const auto previous = dateOf(number - 1);
   data.periodStart = previous ? ShowDate(previous->date(QStringLiteral("DisbDate"))) : QStringLiteral("03/01/") + year;
+  data.regular.hadRows = DistributionSectionHadRows(db, Body::Municipal, data.key, false, false);
+  data.voided.hadRows = DistributionSectionHadRows(db, Body::Municipal, data.key, true, false);
+  return data;
+}
+
+TwpReportData ReadTwpDistributionReport(Db& db, int number) {
+  TwpReportData data = ReadTwpDistributionReportHead(db, number);
   data.regular = ReadDistributionSection(db, Body::Municipal, data.key, false, false);
   data.voided = ReadDistributionSection(db, Body::Municipal, data.key, true, false);
   return data;
+}
+
+SectionRows TwpStreamedRows(Db& db, const TwpReportData& data) {
+  return StreamedRows(db, Body::Municipal, data.key, false);
 }
 
 QString TwpReportTitle(bool voided, const TwpReportOffice& office) {
@@ -209,26 +221,22 @@ QStringList TwpSummaryLines(const TwpReportOffice& office, const DistributionTot
 }
 
 void SetUpTwpReportPage(Surface& s) {
-  s.setOrientation(PageOrientation::Landscape);
-  s.setPaperSize(1);  // letter
+  SetUpLandscapeReport(s, Arial(9, true));
   s.setDrawWidth(5);
-  s.setCurrentX(0);
-  s.setFont(Arial(9, true));
 }
 
-DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& data, const QDate& today,
-                                             const ReportRowDrawn& drawn) {
+DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& data, const SectionRows& rows,
+                                             const QDate& today, const ReportRowDrawn& drawn) {
   const double W = s.pageWidth();
   const TwpReportOffice& office = data.office;
-  ReportPages pages;
   DistributionTotals totals;
 
   auto rule = [&] {
     s.setCurrentX(0);
     PrintWidthRule(s);
   };
-  auto heading = [&](bool voided) {
-    const int page = pages.begin(s);
+  bool voided = false;  // the section whose pages are drawn
+  LineReport report(s, kBottomMargin, [&](int page) {
     SetFont(s, 9, false);
     const double saved = std::round(s.currentY());
     s.print(QStringLiteral("Date: ") + ShowDate(today));
@@ -273,7 +281,7 @@ DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& da
     s.setCurrentY(s.currentY() + kRuleGap);
     rule();
     s.print();
-  };
+  });
   // The amounts of a line or of a totals line, right-aligned under the
   // columns: the municipality and the three special taxes, then the total.
   auto amounts = [&](const std::array<ItemAmount, 4>& items, Money total) {
@@ -304,30 +312,32 @@ DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& da
     s.setCurrentY(s.currentY() + kRuleGap);
     rule();
   };
-  auto section = [&](const DistributionSection& rows, bool voided, const QString& emptyText) {
-    heading(voided);
-    if (!rows.hadRows) {
+  auto section = [&](bool inVoided, bool hadRows, const QString& emptyText) {
+    voided = inVoided;
+    report.startPage();
+    if (!hadRows) {
       PrintCentredOn(s, W / 2, emptyText);
       s.print();
       return;
     }
-    for (const DistributionReportRow& row : rows.rows) {
-      if (PageIsFull(s, kBottomMargin)) heading(voided);
+    rows(voided, [&](const DistributionReportRow& row) {
+      report.keepWhole(0);
       if (drawn) drawn(row, voided);
       detail(row);
       totals.accumulate(Body::Municipal, row);
-    }
+    });
     // The totals block (an empty line, the totals line between two rules) is
     // printed whole.
-    if (PageIsFull(s, 0, LinesHeight(s, 2) + 2 * kRuleGap)) heading(voided);
+    report.keepWholeAtEnd(LinesHeight(s, 2) + 2 * kRuleGap);
     totalsBlock(totals.section);
   };
 
-  section(data.regular, false, QStringLiteral("***  NO RECEIPTS FOUND  ***"));
+  section(false, data.regular.hadRows, QStringLiteral("***  NO RECEIPTS FOUND  ***"));
   totals.clearSection();
-  section(data.voided, true, QStringLiteral("***  NO VOIDED RECEIPTS FOUND  ***"));
+  section(true, data.voided.hadRows, QStringLiteral("***  NO VOIDED RECEIPTS FOUND  ***"));
 
-  heading(false);
+  voided = false;
+  report.startPage();
   totalsBlock(totals.grand);
   s.setFontName(QStringLiteral("Courier New"));
   s.setBold(true);
@@ -338,12 +348,17 @@ DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& da
   return totals;
 }
 
-bool PrintTwpDistributionReport(const TwpReportData& data, int copies, const QDate& today, const QString& documentName,
-                                const ReportRowDrawn& drawn) {
+DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& data, const QDate& today,
+                                             const ReportRowDrawn& drawn) {
+  return DrawTwpDistributionReport(s, data, HeldRows(data.regular, data.voided), today, drawn);
+}
+
+bool PrintTwpDistributionReport(const TwpReportData& data, const SectionRows& rows, int copies, const QDate& today,
+                                const QString& documentName, const ReportRowDrawn& drawn) {
   for (int copy = 1; copy <= copies; ++copy) {
     auto job = openPrintJob(PrinterRole::Letter, documentName);
     SetUpTwpReportPage(*job);
-    DrawTwpDistributionReport(*job, data, today, drawn);
+    DrawTwpDistributionReport(*job, data, rows, today, drawn);
     job->newPage();
     job->endDoc();
     if (!job->ok()) return false;  // said once; the next copies would fail the same way

@@ -13,7 +13,8 @@ class Surface;
 // municipal distribution paid over and the voids it took back, section
 // totals, and a summary page by item and pay level. Laid out in Arial with
 // amounts right-aligned at measured widths (the summary in Courier New); every
-// copy is a print job of its own. Everything is read before a job opens.
+// copy is a print job of its own. What can stop the report is read before a
+// job opens; the rows are read as they are drawn.
 
 // What the report prints of the office.
 struct TwpReportOffice {
@@ -47,9 +48,16 @@ struct TwpReportData {
   TwpReportOffice office;
   DistributionSection regular, voided;
 };
-// The period runs from the date of distribution n - 1 (March 1 of the tax
-// year when there is none) to the distribution's own date.
+// What a copy prints besides its rows: the office, the key, whether each
+// section had rows, and the period, from the date of distribution n - 1
+// (March 1 of the tax year when there is none) to the distribution's own
+// date. Throws ReportDataError as ReadTwpReportOffice does, and when the
+// distribution is not on file.
+TwpReportData ReadTwpDistributionReportHead(Db& db, int number);
+// The same with both sections' rows held.
 TwpReportData ReadTwpDistributionReport(Db& db, int number);
+// The sections' rows read from the file while a copy is drawn.
+SectionRows TwpStreamedRows(Db& db, const TwpReportData& data);
 
 // The heading's title: the section's report name, the municipality word and,
 // when IntNo is not 0, " Interim #" and the number.
@@ -64,14 +72,19 @@ QString FitTwpName(const Surface& s, const QString& name, double amountRight, co
 // The summary lines in fixed-pitch text ("" is an empty line).
 QStringList TwpSummaryLines(const TwpReportOffice& office, const DistributionTotals& totals);
 
-// Draws one copy from the page in hand and returns its totals: headings,
-// both sections with the page test PageIsFull(s, 1000) before each line,
-// section totals and the summary page.
+// Draws one copy from the page in hand with the sections' rows taken from
+// `rows` and returns its totals: headings, both sections (a line starts a new
+// page within 1000 twips of the page's bottom), section totals and the
+// summary page.
+DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& data, const SectionRows& rows,
+                                             const QDate& today, const ReportRowDrawn& drawn = {});
+// The same with the rows the data holds.
 DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& data, const QDate& today,
                                              const ReportRowDrawn& drawn = {});
 // Sets a print job up for the report: landscape letter, line width 5, Arial 9 bold.
 void SetUpTwpReportPage(Surface& s);
-// Prints `copies` copies, each its own letter print job. False when a job
-// could not be printed (it said so; no further copy is tried).
-bool PrintTwpDistributionReport(const TwpReportData& data, int copies, const QDate& today, const QString& documentName,
-                                const ReportRowDrawn& drawn = {});
+// Prints `copies` copies, each its own letter print job taking its rows from
+// `rows`. False when a job could not be printed (it said so; no further copy
+// is tried).
+bool PrintTwpDistributionReport(const TwpReportData& data, const SectionRows& rows, int copies, const QDate& today,
+                                const QString& documentName, const ReportRowDrawn& drawn = {});

@@ -56,7 +56,7 @@ void frmREPrintDistributionTwp::cmdPrint_Click() {
   progress_.show();
   std::optional<TwpReportData> data;
   try {
-    data = ReadTwpDistributionReport(gConnection, check.number);
+    data = ReadTwpDistributionReportHead(gConnection, check.number);
   } catch (const ReportDataError& e) {
     MsgBox(e.message(), MsgButtons::Ok, MsgIcon::Exclamation, kReportTitle);
     return;
@@ -67,8 +67,8 @@ void frmREPrintDistributionTwp::cmdPrint_Click() {
     if (!asked) return;
     copies = *asked;
   }
-  const bool printed = PrintTwpDistributionReport(*data, copies, Clock::today(), windowTitle(),
-                                                  [this](const DistributionReportRow& row, bool voided) {
+  const bool printed = PrintTwpDistributionReport(*data, TwpStreamedRows(gConnection, *data), copies, Clock::today(),
+                                                  windowTitle(), [this](const DistributionReportRow& row, bool voided) {
                                                     if (voided) txtVoid->setText(QStringLiteral("V"));
                                                     progress_.row({{txtRecnum, row.recnum},
                                                                    {txtVoid, txtVoid->text()},

@@ -6,6 +6,7 @@
 #include "db/Office.h"
 #include "platform/Surface.h"
 #include "printing/FixedText.h"
+#include "printing/LineReport.h"
 #include "core/PublicFunctions.h"
 
 std::optional<ReturnsOffice> ReadReturnsOffice(Db& db, QString* missing) {
@@ -29,6 +30,8 @@ std::optional<ReturnsOffice> ReadReturnsOffice(Db& db, QString* missing) {
 namespace {
 
 const QString kDetailMask = QStringLiteral("#,###,###.##");
+// A listing line starts a new page within this distance of the page's bottom.
+constexpr double kListingBottomMargin = 1000;
 const QString kTotalMask = QStringLiteral("###,###,###.##");
 QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
 
@@ -87,17 +90,11 @@ QStringList ReturnsTotalsLines(const ReturnTotals& t) {
               FormatRightAligned(t.penaltyGrandTotal(), QStringLiteral("###,###,###.00"))};
 }
 
-void PrintReturnsHeading(Surface& s, const ReturnsOffice& office, const QString& today, bool preview, bool& firstPage) {
-  if (firstPage)
-    firstPage = false;
-  else
-    s.newPage();
-  s.print(ReturnsTitleLine(office, today, s.page()));
-  s.print(ReturnsRule());
-  s.print(ReturnsHeadingLine1(office));
-  s.print(ReturnsHeadingLine2(office));
-  s.print(ReturnsRule());
-  if (preview) s.print();
+QStringList ReturnsHeadingLines(const ReturnsOffice& office, const QString& today, int page, bool preview) {
+  QStringList lines = {ReturnsTitleLine(office, today, page), ReturnsRule(), ReturnsHeadingLine1(office),
+                       ReturnsHeadingLine2(office), ReturnsRule()};
+  if (preview) lines << QString();
+  return lines;
 }
 
 namespace {
@@ -192,11 +189,13 @@ BillWalkStop DrawReturnsProof(Db& db, Surface& s, const ReturnsOffice& office, b
                               const std::function<void(const WalkedBill&)>& progress, ReturnTotals* totalsOut) {
   s.setCurrentX(0);
   s.setFont(SurfaceFont{QStringLiteral("Courier New"), 9, true, false, false, false});
+  LineReport report(
+      s, kListingBottomMargin, [&](int page) { PrintLines(s, ReturnsHeadingLines(office, today, page, preview)); },
+      PageNumbering::RunOn);
   ReturnTotals totals;
-  bool firstPage = true;
   bool capped = false;
   BillWalkStop stop = BillWalkStop::None;
-  PrintReturnsHeading(s, office, today, preview, firstPage);
+  report.startPage();
   WalkBills(db, BillSelection::Returns, false, [&](const WalkedBill& bill) {
     if (progress) progress(bill);
     if (bill.adjustmentRowsMissing()) {
@@ -204,8 +203,7 @@ BillWalkStop DrawReturnsProof(Db& db, Surface& s, const ReturnsOffice& office, b
       return false;
     }
     if (!IsReturnedBill(bill)) return true;
-    if (s.currentY() > std::floor(s.pageHeight()) - 1000) PrintReturnsHeading(s, office, today, preview, firstPage);
-    if (preview && s.page() >= kReturnsPreviewPageCap) {
+    if (report.keepWhole(0) && preview && report.page() >= kReturnsPreviewPageCap) {
       capped = true;
       return false;
     }
@@ -215,8 +213,8 @@ BillWalkStop DrawReturnsProof(Db& db, Surface& s, const ReturnsOffice& office, b
   });
   if (totalsOut) *totalsOut = totals;
   if (stop != BillWalkStop::None || capped) return stop;
-  PrintReturnsHeading(s, office, today, preview, firstPage);
-  for (const QString& line : ReturnsTotalsLines(totals)) s.print(line);
+  report.startPage();
+  PrintLines(s, ReturnsTotalsLines(totals));
   PrintReturnsRecap(s, totals, office);
   return stop;
 }

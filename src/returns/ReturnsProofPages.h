@@ -34,9 +34,9 @@ QString ReturnsDetailLine(const ReturnLineValues& line);
 // three empty lines, total face and total penalty (empty texts are empty lines).
 QStringList ReturnsTotalsLines(const ReturnTotals& totals);
 
-// A heading: a new page unless it is the run's first, the page number of the
-// surface. The preview leaves an empty line after the second rule.
-void PrintReturnsHeading(Surface& s, const ReturnsOffice& office, const QString& today, bool preview, bool& firstPage);
+// The heading of page `page` (the print job's page count: pages run on over
+// the job). The preview leaves an empty line after the second rule.
+QStringList ReturnsHeadingLines(const ReturnsOffice& office, const QString& today, int page, bool preview);
 // The four boxes of the recapitulation from the current line down.
 void PrintReturnsRecap(Surface& s, const ReturnTotals& totals, const ReturnsOffice& office);
 

@@ -98,6 +98,25 @@ TEST_F(DistributionReportTest, VoidRuleKeepsAReceiptAndItsVoidOfOneDistributionO
   }
 }
 
+TEST_F(DistributionReportTest, RowsReadAsTheyAreDrawnPrintTheReportOfTheHeldRows) {
+  TwoDistributions();
+  for (Body body : {Body::County, Body::School})
+    for (int number : {1, 2}) {
+      const DistributionReportData head = ReadDistributionReportHead(db, body, number);
+      const DistributionReportData held = ReadDistributionReport(db, body, number);
+      EXPECT_TRUE(head.distributed.rows.empty() && head.voided.rows.empty());
+      EXPECT_EQ(head.distributed.hadRows, held.distributed.hadRows);
+      EXPECT_EQ(head.voided.hadRows, held.voided.hadRows);
+      RecordingSurface streamed;
+      SetUpDistributionReportPage(streamed);
+      DrawDistributionReport(streamed, head, StreamedRows(db, body, head.key), kToday);
+      streamed.endDoc();
+      const RecordingSurface expected = Drawn(held);
+      EXPECT_EQ(streamed.pages, expected.pages);
+      EXPECT_EQ(streamed.allText(), expected.allText()) << number;
+    }
+}
+
 TEST_F(DistributionReportTest, AnEmptyDistributionGivesThreePages) {
   db.exec(
       "INSERT INTO tbl_DisbDates (Disbnum, DisbDate, DepositDate, CTS, DisbType) VALUES (1, '2019-04-10', "

@@ -115,8 +115,10 @@ class ReportWindow : public QWidget {
   // The runs. The report is drawn on a new job of the letter printer with the
   // progress display shown, and the job is ended: true when it printed, false
   // when the job could not be opened or did not reach its printer (the job
-  // has said why). An error thrown while drawing abandons the job, so that no
-  // part of the report is printed, and goes on to the command's guard.
+  // has said why). A drawing routine that meets a stop abandons the job itself
+  // (abortDoc) and the run is not printed; an error thrown while drawing
+  // abandons the job too, so that no part of the report is printed, and goes
+  // on to the command's guard.
   bool printOnLetterPrinter(const std::function<void(Surface&)>& draw);
   // The preview surface (`widthFactor` page widths wide), with the progress
   // display shown.

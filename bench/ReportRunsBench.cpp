@@ -342,9 +342,8 @@ AddressSelection EveryChange() {
 ReportRun AddressChanges() {
   return {[](Surface& s) {
             const AddressSelection selection = EveryChange();
-            const auto entries = ReadAddressChanges(District(), selection);
             SetUpAddressReportSurface(s);
-            DrawAddressReport(s, ReadAddressReportHeader(District(), selection, QDate(2019, 12, 31)), entries);
+            DrawAddressChanges(District(), s, ReadAddressReportHeader(District(), selection, QDate(2019, 12, 31)));
           },
           [] {
             return BareRead(District(), QStringLiteral("SELECT * FROM TCAddress WHERE ADate >= ? AND ADate <= ?"),

@@ -35,26 +35,21 @@ void SayNoRefunds() {
 
 }  // namespace
 
-frmREPrintDistributionRefunds::frmREPrintDistributionRefunds() {
-  setWindowTitle(kTitle);
+frmREPrintDistributionRefunds::frmREPrintDistributionRefunds() : ReportWindow(QString(), kTitle) {
   Form::SetOuterSize(this, 4800, 3600);
   Form::Label(this, QStringLiteral("lblDisbNum"), QStringLiteral("Refund Distribution Number:"), 960, 240, 2055, 255)
       ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   txtDisbNum = Form::TextBox(this, QStringLiteral("txtDisbNum"), 3120, 240, 495, 285, 2);
-  cmdPrintPreview =
-      Form::Button(this, QStringLiteral("cmdPrintPreview"), QStringLiteral("Pre&view"), 360, 840, 1215, 390);
-  cmdPrintPreview->setToolTip(QStringLiteral("Print Report"));
-  cmdPrint = Form::Button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"), 1800, 840, 1215, 390);
-  cmdExit = Form::Button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), 3240, 840, 1140, 390);
+  addCommandButtons({360, 840, 1215, 390}, {1800, 840, 1215, 390}, {3240, 840, 1140, 390});
 
   auto box = [this](const char* name, double left, double top, double width, int maxLength, const char* tip) {
-    QLineEdit* b = progress_.box(name, left, top, width, maxLength);
+    QLineEdit* b = progress.box(name, left, top, width, maxLength);
     if (tip) b->setToolTip(QString::fromLatin1(tip));
     return b;
   };
   auto label = [this](const char* name, const char* caption, double left, double top, double width,
                       Qt::Alignment alignment) {
-    progress_.add(Form::Label(this, QString::fromLatin1(name), QString::fromLatin1(caption), left, top, width, 255))
+    progress.add(Form::Label(this, QString::fromLatin1(name), QString::fromLatin1(caption), left, top, width, 255))
         ->setAlignment(alignment | Qt::AlignVCenter);
   };
   label("lblRecnum", "Receipt #:", 960, 1680, 855, Qt::AlignRight);
@@ -78,67 +73,58 @@ frmREPrintDistributionRefunds::frmREPrintDistributionRefunds() {
           Guarded(this, PrintAction("The distributed refunds report"), &frmREPrintDistributionRefunds::cmdPrint_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintDistributionRefunds::cmdExit_Click);
   WindowSupport::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
-}
-
-void frmREPrintDistributionRefunds::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
-  Form::CenterOnMain(this, 390);
-  txtDisbNum->setFocus();
+  placeOnFirstShow(390, [this] { txtDisbNum->setFocus(); });
 }
 
 void frmREPrintDistributionRefunds::showRefund(const DistributedRefund& r) {
-  progress_.row({{txtRecnum, r.recnum},
-                 {txtRecNumID, QString::number(r.recnumId)},
-                 {txtControl, r.control},
-                 {txtMap3, r.map3},
-                 {txtMap4, r.map4},
-                 {txtMap5, r.map5},
-                 {txtName, r.name}});
+  progress.row({{txtRecnum, r.recnum},
+                {txtRecNumID, QString::number(r.recnumId)},
+                {txtControl, r.control},
+                {txtMap3, r.map3},
+                {txtMap4, r.map4},
+                {txtMap5, r.map5},
+                {txtName, r.name}});
 }
 
-void frmREPrintDistributionRefunds::cmdExit_Click() { WindowSupport::Close(this); }
+void frmREPrintDistributionRefunds::cmdExit_Click() { closeWindow(); }
 
 void frmREPrintDistributionRefunds::cmdPrint_Click() {
   if (!ChoosePrinter(gConnection, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) {
-    WindowSupport::Close(this);
+    closeWindow();
     return;
   }
   const auto data = ReadRefunds(txtDisbNum->text());
   if (!data || data->refunds.empty()) {
     if (data) SayNoRefunds();
-    WindowSupport::Close(this);
+    closeWindow();
     return;
   }
-  progress_.show();
-  auto job = openPrintJob(PrinterRole::Letter, windowTitle());
-  SetUpRefundReportPage(*job);
-  DrawRefundReport(*job, *data, Clock::today(), [this](const DistributedRefund& r) { showRefund(r); });
-  job->newPage();
-  job->endDoc();
-  progress_.finish();
-  SayPrintingComplete(job->ok(), QStringLiteral("Printing Complete"), kTitle);
-  WindowSupport::Close(this);
+  const bool printed = printOnLetterPrinter([&](Surface& s) {
+    SetUpRefundReportPage(s);
+    DrawRefundReport(s, *data, Clock::today(), [this](const DistributedRefund& r) { showRefund(r); });
+    s.newPage();
+  });
+  SayPrintingComplete(printed, QStringLiteral("Printing Complete"), kTitle);
+  closeWindow();
 }
 
 void frmREPrintDistributionRefunds::cmdPrintPreview_Click() {
   const auto data = ReadRefunds(txtDisbNum->text());
   if (!data) {
-    WindowSupport::Close(this);
+    closeWindow();
     return;
   }
-  Surface& s = StartPreview(this);
-  SetUpRefundReportPage(s);
   // Without refunds the preview stays with its empty page; this window closes.
   if (data->refunds.empty()) {
+    Surface& s = StartPreview(this);
+    SetUpRefundReportPage(s);
     s.endDoc();
     SayNoRefunds();
-    WindowSupport::Close(this);
+    closeWindow();
     return;
   }
-  progress_.show();
-  DrawRefundReport(s, *data, Clock::today(), [this](const DistributedRefund& r) { showRefund(r); });
-  progress_.finish();
-  s.endDoc();
+  previewRun(1.0, [&](Surface& s) {
+    SetUpRefundReportPage(s);
+    DrawRefundReport(s, *data, Clock::today(), [this](const DistributedRefund& r) { showRefund(r); });
+  });
 }

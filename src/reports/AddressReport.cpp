@@ -77,24 +77,34 @@ QString AddressCityLine(const QString& city, const QString& state, const QString
   return line;
 }
 
-std::vector<AddressChangeEntry> ReadAddressChanges(Db& db, const AddressSelection& selection) {
-  // Only the Map Ref order needs the bill to sort by; the others keep a change
-  // whose bill is missing and list it with a blank before column.
+namespace {
+
+// The tables and the conditions of a selection. Only the Map Ref order needs
+// the bill to sort by; the others keep a change whose bill is missing and list
+// it with a blank before column.
+QString FromWhere(const AddressSelection& selection) {
   const QString join = selection.order == AddressOrder::MapRef ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN");
+  return QStringLiteral("FROM TCAddress a ") + join +
+         QStringLiteral(" TCMaster m ON m.Control = a.Control WHERE a.ADate >= ? AND a.ADate <= ?") +
+         (selection.reportableOnly ? QStringLiteral(" AND a.Reportable = '1'") : QString());
+}
+
+QVariantList Range(const AddressSelection& selection) { return {IsoDate(selection.start), IsoDate(selection.end)}; }
+
+}  // namespace
+
+void ScanAddressChanges(Db& db, const AddressSelection& selection,
+                        const std::function<void(const AddressChangeEntry&)>& take) {
   const QString sql =
       QStringLiteral(
           "SELECT a.Control, a.BillNo, a.AddrID, a.Name, a.CoOwner, a.Addr1, a.Addr2, a.City, a.State, a.ZipCode, "
           "a.ZipCode2, a.Map3, a.Map4, a.Map5, a.ADate, a.Reason, "
           "m.Control, m.Map3, m.Map4, m.Map5, m.MapRef, m.Name, m.CoOwner, m.Addr1, m.Addr2, m.City, m.State, "
-          "m.ZipCode, m.ZipCode2, a.Control IN (SELECT Control FROM TCAdds) "
-          "FROM TCAddress a ") +
-      join + QStringLiteral(" TCMaster m ON m.Control = a.Control WHERE a.ADate >= ? AND a.ADate <= ?") +
-      (selection.reportableOnly ? QStringLiteral(" AND a.Reportable = '1'") : QString()) +
-      QStringLiteral(" ORDER BY ") + OrderBy(selection.order);
-  std::vector<AddressChangeEntry> entries;
+          "m.ZipCode, m.ZipCode2, a.Control IN (SELECT Control FROM TCAdds) ") +
+      FromWhere(selection) + QStringLiteral(" ORDER BY ") + OrderBy(selection.order);
   QString lastControl;
   bool first = true;
-  db.scan(sql, {IsoDate(selection.start), IsoDate(selection.end)}, [&](const QSqlQuery& row) {
+  db.scan(sql, Range(selection), [&](const QSqlQuery& row) {
     auto text = [&row](int i) { return row.value(i).toString(); };  // a null reads as empty
     AddressChangeEntry e;
     e.control = text(aControl);
@@ -133,9 +143,20 @@ std::vector<AddressChangeEntry> ReadAddressChanges(Db& db, const AddressSelectio
       e.beforeAddr2.clear();
       e.beforeCity.clear();
     }
-    entries.push_back(std::move(e));
+    take(e);
   });
+}
+
+std::vector<AddressChangeEntry> ReadAddressChanges(Db& db, const AddressSelection& selection) {
+  std::vector<AddressChangeEntry> entries;
+  ScanAddressChanges(db, selection, [&](const AddressChangeEntry& e) { entries.push_back(e); });
   return entries;
+}
+
+bool AnyAddressChanges(Db& db, const AddressSelection& selection) {
+  return db
+      .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 ") + FromWhere(selection) + QStringLiteral(")"), Range(selection))
+      .toBool();
 }
 
 AddressReportHeader ReadAddressReportHeader(Db& db, const AddressSelection& selection, const QDate& runDate) {
@@ -196,17 +217,42 @@ void SetUpAddressReportSurface(Surface& s) {
   SetUpLandscapeReport(s, {QStringLiteral("Courier New"), 9, true, false, false, false});
 }
 
-void DrawAddressReport(Surface& s, const AddressReportHeader& h, const std::vector<AddressChangeEntry>& entries,
-                       const std::function<void(const AddressChangeEntry&)>& listing) {
-  LineReport report(
-      s, kAddressBottomMargin, [&](int page) { PrintLines(s, AddressHeadingLines(h, page)); }, PageNumbering::RunOn);
-  report.startPage();
-  for (const AddressChangeEntry& e : entries) {
+namespace {
+
+// The report's pages, drawn an entry at a time.
+class AddressReportPages {
+ public:
+  AddressReportPages(Surface& s, const AddressReportHeader& h)
+      : s_(s),
+        report_(
+            s, kAddressBottomMargin, [this, &h](int page) { PrintLines(s_, AddressHeadingLines(h, page)); },
+            PageNumbering::RunOn) {
+    report_.startPage();
+  }
+  void print(const AddressChangeEntry& e, const std::function<void(const AddressChangeEntry&)>& listing) {
     // An entry is never split: the test is made before it, and an entry taller
     // than the margin left goes whole to the next page.
     const QStringList lines = AddressEntryLines(e);
-    report.keepWhole(BlockHeight(s, lines));
+    report_.keepWhole(BlockHeight(s_, lines));
     if (listing) listing(e);
-    PrintLines(s, lines);
+    PrintLines(s_, lines);
   }
+
+ private:
+  Surface& s_;
+  LineReport report_;
+};
+
+}  // namespace
+
+void DrawAddressReport(Surface& s, const AddressReportHeader& h, const std::vector<AddressChangeEntry>& entries,
+                       const std::function<void(const AddressChangeEntry&)>& listing) {
+  AddressReportPages pages(s, h);
+  for (const AddressChangeEntry& e : entries) pages.print(e, listing);
+}
+
+void DrawAddressChanges(Db& db, Surface& s, const AddressReportHeader& h,
+                        const std::function<void(const AddressChangeEntry&)>& listing) {
+  AddressReportPages pages(s, h);
+  ScanAddressChanges(db, h.selection, [&](const AddressChangeEntry& e) { pages.print(e, listing); });
 }

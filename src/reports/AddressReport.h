@@ -42,11 +42,17 @@ struct AddressSelection {
   bool reportableOnly = false;
 };
 
-// The changes of the range in the order, before and after filled. The Map Ref
-// order lists only changes whose bill is on the duplicate (it sorts by the
-// bill's MapRef); in the other orders a change whose bill is missing gets a
-// blank before column.
+// The changes of the range in the order, before and after filled, handed to
+// `take` one at a time as they are read (nothing is kept between them). The
+// Map Ref order lists only changes whose bill is on the duplicate (it sorts by
+// the bill's MapRef); in the other orders a change whose bill is missing gets
+// a blank before column.
+void ScanAddressChanges(Db& db, const AddressSelection& selection,
+                        const std::function<void(const AddressChangeEntry&)>& take);
+// The same changes gathered in a list.
 std::vector<AddressChangeEntry> ReadAddressChanges(Db& db, const AddressSelection& selection);
+// Whether the selection lists any change at all.
+bool AnyAddressChanges(Db& db, const AddressSelection& selection);
 
 // The city line of a bill or a change: "CITY, ST.  12345", with "-" and the
 // extension when there is one, in 50 characters.
@@ -72,3 +78,7 @@ void SetUpAddressReportSurface(Surface& s);
 // entry. `listing` is told each entry as it is listed.
 void DrawAddressReport(Surface& s, const AddressReportHeader& h, const std::vector<AddressChangeEntry>& entries,
                        const std::function<void(const AddressChangeEntry&)>& listing = {});
+// The same report of the header's selection, each change drawn as it is read
+// and let go: the run holds one change, not the range's.
+void DrawAddressChanges(Db& db, Surface& s, const AddressReportHeader& h,
+                        const std::function<void(const AddressChangeEntry&)>& listing = {});

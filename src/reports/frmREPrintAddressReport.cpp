@@ -7,26 +7,21 @@
 #include <QRadioButton>
 
 #include "platform/Clock.h"
-#include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
-#include "shell/ReportDates.h"
+#include "platform/Surface.h"
+#include "shell/CommandGuard.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
+#include "shell/ReportDates.h"
 #include "shell/TaskWindows.h"
 #include "shell/WindowSupport.h"
-#include "shell/frmPrintPreview.h"
-#include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREPrintAddressReport)
 
-namespace {
-const QString kCaption = QStringLiteral("Print Change Of Address Report");
-}  // namespace
-
-frmREPrintAddressReport::frmREPrintAddressReport(QWidget* parent) : QWidget(parent), progress(this) {
-  setObjectName(QStringLiteral("frmREPrintAddressReport"));
-  setWindowTitle(kCaption);
+frmREPrintAddressReport::frmREPrintAddressReport(QWidget* parent)
+    : ReportWindow(QStringLiteral("frmREPrintAddressReport"), QStringLiteral("Print Change Of Address Report"),
+                   parent) {
   BuildControls();
 }
 
@@ -40,15 +35,9 @@ void frmREPrintAddressReport::BuildControls() {
   optName = Option(frame, "optName", "Name", 120, 1080, 1215, 255);
   optBill = Option(frame, "optBill", "Bill #", 120, 1320, 1215, 255);
   optMapRef->setChecked(true);
-  Label(this, "lblStartDate", "Start Date:", 1920, 390, 1000, 255);
-  txtStartDate = TextBox(this, "txtStartDate", 3000, 360, 975, 285, 10);
-  Label(this, "lblEndDate", "End Date:", 1920, 870, 1000, 255);
-  txtEndDate = TextBox(this, "txtEndDate", 3000, 840, 975, 285, 10);
+  addDateRange(3000, 360, 840, DateLabels::Plain);
   chkReportable = CheckBox(this, "chkReportable", "Print Reportable Changes Only", 1920, 1440, 2535, 255);
-  cmdPrintPreview = Button(this, "cmdPrintPreview", "Pre&view", 360, 2160, 1140, 390);
-  cmdPrintPreview->setToolTip(QStringLiteral("Print Report"));
-  cmdPrint = Button(this, "cmdPrint", "&Print", 1800, 2160, 1215, 390);
-  cmdExit = Button(this, "cmdExit", "E&xit", 3240, 2160, 1140, 390);
+  addCommandButtons({360, 2160, 1140, 390}, {1800, 2160, 1215, 390}, {3240, 2160, 1140, 390});
   setTabOrder(txtStartDate, txtEndDate);
   setTabOrder(txtEndDate, optMapRef);
   setTabOrder(optMapRef, chkReportable);
@@ -56,45 +45,21 @@ void frmREPrintAddressReport::BuildControls() {
   setTabOrder(cmdPrintPreview, cmdPrint);
   setTabOrder(cmdPrint, cmdExit);
 
-  progress.label("lblControl", "Control #:", 1440, 2880, 800);
-  txtControl = progress.box("txtControl", 2280, 2880, 975, 6);
-  progress.label("lblMap", "Map #:", 720, 3240, 560);
-  txtMap3 = progress.box("txtMap3", 1320, 3240, 975, 5);
-  progress.label("lblMapDash1", "-", 2280, 3240, 100);
-  txtMap4 = progress.box("txtMap4", 2400, 3240, 615, 3);
-  progress.label("lblMapDash2", "-", 3000, 3240, 100);
-  txtMap5 = progress.box("txtMap5", 3120, 3240, 975, 5);
-  progress.label("lblName", "Name:", 360, 3600, 560);
-  txtName = progress.box("txtName", 960, 3600, 3255, 30);
-  progress.label("lblBillNo", "Bill #:", 1560, 3960, 680);
-  txtBillNo = progress.box("txtBillNo", 2280, 3960, 615, 6);
+  const BoxPlace billNo{1560, 680, 2280, 3960, 615};
+  addBillProgress({.control = {1440, 800, 2280, 2880, 975},
+                   .map = {{720, 560, 1320, 3240, 975}, 2280, 2400, 615, 3000, 3120, 975, 100},
+                   .name = {360, 560, 960, 3600, 3255},
+                   .billNo = &billNo});
 
   // Pre&view is the default button (Enter), E&xit the cancel button (Esc).
   WindowSupport::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
-
-  connect(txtStartDate, &QLineEdit::textChanged, this, &frmREPrintAddressReport::txtStartDate_Change);
-  connect(txtEndDate, &QLineEdit::textChanged, this, &frmREPrintAddressReport::txtEndDate_Change);
+  placeOnFirstShow(0, [this] { txtStartDate->setFocus(); });
+  moveOnWhenDatesTyped(cmdPrint);
   connect(cmdPrintPreview, &QPushButton::clicked, this,
           Guarded(this, PreviewAction("The address change report"), &frmREPrintAddressReport::cmdPrintPreview_Click));
   connect(cmdPrint, &QPushButton::clicked, this,
           Guarded(this, PrintAction("The address change report"), &frmREPrintAddressReport::cmdPrint_Click));
-  connect(cmdExit, &QPushButton::clicked, this, &frmREPrintAddressReport::cmdExit_Click);
-}
-
-void frmREPrintAddressReport::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (centred) return;
-  centred = true;
-  Form::CenterOnMain(this);
-  txtStartDate->setFocus();
-}
-
-void frmREPrintAddressReport::txtStartDate_Change() {
-  if (txtStartDate->text().size() == 10) txtEndDate->setFocus();
-}
-
-void frmREPrintAddressReport::txtEndDate_Change() {
-  if (txtEndDate->text().size() == 10) cmdPrint->setFocus();
+  connect(cmdExit, &QPushButton::clicked, this, &frmREPrintAddressReport::closeWindow);
 }
 
 std::optional<AddressSelection> frmREPrintAddressReport::CheckSelection() {
@@ -114,59 +79,47 @@ std::optional<AddressSelection> frmREPrintAddressReport::CheckSelection() {
   return s;
 }
 
-void frmREPrintAddressReport::ShowProgress(const AddressChangeEntry& e, bool force) {
-  progress.row({{txtControl, e.control},
-                {txtMap3, e.map3},
-                {txtMap4, e.map4},
-                {txtMap5, e.map5},
-                {txtName, e.name},
-                {txtBillNo, e.billNo}},
-               force);
+void frmREPrintAddressReport::Draw(Surface& s, const AddressReportHeader& h) {
+  SetUpAddressReportSurface(s);
+  DrawAddressChanges(gConnection, s, h, listing<AddressChangeEntry>());
 }
 
-void frmREPrintAddressReport::Draw(Surface& s, const AddressReportHeader& h,
-                                   const std::vector<AddressChangeEntry>& entries) {
-  SetUpAddressReportSurface(s);
-  DrawAddressReport(s, h, entries, [this](const AddressChangeEntry& e) { ShowProgress(e); });
-  if (!entries.empty()) ShowProgress(entries.back(), true);
+void frmREPrintAddressReport::SayNoChanges() {
+  MsgBox(QStringLiteral("There are no address changes made in this date range."), MsgButtons::Ok, MsgIcon::Exclamation,
+         windowTitle());
 }
 
 void frmREPrintAddressReport::cmdPrint_Click() {
   const auto selection = CheckSelection();
   if (!selection) return;
   if (!ChoosePrinter(gConnection, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) {
-    close();
+    closeWindow();
     return;
   }
   progress.show();
+  // Everything that can stop the run is known before the job opens; the
+  // changes themselves are read as they are drawn.
   const AddressReportHeader header = ReadAddressReportHeader(gConnection, *selection, Clock::today());
-  const std::vector<AddressChangeEntry> entries = ReadAddressChanges(gConnection, *selection);
-  if (entries.empty()) {
-    MsgBox(QStringLiteral("There are no address changes made in this date range."), MsgButtons::Ok,
-           MsgIcon::Exclamation, kCaption);
-  } else if (auto job = openPrintJob(PrinterRole::Letter, kCaption)) {
-    Draw(*job, header, entries);
-    job->endDoc();
-    SayPrintingComplete(job->ok(), QStringLiteral("Printing complete."), kCaption);
-  }
-  close();
+  if (!AnyAddressChanges(gConnection, *selection))
+    SayNoChanges();
+  else
+    SayPrintingComplete(printOnLetterPrinter([&](Surface& s) { Draw(s, header); }),
+                        QStringLiteral("Printing complete."), windowTitle());
+  closeWindow();
 }
 
 void frmREPrintAddressReport::cmdPrintPreview_Click() {
   const auto selection = CheckSelection();
   if (!selection) return;
   const AddressReportHeader header = ReadAddressReportHeader(gConnection, *selection, Clock::today());
-  const std::vector<AddressChangeEntry> entries = ReadAddressChanges(gConnection, *selection);
-  Surface& s = StartPreview(this);
-  progress.show();
-  if (entries.empty()) {
+  const bool any = AnyAddressChanges(gConnection, *selection);
+  Surface& s = openPreview();
+  if (!any) {
     // The preview stays open on its empty page, and so does this window.
-    MsgBox(QStringLiteral("There are no address changes made in this date range."), MsgButtons::Ok,
-           MsgIcon::Exclamation, kCaption);
+    SayNoChanges();
     return;
   }
-  Draw(s, header, entries);
+  Draw(s, header);
+  progress.finish();
   s.endDoc();
 }
-
-void frmREPrintAddressReport::cmdExit_Click() { close(); }

@@ -1,12 +1,13 @@
 #include "reports/frmREPrintAdjustmentReport.h"
 
 #include <QGroupBox>
+#include <QLabel>
 
 #include "adjustments/BillHistory.h"
 #include "db/Db.h"
 #include "db/Office.h"
 #include "platform/Clock.h"
-#include "platform/PrintJobs.h"
+#include "platform/Surface.h"
 #include "platform/Prompter.h"
 #include "reports/AdjustmentReportPages.h"
 #include "printing/FixedText.h"
@@ -16,8 +17,6 @@
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
 #include "shell/WindowSupport.h"
-#include "shell/frmPrintPreview.h"
-#include "utilities/WindowPlacement.h"
 #include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREPrintAdjustmentReport)
@@ -36,21 +35,13 @@ QLabel* RightLabel(QWidget* parent, const char* name, const char* caption, doubl
 
 }  // namespace
 
-frmREPrintAdjustmentReport::frmREPrintAdjustmentReport() {
-  setObjectName(QStringLiteral("frmREPrintAdjustmentReport"));
-  setWindowTitle(kTitle);
+frmREPrintAdjustmentReport::frmREPrintAdjustmentReport()
+    : ReportWindow(QStringLiteral("frmREPrintAdjustmentReport"), kTitle) {
   Form::SetOuterSize(this, 4800, 4620);
-  CentreOnFirstShow(this);
+  placeOnFirstShow();
 
-  RightLabel(this, "lblStartDate", "Start Date:", 1920, 360, 975, 255);
-  txtStartDate = Form::TextBox(this, QStringLiteral("txtStartDate"), 3000, 360, 975, 285, 10);
-  RightLabel(this, "lblEndDate", "End Date:", 1920, 840, 975, 255);
-  txtEndDate = Form::TextBox(this, QStringLiteral("txtEndDate"), 3000, 840, 975, 285, 10);
-  cmdPrintPreview =
-      Form::Button(this, QStringLiteral("cmdPrintPreview"), QStringLiteral("Pre&view"), 360, 2040, 1140, 390);
-  cmdPrintPreview->setToolTip(QStringLiteral("Print Report"));
-  cmdPrint = Form::Button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"), 1800, 2040, 1140, 375);
-  cmdExit = Form::Button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), 3240, 2040, 1140, 390);
+  addDateRange(3000, 360, 840, DateLabels::RightAligned);
+  addCommandButtons({360, 2040, 1140, 390}, {1800, 2040, 1140, 375}, {3240, 2040, 1140, 390});
   QGroupBox* frame =
       Form::Frame(this, QStringLiteral("fraPrintOrder"), QStringLiteral("Print Order"), 240, 120, 1455, 1695);
   optControl = Form::Option(frame, QStringLiteral("optControl"), QStringLiteral("Control #"), 120, 360, 1215, 255);
@@ -90,7 +81,7 @@ frmREPrintAdjustmentReport::frmREPrintAdjustmentReport() {
   }
   for (QWidget* w : std::initializer_list<QWidget*>{lblControl, txtControl, lblMap, lblMapDash1, lblMapDash2, txtMap3,
                                                     txtMap4, txtMap5, lblName, txtName, lblBillNo, txtBillNo})
-    progress_.add(w);
+    progress.add(w);
 
   setTabOrder(txtStartDate, txtEndDate);
   setTabOrder(txtEndDate, cmdPrintPreview);
@@ -100,12 +91,7 @@ frmREPrintAdjustmentReport::frmREPrintAdjustmentReport() {
 
   // A date box that reaches its ten characters passes the focus on, also when
   // a run or the Act 169 report writes it.
-  connect(txtStartDate, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (text.size() == 10) txtEndDate->setFocus();
-  });
-  connect(txtEndDate, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (text.size() == 10) cmdPrint->setFocus();
-  });
+  moveOnWhenDatesTyped(cmdPrint);
   connect(cmdPrintPreview, &QPushButton::clicked, this,
           Guarded(this, PreviewAction("The adjustment report"), &frmREPrintAdjustmentReport::cmdPrintPreview_Click));
   connect(cmdPrint, &QPushButton::clicked, this,
@@ -126,20 +112,20 @@ AdjustmentOrder frmREPrintAdjustmentReport::order() const {
   return AdjustmentOrder::MapRef;
 }
 
-std::optional<frmREPrintAdjustmentReport::Run> frmREPrintAdjustmentReport::prepareRun(bool* closeWindow,
+std::optional<frmREPrintAdjustmentReport::Run> frmREPrintAdjustmentReport::prepareRun(bool* closeAfter,
                                                                                       bool choosePrinter) {
-  *closeWindow = false;
+  *closeAfter = false;
   const auto range = CheckStartEndDates(txtStartDate, txtEndDate);
   if (!range) return std::nullopt;
   if (choosePrinter && !ChoosePrinter(gConnection, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) {
-    *closeWindow = true;
+    *closeAfter = true;
     return std::nullopt;
   }
   if (!names_ || !(OfficeTwpboro(gConnection))) {
     if (names_) missingRow_ = QStringLiteral("the office's row of tbl_Twpboro");
     MsgBox(QStringLiteral("The adjustment report cannot be printed: %1 is not on file.").arg(missingRow_),
            MsgButtons::Ok, MsgIcon::Critical, kTitle);
-    *closeWindow = true;
+    *closeAfter = true;
     return std::nullopt;
   }
   Run run;
@@ -155,57 +141,50 @@ std::optional<frmREPrintAdjustmentReport::Run> frmREPrintAdjustmentReport::prepa
   if (run.data.incompleteAddressBill) {
     MsgBox(QString::fromLatin1(kIncompleteAddressChangeText), MsgButtons::Ok, MsgIcon::Critical,
            QStringLiteral("Database Integrity Error"));
-    *closeWindow = true;
+    *closeAfter = true;
     return std::nullopt;
   }
   return run;
 }
 
 void frmREPrintAdjustmentReport::draw(Surface& surface, const Run& run) {
-  progress_.show();
-  DrawAdjustmentReport(surface, run.names, run.data, [this](const AdjustmentEntry& entry) {
-    progress_.row({{txtControl, entry.control},
-                   {txtMap3, entry.map3},
-                   {txtMap4, entry.map4},
-                   {txtMap5, entry.map5},
-                   {txtName, entry.name},
-                   {txtBillNo, entry.billNo}});
-  });
-  progress_.finish();
+  progress.show();
+  DrawAdjustmentReport(surface, run.names, run.data, listing<AdjustmentEntry>());
+  progress.finish();
 }
 
 void frmREPrintAdjustmentReport::cmdPrint_Click() {
-  bool closeWindow = false;
-  const std::optional<Run> run = prepareRun(&closeWindow, true);
+  bool closeAfter = false;
+  const std::optional<Run> run = prepareRun(&closeAfter, true);
   if (!run) {
-    if (closeWindow) WindowSupport::Close(this);
+    if (closeAfter) closeWindow();
     return;
   }
-  auto job = openPrintJob(PrinterRole::Letter, kTitle);
-  job->setOrientation(PageOrientation::Landscape);
-  job->setPaperSize(1);
-  job->setCurrentX(0);
-  job->setFont({QStringLiteral("Courier New"), 7, true});
-  draw(*job, *run);
-  job->newPage();
-  job->endDoc();
-  if (!gBatchPrint) SayPrintingComplete(job->ok(), QStringLiteral("Printing complete."), kTitle);
-  WindowSupport::Close(this);
+  const bool printed = printOnLetterPrinter([&](Surface& s) {
+    s.setOrientation(PageOrientation::Landscape);
+    s.setPaperSize(1);
+    s.setCurrentX(0);
+    s.setFont({QStringLiteral("Courier New"), 7, true});
+    draw(s, *run);
+    s.newPage();
+  });
+  if (!gBatchPrint) SayPrintingComplete(printed, QStringLiteral("Printing complete."), kTitle);
+  closeWindow();
 }
 
 void frmREPrintAdjustmentReport::cmdPrintPreview_Click() {
-  bool closeWindow = false;
-  const std::optional<Run> run = prepareRun(&closeWindow, false);
+  bool closeAfter = false;
+  const std::optional<Run> run = prepareRun(&closeAfter, false);
   if (!run) {
-    if (closeWindow) WindowSupport::Close(this);
+    if (closeAfter) closeWindow();
     return;
   }
-  Surface& s = StartPreview(this, kPreviewWidthFactor);
-  s.setPaperSize(1);
-  s.setCurrentX(0);
-  s.setFont({QStringLiteral("Courier New"), 8, true});
-  draw(s, *run);
-  s.endDoc();
+  previewRun(kPreviewWidthFactor, [&](Surface& s) {
+    s.setPaperSize(1);
+    s.setCurrentX(0);
+    s.setFont({QStringLiteral("Courier New"), 8, true});
+    draw(s, *run);
+  });
 }
 
-void frmREPrintAdjustmentReport::cmdExit_Click() { WindowSupport::Close(this); }
+void frmREPrintAdjustmentReport::cmdExit_Click() { closeWindow(); }

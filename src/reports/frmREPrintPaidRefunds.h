@@ -1,15 +1,10 @@
 #pragma once
-#include <QWidget>
-
-#include "shell/ProgressDisplay.h"
 #include "reports/RefundReports.h"
-
-class QLineEdit;
-class QPushButton;
+#include "shell/ReportWindow.h"
 
 // Print Paid Refunds: the refunds of paid bills an adjustment lowered,
 // recorded within a date range, in bill-number order, on paper.
-class frmREPrintPaidRefunds : public QWidget {
+class frmREPrintPaidRefunds : public ReportWindow {
   Q_OBJECT
 
  public:
@@ -18,18 +13,6 @@ class frmREPrintPaidRefunds : public QWidget {
  public slots:
   void cmdPrint_Click();
 
- private slots:
-  void cmdExit_Click();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
   void BuildControls();
-
-  QLineEdit *txtStartDate = nullptr, *txtEndDate = nullptr;
-  QPushButton *cmdPrint = nullptr, *cmdExit = nullptr;
-  QLineEdit *txtControl = nullptr, *txtMap3 = nullptr, *txtMap4 = nullptr, *txtMap5 = nullptr, *txtName = nullptr;
-  ProgressDisplay progress;
-  bool centred = false;
 };

@@ -8,15 +8,14 @@
 #include <tuple>
 
 #include "platform/Clock.h"
-#include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
+#include "platform/Surface.h"
 #include "printing/Copies.h"
 #include "shell/ReportDates.h"
 #include "settings/TaskActivation.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
-#include "shell/frmPrintPreview.h"
 #include "shell/TaskWindows.h"
 #include "shell/CommandGuard.h"
 
@@ -45,9 +44,8 @@ CopiesQuestion ReceiptReportCopies() {
 
 }  // namespace
 
-frmREPrintReceiptReport::frmREPrintReceiptReport(QWidget* parent) : QWidget(parent), progress(this) {
-  setObjectName(QStringLiteral("frmREPrintReceiptReport"));
-  setWindowTitle(kCaption);
+frmREPrintReceiptReport::frmREPrintReceiptReport(QWidget* parent)
+    : ReportWindow(QStringLiteral("frmREPrintReceiptReport"), kCaption, parent) {
   BuildControls();
   OnTaskWindowActivated(this, [this] { Form_Activate(); });
 }
@@ -87,25 +85,16 @@ void frmREPrintReceiptReport::BuildControls() {
             "txtEndRecNum", 3480, 2400, 1455, 12);
   for (QLineEdit* box : {txtStartRecNum, txtEndRecNum}) box->setToolTip(QStringLiteral("Enter Payment Date"));
 
-  cmdPrintPreview = Button(this, "cmdPrintPreview", "Pre&view", 720, 3240, 1140, 390);
-  cmdPrintPreview->setToolTip(QStringLiteral("Print Report"));
-  cmdPrint = Button(this, "cmdPrint", "&Print", 2160, 3240, 1140, 390);
-  cmdExit = Button(this, "cmdExit", "E&xit", 3600, 3240, 1140, 390);
+  addCommandButtons({720, 3240, 1140, 390}, {2160, 3240, 1140, 390}, {3600, 3240, 1140, 390});
 
   // Progress: the row being listed.
   progress.label("lblRecnum", "Receipt #:", 1560, 3840, 900);
   txtRecnum = progress.box("txtRecnum", 2520, 3840, 1455, 12);
   txtVoid = progress.box("txtVoid", 4080, 3840, 255, 1);
-  progress.label("lblControl", "Control #:", 2040, 4200, 800);
-  txtControl = progress.box("txtControl", 2880, 4200, 735, 6);
-  progress.label("lblMap", "Map #:", 1200, 4560, 560);
-  txtMap3 = progress.box("txtMap3", 1800, 4560, 975, 5);
-  progress.label("lblMapDash1", "-", 2790, 4560, 80);
-  txtMap4 = progress.box("txtMap4", 2880, 4560, 615, 3);
-  progress.label("lblMapDash2", "-", 3510, 4560, 80);
-  txtMap5 = progress.box("txtMap5", 3600, 4560, 975, 5);
-  progress.label("lblName", "Name:", 840, 4920, 560);
-  txtName = progress.box("txtName", 1440, 4920, 3255, 30);
+  addBillProgress({.control = {2040, 800, 2880, 4200, 735},
+                   .map = {{1200, 560, 1800, 4560, 975}, 2790, 2880, 615, 3510, 3600, 975, 80},
+                   .name = {840, 560, 1440, 4920, 3255}});
+  placeOnFirstShow(0, [this] { Form_Activate(); });
 
   // Date Entered is chosen when the window opens.
   optDateEntered->setChecked(true);
@@ -121,15 +110,7 @@ void frmREPrintReceiptReport::BuildControls() {
           Guarded(this, PreviewAction("The receipt report"), &frmREPrintReceiptReport::cmdPrintPreview_Click));
   connect(cmdPrint, &QPushButton::clicked, this,
           Guarded(this, PrintAction("The receipt report"), &frmREPrintReceiptReport::cmdPrint_Click));
-  connect(cmdExit, &QPushButton::clicked, this, &frmREPrintReceiptReport::cmdExit_Click);
-}
-
-void frmREPrintReceiptReport::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (centred) return;
-  centred = true;
-  Form::CenterOnMain(this);
-  Form_Activate();
+  connect(cmdExit, &QPushButton::clicked, this, &frmREPrintReceiptReport::closeWindow);
 }
 
 void frmREPrintReceiptReport::Form_Activate() {
@@ -246,7 +227,7 @@ void frmREPrintReceiptReport::cmdPrint_Click() {
   const auto copies = AskCopies(ReceiptReportCopies());
   if (!copies) return;
   if (!ChoosePrinter(gConnection, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) {
-    close();
+    closeWindow();
     return;
   }
   progress.show();
@@ -254,19 +235,17 @@ void frmREPrintReceiptReport::cmdPrint_Click() {
   if (!run) return;
   bool printed = true;
   if (*copies > 0) {
-    if (auto job = openPrintJob(PrinterRole::Letter, kCaption)) {
-      SetUpReceiptReportSurface(*job);
+    printed = printOnLetterPrinter([&](Surface& s) {
+      SetUpReceiptReportSurface(s);
       // All copies are one job: the page numbers run on, each copy begins a page.
       for (int copy = 1; copy <= *copies; ++copy) {
-        DrawCopy(*job, *run);
-        job->newPage();
+        DrawCopy(s, *run);
+        s.newPage();
       }
-      job->endDoc();
-      printed = job->ok();
-    }
+    });
   }
   SayPrintingComplete(printed, QStringLiteral("Printing Complete."), kCaption);
-  close();
+  closeWindow();
 }
 
 void frmREPrintReceiptReport::cmdPrintPreview_Click() {
@@ -276,10 +255,8 @@ void frmREPrintReceiptReport::cmdPrintPreview_Click() {
   const auto run = ReadRun(*range);
   if (!run) return;
   // One copy on the wide preview surface.
-  Surface& s = StartPreview(this, 1.4);
-  SetUpReceiptReportSurface(s);
-  DrawCopy(s, *run);
-  s.endDoc();
+  previewRun(1.4, [&](Surface& s) {
+    SetUpReceiptReportSurface(s);
+    DrawCopy(s, *run);
+  });
 }
-
-void frmREPrintReceiptReport::cmdExit_Click() { close(); }

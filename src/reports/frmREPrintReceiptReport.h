@@ -1,20 +1,16 @@
 #pragma once
-#include <QWidget>
 #include <optional>
 
-#include "shell/ProgressDisplay.h"
 #include "reports/ReceiptReport.h"
+#include "shell/ReportWindow.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
 // Print Receipt Report: the receipts for deposit of a range of credit dates,
 // entry dates or receipt numbers, in the order of the menu item that opened the
 // window (gReceiptReportOrder, read at every run), on paper in copies or in the
 // preview. The preview's Print button calls cmdPrint_Click.
-class frmREPrintReceiptReport : public QWidget {
+class frmREPrintReceiptReport : public ReportWindow {
   Q_OBJECT
 
  public:
@@ -30,10 +26,6 @@ class frmREPrintReceiptReport : public QWidget {
   void optRecnum_Click();
   void txtStartRecNum_Change();
   void txtEndRecNum_Change();
-  void cmdExit_Click();
-
- protected:
-  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildControls();
@@ -56,9 +48,5 @@ class frmREPrintReceiptReport : public QWidget {
   QLineEdit *txtStartDateCredited = nullptr, *txtEndDateCredited = nullptr;
   QLineEdit *txtStartDateEntered = nullptr, *txtEndDateEntered = nullptr;
   QLineEdit *txtStartRecNum = nullptr, *txtEndRecNum = nullptr;
-  QPushButton *cmdPrintPreview = nullptr, *cmdPrint = nullptr, *cmdExit = nullptr;
-  QLineEdit *txtRecnum = nullptr, *txtVoid = nullptr, *txtControl = nullptr, *txtMap3 = nullptr, *txtMap4 = nullptr,
-            *txtMap5 = nullptr, *txtName = nullptr;
-  ProgressDisplay progress;
-  bool centred = false;
+  QLineEdit *txtRecnum = nullptr, *txtVoid = nullptr;
 };

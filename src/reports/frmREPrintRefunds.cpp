@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
 #include "shell/ReportDates.h"
 #include "shell/Form.h"
@@ -22,9 +21,8 @@ namespace {
 const QString kCaption = QStringLiteral("Print Refunds");
 }  // namespace
 
-frmREPrintRefunds::frmREPrintRefunds(QWidget* parent) : QWidget(parent), progress(this) {
-  setObjectName(QStringLiteral("frmREPrintRefunds"));
-  setWindowTitle(kCaption);
+frmREPrintRefunds::frmREPrintRefunds(QWidget* parent)
+    : ReportWindow(QStringLiteral("frmREPrintRefunds"), kCaption, parent) {
   BuildControls();
 }
 
@@ -38,10 +36,7 @@ void frmREPrintRefunds::BuildControls() {
   cboMonth->setEditable(false);
   cboMonth->setCurrentIndex(-1);
   cmdClearMonth = Button(this, "cmdClearMonth", "&Clear Month", 2880, 210, 1560, 375);
-  Label(this, "lblStartDate", "Start Date:", 240, 870, 1000, 255);
-  txtStartDate = TextBox(this, "txtStartDate", 1320, 840, 975, 285, 10);
-  Label(this, "lblEndDate", "End Date:", 240, 1350, 1000, 255);
-  txtEndDate = TextBox(this, "txtEndDate", 1320, 1320, 975, 285, 10);
+  addDateRange(1320, 840, 1320, DateLabels::Plain);
   auto* frame = Frame(this, "fraPrintOrder", "Print Order", 2640, 720, 1935, 1695);
   optRecnum = Option(frame, "optRecnum", "Receipt #", 120, 360, 1695, 255);
   optControl = Option(frame, "optControl", "Control #", 120, 600, 1695, 255);
@@ -49,34 +44,17 @@ void frmREPrintRefunds::BuildControls() {
   optName = Option(frame, "optName", "Payor", 120, 1080, 1695, 255);
   optBill = Option(frame, "optBill", "Bill #", 120, 1320, 1695, 255);
   optRecnum->setChecked(true);
-  cmdPrintPreview = Button(this, "cmdPrintPreview", "Pre&view", 240, 2640, 1140, 390);
-  cmdPrintPreview->setToolTip(QStringLiteral("Print Report"));
-  cmdPrint = Button(this, "cmdPrint", "&Print", 1800, 2640, 1215, 390);
-  cmdExit = Button(this, "cmdExit", "E&xit", 3360, 2640, 1140, 390);
-
-  progress.label("lblControl", "Control #:", 1200, 3360, 800);
-  txtControl = progress.box("txtControl", 2040, 3360, 975, 6);
-  progress.label("lblMap", "Map #:", 480, 3720, 560);
-  txtMap3 = progress.box("txtMap3", 1080, 3720, 975, 5);
-  progress.label("lblMapDash1", "-", 2070, 3720, 100);
-  txtMap4 = progress.box("txtMap4", 2160, 3720, 615, 3);
-  progress.label("lblMapDash2", "-", 2790, 3720, 100);
-  txtMap5 = progress.box("txtMap5", 2880, 3720, 975, 5);
-  progress.label("lblName", "Name:", 240, 4080, 560);
-  txtName = progress.box("txtName", 840, 4080, 3255, 30);
+  addCommandButtons({240, 2640, 1140, 390}, {1800, 2640, 1215, 390}, {3360, 2640, 1140, 390});
+  addBillProgress({.control = {1200, 800, 2040, 3360, 975},
+                   .map = {{480, 560, 1080, 3720, 975}, 2070, 2160, 615, 2790, 2880, 975, 100},
+                   .name = {240, 560, 840, 4080, 3255}});
+  placeOnFirstShow();
 
   // The report has no preview: its Pre&view button does nothing.
   connect(cmdClearMonth, &QPushButton::clicked, this, &frmREPrintRefunds::cmdClearMonth_Click);
   connect(cmdPrint, &QPushButton::clicked, this,
           Guarded(this, PrintAction("The refund report"), &frmREPrintRefunds::cmdPrint_Click));
-  connect(cmdExit, &QPushButton::clicked, this, &frmREPrintRefunds::cmdExit_Click);
-}
-
-void frmREPrintRefunds::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (centred) return;
-  centred = true;
-  Form::CenterOnMain(this);
+  connect(cmdExit, &QPushButton::clicked, this, &frmREPrintRefunds::closeWindow);
 }
 
 void frmREPrintRefunds::cmdClearMonth_Click() { cboMonth->setCurrentIndex(-1); }
@@ -117,21 +95,10 @@ void frmREPrintRefunds::cmdPrint_Click() {
   repaint();
   const RefundsAppliedHeader header = ReadRefundsAppliedHeader(gConnection, start, end);
   const std::vector<RefundApplied> refunds = ReadRefundsApplied(gConnection, start, end, ChosenOrder());
-  progress.show();
-  bool printed = false;
-  if (auto job = openPrintJob(PrinterRole::Letter, kCaption)) {
-    SetUpRefundsAppliedSurface(*job);
-    auto show = [this](const RefundApplied& r, bool force) {
-      progress.row(
-          {{txtControl, r.control}, {txtMap3, r.map3}, {txtMap4, r.map4}, {txtMap5, r.map5}, {txtName, r.name}}, force);
-    };
-    DrawRefundsApplied(*job, header, refunds, [&](const RefundApplied& r) { show(r, false); });
-    if (!refunds.empty()) show(refunds.back(), true);
-    job->endDoc();
-    printed = job->ok();
-  }
+  const bool printed = printOnLetterPrinter([&](Surface& s) {
+    SetUpRefundsAppliedSurface(s);
+    DrawRefundsApplied(s, header, refunds, listing<RefundApplied>());
+  });
   SayPrintingComplete(printed, QStringLiteral("Printing Complete"), kCaption);
-  close();
+  closeWindow();
 }
-
-void frmREPrintRefunds::cmdExit_Click() { close(); }

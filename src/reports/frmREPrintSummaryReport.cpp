@@ -7,7 +7,6 @@
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
-#include "shell/frmPrintPreview.h"
 #include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREPrintSummaryReport)
@@ -16,22 +15,17 @@ namespace {
 const QString kCaption = QStringLiteral("Print Tax Summary Report");
 }
 
-frmREPrintSummaryReport::frmREPrintSummaryReport() {
-  setWindowTitle(kCaption);
+frmREPrintSummaryReport::frmREPrintSummaryReport() : ReportWindow(QString(), kCaption) {
   // 4800 by 3600 twips with the caption bar and the frame.
   Form::SetOuterSize(this, 4800, 3600);
-  cmdPrintPreview_ =
-      Form::Button(this, QStringLiteral("cmdPrintPreview"), QStringLiteral("Pre&view"), 360, 1320, 1140, 510);
-  cmdPrintPreview_->setToolTip(QStringLiteral("Print Report"));
-  cmdPrint_ = Form::Button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"), 1800, 1320, 1140, 495);
-  cmdExit_ = Form::Button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), 3240, 1320, 1140, 495);
-  setTabOrder(cmdPrintPreview_, cmdPrint_);
-  setTabOrder(cmdPrint_, cmdExit_);
-  connect(cmdPrintPreview_, &QPushButton::clicked, this,
+  addCommandButtons({360, 1320, 1140, 510}, {1800, 1320, 1140, 495}, {3240, 1320, 1140, 495});
+  setTabOrder(cmdPrintPreview, cmdPrint);
+  setTabOrder(cmdPrint, cmdExit);
+  connect(cmdPrintPreview, &QPushButton::clicked, this,
           Guarded(this, PreviewAction("The tax summary report"), &frmREPrintSummaryReport::cmdPrintPreview_Click));
-  connect(cmdPrint_, &QPushButton::clicked, this,
+  connect(cmdPrint, &QPushButton::clicked, this,
           Guarded(this, PrintAction("The tax summary report"), &frmREPrintSummaryReport::cmdPrint_Click));
-  connect(cmdExit_, &QPushButton::clicked, this, &frmREPrintSummaryReport::cmdExit_Click);
+  connect(cmdExit, &QPushButton::clicked, this, &frmREPrintSummaryReport::cmdExit_Click);
   Form::CenterOnMain(this);
 }
 
@@ -49,31 +43,24 @@ std::optional<BalanceFigures> frmREPrintSummaryReport::readFigures() {
 
 void frmREPrintSummaryReport::cmdPrint_Click() {
   if (!ChoosePrinter(gConnection, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) {
-    close();
+    closeWindow();
     return;
   }
   const auto figures = readFigures();
   if (!figures) {
-    close();
+    closeWindow();
     return;
   }
-  auto job = openPrintJob(PrinterRole::Letter, kCaption);
-  if (!job) {
-    close();
-    return;
-  }
-  DrawBalanceSummary(*job, *figures, Clock::today());
-  job->endDoc();
-  SayPrintingComplete(job->ok(), QStringLiteral("Printing Complete."), QStringLiteral("Print Receipt Report"));
-  close();
+  const bool printed = printOnLetterPrinter([&](Surface& s) { DrawBalanceSummary(s, *figures, Clock::today()); });
+  SayPrintingComplete(printed, QStringLiteral("Printing Complete."), QStringLiteral("Print Receipt Report"));
+  closeWindow();
 }
 
 void frmREPrintSummaryReport::cmdPrintPreview_Click() {
   const auto figures = readFigures();
   if (!figures) return;
-  Surface& s = StartPreview(this, 1.4);  // the wide preview surface
-  DrawBalanceSummary(s, *figures, Clock::today());
-  s.endDoc();
+  // The wide preview surface.
+  previewRun(1.4, [&](Surface& s) { DrawBalanceSummary(s, *figures, Clock::today()); });
 }
 
-void frmREPrintSummaryReport::cmdExit_Click() { close(); }
+void frmREPrintSummaryReport::cmdExit_Click() { closeWindow(); }

@@ -1,15 +1,13 @@
 #pragma once
-#include <QWidget>
 #include <optional>
 
 #include "reports/BalanceFigures.h"
-
-class QPushButton;
+#include "shell/ReportWindow.h"
 
 // "Print Tax Summary Report": the collector's balance summary, previewed page
 // after page or printed on the letter printer. It asks for nothing: the report
 // covers the whole duplicate of the open file.
-class frmREPrintSummaryReport : public QWidget {
+class frmREPrintSummaryReport : public ReportWindow {
   Q_OBJECT
  public:
   frmREPrintSummaryReport();
@@ -24,8 +22,4 @@ class frmREPrintSummaryReport : public QWidget {
  private:
   // Every figure of the report, or nullopt after the message saying why it cannot be made.
   std::optional<BalanceFigures> readFigures();
-
-  QPushButton* cmdPrintPreview_;
-  QPushButton* cmdPrint_;
-  QPushButton* cmdExit_;
 };

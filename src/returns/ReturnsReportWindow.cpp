@@ -7,15 +7,13 @@
 #include "core/Dates.h"
 #include "db/Db.h"
 #include "platform/Clock.h"
-#include "platform/PrintJobs.h"
+#include "platform/Surface.h"
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
 #include "shell/WindowSupport.h"
-#include "shell/frmPrintPreview.h"
 #include "platform/Prompter.h"
 #include "returns/CurrentBills.h"
 #include "shell/Form.h"
-#include "utilities/WindowPlacement.h"
 
 void ShowBillWalkStop(BillWalkStop stop) {
   if (stop == BillWalkStop::None) return;
@@ -31,24 +29,20 @@ void ShowMissingOfficeRow(const QString& row, const QString& title) {
          MsgButtons::Ok, MsgIcon::Critical, title);
 }
 
-ReturnsReportWindow::ReturnsReportWindow(const QString& caption) {
-  setWindowTitle(caption);
+ReturnsReportWindow::ReturnsReportWindow(const QString& caption)
+    : ReportWindow(QString(), caption, nullptr, 50) {  // the boxes are repainted at most every 50 ms
   Form::SetOuterSize(this, 4800, 3690);
-  cmdPrintPreview =
-      Form::Button(this, QStringLiteral("cmdPrintPreview"), QStringLiteral("Pre&view"), 360, 1080, 1140, 390);
-  cmdPrintPreview->setToolTip(QStringLiteral("Print Report"));
-  cmdPrint = Form::Button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"), 1800, 1080, 1140, 390);
-  cmdExit = Form::Button(this, QStringLiteral("cmdExit"), QStringLiteral("E&xit"), 3240, 1080, 1140, 390);
+  addCommandButtons({360, 1080, 1140, 390}, {1800, 1080, 1140, 390}, {3240, 1080, 1140, 390});
   WindowSupport::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
   connect(cmdExit, &QPushButton::clicked, this, &ReturnsReportWindow::closeWindow);
 
   auto box = [this](const char* name, double l, double t, double w, int maxLength, const char* tip) {
-    QLineEdit* b = progress_.add(Form::TextBox(this, QString::fromLatin1(name), l, t, w, 285, maxLength));
+    QLineEdit* b = progress.add(Form::TextBox(this, QString::fromLatin1(name), l, t, w, 285, maxLength));
     b->setToolTip(QString::fromLatin1(tip));
     return b;
   };
   auto label = [this](const char* name, const char* caption, double l, double t, double w) {
-    progress_.add(Form::Label(this, QString::fromLatin1(name), QString::fromLatin1(caption), l, t, w, 255));
+    progress.add(Form::Label(this, QString::fromLatin1(name), QString::fromLatin1(caption), l, t, w, 255));
   };
   label("lblControl", "Control #:", 1560, 2040, 735);
   txtControl = box("txtControl", 2400, 2040, 735, 6, "Enter Control #");
@@ -62,24 +56,11 @@ ReturnsReportWindow::ReturnsReportWindow(const QString& caption) {
   txtName = box("txtName", 960, 2760, 3255, 30, "Enter Name");
   setTabOrder(cmdPrintPreview, cmdPrint);
   setTabOrder(cmdPrint, cmdExit);
-  CentreOnFirstShow(this);
+  placeOnFirstShow();
 }
 
 std::function<void(const WalkedBill&)> ReturnsReportWindow::progressDisplay() {
-  return [this](const WalkedBill& bill) {
-    progress_.row({{txtControl, bill.control},
-                   {txtMap3, bill.map3},
-                   {txtMap4, bill.map4},
-                   {txtMap5, bill.map5},
-                   {txtName, bill.name}});
-  };
-}
-
-std::optional<BillWalkStop> ReturnsReportWindow::runWalk(Surface& s, const DrawReport& draw) {
-  progress_.show();
-  const std::optional<BillWalkStop> end = draw(s, ShowDate(Clock::today()));
-  progress_.finish();
-  return end;
+  return [this](const WalkedBill& bill) { showBill(bill); };
 }
 
 void ReturnsReportWindow::printRun(PageOrientation orientation, const ReadOffice& readOffice, const DrawReport& draw) {
@@ -92,24 +73,20 @@ void ReturnsReportWindow::printRun(PageOrientation orientation, const ReadOffice
     closeWindow();
     return;
   }
-  auto job = openPrintJob(PrinterRole::Letter, windowTitle());
-  if (!job) {
-    closeWindow();
-    return;
-  }
-  job->setOrientation(orientation);
-  job->setPaperSize(1);
-  const auto stop = runWalk(*job, draw);
-  if (!stop || *stop != BillWalkStop::None) {
-    // No half report reaches the printer.
-    job->abortDoc();
-    if (stop) ShowBillWalkStop(*stop);
-    closeWindow();
-    return;
-  }
-  job->newPage();
-  job->endDoc();
-  SayPrintingComplete(job->ok(), QStringLiteral("Printing Complete."), QStringLiteral("Print Receipt Report"));
+  BillWalkStop stop = BillWalkStop::None;
+  const bool printed = printOnLetterPrinter([&](Surface& s) {
+    s.setOrientation(orientation);
+    s.setPaperSize(1);
+    stop = draw(s, ShowDate(Clock::today()));
+    if (stop != BillWalkStop::None)
+      s.abortDoc();  // no half report reaches the printer
+    else
+      s.newPage();
+  });
+  if (stop != BillWalkStop::None)
+    ShowBillWalkStop(stop);
+  else
+    SayPrintingComplete(printed, QStringLiteral("Printing Complete."), QStringLiteral("Print Receipt Report"));
   closeWindow();
 }
 
@@ -119,15 +96,14 @@ void ReturnsReportWindow::previewRun(const ReadOffice& readOffice, const DrawRep
     closeWindow();
     return;
   }
-  Surface& s = StartPreview(this, 1.4);  // the wide preview surface
-  s.setOrientation(PageOrientation::Landscape);
-  s.setPaperSize(1);
-  const auto stop = runWalk(s, draw);
-  s.endDoc();
-  if (!stop || *stop != BillWalkStop::None) {
-    if (stop) ShowBillWalkStop(*stop);
+  BillWalkStop stop = BillWalkStop::None;
+  ReportWindow::previewRun(1.4, [&](Surface& s) {  // the wide preview surface
+    s.setOrientation(PageOrientation::Landscape);
+    s.setPaperSize(1);
+    stop = draw(s, ShowDate(Clock::today()));
+  });
+  if (stop != BillWalkStop::None) {
+    ShowBillWalkStop(stop);
     closeWindow();
   }
 }
-
-void ReturnsReportWindow::closeWindow() { WindowSupport::Close(this); }

@@ -1,13 +1,8 @@
 #pragma once
-#include <QWidget>
 #include <functional>
-#include <optional>
 
-#include "shell/ProgressDisplay.h"
+#include "shell/ReportWindow.h"
 
-class QLineEdit;
-class QPushButton;
-class Surface;
 struct WalkedBill;
 enum class PageOrientation;
 enum class BillWalkStop;
@@ -21,7 +16,7 @@ void ShowMissingOfficeRow(const QString& row, const QString& title);
 // The window shape the left-for-collection report and the returns proof share:
 // Pre&view, &Print and E&xit, and the progress display (control, map and name
 // of the bill being read), hidden until a run shows it.
-class ReturnsReportWindow : public QWidget {
+class ReturnsReportWindow : public ReportWindow {
   Q_OBJECT
  public:
   explicit ReturnsReportWindow(const QString& caption);
@@ -42,23 +37,4 @@ class ReturnsReportWindow : public QWidget {
   void previewRun(const ReadOffice& readOffice, const DrawReport& draw);
   // The progress display's view of the walk, for the drawing routines.
   std::function<void(const WalkedBill&)> progressDisplay();
-  // Closes the window (its sub-window when it stands in the main window).
-  void closeWindow();
-
-  QPushButton* cmdPrintPreview;
-  QPushButton* cmdPrint;
-  QPushButton* cmdExit;
-
- private:
-  // The walk with the progress display: its end, or nullopt after a database
-  // error (said in a message).
-  std::optional<BillWalkStop> runWalk(Surface& s, const DrawReport& draw);
-
-  QLineEdit* txtControl;
-  QLineEdit* txtMap3;
-  QLineEdit* txtMap4;
-  QLineEdit* txtMap5;
-  QLineEdit* txtName;
-  // The boxes are repainted at most every 50 ms.
-  ProgressDisplay progress_{this, 50};
 };

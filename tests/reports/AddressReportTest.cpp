@@ -237,6 +237,46 @@ TEST_F(AddressReportTest, AnEntryOfTwelveLinesLastOnAPageEndsOnTheSheet) {
 }
 
 // Writes the report as a PDF when TAXCOLL_ADDRESS_PDF names a file.
+TEST_F(AddressReportTest, TheStreamedReportDrawsWhatTheGatheredOneDraws) {
+  for (int n = 1; n <= 30; ++n)
+    db().exec(
+        "INSERT INTO TCAddress (Control, BillNo, AddrID, Name, Addr1, City, State, ZipCode, ADate, Reason, Reportable) "
+        "VALUES ('000346', '  146', ?, 'OWNER', 'ST', 'CITY', 'PA', '15666', '2019-09-01', 'X', ?)",
+        {n + 2, n % 2 ? "1" : "0"});
+  Change("   27", 1, "ADAMS CARL", QDate(2019, 5, 2));
+  db().exec("DELETE FROM TCMaster WHERE BillNo = '   27'");  // a change without its bill
+  auto placed = [](const RecordingSurface& r) {
+    QStringList all;
+    for (const auto& t : r.texts) all << QString("%1 %2 %3 ").arg(t.page).arg(t.x).arg(t.y) + t.text;
+    return all;
+  };
+  const struct {
+    AddressOrder order;
+    bool reportableOnly;
+    QDate start, end;
+  } cases[] = {
+      {AddressOrder::MapRef, false, QDate(2019, 1, 1), QDate(2019, 12, 31)},
+      {AddressOrder::Control, false, QDate(2019, 1, 1), QDate(2019, 12, 31)},
+      {AddressOrder::Name, true, QDate(2019, 1, 1), QDate(2019, 12, 31)},
+      {AddressOrder::BillNo, false, QDate(2019, 5, 1), QDate(2019, 5, 31)},
+      {AddressOrder::Map, false, QDate(2019, 12, 1), QDate(2019, 12, 31)},  // none
+  };
+  for (const auto& c : cases) {
+    const AddressSelection s = Selection(c.order, c.reportableOnly, c.start, c.end);
+    const AddressReportHeader h = ReadAddressReportHeader(db(), s, kToday);
+    const auto entries = ReadAddressChanges(db(), s);
+    EXPECT_EQ(AnyAddressChanges(db(), s), !entries.empty()) << int(c.order);
+    RecordingSurface gathered, streamed;
+    QStringList listed;
+    for (RecordingSurface* r : {&gathered, &streamed}) SetUpAddressReportSurface(*r);
+    DrawAddressReport(gathered, h, entries);
+    DrawAddressChanges(db(), streamed, h, [&](const AddressChangeEntry& e) { listed << e.billNo; });
+    EXPECT_EQ(placed(streamed), placed(gathered)) << int(c.order);
+    EXPECT_EQ(streamed.pages, gathered.pages) << int(c.order);
+    EXPECT_EQ(listed.size(), int(entries.size())) << int(c.order);
+  }
+}
+
 TEST_F(AddressReportTest, WritesAPdfOnRequest) {
   const QString path = qEnvironmentVariable("TAXCOLL_ADDRESS_PDF");
   if (path.isEmpty()) GTEST_SKIP() << "set TAXCOLL_ADDRESS_PDF to write the pages";

@@ -34,7 +34,7 @@ bool LineReport::keepWhole(double height) {
 }
 
 bool LineReport::keepWholeAtEnd(double height) {
-  if (!PageIsFull(s_, 0, height)) return false;
+  if (!PageIsFull(s_, closingMargin_, height)) return false;
   startPage();
   return true;
 }

@@ -14,8 +14,8 @@ struct SurfaceFont;
 //
 // A block starts a new page when the print position lies within the report's
 // bottom margin of the page's bottom, or when the block would end past the
-// printable height (see PageIsFull). The closing block has no margin: it only
-// has to end on the page.
+// printable height (see PageIsFull). The closing block has no margin unless the
+// report names one (setClosingMargin): it only has to end on the page.
 //
 //   LineReport report(s, kEntryMargin, [&](int page) { s.print(HeadingLines(page)); });
 //   report.startPage();
@@ -48,7 +48,8 @@ class LineReport {
   // The page test before a block `height` twips tall, with the report's bottom
   // margin; a full page starts the next page. Returns whether it did.
   bool keepWhole(double height);
-  // The same test with no margin: the block has only to end on the page.
+  // The same test with the closing margin (none unless set): the closing block
+  // has only to end on the page.
   bool keepWholeAtEnd(double height);
   // A block of lines kept whole on one page (the test measures down to its last
   // line that holds text), then printed.
@@ -60,10 +61,14 @@ class LineReport {
   int page() const;
   Surface& surface() { return s_; }
   double bottomMargin() const { return bottomMargin_; }
+  // A report whose totals start a new page within their own distance of the
+  // bottom (twips) names it here; 0 by default.
+  void setClosingMargin(double twips) { closingMargin_ = twips; }
 
  private:
   Surface& s_;
   double bottomMargin_;
+  double closingMargin_ = 0;
   Heading heading_;
   PageNumbering numbering_;
   ReportPages pages_;

@@ -1,72 +1,42 @@
 #include "reports/AdjustmentReportPages.h"
 
 #include "platform/Surface.h"
-#include "printing/ReportPages.h"
 
 namespace {
-// Entries and totals start on a new page within this distance of the bottom.
-constexpr double kBottomMargin = 2000;
+// Entries and totals start on a new page once the print position is within
+// this distance (twips) of the page's bottom.
+constexpr double kAdjustmentBottomMargin = 2000;
 }  // namespace
 
 AdjustmentReportPages::AdjustmentReportPages(Surface& surface, const AdjustmentReportNames& names)
-    : s_(surface), names_(names), mSectionTitle(SectionTitle(AdjustmentSection::Exonerated)) {}
-
-void AdjustmentReportPages::printLines(const QStringList& lines) {
-  for (const QString& line : lines) s_.print(line);
-}
-
-void AdjustmentReportPages::PageHeading() {
-  if (mFirstPage)
-    mFirstPage = false;
-  else
-    s_.newPage();
-  printLines(AdjustmentPageHeadingLines(names_, s_.page()));
-}
-
-void AdjustmentReportPages::ColumnHeads() { printLines(AdjustmentColumnHeadLines(mSectionTitle)); }
-
-void AdjustmentReportPages::BreakPageIfFull(const QStringList& block) {
-  if (PageIsFull(s_, kBottomMargin, BlockHeight(s_, block))) {
-    PageHeading();
-    ColumnHeads();
-  }
-}
-
-void AdjustmentReportPages::Entry(const AdjustmentEntry& entry) {
-  const QStringList lines = AdjustmentEntryLines(entry, names_);
-  BreakPageIfFull(lines);
-  printLines(lines);
-  ++mSectionCount;
-}
-
-void AdjustmentReportPages::SectionTotals() {
-  const QStringList lines = AdjustmentTotalsLines(mSectionCount, mSectionPrevious, mSectionAdjusted, names_);
-  BreakPageIfFull(lines);
-  printLines(lines);
-  mSectionCount = 0;
-}
+    : s_(surface),
+      names_(names),
+      mSectionTitle(SectionTitle(AdjustmentSection::Exonerated)),
+      report_(
+          surface, kAdjustmentBottomMargin,
+          [this](int page) {
+            PrintLines(s_, AdjustmentPageHeadingLines(names_, page));
+            PrintLines(s_, AdjustmentColumnHeadLines(mSectionTitle));
+          },
+          PageNumbering::RunOn) {}
 
 void AdjustmentReportPages::Section(AdjustmentSection section, const std::vector<AdjustmentEntry>& entries,
                                     const std::function<void(const AdjustmentEntry&)>& progress) {
   mSectionTitle = SectionTitle(section);
-  mSectionCount = 0;
-  mSectionPrevious = {};
-  mSectionAdjusted = {};
   if (entries.empty()) return;
-  PageHeading();
-  ColumnHeads();
+  report_.startPage();
+  AdjustmentFigures previous, adjusted;
   for (const AdjustmentEntry& entry : entries) {
     if (progress) progress(entry);
-    mSectionPrevious += entry.mPrevious;
-    mSectionAdjusted += entry.mAdjusted;
-    Entry(entry);
+    previous += entry.mPrevious;
+    adjusted += entry.mAdjusted;
+    report_.printBlock(AdjustmentEntryLines(entry, names_));
   }
-  SectionTotals();
+  report_.printBlock(AdjustmentTotalsLines(qint64(entries.size()), previous, adjusted, names_));
 }
 
 void AdjustmentReportPages::NoAdjustmentsPage() {
-  PageHeading();
-  ColumnHeads();
+  report_.startPage();
   s_.print();
   s_.print(NoAdjustmentsLine());
 }

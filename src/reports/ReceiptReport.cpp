@@ -7,7 +7,7 @@
 #include "db/Receipts.h"
 #include "platform/Surface.h"
 #include "printing/FixedText.h"
-#include "printing/ReportPages.h"
+#include "printing/LineReport.h"
 #include "core/PublicFunctions.h"
 
 namespace {
@@ -17,7 +17,8 @@ const QString kOverageMask = QStringLiteral("###.00");      // over/under everyw
 const QString kTotalMask = QStringLiteral("#,###,###.00");  // totals and summary
 const QString kCountMask = QStringLiteral("###,##0");
 const QString kRule = QString(156, QChar('-'));
-// A new heading is due before a listed row past the page height less this.
+// A listed row or a section's totals start a new page once the print position
+// is within this distance (twips) of the page's bottom.
 constexpr double kReceiptBottomMargin = 1000;
 
 QString Blanks(int n) { return QString(n, QChar(' ')); }
@@ -423,37 +424,27 @@ QString NoVoidedReceiptsLine() { return Blanks(58) + QStringLiteral("***  NO VOI
 // Pages.
 
 void SetUpReceiptReportSurface(Surface& s) {
-  s.setPaperSize(1);
-  s.setOrientation(PageOrientation::Landscape);
-  s.setCurrentX(0);
-  s.setFont({QStringLiteral("Courier New"), 8, true, false, false, false});
+  SetUpLandscapeReport(s, {QStringLiteral("Courier New"), 8, true, false, false, false});
 }
 
 void DrawReceiptReport(Surface& s, const ReceiptReportHeader& h, const ReceiptReportData& data,
                        const ReceiptListing& listing) {
-  bool firstPage = true;
-  auto print = [&s](const QStringList& lines) {
-    for (const QString& line : lines) s.print(line);
+  // Each section opens a new page under its own heading; a full page within
+  // a section repeats that heading.
+  ReceiptHeading section = ReceiptHeading::Receipts;
+  LineReport report(
+      s, kReceiptBottomMargin, [&](int page) { PrintLines(s, ReceiptHeadingLines(h, section, page)); },
+      PageNumbering::RunOn);
+  auto startSection = [&](ReceiptHeading which) {
+    section = which;
+    report.startPage();
   };
-  auto heading = [&](ReceiptHeading which) {
-    if (!firstPage) s.newPage();
-    firstPage = false;
-    print(ReceiptHeadingLines(h, which, s.page()));
-  };
-  // The page test before a listed row, and before a section's totals: the
-  // page is past its last 1000 twips, or the block would not end on it.
-  auto pageFull = [&s](const QStringList& block) { return PageIsFull(s, kReceiptBottomMargin, BlockHeight(s, block)); };
   auto list = [&](const ReceiptEntry& e, bool voidedSection, const QStringList& lines) {
     if (listing && !(e.isVoid && !voidedSection)) listing(e, voidedSection);
-    print(lines);
-  };
-  auto totals = [&](const ReceiptTotals& t, ReceiptHeading which) {
-    const QStringList lines = ReceiptSectionTotalsLines(t);
-    if (pageFull(lines)) heading(which);
-    print(lines);
+    PrintLines(s, lines);
   };
 
-  heading(ReceiptHeading::Receipts);
+  startSection(ReceiptHeading::Receipts);
   if (data.noReceipts) {
     s.print(NoReceiptsLine());
   } else {
@@ -465,25 +456,25 @@ void DrawReceiptReport(Surface& s, const ReceiptReportHeader& h, const ReceiptRe
       if (!e.isVoid) {
         QStringList block = lines;
         if (i + 1 < rows.size() && rows[i + 1].isVoid) block << ReceiptDetailLines(rows[i + 1]);
-        if (pageFull(block)) heading(ReceiptHeading::Receipts);
+        report.keepWhole(BlockHeight(s, block));
       }
       list(e, false, lines);
     }
-    totals(data.receiptTotals, ReceiptHeading::Receipts);
+    report.printBlock(ReceiptSectionTotalsLines(data.receiptTotals));
   }
 
-  heading(ReceiptHeading::Voided);
+  startSection(ReceiptHeading::Voided);
   if (data.noVoids) {
     s.print(NoVoidedReceiptsLine());
   } else {
     for (const ReceiptEntry& e : data.voids) {
       const QStringList lines = ReceiptDetailLines(e);
-      if (pageFull(lines)) heading(ReceiptHeading::Voided);
+      report.keepWhole(BlockHeight(s, lines));
       list(e, true, lines);
     }
-    totals(data.voidTotals, ReceiptHeading::Voided);
+    report.printBlock(ReceiptSectionTotalsLines(data.voidTotals));
   }
 
-  heading(ReceiptHeading::GrandTotals);
-  print(ReceiptGrandTotalsLines(data.grandTotals, h));
+  startSection(ReceiptHeading::GrandTotals);
+  PrintLines(s, ReceiptGrandTotalsLines(data.grandTotals, h));
 }

@@ -8,13 +8,19 @@
 #include "platform/Surface.h"
 #include "printing/FixedText.h"
 #include "printing/PlacedText.h"
-#include "printing/ReportPages.h"
+#include "printing/LineReport.h"
 #include "core/PublicFunctions.h"
 
 namespace {
 
 const QString kDollars = QStringLiteral("$###,###,###.00");
 const QString kTotalCaption = QStringLiteral("Total: ");
+// A refund's block starts a new page once the print position is within this
+// distance (twips) of the page's bottom; the refunds applied report keeps a
+// smaller one before its totals.
+constexpr double kRefundsAppliedBottomMargin = 2000;
+constexpr double kRefundsAppliedTotalsMargin = 1000;
+constexpr double kPaidRefundsBottomMargin = 1000;
 
 // Text at a horizontal position, the print position staying on the line.
 void At(Surface& s, double x, const QString& text) {
@@ -119,12 +125,12 @@ void DashRule(Surface& s) {
   EndLine(s);
 }
 
-void RefundsAppliedHeading(Surface& s, const RefundsAppliedHeader& h) {
+void RefundsAppliedHeading(Surface& s, const RefundsAppliedHeader& h, int page) {
   s.setFontSize(10);
   EndLine(s);
   const double top = s.currentY();
   s.setFontSize(8);
-  RightAt(s, 11000, QStringLiteral("Page: ") + QString::number(s.page()));
+  RightAt(s, 11000, QStringLiteral("Page: ") + QString::number(page));
   EndLine(s);
   s.setFontSize(10);
   s.setCurrentY(top);
@@ -176,24 +182,21 @@ void RefundAppliedBlock(Surface& s, const RefundApplied& r) {
 
 void DrawRefundsApplied(Surface& s, const RefundsAppliedHeader& h, const std::vector<RefundApplied>& refunds,
                         const std::function<void(const RefundApplied&)>& listing) {
-  RefundsAppliedHeading(s, h);
+  LineReport report(
+      s, kRefundsAppliedBottomMargin, [&](int page) { RefundsAppliedHeading(s, h, page); }, PageNumbering::RunOn);
+  report.setClosingMargin(kRefundsAppliedTotalsMargin);
+  report.startPage();
   qint64 count = 0;
   Money total;
   for (const RefundApplied& r : refunds) {
-    if (PageIsFull(s, 2000, LinesHeight(s, RefundAppliedBlockLines(r)))) {
-      s.newPage();
-      RefundsAppliedHeading(s, h);
-    }
+    report.keepWhole(LinesHeight(s, RefundAppliedBlockLines(r)));
     if (listing) listing(r);
     RefundAppliedBlock(s, r);
     ++count;
     total += r.refund;
   }
   // The count and the amount, after an empty line.
-  if (PageIsFull(s, 1000, LinesHeight(s, 3))) {
-    s.newPage();
-    RefundsAppliedHeading(s, h);
-  }
+  report.keepWholeAtEnd(LinesHeight(s, 3));
   EndLine(s);
   At(s, 500, QStringLiteral("Total Refunds:"));
   At(s, 2000, FormatMask(Decimal::fromInt(count), QStringLiteral("###,##0")));
@@ -284,7 +287,7 @@ void WideRule(Surface& s) {
   s.moveTo(0, y);
 }
 
-void PaidRefundsHeading(Surface& s, const PaidRefundsHeader& h) {
+void PaidRefundsHeading(Surface& s, const PaidRefundsHeader& h, int page) {
   const double w = s.pageWidth();
   s.setFontSize(9);
   s.setBold(false);
@@ -294,7 +297,7 @@ void PaidRefundsHeading(Surface& s, const PaidRefundsHeader& h) {
   At(s, 0, h.municipalityName);
   EndLine(s);
   s.setCurrentY(top);
-  RightAt(s, w, QStringLiteral("Page: ") + FormatRightAligned(s.page(), QStringLiteral("###0")));
+  RightAt(s, w, QStringLiteral("Page: ") + FormatRightAligned(page, QStringLiteral("###0")));
   EndLine(s);
   s.setCurrentY(top);
   s.setFontSize(11);
@@ -363,28 +366,25 @@ void PaidRefundBlock(Surface& s, const PaidRefundsHeader& h, const RefundOfPaidB
 
 void DrawPaidRefunds(Surface& s, const PaidRefundsHeader& h, const std::vector<RefundOfPaidBill>& refunds,
                      const std::function<void(const RefundOfPaidBill&)>& listing) {
-  PaidRefundsHeading(s, h);
+  LineReport report(
+      s, kPaidRefundsBottomMargin, [&](int page) { PaidRefundsHeading(s, h, page); }, PageNumbering::RunOn);
+  report.startPage();
   qint64 count = 0;
   Money total;
   for (const RefundOfPaidBill& r : refunds) {
-    if (PageIsFull(s, 1000, LinesHeight(s, kPaidRefundBlockLines) + 50)) {
-      s.newPage();
-      PaidRefundsHeading(s, h);
-    }
+    report.keepWhole(LinesHeight(s, kPaidRefundBlockLines) + 50);
     if (listing) listing(r);
     PaidRefundBlock(s, h, r);
     ++count;
     total += r.refund;
   }
-  s.setFontSize(8);
-  s.setBold(false);
-  // The two totals with an empty line before each.
-  if (PageIsFull(s, 0, LinesHeight(s, 4))) {
-    s.newPage();
-    PaidRefundsHeading(s, h);
+  auto totalsFont = [&s] {
     s.setFontSize(8);
     s.setBold(false);
-  }
+  };
+  totalsFont();
+  // The two totals with an empty line before each.
+  if (report.keepWholeAtEnd(LinesHeight(s, 4))) totalsFont();
   EndLine(s);
   At(s, 100, QStringLiteral("Total Refunds Printed: ") + QString::number(count));
   EndLine(s);

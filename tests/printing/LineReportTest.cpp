@@ -63,6 +63,15 @@ TEST(LineReportTest, BlocksStayWholeAndEveryPageIsHeaded) {
   report.printClosing(Block(QStringLiteral("z"), 5));
   EXPECT_EQ(report.page(), before + 1);
   EXPECT_EQ(d.lines(before + 1).mid(0, 2), (QStringList{QStringLiteral("Page: %1").arg(before + 1), "z1"}));
+
+  // A report that names a closing margin: totals that would still end on the
+  // page start a new one once the print position is within it.
+  report.setClosingMargin(margin);
+  while (d.s.currentY() <= d.s.pageHeight() - margin) d.s.print(QStringLiteral("filler"));
+  const int last = report.page();
+  report.printClosing({QStringLiteral("total")});
+  EXPECT_EQ(report.page(), last + 1);
+  EXPECT_EQ(d.lines(last + 1), (QStringList{QStringLiteral("Page: %1").arg(last + 1), "total"}));
 }
 
 // Copies in one job: per-copy numbering starts each copy at page 1, run-on

@@ -102,7 +102,9 @@ QString BenchDistrictFile(const QString& name, int bills, quint32 seed) {
 }
 
 Db& BenchDistrict(const QString& name, const std::function<void(Db&)>& prepare, int bills) {
-  static std::map<QString, std::unique_ptr<Db>> open;
+  // Kept open until the process ends and never closed: closing a connection
+  // after Qt's connection list is gone (static destruction) crashes the exit.
+  static auto& open = *new std::map<QString, std::unique_ptr<Db>>;
   auto& db = open[name];
   if (!db) {
     const QString file = BenchDistrictFile(name, bills);

@@ -46,9 +46,12 @@ Db& District() {
   });
 }
 
+// The runs' PDFs, kept in $TAXCOLL_BENCH_PDF_DIR when that is set (to compare
+// a program's file with its bare counterpart's).
 QString PdfPath(const QString& name) {
   static QTemporaryDir dir;
-  return dir.filePath(name);
+  const QString kept = qEnvironmentVariable("TAXCOLL_BENCH_PDF_DIR");
+  return kept.isEmpty() ? dir.filePath(name) : kept + '/' + name;
 }
 
 // Keeps the first pages of a run for the bare drawing, and only counts the rest.
@@ -90,8 +93,16 @@ struct ReportRun {
   std::function<qint64()> bareRead;    // the same rows, read bare
 };
 
-// The program's run written by its PDF print job.
+// The program's run written by its PDF print job. Its district is opened and
+// the run drawn once onto a surface that only counts before the clock starts,
+// as the bare counterpart records its pages first: neither side pays for
+// making the district's distributions, opening it or a cold cache.
 void ProgramRun(benchmark::State& state, const ReportRun& run) {
+  {
+    CountingSurface warm;
+    run.draw(warm);
+    warm.endDoc();
+  }
   ResetPeakRss();
   int pages = 0;
   for (auto _ : state) {

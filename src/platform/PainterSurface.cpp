@@ -64,7 +64,7 @@ const PaintedFont& Painted(const SurfaceFont& font) {
 
 void Text(QPainter& p, double x, double y, const QString& text, const SurfaceFont& font, const QColor& color) {
   const PaintedFont& f = Painted(font);
-  p.setFont(f.qt);
+  if (p.font() != f.qt) p.setFont(f.qt);
   p.setPen(color);
   p.drawText(QPointF(x, y + f.ascent), text);
 }

@@ -2,6 +2,8 @@
 
 #include <QFontDatabase>
 #include <algorithm>
+#include <array>
+#include <vector>
 
 QString Surface::familyFor(const QString& name) {
   const QString n = name.trimmed().toLower();
@@ -38,9 +40,52 @@ Surface::MeasuredFont& Surface::measured() const {
   return measured_.front();
 }
 
+namespace {
+
+// Amounts, dates and counts are mostly texts not measured before. A text made
+// only of figures, separators and blanks is as wide as the sum of its
+// characters' advances (the fonts are not kerned and join none of these
+// characters), and those are measured once for each of the last few fonts.
+constexpr QStringView kFigures = u"0123456789,.-$ /()";
+
+struct FigureAdvances {
+  SurfaceFont font;
+  std::array<double, kFigures.size()> advance{};  // 0 until measured
+};
+
+bool FiguresWidth(const SurfaceFont& font, const QFontMetricsF& metrics, const QString& text, double* width) {
+  constexpr size_t kKept = 4;
+  thread_local std::vector<FigureAdvances> kept;  // most recently used first
+  FigureAdvances* fonts = nullptr;
+  double sum = 0;
+  for (const QChar c : text) {
+    const qsizetype at = c.unicode() < 128 ? kFigures.indexOf(c) : -1;
+    if (at < 0) return false;
+    if (!fonts) {
+      auto hit = std::find_if(kept.begin(), kept.end(), [&](const FigureAdvances& f) { return f.font == font; });
+      if (hit == kept.end()) {
+        if (kept.size() == kKept) kept.pop_back();
+        hit = kept.insert(kept.begin(), FigureAdvances{font, {}});
+      } else if (hit != kept.begin()) {
+        std::rotate(kept.begin(), hit, hit + 1);
+        hit = kept.begin();
+      }
+      fonts = &*hit;
+    }
+    double& advance = fonts->advance[size_t(at)];
+    if (advance == 0) advance = metrics.horizontalAdvance(QString(c));
+    sum += advance;
+  }
+  *width = sum;
+  return true;
+}
+
+}  // namespace
+
 double Surface::textWidth(const QString& text) const {
   constexpr qsizetype kKeptWidths = 4096;  // a page or two of a report's texts
   MeasuredFont& m = measured();
+  if (double width = 0; FiguresWidth(font_, m.metrics, text, &width)) return width;
   if (const auto kept = m.widths.constFind(text); kept != m.widths.cend()) return *kept;
   if (m.widths.size() >= kKeptWidths) m.widths.clear();
   const double width = m.metrics.horizontalAdvance(text);

@@ -397,6 +397,21 @@ TEST(SurfaceFonts, MeasuresEveryFontAsASurfaceNewToItWould) {
   EXPECT_EQ(copy.textWidth(text), s.textWidth(text));
 }
 
+// Amounts, dates and counts are measured from their characters' advances: the
+// width is exactly the one the font gives the whole text.
+TEST(SurfaceFonts, FiguresMeasureAsTheWholeText) {
+  const QStringList texts = {"0.00",       "1,234,567.89", "-11.11",     "$ 10,101.01",    "(4,747.47)",
+                             "12/31/2019", "  1 / 7 ",     "0123456789", "-$1,000,000.00", "77 - 11"};
+  for (const SurfaceFont& f : std::vector<SurfaceFont>{
+           {"Arial", 8}, {"Arial", 9, true}, {"Courier New", 10}, {"Times New Roman", 12}, {"Arial", 8, false, true}}) {
+    RecordingSurface s;
+    s.setFont(f);
+    const QFontMetricsF whole(Surface::qtFont(f));
+    for (const QString& text : texts)
+      EXPECT_EQ(s.textWidth(text), whole.horizontalAdvance(text)) << f.name.toStdString() << ' ' << text.toStdString();
+  }
+}
+
 TEST(SurfaceFonts, ArialBoldIsArialDrawnBold) {
   EXPECT_EQ(Surface::familyFor("ARIAL BOLD"), Surface::familyFor("Arial"));
   const QFont named = Surface::qtFont({"ARIAL BOLD", 9});

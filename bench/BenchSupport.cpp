@@ -31,7 +31,15 @@ void ResetPeakRss() {
   }
 }
 
+// The high-water mark of the resident set since the last ResetPeakRss
+// (VmHWM; getrusage's maximum is not reset by clear_refs and keeps what a
+// finished thread or the district set-up reached before).
 double PeakRssMb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly)) {
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return double(usage.ru_maxrss) / 1024.0;

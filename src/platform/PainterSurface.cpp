@@ -263,39 +263,48 @@ bool Flushed(QFile& file) { return ::fsync(file.handle()) == 0; }
 }  // namespace
 
 bool PdfFileIsWhole(const QString& path) {
+  // Read in pieces, never mapped or read whole: a district's file runs to
+  // hundreds of megabytes, and the pages of a mapping that the check touches
+  // would count in the program's memory.
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly) || f.size() < 64 || !Flushed(f)) return false;
-  const uchar* mapped = f.map(0, f.size());
-  if (!mapped) return false;
-  const QByteArrayView file(reinterpret_cast<const char*>(mapped), f.size());
-  if (!file.startsWith("%PDF-") || !file.trimmed().endsWith("%%EOF")) return false;
-  const qint64 xref = NumberAfter(file, file.lastIndexOf("startxref"), "startxref");
-  if (xref <= 0 || xref >= file.size() || !file.sliced(xref).startsWith("xref")) return false;
-  // The table: "xref", then sections of "first count" and 20-byte entries
-  // "oooooooooo ggggg n\r\n", up to the "trailer".
-  qint64 at = xref + 4;
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || f.size() < 64 || !Flushed(f)) return false;
+  const qint64 size = f.size();
+  auto readAt = [&f](qint64 at, qint64 n) { return f.seek(at) ? f.read(n) : QByteArray(); };
+  if (!readAt(0, 5).startsWith("%PDF-")) return false;
+  // The end: "startxref", the table's offset and "%%EOF".
+  const qint64 tailStart = std::max<qint64>(0, size - 1024);
+  const QByteArray tail = readAt(tailStart, size - tailStart);
+  if (!tail.trimmed().endsWith("%%EOF")) return false;
+  const qint64 xref = NumberAfter(tail, tail.lastIndexOf("startxref"), "startxref");
+  if (xref <= 0 || xref >= size) return false;
+  // The table, from "xref" to the end of the file (20 bytes an object):
+  // sections of "first count" and 20-byte entries "oooooooooo ggggg n\r\n", up
+  // to the "trailer".
+  const QByteArray table = readAt(xref, size - xref);
+  if (!table.startsWith("xref")) return false;
+  qint64 at = 4;
   auto skipBlanks = [&] {
-    while (at < file.size() && (file[at] == ' ' || file[at] == '\r' || file[at] == '\n')) ++at;
+    while (at < table.size() && (table[at] == ' ' || table[at] == '\r' || table[at] == '\n')) ++at;
   };
   skipBlanks();
-  while (at < file.size() && !file.sliced(at).startsWith("trailer")) {
-    const qint64 first = NumberAfter(file, at, "");
-    const qsizetype space = file.indexOf(' ', at);
-    const qint64 count = space < 0 ? -1 : NumberAfter(file, space, "");
-    const qsizetype line = file.indexOf('\n', at);
+  while (at < table.size() && !QByteArrayView(table).sliced(at).startsWith("trailer")) {
+    const qint64 first = NumberAfter(table, at, "");
+    const qsizetype space = table.indexOf(' ', at);
+    const qint64 count = space < 0 ? -1 : NumberAfter(table, space, "");
+    const qsizetype line = table.indexOf('\n', at);
     if (first < 0 || count < 0 || line < 0) return false;
     at = line + 1;
     for (qint64 i = 0; i < count; ++i, at += 20) {
-      if (at + 20 > file.size()) return false;
-      const QByteArrayView entry = file.sliced(at, 20);
+      if (at + 20 > table.size()) return false;
+      const QByteArrayView entry = QByteArrayView(table).sliced(at, 20);
       if (entry[17] != 'n') continue;  // a free entry
       const qint64 offset = entry.first(10).toLongLong();
       const QByteArray object = QByteArray::number(first + i) + ' ';
-      if (offset <= 0 || offset >= xref || !file.sliced(offset).startsWith(object)) return false;
+      if (offset <= 0 || offset >= xref || readAt(offset, object.size()) != object) return false;
     }
     skipBlanks();
   }
-  return at < file.size();
+  return at < table.size();
 }
 
 // ---------------------------------------------------------------- preview pages

@@ -159,32 +159,20 @@ void DayDistributed() {
   if (gConnection.scalar("SELECT count(*) FROM tbl_DisbDates WHERE Disbnum = 2").toInt() == 0) DistributeAll();
 }
 
-QString BareSelect(Body body) {
-  QStringList columns = {"Recnum", "BillNo", "AdjNo", "Control", "Map3", "Map4", "Map5", "Name", PayFlagColumn(body)};
-  for (Item item : BodyItems(body)) columns << ItemInfo(item).face << ItemInfo(item).discount << ItemInfo(item).penalty;
-  if (body == Body::School)
-    columns << "Pay1Flag"
-            << "Pay2Flag"
-            << "Pay3Flag"
-            << "Payment1"
-            << "Payment2"
-            << "Payment3"
-            << "PenPayment1"
-            << "PenPayment2"
-            << "PenPayment3";
-  return QString("SELECT %1 FROM %3 WHERE %2DisbNum = '201902' ORDER BY BillNo, AdjNo, Recnum")
-      .arg(columns.join(", "), QString(QChar(BodyLetter(body))));
-}
-
+// The report's own statement of each section, read bare.
 void BM_ReportBareSelect(benchmark::State& state) {
   DayDistributed();
   const Body body = kBodies[size_t(state.range(0))];
+  const QString key = QStringLiteral("201902");
+  int rows = 0;
   for (auto _ : state) {
-    int rows = 0;
-    for (const char* table : {"TCDistribution", "TCVoidDistribution"})
-      gConnection.forEach(BareSelect(body).arg(table), {}, [&](const Row&) { ++rows; });
+    rows = 0;
+    for (bool voided : {false, true})
+      gConnection.forEach(DistributionSectionSql(body, voided), DistributionSectionParams(body, key),
+                          [&](const Row&) { ++rows; });
     benchmark::DoNotOptimize(rows);
   }
+  state.counters["rows"] = rows;
 }
 BENCHMARK(BM_ReportBareSelect)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

@@ -154,6 +154,14 @@ BillSearch SearchTypeControls::chosen() const {
   return BillSearch::Name;
 }
 
+void SearchTypeControls::onChosen(QObject* context, const std::function<void(BillSearch)>& chosen) const {
+  for (auto [option, type] : {std::pair{optName, BillSearch::Name}, std::pair{optControl, BillSearch::Control},
+                              std::pair{optMap, BillSearch::Map}, std::pair{optBill, BillSearch::Bill}})
+    QObject::connect(option, &QRadioButton::toggled, context, [chosen, type](bool on) {
+      if (on) chosen(type);
+    });
+}
+
 void SearchTypeControls::choose(BillSearch type) const {
   fraName->setEnabled(type == BillSearch::Name);
   fraControl->setEnabled(type == BillSearch::Control);

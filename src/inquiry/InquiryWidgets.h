@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 #include <QStringList>
 #include <QTableView>
 #include <QWidget>
@@ -47,6 +48,8 @@ struct SearchTypeControls {
   // Enables only that type's criteria frame, clears every criteria box and
   // puts the focus in the type's first box.
   void choose(BillSearch type) const;
+  // Calls `chosen` with the type whose option the user turns on.
+  void onChosen(QObject* context, const std::function<void(BillSearch)>& chosen) const;
 };
 SearchTypeControls SearchTypeFrame(QWidget* parent, double l, double t);
 // A paging button with an arrow picture.

@@ -151,18 +151,7 @@ frmREQueryIndividual::frmREQueryIndividual() {
   }
   auto* exit = Form::Button(this, "cmdExit", "E&xit", 9240, 8280, 975, 375);
 
-  connect(search_.optName, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) chooseType(BillSearch::Name);
-  });
-  connect(search_.optControl, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) chooseType(BillSearch::Control);
-  });
-  connect(search_.optMap, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) chooseType(BillSearch::Map);
-  });
-  connect(search_.optBill, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) chooseType(BillSearch::Bill);
-  });
+  search_.onChosen(this, [this](BillSearch type) { chooseType(type); });
   for (auto [box, level] : {std::pair{optDiscount_, PayFlag::Discount}, std::pair{optFace_, PayFlag::Face},
                             std::pair{optPenalty_, PayFlag::Penalty}})
     connect(box, &QRadioButton::toggled, this, [this, level](bool on) {

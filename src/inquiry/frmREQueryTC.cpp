@@ -92,18 +92,7 @@ frmREQueryTC::frmREQueryTC() {
                      "cmdPrintTaxBillCT", "cmdPrintTaxBillSC", "cmdPaymentInfo", "cmdExit",    "cmdComments",
                      "cmdLienCert"});
 
-  connect(search_.optName, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) chooseType(BillSearch::Name);
-  });
-  connect(search_.optControl, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) chooseType(BillSearch::Control);
-  });
-  connect(search_.optMap, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) chooseType(BillSearch::Map);
-  });
-  connect(search_.optBill, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) chooseType(BillSearch::Bill);
-  });
+  search_.onChosen(this, [this](BillSearch type) { chooseType(type); });
   UpperCaseTyping(search_.txtBillNo);
   UpperCaseTyping(search_.txtControl);
   Form::OnLostFocus(search_.txtBillNo, [this] { formatBillBox(); });

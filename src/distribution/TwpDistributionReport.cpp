@@ -342,7 +342,7 @@ DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& da
   s.setFontName(QStringLiteral("Courier New"));
   s.setBold(true);
   s.setCurrentX(0);
-  for (const QString& line : TwpSummaryLines(office, totals)) s.print(line);
+  PrintLines(s, TwpSummaryLines(office, totals));
   s.setFontName(QStringLiteral("Arial"));
   s.setBold(false);
   return totals;

@@ -2,6 +2,7 @@
 
 #include "platform/Surface.h"
 #include "printing/FixedText.h"
+#include "printing/LineReport.h"
 
 std::vector<BalancePageSpec> BalanceSummaryPages(const BalanceFigures& f) {
   std::vector<BalancePageSpec> pages;
@@ -28,7 +29,6 @@ void DrawBalanceSummary(Surface& s, const BalanceFigures& figures, const QDate& 
   for (const BalancePageSpec& p : BalanceSummaryPages(figures)) {
     if (!first) s.newPage();
     first = false;
-    for (const QString& line : BalancePageLines(figures, p.item, p.title, today, s.page(), p.installments))
-      s.print(line);
+    PrintLines(s, BalancePageLines(figures, p.item, p.title, today, s.page(), p.installments));
   }
 }

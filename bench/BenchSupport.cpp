@@ -66,6 +66,9 @@ void UseBenchConnectionSettings(Db& db) {
   bool ok = false;
   const qint64 mb = qEnvironmentVariableIntValue("TAXCOLL_BENCH_MMAP_MB", &ok);
   if (ok && mb > 0) db.query(QStringLiteral("PRAGMA mmap_size = %1").arg(mb * 1024 * 1024));
+  // TAXCOLL_BENCH_CACHE_MB sets the page cache to compare with the program's own.
+  const qint64 cacheMb = qEnvironmentVariableIntValue("TAXCOLL_BENCH_CACHE_MB", &ok);
+  if (ok && cacheMb > 0) db.query(QStringLiteral("PRAGMA cache_size = -%1").arg(cacheMb * 1024));
 }
 
 int BenchBills() {

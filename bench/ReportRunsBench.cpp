@@ -10,6 +10,7 @@
 // the year's collections.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -163,11 +164,13 @@ BENCHMARK(BM_LeftForCollection_Bare)->Unit(benchmark::kMillisecond)->Iterations(
 // first_page_ms when the first page is drawn (the window shows it then), and
 // page_shown_ms for painting a page from the middle of the report afterwards.
 // Argument 0 keeps every page drawn (as the preview did before it kept a page
-// index), 1 the page index.
+// index), 1 the page index, 2 the page index counted in steps as the window
+// counts it: click_ms when the first step returns the preview to the clerk,
+// the time of the run to the last step.
 void BM_LeftForCollection_Preview(benchmark::State& state) {
   const LfcOffice office = *ReadLfcOffice(District(), nullptr);
   ResetPeakRss();
-  double firstPage = 0, shown = 0;
+  double firstPage = 0, shown = 0, click = 0;
   int pages = 0;
   for (auto _ : state) {
     PreviewSurface s(1.4);
@@ -188,7 +191,19 @@ void BM_LeftForCollection_Preview(benchmark::State& state) {
         firstPage = double(timer.nsecsElapsed()) / 1e6;
       }
     };
-    DrawLeftForCollectionReport(District(), s, office, LfcLayout{true}, kToday);
+    if (state.range(0) == 2) {
+      bool drawn = false;
+      const bool whole = s.drawInSteps(
+          [&](Surface& on, const PageStart* from) {
+            DrawLeftForCollectionReport(District(), on, office, LfcLayout{true}, kToday, {},
+                                        static_cast<const LfcPageStart*>(from));
+          },
+          [&](std::exception_ptr) { drawn = true; });
+      click = double(timer.nsecsElapsed()) / 1e6;
+      while (!whole && !drawn) QCoreApplication::processEvents();
+    } else {
+      DrawLeftForCollectionReport(District(), s, office, LfcLayout{true}, kToday);
+    }
     s.endDoc();
     pages = s.pageCount();
     QElapsedTimer again;
@@ -200,9 +215,10 @@ void BM_LeftForCollection_Preview(benchmark::State& state) {
   state.counters["pages"] = pages;
   state.counters["first_page_ms"] = firstPage;
   state.counters["page_shown_ms"] = shown;
+  if (state.range(0) == 2) state.counters["click_ms"] = click;
   ReportPeakRss(state);
 }
-BENCHMARK(BM_LeftForCollection_Preview)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LeftForCollection_Preview)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---------------------------------------------------------------- returns proof
 

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -318,10 +320,72 @@ constexpr size_t kShownPagesKept = 6;   // pages drawn again, the last shown
 // drawn: the report's run ends there.
 struct PagesCaptured {};
 
+// Thrown by a surface drawing in steps where a step ends: the report's run
+// ends there and the next step draws on from that page's start.
+struct StepEnded {};
+
+PreviewSteps& CurrentPreviewSteps() {
+  static PreviewSteps steps;
+  return steps;
+}
+
 }  // namespace
 
-PreviewSurface::PreviewSurface(double widthFactor) : widthFactor_(widthFactor) {
+void SetPreviewSteps(const PreviewSteps& steps) { CurrentPreviewSteps() = steps; }
+
+PreviewSurface::PreviewSurface(double widthFactor) : widthFactor_(widthFactor), steps_(CurrentPreviewSteps()) {
   Surface::setOrientation(PageOrientation::Landscape);
+}
+
+PreviewSurface::~PreviewSurface() = default;
+
+bool PreviewSurface::drawInSteps(DrawStep draw, StepsDone done) {
+  step_ = std::move(draw);
+  done_ = std::move(done);
+  firstStep_ = true;
+  pagesBeforeStep_ = pageCount();
+  stepClock_.start();
+  try {
+    step_(*this, nullptr);
+  } catch (const StepEnded&) {
+    scheduleStep();
+    return false;
+  } catch (...) {
+    step_ = {};
+    done_ = {};
+    throw;
+  }
+  step_ = {};
+  done_ = {};
+  return true;
+}
+
+void PreviewSurface::scheduleStep() {
+  if (!stepper_) stepper_ = std::make_unique<QObject>();
+  QTimer::singleShot(0, stepper_.get(), [this] { runStep(); });
+}
+
+void PreviewSurface::runStep() {
+  const std::shared_ptr<const PageStart> from = std::move(pausedAt_);
+  firstStep_ = false;
+  pagesBeforeStep_ = pageCount();
+  continueAfterPages(pageCount());
+  stepClock_.start();
+  std::exception_ptr error;
+  try {
+    step_(*this, from.get());
+  } catch (const StepEnded&) {
+    scheduleStep();
+    return;
+  } catch (...) {
+    error = std::current_exception();
+  }
+  step_ = {};
+  if (!error) endDoc();
+  // Told once this step has returned: what it does may close the preview.
+  QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done_), error] {
+    if (done) done(error);
+  });
 }
 
 double PreviewSurface::pageWidth() const {
@@ -354,6 +418,14 @@ bool PreviewSurface::keepsWhileDrawing(const Page& page) const {
 
 void PreviewSurface::beginPage(int pageNumber) {
   if (lastCapturedPage_ > 0 && pageNumber > lastCapturedPage_) throw PagesCaptured{};
+  if (step_ && pendingStart_ && redraw_) {
+    const int drawn = pageCount() - pagesBeforeStep_;
+    if (drawn >= (firstStep_ ? std::max(1, steps_.firstStepPages) : 1) &&
+        stepClock_.elapsed() >= (firstStep_ ? steps_.firstStepMs : steps_.stepMs)) {
+      pausedAt_ = std::move(pendingStart_);
+      throw StepEnded{};
+    }
+  }
   const double top = pages_.empty() ? 0 : pages_.back().top + pages_.back().size.height();
   pages_.push_back({top, QSizeF(pageWidth(), pageHeight()), orientation(), paperSize(), std::move(pendingStart_), {}});
   pendingStart_.reset();

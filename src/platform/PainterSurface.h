@@ -1,7 +1,10 @@
 #pragma once
+#include <QElapsedTimer>
+#include <QObject>
 #include <QPainter>
 #include <QSizeF>
 #include <functional>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -86,6 +89,18 @@ class PrinterSurface : public Surface {
 // disk) leaves a file that fails one of these.
 bool PdfFileIsWhole(const QString& path);
 
+// How a preview drawn in steps (PreviewSurface::drawInSteps) divides its
+// work: the first step draws at least `firstStepPages` pages and goes on for
+// `firstStepMs`; each later step draws for `stepMs`. A step ends only where a
+// page begins that the report marked.
+struct PreviewSteps {
+  int firstStepPages = 100;
+  int firstStepMs = 200;
+  int stepMs = 50;
+};
+// The division every preview surface made afterwards takes.
+void SetPreviewSteps(const PreviewSteps& steps);
+
 // The pages of a print preview, painted page under page on one tall surface
 // by the preview window; the surface grows by one page height with every page
 // begun. A page is kept as its list of drawing steps. When the report can
@@ -99,6 +114,7 @@ class PreviewSurface : public Surface {
   // `widthFactor` widens the surface beyond the page: some reports preview on a
   // surface 1.4 page widths wide (the page width taken in whole twips first).
   explicit PreviewSurface(double widthFactor = 1.0);
+  ~PreviewSurface() override;
 
   double pageWidth() const override;
   double pageHeight() const override;
@@ -126,6 +142,24 @@ class PreviewSurface : public Surface {
   bool wantsPageStarts() const override { return keepsPageIndex_; }
   void setPageRedraw(PageRedraw redraw) override { redraw_ = std::move(redraw); }
   void markPageStart(std::shared_ptr<const PageStart> start) override { pendingStart_ = std::move(start); }
+
+  // Drawing a long report in steps, so that the preview is in the clerk's
+  // hands while the later pages are still being counted. `draw` draws the
+  // report from its beginning (no page start) or on from a page start it
+  // marked, as the page redraw does. The first step runs now: true when it
+  // drew the whole report (the caller ends the document as after any run; an
+  // error it throws goes to the caller). Otherwise it stopped at a page start
+  // and the rest is drawn a step at a time from the event loop, each step on
+  // from where the last stopped; after the last the surface ends its document
+  // and `done` is called with no error, or with the error a step threw (the
+  // document is not ended then). `done` runs after the step has returned, so
+  // it may close the preview. Destroying the surface stops the steps; `done`
+  // is not called then.
+  using DrawStep = std::function<void(Surface&, const PageStart* from)>;
+  using StepsDone = std::function<void(std::exception_ptr error)>;
+  bool drawInSteps(DrawStep draw, StepsDone done);
+  // Whether later steps are still to draw.
+  bool drawingInSteps() const { return bool(step_); }
 
  protected:
   void beginPage(int pageNumber) override;
@@ -162,4 +196,16 @@ class PreviewSurface : public Surface {
   std::vector<int> shown_;  // pages drawn again, the last shown at the back
   // Set on the surface that draws pages again: the last page it keeps.
   int lastCapturedPage_ = 0;
+
+  // Drawing in steps.
+  void runStep();
+  void scheduleStep();
+  PreviewSteps steps_;
+  DrawStep step_;
+  StepsDone done_;
+  bool firstStep_ = false;
+  int pagesBeforeStep_ = 0;
+  QElapsedTimer stepClock_;
+  std::shared_ptr<const PageStart> pausedAt_;  // where the next step begins
+  std::unique_ptr<QObject> stepper_;           // receives the next step; goes with the surface
 };

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <memory>
 
 #include "adjustments/BillHistory.h"
 #include "core/Dates.h"
@@ -88,6 +89,31 @@ void ReturnsReportWindow::printRun(PageOrientation orientation, const ReadOffice
   else
     SayPrintingComplete(printed, QStringLiteral("Printing Complete."), QStringLiteral("Print Receipt Report"));
   closeWindow();
+}
+
+void ReturnsReportWindow::previewRunInSteps(const ReadOffice& readOffice, const CommandAction& action,
+                                            DrawReportFrom draw) {
+  if (const QString missing = readOffice(); !missing.isEmpty()) {
+    ShowMissingOfficeRow(missing, windowTitle());
+    closeWindow();
+    return;
+  }
+  auto stop = std::make_shared<BillWalkStop>(BillWalkStop::None);
+  ReportWindow::previewRunInSteps(
+      1.4, action,  // the wide preview surface
+      [draw = std::move(draw), stop, today = ShowDate(Clock::today())](Surface& s, const PageStart* from) {
+        if (!from) {
+          s.setOrientation(PageOrientation::Landscape);
+          s.setPaperSize(1);
+        }
+        *stop = draw(s, today, from);
+      },
+      [this, stop] {
+        if (*stop != BillWalkStop::None) {
+          ShowBillWalkStop(*stop);
+          closeWindow();
+        }
+      });
 }
 
 void ReturnsReportWindow::previewRun(const ReadOffice& readOffice, const DrawReport& draw) {

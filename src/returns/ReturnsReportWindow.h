@@ -4,6 +4,8 @@
 #include "shell/ReportWindow.h"
 
 struct WalkedBill;
+struct CommandAction;
+class PageStart;
 enum class PageOrientation;
 enum class BillWalkStop;
 
@@ -35,6 +37,12 @@ class ReturnsReportWindow : public ReportWindow {
   // window stays open for the preview's Print. After an integrity stop the
   // pages drawn so far stay in the preview and the window closes.
   void previewRun(const ReadOffice& readOffice, const DrawReport& draw);
+  // A long report that can draw on from any of its page starts, previewed in
+  // steps (ReportWindow::previewRunInSteps): `draw` gets the page start to go
+  // on from, none for the beginning. After an integrity stop, now or in a
+  // later step, the pages drawn so far stay and the window closes.
+  using DrawReportFrom = std::function<BillWalkStop(Surface& s, const QString& today, const PageStart* from)>;
+  void previewRunInSteps(const ReadOffice& readOffice, const CommandAction& action, DrawReportFrom draw);
   // The progress display's view of the walk, for the drawing routines.
   std::function<void(const WalkedBill&)> progressDisplay();
 };

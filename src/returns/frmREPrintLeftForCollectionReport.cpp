@@ -13,11 +13,15 @@ REGISTER_TASK_WINDOW(frmREPrintLeftForCollectionReport)
 frmREPrintLeftForCollectionReport::frmREPrintLeftForCollectionReport()
     : ReturnsReportWindow(QStringLiteral("Print Left For Collection Report")) {
   connect(cmdPrintPreview, &QPushButton::clicked, this,
-          Guarded(this, PreviewAction("The left for collection report"),
+          Guarded(this, previewAction(),
                   &frmREPrintLeftForCollectionReport::cmdPrintPreview_Click));
   connect(
       cmdPrint, &QPushButton::clicked, this,
       Guarded(this, PrintAction("The left for collection report"), &frmREPrintLeftForCollectionReport::cmdPrint_Click));
+}
+
+CommandAction frmREPrintLeftForCollectionReport::previewAction() {
+  return PreviewAction("The left for collection report");
 }
 
 void frmREPrintLeftForCollectionReport::cmdPrint_Click() {
@@ -35,14 +39,19 @@ void frmREPrintLeftForCollectionReport::cmdPrint_Click() {
 }
 
 void frmREPrintLeftForCollectionReport::cmdPrintPreview_Click() {
-  std::optional<LfcOffice> office;
-  previewRun(
+  // A large district's report is counted on in steps after the click has
+  // returned: the later steps have their own copy of the office rows and do
+  // not show their progress in this window, which may be closed by then.
+  auto office = std::make_shared<std::optional<LfcOffice>>();
+  previewRunInSteps(
       [&] {
         QString missing;
-        office = ReadLfcOffice(gConnection, &missing);
+        *office = ReadLfcOffice(gConnection, &missing);
         return missing;
       },
-      [&](Surface& s, const QString& today) {
-        return DrawLeftForCollectionReport(gConnection, s, *office, LfcLayout{true}, today, progressDisplay());
+      previewAction(),
+      [office, progress = progressDisplay()](Surface& s, const QString& today, const PageStart* from) {
+        return DrawLeftForCollectionReport(gConnection, s, **office, LfcLayout{true}, today,
+                                           from ? std::function<void(const WalkedBill&)>() : progress, static_cast<const LfcPageStart*>(from));
       });
 }

@@ -2,10 +2,12 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include "platform/PrintJobs.h"
 #include "platform/Surface.h"
+#include "shell/CommandGuard.h"
 #include "shell/Form.h"
 #include "shell/WindowSupport.h"
 #include "shell/frmPrintPreview.h"
@@ -122,6 +124,32 @@ void ReportWindow::previewRun(double widthFactor, const std::function<void(Surfa
   draw(s);
   progress.finish();
   s.endDoc();
+}
+
+void ReportWindow::previewRunInSteps(double widthFactor, const CommandAction& action,
+                                     std::function<void(Surface&, const PageStart* from)> draw,
+                                     std::function<void()> whenDrawn) {
+  Surface& s = openPreview(widthFactor);
+  auto* preview = dynamic_cast<PreviewSurface*>(&s);
+  if (!preview) {
+    draw(s, nullptr);
+    progress.finish();
+    s.endDoc();
+    whenDrawn();
+    return;
+  }
+  const bool whole = preview->drawInSteps(
+      std::move(draw), [window = QPointer<ReportWindow>(this), action, whenDrawn](std::exception_ptr error) {
+        if (error)
+          RunGuarded(window, action, [&] { std::rethrow_exception(error); });
+        else if (window)
+          whenDrawn();
+      });
+  progress.finish();
+  if (whole) {
+    s.endDoc();
+    whenDrawn();
+  }
 }
 
 void ReportWindow::closeWindow() { WindowSupport::Close(this); }

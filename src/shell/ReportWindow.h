@@ -8,6 +8,8 @@
 #include "shell/ProgressDisplay.h"
 
 class Surface;
+class PageStart;
+struct CommandAction;
 
 // The shape the report windows share: Pre&view, &Print and E&xit, the start
 // and end date boxes, the progress display of the bill being listed, placing
@@ -125,6 +127,16 @@ class ReportWindow : public QWidget {
   Surface& openPreview(double widthFactor = 1.0);
   // The report drawn on the preview, which stays open for its Print.
   void previewRun(double widthFactor, const std::function<void(Surface&)>& draw);
+  // The same for a long report that marks its page starts and can draw on
+  // from any of them: the first pages are drawn now, and the rest in steps
+  // from the event loop while the preview is already in use (a long district
+  // is counted to its last page after the click has returned). `draw` gets
+  // the page start to draw on from, none for the beginning; a later step
+  // must not use the window, which the clerk may have closed. `whenDrawn`
+  // runs once the whole report is drawn, while the window is open. An error in
+  // a later step is reported as the failure of `action` and closes the preview.
+  void previewRunInSteps(double widthFactor, const CommandAction& action,
+                         std::function<void(Surface&, const PageStart* from)> draw, std::function<void()> whenDrawn);
   // Closes the window (its sub-window when it stands in the main window).
   void closeWindow();
 

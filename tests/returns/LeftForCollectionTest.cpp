@@ -2,6 +2,7 @@
 // totals, and the printed pages.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -619,6 +620,18 @@ TEST_F(LeftForCollectionTest, IntegrityStopEndsTheRunAtTheBill) {
   EXPECT_FALSE(s.allText().contains("District Totals"));
 }
 
+// One page of a preview as the preview window paints it.
+QImage ShownPage(PreviewSurface& s, int page) {
+  const double top = s.pageTop(page), height = s.pageHeight();
+  QImage image(int(s.surfaceSize().width() / 15) + 1, int(height / 15) + 1, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.scale(1 / 15.0, 1 / 15.0);
+  p.translate(0, -top);
+  s.paint(p, QRectF(0, top + 1, s.surfaceSize().width(), height - 2));
+  return image;
+}
+
 // The preview keeps a page index instead of its pages: every page drawn again
 // from where it began, in any order, is the page drawn the first time, and only
 // the first pages and the few shown last hold their drawing.
@@ -639,22 +652,58 @@ TEST_F(LeftForCollectionTest, PreviewDrawsEachPageAgainFromItsStartAsItWasDrawn)
   EXPECT_EQ(everyPage->keptPageCount(), everyPage->pageCount());
   EXPECT_EQ(indexed->keptPageCount(), 2);
 
-  auto shown = [](PreviewSurface& s, int page) {
-    const double top = s.pageTop(page), height = s.pageHeight();
-    QImage image(int(s.surfaceSize().width() / 15) + 1, int(height / 15) + 1, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.scale(1 / 15.0, 1 / 15.0);
-    p.translate(0, -top);
-    s.paint(p, QRectF(0, top + 1, s.surfaceSize().width(), height - 2));
-    return image;
-  };
+  auto shown = ShownPage;
   std::vector<int> order;
   for (int page = indexed->pageCount() - 1; page >= 0; --page) order.push_back(page);
   for (int page : {3, 4, 9, 2, 0}) order.push_back(page);
   for (int page : order) {
     EXPECT_EQ(shown(*indexed, page), shown(*everyPage, page)) << "page " << page + 1;
     EXPECT_LE(indexed->keptPageCount(), 2 + 6);
+  }
+}
+
+// A preview drawn in steps, one page a step (each step goes on from the page
+// start where the last ended), is the preview drawn in one run, also when the
+// walk meets an integrity stop in a later step; the first step draws the pages
+// asked for and returns.
+TEST_F(LeftForCollectionTest, PreviewDrawnInStepsIsThePreviewDrawnWhole) {
+  manyBills(60);
+  for (const bool stopLate : {false, true}) {
+    SCOPED_TRACE(stopLate ? "integrity stop in the installment section" : "whole report");
+    if (stopLate) bill("  990", {{"AdjFlag", "A"}, {"CPayFlag", "F"}, {"TPayFlag", "F"}, {"SPayFlag", "I"}});
+    BillWalkStop stop = BillWalkStop::None;
+    auto draw = [&](Surface& s, const PageStart* from) {
+      stop = DrawLeftForCollectionReport(db(), s, office(), LfcLayout{true}, "04/15/2019", {},
+                                         static_cast<const LfcPageStart*>(from));
+    };
+    PreviewSurface whole(1.4);
+    draw(whole, nullptr);
+    whole.endDoc();
+    const BillWalkStop wholeStop = stop;
+    EXPECT_EQ(wholeStop, stopLate ? BillWalkStop::AdjustmentRowsMissing : BillWalkStop::None);
+
+    SetPreviewSteps({.firstStepPages = 3, .firstStepMs = 0, .stepMs = 0});
+    PreviewSurface stepped(1.4);
+    SetPreviewSteps({});
+    int told = 0;
+    std::exception_ptr error;
+    stop = BillWalkStop::None;
+    EXPECT_FALSE(stepped.drawInSteps(draw, [&](std::exception_ptr e) {
+      ++told;
+      error = e;
+    }));
+    EXPECT_EQ(stepped.pageCount(), 3);
+    EXPECT_FALSE(stepped.ended());
+    for (int i = 0; i < 1000 && !told; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(error);
+    EXPECT_TRUE(stepped.ended());
+    EXPECT_FALSE(stepped.drawingInSteps());
+    EXPECT_EQ(stop, wholeStop);
+    ASSERT_EQ(stepped.pageCount(), whole.pageCount());
+    ASSERT_GT(whole.pageCount(), 6);
+    for (int page = 0; page < whole.pageCount(); ++page)
+      EXPECT_EQ(ShownPage(stepped, page), ShownPage(whole, page)) << "page " << page + 1;
   }
 }
 

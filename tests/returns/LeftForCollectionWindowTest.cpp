@@ -8,6 +8,7 @@
 
 #include "adjustments/BillHistory.h"
 #include "db/Db.h"
+#include "platform/PainterSurface.h"
 #include "returns/ReturnsFixture.h"
 #include "returns/frmREPrintLeftForCollectionReport.h"
 #include "shell/Globals.h"
@@ -158,6 +159,37 @@ TEST_F(LeftForCollectionWindowTest, PreviewIntegrityStopKeepsThePagesDrawn) {
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview->surface()->pageCount(), 1);
   EXPECT_TRUE(printed.jobs.empty());
+}
+
+// A long report is counted on in steps after the click: the preview shows
+// its first pages at once, the rest follow from the event loop; an integrity
+// stop met in a later step still closes the window with its message.
+TEST_F(LeftForCollectionWindowTest, LongPreviewIsCountedOnAfterTheClick) {
+  SetPreviewSteps({.firstStepPages = 1, .firstStepMs = 0, .stepMs = 0});
+  auto w = open();
+  press(w, "cmdPrintPreview");
+  auto* preview = qobject_cast<frmPrintPreview*>(ExistingTaskWindow("frmPrintPreview"));
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(preview->surface()->pageCount(), 1);
+  EXPECT_FALSE(preview->surface()->ended());
+  for (int i = 0; i < 100 && !preview->surface()->ended(); ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(preview->surface()->ended());
+  EXPECT_EQ(preview->surface()->pageCount(), 5);
+  EXPECT_EQ(gPageNumber, 5);
+  EXPECT_TRUE(prompter.log.empty());
+  EXPECT_FALSE(closed(w));
+
+  // The flagged bill is read in the installment section, on the third page.
+  bill("  103", {{"AdjFlag", "A"}, {"CPayFlag", "F"}, {"TPayFlag", "F"}, {"SPayFlag", "I"}});
+  press(w, "cmdPrintPreview");
+  EXPECT_EQ(preview->surface()->pageCount(), 1);
+  EXPECT_TRUE(prompter.log.empty());
+  for (int i = 0; i < 100 && !closed(w); ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(prompter.texts(), QStringList({kIncompleteAdjustmentText}));
+  EXPECT_TRUE(closed(w));
+  EXPECT_EQ(preview->surface()->pageCount(), 3);
+  EXPECT_TRUE(preview->surface()->ended());
+  SetPreviewSteps({});
 }
 
 }  // namespace

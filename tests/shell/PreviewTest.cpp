@@ -30,6 +30,29 @@ void DrawTwoPages(Surface& s) {
   s.endDoc();
 }
 
+// A report of numbered pages, one line each, that marks where each page
+// begins and draws on from any of those marks; it fails at page `failAt`.
+struct NumberedPageStart : PageStart {
+  int page = 1;
+};
+
+void DrawNumberedPages(Surface& s, int pages, const PageStart* from, int failAt = 0) {
+  if (!from) s.setPageRedraw([pages](Surface& again, const PageStart& at) { DrawNumberedPages(again, pages, &at); });
+  for (int n = from ? static_cast<const NumberedPageStart*>(from)->page : 1; n <= pages; ++n) {
+    if (n == failAt) throw std::runtime_error("The disk could not be read.");
+    auto mark = std::make_shared<NumberedPageStart>();
+    mark->page = n;
+    s.markPageStart(std::move(mark));
+    if (n > 1) s.newPage();
+    s.print(QStringLiteral("PAGE %1").arg(n));
+  }
+}
+
+// Runs the event loop until `told` is set, or a while.
+void UntilTold(const int& told) {
+  for (int i = 0; i < 1000 && !told; ++i) QCoreApplication::processEvents();
+}
+
 }  // namespace
 
 TEST(PrintPreview, PagesGrowTheSurfaceAndEveryPartCanBeReached) {
@@ -100,6 +123,56 @@ TEST(PrintPreview, PrintCallsTheReportOrSaysItIsGone) {
   prompts.clear();
   Preview()->cmdPrint_Click();
   EXPECT_EQ(prompts.texts(), QStringList{"The report window of this preview cannot print."});
+  Preview()->cmdClose_Click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A long report counted in steps: the first pages are there when the first
+// step returns, the later steps go on from the event loop and the surface
+// ends itself after the last; closing the preview stops the steps, and an
+// error in a later step is told to the caller with the document not ended.
+TEST(PrintPreview, LongReportIsCountedInStepsAfterItsFirstPages) {
+  SetPreviewSteps({.firstStepPages = 2, .firstStepMs = 0, .stepMs = 0});
+  FakeReport report;
+  int told = 0;
+  std::exception_ptr error;
+  auto tell = [&](std::exception_ptr e) {
+    ++told;
+    error = e;
+  };
+  auto start = [&](int failAt) {
+    told = 0;
+    error = nullptr;
+    auto* s = dynamic_cast<PreviewSurface*>(&StartPreview(&report));
+    EXPECT_FALSE(s->drawInSteps([failAt](Surface& on, const PageStart* from) { DrawNumberedPages(on, 12, from, failAt); },
+                                tell));
+    EXPECT_EQ(s->pageCount(), 2);
+    EXPECT_EQ(gPageNumber, 2);
+    EXPECT_TRUE(s->drawingInSteps());
+    return s;
+  };
+
+  PreviewSurface* s = start(0);
+  UntilTold(told);
+  EXPECT_EQ(told, 1);
+  EXPECT_FALSE(error);
+  EXPECT_TRUE(s->ended());
+  EXPECT_EQ(s->pageCount(), 12);
+  EXPECT_EQ(gPageNumber, 12);
+
+  start(0);
+  Preview()->cmdClose_Click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(told, 0);
+
+  s = start(7);
+  UntilTold(told);
+  ASSERT_TRUE(error);
+  EXPECT_THROW(std::rethrow_exception(error), std::runtime_error);
+  EXPECT_FALSE(s->ended());
+  EXPECT_EQ(s->pageCount(), 6);
+  SetPreviewSteps({});
   Preview()->cmdClose_Click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

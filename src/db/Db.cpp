@@ -130,12 +130,12 @@ bool Db::open(const QString& path, QString* error, Access access) {
   } catch (const DbError& e) {  // not a database file at all
     return fail(e.message());
   }
-  // Sorts and groupings stay in memory, and a larger page cache (32 MB) keeps
-  // what a look-up over a large duplicate reads again. The file is read into
-  // that cache, not mapped: a mapping would hold every page a whole-district
-  // run touched in the program's memory, so that it grew with the district,
-  // and look-ups are no faster through it.
-  for (const char* pragma : {"PRAGMA temp_store = MEMORY", "PRAGMA mmap_size = 0", "PRAGMA cache_size = -32768"})
+  // Sorts and groupings stay in memory. The file is read into a page cache
+  // of 8 MB, not mapped: a mapping, or a cache the size of a large district,
+  // would hold every page a whole-district run touched in the program's
+  // memory, so that it grew with the district. A look-up reads its few pages
+  // from the system's file cache as fast through the smaller cache.
+  for (const char* pragma : {"PRAGMA temp_store = MEMORY", "PRAGMA mmap_size = 0", "PRAGMA cache_size = -8192"})
     query(QString::fromLatin1(pragma));
   return true;
 }

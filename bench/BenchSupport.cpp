@@ -69,6 +69,10 @@ void UseBenchConnectionSettings(Db& db) {
   // TAXCOLL_BENCH_CACHE_MB sets the page cache to compare with the program's own.
   const qint64 cacheMb = qEnvironmentVariableIntValue("TAXCOLL_BENCH_CACHE_MB", &ok);
   if (ok && cacheMb > 0) db.query(QStringLiteral("PRAGMA cache_size = -%1").arg(cacheMb * 1024));
+  // TAXCOLL_BENCH_TEMP_STORE (FILE or MEMORY) sets where sorts that outgrow the cache go.
+  const QString tempStore = qEnvironmentVariable("TAXCOLL_BENCH_TEMP_STORE");
+  if (tempStore == QLatin1String("FILE") || tempStore == QLatin1String("MEMORY"))
+    db.query(QStringLiteral("PRAGMA temp_store = ") + tempStore);
 }
 
 int BenchBills() {

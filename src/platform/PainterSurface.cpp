@@ -279,26 +279,27 @@ bool PdfFileIsWhole(const QString& path) {
   if (!tail.trimmed().endsWith("%%EOF")) return false;
   const qint64 xref = NumberAfter(tail, tail.lastIndexOf("startxref"), "startxref");
   if (xref <= 0 || xref >= size) return false;
-  // The table, from "xref" to the end of the file (20 bytes an object):
-  // sections of "first count" and 20-byte entries "oooooooooo ggggg n\r\n", up
-  // to the "trailer".
-  const QByteArray table = readAt(xref, size - xref);
-  if (!table.startsWith("xref")) return false;
-  qint64 at = 4;
-  auto skipBlanks = [&] {
-    while (at < table.size() && (table[at] == ' ' || table[at] == '\r' || table[at] == '\n')) ++at;
+  // The table, from "xref" on, read a section line or an entry at a time (a
+  // district's notices list half a million objects): sections of "first
+  // count" and 20-byte entries "oooooooooo ggggg n\r\n", up to the "trailer".
+  QFile table(path);
+  if (!table.open(QIODevice::ReadOnly) || !table.seek(xref) || table.read(4) != "xref") return false;
+  auto skipBlanks = [&table] {
+    char c = 0;
+    while (table.peek(&c, 1) == 1 && (c == ' ' || c == '\r' || c == '\n')) table.skip(1);
   };
   skipBlanks();
-  while (at < table.size() && !QByteArrayView(table).sliced(at).startsWith("trailer")) {
-    const qint64 first = NumberAfter(table, at, "");
-    const qsizetype space = table.indexOf(' ', at);
-    const qint64 count = space < 0 ? -1 : NumberAfter(table, space, "");
-    const qsizetype line = table.indexOf('\n', at);
-    if (first < 0 || count < 0 || line < 0) return false;
-    at = line + 1;
-    for (qint64 i = 0; i < count; ++i, at += 20) {
-      if (at + 20 > table.size()) return false;
-      const QByteArrayView entry = QByteArrayView(table).sliced(at, 20);
+  while (!table.peek(7).startsWith("trailer")) {
+    const QByteArray line = table.readLine(64);
+    if (!line.endsWith('\n')) return false;  // the end of the file, or no section line
+    const QList<QByteArray> numbers = line.simplified().split(' ');
+    bool firstOk = false, countOk = false;
+    const qint64 first = numbers.value(0).toLongLong(&firstOk);
+    const qint64 count = numbers.value(1).toLongLong(&countOk);
+    if (numbers.size() != 2 || !firstOk || !countOk || first < 0 || count < 0) return false;
+    for (qint64 i = 0; i < count; ++i) {
+      const QByteArray entry = table.read(20);
+      if (entry.size() != 20) return false;
       if (entry[17] != 'n') continue;  // a free entry
       const qint64 offset = entry.first(10).toLongLong();
       const QByteArray object = QByteArray::number(first + i) + ' ';
@@ -306,7 +307,7 @@ bool PdfFileIsWhole(const QString& path) {
     }
     skipBlanks();
   }
-  return at < table.size();
+  return true;
 }
 
 // ---------------------------------------------------------------- preview pages
@@ -315,6 +316,10 @@ namespace {
 
 constexpr int kPagesKeptFromStart = 2;  // the first pages, shown when the preview opens
 constexpr size_t kShownPagesKept = 6;   // pages drawn again, the last shown
+// The index keeps the report's mark of one page in this many (and of a page
+// after a longer run without one): a page is drawn again from the last mark
+// kept at or before it, so that the index of a long report stays small.
+constexpr int kPagesPerKeptMark = 16;
 
 // Thrown by the surface that draws pages again once the pages it keeps are
 // drawn: the report's run ends there.
@@ -413,7 +418,7 @@ int PreviewSurface::keptPageCount() const {
 }
 
 bool PreviewSurface::keepsWhileDrawing(const Page& page) const {
-  return !redraw_ || !page.start || int(pages_.size()) <= kPagesKeptFromStart;
+  return !redraw_ || !page.redrawable || int(pages_.size()) <= kPagesKeptFromStart;
 }
 
 void PreviewSurface::beginPage(int pageNumber) {
@@ -429,6 +434,15 @@ void PreviewSurface::beginPage(int pageNumber) {
   const double top = pages_.empty() ? 0 : pages_.back().top + pages_.back().size.height();
   pages_.push_back({top, QSizeF(pageWidth(), pageHeight()), orientation(), paperSize(), std::move(pendingStart_), {}});
   pendingStart_.reset();
+  Page& page = pages_.back();
+  const int index = int(pages_.size()) - 1;
+  page.redrawable = bool(page.start);
+  if (page.start) {
+    if (lastKeptMark_ < 0 || index - lastKeptMark_ >= kPagesPerKeptMark)
+      lastKeptMark_ = index;
+    else
+      page.start.reset();
+  }
   widestPage_ = std::max(widestPage_, pages_.back().size.width());
   pages_.back().kept = keepsWhileDrawing(pages_.back());
   if (changed) changed();
@@ -461,16 +475,20 @@ void PreviewSurface::finish() {
 }
 
 void PreviewSurface::drawAgain(int index) {
-  // The pages from `index` on that are not kept, drawn in one run of the report.
+  // The pages from `index` on that are not kept, drawn in one run of the
+  // report from the last mark kept at or before `index`.
   int last = index;
   while (last + 1 < pageCount() && !pages_[size_t(last + 1)].kept && last - index + 1 < int(kShownPagesKept) / 2)
     ++last;
-  const Page& from = pages_[size_t(index)];
+  int first = index;
+  while (first > 0 && !pages_[size_t(first)].start) --first;
+  const Page& from = pages_[size_t(first)];
+  if (!from.start) return;
   PreviewSurface again(widthFactor_);
   again.keepsPageIndex_ = false;
   again.Surface::setOrientation(from.orientation);
   again.Surface::setPaperSize(from.paperSize);
-  again.continueAfterPages(index);
+  again.continueAfterPages(first);
   again.lastCapturedPage_ = last + 1;
   try {
     redraw_(again, *from.start);
@@ -478,9 +496,9 @@ void PreviewSurface::drawAgain(int index) {
   } catch (const std::exception&) {
     // The file could not be read again: the page stays blank.
   }
-  for (int i = index; i <= last && i - index < again.pageCount(); ++i) {
+  for (int i = index; i <= last && i - first < again.pageCount(); ++i) {
     Page& page = pages_[size_t(i)];
-    page.steps = std::move(again.pages_[size_t(i - index)].steps);
+    page.steps = std::move(again.pages_[size_t(i - first)].steps);
     page.kept = true;
     shown_.push_back(i);
   }
@@ -490,7 +508,7 @@ void PreviewSurface::paint(QPainter& p, const QRectF& area) {
   const auto [first, end] = pagesBetween(area.top(), area.bottom());
   for (int i = first; i < end; ++i) {
     const Page& page = pages_[size_t(i)];
-    if (!page.kept && redraw_ && page.start) drawAgain(i);
+    if (!page.kept && redraw_ && page.redrawable) drawAgain(i);
   }
   for (int i = first; i < end; ++i) {
     const Page& page = pages_[size_t(i)];

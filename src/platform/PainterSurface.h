@@ -105,10 +105,10 @@ void SetPreviewSteps(const PreviewSteps& steps);
 // by the preview window; the surface grows by one page height with every page
 // begun. A page is kept as its list of drawing steps. When the report can
 // draw again from its page starts (see Surface::setPageRedraw), the surface
-// keeps only a page index (where each page stands and the report's mark for
-// it) and the steps of the first pages and of the few pages last shown: a page
-// shown that is not kept is drawn again from its mark, so the memory of a
-// preview does not grow with the report.
+// keeps only a page index (where each page stands, and the report's mark of
+// one page in sixteen) and the steps of the first pages and of the few pages
+// last shown: a page shown that is not kept is drawn again from the last mark
+// kept at or before it, so the memory of a preview hardly grows with the report.
 class PreviewSurface : public Surface {
  public:
   // `widthFactor` widens the surface beyond the page: some reports preview on a
@@ -177,9 +177,10 @@ class PreviewSurface : public Surface {
     QSizeF size;
     PageOrientation orientation;
     int paperSize;
-    std::shared_ptr<const PageStart> start;  // the report's mark, when it gives them
+    std::shared_ptr<const PageStart> start;  // the report's mark, where the index keeps it
     Steps steps;
-    bool kept = true;  // the steps are held (a page without a mark always is)
+    bool kept = true;         // the steps are held (a page without a mark always is)
+    bool redrawable = false;  // the report marked its start: it can be drawn again
   };
   // Whether a page's steps are held while the report draws it the first time.
   bool keepsWhileDrawing(const Page& page) const;
@@ -194,6 +195,7 @@ class PreviewSurface : public Surface {
   PageRedraw redraw_;
   std::shared_ptr<const PageStart> pendingStart_;
   std::vector<int> shown_;  // pages drawn again, the last shown at the back
+  int lastKeptMark_ = -1;   // the page whose mark the index kept last
   // Set on the surface that draws pages again: the last page it keeps.
   int lastCapturedPage_ = 0;
 

@@ -175,6 +175,8 @@ TEST(PdfPrinter, AFileIsWholeOnlyWithItsTrailerAndTableInPlace) {
       {"without its last line", whole.left(whole.lastIndexOf("%%EOF")), false},
       {"a run of writes lost in the middle", whole.left(n / 3) + whole.mid(n / 3 + 200), false},
       {"no PDF", QByteArray("%%EOF\n").repeated(20), false},
+      {"a table without its trailer", QByteArray(whole).replace("trailer", "xxxxxxx"), false},
+      {"a table entry cut short", QByteArray(whole).replace(" 00000 n", " 0000 n"), false},
   };
   for (const Case& c : cases) {
     const QString file = dir.filePath("case.pdf");

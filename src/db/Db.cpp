@@ -130,12 +130,14 @@ bool Db::open(const QString& path, QString* error, Access access) {
   } catch (const DbError& e) {  // not a database file at all
     return fail(e.message());
   }
-  // Sorts and groupings stay in memory. The file is read into a page cache
-  // of 8 MB, not mapped: a mapping, or a cache the size of a large district,
-  // would hold every page a whole-district run touched in the program's
-  // memory, so that it grew with the district. A look-up reads its few pages
-  // from the system's file cache as fast through the smaller cache.
-  for (const char* pragma : {"PRAGMA temp_store = MEMORY", "PRAGMA mmap_size = 0", "PRAGMA cache_size = -8192"})
+  // The file is read into a page cache of 8 MB, not mapped: a mapping, or a
+  // cache the size of a large district, would hold every page a
+  // whole-district run touched in the program's memory, so that it grew with
+  // the district. A look-up reads its few pages from the system's file cache
+  // as fast through the smaller cache. A sort or grouping stays in memory up to
+  // the cache's size and goes on in a temporary file beyond it (the year's
+  // receipts grouped by their pay flags run to tens of megabytes).
+  for (const char* pragma : {"PRAGMA temp_store = FILE", "PRAGMA mmap_size = 0", "PRAGMA cache_size = -8192"})
     query(QString::fromLatin1(pragma));
   return true;
 }

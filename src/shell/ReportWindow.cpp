@@ -113,8 +113,8 @@ bool ReportWindow::printOnLetterPrinter(const std::function<void(Surface&)>& dra
   return job->ok();
 }
 
-Surface& ReportWindow::openPreview(double widthFactor) {
-  Surface& s = StartPreview(this, widthFactor);
+PreviewSurface& ReportWindow::openPreview(double widthFactor) {
+  PreviewSurface& s = StartPreview(this, widthFactor);
   progress.show();
   return s;
 }
@@ -129,16 +129,8 @@ void ReportWindow::previewRun(double widthFactor, const std::function<void(Surfa
 void ReportWindow::previewRunInSteps(double widthFactor, const CommandAction& action,
                                      std::function<void(Surface&, const PageStart* from)> draw,
                                      std::function<void()> whenDrawn) {
-  Surface& s = openPreview(widthFactor);
-  auto* preview = dynamic_cast<PreviewSurface*>(&s);
-  if (!preview) {
-    draw(s, nullptr);
-    progress.finish();
-    s.endDoc();
-    whenDrawn();
-    return;
-  }
-  const bool whole = preview->drawInSteps(
+  PreviewSurface& s = openPreview(widthFactor);
+  const bool whole = s.drawInSteps(
       std::move(draw), [window = QPointer<ReportWindow>(this), action, whenDrawn](std::exception_ptr error) {
         if (error)
           RunGuarded(window, action, [&] { std::rethrow_exception(error); });

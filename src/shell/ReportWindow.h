@@ -5,9 +5,9 @@
 #include <QWidget>
 #include <functional>
 
+#include "platform/PainterSurface.h"
 #include "shell/ProgressDisplay.h"
 
-class Surface;
 class PageStart;
 struct CommandAction;
 
@@ -124,7 +124,7 @@ class ReportWindow : public QWidget {
   bool printOnLetterPrinter(const std::function<void(Surface&)>& draw);
   // The preview surface (`widthFactor` page widths wide), with the progress
   // display shown.
-  Surface& openPreview(double widthFactor = 1.0);
+  PreviewSurface& openPreview(double widthFactor = 1.0);
   // The report drawn on the preview, which stays open for its Print.
   void previewRun(double widthFactor, const std::function<void(Surface&)>& draw);
   // The same for a long report that marks its page starts and can draw on

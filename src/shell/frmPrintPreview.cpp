@@ -95,7 +95,7 @@ void frmPrintPreview::arrange() {
   lblCallerCaption->move(width() / 2 - lblCallerCaption->width() / 2, Form::Px(120));
 }
 
-Surface& frmPrintPreview::start(QWidget* report, double widthFactor) {
+PreviewSurface& frmPrintPreview::start(QWidget* report, double widthFactor) {
   if (surface_ && gPreviewSurface == surface_.get()) gPreviewSurface = nullptr;
   picPreview->setSurface(nullptr);
   surface_ = std::make_unique<PreviewSurface>(widthFactor);
@@ -150,7 +150,7 @@ void CloseUnfinishedPreview(QWidget* report) {
   preview->cmdClose_Click();
 }
 
-Surface& StartPreview(QWidget* report, double widthFactor) {
+PreviewSurface& StartPreview(QWidget* report, double widthFactor) {
   auto* preview = qobject_cast<frmPrintPreview*>(ShowTaskWindow(QStringLiteral("frmPrintPreview")));
   // The preview fills the work area as a framed window of its own. Maximised,
   // it would have the work area maximise every task window made active after
@@ -160,7 +160,7 @@ Surface& StartPreview(QWidget* report, double widthFactor) {
   } else {
     preview->showMaximized();
   }
-  Surface& s = preview->start(report, widthFactor);
+  PreviewSurface& s = preview->start(report, widthFactor);
   preview->repaint();
   return s;
 }

@@ -40,7 +40,7 @@ class frmPrintPreview : public QWidget {
   ~frmPrintPreview() override;
 
   // A new, empty surface for the report, caption set, shared variables set.
-  Surface& start(QWidget* report, double widthFactor = 1.0);
+  PreviewSurface& start(QWidget* report, double widthFactor = 1.0);
   PreviewSurface* surface() const { return surface_.get(); }
 
   QPushButton* cmdPrint;
@@ -82,7 +82,7 @@ class PreviewPage : public QWidget {
 // Starts a preview of `report` (see above) and returns the surface to draw on.
 // A `widthFactor` of 1.4 gives the wide preview some reports draw on: a surface
 // 1.4 page widths wide.
-Surface& StartPreview(QWidget* report, double widthFactor = 1.0);
+PreviewSurface& StartPreview(QWidget* report, double widthFactor = 1.0);
 // Closes the preview of `report` while its pages are still being drawn (the
 // run that draws them failed); a finished preview stays.
 void CloseUnfinishedPreview(QWidget* report);

@@ -143,7 +143,7 @@ TEST(PrintPreview, LongReportIsCountedInStepsAfterItsFirstPages) {
   auto start = [&](int failAt) {
     told = 0;
     error = nullptr;
-    auto* s = dynamic_cast<PreviewSurface*>(&StartPreview(&report));
+    PreviewSurface* s = &StartPreview(&report);
     EXPECT_FALSE(s->drawInSteps([failAt](Surface& on, const PageStart* from) { DrawNumberedPages(on, 12, from, failAt); },
                                 tell));
     EXPECT_EQ(s->pageCount(), 2);

@@ -13,8 +13,7 @@ REGISTER_TASK_WINDOW(frmREPrintLeftForCollectionReport)
 frmREPrintLeftForCollectionReport::frmREPrintLeftForCollectionReport()
     : ReturnsReportWindow(QStringLiteral("Print Left For Collection Report")) {
   connect(cmdPrintPreview, &QPushButton::clicked, this,
-          Guarded(this, previewAction(),
-                  &frmREPrintLeftForCollectionReport::cmdPrintPreview_Click));
+          Guarded(this, previewAction(), &frmREPrintLeftForCollectionReport::cmdPrintPreview_Click));
   connect(
       cmdPrint, &QPushButton::clicked, this,
       Guarded(this, PrintAction("The left for collection report"), &frmREPrintLeftForCollectionReport::cmdPrint_Click));
@@ -52,6 +51,7 @@ void frmREPrintLeftForCollectionReport::cmdPrintPreview_Click() {
       previewAction(),
       [office, progress = progressDisplay()](Surface& s, const QString& today, const PageStart* from) {
         return DrawLeftForCollectionReport(gConnection, s, **office, LfcLayout{true}, today,
-                                           from ? std::function<void(const WalkedBill&)>() : progress, static_cast<const LfcPageStart*>(from));
+                                           from ? std::function<void(const WalkedBill&)>() : progress,
+                                           static_cast<const LfcPageStart*>(from));
       });
 }

@@ -144,8 +144,8 @@ TEST(PrintPreview, LongReportIsCountedInStepsAfterItsFirstPages) {
     told = 0;
     error = nullptr;
     PreviewSurface* s = &StartPreview(&report);
-    EXPECT_FALSE(s->drawInSteps([failAt](Surface& on, const PageStart* from) { DrawNumberedPages(on, 12, from, failAt); },
-                                tell));
+    EXPECT_FALSE(s->drawInSteps(
+        [failAt](Surface& on, const PageStart* from) { DrawNumberedPages(on, 12, from, failAt); }, tell));
     EXPECT_EQ(s->pageCount(), 2);
     EXPECT_EQ(gPageNumber, 2);
     EXPECT_TRUE(s->drawingInSteps());

@@ -20,6 +20,7 @@
 #include "support/District.h"
 #include "support/Generator.h"
 #include "support/PdfFiles.h"
+#include "support/PreviewStepsForTest.h"
 #include "support/SheetCheck.h"
 
 namespace {
@@ -668,6 +669,7 @@ TEST_F(LeftForCollectionTest, PreviewDrawsEachPageAgainFromItsStartAsItWasDrawn)
 // asked for and returns.
 TEST_F(LeftForCollectionTest, PreviewDrawnInStepsIsThePreviewDrawnWhole) {
   manyBills(60);
+  PreviewStepsForTest steps({.firstStepPages = 3, .firstStepMs = 0, .stepMs = 0});
   for (const bool stopLate : {false, true}) {
     SCOPED_TRACE(stopLate ? "integrity stop in the installment section" : "whole report");
     if (stopLate) bill("  990", {{"AdjFlag", "A"}, {"CPayFlag", "F"}, {"TPayFlag", "F"}, {"SPayFlag", "I"}});
@@ -682,9 +684,7 @@ TEST_F(LeftForCollectionTest, PreviewDrawnInStepsIsThePreviewDrawnWhole) {
     const BillWalkStop wholeStop = stop;
     EXPECT_EQ(wholeStop, stopLate ? BillWalkStop::AdjustmentRowsMissing : BillWalkStop::None);
 
-    SetPreviewSteps({.firstStepPages = 3, .firstStepMs = 0, .stepMs = 0});
     PreviewSurface stepped(1.4);
-    SetPreviewSteps({});
     int told = 0;
     std::exception_ptr error;
     stop = BillWalkStop::None;

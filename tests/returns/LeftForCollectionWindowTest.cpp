@@ -8,12 +8,12 @@
 
 #include "adjustments/BillHistory.h"
 #include "db/Db.h"
-#include "platform/PainterSurface.h"
 #include "returns/ReturnsFixture.h"
 #include "returns/frmREPrintLeftForCollectionReport.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "shell/frmPrintPreview.h"
+#include "support/PreviewStepsForTest.h"
 
 namespace {
 
@@ -165,7 +165,7 @@ TEST_F(LeftForCollectionWindowTest, PreviewIntegrityStopKeepsThePagesDrawn) {
 // its first pages at once, the rest follow from the event loop; an integrity
 // stop met in a later step still closes the window with its message.
 TEST_F(LeftForCollectionWindowTest, LongPreviewIsCountedOnAfterTheClick) {
-  SetPreviewSteps({.firstStepPages = 1, .firstStepMs = 0, .stepMs = 0});
+  PreviewStepsForTest steps({.firstStepPages = 1, .firstStepMs = 0, .stepMs = 0});
   auto w = open();
   press(w, "cmdPrintPreview");
   auto* preview = qobject_cast<frmPrintPreview*>(ExistingTaskWindow("frmPrintPreview"));
@@ -189,7 +189,6 @@ TEST_F(LeftForCollectionWindowTest, LongPreviewIsCountedOnAfterTheClick) {
   EXPECT_TRUE(closed(w));
   EXPECT_EQ(preview->surface()->pageCount(), 3);
   EXPECT_TRUE(preview->surface()->ended());
-  SetPreviewSteps({});
 }
 
 }  // namespace

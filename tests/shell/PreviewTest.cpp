@@ -5,6 +5,7 @@
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "shell/frmPrintPreview.h"
+#include "support/PreviewStepsForTest.h"
 #include "support/ScriptedPrompter.h"
 
 namespace {
@@ -132,7 +133,7 @@ TEST(PrintPreview, PrintCallsTheReportOrSaysItIsGone) {
 // ends itself after the last; closing the preview stops the steps, and an
 // error in a later step is told to the caller with the document not ended.
 TEST(PrintPreview, LongReportIsCountedInStepsAfterItsFirstPages) {
-  SetPreviewSteps({.firstStepPages = 2, .firstStepMs = 0, .stepMs = 0});
+  PreviewStepsForTest steps({.firstStepPages = 2, .firstStepMs = 0, .stepMs = 0});
   FakeReport report;
   int told = 0;
   std::exception_ptr error;
@@ -172,7 +173,6 @@ TEST(PrintPreview, LongReportIsCountedInStepsAfterItsFirstPages) {
   EXPECT_THROW(std::rethrow_exception(error), std::runtime_error);
   EXPECT_FALSE(s->ended());
   EXPECT_EQ(s->pageCount(), 6);
-  SetPreviewSteps({});
   Preview()->cmdClose_Click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

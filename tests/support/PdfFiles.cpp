@@ -2,8 +2,12 @@
 
 #include "support/SheetCheck.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
@@ -36,8 +40,8 @@ void KeepTestPdfs(const QString& folder) {
   if (keep.isEmpty()) return;
   QDir().mkpath(keep);
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const QString prefix = test ? QString::fromUtf8(test->test_suite_name()) + '.' + QString::fromUtf8(test->name()) + '.'
-                              : QString();
+  const QString prefix =
+      test ? QString::fromUtf8(test->test_suite_name()) + '.' + QString::fromUtf8(test->name()) + '.' : QString();
   const QDir dir(folder);
   for (const QString& name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name)) {
     const QString target = QDir(keep).filePath(QString(prefix + name).replace('/', '_'));
@@ -46,8 +50,25 @@ void KeepTestPdfs(const QString& folder) {
   }
 }
 
+namespace {
+
+// The job locks its temporary file, and every link to /dev/full is the same
+// device: two tests writing to it at once (ctest runs them side by side)
+// would find it locked. The first full-disk job of a test process waits for
+// the others and holds the machine's full disk until the process ends.
+void HoldTheFullDisk() {
+  static int held = -1;
+  if (held >= 0) return;
+  const QByteArray lock = QFile::encodeName(QDir::temp().filePath(QStringLiteral("taxcoll-tests-dev-full.lock")));
+  held = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (held >= 0) ::flock(held, LOCK_EX);
+}
+
+}  // namespace
+
 std::unique_ptr<Surface> FullDiskPdfJob(const QString& pdfFile) {
   if (!QFileInfo::exists(QStringLiteral("/dev/full"))) return nullptr;
+  HoldTheFullDisk();
   QFile::remove(PdfJobPartName(pdfFile));
   if (!QFile::link(QStringLiteral("/dev/full"), PdfJobPartName(pdfFile))) return nullptr;
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -135,8 +135,8 @@ bool Db::open(const QString& path, QString* error, Access access) {
   // whole-district run touched in the program's memory, so that it grew with
   // the district. A look-up reads its few pages from the system's file cache
   // as fast through the smaller cache. A sort or grouping stays in memory up to
-  // the cache's size and goes on in a temporary file beyond it (the year's
-  // receipts grouped by their pay flags run to tens of megabytes).
+  // the cache's size and goes on in a temporary file beyond it (grouping a year of
+  // 80,000 receipts by their pay flags would hold some 18 MB).
   for (const char* pragma : {"PRAGMA temp_store = FILE", "PRAGMA mmap_size = 0", "PRAGMA cache_size = -8192"})
     query(QString::fromLatin1(pragma));
   return true;

@@ -5,6 +5,7 @@
 #include "core/PayFlag.h"
 #include "db/Office.h"
 #include "distribution/Distribution.h"
+#include "db/Receipts.h"
 #include "platform/PrintJobs.h"
 #include "platform/Surface.h"
 #include "printing/FixedText.h"
@@ -395,7 +396,7 @@ DistributionReportRow ReadRow(Body body, const Row& r, size_t itemCount) {
 }
 
 QString SectionTable(bool voided) {
-  return voided ? QStringLiteral("TCVoidDistribution") : QStringLiteral("TCDistribution");
+  return QString::fromLatin1(ReceiptTableName(voided ? ReceiptTable::VoidDist : ReceiptTable::Dist));
 }
 
 QString BodyTest(bool byBody) { return byBody ? QStringLiteral("d.CTS = ? AND ") : QString(); }

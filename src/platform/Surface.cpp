@@ -2,8 +2,7 @@
 
 #include <QFontDatabase>
 #include <algorithm>
-#include <array>
-#include <vector>
+#include <span>
 
 QString Surface::familyFor(const QString& name) {
   const QString n = name.trimmed().toLower();
@@ -33,7 +32,7 @@ Surface::MeasuredFont& Surface::measured() const {
   auto hit = std::find_if(measured_.begin(), measured_.end(), [&](const MeasuredFont& m) { return m.font == font_; });
   if (hit == measured_.end()) {
     if (measured_.size() == kKept) measured_.pop_back();
-    measured_.insert(measured_.begin(), MeasuredFont{font_, QFontMetricsF(qtFont(font_)), {}});
+    measured_.insert(measured_.begin(), MeasuredFont{font_, QFontMetricsF(qtFont(font_)), {}, {}});
   } else if (hit != measured_.begin()) {
     std::rotate(measured_.begin(), hit, hit + 1);
   }
@@ -42,37 +41,20 @@ Surface::MeasuredFont& Surface::measured() const {
 
 namespace {
 
-// Amounts, dates and counts are mostly texts not measured before. A text made
-// only of figures, separators and blanks is as wide as the sum of its
-// characters' advances (the fonts are not kerned and join none of these
-// characters), and those are measured once for each of the last few fonts.
+// A text made only of figures, separators and blanks is as wide as the sum of
+// its characters' advances (the fonts are not kerned and join none of these
+// characters).
 constexpr QStringView kFigures = u"0123456789,.-$ /()";
 
-struct FigureAdvances {
-  SurfaceFont font;
-  std::array<double, kFigures.size()> advance{};  // 0 until measured
-};
-
-bool FiguresWidth(const SurfaceFont& font, const QFontMetricsF& metrics, const QString& text, double* width) {
-  constexpr size_t kKept = 4;
-  thread_local std::vector<FigureAdvances> kept;  // most recently used first
-  FigureAdvances* fonts = nullptr;
+// The width of `text` from the kept advances of its figure characters
+// (measured the first time each is met); false when it holds another
+// character.
+bool FiguresWidth(std::span<double> advances, const QFontMetricsF& metrics, const QString& text, double* width) {
   double sum = 0;
   for (const QChar c : text) {
     const qsizetype at = c.unicode() < 128 ? kFigures.indexOf(c) : -1;
     if (at < 0) return false;
-    if (!fonts) {
-      auto hit = std::find_if(kept.begin(), kept.end(), [&](const FigureAdvances& f) { return f.font == font; });
-      if (hit == kept.end()) {
-        if (kept.size() == kKept) kept.pop_back();
-        hit = kept.insert(kept.begin(), FigureAdvances{font, {}});
-      } else if (hit != kept.begin()) {
-        std::rotate(kept.begin(), hit, hit + 1);
-        hit = kept.begin();
-      }
-      fonts = &*hit;
-    }
-    double& advance = fonts->advance[size_t(at)];
+    double& advance = advances[size_t(at)];
     if (advance == 0) advance = metrics.horizontalAdvance(QString(c));
     sum += advance;
   }
@@ -85,7 +67,8 @@ bool FiguresWidth(const SurfaceFont& font, const QFontMetricsF& metrics, const Q
 double Surface::textWidth(const QString& text) const {
   constexpr qsizetype kKeptWidths = 4096;  // a page or two of a report's texts
   MeasuredFont& m = measured();
-  if (double width = 0; FiguresWidth(font_, m.metrics, text, &width)) return width;
+  static_assert(kFigures.size() == kFigureChars);
+  if (double width = 0; FiguresWidth(m.figureAdvances, m.metrics, text, &width)) return width;
   if (const auto kept = m.widths.constFind(text); kept != m.widths.cend()) return *kept;
   if (m.widths.size() >= kKeptWidths) m.widths.clear();
   const double width = m.metrics.horizontalAdvance(text);

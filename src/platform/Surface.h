@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -182,11 +183,15 @@ class Surface {
   // printer or screen the surface draws on.
   // The widths of the texts last measured in each kept font are kept too: a
   // report measures a text to fit it into its column and again to print it,
-  // and prints the same labels and blanks on every page.
+  // and prints the same labels and blanks on every page. Amounts, dates and
+  // counts are mostly texts not measured before: the advances of the figure
+  // characters they are made of are kept (see textWidth).
+  static constexpr size_t kFigureChars = 18;
   struct MeasuredFont {
     SurfaceFont font;
     QFontMetricsF metrics;
     QHash<QString, double> widths;
+    std::array<double, kFigureChars> figureAdvances{};  // 0 until measured
   };
   MeasuredFont& measured() const;
   const QFontMetricsF& metrics() const { return measured().metrics; }

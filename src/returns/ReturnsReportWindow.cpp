@@ -30,8 +30,9 @@ void ShowMissingOfficeRow(const QString& row, const QString& title) {
          MsgButtons::Ok, MsgIcon::Critical, title);
 }
 
-ReturnsReportWindow::ReturnsReportWindow(const QString& caption)
-    : ReportWindow(QString(), caption, nullptr, 50) {  // the boxes are repainted at most every 50 ms
+ReturnsReportWindow::ReturnsReportWindow(const QString& caption, const QString& what)
+    : ReportWindow(QString(), caption, nullptr, 50),  // the boxes are repainted at most every 50 ms
+      what_(what) {
   Form::SetOuterSize(this, 4800, 3690);
   addCommandButtons({360, 1080, 1140, 390}, {1800, 1080, 1140, 390}, {3240, 1080, 1140, 390});
   WindowSupport::SetDefaultAndCancel(this, cmdPrintPreview, cmdExit);
@@ -59,6 +60,10 @@ ReturnsReportWindow::ReturnsReportWindow(const QString& caption)
   setTabOrder(cmdPrint, cmdExit);
   placeOnFirstShow();
 }
+
+CommandAction ReturnsReportWindow::previewAction() const { return PreviewAction(what_); }
+
+CommandAction ReturnsReportWindow::printAction() const { return PrintAction(what_); }
 
 std::function<void(const WalkedBill&)> ReturnsReportWindow::progressDisplay() {
   return [this](const WalkedBill& bill) { showBill(bill); };
@@ -91,8 +96,7 @@ void ReturnsReportWindow::printRun(PageOrientation orientation, const ReadOffice
   closeWindow();
 }
 
-void ReturnsReportWindow::previewRunInSteps(const ReadOffice& readOffice, const CommandAction& action,
-                                            DrawReportFrom draw) {
+void ReturnsReportWindow::previewRun(const ReadOffice& readOffice, DrawReportFrom draw) {
   if (const QString missing = readOffice(); !missing.isEmpty()) {
     ShowMissingOfficeRow(missing, windowTitle());
     closeWindow();
@@ -100,7 +104,7 @@ void ReturnsReportWindow::previewRunInSteps(const ReadOffice& readOffice, const 
   }
   auto stop = std::make_shared<BillWalkStop>(BillWalkStop::None);
   ReportWindow::previewRunInSteps(
-      1.4, action,  // the wide preview surface
+      1.4, previewAction(),  // the wide preview surface
       [draw = std::move(draw), stop, today = ShowDate(Clock::today())](Surface& s, const PageStart* from) {
         if (!from) {
           s.setOrientation(PageOrientation::Landscape);
@@ -114,22 +118,4 @@ void ReturnsReportWindow::previewRunInSteps(const ReadOffice& readOffice, const 
           closeWindow();
         }
       });
-}
-
-void ReturnsReportWindow::previewRun(const ReadOffice& readOffice, const DrawReport& draw) {
-  if (const QString missing = readOffice(); !missing.isEmpty()) {
-    ShowMissingOfficeRow(missing, windowTitle());
-    closeWindow();
-    return;
-  }
-  BillWalkStop stop = BillWalkStop::None;
-  ReportWindow::previewRun(1.4, [&](Surface& s) {  // the wide preview surface
-    s.setOrientation(PageOrientation::Landscape);
-    s.setPaperSize(1);
-    stop = draw(s, ShowDate(Clock::today()));
-  });
-  if (stop != BillWalkStop::None) {
-    ShowBillWalkStop(stop);
-    closeWindow();
-  }
 }

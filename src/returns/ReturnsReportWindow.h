@@ -1,10 +1,10 @@
 #pragma once
 #include <functional>
 
+#include "shell/CommandGuard.h"
 #include "shell/ReportWindow.h"
 
 struct WalkedBill;
-struct CommandAction;
 class PageStart;
 enum class PageOrientation;
 enum class BillWalkStop;
@@ -21,7 +21,9 @@ void ShowMissingOfficeRow(const QString& row, const QString& title);
 class ReturnsReportWindow : public ReportWindow {
   Q_OBJECT
  public:
-  explicit ReturnsReportWindow(const QString& caption);
+  // `what` names the report in the failure messages of its runs ("The returns
+  // proof could not be printed.").
+  ReturnsReportWindow(const QString& caption, const QString& what);
 
  protected:
   // What a run draws: the whole report on the surface, today's date given.
@@ -34,15 +36,19 @@ class ReturnsReportWindow : public ReportWindow {
   // integrity stop or a database error abandons the job: nothing is printed.
   void printRun(PageOrientation orientation, const ReadOffice& readOffice, const DrawReport& draw);
   // The previewed run: the same report on the preview's landscape pages; the
-  // window stays open for the preview's Print. After an integrity stop the
-  // pages drawn so far stay in the preview and the window closes.
-  void previewRun(const ReadOffice& readOffice, const DrawReport& draw);
-  // A long report that can draw on from any of its page starts, previewed in
-  // steps (ReportWindow::previewRunInSteps): `draw` gets the page start to go
-  // on from, none for the beginning. After an integrity stop, now or in a
-  // later step, the pages drawn so far stay and the window closes.
+  // window stays open for the preview's Print. A report that marks its page
+  // starts is drawn in steps (ReportWindow::previewRunInSteps): `draw` gets the
+  // page start to go on from, none for the beginning; one that marks none is
+  // drawn whole in the click. After an integrity stop, now or in a later step,
+  // the pages drawn so far stay in the preview and the window closes.
   using DrawReportFrom = std::function<BillWalkStop(Surface& s, const QString& today, const PageStart* from)>;
-  void previewRunInSteps(const ReadOffice& readOffice, const CommandAction& action, DrawReportFrom draw);
+  void previewRun(const ReadOffice& readOffice, DrawReportFrom draw);
+  // The commands' failure messages.
+  CommandAction previewAction() const;
+  CommandAction printAction() const;
   // The progress display's view of the walk, for the drawing routines.
   std::function<void(const WalkedBill&)> progressDisplay();
+
+ private:
+  QString what_;
 };

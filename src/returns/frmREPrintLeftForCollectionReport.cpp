@@ -11,16 +11,12 @@
 REGISTER_TASK_WINDOW(frmREPrintLeftForCollectionReport)
 
 frmREPrintLeftForCollectionReport::frmREPrintLeftForCollectionReport()
-    : ReturnsReportWindow(QStringLiteral("Print Left For Collection Report")) {
+    : ReturnsReportWindow(QStringLiteral("Print Left For Collection Report"),
+                          QStringLiteral("The left for collection report")) {
   connect(cmdPrintPreview, &QPushButton::clicked, this,
           Guarded(this, previewAction(), &frmREPrintLeftForCollectionReport::cmdPrintPreview_Click));
-  connect(
-      cmdPrint, &QPushButton::clicked, this,
-      Guarded(this, PrintAction("The left for collection report"), &frmREPrintLeftForCollectionReport::cmdPrint_Click));
-}
-
-CommandAction frmREPrintLeftForCollectionReport::previewAction() {
-  return PreviewAction("The left for collection report");
+  connect(cmdPrint, &QPushButton::clicked, this,
+          Guarded(this, printAction(), &frmREPrintLeftForCollectionReport::cmdPrint_Click));
 }
 
 void frmREPrintLeftForCollectionReport::cmdPrint_Click() {
@@ -42,13 +38,12 @@ void frmREPrintLeftForCollectionReport::cmdPrintPreview_Click() {
   // returned: the later steps have their own copy of the office rows and do
   // not show their progress in this window, which may be closed by then.
   auto office = std::make_shared<std::optional<LfcOffice>>();
-  previewRunInSteps(
+  previewRun(
       [&] {
         QString missing;
         *office = ReadLfcOffice(gConnection, &missing);
         return missing;
       },
-      previewAction(),
       [office, progress = progressDisplay()](Surface& s, const QString& today, const PageStart* from) {
         return DrawLeftForCollectionReport(gConnection, s, **office, LfcLayout{true}, today,
                                            from ? std::function<void(const WalkedBill&)>() : progress,

@@ -1,6 +1,5 @@
 #pragma once
 #include "returns/ReturnsReportWindow.h"
-#include "shell/CommandGuard.h"
 
 // Print Left For Collection Report: the unpaid bills, full payments and then
 // school installment payers, with page, section and report totals, printed on
@@ -15,7 +14,4 @@ class frmREPrintLeftForCollectionReport : public ReturnsReportWindow {
   void cmdPrint_Click();
   void cmdPrintPreview_Click();
   void cmdExit_Click() { closeWindow(); }
-
- private:
-  static CommandAction previewAction();
 };

@@ -10,11 +10,11 @@
 
 REGISTER_TASK_WINDOW(frmREPrintReturnsProof)
 
-frmREPrintReturnsProof::frmREPrintReturnsProof() : ReturnsReportWindow(QStringLiteral("Print Returns - Proof")) {
+frmREPrintReturnsProof::frmREPrintReturnsProof()
+    : ReturnsReportWindow(QStringLiteral("Print Returns - Proof"), QStringLiteral("The returns proof")) {
   connect(cmdPrintPreview, &QPushButton::clicked, this,
-          Guarded(this, PreviewAction("The returns proof"), &frmREPrintReturnsProof::cmdPrintPreview_Click));
-  connect(cmdPrint, &QPushButton::clicked, this,
-          Guarded(this, PrintAction("The returns proof"), &frmREPrintReturnsProof::cmdPrint_Click));
+          Guarded(this, previewAction(), &frmREPrintReturnsProof::cmdPrintPreview_Click));
+  connect(cmdPrint, &QPushButton::clicked, this, Guarded(this, printAction(), &frmREPrintReturnsProof::cmdPrint_Click));
 }
 
 void frmREPrintReturnsProof::cmdPrint_Click() {
@@ -32,6 +32,7 @@ void frmREPrintReturnsProof::cmdPrint_Click() {
 }
 
 void frmREPrintReturnsProof::cmdPrintPreview_Click() {
+  // The proof marks no page starts: it is drawn whole while the click runs.
   std::optional<ReturnsOffice> office;
   previewRun(
       [&] {
@@ -39,7 +40,7 @@ void frmREPrintReturnsProof::cmdPrintPreview_Click() {
         office = ReadReturnsOffice(gConnection, &missing);
         return missing;
       },
-      [&](Surface& s, const QString& today) {
+      [&](Surface& s, const QString& today, const PageStart*) {
         return DrawReturnsProof(gConnection, s, *office, true, today, progressDisplay());
       });
 }

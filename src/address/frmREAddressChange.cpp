@@ -15,6 +15,7 @@
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "shell/CommandGuard.h"
+#include "shell/WindowSupport.h"
 
 REGISTER_TASK_WINDOW(frmREAddressChange)
 
@@ -240,10 +241,7 @@ void frmREAddressChange::buildControls() {
   OnLostFocus(txtNewZipCode2, [this] { checkField(AddressField::ZipCode2); });
 
   // Two letters of a state lead on to the zip code, whose arrival checks the state.
-  connect(cboNewState, &QComboBox::editTextChanged, this, [this](const QString& t) {
-    if (t.size() != 2 || !cboNewState->isEnabled() || suppressLookUp_ || gFromQuery) return;
-    txtNewZipCode->setFocus();
-  });
+  WindowSupport::MoveOnWhenFull(cboNewState->lineEdit(), txtNewZipCode, 2);
 }
 
 void frmREAddressChange::showEvent(QShowEvent* e) {

@@ -645,7 +645,7 @@ void frmREAdjustTaxBill::txtBillNo_Change() {
     txtBillNo->clear();
     return;
   }
-  if (txtBillNo->text().size() == 5) txtBillNo_LostFocus();
+  if (txtBillNo->text().size() == 5) WindowSupport::RunMovingOn(txtBillNo, [this] { txtBillNo_LostFocus(); });
 }
 
 void frmREAdjustTaxBill::txtBillNo_LostFocus() {

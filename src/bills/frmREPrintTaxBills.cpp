@@ -180,16 +180,9 @@ frmREPrintTaxBillsSC::frmREPrintTaxBillsSC(QWidget* parent) : frmREPrintTaxBills
   setWindowTitle(QStringLiteral("Print School Real Estate Tax Bills"));
   SetTabOrder({txtYear, txtBillNo, txtLeftMargin, txtTopMargin, cmdOK, cmdCancel, txtControl, txtMap, txtName,
                chkPrintAddress});
-  loading_ = true;
-  connect(txtYear, &QLineEdit::textChanged, this,
-          Guarded(this, ShowAction("The bill could not be looked up."), &frmREPrintTaxBillsSC::txtYear_Change));
+  // Four figures of a tax year lead on to the bill number.
+  WindowSupport::MoveOnWhenFull(txtYear, txtBillNo, 4);
   txtYear->setText(Clock::today().toString(QStringLiteral("yyyy")));
-  loading_ = false;
-}
-
-void frmREPrintTaxBillsSC::txtYear_Change() {
-  if (loading_) return;
-  if (txtYear->text().size() == 4) txtBillNo->setFocus();
 }
 
 QString frmREPrintTaxBillsSC::NoPrinterText() const { return QString::fromLatin1(kNoLetterPrinter); }

@@ -79,15 +79,9 @@ class frmREPrintTaxBillsSC : public frmREPrintTaxBills {
  public:
   explicit frmREPrintTaxBillsSC(QWidget* parent = nullptr);
 
- public slots:
-  void txtYear_Change();
-
  protected:
   QString NoPrinterText() const override;
   TaxBillRead ReadBill(const QString& billNo) override;
   void PrintBill(Surface& job, const TaxBillData& data, int leftMargin, int topMargin) override;
   QString ShownName(const TaxBillData& data) const override;
-
- private:
-  bool loading_ = false;
 };

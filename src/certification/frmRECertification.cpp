@@ -19,6 +19,7 @@
 #include "core/PublicFunctions.h"
 #include "shell/TaskWindows.h"
 #include "shell/CommandGuard.h"
+#include "shell/WindowSupport.h"
 
 REGISTER_TASK_WINDOW(frmRECertification)
 
@@ -192,7 +193,7 @@ void frmRECertification::txtBillNo_Change() {
     txtBillNo->clear();
     return;
   }
-  if (txtBillNo->text().size() == 5) txtBillNo_LostFocus();
+  if (txtBillNo->text().size() == 5) WindowSupport::RunMovingOn(txtBillNo, [this] { txtBillNo_LostFocus(); });
 }
 
 void frmRECertification::txtBillNo_LostFocus() {

@@ -17,6 +17,7 @@
 #include "core/PublicFunctions.h"
 #include "shell/TaskWindows.h"
 #include "shell/CommandGuard.h"
+#include "shell/WindowSupport.h"
 
 REGISTER_TASK_WINDOW(frmREReprintReceipt)
 
@@ -183,7 +184,7 @@ void frmREReprintReceipt::txtRecnum_Change() {
   if (txtRecnum->text().size() != 12) return;
   cmdQuery->setEnabled(false);
   cmdPrint->setEnabled(true);
-  cmdPrint->setFocus();
+  WindowSupport::RunMovingOn(txtRecnum, [this] { cmdPrint->setFocus(); });
 }
 
 void frmREReprintReceipt::txtRecnum_LostFocus() {

@@ -14,6 +14,7 @@
 #include "core/PublicFunctions.h"
 #include "shell/TaskWindows.h"
 #include "shell/CommandGuard.h"
+#include "shell/WindowSupport.h"
 
 REGISTER_TASK_WINDOW(frmREVoidReceipt)
 
@@ -166,7 +167,7 @@ void frmREVoidReceipt::Form_Load() {
 
 void frmREVoidReceipt::txtRecnum_Change() {
   if (txtRecnum->text().trimmed() == QLatin1String("*")) txtRecnum->clear();
-  if (txtRecnum->text().size() == 12) txtRecnum_LostFocus();
+  if (txtRecnum->text().size() == 12) WindowSupport::RunMovingOn(txtRecnum, [this] { txtRecnum_LostFocus(); });
 }
 
 void frmREVoidReceipt::txtRecnum_LostFocus() {

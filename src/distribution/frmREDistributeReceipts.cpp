@@ -125,9 +125,7 @@ void frmREDistributeReceipts::buildBody(BodyBoxes& b, const QString& frameName, 
   QGroupBox* frame = b.frame;
   connect(b.check, &QCheckBox::toggled, frame, [frame](bool ticked) { frame->setEnabled(ticked); });
   QLineEdit* number = b.number;
-  connect(b.date, &QLineEdit::textChanged, this, [this, number](const QString& text) {
-    if (!skipDateChange_ && text.size() == 10) number->setFocus();
-  });
+  WindowSupport::MoveOnWhenFull(b.date, number, 10);
 }
 
 void frmREDistributeReceipts::fillFromLastDistribution(BodyBoxes& b) {

@@ -56,6 +56,14 @@ void UpperCaseTyping(QLineEdit* box) {
   });
 }
 
+void OptionLeadsTo(QRadioButton* option, QLineEdit* box) {
+  QObject::connect(option, &QRadioButton::clicked, box, [option, box] {
+    if (!option->isChecked() || !box->isEnabled()) return;
+    box->setFocus(Qt::ShortcutFocusReason);
+    box->selectAll();
+  });
+}
+
 void SetTabOrder(QWidget* window, const QStringList& names) {
   QWidget* previous = nullptr;
   for (const QString& n : names) {
@@ -156,10 +164,19 @@ BillSearch SearchTypeControls::chosen() const {
 
 void SearchTypeControls::onChosen(QObject* context, const std::function<void(BillSearch)>& chosen) const {
   for (auto [option, type] : {std::pair{optName, BillSearch::Name}, std::pair{optControl, BillSearch::Control},
-                              std::pair{optMap, BillSearch::Map}, std::pair{optBill, BillSearch::Bill}})
+                              std::pair{optMap, BillSearch::Map}, std::pair{optBill, BillSearch::Bill}}) {
     QObject::connect(option, &QRadioButton::toggled, context, [chosen, type](bool on) {
       if (on) chosen(type);
     });
+    OptionLeadsTo(option, firstBox(type));
+  }
+}
+
+QLineEdit* SearchTypeControls::firstBox(BillSearch type) const {
+  return type == BillSearch::Name      ? txtName
+         : type == BillSearch::Control ? txtControl
+         : type == BillSearch::Map     ? txtMap3
+                                       : txtBillNo;
 }
 
 void SearchTypeControls::choose(BillSearch type) const {
@@ -168,9 +185,5 @@ void SearchTypeControls::choose(BillSearch type) const {
   fraMap->setEnabled(type == BillSearch::Map);
   fraBill->setEnabled(type == BillSearch::Bill);
   for (QLineEdit* b : {txtName, txtBillNo, txtControl, txtMap3, txtMap4, txtMap5}) b->clear();
-  QLineEdit* first = type == BillSearch::Name      ? txtName
-                     : type == BillSearch::Control ? txtControl
-                     : type == BillSearch::Map     ? txtMap3
-                                                   : txtBillNo;
-  first->setFocus();
+  firstBox(type)->setFocus();
 }

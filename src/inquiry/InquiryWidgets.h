@@ -26,6 +26,9 @@ QTableView* InquiryGrid(QWidget* parent, const QString& name, const QString& cap
 void ShowListPosition(QTableView* grid, SearchList* list);
 // Every character typed into the box comes out in upper case.
 void UpperCaseTyping(QLineEdit* box);
+// An option pressed (its access key, a click) puts the focus in its criteria
+// box, the box's text selected, also when the option was already on.
+void OptionLeadsTo(QRadioButton* option, QLineEdit* box);
 // Tab order of a window's controls by name.
 void SetTabOrder(QWidget* window, const QStringList& names);
 // The "***  SEARCHING  ***" text shown while a search runs (hidden otherwise).
@@ -48,7 +51,9 @@ struct SearchTypeControls {
   // Enables only that type's criteria frame, clears every criteria box and
   // puts the focus in the type's first box.
   void choose(BillSearch type) const;
-  // Calls `chosen` with the type whose option the user turns on.
+  QLineEdit* firstBox(BillSearch type) const;
+  // Calls `chosen` with the type whose option the user turns on; an option
+  // chosen again leads into its first box (OptionLeadsTo).
   void onChosen(QObject* context, const std::function<void(BillSearch)>& chosen) const;
 };
 SearchTypeControls SearchTypeFrame(QWidget* parent, double l, double t);

@@ -84,6 +84,30 @@ std::unique_ptr<SearchList> OpenMasterList(Db& db, BillSearch type) {
   return std::make_unique<SearchList>(db, std::move(s));
 }
 
+std::optional<MissingCriterion> CriterionMissing(BillSearch type, const BillCriteria& t) {
+  auto empty = [](const QString& s) { return s.trimmed().isEmpty(); };
+  switch (type) {
+    case BillSearch::Name:
+      if (empty(t.name))
+        return MissingCriterion{QStringLiteral("Name must be specified"), QStringLiteral("Enter Name")};
+      break;
+    case BillSearch::Control:
+      if (empty(t.control))
+        return MissingCriterion{QStringLiteral("Control number must be specified"),
+                                QStringLiteral("Enter Control Number")};
+      break;
+    case BillSearch::Map:
+      if (empty(t.map3) && empty(t.map4) && empty(t.map5))
+        return MissingCriterion{QStringLiteral("Map number must be specified"), QStringLiteral("Enter Map Number")};
+      break;
+    case BillSearch::Bill:
+      if (empty(t.billNo))
+        return MissingCriterion{QStringLiteral("Bill number must be specified"), QStringLiteral("Enter Bill Number")};
+      break;
+  }
+  return std::nullopt;
+}
+
 Criterion MasterCriterion(BillSearch type, const BillCriteria& t) {
   switch (type) {
     case BillSearch::Name: return {"Name", true, t.name.toUpper()};

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "inquiry/SearchList.h"
 
@@ -27,6 +28,12 @@ QString MasterRowColumns(const QString& from);
 std::unique_ptr<SearchList> OpenMasterList(Db& db, BillSearch type);
 // The find criterion of a search.
 Criterion MasterCriterion(BillSearch type, const BillCriteria& typed);
+// The message that refuses a search whose value is empty (all three map parts
+// for a map search), with its title; none when there is a value to search.
+struct MissingCriterion {
+  QString text, title;
+};
+std::optional<MissingCriterion> CriterionMissing(BillSearch type, const BillCriteria& typed);
 // Puts the list on the first row at or after the typed value: the find, then
 // the move on while the row's key is still below the typed key (character
 // order), at most to the last row. Nothing found: the last row.

@@ -15,6 +15,7 @@
 #include "core/PublicFunctions.h"
 #include "shell/TaskWindows.h"
 #include "shell/CommandGuard.h"
+#include "shell/WindowSupport.h"
 
 REGISTER_TASK_WINDOW(frmREComments)
 
@@ -100,7 +101,8 @@ void frmREComments::InitiateComments() {
 void frmREComments::txtBillNo_Change() {
   if (quiet_ || lookingUp_) return;
   if (txtBillNo_->text().trimmed() == QLatin1String("*")) txtBillNo_->clear();
-  if (txtBillNo_->text().trimmed().size() == 5) txtBillNo_LostFocus();
+  if (txtBillNo_->text().trimmed().size() == 5)
+    WindowSupport::RunMovingOn(txtBillNo_, [this] { txtBillNo_LostFocus(); });
 }
 
 void frmREComments::txtBillNo_LostFocus() {

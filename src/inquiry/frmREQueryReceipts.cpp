@@ -97,18 +97,16 @@ frmREQueryReceipts::frmREQueryReceipts() {
                                                              {optName_, ReceiptSearch::Name},
                                                              {optControl_, ReceiptSearch::Control},
                                                              {optMap_, ReceiptSearch::Map}};
-  for (auto [option, t] : options)
+  QLineEdit* first[] = {txtRecnum_, txtDate_, txtName_, txtControl_, txtMap3_};
+  for (auto [option, t] : options) {
     connect(option, &QRadioButton::toggled, this, [this, t = t](bool on) {
       if (on) chooseType(t);
     });
+    OptionLeadsTo(option, first[int(t)]);
+  }
   UpperCaseTyping(txtControl_);
-  connect(txtMap3_, &QLineEdit::textChanged, this, [this](const QString& t) {
-    if (!busy_ && t.size() == 5) txtMap4_->setFocus();
-  });
-  connect(txtMap4_, &QLineEdit::textChanged, this, [this](const QString& t) {
-    if (!busy_ && t.size() == 3) txtMap5_->setFocus();
-  });
-  OnCommandFailed(this, [this] { busy_ = false; });  // a failed search or page leaves the boxes moving on
+  WindowSupport::MoveOnWhenFull(txtMap3_, txtMap4_);
+  WindowSupport::MoveOnWhenFull(txtMap4_, txtMap5_);
   connect(cmdSearch_, &QPushButton::clicked, this,
           Guarded(this, ShowAction("The search could not be made."), &frmREQueryReceipts::cmdSearch_Click));
   connect(cmdForward_, &QPushButton::clicked, this,
@@ -232,22 +230,17 @@ void frmREQueryReceipts::cmdSearch_Click() {
 
 void frmREQueryReceipts::cmdForward_Click() {
   if (!list_) return;
-  busy_ = true;
   list_->page(250);
   if (model_->list()) ShowListPosition(grid_, list_.get());
-  busy_ = false;
 }
 
 void frmREQueryReceipts::cmdBackward_Click() {
   if (!list_) return;
-  busy_ = true;
   list_->page(-250);
   if (model_->list()) ShowListPosition(grid_, list_.get());
-  busy_ = false;
 }
 
 void frmREQueryReceipts::cmdClearScreen_Click() {
-  busy_ = true;
   model_->bind(nullptr);
   setListShown(false);
   ReceiptSearch chosen = optRecnum_->isChecked()    ? ReceiptSearch::Recnum
@@ -259,7 +252,6 @@ void frmREQueryReceipts::cmdClearScreen_Click() {
   QLineEdit* first[] = {txtRecnum_, txtDate_, txtName_, txtControl_, txtMap3_};
   first[int(chosen)]->setFocus();
   for (QLineEdit* b : {txtRecnum_, txtDate_, txtName_, txtControl_, txtMap3_, txtMap4_, txtMap5_}) b->clear();
-  busy_ = false;
 }
 
 QString frmREQueryReceipts::currentColumn(const QString& caption) const {
@@ -270,16 +262,10 @@ QString frmREQueryReceipts::currentColumn(const QString& caption) const {
 void frmREQueryReceipts::cmdPaymentInfo_Click() {
   const QString bill = currentColumn("Bill #");
   if (bill.isEmpty()) return;
-  busy_ = true;
   ShowBillPaymentInfo(gConnection, bill);
-  busy_ = false;
 }
 
-void frmREQueryReceipts::cmdPrintScreen_Click() {
-  busy_ = true;
-  PrintForm(this, PageOrientation::Landscape);
-  busy_ = false;
-}
+void frmREQueryReceipts::cmdPrintScreen_Click() { PrintForm(this, PageOrientation::Landscape); }
 
 void frmREQueryReceipts::cmdReprintReceipt_Click() {
   const QString recnum = currentColumn("Receipt Number");
@@ -291,10 +277,7 @@ void frmREQueryReceipts::cmdVoidReceipt_Click() {
   if (!recnum.isEmpty()) HandOff(HandOffTargets::VoidReceipt, recnum);
 }
 
-void frmREQueryReceipts::cmdExit_Click() {
-  busy_ = true;
-  close();
-}
+void frmREQueryReceipts::cmdExit_Click() { close(); }
 
 void frmREQueryReceipts::Query_ReQuery() {
   if (!list_ || list_->pastEnd()) return;

@@ -57,6 +57,5 @@ class frmREQueryReceipts : public QWidget {
   std::unique_ptr<SearchList> list_;
   ReceiptSearch lastType_ = ReceiptSearch::Recnum;
   ReceiptCriteria lastCriteria_;
-  bool busy_ = false;
   bool firstActivation_ = true;
 };

@@ -4,6 +4,7 @@
 
 #include "inquiry/HandOff.h"
 #include "inquiry/InquiryWidgets.h"
+#include "platform/Prompter.h"
 #include "shell/PrinterChoice.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
@@ -96,13 +97,8 @@ frmREQueryTC::frmREQueryTC() {
   UpperCaseTyping(search_.txtBillNo);
   UpperCaseTyping(search_.txtControl);
   Form::OnLostFocus(search_.txtBillNo, [this] { formatBillBox(); });
-  connect(search_.txtMap3, &QLineEdit::textChanged, this, [this](const QString& t) {
-    if (!busy_ && t.size() == 5) search_.txtMap4->setFocus();
-  });
-  connect(search_.txtMap4, &QLineEdit::textChanged, this, [this](const QString& t) {
-    if (!busy_ && t.size() == 3) search_.txtMap5->setFocus();
-  });
-  OnCommandFailed(this, [this] { busy_ = false; });  // a failed search or page leaves the boxes moving on
+  WindowSupport::MoveOnWhenFull(search_.txtMap3, search_.txtMap4);
+  WindowSupport::MoveOnWhenFull(search_.txtMap4, search_.txtMap5);
   connect(cmdSearch_, &QPushButton::clicked, this,
           Guarded(this, ShowAction("The search could not be made."), &frmREQueryTC::cmdSearch_Click));
   connect(forward, &QPushButton::clicked, this,
@@ -166,9 +162,17 @@ void frmREQueryTC::setListShown(bool shown) {
 
 void frmREQueryTC::cmdSearch_Click() {
   formatBillBox();
-  lastType_ = searchType();
-  lastCriteria_ = {search_.txtName->text(), search_.txtBillNo->text(), search_.txtControl->text(),
-                   search_.txtMap3->text(), search_.txtMap4->text(),   search_.txtMap5->text()};
+  const BillSearch type = searchType();
+  const BillCriteria typed{search_.txtName->text(), search_.txtBillNo->text(), search_.txtControl->text(),
+                           search_.txtMap3->text(), search_.txtMap4->text(),   search_.txtMap5->text()};
+  // An empty value would list the whole district from its first bill.
+  if (const auto missing = CriterionMissing(type, typed)) {
+    MsgBox(missing->text, MsgButtons::Ok, MsgIcon::Exclamation, missing->title);
+    search_.firstBox(type)->setFocus();
+    return;
+  }
+  lastType_ = type;
+  lastCriteria_ = typed;
   txtSearching_->show();
   txtSearching_->repaint();
   model_->bind(nullptr);
@@ -189,26 +193,20 @@ void frmREQueryTC::cmdSearch_Click() {
 
 void frmREQueryTC::cmdForward_Click() {
   if (!list_) return;
-  busy_ = true;
   list_->page(250);
   if (model_->list()) ShowListPosition(grid_, list_.get());
-  busy_ = false;
 }
 
 void frmREQueryTC::cmdBackward_Click() {
   if (!list_) return;
-  busy_ = true;
   list_->page(-250);
   if (model_->list()) ShowListPosition(grid_, list_.get());
-  busy_ = false;
 }
 
 void frmREQueryTC::cmdClearScreen_Click() {
-  busy_ = true;
   model_->bind(nullptr);
   setListShown(false);
   chooseType(searchType());
-  busy_ = false;
 }
 
 QString frmREQueryTC::currentColumn(const QString& caption) const {
@@ -218,21 +216,12 @@ QString frmREQueryTC::currentColumn(const QString& caption) const {
 
 void frmREQueryTC::cmdPaymentInfo_Click() {
   if (currentColumn("Bill #").isEmpty()) return;
-  busy_ = true;
   ShowBillPaymentInfo(gConnection, currentColumn("Bill #"));
-  busy_ = false;
 }
 
-void frmREQueryTC::cmdPrintScreen_Click() {
-  busy_ = true;
-  PrintForm(this, PageOrientation::Landscape);
-  busy_ = false;
-}
+void frmREQueryTC::cmdPrintScreen_Click() { PrintForm(this, PageOrientation::Landscape); }
 
-void frmREQueryTC::cmdExit_Click() {
-  busy_ = true;
-  close();
-}
+void frmREQueryTC::cmdExit_Click() { close(); }
 
 void frmREQueryTC::Query_ReQuery() {
   if (!list_ || list_->pastEnd()) return;
@@ -262,15 +251,11 @@ void frmREQueryTC::cmdComments_Click() {
 void frmREQueryTC::cmdPrintTaxBillCT_Click() {
   const QString bill = currentColumn("Bill #");
   if (bill.isEmpty()) return;
-  busy_ = true;
   HandOffTaxBill(HandOffTargets::TaxBillCT, bill);
-  busy_ = false;
 }
 
 void frmREQueryTC::cmdPrintTaxBillSC_Click() {
   const QString bill = currentColumn("Bill #");
   if (bill.isEmpty()) return;
-  busy_ = true;
   HandOffTaxBill(HandOffTargets::TaxBillSC, bill);
-  busy_ = false;
 }

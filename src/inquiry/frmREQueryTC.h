@@ -64,6 +64,5 @@ class frmREQueryTC : public QWidget {
   std::unique_ptr<SearchList> list_;
   BillSearch lastType_ = BillSearch::Name;
   BillCriteria lastCriteria_;
-  bool busy_ = false;
   bool firstActivation_ = true;
 };

@@ -18,6 +18,7 @@
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
 #include "shell/CommandGuard.h"
+#include "shell/WindowSupport.h"
 
 REGISTER_TASK_WINDOW(frmREPrintReceiptReport)
 
@@ -104,8 +105,9 @@ void frmREPrintReceiptReport::BuildControls() {
   connect(optDateCredited, &QRadioButton::clicked, this, &frmREPrintReceiptReport::optDateCredited_Click);
   connect(optDateEntered, &QRadioButton::clicked, this, &frmREPrintReceiptReport::optDateEntered_Click);
   connect(optRecNum, &QRadioButton::clicked, this, &frmREPrintReceiptReport::optRecnum_Click);
-  connect(txtStartRecNum, &QLineEdit::textChanged, this, &frmREPrintReceiptReport::txtStartRecNum_Change);
-  connect(txtEndRecNum, &QLineEdit::textChanged, this, &frmREPrintReceiptReport::txtEndRecNum_Change);
+  // Twelve characters of a receipt number lead on.
+  WindowSupport::MoveOnWhenFull(txtStartRecNum, txtEndRecNum, 12);
+  WindowSupport::MoveOnWhenFull(txtEndRecNum, cmdPrintPreview, 12);
   connect(cmdPrintPreview, &QPushButton::clicked, this,
           Guarded(this, PreviewAction("The receipt report"), &frmREPrintReceiptReport::cmdPrintPreview_Click));
   connect(cmdPrint, &QPushButton::clicked, this,
@@ -152,14 +154,6 @@ void frmREPrintReceiptReport::optRecnum_Click() {
   Select(
       txtStartRecNum, txtEndRecNum,
       {txtStartDateCredited, txtEndDateCredited, txtStartDateEntered, txtEndDateEntered, txtStartRecNum, txtEndRecNum});
-}
-
-void frmREPrintReceiptReport::txtStartRecNum_Change() {
-  if (txtStartRecNum->isEnabled() && txtStartRecNum->text().size() == 12) txtEndRecNum->setFocus();
-}
-
-void frmREPrintReceiptReport::txtEndRecNum_Change() {
-  if (txtEndRecNum->isEnabled() && txtEndRecNum->text().size() == 12) cmdPrintPreview->setFocus();
 }
 
 std::optional<ReceiptRange> frmREPrintReceiptReport::CheckSelection() {

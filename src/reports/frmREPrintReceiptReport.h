@@ -24,8 +24,6 @@ class frmREPrintReceiptReport : public ReportWindow {
   void optDateCredited_Click();
   void optDateEntered_Click();
   void optRecnum_Click();
-  void txtStartRecNum_Change();
-  void txtEndRecNum_Change();
 
  private:
   void BuildControls();

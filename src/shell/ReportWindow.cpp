@@ -44,12 +44,8 @@ void ReportWindow::addDateRange(double left, double startTop, double endTop, Dat
 }
 
 void ReportWindow::moveOnWhenDatesTyped(QWidget* afterEnd) {
-  connect(txtStartDate, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (text.size() == 10) txtEndDate->setFocus();
-  });
-  connect(txtEndDate, &QLineEdit::textChanged, this, [afterEnd](const QString& text) {
-    if (text.size() == 10) afterEnd->setFocus();
-  });
+  WindowSupport::MoveOnWhenFull(txtStartDate, txtEndDate, 10);
+  WindowSupport::MoveOnWhenFull(txtEndDate, afterEnd, 10);
 }
 
 void ReportWindow::addBillProgress(const BillProgress& p) {

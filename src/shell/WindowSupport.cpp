@@ -315,3 +315,167 @@ void Close(QWidget* window) {
 }
 
 }  // namespace WindowSupport
+
+// ---- Boxes that move on by themselves ----
+
+namespace {
+
+const char* const kMovesOnWhenFull = "movesOnWhenFull";
+
+// The control that takes the focus for the widget (an editable list for its
+// entry box).
+QWidget* FocusTaker(QWidget* w) {
+  while (w && w->focusProxy()) w = w->focusProxy();
+  return w;
+}
+
+// The window whose Tab order a control follows: its task window, else its
+// top-level window.
+QWidget* TabWindowOf(QWidget* w) {
+  if (QWidget* window = ConventionWindowOf(w)) return window;
+  return w->window();
+}
+
+void SelectWholeText(QWidget* w) {
+  if (auto* list = qobject_cast<QComboBox*>(w); list && list->lineEdit()) w = list->lineEdit();
+  if (auto* box = qobject_cast<QLineEdit*>(w))
+    box->selectAll();
+  else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+    spin->selectAll();
+}
+
+bool ModifierOnly(int key) {
+  return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+         key == Qt::Key_AltGr;
+}
+
+// Takes the Tab pressed right after a box moved on by itself: the user who
+// typed the whole box and pressed Tab meant to go where Tab leads from that
+// box, not one control further.
+class TabAfterMoveOn : public QObject {
+ public:
+  static TabAfterMoveOn* Instance() {
+    static QPointer<TabAfterMoveOn> one;
+    if (!one && qApp) {
+      one = new TabAfterMoveOn;
+      one->setParent(qApp);
+      qApp->installEventFilter(one);
+      QObject::connect(qApp, &QApplication::focusChanged, one, [](QWidget*, QWidget* now) {
+        if (one && now != one->landed_) one->end();
+      });
+    }
+    return one;
+  }
+
+  // A Tab right after leads where Tab from `from` leads; with no `from`, it
+  // goes no further.
+  void arm(QWidget* from, QWidget* landed) {
+    from_ = from;
+    landed_ = landed;
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!landed_) return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+      end();
+      return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched != landed_) {
+      if (watched == QApplication::focusWidget()) end();
+      return false;
+    }
+    if (ModifierOnly(key->key())) return false;
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (plain && key->key() == Qt::Key_Tab) {
+      const QPointer<QWidget> from = from_;
+      end();
+      QWidget* target = from ? WindowSupport::TabFrom(from) : nullptr;
+      if (target && target != watched) target->setFocus(Qt::TabFocusReason);
+      return true;
+    }
+    if (plain && enter && !passingEnter_) {
+      // Where the window turns Enter into Tab, that Tab is the one right
+      // after; where Enter presses a button, nothing is held.
+      passingEnter_ = true;
+      QCoreApplication::sendEvent(watched, event);
+      passingEnter_ = false;
+      end();
+      event->accept();
+      return true;
+    }
+    if (!passingEnter_) end();
+    return false;
+  }
+
+ private:
+  void end() {
+    from_ = nullptr;
+    landed_ = nullptr;
+  }
+
+  QPointer<QWidget> from_, landed_;
+  bool passingEnter_ = false;
+};
+
+}  // namespace
+
+namespace WindowSupport {
+
+QWidget* TabFrom(QWidget* from) {
+  from = FocusTaker(from);
+  QWidget* window = TabWindowOf(from);
+  for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+    if (!window->isAncestorOf(w) || w->focusProxy()) continue;
+    if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) continue;
+    if (w->isEnabled() && w->isVisibleTo(window)) return w;
+  }
+  return nullptr;
+}
+
+}  // namespace WindowSupport
+
+namespace {
+
+// The focus has moved on by itself from the box: the control it landed in is
+// made ready for typing, and the Tab right after is held (leading where Tab
+// from the box leads when `tabLeadsFromBox`, else nowhere).
+void Landed(QWidget* box, bool tabLeadsFromBox) {
+  box = FocusTaker(box);
+  QWidget* landed = box->window()->focusWidget();
+  if (!landed || landed == box || !TabWindowOf(box)->isAncestorOf(landed)) return;
+  SelectWholeText(landed);
+  if (TabAfterMoveOn* tab = TabAfterMoveOn::Instance()) tab->arm(tabLeadsFromBox ? box : nullptr, landed);
+}
+
+}  // namespace
+
+namespace WindowSupport {
+
+void MovedOnFrom(QWidget* from) { Landed(from, true); }
+
+void MoveOnWhenFull(QLineEdit* box, QWidget* next, int length) {
+  const int full = length > 0 ? length : box->maxLength();
+  box->setProperty(kMovesOnWhenFull, full);
+  const QPointer<QWidget> to(next);
+  QObject::connect(box, &QLineEdit::textEdited, box, [box, to, full](const QString& text) {
+    if (text.size() != full || !to || !box->hasFocus()) return;
+    to->setFocus(Qt::TabFocusReason);
+    MovedOnFrom(box);
+  });
+}
+
+int MovesOnAt(const QWidget* box) { return box->property(kMovesOnWhenFull).toInt(); }
+
+void RunMovingOn(QLineEdit* box, const std::function<void()>& action) {
+  const QPointer<QLineEdit> guard(box);
+  const bool typing = box->hasFocus();
+  action();
+  // The look-up took the entry where Tab from the box would have: a Tab right
+  // after stays there.
+  if (guard && typing && !box->hasFocus()) Landed(box, false);
+}
+
+}  // namespace WindowSupport

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QChar>
+#include <functional>
 
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QString;
 class QWidget;
@@ -46,5 +48,28 @@ void ChoiceTakenOnConfirm(QComboBox* list);
 QChar AccessLetter(const QString& caption);
 // Closes a task window (its sub-window when it stands in the main window).
 void Close(QWidget* window);
+
+// ---- Boxes that move on by themselves ----
+// When the user's typing (or pasting) fills the box to `length` characters
+// (its maximum length when 0), the focus moves on to `next` as the box moving
+// on by itself (MovedOnFrom). Text the program puts into the box moves
+// nothing. `box` may be the entry box of an editable list.
+void MoveOnWhenFull(QLineEdit* box, QWidget* next, int length = 0);
+// The length at which the box moves on by itself; 0 for a box that does not.
+int MovesOnAt(const QWidget* box);
+// Runs the box's own action for a full box (a look-up that may move the focus
+// on, as it does when Tab leaves the box); when the focus leaves the box the
+// user was typing in, the box has moved on by itself, and a Tab right after
+// goes no further than where the action put the focus.
+void RunMovingOn(QLineEdit* box, const std::function<void()>& action);
+// The focus has just moved on by itself from `from` to the focused control:
+// a box there gets its whole text selected, so that typing replaces it, and a
+// Tab (or an Enter that moves on as Tab) pressed right after leads where Tab
+// from `from` leads in the Tab order: no further when the focus is already
+// there. Any other key, or the focus moving elsewhere, ends that.
+void MovedOnFrom(QWidget* from);
+// Where Tab from the control leads: the next control of its window in the Tab
+// order that takes the focus from Tab.
+QWidget* TabFrom(QWidget* from);
 
 }  // namespace WindowSupport

@@ -85,9 +85,12 @@ TEST_F(DistributeReceiptsWindowTest, ACompleteDateMovesToTheNumberBox) {
   QApplication::setActiveWindow(w);
   auto* date = Find<QLineEdit>(w, "txtTDisbDate");
   date->setFocus();
-  date->setText("04/16/201");
+  date->setText("04/16/2019");  // a date the program puts in moves nothing
   EXPECT_EQ(QApplication::focusWidget(), date);
-  date->setText("04/16/2019");
+  date->selectAll();
+  QTest::keyClicks(date, "04/16/201");
+  EXPECT_EQ(QApplication::focusWidget(), date);
+  QTest::keyClicks(date, "9");
   EXPECT_EQ(QApplication::focusWidget(), Find<QLineEdit>(w, "txtTDisbNum"));
 }
 

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QRadioButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -30,11 +31,17 @@ TEST_F(AdjustmentReportWindow, OpensWithNameOrderAndMovesOnAtTenCharacters) {
   EXPECT_FALSE(w->txtControl->isEnabled());
   EXPECT_EQ(w->txtStartDate->maxLength(), 10);
   EXPECT_EQ(w->focusWidget(), w->txtStartDate);
-  w->txtStartDate->setText("5/1/2019");
-  EXPECT_EQ(w->focusWidget(), w->txtStartDate);
+  QApplication::setActiveWindow(w);
+  // A date the program puts in moves nothing; typed, ten characters move on.
   w->txtStartDate->setText("05/01/2019");
+  EXPECT_EQ(w->focusWidget(), w->txtStartDate);
+  w->txtStartDate->clear();
+  QTest::keyClicks(w->txtStartDate, "5/1/2019");
+  EXPECT_EQ(w->focusWidget(), w->txtStartDate);
+  w->txtStartDate->clear();
+  QTest::keyClicks(w->txtStartDate, "05/01/2019");
   EXPECT_EQ(w->focusWidget(), w->txtEndDate);
-  w->txtEndDate->setText("05/31/2019");
+  QTest::keyClicks(w->txtEndDate, "05/31/2019");
   EXPECT_EQ(w->focusWidget(), w->cmdPrint);
 }
 

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "shell/Form.h"
@@ -67,6 +68,30 @@ class ClerkKeys : public ::testing::Test {
       Settle();
     }
   }
+  // Presses the keys of a script as a clerk types them, each to the control
+  // with the focus then: characters are typed; {Tab}, {Enter}, {Ctrl+A},
+  // {Alt+N} and the like are keys.
+  static void Keys(const QString& script) {
+    for (qsizetype i = 0; i < script.size(); ++i) {
+      QWidget* to = QApplication::focusWidget();
+      ASSERT_NE(to, nullptr) << script.left(i).toStdString();
+      if (script[i] != QLatin1Char('{')) {
+        QTest::keyClick(to, script[i].toLatin1());
+        continue;
+      }
+      const qsizetype end = script.indexOf(QLatin1Char('}'), i);
+      QString name = script.mid(i + 1, end - i - 1);
+      i = end;
+      Qt::KeyboardModifiers modifiers;
+      if (name.startsWith(QLatin1String("Ctrl+"))) modifiers = Qt::ControlModifier, name = name.mid(5);
+      if (name.startsWith(QLatin1String("Alt+"))) modifiers = Qt::AltModifier, name = name.mid(4);
+      const Qt::Key key = name == QLatin1String("Tab")     ? Qt::Key_Tab
+                          : name == QLatin1String("Enter") ? Qt::Key_Return
+                                                           : Qt::Key(name.at(0).toUpper().unicode());
+      QTest::keyClick(to, key, modifiers);
+      Settle();
+    }
+  }
   static void FocusOn(QWidget* window, const char* control) {
     QWidget* c = window->findChild<QWidget*>(QString::fromLatin1(control));
     ASSERT_NE(c, nullptr) << control;
@@ -110,6 +135,24 @@ QString CurrentRow(QWidget* w) {
   auto* grid = w->findChild<QAbstractItemView*>("dtgMasterList");
   return QStringLiteral("row %1").arg(grid->currentIndex().row());
 }
+
+QString Texts(QWidget* w, std::initializer_list<const char*> boxes) {
+  QStringList texts;
+  for (const char* box : boxes) texts << w->findChild<QLineEdit*>(box)->text();
+  return texts.join(QLatin1Char('|'));
+}
+
+// The bill the list stands on (its bill number and name), or how many rows
+// it lists when it stands on none.
+QString ListedBill(QWidget* w) {
+  auto* grid = w->findChild<QAbstractItemView*>("dtgMasterList");
+  const QModelIndex at = grid->currentIndex();
+  return at.isValid() ? grid->model()->index(at.row(), 1).data().toString().trimmed() + " " +
+                            grid->model()->index(at.row(), 2).data().toString()
+                      : QStringLiteral("%1 rows").arg(grid->model()->rowCount());
+}
+
+QString MapAndListedBill(QWidget* w) { return Texts(w, {"txtMap3", "txtMap4", "txtMap5"}) + ": " + ListedBill(w); }
 
 }  // namespace
 
@@ -222,6 +265,164 @@ TEST_F(ClerkKeys, KeysLeadWhereTheClerkTypesNext) {
     CloseTaskWindowsExcept();
     Settle();
   }
+}
+
+// Whole entries typed at speed, keys only: a box that moves on by itself when
+// full leads into the next box with its text selected, and a Tab right after
+// goes where Tab leads from the full box; the search options lead into their
+// boxes; a search without a value is refused.
+TEST_F(ClerkKeys, TypedEntriesLeaveTheWindowAsTyped) {
+  struct TypedCase {
+    const char* what;
+    const char* window;
+    const char* start;  // the control the keys start in
+    const char* keys;
+    const char* focus;    // the control with the focus afterwards ("" when not checked)
+    const char* message;  // the messages shown, or ""
+    std::function<QString(QWidget*)> state;
+    const char* expected;
+  };
+  // The address posted for the bill by the keys, which end with the reason
+  // and Accept.
+  auto posted = [this](const char* bill) {
+    return [this, bill](QWidget*) {
+      const auto r = district.db().queryOne("SELECT * FROM TCAddress WHERE BillNo = ?", {QString(bill)});
+      if (!r) return QStringLiteral("<nothing posted>");
+      return QStringList{r->text("Addr1"), r->text("City"), r->text("State"),
+                         r->text("ZipCode") + "-" + r->text("ZipCode2")}
+          .join(' ');
+    };
+  };
+  // Bills 1, 2 and 12 hold the zip codes 15666-1021, 15666 and 15610.
+  auto address = [](const char* bill, const char* fromTheState) {
+    return std::string(bill) + "{Tab}{Tab}{Tab}{Ctrl+A}44 RIVER RD{Tab}{Tab}{Ctrl+A}GREENSBURG{Tab}" + fromTheState +
+           "MOVED{Alt+A}";
+  };
+  const std::string typed[] = {address("1", "PA15601{Tab}4410{Tab}"), address("2", "PA{Tab}15601{Tab}4410{Tab}"),
+                               address("12", "PA{Enter}15601{Enter}4410{Enter}")};
+  const TypedCase cases[] = {
+      {"the state moves on into the zip code, whose old number the new one replaces", "frmREAddressChange", "txtBillNo",
+       typed[0].c_str(), "txtBillNo", "Address Changed.", posted("    1"), "44 RIVER RD GREENSBURG PA 15601-4410"},
+      {"a Tab after the state does not skip the zip code", "frmREAddressChange", "txtBillNo", typed[1].c_str(),
+       "txtBillNo", "Address Changed.", posted("    2"), "44 RIVER RD GREENSBURG PA 15601-4410"},
+      {"nor does an Enter that moves on as Tab", "frmREAddressChange", "txtBillNo", typed[2].c_str(), "txtBillNo",
+       "Address Changed.", posted("   12"), "44 RIVER RD GREENSBURG PA 15601-4410"},
+      {"a map typed part by part with Tab lists the parcel typed", "frmREQueryTC", "txtName",
+       "{Alt+M}25-01{Tab}001{Tab}00011{Enter}", "dtgMasterList", "", MapAndListedBill,
+       "25-01|001|00011: 2 O'NEIL PATRICK J"},
+      {"the access key of the option already chosen leads into its box", "frmREQueryTC", "cmdClearScreen",
+       "{Alt+N}SMITH{Enter}", "dtgMasterList", "",
+       [](QWidget* w) { return Texts(w, {"txtName"}) + ": " + ListedBill(w); }, "SMITH: 27 SMITH ROBERT E & LINDA K"},
+      {"a name search without a name is refused", "frmREQueryTC", "txtName", "{Enter}", "txtName",
+       "Name must be specified", MapAndListedBill, "||: 0 rows"},
+      {"so is a map search without a map", "frmREQueryTC", "txtName", "{Alt+M}{Enter}", "txtMap3",
+       "Map number must be specified", MapAndListedBill, "||: 0 rows"},
+      {"and a bill search without a number", "frmREQueryTC", "txtName", "{Alt+B}{Enter}", "txtBillNo",
+       "Bill number must be specified", MapAndListedBill, "||: 0 rows"},
+      {"the receipt inquiry's map boxes move on the same way", "frmREQueryReceipts", "txtRecnum",
+       "{Alt+M}25-01{Tab}001{Tab}00011", "txtMap5", "",
+       [](QWidget* w) {
+         return Texts(w, {"txtMap3", "txtMap4", "txtMap5"});
+       },
+       "25-01|001|00011"},
+      {"its option already chosen leads into its box", "frmREQueryReceipts", "cmdClearScreen", "{Alt+R}2019",
+       "txtRecnum", "", [](QWidget* w) { return Texts(w, {"txtRecnum"}); }, "2019"},
+      {"so does the individual inquiry's", "frmREQueryIndividual", "cmdClearScreen", "{Alt+N}SMITH", "txtName", "",
+       [](QWidget* w) { return Texts(w, {"txtName"}); }, "SMITH"},
+      {"a bill number looked up as its fifth character is typed: Tab then goes on from the bill box",
+       "frmRECertification", "txtBillNo", "   27{Tab}", "txtCheckNo", "",
+       [](QWidget* w) {
+         return Texts(w, {"txtBillNo", "txtName"});
+       },
+       "   27|SMITH ROBERT E & LINDA K"},
+      {"a receipt number looked up as its twelfth character is typed", "frmREVoidReceipt", "txtRecnum",
+       "201904150001{Tab}", "txtReason", "", [](QWidget* w) { return Texts(w, {"txtRecnum"}); }, "201904150001"},
+  };
+  for (const TypedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget* w = Open(c.window);
+    ASSERT_NE(w, nullptr);
+    FocusOn(w, c.start);
+    prompts.clear();
+    Keys(QString::fromLatin1(c.keys));
+    if (*c.focus) {
+      EXPECT_EQ(FocusName().toStdString(), c.focus);
+    }
+    EXPECT_EQ(prompts.texts().join(" | ").toStdString(), c.message);
+    EXPECT_EQ(c.state(w).toStdString(), c.expected);
+    CloseTaskWindowsExcept();
+    Settle();
+  }
+}
+
+// Every box of every task window that moves on by itself when typed full
+// lands in a box whose text is selected, so that typing replaces it, and a
+// Tab pressed right after leads where Tab leads from the full box.
+TEST_F(ClerkKeys, EveryBoxThatMovesOnLandsSelectedAndTabFollowsTheTabOrder) {
+  // Keys that make the boxes of a window usable, from a control.
+  const std::map<QString, std::pair<const char*, const char*>> ready = {
+      {"frmREAddressChange", {"txtBillNo", "1{Tab}"}},
+      {"frmREPrintReceiptReport", {"optRecNum", " "}},
+      {"frmREQueryReceipts", {"txtRecnum", "{Alt+M}"}},
+      {"frmREQueryTC", {"txtName", "{Alt+M}"}},
+  };
+  // What fills a box of a length.
+  auto fill = [](int length) -> QString {
+    switch (length) {
+      case 2: return QStringLiteral("PA");
+      case 4: return QStringLiteral("2019");
+      case 10: return QStringLiteral("04/01/2019");
+      case 12: return QStringLiteral("201904150001");
+      default: return QString(length, QLatin1Char('1'));
+    }
+  };
+  QStringList checked;
+  ForEachBareTaskWindow([&](const QString& name, QWidget* w) {
+    SCOPED_TRACE(name.toStdString());
+    if (ready.count(name)) {
+      FocusOn(w, ready.at(name).first);
+      Keys(QString::fromLatin1(ready.at(name).second));
+    }
+    for (QLineEdit* box : w->findChildren<QLineEdit*>()) {
+      if (!WindowSupport::MovesOnAt(box) || !box->isEnabled() || !box->isVisibleTo(w)) continue;
+      QWidget* control = qobject_cast<QComboBox*>(box->parentWidget()) ? box->parentWidget() : box;
+      SCOPED_TRACE(control->objectName().toStdString());
+      const QString full = fill(WindowSupport::MovesOnAt(box));
+      auto typeFull = [&] {
+        FocusOn(w, control->objectName().toLatin1().constData());
+        box->selectAll();
+        Keys(full);
+      };
+      typeFull();
+      QWidget* landed = QApplication::focusWidget();
+      ASSERT_NE(landed, nullptr);
+      ASSERT_NE(landed, control) << "did not move on";
+      // Once more with text in the box it lands in.
+      auto* landedBox = qobject_cast<QLineEdit*>(landed);
+      if (auto* list = qobject_cast<QComboBox*>(landed)) landedBox = list->lineEdit();
+      if (landedBox && landedBox->text().isEmpty()) landedBox->setText(QStringLiteral("9"));
+      typeFull();
+      EXPECT_EQ(QApplication::focusWidget(), landed);
+      if (landedBox) {
+        EXPECT_EQ(landedBox->selectedText(), landedBox->text());
+      }
+      Keys(QStringLiteral("{Tab}"));
+      const QString afterTab = FocusName();
+      // Tab from the full box itself.
+      FocusOn(w, control->objectName().toLatin1().constData());
+      Keys(QStringLiteral("{Tab}"));
+      EXPECT_EQ(afterTab.toStdString(), FocusName().toStdString());
+      checked << name + "." + control->objectName();
+    }
+  });
+  checked.sort();
+  EXPECT_EQ(checked.join(' ').toStdString(),
+            "frmREAddressChange.cboNewState frmREDistributeReceipts.txtCDisbDate frmREDistributeReceipts.txtSDisbDate "
+            "frmREDistributeReceipts.txtTDisbDate frmREPrintAddressReport.txtEndDate "
+            "frmREPrintAddressReport.txtStartDate frmREPrintAdjustmentReport.txtEndDate "
+            "frmREPrintAdjustmentReport.txtStartDate frmREPrintReceiptReport.txtEndRecNum "
+            "frmREPrintReceiptReport.txtStartRecNum frmREPrintTaxBillsSC.txtYear frmREQueryReceipts.txtMap3 "
+            "frmREQueryReceipts.txtMap4 frmREQueryTC.txtMap3 frmREQueryTC.txtMap4");
 }
 
 // No button that empties or deletes stands between the boxes of an entry:

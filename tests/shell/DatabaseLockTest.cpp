@@ -113,12 +113,14 @@ TEST_F(DatabaseLock, ABillLookUpTellsTheFileIsInUseAndWorksAgainAfter) {
 TEST_F(DatabaseLock, AnyHandlerMeetingTheLockEndsWithTheMessage) {
   struct Case {
     const char* window;
+    const char* box;  // filled in first, when given
     const char* command;
     QString said;
   };
   const Case cases[] = {
-      {"frmREQueryTC", "cmdSearch", InUse("The search could not be made.", "Nothing was shown")},
-      {"frmMaintainMillagesCounty", "cmdReset", InUse("The stored millages could not be read.", "Nothing was shown")},
+      {"frmREQueryTC", "txtName", "cmdSearch", InUse("The search could not be made.", "Nothing was shown")},
+      {"frmMaintainMillagesCounty", nullptr, "cmdReset",
+       InUse("The stored millages could not be read.", "Nothing was shown")},
   };
   const int escaped = TaxCollectorApplication::escapedErrors();
   for (const Case& c : cases) {
@@ -127,6 +129,7 @@ TEST_F(DatabaseLock, AnyHandlerMeetingTheLockEndsWithTheMessage) {
     ASSERT_NE(w, nullptr);
     auto* button = w->findChild<QPushButton*>(c.command);
     ASSERT_NE(button, nullptr);
+    if (c.box) w->findChild<QLineEdit*>(c.box)->setText(QStringLiteral("A"));
     ForeignLock lock(district.path());
     prompts.clear();
     QTest::mouseClick(button, Qt::LeftButton);

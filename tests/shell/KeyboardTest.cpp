@@ -366,7 +366,8 @@ TEST_F(KeyboardTest, TabMovesOnFromAMultiLineBoxOrAList) {
   main.findChild<QAction*>("mnuREQueryTC")->trigger();
   QWidget* query = ExistingTaskWindow("frmREQueryTC");
   ASSERT_NE(query, nullptr);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // every bill from the start
+  QTest::keyClicks(QApplication::focusWidget(), "A");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // every bill from A on
   auto* grid = query->findChild<QAbstractItemView*>("dtgMasterList");
   ASSERT_NE(grid, nullptr);
   grid->setFocus(Qt::TabFocusReason);

@@ -192,6 +192,18 @@ void frmREDistributeReceipts::cmdCancel_Click() {
 }
 
 void frmREDistributeReceipts::cmdDistribute_Click() {
+  // With no body ticked there is nothing to distribute.
+  QCheckBox* firstOffered = nullptr;
+  bool anyTicked = false;
+  for (BodyBoxes& b : bodies_) {
+    if (!firstOffered && Has(offered_, b.body)) firstOffered = b.check;
+    anyTicked = anyTicked || b.check->isChecked();
+  }
+  if (!anyTicked) {
+    MsgBox(QStringLiteral("There are no Distributions selected."), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+    if (firstOffered) firstOffered->setFocus();
+    return;
+  }
   // Every ticked body is checked before anything is written.
   for (BodyBoxes& b : bodies_) {
     if (!b.check->isChecked()) continue;
@@ -211,7 +223,7 @@ void frmREDistributeReceipts::cmdDistribute_Click() {
     }
   }
 
-  int done = 0;
+  int done = 0, distributed = 0;
   for (BodyBoxes& b : bodies_) {
     if (!b.check->isChecked()) continue;
     DistributionOrder order{b.body, b.number->text().toInt(), *ParseTypedDate(b.date->text()),
@@ -243,12 +255,24 @@ void frmREDistributeReceipts::cmdDistribute_Click() {
       return;
     }
     ++done;
-    if (count.empty())
+    if (!count.empty())
+      ++distributed;
+    else
       MsgBox(QStringLiteral("There are no ") + NothingToDistributeName(b.body) +
                  QStringLiteral(" receipts available to be distributed up to ") + b.date->text() +
                  QStringLiteral(". You may have already distributed these receipts in a prior distribution or "
                                 "there simply may not be any receipts to distribute."),
              MsgButtons::Ok, MsgIcon::Information, QStringLiteral("Distribute Receiepts"));
+  }
+  // Where every ticked body had nothing to distribute, each has said so and
+  // nothing was written: the window stays for another date.
+  if (distributed == 0) {
+    for (BodyBoxes& b : bodies_)
+      if (b.check->isChecked()) {
+        b.date->setFocus();
+        break;
+      }
+    return;
   }
   MsgBox(QStringLiteral("Distibution Complete."), MsgButtons::Ok, MsgIcon::None, kTitle);
   WindowSupport::Close(this);

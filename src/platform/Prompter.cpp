@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -20,10 +21,33 @@ int CaptionBarWidth(const QString& title) {
   return QFontMetrics(font).horizontalAdvance(title) + 4 * bar;
 }
 
+// A message box is answered by Enter, Esc and Alt with the underlined letter
+// of a button (the arrow keys and Tab move between its buttons), never by a
+// bare letter or the space bar: a clerk typing a name ahead of the screen
+// would otherwise answer a question not yet read with the name's first
+// letter ("Y" for Yes).
+class AnswersOnlyOnPurpose : public QObject {
+ public:
+  explicit AnswersOnlyOnPurpose(QMessageBox* box) : QObject(box), box_(box) { qApp->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || (w != box_ && !box_->isAncestorOf(w))) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) return false;
+    const QString text = key->text();
+    return !text.isEmpty() && text.front().isPrint();
+  }
+
+ private:
+  QMessageBox* box_;
+};
+
 class DialogPrompter final : public Prompter {
  public:
   MsgAnswer message(const MessageRequest& r) override {
     QMessageBox box(QApplication::activeWindow());
+    new AnswersOnlyOnPurpose(&box);
     box.setText(r.text);
     box.setWindowTitle(r.title.isEmpty() ? QApplication::applicationName() : r.title);
     switch (r.icon) {

@@ -161,10 +161,14 @@ void frmTaxCollector::installTaskWindowHost() {
     sub->raise();
   };
   // Modal windows stand above the main window as dialogs, not in the work area.
+  // The frame it was given as it was made leaves the work area at once: the
+  // area counts a new frame as its latest, and a latest frame that empties or
+  // goes has the area bring another task window forward.
   host.showModal = [this](QWidget* w) {
     QPointer<QWidget> guard(w);
     if (QMdiSubWindow* sub = SubWindowOf(w)) {
       sub->setWidget(nullptr);
+      area_->removeSubWindow(sub);
       sub->deleteLater();
     }
     w->setParent(this, Qt::Dialog);

@@ -97,6 +97,7 @@ TEST_F(DistributeReceiptsWindowTest, ACompleteDateMovesToTheNumberBox) {
 TEST_F(DistributeReceiptsWindowTest, EnterDistributesAndEscCancels) {
   auto w = OpenWindow<frmREDistributeReceipts>("frmREDistributeReceipts");
   QApplication::setActiveWindow(w);
+  Tick(w, "chkCounty");
   Find<QLineEdit>(w, "txtCDisbDate")->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(prompts.texts(), QStringList{"Distibution Complete."});
@@ -143,13 +144,31 @@ TEST_F(DistributeReceiptsWindowTest, DistributesTheTickedBodiesAndCloses) {
   EXPECT_TRUE(Closed(w));
   EXPECT_EQ(Count(db, "SELECT count(*) FROM TCDistribution WHERE CDisbNum = '201901'"), 1);
   EXPECT_EQ(Count(db, "SELECT count(*) FROM tbl_DisbDates"), 1);
+}
 
-  // Nothing ticked: only the completion message.
+// A run that distributes nothing never says it is complete: with no body
+// ticked it is refused, and where each ticked body has nothing to distribute
+// each says so; the window stays open and nothing is written.
+TEST_F(DistributeReceiptsWindowTest, ARunThatDistributesNothingIsNeverComplete) {
+  auto w = OpenWindow<frmREDistributeReceipts>("frmREDistributeReceipts");
+  QApplication::setActiveWindow(w);
+  Find<QLineEdit>(w, "txtCDisbDate")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_EQ(prompts.texts(), QStringList{"There are no Distributions selected."});
+  EXPECT_EQ(prompts.log[0].request.title, "Distribute Receipts");
+  EXPECT_EQ(prompts.log[0].request.icon, MsgIcon::Exclamation);
+  EXPECT_FALSE(Closed(w));
+  EXPECT_EQ(QApplication::focusWidget(), Find<QCheckBox>(w, "chkCounty"));
+
   prompts.clear();
-  w = OpenWindow<frmREDistributeReceipts>("frmREDistributeReceipts");
-  w->cmdDistribute_Click();
-  EXPECT_EQ(prompts.texts(), QStringList{"Distibution Complete."});
-  EXPECT_TRUE(Closed(w));
+  Tick(w, "chkTwp");
+  Type(w, "txtTDisbDate", "04/14/2019");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_EQ(prompts.log.size(), 1u);
+  EXPECT_TRUE(prompts.log[0].request.text.startsWith("There are no TOWNSHIP/BOROUGH/CITY receipts available"));
+  EXPECT_FALSE(Closed(w));
+  EXPECT_EQ(QApplication::focusWidget(), Find<QLineEdit>(w, "txtTDisbDate"));
+  EXPECT_EQ(Count(db, "SELECT count(*) FROM TCDistribution") + Count(db, "SELECT count(*) FROM tbl_DisbDates"), 0);
 }
 
 TEST_F(DistributeReceiptsWindowTest, AFailureRollsBackItsBodyKeepsTheEarlierOnesAndLeavesTheWindowOpen) {

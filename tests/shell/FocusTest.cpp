@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
@@ -129,21 +130,30 @@ TEST(Focus, ReceivePaymentBroughtBackTakesTypingInThePayorBox) {
 }
 
 // A paid bill's refund, handed on from the adjustment window while Receive
-// Payment is open too: once the refund window closes, the adjustment window is
-// in front again with the focus in its action list, ready for the next bill.
-TEST(Focus, TheAdjustmentWindowHasTheKeyboardBackAfterAPaidBillsRefund) {
+// Payment is open too (opened before it or after it): once the refund window
+// closes, the adjustment window is in front again with the focus in its
+// action list, ready for the next bill.
+class RefundFocus : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RefundFocus, TheAdjustmentWindowHasTheKeyboardBackAfterAPaidBillsRefund) {
   TestDistrict district;
   ScriptedPrompter prompts;  // every question answered with its first button
   frmTaxCollector main(district.db());
   main.show();
   QApplication::setActiveWindow(&main);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-  Choose(main, "mnuREPaymentsAdjustTaxBill");
+  const bool paymentFirst = GetParam();
+  if (!paymentFirst) Choose(main, "mnuREPaymentsAdjustTaxBill");
   Choose(main, "mnuREPaymentsReceivePayments");
   Choose(main, "mnuREPaymentsAdjustTaxBill");
   QWidget* adjust = ExistingTaskWindow("frmREAdjustTaxBill");
   ASSERT_NE(adjust, nullptr);
   auto box = [&](const char* name) { return adjust->findChild<QLineEdit*>(name); };
+  // No other task window comes forward at any moment on the way.
+  QStringList cameForward;
+  QObject::connect(main.workArea(), &QMdiArea::subWindowActivated, &main, [&](QMdiSubWindow* sub) {
+    if (sub && sub->widget() && sub->widget() != adjust) cameForward << sub->widget()->objectName();
+  });
 
   bool refundShown = false;
   QTimer poll;
@@ -174,7 +184,21 @@ TEST(Focus, TheAdjustmentWindowHasTheKeyboardBackAfterAPaidBillsRefund) {
   EXPECT_EQ(main.workArea()->activeSubWindow()->widget(), adjust);
   ASSERT_NE(QApplication::focusWidget(), nullptr);
   EXPECT_EQ(QApplication::focusWidget()->objectName(), "cboAction");
+  // Once the refund window's frame is gone too, and after the main window
+  // lost the keyboard to a message box and got it back.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  QApplication::setActiveWindow(nullptr);
+  QApplication::setActiveWindow(&main);
+  QCoreApplication::processEvents();
+  ASSERT_NE(main.workArea()->activeSubWindow(), nullptr);
+  EXPECT_EQ(main.workArea()->activeSubWindow()->widget(), adjust);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), "cboAction");
+  EXPECT_EQ(cameForward.join(QLatin1Char(' ')).toStdString(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Focus, RefundFocus, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "PaymentOpenedFirst" : "AdjustmentOpenedFirst"; });
 
 // A search that locks the criteria box holding the focus leaves the focus in
 // the inquiry window, so the next Tab stays in it rather than wandering into

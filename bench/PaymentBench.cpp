@@ -77,14 +77,9 @@ void BM_ReceiveOnePayment(benchmark::State& state) {
     SetReceiptFlags(r, t, levels, p);
     SetReceiptAmounts(r, bill.current, due, t, p, false);
     PostPayment(d.db, r,
-                {billNo,
-                 bill.master.text(QStringLiteral("Control")),
-                 bill.current.text(QStringLiteral("Name")),
-                 bill.current.text(QStringLiteral("Map3")),
-                 bill.current.text(QStringLiteral("Map4")),
-                 bill.current.text(QStringLiteral("Map5")),
-                 received,
-                 {}},
+                {billNo, bill.master.text(QStringLiteral("Control")), bill.current.text(QStringLiteral("Name")),
+                 bill.current.text(QStringLiteral("Map3")), bill.current.text(QStringLiteral("Map4")),
+                 bill.current.text(QStringLiteral("Map5")), received, bill.version},
                 t, false, postingDay);
   }
 }

@@ -8,6 +8,7 @@ AddressLookUp LookUpAddressHistory(Db& db, AddressKey key, const QString& value,
   if (!master) return AddressLookUp::NotOnFile;
   AddressHistory h;
   h.master = *master;
+  h.version = ReadBillVersion(db, h.master);
   if (master->text(QStringLiteral("CAddrFlag")) == QStringLiteral("A")) {
     h.changes = db.query(QStringLiteral("SELECT * FROM TCAddress WHERE BillNo = ? ORDER BY BillNo, AddrID"),
                          {master->text(QStringLiteral("BillNo"))});
@@ -106,12 +107,14 @@ QStringList StateCodes(Db& db) {
   return states;
 }
 
-void PostAddressChange(Db& db, const Row& master, int addrId, const NewAddress& a, const QDate& day) {
+void PostAddressChange(Db& db, const Row& master, int addrId, const NewAddress& a, const QDate& day,
+                       const BillVersion* seen) {
   const QString billNo = master.text(QStringLiteral("BillNo"));
   auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
   // Text columns take the empty text, never a null.
   auto text = [](const QString& t) { return QVariant(t.isNull() ? QStringLiteral("") : t); };
   Transaction tx(db);
+  if (seen) RequireBillAsRead(db, *seen);
   db.exec(QStringLiteral("UPDATE TCMaster SET CAddrFlag = 'A' WHERE BillNo = ?"), {billNo});
   db.exec(QStringLiteral("INSERT INTO TCAddress (Control, BillNo, AddrID, Name, Map3, Map4, Map5, CoOwner, Addr1, "
                          "Addr2, City, State, ZipCode, ZipCode2, ADate, Reason, Reportable, USPS) "

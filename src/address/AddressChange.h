@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "db/BillVersion.h"
 #include "db/Db.h"
 
 // A bill's owner name and mailing address keep their history: the TCMaster row
@@ -15,6 +16,7 @@ struct AddressHistory {
   Row master;          // the TCMaster row
   Rows changes;        // its TCAddress rows in AddrID order
   int nextAddrId = 1;  // the AddrID the next change takes: the last one's plus 1
+  BillVersion version;  // the bill as read, for the posting's check
 };
 
 enum class AddressKey { BillNo, Control };
@@ -58,4 +60,7 @@ QStringList StateCodes(Db& db);
 // Records the change, all or nothing: CAddrFlag 'A' on the bill and the
 // TCAddress row numbered `addrId` with the texts as typed, the map number of
 // the bill (trimmed), the day, and Reportable ('1' also whenever USPS is '1').
-void PostAddressChange(Db& db, const Row& master, int addrId, const NewAddress& address, const QDate& day);
+// A bill changed at another desk since `seen` was read is refused
+// (ChangedAtAnotherDesk).
+void PostAddressChange(Db& db, const Row& master, int addrId, const NewAddress& address, const QDate& day,
+                       const BillVersion* seen = nullptr);

@@ -147,12 +147,12 @@ void TryPosting(Db& db, const DiskRecord& record, const QDate& today, DiskPostin
                             c.text(QStringLiteral("Map4")).trimmed(),
                             c.text(QStringLiteral("Map5")).trimmed(),
                             today,
-                            BillFlags::Of(bill.master)};
+                            bill.version};
   Ticks ticks;
   ticks.county = ticks.twp = true;
   switch (PostPayment(db, r, posting, ticks, false, today)) {
     case PostingOutcome::SequenceFull: p.outcome = DiskOutcome::SequenceFull; return;
-    case PostingOutcome::ChangedElsewhere:  // paid at another desk since it was read just now
+    case PostingOutcome::ChangedElsewhere:  // not met: the record is read and posted in one transaction
       p.outcome = DiskOutcome::AlreadyPaid;
       return;
     case PostingOutcome::Posted: break;
@@ -166,7 +166,11 @@ void TryPosting(Db& db, const DiskRecord& record, const QDate& today, DiskPostin
 DiskPosting PostDiskRecord(Db& db, const DiskRecord& record, const QDate& today) {
   DiskPosting p;
   try {
+    // The bill is read and paid in one transaction: another desk cannot
+    // change it in between.
+    Transaction tx(db);
     TryPosting(db, record, today, p);
+    tx.commit();
   } catch (const DbError& e) {
     // PostPayment's transaction has rolled the record back.
     p.outcome = DiskOutcome::Failed;

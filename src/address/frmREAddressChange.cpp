@@ -295,6 +295,7 @@ void frmREAddressChange::lookUp(AddressKey key, QLineEdit* box) {
     return;
   }
   master_ = history.master;
+  seen_ = history.version;
   if (found == AddressLookUp::ChangesMissing) {
     showOriginalBill(history.master);
     MsgBox(QStringLiteral("Original Bill Before Address Change"), MsgButtons::Ok, MsgIcon::None, kHistoryTitle);
@@ -437,7 +438,14 @@ void frmREAddressChange::cmdAccept_Click() {
     refuse(*refusal);
     return;
   }
-  PostAddressChange(gConnection, *master_, nextAddrId_, address, Clock::today());
+  try {
+    PostAddressChange(gConnection, *master_, nextAddrId_, address, Clock::today(), &seen_);
+  } catch (const ChangedAtAnotherDesk& changed) {
+    // The bill is looked up again and shown as it now stands.
+    ReportFailure(this, ChangeAction(QStringLiteral("The address change could not be posted.")), changed);
+    lookUp(AddressKey::BillNo, txtBillNo);
+    return;
+  }
   MsgBox(QStringLiteral("Address Changed."), MsgButtons::Ok, MsgIcon::None, kTitle);
   // An open taxpayer inquiry shows the bill's current name.
   RequeryOpenTaxpayerInquiry();

@@ -73,6 +73,7 @@ class frmREAddressChange : public QWidget {
 
   // Window state.
   std::optional<Row> master_;  // the bill last looked up
+  BillVersion seen_;           // that bill as read
   int nextAddrId_ = 1;
   bool suppressLookUp_ = false;  // the window is filling its own boxes
   bool inFieldCheck_ = false;    // a refused box is taking the focus back

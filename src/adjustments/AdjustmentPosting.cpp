@@ -132,7 +132,7 @@ void BlankEmptyAddedBillTexts(BillEntry& e) {
   if (e.acreage.isEmpty()) e.acreage = QStringLiteral("0");
 }
 
-void PostAdjustment(Db& db, const BillEntry& e, int adjNo, const QDate& today) {
+BillVersion PostAdjustment(Db& db, const BillEntry& e, int adjNo, const QDate& today) {
   Columns c;
   Add(c, "Control", e.control);
   Add(c, "BillNo", e.billNo);
@@ -151,14 +151,16 @@ void PostAdjustment(Db& db, const BillEntry& e, int adjNo, const QDate& today) {
 
   Transaction t(db);
   if (e.seen) {
-    RequireBillUnchanged(db, e.billNo, *e.seen);
+    RequireBillAsRead(db, *e.seen);
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM TCAdjust WHERE BillNo = ? AND AdjNo >= ?"), {e.billNo, adjNo})
             .toInt() > 0)
-      throw BillChangedElsewhere();
+      throw ChangedAtAnotherDesk();
   }
   db.exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = ?"), {e.billNo});
   Insert(db, QStringLiteral("TCAdjust"), c);
+  const auto posted = ReadBillVersion(db, e.billNo);
   t.commit();
+  return posted.value_or(BillVersion{});
 }
 
 void PostAddedBill(Db& db, const BillEntry& e, qint64 billNum, const AddedBillOffice& office, const QDate& today) {
@@ -185,6 +187,9 @@ void PostAddedBill(Db& db, const BillEntry& e, qint64 billNum, const AddedBillOf
   AddExclusion(c, e);
 
   Transaction t(db);
+  const QVariant counter = db.scalar(QStringLiteral("SELECT BillNum FROM TCBillNum LIMIT 1"));
+  if ((!counter.isNull() && counter.toLongLong() != billNum) || ReadBillVersion(db, e.billNo))
+    throw ChangedAtAnotherDesk(kAddedBillNumberTakenText);
   db.exec(QStringLiteral("UPDATE TCBillNum SET BillNum = ?"), {billNum + 1});
   Insert(db, QStringLiteral("TCMaster"), c);
   Columns adds;

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "adjustments/BillAmounts.h"
-#include "payments/BillFlags.h"
+#include "db/BillVersion.h"
 
 // A bill as the adjustment window posts it: description, assessment, exclusion
 // and every amount. The texts are the boxes' texts; the amounts are the face
@@ -20,9 +20,9 @@ struct BillEntry {
   HeldAmounts held;       // discount and penalty amounts, penalty installments
   QString reason;
   QString hfFlag = QStringLiteral(" "), homesteadFlag = QStringLiteral(" "), farmsteadFlag = QStringLiteral(" ");
-  // The bill's pay flags at look-up: an adjustment of a bill paid, voided or
-  // adjusted at another desk since is refused (BillChangedElsewhere).
-  std::optional<BillFlags> seen = std::nullopt;
+  // The bill as looked up: an adjustment of a bill paid, voided, adjusted or
+  // readdressed at another desk since is refused (ChangedAtAnotherDesk).
+  std::optional<BillVersion> seen = std::nullopt;
 };
 
 // The exclusion flags of a posted bill: "A", "H", "F" only while the
@@ -44,6 +44,9 @@ inline constexpr const char* kAssessmentTooLargeText = "Assessed values must not
 // The bill number an added bill takes from the counter: "A" and four digits.
 // nullopt when the counter has passed 9999 (or is negative).
 std::optional<QString> AddedBillNumber(qint64 billNum);
+inline constexpr const char* kAddedBillNumberTakenText =
+    "This bill number was taken at another desk since you began adding the bill. The bill now has the next "
+    "number; press Accept again to add it.";
 inline constexpr const char* kAddedBillNumbersUsedUpText =
     "No more bills can be added: every added-bill number up to A9999 has been used.";
 
@@ -57,14 +60,17 @@ bool ControlNumberOnFile(Db& db, const QString& control);
 void BlankEmptyAddedBillTexts(BillEntry& entry);
 
 // Marks the bill adjusted and inserts its TCAdjust row numbered adjNo, in one
-// transaction. Throws DbError (and writes nothing) when the file refuses.
-void PostAdjustment(Db& db, const BillEntry& entry, int adjNo, const QDate& today);
+// transaction, and returns the bill as it then stands. Throws DbError (and
+// writes nothing) when the file refuses.
+BillVersion PostAdjustment(Db& db, const BillEntry& entry, int adjNo, const QDate& today);
 
 // The office values an added bill carries.
 struct AddedBillOffice {
   QString district, ward, taxYear;
 };
 // Advances the added-bill counter past billNum and inserts the bill's TCMaster
-// and TCAdds rows, in one transaction. Throws DbError (and writes nothing) when
-// the file refuses.
+// and TCAdds rows, in one transaction. A number taken at another desk since
+// the counter was read (the counter moved on, or the bill is on file) is
+// refused with ChangedAtAnotherDesk (kAddedBillNumberTakenText). Throws DbError
+// (and writes nothing) when the file refuses.
 void PostAddedBill(Db& db, const BillEntry& entry, qint64 billNum, const AddedBillOffice& office, const QDate& today);

@@ -13,6 +13,11 @@ int BillHistory::nextAdjNo() const {
   return adjustments.empty() ? 1 : int(adjustments.back().integer(QStringLiteral("AdjNo"))) + 1;
 }
 
+BillVersion BillHistory::version() const {
+  return BillVersionOf(master, adjustments.empty() ? nullptr : &adjustments.back(),
+                       addresses.empty() ? nullptr : &addresses.back());
+}
+
 BillLookUp ReadBillHistory(Db& db, const QString& billNo) {
   BillLookUp r;
   // Looked up bill after bill (a run of bills, the look-up windows): the

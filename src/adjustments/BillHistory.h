@@ -2,6 +2,7 @@
 #include <QString>
 #include <array>
 
+#include "db/BillVersion.h"
 #include "db/Db.h"
 
 // A bill as it stands today. The TCMaster row is the bill as first issued and
@@ -25,6 +26,8 @@ struct BillHistory {
   const Row& currentAddress() const { return addresses.empty() ? current() : addresses.back(); }
   // The AdjNo the bill's next TCAdjust row takes.
   int nextAdjNo() const;
+  // The bill as read here, for a posting's check that it is still so.
+  BillVersion version() const;
 };
 
 enum class BillLookUpStatus {

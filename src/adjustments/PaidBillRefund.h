@@ -1,8 +1,10 @@
 #pragma once
 #include <QString>
 #include <array>
+#include <optional>
 
 #include "adjustments/BillAmounts.h"
+#include "db/BillVersion.h"
 #include "db/Db.h"
 
 // The refund of a lowered bill whose portions were already paid, handed from
@@ -59,6 +61,10 @@ struct PaidRefundHandOff {
   QString control, map3, map4, map5, billNo;
   QString adjNo;        // the adjustment number the window showed (txtAdjNo)
   int postedAdjNo = 0;  // the AdjNo of the TCAdjust row just posted
+  // The bill as the adjustment left it and the refunded receipt as read then:
+  // the refund is written only while both still stand so.
+  std::optional<BillVersion> bill;
+  std::optional<ReceiptVersion> receipt;
   QString name, addr1, addr2, city, state, zipCode, zipCode2;
   std::array<bool, kItemCount> itemShown{};  // the face boxes shown, in item order
   std::array<bool, 3> totalShown{};          // county, municipal, school total boxes shown

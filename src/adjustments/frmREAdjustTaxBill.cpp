@@ -555,20 +555,11 @@ void frmREAdjustTaxBill::cboAction_Click() {
     return;
   }
   // A new bill takes the next added-bill number; no bill of the window is refunded.
-  QVariant counter = gConnection.scalar(QStringLiteral("SELECT BillNum FROM TCBillNum LIMIT 1"));
-  std::optional<QString> number;
-  if (!counter.isNull()) number = AddedBillNumber(counter.toLongLong());
-  if (!number) {
-    MsgBox(QString::fromLatin1(kAddedBillNumbersUsedUpText), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
-    cmdClearScreen_Click();
-    return;
-  }
-  BillNum = counter.toLongLong();
+  if (!TakeAddedBillNumber()) return;
   rsMaster.reset();
   rsCurrent = Row();
   RefundMode = RefundCounty = RefundTwp = RefundSchool = false;
   SuppressLookUp = true;
-  txtBillNo->setText(*number);
   for (QLineEdit* box : {txtAssLand, txtAssImpr, txtAssTotal, txtHSExclusion, txtFSExclusion, txtExcFace, txtCTotal,
                          txtTTotal, txtSTotal, txtTotal})
     box->setText(QStringLiteral("0"));
@@ -595,6 +586,23 @@ void frmREAdjustTaxBill::cboAction_Click() {
                                                     txtExcFace, txtHSExclusion, txtFSExclusion})
     w->setEnabled(Ticked(chkSchool));
   txtControl->setFocus();
+}
+
+bool frmREAdjustTaxBill::TakeAddedBillNumber() {
+  QVariant counter = gConnection.scalar(QStringLiteral("SELECT BillNum FROM TCBillNum LIMIT 1"));
+  std::optional<QString> number;
+  if (!counter.isNull()) number = AddedBillNumber(counter.toLongLong());
+  if (!number) {
+    MsgBox(QString::fromLatin1(kAddedBillNumbersUsedUpText), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+    cmdClearScreen_Click();
+    return false;
+  }
+  BillNum = counter.toLongLong();
+  const bool quiet = SuppressLookUp;
+  SuppressLookUp = true;
+  txtBillNo->setText(*number);
+  SuppressLookUp = quiet;
+  return true;
 }
 
 void frmREAdjustTaxBill::cmdClearScreen_Click() {
@@ -962,14 +970,19 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
     cboState->setEditText(entry.state);
     cboLandUse->setEditText(entry.landUse);
   }
+  BillVersion posted;
   try {
     if (adding)
       PostAddedBill(gConnection, entry, BillNum.value_or(0),
                     {rsDistrict->district, rsDistrict->ward, rsMillfile.text(QStringLiteral("TaxYear"))}, today);
     else {
-      if (rsMaster) entry.seen = BillFlags::Of(rsMaster->master);
-      PostAdjustment(gConnection, entry, NextAdjNo, today);
+      if (rsMaster) entry.seen = rsMaster->version();
+      posted = PostAdjustment(gConnection, entry, NextAdjNo, today);
     }
+  } catch (const ChangedAtAnotherDesk& changed) {
+    ReportFailure(this, ChangeAction(QStringLiteral("The adjustment could not be posted.")), changed);
+    EndAccept();
+    return ShowAsItNowIs(adding);
   } catch (const DbError& error) {
     ReportFailure(this, ChangeAction(QStringLiteral("The adjustment could not be posted.")), error);
     return EndAccept();
@@ -983,7 +996,7 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
     RunGuarded(this,
                {QStringLiteral("The adjustment is recorded, but the refund of what was paid could not be prepared."),
                 QStringLiteral("No refund was written.")},
-               [this] { HandOffRefund(); });
+               [this, &posted] { HandOffRefund(posted); });
   if (!self) return;  // the window went while the refund window was up; the adjustment stands
   RefundMode = RefundCounty = RefundTwp = RefundSchool = false;
   RequeryOpenTaxpayerInquiry();
@@ -1011,7 +1024,20 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
   EndAccept();
 }
 
-void frmREAdjustTaxBill::HandOffRefund() {
+void frmREAdjustTaxBill::ShowAsItNowIs(bool adding) {
+  if (adding) {
+    TakeAddedBillNumber();
+    return;
+  }
+  const QString billNo = txtBillNo->text();
+  cmdClearScreen_Click();
+  SuppressLookUp = true;
+  txtBillNo->setText(billNo);
+  SuppressLookUp = false;
+  cboAction->setCurrentIndex(0);  // the adjust action looks the number in the box up
+}
+
+void frmREAdjustTaxBill::HandOffRefund(const BillVersion& posted) {
   const Row& bill = rsMaster->master;
   Rows receipts =
       UnvoidedReceipts(gConnection, bill.text(QStringLiteral("BillNo")), bill.text(QStringLiteral("Control")));
@@ -1031,6 +1057,8 @@ void frmREAdjustTaxBill::HandOffRefund() {
   h.billNo = txtBillNo->text();
   h.adjNo = txtAdjNo->text();
   h.postedAdjNo = NextAdjNo;
+  h.bill = posted;
+  h.receipt = ReadReceiptVersion(gConnection, h.refund.recNum);
   h.name = txtName->text();
   h.addr1 = txtAddr1->text();
   h.addr2 = txtAddr2->text();

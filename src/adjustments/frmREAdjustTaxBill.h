@@ -69,7 +69,14 @@ class frmREAdjustTaxBill : public QWidget {
   bool CheckFocusedBox();
   void BodyBox_Click(int body);
   BillEntry ReadEntry() const;
-  void HandOffRefund();
+  // `posted`: the bill as the adjustment left it.
+  void HandOffRefund(const BillVersion& posted);
+  // After a posting refused because another desk changed the bill: the bill
+  // is looked up again (an added bill takes the counter's next number).
+  void ShowAsItNowIs(bool adding);
+  // Takes the added-bill counter's number into the bill-number box; false,
+  // with the screen cleared, when every number is used.
+  bool TakeAddedBillNumber();
   // Puts the focus back into a refused box without running the check of the
   // box it leaves.
   void FocusBack(QWidget* box);

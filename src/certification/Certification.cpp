@@ -153,6 +153,7 @@ std::optional<CertificationRefusal> CheckCertificationEntry(Db& db, Certificatio
 
 void RecordCertification(Db& db, const CertificationRecord& r) {
   Transaction t(db);
+  if (r.seen) RequireBillAsRead(db, *r.seen);
   db.exec(
       QStringLiteral("INSERT INTO TCCertification (District, Ward, Control, BillNo, SCBillNo, Map, Name, CertNo, "
                      "CheckNo, AmountDue, AmountPaid, Company, CertDate, NotPrinted) "

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "adjustments/BillHistory.h"
+#include "db/BillVersion.h"
 #include "db/Db.h"
 #include "core/Items.h"
 #include "core/Money.h"
@@ -89,10 +90,13 @@ std::optional<CertificationRefusal> CheckCertificationEntry(Db& db, Certificatio
 // printed is always on file: the row is marked not printed (NotPrinted 'Y')
 // until MarkCertificationPrinted. A certificate whose print failed or was cut
 // off keeps its number; a reprint prints it and clears the mark.
+// A bill changed at another desk since `seen` was read is refused
+// (ChangedAtAnotherDesk): the certificate would state what it no longer owes.
 struct CertificationRecord {
   OfficeKey office;
   QString control, billNo, map, name;
   CheckedCertification cert;
+  std::optional<BillVersion> seen = std::nullopt;
 };
 void RecordCertification(Db& db, const CertificationRecord& record);
 void MarkCertificationPrinted(Db& db, qint64 certNo);

@@ -42,7 +42,11 @@ ReceiptToVoid LookUpReceiptToVoid(Db& db, const QString& recnum, const QString& 
     r.status = VoidLookUpStatus::AdjustmentRowsMissing;
     return r;
   }
-  if (bill.status != BillLookUpStatus::NotOnFile) r.bill = bill.bill.master;
+  if (bill.status != BillLookUpStatus::NotOnFile) {
+    r.bill = bill.bill.master;
+    r.billVersion = bill.bill.version();
+  }
+  r.version = ReadReceiptVersion(db, r.receipt.text(QStringLiteral("Recnum")));
   r.refunds = RefundsOf(db, r.receipt.text(QStringLiteral("Recnum")));
   r.distributedRefunds = AnyDistributed(r.refunds, taxYear);
   r.status = VoidLookUpStatus::Found;
@@ -119,9 +123,13 @@ VoidResult VoidReceipt(Db& db, const VoidEntry& entry, const QString& taxYear, c
   const QString recnum = receipt.text(QStringLiteral("Recnum"));
   const QString billNo = receipt.text(QStringLiteral("BillNo"));
 
+  // A receipt voided meanwhile at another desk is refused in words, never by
+  // the void row's key.
+  if (entry.receiptSeen) RequireReceiptAsRead(db, *entry.receiptSeen);
+  if (ReceiptVoided(db, recnum)) throw ChangedAtAnotherDesk();
+  if (entry.seen) RequireBillAsRead(db, *entry.seen);
   // The bill's flags, as they stand now.
   auto bill = db.queryOne(QStringLiteral("SELECT * FROM TCMaster WHERE BillNo = ?"), {billNo});
-  if (entry.seen && (!bill || BillFlags::Of(*bill) != *entry.seen)) throw BillChangedElsewhere();
   if (bill) {
     result.flags = BillFlagsAfterVoid(receipt, *bill);
     if (!result.flags.empty()) {

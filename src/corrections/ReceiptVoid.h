@@ -8,7 +8,7 @@
 
 #include "db/Db.h"
 #include "core/Items.h"
-#include "payments/BillFlags.h"
+#include "db/BillVersion.h"
 
 // Voiding a posted receipt. The receipt keeps its TCReceipt row (its VDate
 // becomes the day of the void) and gains one TCVoidReceipt row holding its
@@ -28,6 +28,8 @@ struct ReceiptToVoid {
   Row receipt;
   Row voidRow;                      // the receipt's TCVoidReceipt row when already voided
   std::optional<Row> bill;          // the TCMaster row of the receipt's bill
+  std::optional<BillVersion> billVersion;  // that bill as read
+  ReceiptVersion version;                  // the receipt as read
   Rows refunds;                     // the receipt's TCRefund rows in RecNumID order
   bool distributedRefunds = false;  // a refund row carries a distribution key
 };
@@ -70,9 +72,10 @@ struct VoidEntry {
   QString recnum;
   QDate voidDate;  // the void date typed
   QString reason;
-  // The receipt's bill's pay flags when the receipt was looked up; a bill
-  // changed since at another desk is refused (BillChangedElsewhere).
-  std::optional<BillFlags> seen = std::nullopt;
+  // The receipt's bill and the receipt as they were looked up; a bill or a
+  // receipt changed since at another desk is refused (ChangedAtAnotherDesk).
+  std::optional<BillVersion> seen = std::nullopt;
+  std::optional<ReceiptVersion> receiptSeen = std::nullopt;
 };
 
 struct VoidResult {
@@ -81,7 +84,8 @@ struct VoidResult {
 };
 
 // Voids the receipt in one transaction: the bill's flags, the void row, the
-// receipt's VDate (today) and its refunds when none is distributed. A database
-// error rolls everything back and is thrown as DbError (a receipt voided in the
-// meantime is refused by the void row's key).
+// receipt's VDate (today) and its refunds when none is distributed. A receipt
+// voided in the meantime, or a bill or receipt no longer as seen, is refused
+// with ChangedAtAnotherDesk. A database error rolls everything back and is
+// thrown as DbError.
 VoidResult VoidReceipt(Db& db, const VoidEntry& entry, const QString& taxYear, const QDate& today);

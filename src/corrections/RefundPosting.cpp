@@ -2,7 +2,6 @@
 
 #include "adjustments/PaidBillRefund.h"
 #include "db/Receipts.h"
-#include "payments/BillFlags.h"
 #include "core/PublicFunctions.h"
 
 namespace {
@@ -37,12 +36,14 @@ void CommonColumns(QStringList& columns, QVariantList& values, const RefundBill&
          << Text(reason);
 }
 
-int Insert(Db& db, const QString& table, const QString& recnum, QStringList columns, QVariantList values,
-           int numberAt) {
+int Insert(Db& db, const QString& table, const QString& recnum, QStringList columns, QVariantList values, int numberAt,
+           ReceiptVersion* seen, const BillVersion* billSeen) {
   Transaction tx(db);
-  // The receipt may have been voided at another desk since the refund was
-  // prepared: its refund would pay out money no longer held.
-  if (ReceiptVoided(db, recnum)) throw BillChangedElsewhere();
+  // The receipt may have been voided or refunded at another desk since the
+  // refund was prepared: it would pay out money no longer held.
+  if (seen) RequireReceiptAsRead(db, *seen);
+  if (ReceiptVoided(db, recnum)) throw ChangedAtAnotherDesk();
+  if (billSeen) RequireBillAsRead(db, *billSeen);
   const int number = NextRefundNumber(db, table, recnum);
   values[numberAt] = number;
   QStringList marks;
@@ -50,7 +51,10 @@ int Insert(Db& db, const QString& table, const QString& recnum, QStringList colu
   db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
               .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
           values);
+  std::optional<ReceiptVersion> after;
+  if (seen) after = ReadReceiptVersion(db, recnum);
   tx.commit();
+  if (after) *seen = std::move(*after);
   return number;
 }
 
@@ -62,7 +66,7 @@ int NextRefundNumber(Db& db, const QString& table, const QString& recnum) {
 }
 
 int WriteRefund(Db& db, const RefundBill& bill, const QString& recnum, const RefundPayee& payee, const QString& reason,
-                Money amount, const QString& taxYear, const QDate& today) {
+                Money amount, const QString& taxYear, const QDate& today, ReceiptVersion* seen) {
   QStringList columns;
   QVariantList values;
   CommonColumns(columns, values, bill, recnum, 0, payee, reason);
@@ -70,12 +74,12 @@ int WriteRefund(Db& db, const RefundBill& bill, const QString& recnum, const Ref
           << "DisbNum"
           << "RDate";
   values << amount.toVariant() << taxYear + QStringLiteral("00") << DateValue(today);
-  return Insert(db, QStringLiteral("TCRefund"), recnum, columns, values, 4);
+  return Insert(db, QStringLiteral("TCRefund"), recnum, columns, values, 4, seen, nullptr);
 }
 
 int WriteRefundPaid(Db& db, const RefundBill& bill, const QString& recnum, const RefundPayee& payee,
                     const QString& reason, Money total, const std::array<Money, 27>& amounts, const QString& dfp,
-                    const QString& taxYear, const QDate& today) {
+                    const QString& taxYear, const QDate& today, ReceiptVersion* seen, const BillVersion* billSeen) {
   QStringList columns;
   QVariantList values;
   CommonColumns(columns, values, bill, recnum, 0, payee, reason);
@@ -87,7 +91,15 @@ int WriteRefundPaid(Db& db, const RefundBill& bill, const QString& recnum, const
           << "RDate"
           << "DFP";
   values << taxYear + QStringLiteral("00") << DateValue(today) << Text(dfp);
-  return Insert(db, QStringLiteral("TCRefundPaid"), recnum, columns, values, 4);
+  return Insert(db, QStringLiteral("TCRefundPaid"), recnum, columns, values, 4, seen, billSeen);
+}
+
+Money RefundLeft(Db& db, const QString& recnum) {
+  const auto receipt = ReceiptByNumber(db, recnum);
+  if (!receipt || ReceiptVoided(db, recnum)) return Money();
+  const Money refunded =
+      Money::fromVariant(db.scalar(QStringLiteral("SELECT sum(Refund) FROM TCRefund WHERE RecNum = ?"), {recnum}));
+  return receipt->money(QStringLiteral("Refund")) - refunded;
 }
 
 RefundCheck CheckRefund(const QString& amountText, Money left, const QString& reason) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "db/BillVersion.h"
 #include "db/Db.h"
 #include "core/Money.h"
 
@@ -26,16 +27,26 @@ struct RefundPayee {
 // or "TCRefundPaid"): 1 + the largest already there, 1 for the first.
 int NextRefundNumber(Db& db, const QString& table, const QString& recnum);
 
-// Writes one TCRefund row for the receipt and returns its RecNumID. A receipt
-// voided meanwhile (at another desk) is refused: BillChangedElsewhere.
+// Writes one TCRefund row for the receipt and returns its RecNumID. `seen` is
+// the receipt as the window read it: a receipt voided or refunded at another
+// desk since is refused (ChangedAtAnotherDesk), and after the refund `seen`
+// holds the receipt as it then stands. Without it a receipt voided meanwhile is
+// refused all the same.
 int WriteRefund(Db& db, const RefundBill& bill, const QString& recnum, const RefundPayee& payee, const QString& reason,
-                Money amount, const QString& taxYear, const QDate& today);
+                Money amount, const QString& taxYear, const QDate& today, ReceiptVersion* seen = nullptr);
 
 // Writes one TCRefundPaid row with the refund split in face, discount and
-// penalty parts (in refund column order) and returns its RecNumID.
+// penalty parts (in refund column order) and returns its RecNumID. Refused
+// like WriteRefund, and also when the bill (`billSeen`, as its adjustment left
+// it) was changed at another desk since.
 int WriteRefundPaid(Db& db, const RefundBill& bill, const QString& recnum, const RefundPayee& payee,
                     const QString& reason, Money total, const std::array<Money, 27>& amounts, const QString& dfp,
-                    const QString& taxYear, const QDate& today);
+                    const QString& taxYear, const QDate& today, ReceiptVersion* seen = nullptr,
+                    const BillVersion* billSeen = nullptr);
+
+// What is left of the receipt's refund to pay out: its Refund less its TCRefund
+// rows; nothing for a receipt voided or not on file.
+Money RefundLeft(Db& db, const QString& recnum);
 
 // The checks of "APPLY REFUND" on the overpayment window, in their order.
 enum class RefundRefusal { None, NotNumeric, MoreThanLeft, NotPositive, NoReason };

@@ -71,6 +71,7 @@ void frmRERefund::BuildControls() {
 
 void frmRERefund::Form_Load() {
   Bill.set({Payment.control, Payment.billNo, Payment.map3, Payment.map4, Payment.map5, Payment.adjNo});
+  Seen = ReadReceiptVersion(gConnection, gRefundRecNum);
   txtRefundLeft->setText(FormatMask(gRefundTotal, kAmountMask));
   txtRefund->setText(FormatMask(gRefundTotal, kAmountMask));
   Payee.set({Payment.payor, Payment.pAddr1, Payment.pAddr2, Payment.pCity, Payment.pState, Payment.pZipCode,
@@ -86,8 +87,17 @@ void frmRERefund::cmdApplyRefund_Click() {
     (check.refusal == RefundRefusal::NoReason ? Payee.txtDesc1 : txtRefund)->setFocus();
     return;
   }
-  WriteRefund(gConnection, Bill.read(), gRefundRecNum, Payee.read(), Payee.txtDesc1->text(), check.amount, gTaxYear,
-              Clock::today());
+  try {
+    WriteRefund(gConnection, Bill.read(), gRefundRecNum, Payee.read(), Payee.txtDesc1->text(), check.amount, gTaxYear,
+                Clock::today(), &Seen);
+  } catch (const ChangedAtAnotherDesk& changed) {
+    // The receipt is shown as it now stands: what is left of its refund.
+    ReportFailure(this, ChangeAction(QStringLiteral("The refund could not be posted.")), changed);
+    Seen = ReadReceiptVersion(gConnection, gRefundRecNum);
+    txtRefundLeft->setText(FormatMask(RefundLeft(gConnection, gRefundRecNum), kAmountMask));
+    txtRefund->setFocus();
+    return;
+  }
   const Money left = AmountLeft() - check.amount;
   txtRefundLeft->setText(FormatMask(left, kAmountMask));
   if (!left.isZero()) {

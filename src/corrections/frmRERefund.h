@@ -3,6 +3,7 @@
 
 #include "payments/ReceiptPrint.h"
 #include "corrections/RefundPayeeBoxes.h"
+#include "db/BillVersion.h"
 
 class QLineEdit;
 class QPushButton;
@@ -40,6 +41,7 @@ class frmRERefund : public QWidget {
   QPushButton *cmdApplyRefund = nullptr, *cmdDisplayOwnersAddress = nullptr;
 
   ReceiptParties Payment;  // the paying window's bill, owner and payor
+  ReceiptVersion Seen;     // the receipt as read when the window opened, then as its last refund left it
   bool Applied = false;    // the whole amount is applied: the window closes itself
   bool centred = false;
 };

@@ -97,9 +97,19 @@ void frmRERefundPaid::cmdApplyRefund_Click() {
     return;
   }
   const Money total = Money::parse(txtRefund->text()).value_or(Money());
-  WriteRefundPaid(gConnection, Bill.read(), HandOff.refund.recNum, Payee.read(), Payee.txtDesc1->text(), total,
-                  HandOff.refund.amounts, HandOff.refund.payor.dfp.leftJustified(1, ' ', true), gTaxYear,
-                  Clock::today());
+  try {
+    WriteRefundPaid(gConnection, Bill.read(), HandOff.refund.recNum, Payee.read(), Payee.txtDesc1->text(), total,
+                    HandOff.refund.amounts, HandOff.refund.payor.dfp.leftJustified(1, ' ', true), gTaxYear,
+                    Clock::today(), HandOff.receipt ? &*HandOff.receipt : nullptr,
+                    HandOff.bill ? &*HandOff.bill : nullptr);
+  } catch (const ChangedAtAnotherDesk& changed) {
+    // The refund was worked out from the bill as it was: it goes, and the bill
+    // is looked up again in Adjust Tax Bill.
+    ReportFailure(this, ChangeAction(QStringLiteral("The refund could not be posted.")), changed);
+    Applied = true;
+    close();
+    return;
+  }
   MsgBox(QStringLiteral("The refund has been applied."), MsgButtons::Ok, MsgIcon::None, kTitle);
   Applied = true;
   close();

@@ -266,8 +266,17 @@ void frmREVoidReceipt::cmdAccept_Click() {
   if (!voidDate) return refuse(QStringLiteral("Invalid Date Voided"), kTitle, txtVDate);
 
   VoidEntry entry{rsReceipt.receipt.text(QStringLiteral("Recnum")), *voidDate, txtReason->text()};
-  if (rsReceipt.bill) entry.seen = BillFlags::Of(*rsReceipt.bill);
-  VoidReceipt(gConnection, entry, gTaxYear, Clock::today());
+  entry.seen = rsReceipt.billVersion;
+  entry.receiptSeen = rsReceipt.version;
+  try {
+    VoidReceipt(gConnection, entry, gTaxYear, Clock::today());
+  } catch (const ChangedAtAnotherDesk& changed) {
+    // The receipt is looked up again and shown as it now stands.
+    ReportFailure(this, ChangeAction(QStringLiteral("The receipt could not be voided.")), changed);
+    SuppressLookUp = false;
+    txtRecnum_LostFocus();
+    return;
+  }
   RequeryOpenReceiptInquiry();
   MsgBox(QStringLiteral("Receipt Voided"), MsgButtons::Ok, MsgIcon::None, kTitle);
   cmdClearScreen_Click();

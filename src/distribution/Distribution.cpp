@@ -170,12 +170,9 @@ BodySet DistributableBodies(Db& db) {
 }
 
 std::optional<DistributionDates> LastDistribution(Db& db, Body body) {
-  auto row = db.queryOne(QStringLiteral("SELECT Disbnum, DisbDate, DepositDate FROM tbl_DisbDates "
-                                        "WHERE CTS = ? AND DisbType = 'RE' ORDER BY Disbnum DESC LIMIT 1"),
-                         {QString(QChar(BodyLetter(body)))});
-  if (!row) return std::nullopt;
-  return DistributionDates{int(row->integer(QStringLiteral("Disbnum"))), row->date(QStringLiteral("DisbDate")),
-                           row->date(QStringLiteral("DepositDate"))};
+  const DistributionVersion last = ReadDistributionVersion(db, body);
+  if (!last.any) return std::nullopt;
+  return DistributionDates{last.number, last.disbDate, last.depositDate};
 }
 
 std::optional<EntryProblem> CheckDistributionEntry(Body body, DistributionEntry& e) {
@@ -230,6 +227,7 @@ DistributionCount DistributeBody(Db& db, const DistributionOrder& order, const D
   const QString letter = QString(QChar(BodyLetter(order.body)));
 
   Transaction transaction(db);
+  if (order.seen) RequireDistributionAsRead(db, order.body, *order.seen);
   DistributionCount count;
   count.receipts = DistributeTable(db, QStringLiteral("TCDistribution"), order.body, key, lastReceipt, false, progress);
   count.voids = DistributeTable(db, QStringLiteral("TCVoidDistribution"), order.body, key, IsoDate(order.disbDate),
@@ -247,10 +245,11 @@ DistributionCount DistributeBody(Db& db, const DistributionOrder& order, const D
   return count;
 }
 
-void ReverseDistribution(Db& db, Body body, int number) {
+void ReverseDistribution(Db& db, Body body, int number, const DistributionVersion* seen) {
   const QString key = DistributionKey(DistributionTaxYear(db), number);
   const QString column = DisbNumColumn(body);
   Transaction transaction(db);
+  if (seen) RequireDistributionAsRead(db, body, *seen);
   for (const char* table : {"TCDistribution", "TCVoidDistribution"})
     db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QString::fromLatin1(table), column), {key});
   ClearDistributionKey(db, body, key);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "db/BillVersion.h"
 #include "db/Db.h"
 #include "core/Items.h"
 
@@ -82,6 +83,9 @@ struct DistributionOrder {
   int number = 1;
   QDate disbDate;
   QDate depositDate;
+  // The body's last distribution as the window showed it: a distribution run
+  // or reversed at another desk since is refused (ChangedAtAnotherDesk).
+  std::optional<DistributionVersion> seen = std::nullopt;
 };
 struct DistributionCount {
   int receipts = 0;
@@ -100,8 +104,10 @@ DistributionCount DistributeBody(Db& db, const DistributionOrder& order, const D
 
 // Undoes distribution `number` of a body in one transaction: deletes its
 // distribution and void-distribution rows, blanks the body's key on the
-// receipts and voids that carry it and deletes its tbl_DisbDates row.
-void ReverseDistribution(Db& db, Body body, int number);
+// receipts and voids that carry it and deletes its tbl_DisbDates row. With
+// `seen`, refused (ChangedAtAnotherDesk) unless the body's last distribution is
+// still the one the window showed.
+void ReverseDistribution(Db& db, Body body, int number, const DistributionVersion* seen = nullptr);
 
 // Refund distributions: numbered on their own, stamped into TCRefund.DisbNum.
 // The key of the next refund distribution: the highest key on file plus one;

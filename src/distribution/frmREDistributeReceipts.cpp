@@ -129,7 +129,8 @@ void frmREDistributeReceipts::buildBody(BodyBoxes& b, const QString& frameName, 
 }
 
 void frmREDistributeReceipts::fillFromLastDistribution(BodyBoxes& b) {
-  if (const auto last = LastDistribution(gConnection, b.body)) {
+  b.seen = ReadDistributionVersion(gConnection, b.body);
+  if (const DistributionVersion* last = b.seen.any ? &b.seen : nullptr) {
     b.previousDate->setText(ShowDate(last->disbDate));
     b.previousNumber->setText(FormatMask(Decimal::fromInt(last->number), QStringLiteral("00")));
     // After the last number there is none to propose (100 has no key).
@@ -227,7 +228,7 @@ void frmREDistributeReceipts::cmdDistribute_Click() {
   for (BodyBoxes& b : bodies_) {
     if (!b.check->isChecked()) continue;
     DistributionOrder order{b.body, b.number->text().toInt(), *ParseTypedDate(b.date->text()),
-                            *ParseTypedDate(b.depositDate->text())};
+                            *ParseTypedDate(b.depositDate->text()), b.seen};
     DistributionCount count;
     try {
       count = DistributeBody(gConnection, order, [this](const QString& recnum, bool isVoid) {
@@ -251,6 +252,8 @@ void frmREDistributeReceipts::cmdDistribute_Click() {
         earlier.check->setChecked(false);
         fillFromLastDistribution(earlier);
       }
+      // A body distributed or reversed at another desk shows its last distribution as it now is.
+      if (dynamic_cast<const ChangedAtAnotherDesk*>(&e)) fillFromLastDistribution(b);
       skipDateChange_ = false;
       return;
     }

@@ -28,6 +28,7 @@ class frmREDistributeReceipts : public QWidget {
     QLineEdit* previousNumber = nullptr;
     QLineEdit* depositDate = nullptr;
     QLineEdit* previousDepositDate = nullptr;
+    DistributionVersion seen;  // the last distribution as shown
   };
 
  public slots:

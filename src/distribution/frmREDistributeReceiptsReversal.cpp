@@ -89,13 +89,7 @@ frmREDistributeReceiptsReversal::frmREDistributeReceiptsReversal() {
     b.check->setVisible(shown);
     b.check->setEnabled(shown);
 
-    // Only a body that has a distribution can be chosen.
-    if (const auto last = LastDistribution(gConnection, l.body)) {
-      b.previousDate->setText(ShowDate(last->disbDate));
-      b.previousNumber->setText(FormatMask(Decimal::fromInt(last->number), QStringLiteral("00")));
-    } else {
-      b.check->setEnabled(false);
-    }
+    showLastDistribution(b);
   }
 
   auto* reverse =
@@ -106,6 +100,20 @@ frmREDistributeReceiptsReversal::frmREDistributeReceiptsReversal() {
                   &frmREDistributeReceiptsReversal::cmdDistribute_Click));
   connect(cancel, &QPushButton::clicked, this, &frmREDistributeReceiptsReversal::cmdCancel_Click);
   WindowSupport::SetDefaultAndCancel(this, reverse, cancel);
+}
+
+void frmREDistributeReceiptsReversal::showLastDistribution(BodyBoxes& b) {
+  // Only a body that has a distribution can be chosen.
+  b.seen = ReadDistributionVersion(gConnection, b.body);
+  if (b.seen.any) {
+    b.previousDate->setText(ShowDate(b.seen.disbDate));
+    b.previousNumber->setText(FormatMask(Decimal::fromInt(b.seen.number), QStringLiteral("00")));
+  } else {
+    b.previousDate->clear();
+    b.previousNumber->clear();
+    b.check->setChecked(false);
+    b.check->setEnabled(false);
+  }
 }
 
 void frmREDistributeReceiptsReversal::showEvent(QShowEvent* event) {
@@ -136,7 +144,7 @@ void frmREDistributeReceiptsReversal::cmdDistribute_Click() {
   for (const BodyBoxes& b : bodies_) {
     if (!b.check->isChecked()) continue;
     try {
-      ReverseDistribution(gConnection, b.body, b.previousNumber->text().trimmed().toInt());
+      ReverseDistribution(gConnection, b.body, b.previousNumber->text().trimmed().toInt(), &b.seen);
     } catch (const DbError& e) {
       // That body was left as it was; the bodies reversed before it stay reversed.
       ReportFailure(this,
@@ -145,7 +153,17 @@ void frmREDistributeReceiptsReversal::cmdDistribute_Click() {
                          QStringLiteral("reversals completed before it are kept")),
                      QStringLiteral("It has been left as it was.")},
                     e);
-      WindowSupport::Close(this);
+      if (!dynamic_cast<const ChangedAtAnotherDesk*>(&e)) {
+        WindowSupport::Close(this);
+        return;
+      }
+      // Changed at another desk: the window stays, showing every body as it
+      // now is, none chosen.
+      const BodySet offered = DistributableBodies(gConnection);
+      for (BodyBoxes& shown : bodies_) {
+        shown.check->setChecked(false);
+        if (Has(offered, shown.body)) showLastDistribution(shown);
+      }
       return;
     }
     ++done;

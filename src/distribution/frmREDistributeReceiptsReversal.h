@@ -23,12 +23,16 @@ class frmREDistributeReceiptsReversal : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  struct BodyBoxes;
+  // Shows the body's last distribution as it stands; a body without one cannot be chosen.
+  void showLastDistribution(BodyBoxes& b);
   struct BodyBoxes {
     Body body;
     QCheckBox* check = nullptr;
     QGroupBox* frame = nullptr;
     QLineEdit* previousDate = nullptr;
     QLineEdit* previousNumber = nullptr;
+    DistributionVersion seen;  // the last distribution as shown
   };
   std::array<BodyBoxes, 3> bodies_{};
   bool placed_ = false;

@@ -26,6 +26,7 @@ LookupResult LookUpBill(Db& db, const QString& billNo, BillOnScreen* bill) {
   b.homestead = h.master.text(QStringLiteral("HFFlag")) == QLatin1String("A");
   for (const Row& a : h.adjustments)
     if (a.text(QStringLiteral("HFFlag")) == QLatin1String("A")) b.homestead = true;
+  b.version = h.version();
   if (bill) *bill = std::move(b);
   return LookupResult::Found;
 }

@@ -2,6 +2,7 @@
 #include <QString>
 #include <optional>
 
+#include "db/BillVersion.h"
 #include "db/Db.h"
 #include "core/Items.h"
 
@@ -17,6 +18,7 @@ struct BillOnScreen {
   bool adjusted = false;        // AdjFlag "A"
   bool addressChanged = false;  // CAddrFlag "A"
   bool homestead = false;       // HFFlag "A" on the master row or any adjustment
+  BillVersion version;          // the bill as read, for the posting's check
 };
 
 enum class LookupResult { Found, NotOnFile, AdjustmentRowsMissing, AddressRowsMissing };

@@ -94,7 +94,7 @@ QString KeepSetFlag(const QString& column) {
 PostingOutcome PostPayment(Db& db, ReceiptRecord& r, const PostingBill& bill, const Ticks& ticks, bool refundMode,
                            const QDate& postingDay) {
   Transaction tx(db);
-  if (!BillUnchanged(db, bill.billNo, bill.seen)) return PostingOutcome::ChangedElsewhere;
+  if (!BillStillAsRead(db, bill.seen)) return PostingOutcome::ChangedElsewhere;
   const qint64 sequence = ReceiptSequence(db);
   const auto recnum = ReceiptNumber(postingDay, sequence);
   if (!recnum) return PostingOutcome::SequenceFull;

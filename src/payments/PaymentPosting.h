@@ -4,10 +4,10 @@
 #include <array>
 #include <optional>
 
+#include "db/BillVersion.h"
 #include "db/Db.h"
 #include "core/Items.h"
 #include "payments/AmountsDue.h"
-#include "payments/BillFlags.h"
 
 // How the difference between the amount tendered and the total due is settled
 // against the office's tolerance, tested in this order.
@@ -64,11 +64,11 @@ struct PostingBill {
   QString name;     // the owner's current name
   QString map3, map4, map5;
   QDate received;
-  BillFlags seen;  // the bill's pay flags when it was looked up
+  BillVersion seen;  // the bill as it was looked up
 };
 
-// ChangedElsewhere: the bill's flags are no longer those seen at look-up
-// (another desk paid, voided or adjusted it); nothing was written.
+// ChangedElsewhere: the bill is no longer as it was looked up (another desk
+// paid, voided, adjusted it or changed its address); nothing was written.
 enum class PostingOutcome { Posted, SequenceFull, ChangedElsewhere };
 
 // Posts one payment as one transaction: the ticked bodies' and installments'

@@ -724,6 +724,15 @@ void frmREReceivePayment::lookUpBill() {
   buttonDown_ = false;
 }
 
+void frmREReceivePayment::lookUpBillAgain() {
+  const QString billNo = txtBillNo->text();
+  cmdClearScreen_Click();
+  txtBillNo->setText(billNo);
+  buttonDown_ = false;
+  txtBillNo_LostFocus();
+  buttonDown_ = true;  // the press's guard lowers it on the way out
+}
+
 void frmREReceivePayment::showBillRecord() {
   const Row& r = bill_->current;
   txtControl->setText(r.text(QStringLiteral("Control")));
@@ -951,7 +960,7 @@ void frmREReceivePayment::cmdAccept_Click() {
   SetReceiptAmounts(r, bill_->current, due_, t, proposal_, refundMode_);
   r.adjNo = txtAdjNo->text().trimmed().isEmpty() ? 0 : txtAdjNo->text().trimmed().toInt();
   const PostingBill posting{txtBillNo->text(), txtControl->text(), txtName->text(), txtMap3->text(),
-                            txtMap4->text(),   txtMap5->text(),    levelsDate_,     BillFlags::Of(bill_->master)};
+                            txtMap4->text(),   txtMap5->text(),    levelsDate_,     bill_->version};
   try {
     switch (PostPayment(gConnection, r, posting, t, refundMode_, Clock::today())) {
       case PostingOutcome::SequenceFull:
@@ -962,6 +971,7 @@ void frmREReceivePayment::cmdAccept_Click() {
       case PostingOutcome::ChangedElsewhere:
         MsgBox(QString::fromLatin1(kBillChangedAtAnotherDesk) + QStringLiteral(" Payment NOT received."),
                MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+        lookUpBillAgain();
         return;
       case PostingOutcome::Posted: break;
     }

@@ -60,6 +60,9 @@ class frmREReceivePayment : public QWidget {
 
  private:
   void lookUpBill();
+  // After a payment refused because another desk changed the bill: the bill
+  // is looked up again and shown as it now stands.
+  void lookUpBillAgain();
   void buildControls();
   void loadSettings();
   void applyDate(const QDate& d);

@@ -529,3 +529,47 @@ TEST_F(AdjustWindow, ARefundThatCannotBePreparedLeavesTheAdjustmentRecorded) {
   EXPECT_EQ(Count("SELECT count(*) FROM TCRefundPaid"), 0);
   EXPECT_TRUE(Text("txtBillNo").trimmed().isEmpty());  // the screen is cleared for the next bill
 }
+
+// Another desk adjusts the bill on screen, or takes the added-bill number,
+// before Accept: the posting is refused with nothing written and the window
+// shows the bill as it now is (an added bill takes the next number).
+TEST_F(AdjustWindow, ABillChangedAtAnotherDeskIsRefusedAndShownAsItNowIs) {
+  Db otherDesk(QStringLiteral("desk B"));
+  ASSERT_TRUE(otherDesk.open(district.path()));
+  const QString refused = QStringLiteral("The adjustment could not be posted. Nothing was changed.\n\n");
+
+  HandOver("  145");
+  Type("txtAssImpr", "20000");
+  C("txtReason")->setText("REVIEW");
+  otherDesk.execScript(
+      "CREATE TEMP TABLE adjusted AS SELECT * FROM TCAdjust WHERE BillNo = '  145' AND AdjNo = 2;\n"
+      "UPDATE adjusted SET AdjNo = 3, AssImpr = 25000;\n"
+      "INSERT INTO TCAdjust SELECT * FROM adjusted;\n");
+  prompts.clear();
+  Press("cmdAccept");
+  EXPECT_EQ(prompts.texts(),
+            QStringList({refused + kBillChangedAtAnotherDesk, "Original Bill Before Adjustment",
+                         "Adjustment Encountered", "Adjustment Encountered", "Adjustment Encountered"}));
+  EXPECT_EQ(Count("SELECT count(*) FROM TCAdjust WHERE BillNo = '  145'"), 3);
+  EXPECT_EQ(Text("txtAdjNo"), "3");
+  EXPECT_EQ(Text("txtAssImpr"), "25000");
+  EXPECT_TRUE(C<QPushButton>("cmdAccept")->isEnabled());
+
+  window->cmdClearScreen_Click();
+  C<QComboBox>("cboAction")->setCurrentIndex(1);
+  C("txtControl")->setText("000960");
+  C("txtName")->setText("NEW OWNER");
+  C("txtReason")->setText("NEW HOUSE");
+  Type("txtAssLand", "10000");
+  otherDesk.exec("UPDATE TCBillNum SET BillNum = 3");  // A0002 went to a bill added there
+  prompts.clear();
+  Press("cmdAccept");
+  EXPECT_EQ(prompts.texts(), QStringList({refused + kAddedBillNumberTakenText}));
+  EXPECT_EQ(Count("SELECT count(*) FROM TCMaster WHERE Control = '000960'"), 0);
+  EXPECT_EQ(Text("txtBillNo"), "A0003");
+  EXPECT_EQ(Text("txtName"), "NEW OWNER");
+  prompts.clear();
+  Press("cmdAccept");
+  EXPECT_EQ(prompts.texts(), QStringList({"Adjustment Recorded"}));
+  EXPECT_EQ(Count("SELECT count(*) FROM TCMaster WHERE BillNo = 'A0003' AND Control = '000960'"), 1);
+}

@@ -165,29 +165,3 @@ TEST(AdjustmentPosting, EntryRules) {
   EXPECT_TRUE(ControlNumberOnFile(district.db(), "000101"));
   EXPECT_FALSE(ControlNumberOnFile(district.db(), "999999"));
 }
-
-// An adjustment of a bill that another desk paid or adjusted since it was
-// looked up is refused with nothing written.
-TEST(AdjustmentPosting, ABillChangedAtAnotherDeskIsNotAdjusted) {
-  struct Case {
-    const char* what;
-    const char* otherDesk;
-  } cases[] = {
-      {"paid", "UPDATE TCMaster SET CPayFlag = 'D' WHERE BillNo = '    1'"},
-      {"adjusted",
-       "INSERT INTO TCAdjust (Control, BillNo, AdjNo, AdjDate) VALUES ('000101', '    1', 1, '2019-04-15')"},
-  };
-  for (const Case& c : cases) {
-    TestDistrict district;
-    Db& db = district.db();
-    BillEntry e = LoweredBill(db);
-    e.seen = BillFlags::Of(*db.queryOne("SELECT * FROM TCMaster WHERE BillNo = '    1'"));
-    Db other(QStringLiteral("desk B"));
-    ASSERT_TRUE(other.open(district.path()));
-    other.exec(c.otherDesk);
-    const int adjustments = db.scalar("SELECT count(*) FROM TCAdjust").toInt();
-    EXPECT_THROW(PostAdjustment(db, e, 1, QDate(2019, 4, 15)), BillChangedElsewhere) << c.what;
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM TCAdjust").toInt(), adjustments) << c.what;
-    EXPECT_EQ(db.scalar("SELECT AdjFlag FROM TCMaster WHERE BillNo = '    1'").toString().trimmed(), "") << c.what;
-  }
-}

@@ -136,3 +136,30 @@ TEST_F(VoidWindow, AdjustedBillWithoutItsRowsClosesTheWindow) {
   EXPECT_EQ(prompts.log[0].request.title, "Database Integrity Error");
   EXPECT_FALSE(window->isVisible());
 }
+
+// The receipt on screen is voided at another desk before Accept: the void is
+// refused in words (never the void table's key), nothing more is written, and
+// the receipt looked up again shows it voided.
+TEST_F(VoidWindow, AReceiptVoidedAtAnotherDeskIsRefusedAndShownAsItNowIs) {
+  C("txtRecnum")->setFocus();
+  QTest::keyClicks(C("txtRecnum"), "201904150001");
+  C("txtReason")->setText("POSTED TO WRONG BILL");
+  {
+    Db otherDesk(QStringLiteral("desk B"));
+    ASSERT_TRUE(otherDesk.open(district.path()));
+    const ReceiptToVoid found = LookUpReceiptToVoid(otherDesk, "201904150001", "2019");
+    VoidReceipt(otherDesk, {"201904150001", QDate(2019, 4, 12), "DUPLICATE", found.billVersion, found.version}, "2019",
+                QDate(2019, 4, 12));
+  }
+  prompts.clear();
+  Press("cmdAccept");
+  const QStringList said = prompts.texts();
+  ASSERT_EQ(said.size(), 2);
+  EXPECT_EQ(said[0],
+            "The receipt could not be voided. Nothing was changed.\n\nThis bill was changed at another desk since you "
+            "looked it up. Look it up again.");
+  EXPECT_EQ(said[1], "Receipt Has Already Been Voided on 4/12/2019");
+  EXPECT_EQ(Count("SELECT count(*) FROM TCVoidReceipt"), 1);
+  EXPECT_EQ(db().queryOne("SELECT Reason FROM TCVoidReceipt")->text("Reason"), "DUPLICATE");
+  EXPECT_EQ(Text("txtRecnum"), "");
+}

@@ -204,6 +204,28 @@ TEST_F(DistributeReceiptsWindowTest, AFailureRollsBackItsBodyKeepsTheEarlierOnes
   ExpectDistributionsBalance(db);
 }
 
+// The county was distributed at another desk while the window was open: its
+// distribution is refused with nothing written and the window shows the last
+// distribution as it now is, proposing the next number.
+TEST_F(DistributeReceiptsWindowTest, ABodyDistributedAtAnotherDeskIsRefusedAndShownAsItNowIs) {
+  auto w = OpenWindow<frmREDistributeReceipts>("frmREDistributeReceipts");
+  Tick(w, "chkCounty");
+  EXPECT_EQ(Text(w, "txtCDisbNum"), "01");
+  Db otherDesk(QStringLiteral("desk B"));
+  ASSERT_TRUE(otherDesk.open(district.path()));
+  DistributeBody(otherDesk, {Body::County, 1, kApril15, kApril15});
+  const int rows = Count(db, "SELECT count(*) FROM TCDistribution");
+  w->cmdDistribute_Click();
+  EXPECT_EQ(prompts.texts(), QStringList{QString("The County distribution could not be completed. Nothing of it was "
+                                                 "written.\n\n") +
+                                         kDistributionChangedAtAnotherDesk});
+  EXPECT_FALSE(Closed(w));
+  EXPECT_EQ(Count(db, "SELECT count(*) FROM TCDistribution"), rows);
+  EXPECT_EQ(Count(db, "SELECT count(*) FROM tbl_DisbDates"), 1);
+  EXPECT_EQ(Text(w, "txtCPrevDisbNum"), "01");
+  EXPECT_EQ(Text(w, "txtCDisbNum"), "02");
+}
+
 class ReversalWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -262,6 +284,28 @@ TEST_F(ReversalWindowTest, AsksForEveryBodyBeforeReversingAny) {
   // The next opening shows the new last distribution.
   w = OpenWindow<frmREDistributeReceiptsReversal>("frmREDistributeReceiptsReversal");
   EXPECT_EQ(Text(w, "txtCPrevDisbNum"), "01");
+}
+
+// A county distribution reversed at another desk while the window was open:
+// this window's reversal is refused with nothing written, and the window stays
+// open showing every body as it now is, none ticked.
+TEST_F(ReversalWindowTest, AReversalOfADistributionChangedAtAnotherDeskIsRefused) {
+  auto w = OpenWindow<frmREDistributeReceiptsReversal>("frmREDistributeReceiptsReversal");
+  Tick(w, "chkCounty");
+  Db otherDesk(QStringLiteral("desk B"));
+  ASSERT_TRUE(otherDesk.open(district.path()));
+  ReverseDistribution(otherDesk, Body::County, 2);
+  prompts.clear();
+  w->cmdDistribute_Click();
+  EXPECT_EQ(prompts.texts(),
+            (QStringList{"Are you sure that you want to REVERSE the last County Distribution?",
+                         QString("The last County Distribution could not be reversed. It has been left as it "
+                                 "was.\n\n") +
+                             kDistributionChangedAtAnotherDesk}));
+  EXPECT_FALSE(Closed(w));
+  EXPECT_EQ(Count(db, "SELECT count(*) FROM tbl_DisbDates WHERE CTS = 'C'"), 1);
+  EXPECT_EQ(Text(w, "txtCPrevDisbNum"), "01");
+  EXPECT_FALSE(Find<QCheckBox>(w, "chkCounty")->isChecked());
 }
 
 }  // namespace

@@ -14,5 +14,27 @@ DeskBill LoadDeskBill(Db& db, const QString& billNo, const QDate& received) {
   b.received = received;
   b.levels = PayLevelsOn(received, b.settings.millfile);
   b.due = ComputeAmountsDue(b.current, b.master, b.settings.millfile, b.levels, received);
+  b.version = bill.version;
   return b;
+}
+
+PostingBill PostingBillFor(const DeskBill& b) {
+  return {b.master.text("BillNo"),
+          b.master.text("Control"),
+          b.current.text("Name"),
+          b.current.text("Map3"),
+          b.current.text("Map4"),
+          b.current.text("Map5"),
+          b.received,
+          b.version};
+}
+
+ReceiptRecord ReceiptFor(const DeskBill& b, const Ticks& t, bool refundMode) {
+  ReceiptRecord r;
+  r.payor = "ANDERSON JOHN R";
+  r.checknum = "CHECK # 1001";
+  const ProposedPayment p = ProposePayment(b.current, b.master, b.levels, b.due, t);
+  SetReceiptFlags(r, t, b.levels, p);
+  SetReceiptAmounts(r, b.current, b.due, t, p, refundMode);
+  return r;
 }

@@ -4,6 +4,7 @@
 #include "db/Db.h"
 #include "payments/AmountsDue.h"
 #include "payments/DeskSettings.h"
+#include "payments/PaymentPosting.h"
 
 inline Money Cents(qint64 c) { return Money::fromCents(c); }
 
@@ -16,5 +17,11 @@ struct DeskBill {
   QDate received;
   PayLevels levels;
   AmountsDue due;
+  BillVersion version;  // the bill as looked up
 };
 DeskBill LoadDeskBill(Db& db, const QString& billNo, const QDate& received);
+
+// The bill a payment of the desk bill is posted for, and the receipt of a
+// ticked choice as the window builds it before posting.
+PostingBill PostingBillFor(const DeskBill& b);
+ReceiptRecord ReceiptFor(const DeskBill& b, const Ticks& t, bool refundMode = false);

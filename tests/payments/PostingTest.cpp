@@ -23,27 +23,7 @@ namespace {
 
 QDate D(int m, int d, int y = 2019) { return QDate(y, m, d); }
 
-PostingBill BillFor(const DeskBill& b) {
-  return {b.master.text("BillNo"),
-          b.master.text("Control"),
-          b.current.text("Name"),
-          b.current.text("Map3"),
-          b.current.text("Map4"),
-          b.current.text("Map5"),
-          b.received,
-          BillFlags::Of(b.master)};
-}
-
-// The receipt of a ticked choice as the window builds it before posting.
-ReceiptRecord ReceiptFor(const DeskBill& b, const Ticks& t, bool refundMode = false) {
-  ReceiptRecord r;
-  r.payor = "ANDERSON JOHN R";
-  r.checknum = "CHECK # 1001";
-  const ProposedPayment p = ProposePayment(b.current, b.master, b.levels, b.due, t);
-  SetReceiptFlags(r, t, b.levels, p);
-  SetReceiptAmounts(r, b.current, b.due, t, p, refundMode);
-  return r;
-}
+PostingBill BillFor(const DeskBill& b) { return PostingBillFor(b); }
 
 Row Receipt(Db& db, const QString& recnum) {
   return *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = ?", {recnum});
@@ -269,76 +249,6 @@ TEST(Posting, AnErrorRollsBackEverything) {
   EXPECT_EQ(Counter(db), 3);
   EXPECT_EQ(Master(db, "    1").text("CPayFlag"), " ");
   EXPECT_EQ(db.transactionDepth(), 0);
-}
-
-// Two desks (two copies of the program on one file) look the same bill up; the
-// first to accept posts, the second is refused with nothing written and posts
-// once it has looked the bill up again.
-TEST(Posting, TwoDesksNeverPayOneBillTwice) {
-  TestDistrict district;
-  Db& a = district.db();
-  Db b(QStringLiteral("desk B"));
-  ASSERT_TRUE(b.open(district.path()));
-  const Ticks county{true, false, false, {}};
-  const Ticks twp{false, true, false, {}};
-  const DeskBill seenByA = LoadDeskBill(a, "    2", D(4, 15));
-  const DeskBill seenByB = LoadDeskBill(b, "    2", D(4, 15));
-  ReceiptRecord first = ReceiptFor(seenByA, county);
-  ASSERT_EQ(PostPayment(a, first, BillFor(seenByA), county, false, D(4, 15)), PostingOutcome::Posted);
-
-  const auto receipts = [&] { return a.scalar("SELECT count(*) FROM TCReceipt").toInt(); };
-  const int before = receipts();
-  for (const Ticks& t : {county, twp}) {  // the same body, and another one of the changed bill
-    ReceiptRecord second = ReceiptFor(seenByB, t);
-    EXPECT_EQ(PostPayment(b, second, BillFor(seenByB), t, false, D(4, 15)), PostingOutcome::ChangedElsewhere);
-    EXPECT_TRUE(second.recnum.isEmpty());
-  }
-  EXPECT_EQ(receipts(), before);
-  EXPECT_EQ(Counter(a), 4);
-  EXPECT_EQ(Master(a, "    2").text("TPayFlag").trimmed(), "");
-  EXPECT_EQ(b.transactionDepth(), 0);
-
-  const DeskBill again = LoadDeskBill(b, "    2", D(4, 15));
-  ReceiptRecord second = ReceiptFor(again, twp);
-  EXPECT_EQ(PostPayment(b, second, BillFor(again), twp, false, D(4, 15)), PostingOutcome::Posted);
-  EXPECT_EQ(receipts(), before + 1);
-}
-
-// A void or a refund prepared at one desk while another desk changed the
-// bill or voided the receipt is refused with nothing written.
-TEST(Posting, AVoidOrRefundOfABillChangedAtAnotherDeskWritesNothing) {
-  TestDistrict district;
-  Db& a = district.db();
-  Db b(QStringLiteral("desk B"));
-  ASSERT_TRUE(b.open(district.path()));
-  const Ticks county{true, false, false, {}};
-  const Ticks twp{false, true, false, {}};
-  const DeskBill bill = LoadDeskBill(a, "    2", D(4, 15));
-  ReceiptRecord paid = ReceiptFor(bill, county);
-  ASSERT_EQ(PostPayment(a, paid, BillFor(bill), county, false, D(4, 15)), PostingOutcome::Posted);
-  const ReceiptToVoid seenByA = LookUpReceiptToVoid(a, paid.recnum, "2019");
-
-  const DeskBill atB = LoadDeskBill(b, "    2", D(4, 15));  // B takes the township's share meanwhile
-  ReceiptRecord other = ReceiptFor(atB, twp);
-  ASSERT_EQ(PostPayment(b, other, BillFor(atB), twp, false, D(4, 15)), PostingOutcome::Posted);
-
-  const auto count = [&](const char* table) { return a.scalar(QString("SELECT count(*) FROM %1").arg(table)).toInt(); };
-  VoidEntry entry{paid.recnum, D(4, 15), "WRONG BILL", BillFlags::Of(*seenByA.bill)};
-  EXPECT_THROW(VoidReceipt(a, entry, "2019", D(4, 15)), BillChangedElsewhere);
-  EXPECT_EQ(count("TCVoidReceipt"), 0);
-  EXPECT_TRUE(Receipt(a, paid.recnum).text("VDate").trimmed().isEmpty());
-  EXPECT_EQ(Master(a, "    2").text("CPayFlag").trimmed(), QString(paid.cPayFlag));
-
-  // B voids the receipt; A's refund for it, prepared before, is refused.
-  entry.seen = BillFlags::Of(*LookUpReceiptToVoid(b, paid.recnum, "2019").bill);
-  VoidReceipt(b, entry, "2019", D(4, 15));
-  const int refunds = count("TCRefund");
-  RefundPayee payee;
-  payee.name = "O'NEIL PATRICK J";
-  EXPECT_THROW(
-      WriteRefund(a, {"000102", "    2", "", "", "", ""}, paid.recnum, payee, "OVERPAID", Cents(500), "2019", D(4, 15)),
-      BillChangedElsewhere);
-  EXPECT_EQ(count("TCRefund"), refunds);
 }
 
 // Runs only inside the child process that the next test starts and kills.

@@ -49,7 +49,8 @@ Row PostBillOne(Db& db) {
   const ProposedPayment p = ProposePayment(b.current, b.master, b.levels, b.due, t);
   SetReceiptFlags(r, t, b.levels, p);
   SetReceiptAmounts(r, b.current, b.due, t, p, false);
-  PostPayment(db, r, {"    1", "000101", b.current.text("Name"), "25-01", "001", "00010", QDate(2019, 4, 15), {}}, t,
+  PostPayment(db, r,
+              {"    1", "000101", b.current.text("Name"), "25-01", "001", "00010", QDate(2019, 4, 15), b.version}, t,
               false, QDate(2019, 4, 15));
   return *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = ?", {r.recnum});
 }

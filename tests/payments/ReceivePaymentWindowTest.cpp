@@ -7,6 +7,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "core/Items.h"
 #include "payments/frmREReceivePayment.h"
 #include "platform/PrintJobs.h"
 #include "shell/Globals.h"
@@ -359,7 +360,8 @@ TEST_F(ReceivePaymentWindow, InquiryHandOffFillsAndLooksUpTheBill) {
 }
 
 // Two desks on one file: this one looks bill 1 up, the other desk pays it,
-// and this one's Accept is refused with nothing written.
+// and this one's Accept is refused with nothing written; the bill is looked
+// up again, now paid in full.
 TEST_F(ReceivePaymentWindow, ABillPaidAtAnotherDeskSinceItsLookUpIsRefused) {
   type("txtBillNo", "1");
   type("txtPayor", "SMITH ROBERT E");
@@ -369,6 +371,38 @@ TEST_F(ReceivePaymentWindow, ABillPaidAtAnotherDeskSinceItsLookUpIsRefused) {
     ASSERT_TRUE(otherDesk.open(district.path()));
     otherDesk.exec("UPDATE TCMaster SET CPayFlag = 'D', TPayFlag = 'D', SPayFlag = 'D' WHERE BillNo = '    1'");
   }
+  prompter.answer(MsgAnswer::Yes).answer(MsgAnswer::Ok).answer(MsgAnswer::No);
+  click("cmdAccept");
+  EXPECT_EQ(prompter.texts(),
+            (QStringList{"Are you sure you want to receive this payment?",
+                         "This bill was changed at another desk since you looked it up. Look it up again. Payment "
+                         "NOT received.",
+                         "This Account has already been paid in full. You cannot receive a payment on this account. "
+                         "Do you want to create a refund?"}));
+  EXPECT_EQ(receipts(), 2);
+  EXPECT_EQ(db().scalar("SELECT ReceiptNum FROM TCReceiptNum").toInt(), 3);
+  EXPECT_EQ(c("txtBillNo")->text(), "");  // no refund wanted: the screen is cleared
+}
+
+// The other desk raises bill 1's county face by $300.00 after this desk looked
+// it up: Accept is refused, nothing is written, and the window shows the
+// adjusted amounts.
+TEST_F(ReceivePaymentWindow, ABillAdjustedAtAnotherDeskSinceItsLookUpIsShownAsItNowIs) {
+  type("txtBillNo", "1");
+  type("txtPayor", "SMITH ROBERT E");
+  type("txtChecknum", "CASH");
+  EXPECT_EQ(c("txtCTotal")->text(), "$294.48");
+  {
+    Db otherDesk(QStringLiteral("desk B"));
+    ASSERT_TRUE(otherDesk.open(district.path()));
+    otherDesk.execScript(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1';\n"
+                                        "INSERT INTO TCAdjust (Control, BillNo, AdjNo, Name, Map3, Map4, Map5, %1, "
+                                        "AdjDate) SELECT Control, BillNo, 1, Name, Map3, Map4, Map5, %1, '2019-04-15' "
+                                        "FROM TCMaster WHERE BillNo = '    1';\n"
+                                        "UPDATE TCAdjust SET County = County + 30000, DCounty = DCounty + 29400, "
+                                        "PCounty = PCounty + 33000 WHERE BillNo = '    1';\n")
+                             .arg(ItemColumnList()));
+  }
   click("cmdAccept");
   EXPECT_EQ(prompter.texts(),
             (QStringList{"Are you sure you want to receive this payment?",
@@ -376,6 +410,10 @@ TEST_F(ReceivePaymentWindow, ABillPaidAtAnotherDeskSinceItsLookUpIsRefused) {
                          "NOT received."}));
   EXPECT_EQ(receipts(), 2);
   EXPECT_EQ(db().scalar("SELECT ReceiptNum FROM TCReceiptNum").toInt(), 3);
+  EXPECT_EQ(c("txtBillNo")->text(), "    1");
+  EXPECT_EQ(c("txtAdjNo")->text(), "1");
+  EXPECT_EQ(c("txtCTotal")->text(), "$588.48");
+  EXPECT_TRUE(c<QWidget>("cmdAccept")->isEnabled());
 }
 
 // Another copy of the program restored a back-up over the file: the payment

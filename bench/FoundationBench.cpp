@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "db/Db.h"
@@ -42,6 +43,50 @@ void BM_OpenWithUpkeep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenWithUpkeep)->Unit(benchmark::kMillisecond);
+
+// Start-up (the open, the upgrade check and the upkeep) on the district while
+// another program holds it: argument 0 a reader (upkeep to do, which it keeps
+// from being written), 1 a writer in the middle of its transaction, 2 a writer
+// holding it exclusively (start-up refuses the file as in use). Each start
+// gives up on the lock after a moment instead of waiting out the timeout once
+// per statement.
+void BM_StartupOnAHeldFile(benchmark::State& state) {
+  static QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("held.db"));
+  if (!QFile::exists(path)) {
+    QFile::copy(DistrictPath(), path);
+    Db db;
+    if (!db.open(path)) state.SkipWithError("open failed");
+    db.exec(QStringLiteral("UPDATE TCMaster SET Pay2Flag = '' WHERE rowid = 1"));
+  }
+  const QString ini = dir.filePath(QStringLiteral("odbc.ini"));
+  QFile f(ini);
+  if (!f.open(QIODevice::WriteOnly)) state.SkipWithError("cannot write odbc.ini");
+  f.write(QStringLiteral("[Marr-Taxcoll-2019]\nDatabase = %1\n").arg(path).toUtf8());
+  f.close();
+  qputenv("ODBCINI", ini.toUtf8());
+
+  Db holder;
+  if (!holder.open(path)) state.SkipWithError("open failed");
+  switch (state.range(0)) {
+    case 0:
+      holder.exec(QStringLiteral("BEGIN"));
+      holder.scalar(QStringLiteral("SELECT count(*) FROM TCMaster"));
+      break;
+    case 1:
+      holder.exec(QStringLiteral("BEGIN IMMEDIATE"));
+      holder.exec(QStringLiteral("UPDATE tbl_District SET District = District"));
+      break;
+    default: holder.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+  }
+  for (auto _ : state) {
+    Db db;
+    if (OpenDataSource(db, ConnectionString(QString()))) RunUpkeep(db);
+    db.close();
+  }
+  holder.exec(QStringLiteral("ROLLBACK"));
+}
+BENCHMARK(BM_StartupOnAHeldFile)->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The bill row with its latest adjustment and latest address change, as the
 // posting windows read a bill.

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "adjustments/WindowHandOffs.h"
+#include "db/DistrictFile.h"
 #include "payments/BillLookup.h"
 #include "shell/DatabaseErrors.h"
 #include "platform/Clock.h"
@@ -71,6 +72,7 @@ struct Raised {
 }  // namespace
 
 frmREAddressChange::frmREAddressChange(QWidget* parent) : QWidget(parent) {
+  RequireTable(gConnection, "TCAddress");
   setObjectName(QStringLiteral("frmREAddressChange"));
   setWindowTitle(kCaption);
   buildControls();

@@ -10,6 +10,7 @@
 
 #include "certification/CertificationPrint.h"
 #include "certification/frmRECertificationCompany.h"
+#include "db/DistrictFile.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
 #include "printing/Copies.h"
@@ -44,6 +45,7 @@ const CopiesQuestion kCertificationCopies{
 }  // namespace
 
 frmRECertification::frmRECertification(QWidget* parent) : QWidget(parent) {
+  RequireTable(gConnection, "TCCertification");
   setObjectName(QStringLiteral("frmRECertification"));
   setWindowTitle(kTitle);
   BuildControls();

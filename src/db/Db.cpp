@@ -27,7 +27,9 @@ QString sqliteUri(const QString& absolutePath, const char* options) {
 
 // The engine's own words, without the driver's "Unable to execute statement"
 // or "Unable to fetch row" behind them.
-void ThrowDbError(const QSqlError& e, const QString& sql) {
+namespace {
+
+DbError MakeDbError(const QSqlError& e, const QString& sql) {
   QString text = e.databaseText().trimmed();
   if (text.isEmpty()) text = e.driverText().trimmed();
   // SQLITE_BUSY (5) and SQLITE_LOCKED (6), extended codes included.
@@ -35,25 +37,33 @@ void ThrowDbError(const QSqlError& e, const QString& sql) {
   const int code = e.nativeErrorCode().toInt(&ok);
   const bool busy = (ok && ((code & 0xFF) == 5 || (code & 0xFF) == 6)) ||
                     text.contains(QStringLiteral("database is locked"), Qt::CaseInsensitive);
-  throw DbError(text, sql, busy);
-}
-
-namespace {
-
-QSqlQuery prepare(QSqlDatabase& db, const QString& sql, const QVariantList& params, bool forwardOnly) {
-  if (!db.isOpen()) throw DbError(QStringLiteral("The database is not open."), sql);
-  QSqlQuery q(db);
-  q.setForwardOnly(forwardOnly);
-  if (!q.prepare(sql)) ThrowDbError(q.lastError(), sql);
-  for (const auto& p : params) q.addBindValue(p);
-  if (!q.exec()) ThrowDbError(q.lastError(), sql);
-  return q;
+  return DbError(text, sql, busy);
 }
 
 // The tables without which a file is not one of ours.
 const char* const kRequiredTables[] = {"TCMaster", "TCReceipt", "Millfile", "tbl_District", "tbl_Twpboro"};
 
 }  // namespace
+
+void ThrowDbError(const QSqlError& e, const QString& sql) { throw MakeDbError(e, sql); }
+
+void Db::fail(const QSqlError& e, const QString& sql) {
+  DbError error = MakeDbError(e, sql);
+  // A statement that met another program's lock gave up after waiting out the
+  // busy timeout.
+  if (error.busy()) busyWaited_ += busyTimeout_;
+  throw error;
+}
+
+QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool forwardOnly) {
+  if (!db_.isOpen()) throw DbError(QStringLiteral("The database is not open."), sql);
+  QSqlQuery q(db_);
+  q.setForwardOnly(forwardOnly);
+  if (!q.prepare(sql)) fail(q.lastError(), sql);
+  for (const auto& p : params) q.addBindValue(p);
+  if (!q.exec()) fail(q.lastError(), sql);
+  return q;
+}
 
 QVariant Row::value(const QString& column) const {
   int i = rec_.indexOf(column);
@@ -107,28 +117,32 @@ Db::~Db() { close(); }
 
 bool Db::open(const QString& path, QString* error, Access access) {
   close();
-  auto fail = [&](const QString& why) {
+  auto refuse = [&](const QString& why) {
     if (error) *error = why;
     close();
     return false;
   };
   QFileInfo info(path);
   if (path.isEmpty() || !info.exists() || !info.isFile())
-    return fail(QStringLiteral("The database file %1 does not exist.").arg(path));
+    return refuse(QStringLiteral("The database file %1 does not exist.").arg(path));
   db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
   // Never create: a missing file must not turn into an empty one.
   db_.setDatabaseName(
       sqliteUri(info.absoluteFilePath(), access == Access::ReadWrite ? "mode=rw" : "mode=ro&immutable=1"));
-  db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-  if (!db_.open()) return fail(db_.lastError().text());
+  db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout_));
+  if (!db_.open()) return refuse(db_.lastError().text());
   path_ = info.absoluteFilePath();
   fileId_ = FileId(path_);
   try {
     for (const char* t : kRequiredTables)
       if (!hasTable(QString::fromLatin1(t)))
-        return fail(QStringLiteral("%1 is not a tax collector database.").arg(path));
-  } catch (const DbError& e) {  // not a database file at all
-    return fail(e.message());
+        return refuse(QStringLiteral("%1 is not a tax collector database.").arg(path));
+  } catch (const DbError& e) {
+    if (e.busy())  // another program holds it locked for writing
+      return refuse(QString::fromLatin1(kFileInUse) + QStringLiteral(" Please try again in a moment."));
+    if (e.message().contains(QStringLiteral("not a database"), Qt::CaseInsensitive))
+      return refuse(QStringLiteral("%1 is not a tax collector database.").arg(path));
+    return refuse(QStringLiteral("%1 could not be read: %2").arg(path, e.message()));
   }
   // The file is read into a page cache of 8 MB, not mapped: a mapping, or a
   // cache the size of a large district, would hold every page a
@@ -169,11 +183,14 @@ void Db::close() {
 bool Db::isOpen() const { return db_.isValid() && db_.isOpen(); }
 
 int Db::exec(const QString& sql, const QVariantList& params) {
-  QSqlQuery q = prepare(db_, sql, params, true);
+  QSqlQuery q = run(sql, params, true);
   return q.numRowsAffected();
 }
 
-void Db::setBusyTimeout(int milliseconds) { query(QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds)); }
+void Db::setBusyTimeout(int milliseconds) {
+  busyTimeout_ = milliseconds;
+  if (isOpen()) query(QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds));
+}
 
 void Db::execScript(const QString& script) {
   // Statements end with ";" at a line end; "--" comments are dropped first.
@@ -198,10 +215,10 @@ void Db::execScript(const QString& script) {
 }
 
 Rows Db::query(const QString& sql, const QVariantList& params) {
-  QSqlQuery q = prepare(db_, sql, params, true);
+  QSqlQuery q = run(sql, params, true);
   Rows rows;
   while (q.next()) rows.emplace_back(q.record());
-  if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
+  if (q.lastError().isValid()) fail(q.lastError(), sql);
   return rows;
 }
 
@@ -212,7 +229,7 @@ Rows Db::queryKept(const QString& sql, const QVariantList& params) {
     if (kept_.size() >= 32) kept_.clear();
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) ThrowDbError(q.lastError(), sql);
+    if (!q.prepare(sql)) fail(q.lastError(), sql);
     it = kept_.emplace(sql, std::move(q)).first;
   }
   QSqlQuery& q = it->second;
@@ -224,37 +241,37 @@ Rows Db::queryKept(const QString& sql, const QVariantList& params) {
   q.finish();
   if (!ok || error.isValid()) {
     kept_.erase(it);
-    ThrowDbError(error, sql);
+    fail(error, sql);
   }
   return rows;
 }
 
 std::optional<Row> Db::queryOne(const QString& sql, const QVariantList& params) {
-  QSqlQuery q = prepare(db_, sql, params, true);
+  QSqlQuery q = run(sql, params, true);
   if (!q.next()) {
-    if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
+    if (q.lastError().isValid()) fail(q.lastError(), sql);
     return std::nullopt;
   }
   return Row(q.record());
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& params) {
-  QSqlQuery q = prepare(db_, sql, params, true);
+  QSqlQuery q = run(sql, params, true);
   if (!q.next()) {
-    if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
+    if (q.lastError().isValid()) fail(q.lastError(), sql);
     return {};
   }
   return q.value(0);
 }
 
 void Db::forEach(const QString& sql, const QVariantList& params, const std::function<void(const Row&)>& each) {
-  QSqlQuery q = prepare(db_, sql, params, true);
+  QSqlQuery q = run(sql, params, true);
   while (q.next()) each(Row(q.record()));
-  if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
+  if (q.lastError().isValid()) fail(q.lastError(), sql);
 }
 
 void Db::scan(const QString& sql, const QVariantList& params, const std::function<void(const QSqlQuery&)>& each) {
-  QSqlQuery q = prepare(db_, sql, params, true);
+  QSqlQuery q = run(sql, params, true);
   while (q.next()) each(q);
 }
 
@@ -283,11 +300,14 @@ void Db::begin() {
 }
 
 void Db::commit() {
-  --depth_;
-  if (depth_ == 0)
+  // A COMMIT that fails (another program reading the file keeps it from
+  // writing) leaves the transaction open: it stays counted, so that the
+  // Transaction's destructor rolls it back and the lock is let go.
+  if (depth_ == 1)
     exec(QStringLiteral("COMMIT"));
   else
-    exec(QStringLiteral("RELEASE sp%1").arg(depth_));
+    exec(QStringLiteral("RELEASE sp%1").arg(depth_ - 1));
+  --depth_;
 }
 
 void Db::rollback() {

@@ -130,19 +130,28 @@ class Db {
 
   int transactionDepth() const { return depth_; }
   // How long a statement waits for another program's lock before it fails
-  // (5 seconds unless set).
+  // (5 seconds unless set). Set before open(), it holds from the first read.
   void setBusyTimeout(int milliseconds);
+  int busyTimeout() const { return busyTimeout_; }
+  // How long, in all, statements of this connection have waited for other
+  // programs' locks before they gave up: the busy timeout in force at each
+  // statement that failed for a lock.
+  qint64 busyWaited() const { return busyWaited_; }
 
  private:
   friend class Transaction;
   void begin();
   void commit();
   void rollback();
+  QSqlQuery run(const QString& sql, const QVariantList& params, bool forwardOnly);
+  [[noreturn]] void fail(const QSqlError& error, const QString& sql);
 
   QString name_;
   QString path_;
   QSqlDatabase db_;
   int depth_ = 0;
+  int busyTimeout_ = 5000;
+  qint64 busyWaited_ = 0;
   std::pair<quint64, quint64> fileId_{};  // device and inode of the file opened
   std::map<QString, QSqlQuery> kept_;     // the statements of queryKept
 };
@@ -161,6 +170,26 @@ class Transaction {
  private:
   Db& db_;
   bool done_ = false;
+};
+
+// Sets how long the connection's statements wait for another program's lock
+// for as long as it lives, and puts the wait before it back after.
+class BusyWait {
+ public:
+  BusyWait(Db& db, int milliseconds) : db_(db), before_(db.busyTimeout()) { db_.setBusyTimeout(milliseconds); }
+  ~BusyWait() {
+    try {
+      db_.setBusyTimeout(before_);
+    } catch (const DbError&) {
+      // The connection is gone; the next open sets the wait from before_.
+    }
+  }
+  BusyWait(const BusyWait&) = delete;
+  BusyWait& operator=(const BusyWait&) = delete;
+
+ private:
+  Db& db_;
+  int before_;
 };
 
 // The schema text compiled into the program.

@@ -1,5 +1,6 @@
 #include "db/DistrictFile.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include "db/Db.h"
@@ -23,13 +24,15 @@ const AddedColumn kAddedColumns[] = {
 // Indexes added since: the orders the taxpayer inquiry walks the address
 // changes in.
 struct AddedIndex {
+  const char* table;
   const char* name;
   const char* create;
 };
 const AddedIndex kAddedIndexes[] = {
-    {"TCAddress_NameBillNo", "CREATE INDEX TCAddress_NameBillNo ON TCAddress (Name, BillNo)"},
-    {"TCAddress_Control", "CREATE INDEX TCAddress_Control ON TCAddress (Control)"},
-    {"TCAddress_MapNameBillNo", "CREATE INDEX TCAddress_MapNameBillNo ON TCAddress (Map3, Map4, Map5, Name, BillNo)"},
+    {"TCAddress", "TCAddress_NameBillNo", "CREATE INDEX TCAddress_NameBillNo ON TCAddress (Name, BillNo)"},
+    {"TCAddress", "TCAddress_Control", "CREATE INDEX TCAddress_Control ON TCAddress (Control)"},
+    {"TCAddress", "TCAddress_MapNameBillNo",
+     "CREATE INDEX TCAddress_MapNameBillNo ON TCAddress (Map3, Map4, Map5, Name, BillNo)"},
 };
 
 }  // namespace
@@ -37,14 +40,19 @@ const AddedIndex kAddedIndexes[] = {
 void UpgradeDistrictFile(Db& db) {
   // What is missing is found by reading, so that a file already up to date is
   // attached without a write lock (another program may hold one a while).
+  // A table the file lacks altogether gets nothing: the windows built on it
+  // refuse to open (RequireTable) and the rest of the program works on.
   QStringList missing;
-  for (const AddedColumn& c : kAddedColumns)
-    if (!db.columns(QLatin1String(c.table)).contains(QLatin1String(c.column), Qt::CaseInsensitive))
+  for (const AddedColumn& c : kAddedColumns) {
+    const QStringList columns = db.columns(QLatin1String(c.table));
+    if (!columns.isEmpty() && !columns.contains(QLatin1String(c.column), Qt::CaseInsensitive))
       missing << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(c.table, c.column, c.definition);
+  }
   for (const AddedIndex& i : kAddedIndexes)
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"),
+    if (db.hasTable(QLatin1String(i.table)) &&
+        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"),
                   {QLatin1String(i.name)})
-            .toInt() == 0)
+                .toInt() == 0)
       missing << QLatin1String(i.create);
   if (missing.isEmpty()) return;
   Transaction t(db);
@@ -66,8 +74,23 @@ bool AttachDistrictFile(Db& db, const QString& path, QString* error) {
     UpgradeDistrictFile(db);
     return true;
   } catch (const DbError& e) {
-    if (error) *error = e.message();
+    if (error) {
+      if (e.busy())
+        *error = QString::fromLatin1(kFileInUse) + QStringLiteral(" Please try again in a moment.");
+      else if (e.message().contains(QStringLiteral("readonly"), Qt::CaseInsensitive) || !QFileInfo(path).isWritable())
+        *error = QStringLiteral(
+                     "%1 is read-only and was made by an earlier version of the program: it cannot be brought "
+                     "up to date for this version.")
+                     .arg(path);
+      else
+        *error = e.message();
+    }
     db.close();
     return false;
   }
+}
+
+void RequireTable(Db& db, const char* table) {
+  // The engine's own refusal of a read from a table that is not there.
+  db.query(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(QLatin1String(table)));
 }

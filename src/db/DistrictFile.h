@@ -11,7 +11,8 @@ class Db;
 
 // Adds to the file what this version keeps in a district file beyond what
 // earlier versions' files hold (columns and indexes added since), all of it in
-// one transaction. Reads only when all of it is there. Throws DbError.
+// one transaction, to the tables the file has. Reads only when all of it is
+// there. Throws DbError.
 void UpgradeDistrictFile(Db& db);
 
 // The program's journal mode: a rollback journal beside the file, deleted at
@@ -19,5 +20,14 @@ void UpgradeDistrictFile(Db& db);
 void SetProgramJournalMode(Db& db);
 
 // Opens the file read-write, sets the program's journal mode and upgrades it.
-// False with the reason when any step fails; the connection is then closed.
+// False with the reason when any step fails (the file is missing, is no
+// district file, is in use by another program, or is read-only and too old);
+// the connection is then closed.
 bool AttachDistrictFile(Db& db, const QString& path, QString* error = nullptr);
+
+// A file of an earlier version, or one another tool has changed, may lack a
+// table the rest of the program does without (the address changes, the
+// certifications, the comments). A window built on such a table calls this at
+// its load: it throws the engine's DbError ("no such table: ...") when the
+// table is not there, and the window refuses to open with its load message.
+void RequireTable(Db& db, const char* table);

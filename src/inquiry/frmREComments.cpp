@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 
+#include "db/DistrictFile.h"
 #include "inquiry/Comments.h"
 #include "inquiry/InquiryWidgets.h"
 #include "shell/DatabaseErrors.h"
@@ -20,6 +21,7 @@
 REGISTER_TASK_WINDOW(frmREComments)
 
 frmREComments::frmREComments() {
+  RequireTable(gConnection, "TCComments");
   setWindowTitle(QStringLiteral("Comments"));
   Form::SetOuterSize(this, 12300, 6990);
   Form::Label(this, "lblBill", "Bill #:", 360, 240, 495, 255);

@@ -80,7 +80,8 @@ frmREPrintSecondNotices::frmREPrintSecondNotices(NoticeKind kind, QWidget* paren
   connect(cmdOK, &QPushButton::clicked, this,
           Guarded(this, PrintAction("The second notices"), &frmREPrintSecondNotices::cmdOK_Click));
   connect(cmdCancel, &QPushButton::clicked, this, &frmREPrintSecondNotices::cmdCancel_Click);
-  OnTaskWindowActivated(this, [this] { Form_Activate(); });
+  OnTaskWindowActivated(this, Guarded(this, ShowAction(QStringLiteral("The original mail date could not be read.")),
+                                      [this] { Form_Activate(); }));
 }
 
 void frmREPrintSecondNotices::showEvent(QShowEvent* event) {

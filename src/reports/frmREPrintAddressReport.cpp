@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "db/DistrictFile.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "platform/Surface.h"
@@ -22,6 +23,7 @@ REGISTER_TASK_WINDOW(frmREPrintAddressReport)
 frmREPrintAddressReport::frmREPrintAddressReport(QWidget* parent)
     : ReportWindow(QStringLiteral("frmREPrintAddressReport"), QStringLiteral("Print Change Of Address Report"),
                    parent) {
+  RequireTable(gConnection, "TCAddress");
   BuildControls();
 }
 

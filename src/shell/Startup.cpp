@@ -22,27 +22,43 @@ bool OpenDataSource(Db& db, const QString& connectString, QString* error) {
     if (error) *error = QStringLiteral("No data source named %1 in %2.").arg(name, OdbcIniPath());
     return false;
   }
+  BusyWait wait(db, kStartupBusyWait);
   return AttachDistrictFile(db, *path, error);
 }
 
-void RunUpkeep(Db& db) {
+bool RunUpkeep(Db& db) {
   static const char* const flags[] = {"CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag"};
-  QStringList statements;
-  for (const char* f : flags)
-    statements << QStringLiteral("UPDATE TCMaster SET %1 = ' ' WHERE %1 IS NULL OR %1 = ''").arg(f);
-  statements << QStringLiteral(
-      "UPDATE TCMaster SET School = 0, DSchool = 0, PSchool = 0, Payment1 = 0, Payment2 = 0, "
-      "Payment3 = 0, PenPayment1 = 0, PenPayment2 = 0, PenPayment3 = 0, ExcFace = 0, "
-      "DExcFace = 0, PExcFace = 0 WHERE substr(BillNo, 1, 1) = 'X' COLLATE NOCASE AND School > 0");
+  const QString nonTaxable = QStringLiteral("substr(BillNo, 1, 1) = 'X' COLLATE NOCASE AND School > 0");
   // The certification-fee column, and the other columns and indexes added
   // since the first files, are added when the file is attached
   // (AttachDistrictFile), before any window reads it.
-  for (const QString& s : statements) {
-    try {
-      db.exec(s);
-    } catch (const DbError&) {
-      // A statement that fails (a locked table, a read-only file) is skipped.
-    }
+  BusyWait wait(db, kStartupBusyWait);
+  try {
+    // One pass over the bills tells which of the statements would change a row.
+    QStringList found;
+    for (const char* f : flags) found << QStringLiteral("max(%1 IS NULL OR %1 = '')").arg(f);
+    found << QStringLiteral("max(%1)").arg(nonTaxable);
+    const std::optional<Row> todo =
+        db.queryOne(QStringLiteral("SELECT %1 FROM TCMaster").arg(found.join(QStringLiteral(", "))));
+    QStringList statements;
+    for (int i = 0; i < int(std::size(flags)); ++i)
+      if (todo && todo->valueAt(i).toInt() == 1)
+        statements << QStringLiteral("UPDATE TCMaster SET %1 = ' ' WHERE %1 IS NULL OR %1 = ''").arg(flags[i]);
+    if (todo && todo->valueAt(int(std::size(flags))).toInt() == 1)
+      statements << QStringLiteral(
+                        "UPDATE TCMaster SET School = 0, DSchool = 0, PSchool = 0, Payment1 = 0, Payment2 = 0, "
+                        "Payment3 = 0, PenPayment1 = 0, PenPayment2 = 0, PenPayment3 = 0, ExcFace = 0, "
+                        "DExcFace = 0, PExcFace = 0 WHERE ") +
+                        nonTaxable;
+    if (statements.isEmpty()) return true;
+    Transaction t(db);
+    for (const QString& s : statements) db.exec(s);
+    t.commit();
+    return true;
+  } catch (const DbError&) {
+    // A locked or read-only file: nothing was changed, and the next start
+    // tries again.
+    return false;
   }
 }
 

@@ -13,13 +13,24 @@ inline constexpr int kVersionRevision = TAXCOLL_VERSION_PATCH;
 inline const char* const kSystemTitle = "Marrowdale County Tax Collector System";
 inline const char* const kDatabaseNotAvailable = "Tax Collector Database Not Available";
 
+// How long a statement of the start-up waits for another program's lock
+// before it gives up, in milliseconds. Start-up meets such a lock at most twice
+// (at the open or the upgrade of the file, and at the upkeep), so the clerk
+// never waits more than a moment for a file another program holds.
+inline constexpr int kStartupBusyWait = 400;
+
 // "DSN=Marr-Taxcoll-2019" and its variants for the command-line argument.
 QString ConnectionString(const QString& commandLineArgument);
 // Looks the data source up and attaches its database file (never creating it;
-// AttachDistrictFile).
+// AttachDistrictFile), waiting kStartupBusyWait for a lock. False with the
+// reason for the user when it cannot.
 bool OpenDataSource(Db& db, const QString& connectString, QString* error = nullptr);
-// The upkeep statements on the bills, each on its own, failures ignored.
-void RunUpkeep(Db& db);
+// The upkeep on the bills: blank pay flags for missing ones, no school amounts
+// on non-taxable bills. It reads first whether there is anything to do, and
+// does it in one transaction. False when it could not be done (another program
+// holds the file, waited for kStartupBusyWait; a read-only file): it is left
+// for the next start.
+bool RunUpkeep(Db& db);
 // What a run that was killed left half written: the print folder's unfinished
 // PDF jobs and the partial copies of a restore or back-up beside the database.
 // The database file is not touched.

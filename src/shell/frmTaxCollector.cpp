@@ -201,14 +201,15 @@ bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
   gFromQuery = false;
   gBatchPrint = false;
   mConnectionOpen = true;
-  if (!OpenDataSource(db_, ConnectionString(commandLineArgument))) {
-    MsgBox(QString::fromLatin1(kDatabaseNotAvailable), MsgButtons::Ok, MsgIcon::None,
+  QString why;
+  if (!OpenDataSource(db_, ConnectionString(commandLineArgument), &why)) {
+    MsgBox(QString::fromLatin1(kDatabaseNotAvailable) + QStringLiteral("\n\n") + why, MsgButtons::Ok, MsgIcon::None,
            QString::fromLatin1(kSystemTitle));
     mConnectionOpen = false;
     close();
     return false;
   }
-  RunUpkeep(db_);
+  RunUpkeep(db_);  // left for the next start while another program holds the file
   RemoveUnfinishedFiles(db_.path());
   setWindowTitle(FullCaption(db_));
   try {

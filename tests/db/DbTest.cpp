@@ -42,6 +42,44 @@ TEST(Db, TransactionRollsBackUnlessCommitted) {
   EXPECT_EQ(db.scalar("SELECT count(*) FROM TCComments").toInt(), before + 1);
 }
 
+// A commit that another program's reading keeps from writing fails as "in
+// use", and the transaction is rolled back: nothing written, no lock left held,
+// the next transaction begins afresh. The failed wait is counted.
+TEST(Db, ACommitRefusedForAReaderRollsBackAndLetsGo) {
+  TestDistrict district;
+  Db& db = district.db();
+  db.setBusyTimeout(20);
+  const int before = db.scalar("SELECT count(*) FROM TCComments").toInt();
+  const qint64 waited = db.busyWaited();
+  Db reader;
+  ASSERT_TRUE(reader.open(district.path()));
+  reader.exec("BEGIN");
+  reader.scalar("SELECT count(*) FROM TCComments");
+  try {
+    Transaction t(db);
+    db.exec("INSERT INTO TCComments (BillNo, Comments) VALUES (?, ?)", {"    1", "refused"});
+    t.commit();
+    ADD_FAILURE() << "the commit went through";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.busy()) << e.what();
+  }
+  EXPECT_EQ(db.transactionDepth(), 0);
+  EXPECT_EQ(db.busyWaited() - waited, 20);
+  reader.exec("ROLLBACK");
+  Db other;
+  ASSERT_TRUE(other.open(district.path()));
+  other.setBusyTimeout(0);
+  EXPECT_NO_THROW(other.exec("BEGIN IMMEDIATE"));  // no lock left behind
+  other.exec("ROLLBACK");
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM TCComments").toInt(), before);
+  {
+    Transaction t(db);
+    db.exec("INSERT INTO TCComments (BillNo, Comments) VALUES (?, ?)", {"    1", "kept"});
+    t.commit();
+  }
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM TCComments").toInt(), before + 1);
+}
+
 TEST(Db, ItemColumnsInTheFilesOrder) {
   EXPECT_EQ(ItemColumns().size(), 27);
   EXPECT_EQ(ItemColumnList().left(33), "County, DCounty, PCounty, Library");

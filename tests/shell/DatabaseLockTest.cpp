@@ -138,6 +138,34 @@ TEST_F(DatabaseLock, AnyHandlerMeetingTheLockEndsWithTheMessage) {
   EXPECT_EQ(TaxCollectorApplication::escapedErrors(), escaped);
 }
 
+// A window whose activation reads the file (the notices propose the mail date
+// from the settings) meets the lock with the message, not with an error
+// through the event dispatch; activated again once the lock is gone, it reads.
+TEST_F(DatabaseLock, AnActivationMeetingTheLockEndsWithTheMessage) {
+  QWidget* notices = ShowTaskWindow(QStringLiteral("frmREPrintSecondNoticesCT"));
+  ASSERT_NE(notices, nullptr);
+  auto* date = notices->findChild<QLineEdit*>(QStringLiteral("txtMailDate"));
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(date->text().isEmpty());
+  QWidget* pay = ShowTaskWindow(QStringLiteral("frmREReceivePayment"));
+  ASSERT_NE(pay, nullptr);
+  const int escaped = TaxCollectorApplication::escapedErrors();
+  date->clear();
+  {
+    ForeignLock lock(district.path());
+    prompts.clear();
+    FocusTaskWindow(notices);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts.texts(), QStringList{InUse("The original mail date could not be read.", "Nothing was shown")});
+    EXPECT_EQ(date->text(), QString());
+  }
+  FocusTaskWindow(pay);
+  FocusTaskWindow(notices);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(date->text().isEmpty());
+  EXPECT_EQ(TaxCollectorApplication::escapedErrors(), escaped);
+}
+
 // ---------------------------------------------------------------------------
 // Every printing window meets a failing database at Print and at Preview: the
 // message names what was not done, nothing reaches the printer, the window

@@ -166,12 +166,14 @@ TEST(MainMenu, ACommandShowsItsWindowOnceAndAgainAfterItClosed) {
 
 TEST(StartUp, DatabaseNotAvailableEndsWithoutTheBackupQuestion) {
   TestDistrict district;
-  district.writeOdbcIni("Marr-Taxcoll-2019");
+  const QString ini = district.writeOdbcIni("Marr-Taxcoll-2019");
   ScriptedPrompter prompts;
   Db db(QStringLiteral("startup-test"));
   frmTaxCollector main(db);
   EXPECT_FALSE(main.MDIForm_Load("SC"));  // no data source Marr-Taxcoll-SC-2019
-  EXPECT_EQ(prompts.texts(), QStringList{"Tax Collector Database Not Available"});
+  EXPECT_EQ(prompts.texts(), QStringList{"Tax Collector Database Not Available\n\nNo data source named "
+                                         "Marr-Taxcoll-SC-2019 in " +
+                                         ini + "."});
   EXPECT_EQ(prompts.titles(), QStringList{"Marrowdale County Tax Collector System"});
   EXPECT_EQ(prompts.log[0].request.buttons, MsgButtons::Ok);
   EXPECT_EQ(prompts.log[0].request.icon, MsgIcon::None);

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 
 #include "db/DistrictFile.h"
 #include "db/Office.h"
+#include "shell/DatabaseErrors.h"
 #include "shell/Globals.h"
 #include "shell/Startup.h"
+#include "shell/TaskWindows.h"
+#include "shell/frmTaxCollector.h"
 #include "support/District.h"
+#include "support/ScriptedPrompter.h"
 
 TEST(Startup, ConnectionStringFromTheCommandLine) {
   struct Case {
@@ -37,42 +43,212 @@ TEST(Startup, OpensTheDataSourceNamedInOdbcIni) {
   EXPECT_EQ(db.path(), district.path());
 }
 
-TEST(Startup, DatabaseNotAvailableWithoutCreatingAFile) {
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// Marks a database file as written by a later version of the engine's file
+// format: the engine then opens it read-only, for every user alike.
+void MakeReadOnlyFile(const QString& path) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.seek(18));
+  ASSERT_EQ(f.write("\x03", 1), 1);  // the file format's write version
+}
+
+// Another program holding the file: a reader (its transaction keeps others
+// from writing), a writer that has begun to write (others may still read) or
+// one that holds it exclusively (not even a read gets through).
+enum class Hold { Reader, Writer, Exclusive };
+
+class ForeignHold {
+ public:
+  ForeignHold(const QString& path, Hold hold) {
+    EXPECT_TRUE(db_.open(path));
+    switch (hold) {
+      case Hold::Reader:
+        db_.exec(QStringLiteral("BEGIN"));
+        db_.scalar(QStringLiteral("SELECT count(*) FROM TCMaster"));
+        break;
+      case Hold::Writer:
+        db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        db_.exec(QStringLiteral("UPDATE tbl_District SET District = District"));
+        break;
+      case Hold::Exclusive: db_.exec(QStringLiteral("BEGIN EXCLUSIVE")); break;
+    }
+  }
+  ~ForeignHold() {
+    db_.exec(QStringLiteral("ROLLBACK"));
+    db_.close();
+  }
+
+ private:
+  Db db_;
+};
+
+const QString kInUse =
+    QStringLiteral("The tax collector data file is in use by another program. Please try again in a moment.");
+
+}  // namespace
+
+// A file that cannot be used is refused with the reason, and nothing is
+// created or changed.
+TEST(Startup, DatabaseNotAvailableSaysWhy) {
   TestDistrict district;
-  QString ini = district.writeOdbcIni("Marr-Taxcoll-2019");
+  const QString dir = district.dir();
+  const QString ini = district.writeOdbcIni("Marr-Taxcoll-2019");
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    QString database;
+    QString reason;
+  } cases[] = {
+      {"no such data source", [] {}, QString(), "No data source named Marr-Taxcoll-SC-2019 in " + ini + "."},
+      {"the file is missing", [] {}, dir + "/missing.db", "The database file " + dir + "/missing.db does not exist."},
+      {"a text file", [&] { WriteFile(dir + "/junk.db", QByteArray(80, 'x')); }, dir + "/junk.db",
+       dir + "/junk.db is not a tax collector database."},
+      {"a database without the district's tables",
+       [&] {
+         QSqlDatabase h = QSqlDatabase::addDatabase("QSQLITE", "other-db");
+         h.setDatabaseName(dir + "/other.db");
+         ASSERT_TRUE(h.open());
+         h.exec("CREATE TABLE x (a)");
+         h.close();
+         h = QSqlDatabase();
+         QSqlDatabase::removeDatabase("other-db");
+       },
+       dir + "/other.db", dir + "/other.db is not a tax collector database."},
+      {"read-only and made by an earlier version",
+       [&] {
+         QFile::copy(district.path(), dir + "/readonly.db");
+         Db old;
+         ASSERT_TRUE(old.open(dir + "/readonly.db"));
+         old.exec("ALTER TABLE TCCertification DROP COLUMN NotPrinted");
+         old.close();
+         MakeReadOnlyFile(dir + "/readonly.db");
+       },
+       dir + "/readonly.db",
+       dir + "/readonly.db is read-only and was made by an earlier version of the program: it cannot be brought up "
+             "to date for this version."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    if (!c.database.isEmpty()) district.writeOdbcIni("Marr-Taxcoll-SC-2019", c.database);
+    const bool existed = QFileInfo::exists(c.database);
+    const qint64 size = QFileInfo(c.database).size();
+    Db db;
+    QString reason;
+    EXPECT_FALSE(OpenDataSource(db, ConnectionString("SC"), &reason));
+    EXPECT_EQ(reason.toStdString(), c.reason.toStdString());
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(QFileInfo::exists(c.database), existed);  // nothing created
+    EXPECT_EQ(QFileInfo(c.database).size(), size);      // nor added
+  }
+
+  // A read-only file that is up to date opens: its reads work.
+  QFile::copy(district.path(), dir + "/readonly-current.db");
+  MakeReadOnlyFile(dir + "/readonly-current.db");
+  district.writeOdbcIni("Marr-Taxcoll-SC-2019", dir + "/readonly-current.db");
   Db db;
-  // No entry for the name.
-  EXPECT_FALSE(OpenDataSource(db, ConnectionString("SC"), nullptr));
-  // An entry whose file is missing: nothing is created.
-  QString missing = district.dir() + "/missing.db";
-  {
-    QFile f(ini);
-    ASSERT_TRUE(f.open(QIODevice::Append));
-    f.write(QString("[Marr-Taxcoll-SC-2019]\nDatabase=%1\n[Marr-Taxcoll-SC9-2019]\nDatabase=%2/junk.db\n")
-                .arg(missing, district.dir())
-                .toUtf8());
+  QString reason;
+  EXPECT_TRUE(OpenDataSource(db, ConnectionString("SC"), &reason)) << reason.toStdString();
+  EXPECT_GT(db.scalar("SELECT count(*) FROM TCMaster").toInt(), 0);
+}
+
+// Start-up on a file another program holds never waits long for the lock: the
+// statements that meet it wait, in all, a moment (the sum of the busy timeouts
+// they waited out, not a clock reading); the open refuses the file as in use
+// when it cannot read it or bring it up to date, and upkeep it cannot write
+// is left for the next start, which does it.
+TEST(Startup, OnAFileAnotherProgramHoldsGoesOnInAMoment) {
+  struct Case {
+    const char* name;
+    Hold hold;
+    bool upgrade;  // the file lacks an index this version adds
+    bool opens;
+  } cases[] = {
+      {"a reader, upkeep to do", Hold::Reader, false, true},  {"a reader, an upgrade to do", Hold::Reader, true, false},
+      {"a writer, upkeep to do", Hold::Writer, false, true},  {"a writer, an upgrade to do", Hold::Writer, true, false},
+      {"an exclusive writer", Hold::Exclusive, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDistrict district;
+    district.writeOdbcIni();
+    district.db().exec("UPDATE TCMaster SET Pay2Flag = '' WHERE BillNo = '    1'");
+    if (c.upgrade) district.db().exec("DROP INDEX TCAddress_Control");
+    Db db;
+    {
+      ForeignHold hold(district.path(), c.hold);
+      QString reason;
+      const bool opened = OpenDataSource(db, ConnectionString(""), &reason);
+      EXPECT_EQ(opened, c.opens) << reason.toStdString();
+      if (opened) {
+        EXPECT_FALSE(RunUpkeep(db));
+      } else {
+        EXPECT_EQ(reason.toStdString(), kInUse.toStdString());
+      }
+      EXPECT_GT(db.busyWaited(), 0);      // it met the lock
+      EXPECT_LT(db.busyWaited(), 2000);   // and went on in a moment
+      EXPECT_EQ(db.busyTimeout(), 5000);  // the windows wait as long as ever
+    }
+    const qint64 waited = db.busyWaited();
+    ASSERT_TRUE(OpenDataSource(db, ConnectionString("")));
+    EXPECT_TRUE(RunUpkeep(db));
+    EXPECT_EQ(db.busyWaited(), waited);
+    EXPECT_EQ(db.scalar("SELECT Pay2Flag FROM TCMaster WHERE BillNo = '    1'").toString(), " ");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'TCAddress_Control'").toInt(), 1);
   }
-  EXPECT_FALSE(OpenDataSource(db, ConnectionString("SC"), nullptr));
-  EXPECT_FALSE(QFile::exists(missing));
-  // A file that is no database.
-  {
-    QFile f(district.dir() + "/junk.db");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("this is not a database file at all, just some text....................");
+}
+
+// A file without a table that only some windows are built on opens as any
+// other: those windows refuse to open with the engine's reason, the others
+// open and work.
+TEST(Startup, AFileWithoutAnOptionalTableOpensAndOnlyItsWindowsRefuse) {
+  struct Case {
+    const char* table;
+    std::vector<std::pair<const char*, const char*>> refusing;  // window, its menu command
+  } cases[] = {
+      {"TCAddress", {{"frmREAddressChange", "Change Address"}, {"frmREPrintAddressReport", "Print Address Changes"}}},
+      {"TCCertification", {{"frmRECertification", "Lien Certification"}}},
+      {"TCComments", {{"frmREComments", "Comments"}}},
+  };
+  const char* const working[] = {"frmREReceivePayment", "frmREAdjustTaxBill", "frmREPrintSecondNoticesCT",
+                                 "frmREPrintTaxBillsCT", "frmREQueryTC"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    TestDistrict district;
+    district.writeOdbcIni();
+    district.db().exec(QStringLiteral("DROP TABLE %1").arg(c.table));
+    ScriptedPrompter prompts;
+    frmTaxCollector main(district.db());
+    ASSERT_TRUE(main.MDIForm_Load(QString()));
+    EXPECT_EQ(prompts.texts(), QStringList());
+    for (const auto& [window, command] : c.refusing) {
+      prompts.clear();
+      EXPECT_EQ(ShowTaskWindow(window), nullptr) << window;
+      EXPECT_EQ(
+          prompts.texts(),
+          QStringList{QStringLiteral("The %1 window could not be opened. Nothing was changed.\n\nno such table: %2")
+                          .arg(command, c.table)});
+    }
+    prompts.clear();
+    const int escaped = TaxCollectorApplication::escapedErrors();
+    for (const char* window : working) {
+      EXPECT_NE(ShowTaskWindow(window), nullptr) << window;
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(prompts.texts(), QStringList());
+    EXPECT_EQ(TaxCollectorApplication::escapedErrors(), escaped);
+    CloseTaskWindowsExcept();
+    prompts.answer(MsgAnswer::No);  // no back-up at shut-down
+    main.close();
   }
-  EXPECT_FALSE(OpenDataSource(db, ConnectionString("SC9"), nullptr));
-  // A database without our tables.
-  {
-    Db other;
-    QSqlDatabase h = QSqlDatabase::addDatabase("QSQLITE", "other-db");
-    h.setDatabaseName(district.dir() + "/other.db");
-    ASSERT_TRUE(h.open());
-    h.exec("CREATE TABLE x (a)");
-    h.close();
-  }
-  QSqlDatabase::removeDatabase("other-db");
-  EXPECT_FALSE(db.open(district.dir() + "/other.db"));
-  EXPECT_FALSE(db.isOpen());
 }
 
 TEST(Startup, UpkeepNormalisesFlagsAndClearsNonTaxableSchool) {

@@ -19,6 +19,7 @@ TestDistrict::TestDistrict(Contents contents) {
   path_ = dir_.filePath(QStringLiteral("MC-Taxcoll-250.db"));
   Db::create(path_);
   gConnection.close();
+  gConnection.setBusyTimeout(5000);  // the program's wait, whatever a test before set
   QString error;
   if (!gConnection.open(path_, &error)) throw std::runtime_error(error.toStdString());
   if (contents == Contents::District) {

@@ -89,6 +89,7 @@ QChar AltLetter(const QKeyEvent* key) {
 }
 
 QWidget* ConventionWindowOf(QObject* o);
+void SelectFullBoxesOnEntry();
 
 // Access keys are taken before anything else sees them: before the shortcuts
 // (the main menu's) and before the focused box, which would type the letter.
@@ -188,6 +189,7 @@ void FollowKeyboardConvention(QWidget* window) {
   for (auto* box : window->findChildren<QPlainTextEdit*>()) box->setTabChangesFocus(true);
   for (auto* box : window->findChildren<QTextEdit*>()) box->setTabChangesFocus(true);
   for (auto* list : window->findChildren<QAbstractItemView*>()) list->setTabKeyNavigation(false);
+  SelectFullBoxesOnEntry();
 }
 
 void SetDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButton* cancelButton) {
@@ -347,6 +349,31 @@ void SelectWholeText(QWidget* w) {
 bool ModifierOnly(int key) {
   return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
          key == Qt::Key_AltGr;
+}
+
+// A full box that takes the focus other than by a click (the program putting
+// the focus back after a refusal or a look-up, the window coming back to the
+// front) has its text selected: typed into, it would refuse every key.
+class FullBoxEntry : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::FocusIn) return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason) return false;
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box || box->isReadOnly() || box->hasSelectedText() || box->text().size() < box->maxLength()) return false;
+    if (ConventionWindowOf(box)) box->selectAll();
+    return false;
+  }
+};
+
+void SelectFullBoxesOnEntry() {
+  static QPointer<FullBoxEntry> entry;
+  if (!entry && qApp) {
+    entry = new FullBoxEntry;
+    entry->setParent(qApp);
+    qApp->installEventFilter(entry);
+  }
 }
 
 // Takes the Tab pressed right after a box moved on by itself: the user who

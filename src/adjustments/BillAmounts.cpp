@@ -4,6 +4,7 @@
 
 #include "db/Db.h"
 #include "db/Office.h"
+#include "printing/FixedText.h"
 
 namespace {
 
@@ -288,7 +289,7 @@ std::optional<BillRates> ReadBillRates(Db& db) {
   names.fill(QString(10, ' '));
   Rows specials = OfficeSpecialTaxes(db);
   for (size_t i = 0; i < specials.size() && i < 3; ++i) {
-    names[i] = specials[i].text("Desc1").leftJustified(10, ' ', true);
+    names[i] = FixedLeft(SpecialTaxShortName(specials[i].text("Desc1")), kSpecialTaxNameLength);
     mills[i] = specials[i].decimal("Mill");
   }
   return BillRatesFromRows(*county, *office, key->key(), names, mills);

@@ -69,7 +69,7 @@ void PrintMailingAddress(Surface& s, const Row& a, double x, bool keepHeight) {
 void PrintBillDescription(Surface& s, const QString& text, double millsRight, const QString& rightOfIt) {
   const double edge = std::min(3500.0, millsRight - s.textWidth(rightOfIt) - 100);
   s.setCurrentX(500);
-  s.printKeep(FitToWidth(s, text, edge - 500));
+  s.printKeep(FitWordsToWidth(s, text, edge - 500));
 }
 
 bool LineMeetsBand(double top, double height, double bandTop, double bandBottom) {

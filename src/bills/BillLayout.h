@@ -43,9 +43,11 @@ QString CollectorLine(const Row& municipality);
 // height of a four-line address.
 void PrintMailingAddress(Surface& s, const Row& address, double x, bool keepHeight);
 
-// A tax table's description at x 500, cut at its end to keep left of the
-// MILLS column at 3500 and 100 twips clear of `rightOfIt`, the text set right
-// aligned at `millsRight` on its row. The print position stays on the row.
+// A tax table's description at x 500 (a district's caption, a special tax's
+// ten-character name), kept left of the MILLS column at 3500 and 100 twips
+// clear of `rightOfIt`, the text set right aligned at `millsRight` on its row:
+// a caption too long for it is cut after its last whole word (the word cut).
+// The print position stays on the row.
 void PrintBillDescription(Surface& s, const QString& text, double millsRight, const QString& rightOfIt);
 
 // Whether a text line from `top`, `height` high, meets the band from

@@ -80,7 +80,8 @@ std::optional<MunicipalOffice> ReadMunicipalOffice(Db& db, QString* missing) {
   office.millage = *millfile;
   const Rows specials = OfficeSpecialTaxes(db);
   for (size_t n = 0; n < specials.size() && n < office.specialTaxName.size(); ++n) {
-    office.specialTaxName[n] = FixedLeft(specials[n].text(QStringLiteral("Desc1")).toUpper(), 10);
+    office.specialTaxName[n] =
+        FixedLeft(SpecialTaxShortName(specials[n].text(QStringLiteral("Desc1")).toUpper()), kSpecialTaxNameLength);
     office.specialTaxMill[n] = specials[n].decimal(QStringLiteral("Mill"));
   }
   return office;

@@ -6,6 +6,7 @@
 #include "core/PayFlag.h"
 #include "db/Calendar.h"
 #include "platform/Surface.h"
+#include "printing/PlacedText.h"
 #include "core/PublicFunctions.h"
 
 namespace {
@@ -57,7 +58,10 @@ QString TaxCollectorLine(const CertificationPage& p) {
 
 void DrawLine(Surface& s, const std::optional<CertificationTaxLine>& line) {
   if (!line) return;
-  At(s, kLabelX, line->label, false);
+  // The label ends a blank before the first figure of its line.
+  const double firstFigure =
+      line->discount.isEmpty() ? kFaceRight - s.textWidth(line->face) : kDiscountRight - s.textWidth(line->discount);
+  PrintInColumn(s, kLabelX, firstFigure, line->label);
   if (!line->discount.isEmpty()) RightAt(s, kDiscountRight, line->discount, false);
   RightAt(s, kFaceRight, line->face, false);
   if (!line->penalty.isEmpty()) RightAt(s, kPenaltyRight, line->penalty, false);

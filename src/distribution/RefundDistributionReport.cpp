@@ -75,11 +75,12 @@ QString RefundBillText(const QString& billNo, qint64 adjNo) {
 QStringList RefundBlockLines(const DistributedRefund& r) {
   const QString place = r.city + ' ' + r.state + ' ' + r.zipCode + ' ' + r.zipCode2;
   return {QString(50, ' ') + QStringLiteral(" Map #: ") + r.map3 + '-' + r.map4 + '-' + r.map5,
-          FixedLeft(r.name, 50) + QStringLiteral("Bill #: ") + RefundBillText(r.billNo, r.adjNo) +
+          FixedLeftClear(r.name, 50) + QStringLiteral("Bill #: ") + RefundBillText(r.billNo, r.adjNo) +
               QStringLiteral("     Control #: ") + r.control,
-          FixedLeft(r.addr1, 50) + QStringLiteral("Receipt #: ") + r.recnum,
-          FixedLeft(r.addr2, 50) + QStringLiteral("Refund: ") + FormatMask(r.refund, QStringLiteral("$###,###,###.00")),
-          FixedLeft(place, 50) + QStringLiteral("Reason: ") + r.reason,
+          FixedLeftClear(r.addr1, 50) + QStringLiteral("Receipt #: ") + r.recnum,
+          FixedLeftClear(r.addr2, 50) + QStringLiteral("Refund: ") +
+              FormatMask(r.refund, QStringLiteral("$###,###,###.00")),
+          FixedLeftClear(place, 50) + QStringLiteral("Reason: ") + r.reason,
           QStringLiteral("Refund Date: ") + ShowDate(r.refundDate),
           kRule};
 }

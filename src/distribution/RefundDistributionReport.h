@@ -50,7 +50,9 @@ QStringList RefundHeadingLines(const RefundReportData& data, const QDate& today,
 // The bill column: the bill number right-aligned in 5 and "-" with the
 // adjustment number when there is one; 9 characters.
 QString RefundBillText(const QString& billNo, qint64 adjNo);
-// The seven lines of one refund.
+// The seven lines of one refund. The payee's lines hold 50 characters before
+// the captions at character 51; a longer line is cut to leave a blank before
+// its caption.
 QStringList RefundBlockLines(const DistributedRefund& refund);
 // The empty line and the two total lines.
 QStringList RefundTotalLines(qint64 count, Money total);

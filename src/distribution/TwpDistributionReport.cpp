@@ -65,8 +65,8 @@ TwpReportOffice ReadTwpReportOffice(Db& db) {
   const Rows specials = OfficeSpecialTaxes(db);
   for (size_t k = 0; k < specials.size() && k < size_t(kSlots); ++k) {
     const QString name = specials[k].text(QStringLiteral("Desc1"));
-    office.specialTaxName[k] = name;
-    office.specTaxShortName[k] = FixedRight(name, 10);
+    office.specialTaxName[k] = SpecialTaxShortName(name);
+    office.specTaxShortName[k] = FixedRight(office.specialTaxName[k], kSpecialTaxNameLength);
   }
   return office;
 }

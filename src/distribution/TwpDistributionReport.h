@@ -22,9 +22,10 @@ struct TwpReportOffice {
   QVariant intNo;            // tbl_District.IntNo; a null prints " Interim #" alone
   QString twpBoroName;       // TwpBoro, 30 characters
   QString municipalityWord;  // "Township", "Borough" or "City", 8 characters
-  // Slots 1 to 4 (index 0 to 3): the special taxes in TaxKey order (a slot
-  // without a tax is captioned with its number), and their names
-  // right-justified in 10 characters (blank when there is none).
+  // Slots 1 to 4 (index 0 to 3): the captions of the special taxes in TaxKey
+  // order, their short names (a slot without a tax is captioned with its
+  // number), and their short names right-justified in 10 characters (blank
+  // when there is none).
   std::array<QString, 4> specialTaxName;
   std::array<QString, 4> specTaxShortName;
 };
@@ -65,9 +66,9 @@ QString TwpReportTitle(bool voided, const TwpReportOffice& office);
 // The bill column: the bill number, and "-" with the two-digit adjustment
 // number when there is one; 9 characters.
 QString TwpBillText(const QString& billNo, qint64 adjNo);
-// The owner name, trimmed, cut after its last whole word that lets it end, at
-// x 3300, at least 100 twips before the municipal face amount that ends at
-// `amountRight`.
+// The owner name, trimmed, with as many characters as let it end, at x 3300,
+// at least 100 twips before the municipal face amount that ends at
+// `amountRight` (the column cut).
 QString FitTwpName(const Surface& s, const QString& name, double amountRight, const QString& amountText);
 // The summary lines in fixed-pitch text ("" is an empty line).
 QStringList TwpSummaryLines(const TwpReportOffice& office, const DistributionTotals& totals);

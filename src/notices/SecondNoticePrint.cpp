@@ -3,6 +3,7 @@
 #include "db/Calendar.h"
 #include "core/Dates.h"
 #include "platform/Surface.h"
+#include "printing/FixedText.h"
 #include "printing/PlacedText.h"
 #include "core/PublicFunctions.h"
 
@@ -64,8 +65,10 @@ void CarryWordsPastTheEdge(const Surface& s, std::vector<NoticeTextLine>& lines,
     NoticeTextLine& line = lines[i];
     NoticeTextLine& next = lines[i + 1];
     if (next.text.isEmpty() || next.x != line.x) continue;
-    const QString kept = FitToWidth(s, line.text, right - line.x);
-    if (kept.size() == line.text.size() || kept.trimmed().isEmpty()) continue;
+    const qsizetype fitting = FittingLength(s, line.text, right - line.x);
+    if (fitting == line.text.size()) continue;
+    const QString kept = line.text.left(WordBreak(line.text, fitting));
+    if (kept.trimmed().isEmpty()) continue;
     next.text = line.text.mid(kept.size()).trimmed() + ' ' + next.text;
     line.text = kept;
   }

@@ -236,8 +236,8 @@ struct Receipt {
     s.setBold(false);
     s.setCurrentX((800 - s.textWidth(t[0])) / 2 + 500);
     s.printKeep(t[0]);
-    s.setCurrentX(1550);
-    s.printKeep(t[1]);
+    // The description keeps a blank clear of its cell's right edge.
+    PrintInColumn(s, 1550, kCells[2].first, t[1]);
     for (int i = 0; i < 5; ++i) {
       s.setCurrentX(kEnds[size_t(i)] - s.textWidth(t[i + 2]));
       s.printKeep(t[i + 2]);

@@ -25,9 +25,9 @@ void PrintWidthRule(Surface& s) {
   s.box(x, y, x + s.pageWidth(), y);
 }
 
-QString FitToWidth(const Surface& s, const QString& text, double width) {
+qsizetype FittingLength(const Surface& s, const QString& text, double width) {
   auto fits = [&](qsizetype length) { return s.textWidth(text.left(length)) <= width; };
-  if (fits(text.size()) || IsNumericText(text)) return text;
+  if (fits(text.size())) return text.size();
   // The longest beginning that fits, found by halving: a longer beginning is
   // never narrower, so this is the cut one character at a time would reach.
   qsizetype fitting = 0;            // fits, or is the empty text
@@ -36,8 +36,22 @@ QString FitToWidth(const Surface& s, const QString& text, double width) {
     const qsizetype middle = fitting + (tooLong - fitting) / 2;
     (fits(middle) ? fitting : tooLong) = middle;
   }
-  return text.left(WordCut(text, fitting));
+  return fitting;
 }
+
+namespace {
+
+QString Fitted(const Surface& s, const QString& text, double width, qsizetype (*cut)(const QString&, qsizetype)) {
+  const qsizetype fitting = FittingLength(s, text, width);
+  if (fitting == text.size() || IsNumericText(text)) return text;
+  return text.left(cut(text, fitting));
+}
+
+}  // namespace
+
+QString FitToWidth(const Surface& s, const QString& text, double width) { return Fitted(s, text, width, ColumnCut); }
+
+QString FitWordsToWidth(const Surface& s, const QString& text, double width) { return Fitted(s, text, width, WordCut); }
 
 double ColumnRoom(const Surface& s, double x, double nextX) { return nextX - x - s.textWidth(QStringLiteral(" ")); }
 

@@ -12,12 +12,19 @@ void PrintRightAligned(Surface& s, double rightEdge, const QString& text);
 void PrintCentredOn(Surface& s, double centre, const QString& text);
 // Starts the text at x.
 void PrintAt(Surface& s, double x, const QString& text);
-// The text as it fits `width` twips in the surface's current font: whole when
-// it fits, else cut after its last whole word that fits (WordCut; inside a
-// word only when the first word alone is too wide). A
-// figure (an amount, a count) is never cut: a part of a number would be a
-// wrong number, so it comes back whole. No room at all gives "".
+// The number of first characters of the text that fit `width` twips in the
+// surface's current font: its length when it fits whole.
+qsizetype FittingLength(const Surface& s, const QString& text, double width);
+// The text as it fits `width` twips in the surface's current font, for a text
+// in a column of its own: whole when it fits, else cut by the column cut (its
+// longest beginning that fits, less the blanks and joining marks it would end
+// with; FixedText.h). A figure (an amount, a count) is never cut: a part of a
+// number would be a wrong number, so it comes back whole. No room at all
+// gives "".
 QString FitToWidth(const Surface& s, const QString& text, double width);
+// The same for a running caption without a column of its own (a bill's
+// district caption): cut by the word cut, after its last whole word that fits.
+QString FitWordsToWidth(const Surface& s, const QString& text, double width);
 // The room of a column from x up to the next column at `nextX`, one blank of
 // the current font kept clear before it.
 double ColumnRoom(const Surface& s, double x, double nextX);

@@ -271,7 +271,8 @@ QString TwpBoroType(const QString& btFlag) {
 }
 
 QString SpecialTaxLabel(const QString& name) {
-  return name.trimmed().isEmpty() ? QString(10, ' ') : FixedRight(name, 10);
+  return name.trimmed().isEmpty() ? QString(kSpecialTaxNameLength, ' ')
+                                  : FixedRight(SpecialTaxShortName(name), kSpecialTaxNameLength);
 }
 
 std::optional<AdjustmentReportNames> ReadAdjustmentReportNames(Db& db, QString* missing) {
@@ -297,7 +298,8 @@ std::optional<AdjustmentReportNames> ReadAdjustmentReportNames(Db& db, QString* 
   for (QString& name : n.mSpecialTaxName) name = QString(10, ' ');
   const Rows special = OfficeSpecialTaxes(db);
   for (size_t i = 0; i < special.size() && i < 3; ++i)
-    n.mSpecialTaxName[i + 1] = FixedRight(special[i].text(QStringLiteral("Desc1")), 10);
+    n.mSpecialTaxName[i + 1] =
+        FixedRight(SpecialTaxShortName(special[i].text(QStringLiteral("Desc1"))), kSpecialTaxNameLength);
   return n;
 }
 

@@ -44,12 +44,11 @@ bool NamePresent(const QString& fixedName) {
 
 namespace {
 
-constexpr int kNameWidth = 10;
-
 // A special tax's name as the headings hold it: ten characters, leading blanks
 // kept; blanks when the name is empty once trimmed.
 QString SpecialName(const QString& stored) {
-  return NamePresent(stored) ? FixedLeft(stored, kNameWidth) : QString(kNameWidth, ' ');
+  return NamePresent(stored) ? FixedLeft(SpecialTaxShortName(stored), kSpecialTaxNameLength)
+                             : QString(kSpecialTaxNameLength, ' ');
 }
 
 QString OfficeText(const OfficeKey& k) { return QStringLiteral("district %1, ward %2").arg(k.district, k.ward); }

@@ -264,10 +264,13 @@ ReceiptReportHeader ReadReceiptReportHeader(Db& db, const ReceiptRange& range, R
   h.municipalKind = FixedRight(kind, 8);
   const Rows specials = OfficeSpecialTaxes(db);
   for (size_t i = 0; i < h.specialTaxes.size(); ++i)
-    h.specialTaxes[i] =
-        i < specials.size() ? FixedRight(specials[i].text(QStringLiteral("Desc1")).trimmed(), 10) : Blanks(10);
+    h.specialTaxes[i] = i < specials.size()
+                            ? FixedRight(SpecialTaxShortName(specials[i].text(QStringLiteral("Desc1")).trimmed()),
+                                         kSpecialTaxNameLength)
+                            : Blanks(kSpecialTaxNameLength);
   const auto debtName = [](const std::optional<Row>& row) {
-    return FixedRight(row ? row->text(QStringLiteral("S1TaxName")).trimmed() : QString(), 10);
+    return FixedRight(SpecialTaxShortName(row ? row->text(QStringLiteral("S1TaxName")).trimmed() : QString()),
+                      kSpecialTaxNameLength);
   };
   h.countyDebtName = debtName(CountyMillfile(db));
   h.schoolDebtName = debtName(OfficeMillfile(db));

@@ -2,6 +2,7 @@
 
 #include "db/Db.h"
 #include "db/Office.h"
+#include "printing/FixedText.h"
 
 std::optional<LfcOffice> ReadLfcOffice(Db& db, QString* missing) {
   const auto rows = ReadOfficeRows(db, missing);
@@ -23,7 +24,7 @@ std::optional<LfcOffice> ReadLfcOffice(Db& db, QString* missing) {
   o.county = county->text(QStringLiteral("County"));
   const Rows specials = OfficeSpecialTaxes(db);
   for (size_t i = 0; i < specials.size() && i < o.specialTaxNames.size(); ++i)
-    o.specialTaxNames[i] = specials[i].text(QStringLiteral("Desc1")).trimmed();
+    o.specialTaxNames[i] = SpecialTaxShortName(specials[i].text(QStringLiteral("Desc1")).trimmed());
   return o;
 }
 

@@ -22,7 +22,7 @@ struct LfcOffice {
   QString line1;                           // the collector's line of the settings row
   QString taxYear;                         // of the settings row
   QString county;                          // the county's name
-  std::array<QString, 3> specialTaxNames;  // trimmed, TaxKey order; empty where there is none
+  std::array<QString, 3> specialTaxNames;  // short names, trimmed, TaxKey order; empty where there is none
 };
 
 // Reads the office rows. When one is missing, nullopt and the row's name in

@@ -152,7 +152,7 @@ void PrintBillDetail(Surface& s, const WalkedBill& bill, const std::vector<LfcTa
   const auto address = addressLines(bill.owner());
   // Each text of the first two columns ends a blank before the next one's
   // start, a label a blank before the assessed value: a long name or street
-  // line is cut after its last whole word.
+  // line keeps as many characters as its column holds.
   const QString assessed = QString::number(amounts.assTotal);
   // Tax line n (from 1) with its amounts; lines 2 and on only when their face is above zero.
   auto taxLine = [&](size_t n, bool labelAlways) {

@@ -22,7 +22,9 @@ std::optional<ReturnsOffice> ReadReturnsOffice(Db& db, QString* missing) {
                                                          : QStringLiteral("City"),
                               8);
   const Rows specials = OfficeSpecialTaxes(db);
-  o.specialTaxName = FixedRight(specials.empty() ? QString() : specials.front().text(QStringLiteral("Desc1")), 10);
+  o.specialTaxName =
+      FixedRight(SpecialTaxShortName(specials.empty() ? QString() : specials.front().text(QStringLiteral("Desc1"))),
+                 kSpecialTaxNameLength);
   o.schoolDebtName = rows->millfile.text(QStringLiteral("S1TaxName")).trimmed();
   return o;
 }

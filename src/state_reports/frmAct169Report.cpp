@@ -92,7 +92,8 @@ frmAct169Report::frmAct169Report() {
       const Rows special = OfficeSpecialTaxes(gConnection);
       heading_.specialTaxCount = int(special.size());
       for (size_t i = 0; i < special.size() && i < 4; ++i)
-        heading_.specialTaxDescriptions[i + 1] = FixedLeft(special[i].text(QStringLiteral("Desc1")), 10);
+        heading_.specialTaxDescriptions[i + 1] =
+            FixedLeft(SpecialTaxShortName(special[i].text(QStringLiteral("Desc1"))), kSpecialTaxNameLength);
       cboReportType->addItems({QStringLiteral("County"), type, QStringLiteral("School")});
     }
   }

@@ -142,7 +142,7 @@ TEST(MunicipalOffice, ReadsTheOfficeRowsAndItsSpecialTaxesInKeyOrder) {
   ASSERT_TRUE(office);
   EXPECT_EQ(office->municipality.text("TwpBoro"), "MOUNT PLEASANT TWP");
   EXPECT_EQ(office->millage.text("District"), "25");
-  EXPECT_EQ(office->specialTaxName, (std::array<QString, 3>{"HYDRANT   ", "ST LIGHT  ", "FIRE      "}));
+  EXPECT_EQ(office->specialTaxName, (std::array<QString, 3>{"HYDRANT   ", "ST LIGHT  ", "FIRE PROTE"}));
   EXPECT_EQ(office->specialTaxMill[0], Decimal::fromDouble(0.25));
   EXPECT_EQ(office->specialTaxMill[2], Decimal::fromDouble(0.125));
 

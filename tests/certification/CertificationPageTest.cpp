@@ -218,6 +218,23 @@ TEST_F(CertificationPages, TheTableIsDrawnInItsColumns) {
   const auto* unpaid = s.find("Unpaid");
   EXPECT_NEAR(rightEnd(s, unpaid), 11520 - 1000, 0.01);
   EXPECT_FALSE(s.find("2019 Hydrant"));
+
+  // A label longer than its column ends a blank before the first figure of its line.
+  CertificationPage longName = page("    1");
+  longName.specialTaxNames[0] = "County Debt Service Of The Marrowdale County Authority";
+  longName.due[Item::CountyDebt] = longName.due[Item::County];
+  const auto l = draw(longName);
+  const auto* label = l.find("2019 County Debt", true);
+  ASSERT_TRUE(label);
+  EXPECT_TRUE(("2019 " + longName.specialTaxNames[0]).startsWith(label->text));
+  EXPECT_LT(label->text.size(), 5 + longName.specialTaxNames[0].size());
+  for (const auto& t : l.texts)
+    if (t.y == label->y && t.x > label->x) {
+      RecordingSurface probe;
+      probe.setFont(label->font);
+      EXPECT_LE(rightEnd(l, label) + probe.textWidth(" "), t.x) << t.text.toStdString();
+    }
+  EXPECT_EQ(OverlappingTexts(l, UnderscoreRule), QStringList());
 }
 
 TEST_F(CertificationPages, TheSchoolDatesCompleteTheTaxLineWithoutAMunicipalTax) {

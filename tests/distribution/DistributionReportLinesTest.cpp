@@ -66,7 +66,7 @@ TEST(DistributionReportLines, PeriodLinePadsOrCutsTheNameTo30) {
   EXPECT_EQ(school.indexOf("Distribution #"), 51);  // column 52
   EXPECT_EQ(school.indexOf("04/15"), 87);
   h.municipality = "THE VERY LONG NAME OF A TOWNSHIP IN MARROWDALE";
-  EXPECT_EQ(DistributionHeadingPeriodLine(Body::County, h).mid(5, 31), "THE VERY LONG NAME OF A        ");
+  EXPECT_EQ(DistributionHeadingPeriodLine(Body::County, h).mid(5, 31), "THE VERY LONG NAME OF A TOWNSH ");
 }
 
 TEST(DistributionReportLines, ColumnHeadings) {
@@ -109,7 +109,7 @@ TEST(DistributionReportLines, DetailLines) {
   r.items[1] = {M(99), M(0), M(250)};  // a small face and a penalty
   const QString adjusted = DistributionDetailLine(r);
   EXPECT_TRUE(adjusted.startsWith("   12-03     000112")) << adjusted.toStdString();
-  EXPECT_EQ(adjusted.mid(52, 33), "A NAME OF THIRTY-FIVE            ");
+  EXPECT_EQ(adjusted.mid(52, 33), "A NAME OF THIRTY-FIVE CHARACTE   ");
   EXPECT_EQ(adjusted.mid(85),
             Blanks(9) + ".00" + Blanks(10) + ".00" + Blanks(10) + ".99" + Blanks(9) + "2.50" + Blanks(9) + "3.49");
   EXPECT_EQ(adjusted.size(), 149);

@@ -69,13 +69,28 @@ TEST(RefundReportLines, KeysHeadingAndBlock) {
   const QStringList block = RefundBlockLines(r);
   ASSERT_EQ(block.size(), 7);
   EXPECT_EQ(block[0], QString(50, ' ') + " Map #: 25-02-006-00007");
-  EXPECT_EQ(block[1], QString("N").repeated(50) + "Bill #:    12         Control #: 000112");
+  EXPECT_EQ(block[1], QString("N").repeated(49) + " Bill #:    12         Control #: 000112");
   EXPECT_EQ(block[2], QString("12 MAIN ST").leftJustified(50) + "Receipt #: 201904010001");
   EXPECT_EQ(block[3], QString(50, ' ') + "Refund: $12.50");
   EXPECT_EQ(block[4], QString("MOUNT PLEASANT PA 15666 1234").leftJustified(50) + "Reason: OVERPAYMENT");
   EXPECT_EQ(block[5], "Refund Date: 04/05/2019");
   r.refund = M(0);
   EXPECT_EQ(RefundBlockLines(r)[3], QString(50, ' ') + "Refund: $.00");
+  // A payee's line keeps 49 characters and a blank before the caption at 51.
+  const struct {
+    QString name, kept;
+  } names[] = {
+      {"HOLDING COMPANY LIMITED PARTNERSHIP OF GREATER PITTSBURGH",
+       "HOLDING COMPANY LIMITED PARTNERSHIP OF GREATER PI"},
+      {QString("M").repeated(50), QString("M").repeated(49)},
+      {QString("M").repeated(49), QString("M").repeated(49)},
+      {"THE ESTATE OF MARGARET ELIZABETH WORTHINGTON-SMYTHE", "THE ESTATE OF MARGARET ELIZABETH WORTHINGTON-SMYT"},
+      {"KOVALCHICK WILLIAM ALEXANDER & MARY ELIZABETH J & ANNA", "KOVALCHICK WILLIAM ALEXANDER & MARY ELIZABETH J"},
+  };
+  for (const auto& n : names) {
+    r.name = n.name;
+    EXPECT_EQ(RefundBlockLines(r)[1].left(58), n.kept.leftJustified(50) + "Bill #: ") << n.name.toStdString();
+  }
   EXPECT_EQ(RefundTotalLines(0, M(0)), QStringList({"", "Total Refunds Printed: " + QString(14, ' ') + "0",
                                                     "  Total Refund Amount: " + QString(11, ' ') + "$.00"}));
   EXPECT_EQ(RefundTotalLines(40000, M(123456789))[1], "Total Refunds Printed:          40,000");

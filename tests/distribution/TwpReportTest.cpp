@@ -204,7 +204,11 @@ TEST_F(TwpReportTest, ColumnsAreRightAlignedAndLongNamesCut) {
   EXPECT_NEAR(endOf("1,262.37"), W, 0.01);  // the line's total
   EXPECT_NEAR(endOf("Page:    1"), W, 0.01);
   EXPECT_NEAR(endOf("Fire"), W - 7200, 0.01);
-  EXPECT_NEAR(endOf("STREET"), W - 5400, 0.01);  // the caption's words that fit beside "Disc/"
+  // The caption keeps the characters that fit beside the "Disc/" before it.
+  const auto* caption = Run(s, "STREET LI");
+  ASSERT_TRUE(caption);
+  EXPECT_NEAR(endOf("STREET LI"), W - 5400, 0.01);
+  EXPECT_FALSE(Run(s, "STREET LIG"));
   // The name is cut so that it ends at least 100 twips before the municipal amount.
   const RecordingSurface::Text* name = nullptr;
   for (const auto& t : s.texts)
@@ -216,9 +220,8 @@ TEST_F(TwpReportTest, ColumnsAreRightAlignedAndLongNamesCut) {
   m.setFont(name->font);
   const double amountStart = W - 9000 - m.textWidth("1,234.56");
   EXPECT_LE(name->x + m.textWidth(name->text), amountStart - 100);
-  // Cut after its last whole word: the next word would not have fitted.
-  EXPECT_TRUE(r.name.startsWith(name->text + ' ')) << name->text.toStdString();
-  EXPECT_GT(name->x + m.textWidth(r.name.left(r.name.indexOf(' ', name->text.size() + 1))), amountStart - 100);
+  EXPECT_TRUE(r.name.startsWith(name->text));
+  EXPECT_GT(name->x + m.textWidth(r.name.left(name->text.size() + 1)), amountStart - 100);
   EXPECT_EQ(OverlappingTexts(s), QStringList());
   // Fonts: Arial 8 for the lines, the summary in Courier New.
   EXPECT_EQ(name->font.name, "Arial");
@@ -227,35 +230,65 @@ TEST_F(TwpReportTest, ColumnsAreRightAlignedAndLongNamesCut) {
   EXPECT_EQ(Run(s, "Tax Collector Real Estate Distribution Report - Township")->font.size, 12);
 }
 
-// The name column ends 100 twips before the municipal face amount, measured
-// in the report's font: a name that just fits is whole, a longer one loses
-// its last words, and no room leaves no name.
-TEST(TwpReportLines, NameEndsAWholeWordAHundredTwipsBeforeTheAmount) {
+// The name is fitted by halving its length; the result is the one of cutting a
+// character at a time and then dropping the blanks and joining marks ("&",
+// ",", "-") left at the end: names that fit exactly, overshoot by one
+// character, mix wide and narrow letters, carry blanks and marks, or cannot
+// start at all.
+TEST(TwpReportLines, NameFittingCutsWhereCuttingOneCharacterAtATimeWould) {
   RecordingSurface s;
   SetUpTwpReportPage(s);
+  auto oneAtATime = [&](const QString& name, double amountRight, const QString& amount) {
+    QString fitted = name.trimmed();
+    const double limit = amountRight - s.textWidth(amount) - 100;
+    if (3300 + s.textWidth(fitted) <= limit) return fitted;
+    while (!fitted.isEmpty() && 3300 + s.textWidth(fitted) > limit) fitted.chop(1);
+    while (!fitted.isEmpty() && QStringLiteral(" &,-").contains(fitted.back())) fitted.chop(1);
+    return fitted;
+  };
   const QString amount = "1,234.56";
   const double right = s.pageWidth() - 9000;
-  auto limit = [&] { return right - s.textWidth(amount) - 100; };  // where the name must end
-  const QString name = "A VERY LONG OWNER NAME THAT CANNOT FIT THE NAME COLUMN OF THE REPORT";
-  auto checkCut = [&](const QString& fitted) {
-    SCOPED_TRACE(fitted.toStdString());
-    EXPECT_TRUE(name.startsWith(fitted + ' '));
-    EXPECT_LE(3300 + s.textWidth(fitted), limit());
-    EXPECT_GT(3300 + s.textWidth(name.left(name.indexOf(' ', fitted.size() + 1))), limit());
+  const double room = right - s.textWidth(amount) - 100 - 3300;  // the name column's width
+  // A name exactly as wide as the column, and one a character longer.
+  QString exact;
+  while (s.textWidth(exact + 'M') <= room) exact += 'M';
+  const QString exactly = exact + QString(int((room - s.textWidth(exact)) / s.textWidth("i")), 'i');
+  ASSERT_LE(s.textWidth(exactly), room);
+  QStringList names = {
+      "MILLER DAVID W",
+      "A VERY LONG OWNER NAME THAT CANNOT FIT THE NAME COLUMN OF THE REPORT",
+      "WESTMORELAND-KOVALCHICK ALEXANDER",
+      "THE ESTATE OF MARGARET ELIZABETH WORTHINGTON-SMYTHE",
+      "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+      "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
+      "WiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiWiW",
+      "  O'NEIL   MARY  &  JOHN  ESTATE OF THE LATE HUSBAND AND WIFE  ",
+      exactly,
+      exactly + 'W',
+      exactly + "i",
+      "",
+      "   ",
   };
-  checkCut(FitTwpName(s, name, right, amount));
-  // A wider amount leaves less room.
-  EXPECT_LT(FitTwpName(s, name, right, "1,234,567.89").size(), FitTwpName(s, name, right, amount).size());
-  // Exactly as wide as the room: whole; with blanks around it: trimmed.
-  QString exactly;
-  while (3300 + s.textWidth(exactly + 'M') <= limit()) exactly += 'M';
-  EXPECT_EQ(FitTwpName(s, "  " + exactly + "  ", right, amount), exactly);
-  EXPECT_EQ(FitTwpName(s, exactly + 'M', right, amount), exactly);  // one word too wide: cut inside it
+  // Names whose cut falls just after a joining mark or on the blanks around it.
+  for (const QString& tail : {QStringLiteral("&"), QStringLiteral(" &"), QStringLiteral(","), QStringLiteral("-")})
+    names << exact.left(exact.size() - 3) + tail + " MARY" << exact.left(exact.size() - 2) + tail + "MARY";
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    const QString fitted = FitTwpName(s, name, right, amount);
+    EXPECT_EQ(fitted, oneAtATime(name, right, amount));
+    if (fitted.size() < name.trimmed().size()) {
+      EXPECT_FALSE(fitted.endsWith('&') || fitted.endsWith(',') || fitted.endsWith('-') || fitted.endsWith(' '));
+    }
+  }
+  EXPECT_EQ(FitTwpName(s, exactly, right, amount), exactly);
+  EXPECT_EQ(FitTwpName(s, exactly + 'W', right, amount), exactly);
   // No room at all: the amount reaches into the name column.
   EXPECT_EQ(FitTwpName(s, "MILLER DAVID W", 3300, amount), "");
-  // Another font measures differently, and the cut follows it.
+  // A wider amount leaves less room.
+  EXPECT_LT(FitTwpName(s, names[1], right, "1,234,567.89").size(), FitTwpName(s, names[1], right, amount).size());
+  // A different font measures differently, and the cut follows it.
   s.setFont({"Courier New", 8});
-  checkCut(FitTwpName(s, name, right, amount));
+  EXPECT_EQ(FitTwpName(s, names[1], right, amount), oneAtATime(names[1], right, amount));
 }
 
 TEST_F(TwpReportTest, PagesBreakOnlyBeyondThePageHeightLess1000) {

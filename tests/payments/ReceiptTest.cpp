@@ -169,7 +169,8 @@ TEST(Receipt, DuplicateVoidedSignatureAndInstallments) {
   for (const auto& t : s.texts)
     if (t.text == "Dana Merriwether, Tax Collector") names.push_back(&t);
   // The heading of each sheet (this signed, voided reprint takes two) and the signature.
-  ASSERT_GE(names.size(), 2u);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(s.pages, 2);
   EXPECT_EQ(names.back()->font.name, "Script MT Bold");
   EXPECT_EQ(Surface::familyFor(names.back()->font.name), "Z003");
   EXPECT_EQ(TextsPastPrintableArea(s), QStringList());
@@ -308,7 +309,7 @@ TEST(Receipt, EmptyAddressPartsLeaveNoPunctuation) {
 
 // Payor, owner and property lines as long as their columns hold: each ends
 // inside its half of the frame (the halves meet at x 5745, the frame ends at
-// 11050), cut after a whole word.
+// 11050), cut where the half ends.
 TEST(Receipt, LongPartyLinesStayInsideTheirHalves) {
   TestDistrict district;
   Db& db = district.db();
@@ -328,8 +329,32 @@ TEST(Receipt, LongPartyLinesStayInsideTheirHalves) {
     }
     EXPECT_LT(end, 11050) << t.text.toStdString();
   }
-  EXPECT_TRUE(s.find("FIRST NATIONAL MORTGAGE"));
+  EXPECT_TRUE(s.find("FIRST NATIONAL MORTGAGE SERVICI"));
   EXPECT_EQ(OverlappingTexts(s), QStringList());
+}
+
+// A tax's description longer than its cell of the table (1300 to 3850) ends a
+// blank before the cell's edge, with as many characters as the cell holds.
+TEST(Receipt, ALongTaxDescriptionEndsInsideItsCell) {
+  TestDistrict district;
+  Db& db = district.db();
+  PostBillOne(db);
+  const QString name = "FIRE PROTECTION DISTRICT NUMBER FOUR OF MARROWDALE";
+  db.exec("INSERT INTO Spectax (District, Ward, TaxKey, Desc1, Mill) VALUES ('25', '0', '3', ?, 0.75)", {name});
+  db.exec("UPDATE TCReceipt SET S3Face = 3313, DS3Face = -66");
+  RecordingSurface s;
+  DrawReceipt(s, Parties(), *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = '201904150003'"),
+              OfficeReceiptSettings(db), QDate(2019, 5, 1), false);
+  const auto* description = s.find("FIRE PROTECTION", true);
+  ASSERT_TRUE(description);
+  EXPECT_EQ(description->x, 1550);
+  EXPECT_TRUE(name.startsWith(description->text));
+  EXPECT_LT(description->text.size(), name.size());
+  RecordingSurface probe;
+  probe.setFont(description->font);
+  EXPECT_LE(TextBox(*description).right() + probe.textWidth(" "), 3850);
+  EXPECT_GT(description->x + probe.textWidth(name.left(description->text.size() + 1)) + probe.textWidth(" "), 3850);
+  EXPECT_EQ(OverlappingTexts(s, UnderscoreRule), QStringList());
 }
 
 TEST(Receipt, CopiesAreOneJobAndAMissingPrinterPrintsNothing) {

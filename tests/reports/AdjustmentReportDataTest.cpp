@@ -234,7 +234,7 @@ TEST_F(AdjustmentReportData, NamesOfTheOffice) {
   EXPECT_EQ(TwpBoroType("B"), " BOROUGH");
   EXPECT_EQ(TwpBoroType("t"), "    CITY");
   EXPECT_EQ(SpecialTaxLabel("  "), QString(10, ' '));
-  EXPECT_EQ(SpecialTaxLabel("A VERY LONG NAME"), "    A VERY");
+  EXPECT_EQ(SpecialTaxLabel("A VERY LONG NAME"), "A VERY LON");
 
   db.exec("DELETE FROM tbl_Twpboro WHERE District = '25' AND Ward = '0'");
   EXPECT_FALSE(ReadAdjustmentReportNames(db, &missing).has_value());

@@ -214,7 +214,7 @@ TEST_F(BalanceFiguresTest, NamesAreFixedTextsAndSpecialTaxesFollowTaxKey) {
       "('25', '0', '3', 'GARBAGE')");
   db().exec("UPDATE tbl_Twpboro SET BTFlag = 'b' WHERE District = '25' AND Ward = '0'");
   f = ComputeBalanceFigures(db());
-  EXPECT_EQ(f.CountySpecialName, "  COUNTY  ");
+  EXPECT_EQ(f.CountySpecialName, "  COUNTY D");
   EXPECT_TRUE(NamePresent(f.CountySpecialName));
   EXPECT_EQ(f.SchoolSpecialName, "          ");
   EXPECT_FALSE(NamePresent(f.SchoolSpecialName));

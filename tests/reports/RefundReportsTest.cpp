@@ -193,7 +193,7 @@ TEST_F(RefundReportsTest, PaidRefundBlocksSplitByBodyAndTotalTheRecordedRefunds)
   }
 }
 
-// A long payee and a long reason end before the next column's text.
+// A long payee and a long reason end a blank before the next column's text.
 TEST_F(RefundReportsTest, PaidRefundLongTextsKeepToTheirColumns) {
   AddPaidRefund("201904150001", "  123", 0, "2019-04-15", 5000, {{"County", 5000}});
   db().exec(
@@ -204,7 +204,8 @@ TEST_F(RefundReportsTest, PaidRefundLongTextsKeepToTheirColumns) {
   DrawPaidRefunds(s, ReadPaidRefundsHeader(db(), "4/15/2019", "4/30/2019", kToday),
                   ReadPaidRefunds(db(), QDate(2019, 4, 15), QDate(2019, 4, 30)));
   EXPECT_EQ(OverlappingTexts(s), QStringList());
-  EXPECT_TRUE(s.find("KOVALCHICK ELIZABETH DOROTHEA &"));
+  // Each keeps the characters its column holds, without the blank at the cut.
+  EXPECT_TRUE(s.find("KOVALCHICK ELIZABETH DOROTHEA & JOSEP"));
   EXPECT_TRUE(s.find("Reason: ASSESSMENT LOWERED BY THE"));
   EXPECT_FALSE(s.find("APPEALS", true));
 }

@@ -23,29 +23,75 @@ TEST(ReportPieces, ShortDateHasNoLeadingZeros) {
   EXPECT_EQ(ShortDate(QVariant()), "");
 }
 
-TEST(ReportPieces, FixedWidthTextPadsOrCuts) {
+// A text in a fixed-width column keeps as many characters as the column
+// holds, and a cut never ends on a blank or a joining mark ("&", ",", "-").
+TEST(ReportPieces, FixedWidthTextPadsOrCutsToItsColumn) {
+  const QString estate = "THE ESTATE OF MARGARET ELIZABETH WORTHINGTON-SMYTHE";
+  const QString couple = "KOVALCHICK WILLIAM A & MARY";
   struct Case {
     QString text;
     int width;
     QString left, right;
   } cases[] = {
       {"ABC", 5, "ABC  ", "  ABC"},
-      {"ABCDEFG", 5, "ABCDE", "ABCDE"},  // a single word is cut where it must
-      {"MOUNT PLEASANT AREA SCHOOL", 24, "MOUNT PLEASANT AREA     ", "     MOUNT PLEASANT AREA"},  // at a word
-      {"MOUNT PLEASANT AREA SCHOOL", 20, "MOUNT PLEASANT AREA ", " MOUNT PLEASANT AREA"},          // the cut on a blank
+      {"ABCDEFG", 5, "ABCDE", "ABCDE"},  // both keep the first characters when cut
       {"ABCDE", 5, "ABCDE", "ABCDE"},
+      // A hyphenated surname longer than the column keeps what the column holds.
+      {estate, 50, "THE ESTATE OF MARGARET ELIZABETH WORTHINGTON-SMYTH",
+       "THE ESTATE OF MARGARET ELIZABETH WORTHINGTON-SMYTH"},
+      {estate, 45, "THE ESTATE OF MARGARET ELIZABETH WORTHINGTON ",
+       " THE ESTATE OF MARGARET ELIZABETH WORTHINGTON"},  // cut after the hyphen
+      {"WESTMORELAND-KOVALCHICK ALEXANDER", 30, "WESTMORELAND-KOVALCHICK ALEXAN", "WESTMORELAND-KOVALCHICK ALEXAN"},
+      // A name ending in "&" at the cut, and on the blank after it.
+      {couple, 22, "KOVALCHICK WILLIAM A  ", "  KOVALCHICK WILLIAM A"},
+      {couple, 23, "KOVALCHICK WILLIAM A   ", "   KOVALCHICK WILLIAM A"},
+      {couple, 25, "KOVALCHICK WILLIAM A & MA", "KOVALCHICK WILLIAM A & MA"},
+      {"SMITH, JOHN", 6, "SMITH ", " SMITH"},
+      {"REASSESSMENT AFTER APPEAL HEARING NO 4471", 30, "REASSESSMENT AFTER APPEAL HEAR",
+       "REASSESSMENT AFTER APPEAL HEAR"},
+      // Tax names: ten characters whole, longer ones their first ten.
+      {"FIRE PROTE", 10, "FIRE PROTE", "FIRE PROTE"},
+      {"STREET LIGHT", 10, "STREET LIG", "STREET LIG"},
+      {"  COUNTY DEBT", 10, "  COUNTY D", "  COUNTY D"},
+      // A one-word name longer than its column.
+      {"KOVALCHICKOWSKI", 10, "KOVALCHICK", "KOVALCHICK"},
+      {"MOUNT PLEASANT AREA SCHOOL", 20, "MOUNT PLEASANT AREA ", " MOUNT PLEASANT AREA"},  // the cut on a blank
       {"", 3, "   ", "   "},
       {"ABC", 0, "", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FixedLeft(c.text, c.width), c.left) << c.text.toStdString();
-    EXPECT_EQ(FixedRight(c.text, c.width), c.right) << c.text.toStdString();
+    EXPECT_EQ(FixedLeft(c.text, c.width), c.left) << c.text.toStdString() << " in " << c.width;
+    EXPECT_EQ(FixedRight(c.text, c.width), c.right) << c.text.toStdString() << " in " << c.width;
   }
+  // A column the next text follows straight on keeps its last character blank.
+  EXPECT_EQ(FixedLeftClear(estate, 50), "THE ESTATE OF MARGARET ELIZABETH WORTHINGTON-SMYT ");
+  EXPECT_EQ(FixedLeftClear("SMITH JOHN", 12), "SMITH JOHN  ");
+  EXPECT_EQ(FixedLeftClear(couple, 23), "KOVALCHICK WILLIAM A   ");
 }
 
-// A text fitted to the room of its column, measured in the surface's font.
-// The room is given as the width of a sample text (plus `more` twips).
-TEST(ReportPieces, TextsAreCutToTheirColumnAtAWordAndFiguresNever) {
+// A special tax is named by its first ten characters on every paper.
+TEST(ReportPieces, SpecialTaxShortNames) {
+  const struct {
+    QString name, shortName;
+  } cases[] = {
+      {"STREET LIGHT", "STREET LIG"},
+      {"FIRE PROTECTION", "FIRE PROTE"},
+      {"LIGHTING DISTRICT", "LIGHTING D"},
+      {"FIRE PROTE", "FIRE PROTE"},
+      {"HYDRANT", "HYDRANT"},
+      {"HYDRANT   ", "HYDRANT   "},
+      {"  COUNTY DEBT", "  COUNTY D"},
+      {"HIGHWAYS - ROADS", "HIGHWAYS"},
+      {"SEWER & WATER", "SEWER & WA"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SpecialTaxShortName(c.name), c.shortName) << c.name.toStdString();
+}
+
+// A text fitted to the room of its column, measured in the surface's font:
+// the column cut. The room is given as the width of a sample text (plus
+// `more` twips).
+TEST(ReportPieces, TextsAreCutToTheirColumnAndFiguresNever) {
   RecordingSurface s;
   s.setFont({"Arial", 8, true});
   const QString couple = "SCHROCK CHARLES G & JENNIFER B";
@@ -57,10 +103,15 @@ TEST(ReportPieces, TextsAreCutToTheirColumnAtAWordAndFiguresNever) {
       {"MILLER DAVID W", "MILLER DAVID W", 0, "MILLER DAVID W"},  // just fits
       {"MILLER DAVID W", "MILLER DAVID W", -1, "MILLER DAVID"},
       {"MILLER DAVID W", "MILLER DAVID ", 0, "MILLER DAVID"},  // the cut falls on a blank
-      {couple, "SCHROCK CHARLES G & JENN", 0, "SCHROCK CHARLES G &"},
-      {"KOVALCHICKOWSKI JOSEPH", "KOVALCH", 0, "KOVALCH"},           // the first word alone is too wide
-      {"  O'NEIL   MARY  &  JOHN", "  O'NEIL   MA", 0, "  O'NEIL"},  // kept as stored up to the cut
-      {"1,234.56", "1,234", 0, "1,234.56"},                          // a figure is never cut
+      {couple, "SCHROCK CHARLES G & JENN", 0, "SCHROCK CHARLES G & JENN"},
+      {couple, "SCHROCK CHARLES G &", 0, "SCHROCK CHARLES G"},  // never a lone "&" at the end
+      {couple, "SCHROCK CHARLES G & ", 0, "SCHROCK CHARLES G"},
+      {"WESTMORELAND-KOVALCHICK ALEXANDER", "WESTMORELAND-", 0, "WESTMORELAND"},
+      {"WESTMORELAND-KOVALCHICK ALEXANDER", "WESTMORELAND-KOVAL", 0, "WESTMORELAND-KOVAL"},
+      {"KOVALCHICKOWSKI JOSEPH", "KOVALCH", 0, "KOVALCH"},                // the first word alone is too wide
+      {"  O'NEIL   MARY  &  JOHN", "  O'NEIL   MA", 0, "  O'NEIL   MA"},  // kept as stored up to the cut
+      {"  O'NEIL   MARY  &  JOHN", "  O'NEIL   MARY  &  ", 0, "  O'NEIL   MARY"},
+      {"1,234.56", "1,234", 0, "1,234.56"},  // a figure is never cut
       {"$-12,345.67", "$", 0, "$-12,345.67"},
       {"MILLER", "", 0, ""},  // no room
       {"MILLER", "", -100, ""},
@@ -75,9 +126,33 @@ TEST(ReportPieces, TextsAreCutToTheirColumnAtAWordAndFiguresNever) {
   PrintInColumn(s, 500, next, couple);
   s.print();
   ASSERT_EQ(s.texts.size(), 1u);
-  EXPECT_EQ(s.texts[0].text, "SCHROCK CHARLES G &");
+  EXPECT_EQ(s.texts[0].text, "SCHROCK CHARLES G & JENNIFE");
   EXPECT_EQ(s.texts[0].x, 500);
   EXPECT_LE(500 + s.textWidth(s.texts[0].text) + s.textWidth(" "), next);
+}
+
+// A running caption without a column of its own (a bill's district caption)
+// is cut after its last whole word, and also never ends on a joining mark.
+TEST(ReportPieces, RunningCaptionsAreCutAtAWord) {
+  RecordingSurface s;
+  s.setFont({"Arial", 9});
+  const struct {
+    QString text, room, fitted;
+  } cases[] = {
+      {"MOUNT PLEASANT AREA SCHOOL DISTRICT", "MOUNT PLEASANT AREA SCHOOL DISTRICT",
+       "MOUNT PLEASANT AREA SCHOOL DISTRICT"},
+      {"MOUNT PLEASANT AREA SCHOOL DISTRICT", "MOUNT PLEASANT AREA SCH", "MOUNT PLEASANT AREA"},
+      {"25 - SMITH & JONES BOROUGH", "25 - SMITH & JO", "25 - SMITH"},
+      {"25 - SMITH & JONES BOROUGH", "25 - SM", "25"},
+      {"KOVALCHICKOWSKI JOSEPH", "KOVALCH", "KOVALCH"},  // the first word alone is too wide
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FitWordsToWidth(s, c.text, s.textWidth(c.room)), c.fitted) << c.text.toStdString();
+  // Where a letter's line breaks, the words after it go on to the next line:
+  // a comma stays with its word.
+  const QString line = "taxes are payable to Tax Claim Bureau, COURTHOUSE SQUARE";
+  EXPECT_EQ(line.left(WordBreak(line, QString("taxes are payable to Tax Claim Bureau, COURT").size())),
+            "taxes are payable to Tax Claim Bureau,");
 }
 
 namespace {

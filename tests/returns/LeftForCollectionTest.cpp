@@ -315,7 +315,7 @@ TEST_F(LeftForCollectionTest, BillBlockPlacesItsLinesAndExtraTaxLinesStandOnThei
 }
 
 // Long names, street lines and descriptions end before the next column, on
-// paper and on the preview, cut after their last whole word.
+// paper and on the preview, each with as many characters as its column holds.
 TEST_F(LeftForCollectionTest, LongTextsKeepToTheirColumns) {
   bill("  101", {{"Name", "KOVALCHICK ELIZABETH D & JOSEPH P"},
                  {"Addr1", "1090 SOUTH MOUNTAIN VIEW ROAD EXTENSION"},
@@ -333,8 +333,8 @@ TEST_F(LeftForCollectionTest, LongTextsKeepToTheirColumns) {
     SCOPED_TRACE(preview ? "preview" : "paper");
     const RecordingSurface s = draw(preview);
     EXPECT_EQ(OverlappingTexts(s), QStringList());
-    EXPECT_TRUE(s.find("KOVALCHICK ELIZABETH D &")) << "the name at its last whole word";
-    EXPECT_FALSE(s.find("KOVALCHICK ELIZABETH D & JOSEPH", true));
+    EXPECT_TRUE(s.find("KOVALCHICK ELIZABETH D & JOSEP")) << "the name as far as its column holds it";
+    EXPECT_TRUE(s.find("109 SPRING ST AND GARAGE LOT")) << "no blank left where the cut falls";
     // The street line without a description beside it runs to the label column.
     EXPECT_TRUE(s.find("1090 SOUTH MOUNTAIN VIEW ROAD EXTENSION"));
     for (const auto& t : s.texts)

@@ -206,7 +206,7 @@ TEST_F(ReturnsProofTest, DetailLinesShowUnpaidFacesInFixedColumns) {
                        l.mid(62, 12), l.mid(86, 12), l.mid(98, 12), l.mid(110, 12), l.mid(122, 12)};
   };
   const QString blank12(12, ' ');
-  EXPECT_EQ(columns(l1), QStringList({"  101   ", " ", "000101", "12-345-67890123", "A VERY LONG OWNER NAME   ",
+  EXPECT_EQ(columns(l1), QStringList({"  101   ", " ", "000101", "12-345-67890123", "A VERY LONG OWNER NAME TH",
                                       "      125.00", "         .50", "         .07", blank12, "      126.35"}));
   EXPECT_EQ(l1.mid(74, 12), blank12);
   // Paid county and municipal parts are blank; the open installments make the school column.

@@ -41,7 +41,7 @@ TEST_F(Act169Window, OpensIdleWithTheOfficesBodies) {
   w = Open();
   EXPECT_EQ(w->cboReportType->itemText(1), "City");
   EXPECT_EQ(w->heading().specialTaxCount, 5);
-  EXPECT_EQ(w->heading().specialTaxDescriptions[4], "A LONGER  ");
+  EXPECT_EQ(w->heading().specialTaxDescriptions[4], "A LONGER T");
 }
 
 TEST_F(Act169Window, MonthAndReportTypeAreChecked) {

@@ -14,6 +14,7 @@
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 #include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmREAddressChange)
@@ -244,6 +245,10 @@ void frmREAddressChange::buildControls() {
     if (t.size() != 2 || !cboNewState->isEnabled() || suppressLookUp_ || gFromQuery) return;
     txtNewZipCode->setFocus();
   });
+  // Esc asks before it drops a new address being typed; the look-up keys are
+  // no part of it.
+  WindowSupport::HoldsEntry(this, WindowSupport::SubjectFrom(QStringLiteral("bill"), txtBillNo),
+                            {txtBillNo, txtControl, optBillNo, optControl});
 }
 
 void frmREAddressChange::showEvent(QShowEvent* e) {
@@ -334,6 +339,7 @@ void frmREAddressChange::loadAddressHistory(const AddressHistory& history) {
   setNewAddressEnabled(true);
   cmdAccept->setEnabled(true);
   cmdQuery->setEnabled(false);
+  WindowSupport::EntryTaken(this);
   txtNewName->setFocus();
   txtBillNo->setEnabled(false);
 }
@@ -482,6 +488,7 @@ void frmREAddressChange::cmdClearScreen_Click() {
   cmdQuery->setEnabled(true);
   optBillNo->setEnabled(true);
   optControl->setEnabled(true);
+  WindowSupport::EntryTaken(this);
   if (!gFromQuery) (byBill ? txtBillNo : txtControl)->setFocus();
 }
 

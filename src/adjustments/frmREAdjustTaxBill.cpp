@@ -234,6 +234,10 @@ void frmREAdjustTaxBill::BuildControls() {
             cmdClearScreen_Click();
           }));
   connect(cmdExit, &QPushButton::clicked, this, &frmREAdjustTaxBill::cmdExit_Click);
+  // Esc asks before it drops an adjustment being typed; the action and the
+  // bill number are no part of it.
+  WindowSupport::HoldsEntry(this, WindowSupport::SubjectFrom(QStringLiteral("bill"), txtBillNo),
+                            {cboAction, txtBillNo});
 }
 
 // ---------------------------------------------------------------------------
@@ -594,6 +598,7 @@ void frmREAdjustTaxBill::cboAction_Click() {
   for (QWidget* w : std::initializer_list<QWidget*>{faceBox[size_t(Item::School)], faceBox[size_t(Item::SchoolDebt)],
                                                     txtExcFace, txtHSExclusion, txtFSExclusion})
     w->setEnabled(Ticked(chkSchool));
+  WindowSupport::EntryTaken(this);
   txtControl->setFocus();
 }
 
@@ -634,6 +639,7 @@ void frmREAdjustTaxBill::cmdClearScreen_Click() {
   SuppressLookUp = true;
   cboAction->setCurrentIndex(-1);
   if (!AcceptPressed) SuppressLookUp = false;
+  WindowSupport::EntryTaken(this);
   if (!gFromQuery) cboAction->setFocus();
 }
 
@@ -745,6 +751,7 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus() {
   cmdAccept->setEnabled(true);
   cmdPaymentInfo->setEnabled(true);
   cmdQuery->setEnabled(false);
+  WindowSupport::EntryTaken(this);
   txtAssLand->setFocus();
   SuppressLookUp = false;
 }

@@ -224,6 +224,151 @@ TEST_F(ClerkKeys, KeysLeadWhereTheClerkTypesNext) {
   }
 }
 
+// Esc in a window holding an entry typed since its last look-up or posting
+// asks first, No the default: No keeps the window and the entry as they were,
+// Yes closes it. With nothing typed since (the bill number alone, a look-up, a
+// posting) Esc closes the window at once. The steps put the focus on a
+// control (when named), type there and press the keys; Esc follows.
+TEST_F(ClerkKeys, EscAsksBeforeItDropsAnUnfinishedEntry) {
+  using K = Qt::Key;
+  struct Step {
+    const char* control;
+    const char* typed;
+    std::vector<Qt::Key> keys;
+  };
+  struct Case {
+    const char* what;
+    const char* window;
+    std::vector<Step> steps;
+    MsgAnswer answer;      // to the question, when one is asked
+    const char* question;  // "" when Esc closes the window at once
+    bool staysOpen;
+    std::function<QString(QWidget*)> state;  // read after Esc ("" expected: not checked)
+    const char* expected;
+  };
+  auto focusAndText = [](QWidget* w) {
+    auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return QStringLiteral("%1 '%2' in %3")
+        .arg(FocusName(), box ? box->text() : QString(), w->isVisible() ? "the open window" : "a closed window");
+  };
+  auto posted = [this](const char* sql) {
+    return [this, sql](QWidget*) { return district.db().scalar(QString::fromLatin1(sql)).toString(); };
+  };
+  const Step adjustBill3[] = {{"cboAction", "", {K::Key_Down, K::Key_Tab}}, {nullptr, "3", {K::Key_Tab}}};
+  auto adjusting = [&](std::initializer_list<Step> more) {
+    std::vector<Step> steps(std::begin(adjustBill3), std::end(adjustBill3));
+    steps.insert(steps.end(), more);
+    return steps;
+  };
+  const Case cases[] = {
+      {"a payor typed after the look-up: No keeps it",
+       "frmREReceivePayment",
+       {{"txtBillNo", "1", {K::Key_Tab}}, {nullptr, "JONES", {}}},
+       MsgAnswer::No,
+       "Discard the entry for bill 1?",
+       true,
+       focusAndText,
+       "txtPayor 'JONES' in the open window"},
+      {"Yes lets it go with the window",
+       "frmREReceivePayment",
+       {{"txtBillNo", "1", {K::Key_Tab}}, {nullptr, "JONES", {}}},
+       MsgAnswer::Yes,
+       "Discard the entry for bill 1?",
+       false,
+       nullptr,
+       ""},
+      {"a bill looked up and nothing typed",
+       "frmREReceivePayment",
+       {{"txtBillNo", "1", {K::Key_Tab}}},
+       MsgAnswer::No,
+       "",
+       false,
+       nullptr,
+       ""},
+      {"the bill number alone is no entry",
+       "frmREReceivePayment",
+       {{"txtBillNo", "1", {}}},
+       MsgAnswer::No,
+       "",
+       false,
+       nullptr,
+       ""},
+      {"an adjustment's reason", "frmREAdjustTaxBill", adjusting({{"txtReason", "NEW ROOF", {}}}), MsgAnswer::No,
+       "Discard the entry for bill 3?", true, focusAndText, "txtReason 'NEW ROOF' in the open window"},
+      {"a new co-owner",
+       "frmREAddressChange",
+       {{"txtBillNo", "1", {K::Key_Tab}}, {"txtNewCoOwner", "JANE", {}}},
+       MsgAnswer::No,
+       "Discard the entry for bill 1?",
+       true,
+       focusAndText,
+       "txtNewCoOwner 'JANE' in the open window"},
+      {"a posted address change is no unfinished entry",
+       "frmREAddressChange",
+       {{"txtBillNo", "1", {K::Key_Tab}},
+        {"txtNewCoOwner", "JANE", {}},
+        {"txtReason", "MOVED", {}},
+        {"cmdAccept", "", {K::Key_Return}}},
+       MsgAnswer::No,
+       "",
+       false,
+       posted("SELECT group_concat(CoOwner) FROM TCAddress WHERE BillNo = '    1'"),
+       "JANE"},
+      {"a void's reason",
+       "frmREVoidReceipt",
+       {{"txtRecnum", "201904150001", {}}, {nullptr, "WRONG BILL", {}}},
+       MsgAnswer::No,
+       "Discard the entry for receipt 201904150001?",
+       true,
+       focusAndText,
+       "txtReason 'WRONG BILL' in the open window"},
+      {"a certification's check number",
+       "frmRECertification",
+       {{"txtBillNo", "1", {K::Key_Tab}}, {"txtCheckNo", "123", {}}},
+       MsgAnswer::No,
+       "Discard the entry for bill 1?",
+       true,
+       focusAndText,
+       "txtCheckNo '123' in the open window"},
+      {"a millage typed and not saved",
+       "frmMaintainMillagesCounty",
+       {{"txtCMR", "9", {}}},
+       MsgAnswer::No,
+       "Discard the entry for the county millages?",
+       true,
+       nullptr,
+       ""},
+
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QPointer<QWidget> w = Open(c.window);
+    ASSERT_NE(w, nullptr);
+    for (const Step& step : c.steps) {
+      if (step.control) FocusOn(w, step.control);
+      Type(QString::fromLatin1(step.typed), {});
+      for (Qt::Key k : step.keys) Type(QString(), {k});
+    }
+    prompts.clear();
+    prompts.answers = {c.answer};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(prompts.texts().join(" | ").toStdString(), c.question);
+    if (*c.question) {
+      ASSERT_EQ(prompts.log.size(), 1u);
+      EXPECT_EQ(prompts.log[0].request.buttons, MsgButtons::YesNo);
+      EXPECT_EQ(prompts.log[0].request.defaultButton, 2);
+    }
+    EXPECT_EQ(w && w->isVisible(), c.staysOpen);
+    if (c.state) {
+      EXPECT_EQ(c.state(w).toStdString(), c.expected);
+    }
+    prompts.answers.clear();
+    CloseTaskWindowsExcept();
+    Settle();
+  }
+}
+
 // No button that empties or deletes stands between the boxes of an entry:
 // Tab from the first box of the new address reaches Exit before Clear
 // Address.
@@ -378,4 +523,29 @@ TEST_F(ClerkKeys, EveryWindowAndItsButtonsFitA1024x768Screen) {
     }
   });
   EXPECT_GT(windows, 30);
+}
+
+// Esc leaves every task window with nothing typed into it, without a word:
+// through its Exit (or Cancel, or Close) button, or as its close box does
+// where it has none.
+TEST_F(ClerkKeys, EscClosesEveryWindowWithNothingTyped) {
+  QStringList withoutExit, leftOpen;
+  const int windows = ForEachBareTaskWindow([&](const QString& name, QWidget* w) {
+    QPointer<QWidget> guard(w);
+    FocusTaskWindow(w);
+    Settle();
+    if (!WindowSupport::CancelButton(w)) withoutExit << name;
+    QWidget* at =
+        QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : w;
+    prompts.clear();
+    QTest::keyClick(at, Qt::Key_Escape);
+    Settle();
+    if (guard && guard->isVisible()) leftOpen << name;
+    EXPECT_EQ(prompts.texts().join(" | ").toStdString(), "") << name.toStdString();
+  });
+  EXPECT_GT(windows, 30);
+  EXPECT_EQ(leftOpen.join(' ').toStdString(), "");
+  for (const char* name : {"frmVerifyData", "frmRECreateReturnsFile", "frmEmailDataFile",
+                           "frmRETransferDistributionEMail", "frmRETransferDistributionDesktop"})
+    EXPECT_TRUE(withoutExit.contains(QString::fromLatin1(name))) << name;
 }

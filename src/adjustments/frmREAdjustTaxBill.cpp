@@ -327,6 +327,7 @@ void frmREAdjustTaxBill::Form_Load() {
 void frmREAdjustTaxBill::ShowBillRow(const Row& row, bool adjustmentRow) {
   SuppressLookUp = true;
   ShowingRow = true;
+  SetAsideExclusion.reset();
   rsCurrent = row;
   auto t = [&](const char* column) { return row.text(QString::fromLatin1(column)).trimmed(); };
   txtControl->setText(row.text(QStringLiteral("Control")));
@@ -579,6 +580,7 @@ void frmREAdjustTaxBill::cboAction_Click() {
   for (QLineEdit* box : faceBox) box->setText(QStringLiteral("0"));
   for (QLineEdit* box : txtPayment) box->setText(QStringLiteral("0"));
   AmountsAssessment = ScreenAssessment();
+  SetAsideExclusion.reset();
   SuppressLookUp = false;
   cboAction->setEnabled(false);
   txtBillNo->setEnabled(false);
@@ -624,6 +626,7 @@ void frmREAdjustTaxBill::cmdClearScreen_Click() {
   for (QLineEdit* box : {txtSTotal, txtCTotal, txtTTotal, txtTotal}) box->clear();
   for (QLineEdit* box : txtPayment) box->clear();
   AmountsAssessment.reset();
+  SetAsideExclusion.reset();
 
   cboAction->setEnabled(true);
   for (QWidget* w : std::initializer_list<QWidget*>{
@@ -806,7 +809,17 @@ void frmREAdjustTaxBill::chkSchool_Click() { BodyBox_Click(2); }
 
 void frmREAdjustTaxBill::chkHFFlag_Click() {
   fraExclusion->setVisible(Ticked(chkHFFlag));
-  if (!ShowingRow) ComputeAmountsFromAssessment();
+  if (ShowingRow) return;
+  // The amounts go without the exclusion while the box is unticked; ticked
+  // again, the bill has its exclusion back.
+  if (!Ticked(chkHFFlag)) {
+    SetAsideExclusion.emplace(txtHSExclusion->text(), txtFSExclusion->text());
+  } else if (SetAsideExclusion) {
+    txtHSExclusion->setText(SetAsideExclusion->first);
+    txtFSExclusion->setText(SetAsideExclusion->second);
+    SetAsideExclusion.reset();
+  }
+  ComputeAmountsFromAssessment();
 }
 
 void frmREAdjustTaxBill::cmdCalculate_Click() {

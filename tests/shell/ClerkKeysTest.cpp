@@ -338,7 +338,16 @@ TEST_F(ClerkKeys, EscAsksBeforeItDropsAnUnfinishedEntry) {
        true,
        nullptr,
        ""},
-
+      {"Homestead/Farmstead unticked and ticked again: the adjustment posts the bill's own exclusion",
+       "frmREAdjustTaxBill",
+       adjusting({{"chkHFFlag", "", {K::Key_Space, K::Key_Space}},
+                  {"txtReason", "CHECKED", {}},
+                  {"cmdAccept", "", {K::Key_Return}}}),
+       MsgAnswer::No, "", false,
+       posted("SELECT a.HSExclusion || ' ' || a.ExcFace || ' ' || a.School || ' of ' || m.HSExclusion || ' ' || "
+              "m.ExcFace || ' ' || m.School FROM TCAdjust a JOIN TCMaster m ON m.BillNo = a.BillNo "
+              "WHERE a.BillNo = '    3'"),
+       "10000 16500 90750 of 10000 16500 90750"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -7,10 +8,12 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <vector>
 
@@ -376,6 +379,58 @@ TEST_F(ClerkKeys, EscAsksBeforeItDropsAnUnfinishedEntry) {
     CloseTaskWindowsExcept();
     Settle();
   }
+}
+
+// With the program's real message boxes: a clerk who looks up a paid bill and
+// types the payor's name at once does not answer the refund question with
+// the name's first letter. The letters reach the box while it is up; it stays
+// up until Esc (No), and the window is not in refund mode.
+TEST_F(ClerkKeys, ANameTypedAheadDoesNotAnswerTheRefundQuestion) {
+  QWidget* pay = Open("frmREReceivePayment");
+  ASSERT_NE(pay, nullptr);
+  FocusOn(pay, "txtBillNo");
+  setPrompter(nullptr);
+  QStringList asked, stillUpAfterTheName;
+  QList<QPointer<QMessageBox>> seen;
+  bool busy = false;
+  QTimer boxes;
+  boxes.setInterval(0);
+  QObject::connect(&boxes, &QTimer::timeout, [&] {
+    QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (busy || !box || !box->isVisible() || seen.contains(box)) return;
+    busy = true;
+    seen << box;
+    asked << box->text();
+    if (asked.size() > 1 || !QTest::qWaitForWindowActive(box)) {
+      if (box) box->reject();
+      busy = false;
+      return;
+    }
+    // Each letter goes where the box has its focus, as the window system sends it.
+    for (QChar c : QStringLiteral("YATES"))
+      if (box && box->isVisible()) QTest::keyClick(box->focusWidget() ? box->focusWidget() : box.data(), c.toLatin1());
+    bool pressed = false;
+    for (QAbstractButton* b : box ? box->findChildren<QAbstractButton*>() : QList<QAbstractButton*>())
+      pressed = pressed || b->isDown();
+    if (box && box->isVisible() && !pressed) {
+      stillUpAfterTheName << box->text();
+      QTest::keyClick(box, Qt::Key_Escape);
+    }
+    busy = false;
+  });
+  boxes.start();
+  Type("27", {Qt::Key_Tab});
+  boxes.stop();
+  setPrompter(&prompts);
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].endsWith("Do you want to create a refund?")) << asked[0].toStdString();
+  EXPECT_EQ(stillUpAfterTheName.join(" | ").toStdString(), asked.join(" | ").toStdString());
+  // No: the window is cleared for the next bill, not in refund mode.
+  auto* payor = pay->findChild<QLineEdit*>("txtPayor");
+  EXPECT_EQ(pay->findChild<QLineEdit*>("txtBillNo")->text().toStdString(), "");
+  EXPECT_FALSE(payor->isEnabled());
+  EXPECT_EQ(payor->text().toStdString(), "");
+  EXPECT_EQ(FocusName().toStdString(), "txtBillNo");
 }
 
 // No button that empties or deletes stands between the boxes of an entry:

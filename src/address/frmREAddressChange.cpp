@@ -15,6 +15,7 @@
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 #include "shell/CommandGuard.h"
 #include "shell/WindowSupport.h"
 
@@ -244,6 +245,10 @@ void frmREAddressChange::buildControls() {
 
   // Two letters of a state lead on to the zip code, whose arrival checks the state.
   WindowSupport::MoveOnWhenFull(cboNewState->lineEdit(), txtNewZipCode, 2);
+  // Esc asks before it drops a new address being typed; the look-up keys are
+  // no part of it.
+  WindowSupport::HoldsEntry(this, WindowSupport::SubjectFrom(QStringLiteral("bill"), txtBillNo),
+                            {txtBillNo, txtControl, optBillNo, optControl});
 }
 
 void frmREAddressChange::showEvent(QShowEvent* e) {
@@ -335,6 +340,7 @@ void frmREAddressChange::loadAddressHistory(const AddressHistory& history) {
   setNewAddressEnabled(true);
   cmdAccept->setEnabled(true);
   cmdQuery->setEnabled(false);
+  WindowSupport::EntryTaken(this);
   txtNewName->setFocus();
   txtBillNo->setEnabled(false);
 }
@@ -490,6 +496,7 @@ void frmREAddressChange::cmdClearScreen_Click() {
   cmdQuery->setEnabled(true);
   optBillNo->setEnabled(true);
   optControl->setEnabled(true);
+  WindowSupport::EntryTaken(this);
   if (!gFromQuery) (byBill ? txtBillNo : txtControl)->setFocus();
 }
 

@@ -234,6 +234,10 @@ void frmREAdjustTaxBill::BuildControls() {
             cmdClearScreen_Click();
           }));
   connect(cmdExit, &QPushButton::clicked, this, &frmREAdjustTaxBill::cmdExit_Click);
+  // Esc asks before it drops an adjustment being typed; the action and the
+  // bill number are no part of it.
+  WindowSupport::HoldsEntry(this, WindowSupport::SubjectFrom(QStringLiteral("bill"), txtBillNo),
+                            {cboAction, txtBillNo});
 }
 
 // ---------------------------------------------------------------------------
@@ -323,6 +327,7 @@ void frmREAdjustTaxBill::Form_Load() {
 void frmREAdjustTaxBill::ShowBillRow(const Row& row, bool adjustmentRow) {
   SuppressLookUp = true;
   ShowingRow = true;
+  SetAsideExclusion.reset();
   rsCurrent = row;
   auto t = [&](const char* column) { return row.text(QString::fromLatin1(column)).trimmed(); };
   txtControl->setText(row.text(QStringLiteral("Control")));
@@ -566,6 +571,7 @@ void frmREAdjustTaxBill::cboAction_Click() {
   for (QLineEdit* box : faceBox) box->setText(QStringLiteral("0"));
   for (QLineEdit* box : txtPayment) box->setText(QStringLiteral("0"));
   AmountsAssessment = ScreenAssessment();
+  SetAsideExclusion.reset();
   SuppressLookUp = false;
   cboAction->setEnabled(false);
   txtBillNo->setEnabled(false);
@@ -585,6 +591,7 @@ void frmREAdjustTaxBill::cboAction_Click() {
   for (QWidget* w : std::initializer_list<QWidget*>{faceBox[size_t(Item::School)], faceBox[size_t(Item::SchoolDebt)],
                                                     txtExcFace, txtHSExclusion, txtFSExclusion})
     w->setEnabled(Ticked(chkSchool));
+  WindowSupport::EntryTaken(this);
   txtControl->setFocus();
 }
 
@@ -627,6 +634,7 @@ void frmREAdjustTaxBill::cmdClearScreen_Click() {
   for (QLineEdit* box : {txtSTotal, txtCTotal, txtTTotal, txtTotal}) box->clear();
   for (QLineEdit* box : txtPayment) box->clear();
   AmountsAssessment.reset();
+  SetAsideExclusion.reset();
 
   cboAction->setEnabled(true);
   for (QWidget* w : std::initializer_list<QWidget*>{
@@ -642,6 +650,7 @@ void frmREAdjustTaxBill::cmdClearScreen_Click() {
   SuppressLookUp = true;
   cboAction->setCurrentIndex(-1);
   if (!AcceptPressed) SuppressLookUp = false;
+  WindowSupport::EntryTaken(this);
   if (!gFromQuery) cboAction->setFocus();
 }
 
@@ -753,6 +762,7 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus() {
   cmdAccept->setEnabled(true);
   cmdPaymentInfo->setEnabled(true);
   cmdQuery->setEnabled(false);
+  WindowSupport::EntryTaken(this);
   txtAssLand->setFocus();
   SuppressLookUp = false;
 }
@@ -807,7 +817,17 @@ void frmREAdjustTaxBill::chkSchool_Click() { BodyBox_Click(2); }
 
 void frmREAdjustTaxBill::chkHFFlag_Click() {
   fraExclusion->setVisible(Ticked(chkHFFlag));
-  if (!ShowingRow) ComputeAmountsFromAssessment();
+  if (ShowingRow) return;
+  // The amounts go without the exclusion while the box is unticked; ticked
+  // again, the bill has its exclusion back.
+  if (!Ticked(chkHFFlag)) {
+    SetAsideExclusion.emplace(txtHSExclusion->text(), txtFSExclusion->text());
+  } else if (SetAsideExclusion) {
+    txtHSExclusion->setText(SetAsideExclusion->first);
+    txtFSExclusion->setText(SetAsideExclusion->second);
+    SetAsideExclusion.reset();
+  }
+  ComputeAmountsFromAssessment();
 }
 
 void frmREAdjustTaxBill::cmdCalculate_Click() {

@@ -136,6 +136,9 @@ class frmREAdjustTaxBill : public QWidget {
   // The assessment values the amounts on screen belong to (as shown from the
   // bill or last computed): leaving a box without changing them recomputes nothing.
   std::optional<std::array<qint64, 4>> AmountsAssessment;
+  // The homestead and farmstead exclusions as the boxes held them when the
+  // Homestead/Farmstead box was unticked, brought back when it is ticked again.
+  std::optional<std::pair<QString, QString>> SetAsideExclusion;
   bool ShowingRow = false;  // a bill row is being put on screen: its ticks recompute nothing
   // State of the action list and the posting.
   QString LandUseDescription = QString(50, ' ');

@@ -19,6 +19,7 @@
 #include "shell/PrinterChoice.h"
 #include "core/PublicFunctions.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 #include "shell/CommandGuard.h"
 #include "shell/WindowSupport.h"
 
@@ -161,6 +162,8 @@ void frmRECertification::BuildControls() {
   connect(cmdPrint, &QPushButton::clicked, this,
           Guarded(this, PrintAction("The certification"), &frmRECertification::cmdPrint_Click));
   connect(cmdCancel, &QPushButton::clicked, this, &frmRECertification::cmdCancel_Click);
+  // Esc asks before it drops a certification being typed.
+  WindowSupport::HoldsEntry(this, WindowSupport::SubjectFrom(QStringLiteral("bill"), txtBillNo), {txtBillNo});
 }
 
 void frmRECertification::Form_Load() {
@@ -243,6 +246,7 @@ void frmRECertification::txtBillNo_LostFocus() {
   txtAmountDue->setText(FormatMask(Office->fee(), QStringLiteral("###,##0.00")));
   txtCertDate->setText(ShowDate(Bill->today));
   EnableCertification(true);
+  WindowSupport::EntryTaken(this);
   txtCheckNo->setFocus();
   LookingUp = false;
 }
@@ -270,6 +274,7 @@ void frmRECertification::cmdClearScreen_Click() {
   cboCompany->setCurrentIndex(-1);
   Bill.reset();
   EnableCertification(false);
+  WindowSupport::EntryTaken(this);
   txtBillNo->setFocus();
 }
 

@@ -9,6 +9,7 @@
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 #include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmRECertificationCompany)
@@ -40,6 +41,8 @@ frmRECertificationCompany::frmRECertificationCompany(QWidget* parent) : QWidget(
           Guarded(this, ChangeAction("The certification company could not be saved."),
                   &frmRECertificationCompany::cmdAccept_Click));
   connect(cmdCancel, &QPushButton::clicked, this, &frmRECertificationCompany::cmdCancel_Click);
+  // Esc asks before it drops a company's details typed and not saved.
+  WindowSupport::HoldsEntry(this, WindowSupport::SubjectFrom(QStringLiteral("company"), txtName));
 }
 
 void frmRECertificationCompany::showEvent(QShowEvent* event) {

@@ -13,6 +13,7 @@
 #include "shell/Globals.h"
 #include "core/PublicFunctions.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 #include "shell/CommandGuard.h"
 #include "shell/WindowSupport.h"
 
@@ -124,6 +125,8 @@ void frmREVoidReceipt::BuildControls() {
   connect(cmdQuery, &QPushButton::clicked, this,
           Guarded(this, ShowAction("The query window could not be opened."), &frmREVoidReceipt::cmdQuery_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREVoidReceipt::cmdExit_Click);
+  // Esc asks before it drops a void being typed (its reason, its date).
+  WindowSupport::HoldsEntry(this, WindowSupport::SubjectFrom(QStringLiteral("receipt"), txtRecnum), {txtRecnum});
 }
 
 void frmREVoidReceipt::Form_Load() {
@@ -207,6 +210,7 @@ void frmREVoidReceipt::txtRecnum_LostFocus() {
   ShowReceipt(found.receipt);
   txtVDate->setText(ShortDate(Clock::today()));
   EnableAccept();
+  WindowSupport::EntryTaken(this);
   txtReason->setFocus();
 }
 
@@ -293,6 +297,7 @@ void frmREVoidReceipt::cmdClearScreen_Click() {
   cmdAccept->setEnabled(false);
   rsReceipt = ReceiptToVoid{};
   loaded = false;
+  WindowSupport::EntryTaken(this);
   txtRecnum->setFocus();
   SuppressLookUp = false;
 }

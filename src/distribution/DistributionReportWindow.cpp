@@ -105,7 +105,8 @@ void DistributionReportWindow::cmdPrint_Click() {
       PrintDistributionReport(*data, StreamedRows(gConnection, body_, data->key), copies, Clock::today(), windowTitle(),
                               [this](const DistributionReportRow& row, bool voided) { showRow(row, voided); });
   progress_.finish();
-  if (!gBatchPrint) SayPrintingComplete(printed, QStringLiteral("Printing Complete."), kReportTitle);
+  // No copies asked for: nothing printed, and no word of completion.
+  if (!gBatchPrint && copies > 0) SayPrintingComplete(printed, QStringLiteral("Printing Complete."), kReportTitle);
   WindowSupport::Close(this);
 }
 

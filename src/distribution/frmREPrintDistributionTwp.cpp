@@ -77,6 +77,7 @@ void frmREPrintDistributionTwp::cmdPrint_Click() {
                                                                    {txtName, row.name}});
                                                   });
   progress_.finish();
-  SayPrintingComplete(printed, QStringLiteral("Printing Complete."), kReportTitle);
+  // No copies asked for: nothing printed, and no word of completion.
+  if (copies > 0) SayPrintingComplete(printed, QStringLiteral("Printing Complete."), kReportTitle);
   WindowSupport::Close(this);
 }

@@ -306,6 +306,9 @@ void frmREReceivePayment::buildControls() {
   WindowSupport::SetDefaultAndCancel(this, cmdAccept, nullptr);
   // Enter in the bill box looks the bill up, as Tab does; it never posts.
   WindowSupport::EnterMovesOn(txtBillNo);
+  // Esc asks before it drops a payment being typed; the bill number and the
+  // date received are no part of it.
+  WindowSupport::HoldsEntry(this, WindowSupport::SubjectFrom(QStringLiteral("bill"), txtBillNo), {txtBillNo, txtDate});
 
   // Events.
   connect(cmdAccept, &QPushButton::clicked, this,
@@ -516,6 +519,7 @@ void frmREReceivePayment::cmdClearScreen_Click() {
   for (QLabel* l : {lblAdjustment, lblAddressChange, lblPaymentReceived}) l->hide();
   refundMode_ = false;
   bill_.reset();
+  WindowSupport::EntryTaken(this);
   if (!gFromQuery) txtBillNo->setFocus();
   buttonDown_ = false;
 }
@@ -718,6 +722,7 @@ void frmREReceivePayment::lookUpBill() {
     }
   }
   enableBodyBoxes();
+  WindowSupport::EntryTaken(this);
   txtPayor->setFocus();
   cmdQuery->setEnabled(false);
   txtBillNo->setEnabled(false);

@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 
@@ -43,10 +44,30 @@ class AnswersOnlyOnPurpose : public QObject {
   QMessageBox* box_;
 };
 
+// The window that had the keyboard when a box opened has it back once the box
+// has closed, whatever the window system activates next (or where nothing
+// does): its own focused control takes the typing again.
+class GivesKeyboardBack {
+ public:
+  GivesKeyboardBack() : window_(QApplication::activeWindow()) {}
+  ~GivesKeyboardBack() {
+    if (!window_ || !window_->isVisible() || QApplication::activeWindow() == window_) return;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window_) return;
+    window_->activateWindow();
+  }
+  QWidget* window() const { return window_; }
+  GivesKeyboardBack(const GivesKeyboardBack&) = delete;
+  GivesKeyboardBack& operator=(const GivesKeyboardBack&) = delete;
+
+ private:
+  QPointer<QWidget> window_;
+};
+
 class DialogPrompter final : public Prompter {
  public:
   MsgAnswer message(const MessageRequest& r) override {
-    QMessageBox box(QApplication::activeWindow());
+    GivesKeyboardBack keyboard;
+    QMessageBox box(keyboard.window());
     new AnswersOnlyOnPurpose(&box);
     box.setText(r.text);
     box.setWindowTitle(r.title.isEmpty() ? QApplication::applicationName() : r.title);
@@ -97,7 +118,8 @@ class DialogPrompter final : public Prompter {
   }
 
   std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override {
-    QInputDialog dialog(QApplication::activeWindow());
+    GivesKeyboardBack keyboard;
+    QInputDialog dialog(keyboard.window());
     dialog.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
     dialog.setLabelText(prompt);
     dialog.setInputMode(QInputDialog::TextInput);

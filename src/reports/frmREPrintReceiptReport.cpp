@@ -238,7 +238,8 @@ void frmREPrintReceiptReport::cmdPrint_Click() {
       }
     });
   }
-  SayPrintingComplete(printed, QStringLiteral("Printing Complete."), kCaption);
+  // No copies asked for: nothing printed, and no word of completion.
+  if (*copies > 0) SayPrintingComplete(printed, QStringLiteral("Printing Complete."), kCaption);
   closeWindow();
 }
 

@@ -69,6 +69,10 @@ void MillageWindow::finishBuilding(const QStringList& tabOrder) {
     if (previous) setTabOrder(previous, w);
     previous = w;
   }
+  // Esc asks before it drops millages typed and not saved.
+  WindowSupport::HoldsEntry(this, [caption = shape_.caption] {
+    return QStringLiteral("the ") + QString(caption).remove(QStringLiteral("Maintain ")).toLower();
+  });
 }
 
 void MillageWindow::showEvent(QShowEvent* event) {
@@ -130,6 +134,7 @@ void MillageWindow::Form_Activate() {
   if (auto* heading = Form::Control<QLabel>(this, shape_.heading)) heading->setText(loaded.heading);
   if (!key_) clearBoxes();
   showScreen(loaded.screen);
+  WindowSupport::EntryTaken(this);
   UnloadWaitMessage();
   focusBox(shape_.firstBox);
   if (!loaded.problem.isEmpty()) MsgBox(loaded.problem, MsgButtons::Ok, MsgIcon::Exclamation, kSaveTitle);
@@ -160,11 +165,13 @@ void MillageWindow::cmdAccept_Click() {
            MsgButtons::Ok, MsgIcon::Exclamation, kSaveTitle);
     return;
   }
+  WindowSupport::EntryTaken(this);
   MsgBox(layout_.savedMessage, MsgButtons::Ok, MsgIcon::None, kSaveTitle);
 }
 
 void MillageWindow::cmdClearScreen_Click() {
   clearBoxes();
+  WindowSupport::EntryTaken(this);
   focusBox(shape_.firstBox);
 }
 

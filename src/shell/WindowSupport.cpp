@@ -19,12 +19,16 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTextEdit>
+
+#include "platform/Prompter.h"
 
 namespace {
 
 const char* const kConventionName = "keyboardConvention";
 const char* const kEnterMovesOn = "enterMovesOn";
+const char* const kHeldEntryName = "heldEntry";
 
 QString CaptionOf(const QWidget* w) {
   if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
@@ -90,6 +94,7 @@ QChar AltLetter(const QKeyEvent* key) {
 
 QWidget* ConventionWindowOf(QObject* o);
 void SelectFullBoxesOnEntry();
+bool MayDiscardEntry(QWidget* window);
 
 // Access keys are taken before anything else sees them: before the shortcuts
 // (the main menu's) and before the focused box, which would type the letter.
@@ -144,7 +149,7 @@ class Convention : public QObject {
       }
       return press(defaultButton);
     }
-    if (key->key() == Qt::Key_Escape) return press(WindowSupport::CancelButton(window_));
+    if (key->key() == Qt::Key_Escape) return leave();
     return false;
   }
 
@@ -163,6 +168,19 @@ class Convention : public QObject {
     return true;
   }
 
+  // Esc: the cancel button, else the close box; an unfinished entry is given
+  // up only on the clerk's word.
+  bool leave() {
+    QPushButton* cancel = WindowSupport::CancelButton(window_);
+    if (cancel && !Usable(window_, cancel)) return false;
+    QPointer<QWidget> window(window_);
+    if (!MayDiscardEntry(window_)) return true;
+    if (!window) return true;
+    if (cancel) return press(cancel);
+    WindowSupport::Close(window_);
+    return true;
+  }
+
   QWidget* window_;
 };
 
@@ -172,9 +190,63 @@ Convention* ConventionOf(const QWidget* window) {
 }
 
 QWidget* ConventionWindowOf(QObject* o) {
-  for (auto* w = qobject_cast<QWidget*>(o); w; w = w->parentWidget())
+  for (auto* w = qobject_cast<QWidget*>(o); w; w = w->parentWidget()) {
     if (ConventionOf(w)) return w;
+    // A dialog standing above a task window (a message box) has keys of its own.
+    if (w->isWindow()) break;
+  }
   return nullptr;
+}
+
+// What the clerk typed into an entry window since its entry was last taken.
+class HeldEntry : public QObject {
+ public:
+  HeldEntry(QWidget* window, std::function<QString()> subject, const QList<QWidget*>& keyBoxes)
+      : QObject(window), subject_(std::move(subject)) {
+    setObjectName(QString::fromLatin1(kHeldEntryName));
+    auto isKey = [&](const QWidget* w) {
+      for (const QWidget* k : keyBoxes)
+        if (k && (k == w || k->isAncestorOf(w))) return true;
+      return false;
+    };
+    auto typed = [this] { unfinished_ = true; };
+    for (QLineEdit* box : window->findChildren<QLineEdit*>())
+      if (!isKey(box)) connect(box, &QLineEdit::textEdited, this, typed);
+    for (QPlainTextEdit* box : window->findChildren<QPlainTextEdit*>())
+      if (!isKey(box)) connect(box->document(), &QTextDocument::undoCommandAdded, this, typed);
+    for (QTextEdit* box : window->findChildren<QTextEdit*>())
+      if (!isKey(box)) connect(box->document(), &QTextDocument::undoCommandAdded, this, typed);
+    for (QAbstractButton* tick : window->findChildren<QAbstractButton*>())
+      if ((qobject_cast<QCheckBox*>(tick) || qobject_cast<QRadioButton*>(tick)) && !isKey(tick))
+        connect(tick, &QAbstractButton::clicked, this, typed);
+    for (QComboBox* list : window->findChildren<QComboBox*>())
+      if (!isKey(list)) connect(list, &QComboBox::activated, this, typed);
+  }
+
+  bool unfinished() const { return unfinished_; }
+  void taken() { unfinished_ = false; }
+  QString question() const {
+    const QString subject = subject_ ? subject_().trimmed() : QString();
+    return subject.isEmpty() ? QStringLiteral("Discard the entry?")
+                             : QStringLiteral("Discard the entry for %1?").arg(subject);
+  }
+
+ private:
+  std::function<QString()> subject_;
+  bool unfinished_ = false;
+};
+
+HeldEntry* HeldEntryOf(const QWidget* window) {
+  return window ? window->findChild<HeldEntry*>(QString::fromLatin1(kHeldEntryName), Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
+// Whether the window's unfinished entry may go: true when there is none, or
+// on the clerk's Yes.
+bool MayDiscardEntry(QWidget* window) {
+  const HeldEntry* e = HeldEntryOf(window);
+  if (!e || !e->unfinished()) return true;
+  return MsgBox(e->question(), MsgButtons::YesNo, MsgIcon::Question, window->windowTitle(), 2) == MsgAnswer::Yes;
 }
 
 }  // namespace
@@ -314,6 +386,22 @@ void Close(QWidget* window) {
     sub->close();
   else
     window->close();
+}
+
+void HoldsEntry(QWidget* window, std::function<QString()> subject, std::initializer_list<QWidget*> keyBoxes) {
+  delete HeldEntryOf(window);
+  new HeldEntry(window, std::move(subject), QList<QWidget*>(keyBoxes));
+}
+
+std::function<QString()> SubjectFrom(const QString& what, const QLineEdit* box) {
+  return [what, box = QPointer<const QLineEdit>(box)] {
+    const QString text = box ? box->text().trimmed() : QString();
+    return text.isEmpty() ? QString() : what + QLatin1Char(' ') + text;
+  };
+}
+
+void EntryTaken(QWidget* window) {
+  if (HeldEntry* e = HeldEntryOf(window)) e->taken();
 }
 
 }  // namespace WindowSupport

@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <functional>
+#include <initializer_list>
 
 class QComboBox;
 class QLineEdit;
@@ -24,7 +25,9 @@ void SetDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButto
 //   EnterMovesOn, Enter in an entry box moves on to the next control as Tab
 //   does, running the box's check.
 // - Esc presses the cancel button; in a window that names none, the window's
-//   Exit (or Cancel, or Close) button.
+//   Exit (or Cancel, or Close) button; a window without any of them closes as
+//   its close box closes it. A window that holds an entry asks first while
+//   the entry is unfinished (HoldsEntry).
 // - The access keys (Alt + the underlined letter) of the window's buttons, tick
 //   boxes, option buttons and labels come before the main menu's while the
 //   focus is in the window; a letter no enabled control of the window claims
@@ -71,5 +74,17 @@ void MovedOnFrom(QWidget* from);
 // Where Tab from the control leads: the next control of its window in the Tab
 // order that takes the focus from Tab.
 QWidget* TabFrom(QWidget* from);
+// The window holds an entry the clerk types (a payment, an adjustment, an
+// address). While anything was typed into it since the entry was last taken
+// (EntryTaken: a look-up, a posting, a cleared screen), Esc asks "Discard the
+// entry for <subject>?", No the default, and leaves the window as it is on
+// No; with nothing typed Esc closes the window at once. `subject` names the
+// entry when Esc is pressed ("bill 89"); an empty subject asks "Discard the
+// entry?". Typing in the key boxes (the number that is looked up) is no entry.
+void HoldsEntry(QWidget* window, std::function<QString()> subject, std::initializer_list<QWidget*> keyBoxes = {});
+// The subject "<what> <the box's text>", empty while the box is empty.
+std::function<QString()> SubjectFrom(const QString& what, const QLineEdit* box);
+// Nothing typed into the window's entry since now.
+void EntryTaken(QWidget* window);
 
 }  // namespace WindowSupport

@@ -152,7 +152,7 @@ TEST_F(DistributionReportWindowTest, NoLetterPrinterClosesTheWindowAndZeroCopies
   auto w = OpenWindow<frmREPrintDistributionCounty>("frmREPrintDistributionCounty");
   prompts.type("0");
   w->cmdPrint_Click();
-  EXPECT_EQ(prompts.texts().last(), "Printing Complete.");
+  EXPECT_EQ(prompts.texts(), QStringList{"Enter the number of distribution reports to print:"});
   EXPECT_TRUE(printed.jobs.empty() || printed.jobs[0].pages == 0);
   EXPECT_TRUE(Closed(w));
 

@@ -397,7 +397,9 @@ TEST_F(TwpReportTest, WindowCopiesQuestionAndBatch) {
     }
     EXPECT_EQ(int(printed.jobs.size()), k.jobs);
     for (const auto& job : printed.jobs) EXPECT_TRUE(job.find("Page:    1"));
-    EXPECT_EQ(prompts.texts().last(), "Printing Complete.");
+    // No copies: nothing printed, and no word of completion.
+    EXPECT_EQ(prompts.texts().last(),
+              k.jobs > 0 ? "Printing Complete." : "Enter the number of distribution reports to print:");
     EXPECT_TRUE(Closed(w));
   }
   // "9.5" and "words" got their messages.

@@ -72,7 +72,7 @@ TEST_F(ReceiptReportWindow, CopiesQuestion) {
     bool closed;
   } cases[] = {
       {{"2"}, 1, 2, {"Printing Complete."}, true},
-      {{"0"}, 0, 0, {"Printing Complete."}, true},
+      {{"0"}, 0, 0, {}, true},  // nothing printed: no word of completion
       {{"ten", "10", "2.5"},
        1,
        2,

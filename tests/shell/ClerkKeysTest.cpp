@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -7,10 +8,12 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <vector>
@@ -361,6 +364,160 @@ TEST_F(ClerkKeys, TypedEntriesLeaveTheWindowAsTyped) {
   }
 }
 
+// Esc in a window holding an entry typed since its last look-up or posting
+// asks first, No the default: No keeps the window and the entry as they were,
+// Yes closes it. With nothing typed since (the bill number alone, a look-up, a
+// posting) Esc closes the window at once. The steps put the focus on a
+// control (when named), type there and press the keys; Esc follows.
+TEST_F(ClerkKeys, EscAsksBeforeItDropsAnUnfinishedEntry) {
+  using K = Qt::Key;
+  struct Step {
+    const char* control;
+    const char* typed;
+    std::vector<Qt::Key> keys;
+  };
+  struct Case {
+    const char* what;
+    const char* window;
+    std::vector<Step> steps;
+    MsgAnswer answer;      // to the question, when one is asked
+    const char* question;  // "" when Esc closes the window at once
+    bool staysOpen;
+    std::function<QString(QWidget*)> state;  // read after Esc ("" expected: not checked)
+    const char* expected;
+  };
+  auto focusAndText = [](QWidget* w) {
+    auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return QStringLiteral("%1 '%2' in %3")
+        .arg(FocusName(), box ? box->text() : QString(), w->isVisible() ? "the open window" : "a closed window");
+  };
+  auto posted = [this](const char* sql) {
+    return [this, sql](QWidget*) { return district.db().scalar(QString::fromLatin1(sql)).toString(); };
+  };
+  const Step adjustBill3[] = {{"cboAction", "", {K::Key_Down, K::Key_Tab}}, {nullptr, "3", {K::Key_Tab}}};
+  auto adjusting = [&](std::initializer_list<Step> more) {
+    std::vector<Step> steps(std::begin(adjustBill3), std::end(adjustBill3));
+    steps.insert(steps.end(), more);
+    return steps;
+  };
+  const Case cases[] = {
+      {"a payor typed after the look-up: No keeps it",
+       "frmREReceivePayment",
+       {{"txtBillNo", "1", {K::Key_Tab}}, {nullptr, "JONES", {}}},
+       MsgAnswer::No,
+       "Discard the entry for bill 1?",
+       true,
+       focusAndText,
+       "txtPayor 'JONES' in the open window"},
+      {"Yes lets it go with the window",
+       "frmREReceivePayment",
+       {{"txtBillNo", "1", {K::Key_Tab}}, {nullptr, "JONES", {}}},
+       MsgAnswer::Yes,
+       "Discard the entry for bill 1?",
+       false,
+       nullptr,
+       ""},
+      {"a bill looked up and nothing typed",
+       "frmREReceivePayment",
+       {{"txtBillNo", "1", {K::Key_Tab}}},
+       MsgAnswer::No,
+       "",
+       false,
+       nullptr,
+       ""},
+      {"the bill number alone is no entry",
+       "frmREReceivePayment",
+       {{"txtBillNo", "1", {}}},
+       MsgAnswer::No,
+       "",
+       false,
+       nullptr,
+       ""},
+      {"an adjustment's reason", "frmREAdjustTaxBill", adjusting({{"txtReason", "NEW ROOF", {}}}), MsgAnswer::No,
+       "Discard the entry for bill 3?", true, focusAndText, "txtReason 'NEW ROOF' in the open window"},
+      {"a new co-owner",
+       "frmREAddressChange",
+       {{"txtBillNo", "1", {K::Key_Tab}}, {"txtNewCoOwner", "JANE", {}}},
+       MsgAnswer::No,
+       "Discard the entry for bill 1?",
+       true,
+       focusAndText,
+       "txtNewCoOwner 'JANE' in the open window"},
+      {"a posted address change is no unfinished entry",
+       "frmREAddressChange",
+       {{"txtBillNo", "1", {K::Key_Tab}},
+        {"txtNewCoOwner", "JANE", {}},
+        {"txtReason", "MOVED", {}},
+        {"cmdAccept", "", {K::Key_Return}}},
+       MsgAnswer::No,
+       "",
+       false,
+       posted("SELECT group_concat(CoOwner) FROM TCAddress WHERE BillNo = '    1'"),
+       "JANE"},
+      {"a void's reason",
+       "frmREVoidReceipt",
+       {{"txtRecnum", "201904150001", {}}, {nullptr, "WRONG BILL", {}}},
+       MsgAnswer::No,
+       "Discard the entry for receipt 201904150001?",
+       true,
+       focusAndText,
+       "txtReason 'WRONG BILL' in the open window"},
+      {"a certification's check number",
+       "frmRECertification",
+       {{"txtBillNo", "1", {K::Key_Tab}}, {"txtCheckNo", "123", {}}},
+       MsgAnswer::No,
+       "Discard the entry for bill 1?",
+       true,
+       focusAndText,
+       "txtCheckNo '123' in the open window"},
+      {"a millage typed and not saved",
+       "frmMaintainMillagesCounty",
+       {{"txtCMR", "9", {}}},
+       MsgAnswer::No,
+       "Discard the entry for the county millages?",
+       true,
+       nullptr,
+       ""},
+      {"Homestead/Farmstead unticked and ticked again: the adjustment posts the bill's own exclusion",
+       "frmREAdjustTaxBill",
+       adjusting({{"chkHFFlag", "", {K::Key_Space, K::Key_Space}},
+                  {"txtReason", "CHECKED", {}},
+                  {"cmdAccept", "", {K::Key_Return}}}),
+       MsgAnswer::No, "", false,
+       posted("SELECT a.HSExclusion || ' ' || a.ExcFace || ' ' || a.School || ' of ' || m.HSExclusion || ' ' || "
+              "m.ExcFace || ' ' || m.School FROM TCAdjust a JOIN TCMaster m ON m.BillNo = a.BillNo "
+              "WHERE a.BillNo = '    3'"),
+       "10000 16500 90750 of 10000 16500 90750"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QPointer<QWidget> w = Open(c.window);
+    ASSERT_NE(w, nullptr);
+    for (const Step& step : c.steps) {
+      if (step.control) FocusOn(w, step.control);
+      Type(QString::fromLatin1(step.typed), {});
+      for (Qt::Key k : step.keys) Type(QString(), {k});
+    }
+    prompts.clear();
+    prompts.answers = {c.answer};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(prompts.texts().join(" | ").toStdString(), c.question);
+    if (*c.question) {
+      ASSERT_EQ(prompts.log.size(), 1u);
+      EXPECT_EQ(prompts.log[0].request.buttons, MsgButtons::YesNo);
+      EXPECT_EQ(prompts.log[0].request.defaultButton, 2);
+    }
+    EXPECT_EQ(w && w->isVisible(), c.staysOpen);
+    if (c.state) {
+      EXPECT_EQ(c.state(w).toStdString(), c.expected);
+    }
+    prompts.answers.clear();
+    CloseTaskWindowsExcept();
+    Settle();
+  }
+}
+
 // Every box of every task window that moves on by itself when typed full
 // lands in a box whose text is selected, so that typing replaces it, and a
 // Tab pressed right after leads where Tab leads from the full box.
@@ -429,6 +586,58 @@ TEST_F(ClerkKeys, EveryBoxThatMovesOnLandsSelectedAndTabFollowsTheTabOrder) {
             "frmREPrintAdjustmentReport.txtStartDate frmREPrintReceiptReport.txtEndRecNum "
             "frmREPrintReceiptReport.txtStartRecNum frmREPrintTaxBillsSC.txtYear frmREQueryReceipts.txtMap3 "
             "frmREQueryReceipts.txtMap4 frmREQueryTC.txtMap3 frmREQueryTC.txtMap4");
+}
+
+// With the program's real message boxes: a clerk who looks up a paid bill and
+// types the payor's name at once does not answer the refund question with
+// the name's first letter. The letters reach the box while it is up; it stays
+// up until Esc (No), and the window is not in refund mode.
+TEST_F(ClerkKeys, ANameTypedAheadDoesNotAnswerTheRefundQuestion) {
+  QWidget* pay = Open("frmREReceivePayment");
+  ASSERT_NE(pay, nullptr);
+  FocusOn(pay, "txtBillNo");
+  setPrompter(nullptr);
+  QStringList asked, stillUpAfterTheName;
+  QList<QPointer<QMessageBox>> seen;
+  bool busy = false;
+  QTimer boxes;
+  boxes.setInterval(0);
+  QObject::connect(&boxes, &QTimer::timeout, [&] {
+    QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (busy || !box || !box->isVisible() || seen.contains(box)) return;
+    busy = true;
+    seen << box;
+    asked << box->text();
+    if (asked.size() > 1 || !QTest::qWaitForWindowActive(box)) {
+      if (box) box->reject();
+      busy = false;
+      return;
+    }
+    // Each letter goes where the box has its focus, as the window system sends it.
+    for (QChar c : QStringLiteral("YATES"))
+      if (box && box->isVisible()) QTest::keyClick(box->focusWidget() ? box->focusWidget() : box.data(), c.toLatin1());
+    bool pressed = false;
+    for (QAbstractButton* b : box ? box->findChildren<QAbstractButton*>() : QList<QAbstractButton*>())
+      pressed = pressed || b->isDown();
+    if (box && box->isVisible() && !pressed) {
+      stillUpAfterTheName << box->text();
+      QTest::keyClick(box, Qt::Key_Escape);
+    }
+    busy = false;
+  });
+  boxes.start();
+  Type("27", {Qt::Key_Tab});
+  boxes.stop();
+  setPrompter(&prompts);
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].endsWith("Do you want to create a refund?")) << asked[0].toStdString();
+  EXPECT_EQ(stillUpAfterTheName.join(" | ").toStdString(), asked.join(" | ").toStdString());
+  // No: the window is cleared for the next bill, not in refund mode.
+  auto* payor = pay->findChild<QLineEdit*>("txtPayor");
+  EXPECT_EQ(pay->findChild<QLineEdit*>("txtBillNo")->text().toStdString(), "");
+  EXPECT_FALSE(payor->isEnabled());
+  EXPECT_EQ(payor->text().toStdString(), "");
+  EXPECT_EQ(FocusName().toStdString(), "txtBillNo");
 }
 
 // No button that empties or deletes stands between the boxes of an entry:
@@ -585,4 +794,29 @@ TEST_F(ClerkKeys, EveryWindowAndItsButtonsFitA1024x768Screen) {
     }
   });
   EXPECT_GT(windows, 30);
+}
+
+// Esc leaves every task window with nothing typed into it, without a word:
+// through its Exit (or Cancel, or Close) button, or as its close box does
+// where it has none.
+TEST_F(ClerkKeys, EscClosesEveryWindowWithNothingTyped) {
+  QStringList withoutExit, leftOpen;
+  const int windows = ForEachBareTaskWindow([&](const QString& name, QWidget* w) {
+    QPointer<QWidget> guard(w);
+    FocusTaskWindow(w);
+    Settle();
+    if (!WindowSupport::CancelButton(w)) withoutExit << name;
+    QWidget* at =
+        QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : w;
+    prompts.clear();
+    QTest::keyClick(at, Qt::Key_Escape);
+    Settle();
+    if (guard && guard->isVisible()) leftOpen << name;
+    EXPECT_EQ(prompts.texts().join(" | ").toStdString(), "") << name.toStdString();
+  });
+  EXPECT_GT(windows, 30);
+  EXPECT_EQ(leftOpen.join(' ').toStdString(), "");
+  for (const char* name : {"frmVerifyData", "frmRECreateReturnsFile", "frmEmailDataFile",
+                           "frmRETransferDistributionEMail", "frmRETransferDistributionDesktop"})
+    EXPECT_TRUE(withoutExit.contains(QString::fromLatin1(name))) << name;
 }

@@ -151,7 +151,8 @@ class KeyboardTest : public ::testing::Test {
       EXPECT_EQ(presses.take(), WindowSupport::MarkedToMoveOn(field) ? std::string() : only(defaultButton))
           << "Enter in " << field->objectName().toStdString();
     }
-    if (QWidget* from = focusField()) {
+    // (A window without one closes on Esc, as its close box closes it.)
+    if (QWidget* from = cancelButton ? focusField() : nullptr) {
       Key(from, Qt::Key_Escape);
       EXPECT_EQ(presses.take(), only(cancelButton)) << "Esc";
     }

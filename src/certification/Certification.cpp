@@ -11,6 +11,12 @@ namespace {
 
 const QString kEnterCertNo = QStringLiteral("Enter Certification Number");
 
+QString CertificationOnFileText(qint64 certNo) {
+  return QStringLiteral(
+             "Certification # %1 is already on file. Enter another number, or tick Reprint to print it again.")
+      .arg(certNo);
+}
+
 // A text column takes an empty box as the empty text, never as a null.
 QVariant Text(const QString& t) { return t.isNull() ? QStringLiteral("") : t; }
 
@@ -126,11 +132,8 @@ std::optional<CertificationRefusal> CheckCertificationEntry(Db& db, Certificatio
     return CertificationRefusal{QStringLiteral("Certification # must be a whole number greater than zero"),
                                 kEnterCertNo, MsgIcon::Exclamation, QStringLiteral("txtCertNo")};
   if (!e.reprint && CertificationOnFile(db, *certNo))
-    return CertificationRefusal{
-        QStringLiteral(
-            "Certification # %1 is already on file. Enter another number, or tick Reprint to print it again.")
-            .arg(*certNo),
-        kEnterCertNo, MsgIcon::Exclamation, QStringLiteral("txtCertNo")};
+    return CertificationRefusal{CertificationOnFileText(*certNo), kEnterCertNo, MsgIcon::Exclamation,
+                                QStringLiteral("txtCertNo")};
   // A reprint prints a number again only for the bill it was issued for.
   if (e.reprint) {
     const auto onFile =
@@ -154,6 +157,8 @@ std::optional<CertificationRefusal> CheckCertificationEntry(Db& db, Certificatio
 void RecordCertification(Db& db, const CertificationRecord& r) {
   Transaction t(db);
   if (r.seen) RequireBillAsRead(db, *r.seen);
+  // Another desk may have taken the number since the entry was checked.
+  if (CertificationOnFile(db, r.cert.certNo)) throw DbError(CertificationOnFileText(r.cert.certNo), QString());
   db.exec(
       QStringLiteral("INSERT INTO TCCertification (District, Ward, Control, BillNo, SCBillNo, Map, Name, CertNo, "
                      "CheckNo, AmountDue, AmountPaid, Company, CertDate, NotPrinted) "

@@ -212,10 +212,18 @@ TEST_F(Certification, RecordsTheCertificationAndItsCheckTogether) {
   r.cert.amountPaid = Cents(500);
   EXPECT_THROW(RecordCertification(db(), r), DbError);
   EXPECT_EQ(db().scalar("SELECT count(*) FROM TCCertification WHERE CertNo = '14'").toInt(), 0);
-  // And a number on file is refused by the key.
+  // And a number on file (taken at another desk since the entry was checked)
+  // is refused in words, not by the engine's key.
   db().exec("DROP TRIGGER refuse");
   r.cert.certNo = 12;
-  EXPECT_THROW(RecordCertification(db(), r), DbError);
+  try {
+    RecordCertification(db(), r);
+    ADD_FAILURE() << "a number on file was recorded again";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.userText().toStdString(),
+              "Certification # 12 is already on file. Enter another number, or tick Reprint to print it again.");
+  }
+  EXPECT_EQ(db().scalar("SELECT count(*) FROM TCCertification WHERE CertNo = '12'").toInt(), 1);
 }
 
 TEST_F(Certification, CompaniesAreInsertedOrUpdatedByName) {

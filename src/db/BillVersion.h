@@ -21,6 +21,8 @@ inline const char* const kBillChangedAtAnotherDesk =
     "This bill was changed at another desk since you looked it up. Look it up again.";
 inline const char* const kDistributionChangedAtAnotherDesk =
     "The last distribution was changed at another desk since this window showed it. Look it over again.";
+inline const char* const kRefundChangedAtAnotherDesk =
+    "This refund was distributed or removed at another desk since this window showed it.";
 
 // Refused inside a posting: what it relies on is no longer as the desk read it.
 // Thrown as a database error so that the posting's transaction rolls back and

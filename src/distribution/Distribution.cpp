@@ -277,5 +277,10 @@ Rows UndistributedRefunds(Db& db) {
 }
 
 void StampRefund(Db& db, const QString& recnum, qint64 recnumId, const QString& key) {
-  db.exec(QStringLiteral("UPDATE TCRefund SET DisbNum = ? WHERE RecNum = ? AND RecNumID = ?"), {key, recnum, recnumId});
+  // Only a refund still waiting: one distributed or removed at another desk
+  // since the window read it keeps what that desk made of it.
+  const int stamped =
+      db.exec(QStringLiteral("UPDATE TCRefund SET DisbNum = ? WHERE RecNum = ? AND RecNumID = ? AND DisbNum = ?"),
+              {key, recnum, recnumId, DistributionKey(DistributionTaxYear(db), 0)});
+  if (stamped == 0) throw ChangedAtAnotherDesk(kRefundChangedAtAnotherDesk);
 }

@@ -117,4 +117,6 @@ QString NextRefundDistributionKey(Db& db);
 // The refunds not yet distributed (DisbNum = tax year followed by 00) in
 // receipt-number order, and within a receipt in RecNumID order.
 Rows UndistributedRefunds(Db& db);
+// Stamps a refund still waiting with the key; throws ChangedAtAnotherDesk,
+// writing nothing, when it was distributed or removed since it was read.
 void StampRefund(Db& db, const QString& recnum, qint64 recnumId, const QString& key);

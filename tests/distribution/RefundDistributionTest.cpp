@@ -39,6 +39,25 @@ TEST_F(RefundDistributionTest, TheNextNumberFollowsTheHighestDistributedRefund) 
   EXPECT_EQ(NextRefundDistributionKey(db), "201901");
 }
 
+// A refund distributed at another desk between the window's reading and its
+// stamp keeps that desk's key; the stamp is refused in words, and a refund
+// still waiting is stamped as before.
+TEST_F(RefundDistributionTest, ARefundDistributedAtAnotherDeskIsNotStampedAgain) {
+  const Rows waiting = UndistributedRefunds(db);
+  ASSERT_EQ(waiting.size(), 3u);
+  db.exec("UPDATE TCRefund SET DisbNum = '201901' WHERE RecNum = ? AND RecNumID = ?",
+          {waiting[0].text("RecNum"), waiting[0].integer("RecNumID")});
+  try {
+    StampRefund(db, waiting[0].text("RecNum"), waiting[0].integer("RecNumID"), "201902");
+    ADD_FAILURE() << "a refund distributed at another desk was stamped again";
+  } catch (const ChangedAtAnotherDesk& e) {
+    EXPECT_EQ(e.userText().toStdString(),
+              "This refund was distributed or removed at another desk since this window showed it.");
+  }
+  StampRefund(db, waiting[1].text("RecNum"), waiting[1].integer("RecNumID"), "201902");
+  EXPECT_EQ(keys(), (QStringList{"201901", "201902", "201900"}));
+}
+
 // Refund distribution 99 is the last of the year: the window refuses to go on
 // and stamps nothing.
 TEST_F(RefundDistributionTest, AfterNumber99NothingIsDistributed) {

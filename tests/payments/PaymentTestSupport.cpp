@@ -29,10 +29,11 @@ PostingBill PostingBillFor(const DeskBill& b) {
           b.version};
 }
 
-ReceiptRecord ReceiptFor(const DeskBill& b, const Ticks& t, bool refundMode) {
+ReceiptRecord ReceiptFor(const DeskBill& b, const Ticks& t, bool refundMode, const QString& payor,
+                         const QString& checknum) {
   ReceiptRecord r;
-  r.payor = "ANDERSON JOHN R";
-  r.checknum = "CHECK # 1001";
+  r.payor = payor;
+  r.checknum = checknum;
   const ProposedPayment p = ProposePayment(b.current, b.master, b.levels, b.due, t);
   SetReceiptFlags(r, t, b.levels, p);
   SetReceiptAmounts(r, b.current, b.due, t, p, refundMode);

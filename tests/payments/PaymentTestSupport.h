@@ -24,4 +24,6 @@ DeskBill LoadDeskBill(Db& db, const QString& billNo, const QDate& received);
 // The bill a payment of the desk bill is posted for, and the receipt of a
 // ticked choice as the window builds it before posting.
 PostingBill PostingBillFor(const DeskBill& b);
-ReceiptRecord ReceiptFor(const DeskBill& b, const Ticks& t, bool refundMode = false);
+ReceiptRecord ReceiptFor(const DeskBill& b, const Ticks& t, bool refundMode = false,
+                         const QString& payor = QStringLiteral("ANDERSON JOHN R"),
+                         const QString& checknum = QStringLiteral("CHECK # 1001"));

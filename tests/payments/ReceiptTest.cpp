@@ -43,12 +43,7 @@ ReceiptParties Parties() {
 Row PostBillOne(Db& db) {
   const DeskBill b = LoadDeskBill(db, "    1", QDate(2019, 4, 15));
   const Ticks t{true, true, true, {}};
-  ReceiptRecord r;
-  r.payor = "SMITH ROBERT E";
-  r.checknum = "CHECK # 2231";
-  const ProposedPayment p = ProposePayment(b.current, b.master, b.levels, b.due, t);
-  SetReceiptFlags(r, t, b.levels, p);
-  SetReceiptAmounts(r, b.current, b.due, t, p, false);
+  ReceiptRecord r = ReceiptFor(b, t, false, "SMITH ROBERT E", "CHECK # 2231");
   PostPayment(db, r,
               {"    1", "000101", b.current.text("Name"), "25-01", "001", "00010", QDate(2019, 4, 15), b.version}, t,
               false, QDate(2019, 4, 15));

@@ -13,7 +13,7 @@
 #include "returns/ReturnsProofPages.h"
 #include "support/District.h"
 
-TEST(SpecialTaxNames, EveryPaperShowsTheFirstTenCharacters) {
+TEST(TaxShortNames, EveryPaperShowsTheFirstTenCharacters) {
   TestDistrict district;
   Db& db = district.db();
   db.exec("UPDATE Spectax SET Desc1 = 'STREET LIGHT' WHERE District = '25' AND TaxKey = '1'");

@@ -1,12 +1,10 @@
 #include "db/BillVersion.h"
 
 #include "db/ItemRows.h"
+#include "db/PayFlags.h"
 
 namespace {
 
-const std::array<QString, 6> kPayFlagColumns{QStringLiteral("CPayFlag"), QStringLiteral("TPayFlag"),
-                                             QStringLiteral("SPayFlag"), QStringLiteral("Pay1Flag"),
-                                             QStringLiteral("Pay2Flag"), QStringLiteral("Pay3Flag")};
 const std::array<QString, 6> kInstallmentColumns{QStringLiteral("Payment1"),    QStringLiteral("Payment2"),
                                                  QStringLiteral("Payment3"),    QStringLiteral("PenPayment1"),
                                                  QStringLiteral("PenPayment2"), QStringLiteral("PenPayment3")};
@@ -15,6 +13,12 @@ const std::array<QString, 6> kInstallmentColumns{QStringLiteral("Payment1"),    
 QString AmountColumns() {
   return ItemColumnList() + QStringLiteral(", ") +
          QStringList(kInstallmentColumns.begin(), kInstallmentColumns.end()).join(QStringLiteral(", "));
+}
+
+QString PayFlagColumnList() {
+  QStringList columns;
+  for (const char* c : kPayFlagColumns) columns << QString::fromLatin1(c);
+  return columns.join(QStringLiteral(", "));
 }
 
 // The same rule as every look-up of a bill: the adjustment and address-change
@@ -28,7 +32,8 @@ bool Flagged(const Row& master, const char* column) {
 BillVersion BillVersionOf(const Row& master, const Row* lastAdjustment, const Row* lastAddress) {
   BillVersion v;
   v.billNo = master.text(QStringLiteral("BillNo"));
-  for (size_t i = 0; i < kPayFlagColumns.size(); ++i) v.payFlags[i] = master.text(kPayFlagColumns[i]).trimmed();
+  for (size_t i = 0; i < kPayFlagColumns.size(); ++i)
+    v.payFlags[i] = master.text(QString::fromLatin1(kPayFlagColumns[i])).trimmed();
   v.adjFlag = master.text(QStringLiteral("AdjFlag")).trimmed();
   v.addrFlag = master.text(QStringLiteral("CAddrFlag")).trimmed();
   const Row& current = lastAdjustment ? *lastAdjustment : master;
@@ -55,9 +60,8 @@ BillVersion ReadBillVersion(Db& db, const Row& master) {
 }
 
 std::optional<BillVersion> ReadBillVersion(Db& db, const QString& billNo) {
-  static const QString sql =
-      QStringLiteral("SELECT BillNo, AdjFlag, CAddrFlag, %1, %2 FROM TCMaster WHERE BillNo = ?")
-          .arg(QStringList(kPayFlagColumns.begin(), kPayFlagColumns.end()).join(", "), AmountColumns());
+  static const QString sql = QStringLiteral("SELECT BillNo, AdjFlag, CAddrFlag, %1, %2 FROM TCMaster WHERE BillNo = ?")
+                                 .arg(PayFlagColumnList(), AmountColumns());
   const auto master = db.queryOne(sql, {billNo});
   if (!master) return std::nullopt;
   return ReadBillVersion(db, *master);

@@ -3,6 +3,7 @@
 #include "db/Db.h"
 #include "db/DistrictFile.h"
 #include "db/Office.h"
+#include "db/PayFlags.h"
 #include "platform/DataSource.h"
 #include "platform/Printers.h"
 #include "platform/PartFiles.h"
@@ -27,7 +28,7 @@ bool OpenDataSource(Db& db, const QString& connectString, QString* error) {
 }
 
 bool RunUpkeep(Db& db) {
-  static const char* const flags[] = {"CPayFlag", "TPayFlag", "SPayFlag", "Pay1Flag", "Pay2Flag", "Pay3Flag"};
+  const auto& flags = kPayFlagColumns;
   const QString nonTaxable = QStringLiteral("substr(BillNo, 1, 1) = 'X' COLLATE NOCASE AND School > 0");
   // The certification-fee column, and the other columns and indexes added
   // since the first files, are added when the file is attached

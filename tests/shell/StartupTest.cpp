@@ -213,11 +213,14 @@ TEST(Startup, OnAFileAnotherProgramHoldsGoesOnInAMoment) {
 TEST(Startup, AFileWithoutAnOptionalTableOpensAndOnlyItsWindowsRefuse) {
   struct Case {
     const char* table;
-    std::vector<std::pair<const char*, const char*>> refusing;  // window, its menu command
+    std::vector<std::pair<const char*, const char*>> refusing;  // window, its menu command or caption
   } cases[] = {
       {"TCAddress", {{"frmREAddressChange", "Change Address"}, {"frmREPrintAddressReport", "Print Address Changes"}}},
       {"TCCertification", {{"frmRECertification", "Lien Certification"}}},
       {"TCComments", {{"frmREComments", "Comments"}}},
+      // Opened by Receive Payment and Adjust Tax Bill, named by their captions.
+      {"TCRefund", {{"frmRERefund", "Apply Refunds"}, {"frmRERefundPaid", "Apply Refunds for Paid Reciepts"}}},
+      {"TCRefundPaid", {{"frmRERefund", "Apply Refunds"}, {"frmRERefundPaid", "Apply Refunds for Paid Reciepts"}}},
   };
   const char* const working[] = {"frmREReceivePayment", "frmREAdjustTaxBill", "frmREPrintSecondNoticesCT",
                                  "frmREPrintTaxBillsCT", "frmREQueryTC"};

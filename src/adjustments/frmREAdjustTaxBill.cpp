@@ -9,6 +9,7 @@
 #include "adjustments/AdjustmentEntryChecks.h"
 #include "adjustments/PaidBillRefund.h"
 #include "adjustments/WindowHandOffs.h"
+#include "db/DistrictFile.h"
 #include "db/PayFlags.h"
 #include "shell/DatabaseErrors.h"
 #include "platform/Clock.h"
@@ -997,6 +998,9 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
                     {rsDistrict->district, rsDistrict->ward, rsMillfile.text(QStringLiteral("TaxYear"))}, today);
     else {
       if (rsMaster) entry.seen = rsMaster->version();
+      // The refund of what was paid is finished in the paid-bill refund window:
+      // a file it cannot work on refuses the adjustment before anything is written.
+      if (RefundMode) RequireRefundTables(gConnection);
       posted = PostAdjustment(gConnection, entry, NextAdjNo, today);
     }
   } catch (const ChangedAtAnotherDesk& changed) {

@@ -21,7 +21,6 @@
 #include "shell/TaskWindows.h"
 #include "shell/WindowSupport.h"
 #include "shell/CommandGuard.h"
-#include "shell/WindowSupport.h"
 
 REGISTER_TASK_WINDOW(frmRECertification)
 

@@ -12,12 +12,16 @@
 #include "shell/WindowSupport.h"
 #include "shell/CommandGuard.h"
 
-REGISTER_TASK_WINDOW(frmRECertificationCompany)
+namespace {
+const QString kCaption = QStringLiteral("Add/Edit Company");
+}  // namespace
+
+REGISTER_TASK_WINDOW_CAPTIONED(frmRECertificationCompany, kCaption)
 
 frmRECertificationCompany::frmRECertificationCompany(QWidget* parent) : QWidget(parent) {
   using namespace Form;
   setObjectName(QStringLiteral("frmRECertificationCompany"));
-  setWindowTitle(QStringLiteral("Add/Edit Company"));
+  setWindowTitle(kCaption);
   SetOuterSize(this, 4775, 5000);
   auto row = [](int n) { return 200.0 + 420.0 * n; };
   auto box = [&](const char* name, const char* caption, int n, double width, int max = 0) {

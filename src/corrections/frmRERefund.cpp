@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "corrections/ReceiptVoidScreen.h"
-#include "payments/frmREReceivePayment.h"
+#include "db/DistrictFile.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "shell/Form.h"
@@ -16,25 +16,22 @@
 #include "shell/TaskWindows.h"
 #include "shell/CommandGuard.h"
 
-REGISTER_TASK_WINDOW(frmRERefund)
-
 namespace {
 
+const QString kCaption = QStringLiteral("Apply Refunds");
 const QString kTitle = QStringLiteral("Apply Refund");
 const QString kAmountMask = QStringLiteral("$###,###,##0.00");
 
-ReceiptParties PaymentWindowParties() {
-  auto* payment = qobject_cast<frmREReceivePayment*>(ExistingTaskWindow(QStringLiteral("frmREReceivePayment")));
-  return payment ? payment->screenParties() : ReceiptParties{};
-}
-
 }  // namespace
 
-frmRERefund::frmRERefund(QWidget* parent) : frmRERefund(PaymentWindowParties(), parent) {}
+REGISTER_TASK_WINDOW_CAPTIONED(frmRERefund, kCaption)
+
+frmRERefund::frmRERefund(QWidget* parent) : frmRERefund(RefundParties(), parent) {}
 
 frmRERefund::frmRERefund(const ReceiptParties& payment, QWidget* parent) : QWidget(parent), Payment(payment) {
+  RequireRefundTables(gConnection);
   setObjectName(QStringLiteral("frmRERefund"));
-  setWindowTitle(QStringLiteral("Apply Refunds"));
+  setWindowTitle(kCaption);
   BuildControls();
   Form_Load();
 }

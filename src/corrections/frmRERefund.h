@@ -16,7 +16,7 @@ class frmRERefund : public QWidget {
   Q_OBJECT
 
  public:
-  // Takes the bill and payor from the Receive Payment window.
+  // Takes the bill and payor Receive Payment handed on (RefundParties).
   explicit frmRERefund(QWidget* parent = nullptr);
   // Takes them from the parties given (the screen of the paying window).
   explicit frmRERefund(const ReceiptParties& payment, QWidget* parent = nullptr);

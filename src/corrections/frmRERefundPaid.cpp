@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "db/DistrictFile.h"
 #include "platform/Clock.h"
 #include "platform/Prompter.h"
 #include "shell/Form.h"
@@ -15,10 +16,9 @@
 #include "shell/TaskWindows.h"
 #include "shell/CommandGuard.h"
 
-REGISTER_TASK_WINDOW(frmRERefundPaid)
-
 namespace {
 
+const QString kCaption = QStringLiteral("Apply Refunds for Paid Reciepts");
 const QString kTitle = QStringLiteral("Apply Refund");
 
 // The payor block as handed over: every field filled out with blanks to its width.
@@ -29,9 +29,12 @@ RefundPayee PaddedPayor(const RefundPayor& handed) {
 
 }  // namespace
 
+REGISTER_TASK_WINDOW_CAPTIONED(frmRERefundPaid, kCaption)
+
 frmRERefundPaid::frmRERefundPaid(QWidget* parent) : QWidget(parent), HandOff(CurrentPaidRefundHandOff()) {
+  RequireRefundTables(gConnection);
   setObjectName(QStringLiteral("frmRERefundPaid"));
-  setWindowTitle(QStringLiteral("Apply Refunds for Paid Reciepts"));
+  setWindowTitle(kCaption);
   BuildControls();
   Form_Load();
 }

@@ -94,3 +94,7 @@ void RequireTable(Db& db, const char* table) {
   // The engine's own refusal of a read from a table that is not there.
   db.query(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(QLatin1String(table)));
 }
+
+void RequireRefundTables(Db& db) {
+  for (const char* table : {"TCRefund", "TCRefundPaid"}) RequireTable(db, table);
+}

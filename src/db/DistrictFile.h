@@ -31,3 +31,10 @@ bool AttachDistrictFile(Db& db, const QString& path, QString* error = nullptr);
 // its load: it throws the engine's DbError ("no such table: ...") when the
 // table is not there, and the window refuses to open with its load message.
 void RequireTable(Db& db, const char* table);
+
+// The refund tables, TCRefund and TCRefundPaid: the refund windows read a
+// receipt's refunds of both kinds, so they refuse to open without either, and
+// a posting that hands a refund on to one of them (a payment with an
+// overpayment, an adjustment of a paid bill with its refund) checks this
+// before it writes anything. Throws as RequireTable.
+void RequireRefundTables(Db& db);

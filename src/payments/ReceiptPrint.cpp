@@ -500,7 +500,16 @@ struct Receipt {
   }
 };
 
+ReceiptParties& refundParties() {
+  static ReceiptParties p;
+  return p;
+}
+
 }  // namespace
+
+const ReceiptParties& RefundParties() { return refundParties(); }
+void SetRefundParties(const ReceiptParties& parties) { refundParties() = parties; }
+void ClearRefundParties() { refundParties() = ReceiptParties{}; }
 
 ReceiptParties ReceiptPartiesFromRows(const Row& receipt, const Row& bill) {
   ReceiptParties p;

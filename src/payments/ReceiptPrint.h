@@ -28,6 +28,14 @@ struct ReceiptParties {
 // property from the bill's TCMaster row (nulls as empty texts).
 ReceiptParties ReceiptPartiesFromRows(const Row& receipt, const Row& bill);
 
+// The parties of the receipt just posted with an overpayment, as Receive
+// Payment shows them, handed on to the refund window (frmRERefund) with the
+// shared refund variables (gRefundRecNum, gRefundTotal): set before that
+// window is shown, emptied once it has closed.
+const ReceiptParties& RefundParties();
+void SetRefundParties(const ReceiptParties& parties);
+void ClearRefundParties();
+
 // The settings a receipt is drawn with: the municipality row, the office's
 // Millfile row (heading lines, tax year, rates), the county millage and the
 // special taxes in TaxKey order.

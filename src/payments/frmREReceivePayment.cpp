@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "adjustments/WindowHandOffs.h"
+#include "db/DistrictFile.h"
 #include "db/Receipts.h"
 #include "platform/Clock.h"
 #include "platform/PrintJobs.h"
@@ -967,6 +968,9 @@ void frmREReceivePayment::cmdAccept_Click() {
   const PostingBill posting{txtBillNo->text(), txtControl->text(), txtName->text(), txtMap3->text(),
                             txtMap4->text(),   txtMap5->text(),    levelsDate_,     bill_->version};
   try {
+    // A refund is finished in the refund window: a file it cannot work on
+    // refuses the payment before anything is written.
+    if (r.refund > Money()) RequireRefundTables(gConnection);
     switch (PostPayment(gConnection, r, posting, t, refundMode_, Clock::today())) {
       case PostingOutcome::SequenceFull:
         MsgBox(QStringLiteral("The receipt sequence number has passed 9999 and no longer fits a receipt number. "
@@ -1002,8 +1006,10 @@ void frmREReceivePayment::cmdAccept_Click() {
     gRefundTotal = r.refund;
     gRefundPayor = txtPayor->text();
     gRefundAmounts = {};
+    SetRefundParties(screenParties());
     const QPointer<frmREReceivePayment> self(this);
     if (IsTaskWindowRegistered(QStringLiteral("frmRERefund"))) ShowTaskWindowModal(QStringLiteral("frmRERefund"));
+    ClearRefundParties();
     if (!self) return;  // the window went while the refund window was up; the payment stands
   }
   RequeryOpenTaxpayerInquiry();

@@ -27,30 +27,46 @@ bool OpenDataSource(Db& db, const QString& connectString, QString* error) {
   return AttachDistrictFile(db, *path, error);
 }
 
+namespace {
+
+// The rows each upkeep statement rewrites, in the order of the question's
+// answers: the empty pay flags, then the school amounts of non-taxable bills.
+// Each is the condition of a partial index of schema.sql.
+QStringList UpkeepConditions() {
+  QStringList conditions;
+  for (const char* f : kPayFlagColumns) conditions << QStringLiteral("%1 IS NULL OR %1 = ''").arg(f);
+  conditions << QStringLiteral("substr(BillNo, 1, 1) = 'X' COLLATE NOCASE AND School > 0");
+  return conditions;
+}
+
+}  // namespace
+
+QString UpkeepQuestion() {
+  QStringList asked;
+  for (const QString& condition : UpkeepConditions())
+    asked << QStringLiteral("EXISTS (SELECT 1 FROM TCMaster WHERE %1)").arg(condition);
+  return QStringLiteral("SELECT ") + asked.join(QStringLiteral(", "));
+}
+
 bool RunUpkeep(Db& db) {
   const auto& flags = kPayFlagColumns;
-  const QString nonTaxable = QStringLiteral("substr(BillNo, 1, 1) = 'X' COLLATE NOCASE AND School > 0");
+  const QStringList conditions = UpkeepConditions();
   // The certification-fee column, and the other columns and indexes added
   // since the first files, are added when the file is attached
   // (AttachDistrictFile), before any window reads it.
   BusyWait wait(db, kStartupBusyWait);
   try {
-    // One pass over the bills tells which of the statements would change a row.
-    QStringList found;
-    for (const char* f : flags) found << QStringLiteral("max(%1 IS NULL OR %1 = '')").arg(f);
-    found << QStringLiteral("max(%1)").arg(nonTaxable);
-    const std::optional<Row> todo =
-        db.queryOne(QStringLiteral("SELECT %1 FROM TCMaster").arg(found.join(QStringLiteral(", "))));
+    const std::optional<Row> todo = db.queryOne(UpkeepQuestion());
     QStringList statements;
     for (int i = 0; i < int(std::size(flags)); ++i)
       if (todo && todo->valueAt(i).toInt() == 1)
-        statements << QStringLiteral("UPDATE TCMaster SET %1 = ' ' WHERE %1 IS NULL OR %1 = ''").arg(flags[i]);
+        statements << QStringLiteral("UPDATE TCMaster SET %1 = ' ' WHERE %2").arg(flags[i], conditions[i]);
     if (todo && todo->valueAt(int(std::size(flags))).toInt() == 1)
       statements << QStringLiteral(
                         "UPDATE TCMaster SET School = 0, DSchool = 0, PSchool = 0, Payment1 = 0, Payment2 = 0, "
                         "Payment3 = 0, PenPayment1 = 0, PenPayment2 = 0, PenPayment3 = 0, ExcFace = 0, "
                         "DExcFace = 0, PExcFace = 0 WHERE ") +
-                        nonTaxable;
+                        conditions.last();
     if (statements.isEmpty()) return true;
     Transaction t(db);
     for (const QString& s : statements) db.exec(s);

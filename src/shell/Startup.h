@@ -31,6 +31,12 @@ bool OpenDataSource(Db& db, const QString& connectString, QString* error = nullp
 // holds the file, waited for kStartupBusyWait; a read-only file): it is left
 // for the next start.
 bool RunUpkeep(Db& db);
+// The statement that asks it: one row of answers, 1 or 0, one for each
+// upkeep statement (the six pay flags, then the non-taxable school), each an
+// EXISTS answered from the partial index that holds just the rows that
+// statement rewrites (schema.sql), so that start-up reads no bill when there
+// is nothing to do.
+QString UpkeepQuestion();
 // What a run that was killed left half written: the print folder's unfinished
 // PDF jobs and the partial copies of a restore or back-up beside the database.
 // The database file is not touched.

@@ -18,6 +18,8 @@ namespace {
 
 struct Registry {
   QMap<QString, TaskWindowFactory> factories;
+  // The captions of the windows no menu command opens.
+  QMap<QString, QString> captions;
   QMap<QString, QPointer<QWidget>> instances;
   // The control of each window that last held the keyboard focus.
   QHash<QWidget*, QPointer<QWidget>> lastFocus;
@@ -81,8 +83,9 @@ void FollowFocus() {
 
 }  // namespace
 
-bool RegisterTaskWindow(const QString& name, TaskWindowFactory factory) {
+bool RegisterTaskWindow(const QString& name, TaskWindowFactory factory, const QString& caption) {
   registry().factories.insert(name, std::move(factory));
+  if (!caption.isEmpty()) registry().captions.insert(name, caption);
   return true;
 }
 
@@ -133,6 +136,9 @@ CommandAction OpenWindowAction(const QString& name) {
     if (*parentOf(e.parent)) shown = caption(e.parent) + QStringLiteral(" (") + shown + QLatin1Char(')');
     return ChangeAction(QStringLiteral("The %1 window could not be opened.").arg(shown));
   }
+  // A window another window opens is named by its caption.
+  if (const QString caption = registry().captions.value(name); !caption.isEmpty())
+    return ChangeAction(QStringLiteral("The %1 window could not be opened.").arg(caption));
   return ChangeAction(QStringLiteral("The window could not be opened."));
 }
 

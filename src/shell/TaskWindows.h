@@ -10,10 +10,14 @@
 //
 // and the main window, the inquiry hand-offs and the utilities reach the one
 // instance of a window by that name. An instance is created on first use and
-// again after it was closed.
+// again after it was closed. A window that no menu command opens (another
+// window shows it) registers with its caption, which names it when it cannot
+// be opened:
+//
+//   REGISTER_TASK_WINDOW_CAPTIONED(frmRERefund, kApplyRefundsCaption)
 using TaskWindowFactory = std::function<QWidget*()>;
 
-bool RegisterTaskWindow(const QString& name, TaskWindowFactory factory);
+bool RegisterTaskWindow(const QString& name, TaskWindowFactory factory, const QString& caption = QString());
 bool IsTaskWindowRegistered(const QString& name);
 QStringList RegisteredTaskWindows();
 
@@ -25,8 +29,8 @@ T* TaskWindowAs(const QString& name) {
   return qobject_cast<T*>(TaskWindowInstance(name));
 }
 // What a failed load of the window says: "The Receive Payment window could
-// not be opened." (the name its menu command gives it) and that nothing was
-// changed.
+// not be opened." (the name its menu command gives it, else its registered
+// caption) and that nothing was changed.
 struct CommandAction;
 CommandAction OpenWindowAction(const QString& name);
 // The instance if one exists now; never creates one.
@@ -70,8 +74,9 @@ struct TaskWindowHost {
 // Returns the host that was installed before.
 TaskWindowHost SetTaskWindowHost(TaskWindowHost host);
 
-#define REGISTER_TASK_WINDOW(Class)                                                                \
-  namespace {                                                                                      \
-  [[maybe_unused]] const bool registered_##Class =                                                 \
-      RegisterTaskWindow(QStringLiteral(#Class), [] { return static_cast<QWidget*>(new Class); }); \
+#define REGISTER_TASK_WINDOW_CAPTIONED(Class, caption)                                   \
+  namespace {                                                                            \
+  [[maybe_unused]] const bool registered_##Class = RegisterTaskWindow(                   \
+      QStringLiteral(#Class), [] { return static_cast<QWidget*>(new Class); }, caption); \
   }
+#define REGISTER_TASK_WINDOW(Class) REGISTER_TASK_WINDOW_CAPTIONED(Class, QString())

@@ -11,12 +11,14 @@
 #include "shell/TaskWindows.h"
 #include "shell/CommandGuard.h"
 
-REGISTER_TASK_WINDOW(frmPrintPreview)
-
 namespace {
+
+const QString kCaption = QStringLiteral("Print Preview");
 constexpr double kTwipsPerPixel = 15;
 constexpr int kMarginPx = 17;  // 250 twips around the pages
 }  // namespace
+
+REGISTER_TASK_WINDOW_CAPTIONED(frmPrintPreview, kCaption)
 
 PreviewPage::PreviewPage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("picPreview"));
@@ -59,7 +61,7 @@ void PreviewPage::paintEvent(QPaintEvent* event) {
 }
 
 frmPrintPreview::frmPrintPreview() {
-  setWindowTitle(QStringLiteral("Print Preview"));
+  setWindowTitle(kCaption);
   resize(800, 600);
   cmdPrint = Form::Button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"), 600, 120, 975, 375);
   cmdClose = Form::Button(this, QStringLiteral("cmdClose"), QStringLiteral("&Close"), 3000, 120, 975, 375);

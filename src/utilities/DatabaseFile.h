@@ -59,7 +59,10 @@ bool HasJournal(const QString& databasePath);
 
 // Tests break the file work at a named step ("written": a copy is written but
 // not yet checked; "replaced": the restored file is in place but not yet
-// reopened) by throwing from the hook. Empty in the program.
+// reopened; "compact": the verification is about to compact the file) by
+// throwing from the hook, or act at it ("repair-read": the verification has
+// read the rows its first repairs rest on and not yet the bills). Empty in
+// the program.
 using FileFaultHook = std::function<void(const QString& step)>;
 void SetFileFaultHook(FileFaultHook hook);
 void FileFaultPoint(const QString& step);

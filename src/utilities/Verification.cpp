@@ -51,8 +51,8 @@ bool facesDiffer(const Row& a, const Row& b, Body body) {
 void plainMessage(const QString& text) { MsgBox(text, MsgButtons::Ok, MsgIcon::None); }
 void verifyDataMessage(const QString& text) { MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, kVerifyDataTitle); }
 
-void orphanMessage(const QString& rows, const QString& billNo) {
-  plainMessage(QStringLiteral("%1 for Bill # %2 have no bill in the duplicate. Call Support.").arg(rows, billNo));
+QString orphanMessage(const QString& rows, const QString& billNo) {
+  return QStringLiteral("%1 for Bill # %2 have no bill in the duplicate. Call Support.").arg(rows, billNo);
 }
 
 bool isBusy(const DbError& e) {
@@ -139,6 +139,28 @@ void DataVerification::count(int VerifyCounts::*box) {
   if (progress_) progress_->counted(counts_);
 }
 
+void DataVerification::found(const QString& line, const QString& action) { found_.emplace_back(line, action); }
+
+void DataVerification::tell(const QString& text) { told_ << text; }
+
+void DataVerification::tellWhenWritten() {
+  if (db_.transactionDepth() > 0) return;
+  for (const auto& [line, action] : found_) printout_.finding(line, action);
+  found_.clear();
+  const QStringList told = std::exchange(told_, {});
+  for (const QString& text : told) plainMessage(text);
+}
+
+void DataVerification::repairAndCrossCheck() {
+  // BEGIN IMMEDIATE: the write lock is taken before the first read.
+  Transaction t(db_);
+  repairIncompleteTransactions();
+  checkReceiptsCrossRef();
+  checkAdjustmentsCrossRef();
+  t.commit();
+  tellWhenWritten();
+}
+
 bool DataVerification::prepare() {
   if (!ChoosePrinter(db_, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) return false;
   auto twp = OfficeTwpboro(db_);
@@ -156,6 +178,7 @@ bool DataVerification::prepare() {
 }
 
 void DataVerification::repairIncompleteTransactions() {
+  Transaction t(db_);
   // The child rows each kind of flag promises, read once.
   QSet<QString> adjusted, addressed;
   for (const Row& r : db_.query(QStringLiteral("SELECT DISTINCT BillNo FROM TCAdjust")))
@@ -170,6 +193,8 @@ void DataVerification::repairIncompleteTransactions() {
                       {r.integer(QStringLiteral("C")) != 0, r.integer(QStringLiteral("T")) != 0,
                        r.integer(QStringLiteral("S")) != 0});
   });
+
+  FileFaultPoint(QStringLiteral("repair-read"));
 
   // The bills as they stand now (the repairs below change only their flags),
   // read by position: the whole duplicate passes through here.
@@ -227,7 +252,7 @@ void DataVerification::repairIncompleteTransactions() {
       if (c.rows->contains(key)) continue;
       db_.exec(QStringLiteral("UPDATE TCMaster SET %1 = ' ' WHERE BillNo = ?").arg(column), {b});
       count(c.corrected);
-      printout_.finding(c.finding.arg(b), c.action);
+      found(c.finding.arg(b), c.action);
     }
 
     const QString* flags = bill.flags + 2;
@@ -242,10 +267,12 @@ void DataVerification::repairIncompleteTransactions() {
       if (!flag.isSet() || flag == PayFlag::Exonerated || paid[i]) continue;
       db_.exec(QStringLiteral("UPDATE TCMaster SET %1 = ' ' WHERE BillNo = ?").arg(PayFlagColumn(kBodies[i])), {b});
       count(&VerifyCounts::recCorrected);
-      printout_.finding(QStringLiteral("Real Estate Bill # %1 has an incomplete %2 RECEIPT.").arg(b, bodyWords[i][0]),
-                        QStringLiteral("Action required by user: Re-enter the %1 receipt.").arg(bodyWords[i][1]));
+      found(QStringLiteral("Real Estate Bill # %1 has an incomplete %2 RECEIPT.").arg(b, bodyWords[i][0]),
+            QStringLiteral("Action required by user: Re-enter the %1 receipt.").arg(bodyWords[i][1]));
     }
   }
+  t.commit();
+  tellWhenWritten();
 }
 
 void DataVerification::checkReceiptsCrossRef() {
@@ -261,7 +288,7 @@ void DataVerification::checkReceiptsCrossRef() {
   auto judge = [&] {
     if (group.empty()) return;
     if (!hasBill) {
-      orphanMessage(QStringLiteral("Receipts"), current);
+      tell(orphanMessage(QStringLiteral("Receipts"), current));
       return;
     }
     bool mismatch = false;
@@ -273,7 +300,7 @@ void DataVerification::checkReceiptsCrossRef() {
     // The verdict is the bill's, told once for each of its county receipts.
     if (mismatch)
       for (size_t i = 0; i < group.size(); ++i)
-        plainMessage(QStringLiteral("Receipts for Bill # %1 do not match. Call Support.").arg(current));
+        tell(QStringLiteral("Receipts for Bill # %1 do not match. Call Support.").arg(current));
   };
   ForEachCountyReceiptByBill(db_, [&](const Row& r) {
     const QString b = r.text(QStringLiteral("BillNo"));
@@ -288,9 +315,11 @@ void DataVerification::checkReceiptsCrossRef() {
     count(&VerifyCounts::receiptsCrossRef);
   });
   judge();
+  tellWhenWritten();
 }
 
 void DataVerification::checkAdjustmentsCrossRef() {
+  Transaction t(db_);
   QStringList faces;
   for (const TaxItem& item : kTaxItems) faces << QString::fromLatin1(item.face);
   // A snapshot: the removals below do not change the rows walked.
@@ -313,15 +342,15 @@ void DataVerification::checkAdjustmentsCrossRef() {
 
     if (head.integer(QStringLiteral("HasBill")) == 0) {
       for (size_t i = first; i < end; ++i) count(&VerifyCounts::adjustmentsCrossRef);
-      orphanMessage(QStringLiteral("Adjustment rows"), b);
+      tell(orphanMessage(QStringLiteral("Adjustment rows"), b));
     } else if (!isSet(head.text(QStringLiteral("BillAdjFlag")))) {
       // The bill is not marked as adjusted: its adjustment rows go.
       db_.exec(QStringLiteral("DELETE FROM TCAdjust WHERE BillNo = ?"), {b});
       for (size_t i = first; i < end; ++i) {
         count(&VerifyCounts::adjustmentsCrossRef);
         count(&VerifyCounts::adjCrossRefCorrected);
-        printout_.finding(QStringLiteral("Real Estate Bill # %1 has an incomplete ADJUSTMENT.").arg(b),
-                          QStringLiteral("Action required by user: Re-enter the adjustment."));
+        found(QStringLiteral("Real Estate Bill # %1 has an incomplete ADJUSTMENT.").arg(b),
+              QStringLiteral("Action required by user: Re-enter the adjustment."));
       }
     } else {
       bool mismatch = false;
@@ -332,11 +361,13 @@ void DataVerification::checkAdjustmentsCrossRef() {
       for (size_t i = first; i < end; ++i) {
         count(&VerifyCounts::adjustmentsCrossRef);
         if (mismatch)
-          plainMessage(QStringLiteral("RE Receipts for Bill # %1 do not match adjusted amounts. Call Support.").arg(b));
+          tell(QStringLiteral("RE Receipts for Bill # %1 do not match adjusted amounts. Call Support.").arg(b));
       }
     }
     first = end;
   }
+  t.commit();
+  tellWhenWritten();
 }
 
 void DataVerification::checkDistributions() {
@@ -443,9 +474,7 @@ VerifyOutcome RunVerification(VerifyProgress* progress, const QString& utilityWi
   DataVerification run(gConnection, progress);
   try {
     if (!run.prepare()) return VerifyOutcome::NotRun;
-    run.repairIncompleteTransactions();
-    run.checkReceiptsCrossRef();
-    run.checkAdjustmentsCrossRef();
+    run.repairAndCrossCheck();
     run.checkDistributions();
     run.endFindings();
     QString why;

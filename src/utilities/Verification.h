@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "db/Db.h"
 
@@ -11,6 +14,15 @@ class Surface;
 // (null) values and the compaction of the file. Repairs are printed as
 // findings on the letter printer; mismatches are reported in message boxes and
 // left for support.
+//
+// Another copy of the program may post on the same file while the check runs.
+// A repair is decided on what the pass read, so each pass that repairs reads
+// and writes inside one write transaction, and the run holds one for its
+// first three passes (repairAndCrossCheck): no payment or adjustment of
+// another desk can land between what they read and what they write. Their
+// findings are printed and their messages shown once the repairs are written,
+// so that no other desk waits on a message box; a file another program holds
+// throws DbError (busy) before anything is repaired.
 
 inline const char* const kVerifyTitle = "Verify Data Integrity";
 inline const char* const kVerifyCompleted = "Data Integrity Check Completed Succesfully!";
@@ -62,6 +74,10 @@ class DataVerification {
   // A letter printer is assigned and the office's district and municipality
   // rows are on file; otherwise the message is shown and nothing may run.
   bool prepare();
+  // The first three passes of the run, in one write transaction; their
+  // findings and messages follow its commit. Each pass may also run on its
+  // own, in a transaction of its own.
+  void repairAndCrossCheck();
   void repairIncompleteTransactions();
   void checkReceiptsCrossRef();
   void checkAdjustmentsCrossRef();
@@ -78,11 +94,20 @@ class DataVerification {
 
  private:
   void count(int VerifyCounts::*box);
+  // A repair's finding and a cross-check's message, kept until the
+  // transaction that holds the repairs is committed.
+  void found(const QString& line, const QString& action);
+  void tell(const QString& text);
+  // Prints the findings and shows the messages kept, unless a transaction is
+  // still open (the run's own, which tells once it is committed).
+  void tellWhenWritten();
 
   Db& db_;
   VerifyProgress* progress_;
   VerifyCounts counts_;
   FindingsPrintout printout_;
+  std::vector<std::pair<QString, QString>> found_;  // finding line, action line
+  QStringList told_;
   QString municipality_;  // "Township", "Borough" or "City"
 };
 

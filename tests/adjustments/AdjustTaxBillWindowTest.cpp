@@ -59,6 +59,17 @@ class AdjustWindow : public ::testing::Test {
     gFromQuery = false;
   }
   void Press(const char* name) { C<QPushButton>(name)->click(); }
+  // Paid bill 27 taken up for a refund and its land lowered to nothing, not
+  // yet accepted.
+  void LowerPaidBillForARefund() {
+    SetPaymentInfoBuilder([](Db&, const Row& bill, const Row&) { return "PAID BILL " + bill.text("BillNo"); });
+    prompts.answer(MsgAnswer::Ok).answer(MsgAnswer::Yes);
+    HandOver("   27");
+    SetPaymentInfoBuilder(nullptr);
+    Type("txtAssLand", "0");
+    C("txtReason")->setText("DEMOLISHED");
+    prompts.clear();
+  }
   // Looks a bill up, tabs once round the window from the land box and accepts.
   void PassThroughAndAccept(const char* billNo);
   int Count(const char* sql) { return district.db().scalar(QString::fromLatin1(sql)).toInt(); }
@@ -512,13 +523,7 @@ TEST_F(AdjustWindow, PostingReQueriesTheInquiryAndOpensTheTaxBillWindows) {
 // The adjustment stands once written: a refund that cannot be prepared after
 // it says so, and the adjustment is still reported recorded.
 TEST_F(AdjustWindow, ARefundThatCannotBePreparedLeavesTheAdjustmentRecorded) {
-  SetPaymentInfoBuilder([](Db&, const Row& bill, const Row&) { return "PAID BILL " + bill.text("BillNo"); });
-  prompts.answer(MsgAnswer::Ok).answer(MsgAnswer::Yes);
-  HandOver("   27");
-  SetPaymentInfoBuilder(nullptr);
-  Type("txtAssLand", "0");
-  C("txtReason")->setText("DEMOLISHED");
-  prompts.clear();
+  LowerPaidBillForARefund();
   district.db().exec("ALTER TABLE TCReceipt RENAME TO gone_TCReceipt");
   Press("cmdAccept");
   district.db().exec("ALTER TABLE gone_TCReceipt RENAME TO TCReceipt");
@@ -528,6 +533,19 @@ TEST_F(AdjustWindow, ARefundThatCannotBePreparedLeavesTheAdjustmentRecorded) {
   EXPECT_EQ(Count("SELECT count(*) FROM TCAdjust WHERE BillNo = '   27'"), 1);
   EXPECT_EQ(Count("SELECT count(*) FROM TCRefundPaid"), 0);
   EXPECT_TRUE(Text("txtBillNo").trimmed().isEmpty());  // the screen is cleared for the next bill
+}
+
+// The refund of a lowered paid bill is finished in the paid-bill refund
+// window: a file without a refund table refuses the adjustment before it
+// writes anything.
+TEST_F(AdjustWindow, AFileWithoutARefundTableRefusesTheAdjustmentWithARefund) {
+  LowerPaidBillForARefund();
+  district.db().exec("DROP TABLE TCRefundPaid");
+  Press("cmdAccept");
+  EXPECT_EQ(prompts.texts(), QStringList({"The adjustment could not be posted. Nothing was changed.\n\nno such "
+                                          "table: TCRefundPaid"}));
+  EXPECT_EQ(Count("SELECT count(*) FROM TCAdjust WHERE BillNo = '   27'"), 0);
+  EXPECT_EQ(Text("txtBillNo"), "   27");  // the entry stays on screen
 }
 
 // Another desk adjusts the bill on screen, or takes the added-bill number,

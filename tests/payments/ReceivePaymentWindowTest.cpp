@@ -199,6 +199,31 @@ TEST_F(ReceivePaymentWindow, OverageWithPrintedCopiesAndARefund) {
   EXPECT_EQ(gRefundTotal, Money::fromCents(500));
 }
 
+// A refund is finished in the refund window, which writes TCRefund: a file
+// without it refuses the payment that would hand a refund on, before anything
+// is written. A payment without a refund posts.
+TEST_F(ReceivePaymentWindow, AFileWithoutTCRefundRefusesAPaymentWithARefund) {
+  db().exec("DROP TABLE TCRefund");
+  type("txtBillNo", "2");
+  const Money due = *Money::parse(c("txtAmount")->text());
+  type("txtPayor", "O");
+  type("txtChecknum", "C");
+  type("txtAmount", QString::number((due.cents() + 500) / 100.0, 'f', 2));
+  click("cmdAccept");
+  EXPECT_EQ(prompter.texts(),
+            (QStringList{"Are you sure you want to receive this payment?", "Do you want to apply a refund of $5.00 ?",
+                         "The payment could not be posted. Nothing was changed.\n\nno such table: TCRefund",
+                         "Payment NOT received."}));
+  EXPECT_EQ(receipts(), 2);
+  EXPECT_EQ(master("    2").text("CPayFlag"), " ");
+
+  prompter.clear();
+  type("txtAmount", QString::number(due.cents() / 100.0, 'f', 2));
+  click("cmdAccept");
+  EXPECT_EQ(prompter.texts(), (QStringList{"Are you sure you want to receive this payment?", "Payment Received"}));
+  EXPECT_EQ(receipts(), 3);
+}
+
 TEST_F(ReceivePaymentWindow, AcceptChecksAndTheToleranceRefusalWriteNothing) {
   type("txtBillNo", "1");
   type("txtChecknum", "CASH");

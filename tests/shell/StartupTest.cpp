@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <functional>
 
 #include "db/DistrictFile.h"
@@ -212,11 +213,14 @@ TEST(Startup, OnAFileAnotherProgramHoldsGoesOnInAMoment) {
 TEST(Startup, AFileWithoutAnOptionalTableOpensAndOnlyItsWindowsRefuse) {
   struct Case {
     const char* table;
-    std::vector<std::pair<const char*, const char*>> refusing;  // window, its menu command
+    std::vector<std::pair<const char*, const char*>> refusing;  // window, its menu command or caption
   } cases[] = {
       {"TCAddress", {{"frmREAddressChange", "Change Address"}, {"frmREPrintAddressReport", "Print Address Changes"}}},
       {"TCCertification", {{"frmRECertification", "Lien Certification"}}},
       {"TCComments", {{"frmREComments", "Comments"}}},
+      // Opened by Receive Payment and Adjust Tax Bill, named by their captions.
+      {"TCRefund", {{"frmRERefund", "Apply Refunds"}, {"frmRERefundPaid", "Apply Refunds for Paid Reciepts"}}},
+      {"TCRefundPaid", {{"frmRERefund", "Apply Refunds"}, {"frmRERefundPaid", "Apply Refunds for Paid Reciepts"}}},
   };
   const char* const working[] = {"frmREReceivePayment", "frmREAdjustTaxBill", "frmREPrintSecondNoticesCT",
                                  "frmREPrintTaxBillsCT", "frmREQueryTC"};
@@ -279,6 +283,23 @@ TEST(Startup, UpkeepNormalisesFlagsAndClearsNonTaxableSchool) {
   EXPECT_GT(db.scalar("SELECT School FROM TCMaster WHERE BillNo = '    1'").toLongLong(), 0);
   EXPECT_TRUE(db.columns("Millfile").contains("CertFee"));
   EXPECT_EQ(db.scalar("SELECT NotPrinted FROM TCCertification WHERE CertNo = '4'").toString(), "");
+}
+
+// Whether there is upkeep is asked of the partial indexes that hold just the
+// rows the upkeep rewrites, one for each of its statements: start-up reads no
+// bill when there is nothing to do, however large the district.
+TEST(Startup, TheUpkeepQuestionLooksOnlyIntoItsPartialIndexes) {
+  TestDistrict district;
+  QStringList looked;
+  for (const Row& step : district.db().query("EXPLAIN QUERY PLAN " + UpkeepQuestion())) {
+    const QString detail = step.text("detail");
+    if (!detail.contains("TCMaster")) continue;
+    const QRegularExpressionMatch index = QRegularExpression("USING (COVERING )?INDEX (\\w+)").match(detail);
+    looked << (index.hasMatch() ? index.captured(2) : detail);
+  }
+  EXPECT_EQ(looked, QStringList({"TCMaster_CPayFlagEmpty", "TCMaster_TPayFlagEmpty", "TCMaster_SPayFlagEmpty",
+                                 "TCMaster_Pay1FlagEmpty", "TCMaster_Pay2FlagEmpty", "TCMaster_Pay3FlagEmpty",
+                                 "TCMaster_NonTaxableSchool"}));
 }
 
 TEST(Startup, CaptionAndTaxYearComeFromTheOfficesOwnRows) {

@@ -107,27 +107,45 @@ TEST(UtilitiesInUse, SayTheFileIsInUseAndKeepTheDatabaseAndTheWindows) {
 }
 
 // The verification that meets the lock ends as it ends on any failure, with
-// the in-use words for its reason, and the program keeps its database.
-TEST(UtilitiesInUse, TheVerificationSaysTheFileIsInUse) {
-  TestDistrict district;
-  QWidget main;
-  main.setObjectName(QStringLiteral("frmTaxCollector"));
-  district.db().setBusyTimeout(20);
-  ScriptedPrompter prompts;
-  QWidget* w = TaskWindowInstance(QStringLiteral("frmVerifyData"));
-  ASSERT_TRUE(w);
-  w->show();
-  const int escaped = TaxCollectorApplication::escapedErrors();
-  {
-    ForeignWriter writer(district.path());
-    w->findChild<QPushButton*>(QStringLiteral("cmdVerify"))->click();
+// the in-use words for its reason, and the program keeps its database. Its
+// repairs are written together or not at all: a file it cannot have to itself
+// long enough to write them (another program reading it, in the middle of a
+// change, or holding it to itself) keeps the bill it would have repaired, and
+// no finding is printed.
+TEST(UtilitiesInUse, TheVerificationSaysTheFileIsInUseAndRepairsNothing) {
+  const std::pair<const char*, const char*> holders[] = {
+      {"a reader", "BEGIN"}, {"an uncommitted change", "BEGIN IMMEDIATE"}, {"a holder to itself", "BEGIN EXCLUSIVE"}};
+  for (const auto& [what, begin] : holders) {
+    SCOPED_TRACE(what);
+    TestDistrict district;
+    QWidget main;
+    main.setObjectName(QStringLiteral("frmTaxCollector"));
+    district.db().setBusyTimeout(20);
+    gConnection.exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));  // no rows
+    ScriptedPrompter prompts;
+    PrintedJobs printed;
+    QWidget* w = TaskWindowInstance(QStringLiteral("frmVerifyData"));
+    ASSERT_TRUE(w);
+    w->show();
+    const int escaped = TaxCollectorApplication::escapedErrors();
+    {
+      Db other;
+      ASSERT_TRUE(other.open(district.path()));
+      other.exec(QString::fromLatin1(begin));
+      other.scalar(QStringLiteral("SELECT count(*) FROM TCMaster"));
+      w->findChild<QPushButton*>(QStringLiteral("cmdVerify"))->click();
+      other.exec(QStringLiteral("ROLLBACK"));
+    }
+    EXPECT_EQ(prompts.texts().join(" | ").toStdString(),
+              "Data Integrity Check DID NOT Complete Succesfully!\n\nThe tax collector data file is in use by another "
+              "program. Please try again in a moment.");
+    EXPECT_EQ(TaxCollectorApplication::escapedErrors(), escaped);
+    ASSERT_TRUE(gConnection.isOpen());
+    EXPECT_EQ(gConnection.scalar(QStringLiteral("SELECT AdjFlag FROM TCMaster WHERE BillNo = '    1'")).toString(),
+              QStringLiteral("A"));
+    EXPECT_TRUE(printed.jobs.empty());
+    CloseAllTaskWindows();
   }
-  EXPECT_EQ(prompts.texts().join(" | ").toStdString(),
-            "Data Integrity Check DID NOT Complete Succesfully!\n\nThe tax collector data file is in use by another "
-            "program. Please try again in a moment.");
-  EXPECT_EQ(TaxCollectorApplication::escapedErrors(), escaped);
-  EXPECT_TRUE(gConnection.isOpen());
-  CloseAllTaskWindows();
 }
 
 // A back-up reads the file through SQLite: another program that reads it or

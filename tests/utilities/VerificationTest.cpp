@@ -3,11 +3,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "UtilitiesSupport.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
+#include "support/BillChanges.h"
 #include "support/District.h"
 #include "support/ReceiptBuilder.h"
 #include "support/ScriptedPrompter.h"
@@ -385,6 +390,90 @@ struct FaultAt {
   }
   ~FaultAt() { SetFileFaultHook({}); }
 };
+
+// Another copy of the program on the same file: it posts in a thread of its
+// own, on a connection of its own, each posting in one transaction, waiting
+// for the file as a desk waits.
+class OtherDesk {
+ public:
+  OtherDesk(QString path, std::vector<std::function<void(Db&)>> postings)
+      : path_(std::move(path)), postings_(std::move(postings)) {}
+  ~OtherDesk() { finished(); }
+  void start() {
+    thread_.reset(QThread::create([this] {
+      Db db(QStringLiteral("other desk"));
+      db.setBusyTimeout(30000);
+      if (!db.open(path_, &error)) return;
+      try {
+        for (const auto& post : postings_) {
+          Transaction t(db);
+          post(db);
+          t.commit();
+        }
+      } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+      }
+    }));
+    thread_->start();
+  }
+  // Whether its postings are done within the time given (all of them, or
+  // failed: see error).
+  bool finished(int milliseconds = -1) {
+    return !thread_ || thread_->wait(milliseconds < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(milliseconds));
+  }
+  QString error;
+
+ private:
+  QString path_;
+  std::vector<std::function<void(Db&)>> postings_;
+  std::unique_ptr<QThread> thread_;
+};
+
+// A payment and an adjustment posted at another desk just after the check has
+// read the rows its repairs rest on, and before it reads the bills. The check
+// holds the file from its first read to its last repair: the postings wait for
+// it, land after it, and each stays whole (its flag and its rows); the check
+// repairs nothing and prints nothing.
+TEST_F(VerificationTest, PostingsAtAnotherDeskWhileTheCheckRunsAreKeptWhole) {
+  const QString paid = QStringLiteral("    1"), adjusted = QStringLiteral("    2");
+  OtherDesk other(district.path(), {[&](Db& desk) {
+                                      ReceiptBuilder("201904150099")
+                                          .set("BillNo", paid)
+                                          .received("2019-04-15")
+                                          .set("County", 100)
+                                          .flags("F", " ", " ")
+                                          .insert(desk);
+                                      desk.exec(QStringLiteral("UPDATE TCMaster SET CPayFlag = 'F' WHERE BillNo = ?"),
+                                                {paid});
+                                    },
+                                    [&](Db& desk) {
+                                      RecordChange(desk, adjusted, 1, QDate(2019, 4, 15), QStringLiteral("A"),
+                                                   QStringLiteral("APPEAL"), {{QStringLiteral("County"), 12345}});
+                                    }});
+  bool postedDuringTheCheck = false;
+  struct ResetHook {
+    ~ResetHook() { SetFileFaultHook({}); }
+  } resetHook;
+  SetFileFaultHook([&](const QString& step) {
+    if (step != QLatin1String("repair-read")) return;
+    other.start();
+    postedDuringTheCheck = other.finished(500);
+  });
+  DataVerification v(db);
+  ASSERT_TRUE(v.prepare());
+  v.repairAndCrossCheck();
+  v.endFindings();
+  ASSERT_TRUE(other.finished());
+  ASSERT_EQ(other.error, QString());
+
+  EXPECT_FALSE(postedDuringTheCheck);
+  EXPECT_TRUE(printed.jobs.empty());
+  EXPECT_EQ(v.counts().recCorrected + v.counts().adjCorrected + v.counts().adjCrossRefCorrected, 0);
+  EXPECT_EQ(flag(paid, QStringLiteral("CPayFlag")), QStringLiteral("F"));
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM TCReceipt WHERE BillNo = ?"), {paid}).toInt(), 1);
+  EXPECT_EQ(flag(adjusted, QStringLiteral("AdjFlag")), QStringLiteral("A"));
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT County FROM TCAdjust WHERE BillNo = ?"), {adjusted}).toInt(), 12345);
+}
 
 TEST_F(VerificationTest, TheRunStopsBeforeAnyRepairWithoutALetterPrinterOrTheOfficeRows) {
   exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));

@@ -405,7 +405,7 @@ void frmREAddressChange::refuse(const FieldRefusal& r) {
   Raised guard(inFieldCheck_);
   MsgBox(r.message, MsgButtons::Ok, MsgIcon::Exclamation, r.title);
   if (r.emptiesBox) cboNewState->setEditText(QString());
-  boxOf(r.field)->setFocus();
+  WindowSupport::BackAfterRefusal(boxOf(r.field));
 }
 
 void frmREAddressChange::chkUSPS_Click() {

@@ -478,7 +478,7 @@ void frmREAdjustTaxBill::ComputeAmountsFromFace() {
 
 void frmREAdjustTaxBill::FocusBack(QWidget* box) {
   Refocusing = true;
-  box->setFocus();
+  WindowSupport::BackAfterRefusal(box);
   Refocusing = false;
 }
 
@@ -550,7 +550,7 @@ void frmREAdjustTaxBill::cboAction_Click() {
   if (index < 0) {
     MsgBox(QStringLiteral("Action must be selected"), MsgButtons::Ok, MsgIcon::Exclamation,
            QStringLiteral("Select Action"));
-    cboAction->setFocus();
+    WindowSupport::BackAfterRefusal(cboAction);
     return;
   }
   if (index == 0) {

@@ -98,7 +98,7 @@ void frmREPrintTaxBills::cmdOK_Click() {
     QLineEdit* box = problem->box == TaxBillBox::BillNo       ? txtBillNo
                      : problem->box == TaxBillBox::LeftMargin ? txtLeftMargin
                                                               : txtTopMargin;
-    box->setFocus();
+    WindowSupport::BackAfterRefusal(box);
     return;
   }
   const QString billNo = NormalizeBillNumber(txtBillNo->text());

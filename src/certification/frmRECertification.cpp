@@ -288,7 +288,7 @@ void frmRECertification::cmdAddEdit_Click() {
 
 void frmRECertification::Refuse(const CertificationRefusal& refusal) {
   MsgBox(refusal.text, MsgButtons::Ok, refusal.icon, refusal.title);
-  if (QWidget* box = Form::Control<QWidget>(this, refusal.focus)) box->setFocus();
+  WindowSupport::BackAfterRefusal(Form::Control<QWidget>(this, refusal.focus));
 }
 
 void frmRECertification::cmdPrint_Click() {

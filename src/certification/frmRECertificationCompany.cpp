@@ -73,7 +73,7 @@ void frmRECertificationCompany::cmdAccept_Click() {
   if (txtName->text().trimmed().isEmpty()) {
     MsgBox(QStringLiteral("Name must be specified"), MsgButtons::Ok, MsgIcon::Exclamation,
            QStringLiteral("Enter Name"));
-    txtName->setFocus();
+    WindowSupport::BackAfterRefusal(txtName);
     return;
   }
   SaveCompany(gConnection,

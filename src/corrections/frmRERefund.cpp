@@ -15,6 +15,7 @@
 #include "core/PublicFunctions.h"
 #include "shell/TaskWindows.h"
 #include "shell/CommandGuard.h"
+#include "shell/WindowSupport.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ void frmRERefund::cmdApplyRefund_Click() {
   const RefundCheck check = CheckRefund(txtRefund->text(), AmountLeft(), Payee.txtDesc1->text());
   if (check.refusal != RefundRefusal::None) {
     MsgBox(RefundRefusalText(check.refusal), MsgButtons::Ok, MsgIcon::Exclamation, RefundRefusalTitle(check.refusal));
-    (check.refusal == RefundRefusal::NoReason ? Payee.txtDesc1 : txtRefund)->setFocus();
+    WindowSupport::BackAfterRefusal(check.refusal == RefundRefusal::NoReason ? Payee.txtDesc1 : txtRefund);
     return;
   }
   try {
@@ -92,7 +93,7 @@ void frmRERefund::cmdApplyRefund_Click() {
     ReportFailure(this, ChangeAction(QStringLiteral("The refund could not be posted.")), changed);
     Seen = ReadReceiptVersion(gConnection, gRefundRecNum);
     txtRefundLeft->setText(FormatMask(RefundLeft(gConnection, gRefundRecNum), kAmountMask));
-    txtRefund->setFocus();
+    WindowSupport::BackAfterRefusal(txtRefund);
     return;
   }
   const Money left = AmountLeft() - check.amount;

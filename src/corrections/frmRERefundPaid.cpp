@@ -15,6 +15,7 @@
 #include "core/PublicFunctions.h"
 #include "shell/TaskWindows.h"
 #include "shell/CommandGuard.h"
+#include "shell/WindowSupport.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void frmRERefundPaid::cmdApplyRefund_Click() {
   if (Payee.txtDesc1->text().trimmed().isEmpty()) {
     MsgBox(RefundRefusalText(RefundRefusal::NoReason), MsgButtons::Ok, MsgIcon::Exclamation,
            RefundRefusalTitle(RefundRefusal::NoReason));
-    Payee.txtDesc1->setFocus();
+    WindowSupport::BackAfterRefusal(Payee.txtDesc1);
     return;
   }
   const Money total = Money::parse(txtRefund->text()).value_or(Money());

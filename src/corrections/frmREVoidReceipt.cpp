@@ -245,7 +245,7 @@ void frmREVoidReceipt::txtVDate_LostFocus() {
   }
   MsgBox(QStringLiteral("Invalid Date Voided"), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
   SuppressLookUp = true;  // the box the focus went to is not checked on the way back
-  txtVDate->setFocus();
+  WindowSupport::BackAfterRefusal(txtVDate);
   SuppressLookUp = false;
 }
 
@@ -260,7 +260,7 @@ void frmREVoidReceipt::cmdAccept_Click() {
   }
   auto refuse = [this](const QString& text, const QString& title, QLineEdit* box) {
     MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, title);
-    box->setFocus();
+    WindowSupport::BackAfterRefusal(box);
     SuppressLookUp = false;
   };
   if (txtReason->text().trimmed().isEmpty())

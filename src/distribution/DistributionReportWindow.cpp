@@ -58,7 +58,7 @@ std::optional<int> DistributionReportWindow::checkedNumber() {
   const ReportNumberCheck check = CheckReportNumber(gConnection, body_, txtPrintDisbNum->text(), lastNumber_);
   if (!check.ok()) {
     MsgBox(check.message, MsgButtons::Ok, MsgIcon::Exclamation, check.title);
-    txtPrintDisbNum->setFocus();
+    WindowSupport::BackAfterRefusal(txtPrintDisbNum);
     return std::nullopt;
   }
   txtPrintDisbNum->setText(check.twoDigits);

@@ -131,7 +131,7 @@ void TransferDistributionWindow::cmdTransfer_Click() {
   auto refuse = [&title](QLineEdit* box, const QString& message) {
     MsgBox(message, MsgButtons::Ok, MsgIcon::Exclamation, title);
     box->clear();
-    box->setFocus();
+    WindowSupport::BackAfterRefusal(box);
   };
   for (BodyBoxes& b : bodies_) {
     if (!b.check->isChecked()) continue;

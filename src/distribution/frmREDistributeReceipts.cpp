@@ -202,7 +202,7 @@ void frmREDistributeReceipts::cmdDistribute_Click() {
   }
   if (!anyTicked) {
     MsgBox(QStringLiteral("There are no Distributions selected."), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
-    if (firstOffered) firstOffered->setFocus();
+    WindowSupport::BackAfterRefusal(firstOffered);
     return;
   }
   // Every ticked body is checked before anything is written.
@@ -219,7 +219,7 @@ void frmREDistributeReceipts::cmdDistribute_Click() {
       QLineEdit* box = problem->field == EntryField::Date     ? b.date
                        : problem->field == EntryField::Number ? b.number
                                                               : b.depositDate;
-      box->setFocus();
+      WindowSupport::BackAfterRefusal(box);
       return;
     }
   }
@@ -272,7 +272,7 @@ void frmREDistributeReceipts::cmdDistribute_Click() {
   if (distributed == 0) {
     for (BodyBoxes& b : bodies_)
       if (b.check->isChecked()) {
-        b.date->setFocus();
+        WindowSupport::BackAfterRefusal(b.date);
         break;
       }
     return;

@@ -49,7 +49,7 @@ void frmREPrintDistributionTwp::cmdPrint_Click() {
   if (!check.twoDigits.isEmpty()) txtPrintDisbNum->setText(check.twoDigits);
   if (!check.ok()) {
     MsgBox(check.message, MsgButtons::Ok, MsgIcon::Exclamation, check.title);
-    txtPrintDisbNum->setFocus();
+    WindowSupport::BackAfterRefusal(txtPrintDisbNum);
     return;
   }
   if (!ChoosePrinter(gConnection, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter), true)) return;

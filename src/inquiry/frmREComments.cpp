@@ -161,13 +161,13 @@ void frmREComments::cmdSave_Click() {
   if (txtContact_->text().trimmed().isEmpty()) {
     MsgBox(QStringLiteral("Contact must be specified"), MsgButtons::Ok, MsgIcon::Exclamation,
            QStringLiteral("Enter Contact"));
-    txtContact_->setFocus();
+    WindowSupport::BackAfterRefusal(txtContact_);
     return;
   }
   if (txtComment_->toPlainText().trimmed().isEmpty()) {
     MsgBox(QStringLiteral("Comment must be entered"), MsgButtons::Ok, MsgIcon::Exclamation,
            QStringLiteral("Enter Comment"));
-    txtComment_->setFocus();
+    WindowSupport::BackAfterRefusal(txtComment_);
     return;
   }
   if (!bill_) return;

@@ -197,7 +197,7 @@ void frmREQueryReceipts::cmdSearch_Click() {
     auto date = ParseTypedDate(txtDate_->text());
     if (!date) {
       MsgBox(QStringLiteral("Invalid Date"), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Search By Date"));
-      txtDate_->setFocus();
+      WindowSupport::BackAfterRefusal(txtDate_);
       return;
     }
     typed.date = *date;

@@ -168,7 +168,7 @@ void frmREQueryTC::cmdSearch_Click() {
   // An empty value would list the whole district from its first bill.
   if (const auto missing = CriterionMissing(type, typed)) {
     MsgBox(missing->text, MsgButtons::Ok, MsgIcon::Exclamation, missing->title);
-    search_.firstBox(type)->setFocus();
+    WindowSupport::BackAfterRefusal(search_.firstBox(type));
     return;
   }
   lastType_ = type;

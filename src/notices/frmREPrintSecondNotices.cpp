@@ -122,7 +122,7 @@ void frmREPrintSecondNotices::cmdOK_Click() {
   if (!ParseTypedDate(txtMailDate->text())) {
     MsgBox(QStringLiteral("Original Mail Date Must Be A Valid Date"), MsgButtons::Ok, MsgIcon::Exclamation,
            QStringLiteral("Enter Original Mail Date"));
-    txtMailDate->setFocus();
+    WindowSupport::BackAfterRefusal(txtMailDate);
     return;
   }
   const std::optional<qint64> limit =
@@ -130,7 +130,7 @@ void frmREPrintSecondNotices::cmdOK_Click() {
   if (!limit) {
     MsgBox(QStringLiteral("Number Of Mailers Must Be Numeric"), MsgButtons::Ok, MsgIcon::Exclamation,
            QStringLiteral("Select Number Of Mailers"));
-    txtNumberOfMailers->setFocus();
+    WindowSupport::BackAfterRefusal(txtNumberOfMailers);
     return;
   }
   if (txtNumberOfMailers->text().isEmpty()) txtNumberOfMailers->setText(QStringLiteral("9999999"));

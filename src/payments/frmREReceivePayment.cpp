@@ -444,7 +444,7 @@ void frmREReceivePayment::refuse(const QString& text, const QString& title, QWid
   MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, title);
   if (focus) {
     focus->setEnabled(true);
-    focus->setFocus();
+    WindowSupport::BackAfterRefusal(focus);
   }
 }
 

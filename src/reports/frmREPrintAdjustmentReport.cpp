@@ -89,8 +89,7 @@ frmREPrintAdjustmentReport::frmREPrintAdjustmentReport()
   setTabOrder(cmdPrint, cmdExit);
   setTabOrder(cmdExit, optControl);
 
-  // A date box that reaches its ten characters passes the focus on, also when
-  // a run or the Act 169 report writes it.
+  // A date box typed full passes the focus on.
   moveOnWhenDatesTyped(cmdPrint);
   connect(cmdPrintPreview, &QPushButton::clicked, this,
           Guarded(this, PreviewAction("The adjustment report"), &frmREPrintAdjustmentReport::cmdPrintPreview_Click));

@@ -11,6 +11,7 @@
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 
 REGISTER_TASK_WINDOW(frmREPrintPaidRefunds)
 
@@ -37,6 +38,7 @@ void frmREPrintPaidRefunds::BuildControls() {
   txtName->setToolTip(QStringLiteral("Enter Name"));
 
   placeOnFirstShow(390, [this] { txtStartDate->setFocus(); });
+  moveOnWhenDatesTyped(cmdPrint);
   connect(cmdPrint, &QPushButton::clicked, this,
           Guarded(this, PrintAction("The report of refunds of paid bills"), &frmREPrintPaidRefunds::cmdPrint_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREPrintPaidRefunds::closeWindow);
@@ -49,7 +51,7 @@ void frmREPrintPaidRefunds::cmdPrint_Click() {
     const auto date = ParseTypedDate(box->text().trimmed());
     if (!date) {
       MsgBox(QString::fromLatin1(message), MsgButtons::Ok, MsgIcon::Exclamation, QString::fromLatin1(title));
-      box->setFocus();
+      WindowSupport::BackAfterRefusal(box);
     }
     return date;
   };

@@ -105,7 +105,10 @@ void frmREPrintReceiptReport::BuildControls() {
   connect(optDateCredited, &QRadioButton::clicked, this, &frmREPrintReceiptReport::optDateCredited_Click);
   connect(optDateEntered, &QRadioButton::clicked, this, &frmREPrintReceiptReport::optDateEntered_Click);
   connect(optRecNum, &QRadioButton::clicked, this, &frmREPrintReceiptReport::optRecnum_Click);
-  // Twelve characters of a receipt number lead on.
+  // A full date (ten characters) or receipt number (twelve) leads on, the
+  // end box to Pre&view.
+  moveOnWhenDatesTyped(txtStartDateCredited, txtEndDateCredited, cmdPrintPreview);
+  moveOnWhenDatesTyped(txtStartDateEntered, txtEndDateEntered, cmdPrintPreview);
   WindowSupport::MoveOnWhenFull(txtStartRecNum, txtEndRecNum, 12);
   WindowSupport::MoveOnWhenFull(txtEndRecNum, cmdPrintPreview, 12);
   connect(cmdPrintPreview, &QPushButton::clicked, this,
@@ -170,7 +173,7 @@ std::optional<ReceiptRange> frmREPrintReceiptReport::CheckSelection() {
   auto check = [](QLineEdit* box, const char* message, const char* title) {
     if (IsReceiptNumberText(box->text())) return true;
     MsgBox(QString::fromLatin1(message), MsgButtons::Ok, MsgIcon::Exclamation, QString::fromLatin1(title));
-    box->setFocus();
+    WindowSupport::BackAfterRefusal(box);
     return false;
   };
   if (!check(txtStartRecNum, "Start Receipt Number Must Be A Valid Receipt Number", "Enter Start Receipt Number"))

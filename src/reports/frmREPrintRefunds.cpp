@@ -49,6 +49,7 @@ void frmREPrintRefunds::BuildControls() {
                    .map = {{480, 560, 1080, 3720, 975}, 2070, 2160, 615, 2790, 2880, 975, 100},
                    .name = {240, 560, 840, 4080, 3255}});
   placeOnFirstShow();
+  moveOnWhenDatesTyped(cmdPrint);
 
   // The report has no preview: its Pre&view button does nothing.
   connect(cmdClearMonth, &QPushButton::clicked, this, &frmREPrintRefunds::cmdClearMonth_Click);

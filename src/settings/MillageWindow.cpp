@@ -146,7 +146,8 @@ void MillageWindow::cmdAccept_Click() {
   for (const auto& n : layout_.numbers) box(n.box)->setText(screen.texts.value(n.box));
   if (checked.failure) {
     MsgBox(checked.failure->message, MsgButtons::Ok, MsgIcon::Exclamation, checked.failure->title);
-    if (!checked.failure->focus.isEmpty()) focusBox(checked.failure->focus);
+    if (!checked.failure->focus.isEmpty())
+      WindowSupport::BackAfterRefusal(Form::Control<QWidget>(this, checked.failure->focus));
     return;
   }
 
@@ -184,7 +185,7 @@ void MillageWindow::FigureDates(int dateGroup) {
   auto texts = FigureBillingDateTexts(box(calendar[0].box)->text());
   if (!texts) {
     MsgBox(calendar[0].message, MsgButtons::Ok, MsgIcon::Exclamation, kDatesTitle);
-    focusBox(calendar[0].box);
+    WindowSupport::BackAfterRefusal(box(calendar[0].box));
     return;
   }
   for (size_t i = 0; i < 7; ++i) box(calendar[i].box)->setText((*texts)[i]);

@@ -8,9 +8,9 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 
 #include "platform/Prompter.h"
+#include "shell/WindowSupport.h"
 
 #include "db/Db.h"
 #include <QStyleOptionButton>
@@ -37,13 +37,9 @@ void BackToRefusedBox(QWidget* box, QWidget* went) {
   const bool leftAsTabbed = !now || now == went || WindowFrameOf(now) != WindowFrameOf(box);
   if (leftAsTabbed) {
     if (!box->isEnabled() || !box->isVisible() || box->focusPolicy() == Qt::NoFocus) return;
-    box->setFocus(Qt::OtherFocusReason);
     now = box;
   }
-  QLineEdit* text = qobject_cast<QLineEdit*>(now);
-  if (auto* combo = qobject_cast<QComboBox*>(now)) text = combo->lineEdit();
-  // Once the box being left has finished leaving (which clears its selection).
-  if (text) QTimer::singleShot(0, text, [text] { text->selectAll(); });
+  WindowSupport::BackAfterRefusal(now);
 }
 
 class FocusFilter : public QObject {

@@ -4,12 +4,13 @@
 
 #include "core/Dates.h"
 #include "platform/Prompter.h"
+#include "shell/WindowSupport.h"
 
 std::optional<QDate> CheckDateBox(QLineEdit* box, const QString& message, const QString& title) {
   const auto date = ParseTypedDate(box->text());
   if (!date) {
     MsgBox(message, MsgButtons::Ok, MsgIcon::Exclamation, title);
-    box->setFocus();
+    WindowSupport::BackAfterRefusal(box);
     return std::nullopt;
   }
   box->setText(ShowDate(*date));

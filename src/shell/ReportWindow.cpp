@@ -43,9 +43,11 @@ void ReportWindow::addDateRange(double left, double startTop, double endTop, Dat
   txtEndDate = add("lblEndDate", "End Date:", "txtEndDate", endTop);
 }
 
-void ReportWindow::moveOnWhenDatesTyped(QWidget* afterEnd) {
-  WindowSupport::MoveOnWhenFull(txtStartDate, txtEndDate, 10);
-  WindowSupport::MoveOnWhenFull(txtEndDate, afterEnd, 10);
+void ReportWindow::moveOnWhenDatesTyped(QWidget* afterEnd) { moveOnWhenDatesTyped(txtStartDate, txtEndDate, afterEnd); }
+
+void ReportWindow::moveOnWhenDatesTyped(QLineEdit* start, QLineEdit* end, QWidget* afterEnd) {
+  WindowSupport::MoveOnWhenFull(start, end, 10);
+  WindowSupport::MoveOnWhenFull(end, afterEnd, 10);
 }
 
 void ReportWindow::addBillProgress(const BillProgress& p) {

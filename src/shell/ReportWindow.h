@@ -70,9 +70,11 @@ class ReportWindow : public QWidget {
   // txtStartDate and txtEndDate (ten characters, 975 twips wide) at `left`,
   // with lblStartDate and lblEndDate.
   void addDateRange(double left, double startTop, double endTop, DateLabels labels);
-  // A date box that reaches its ten characters passes the focus on, also when
-  // a run writes it: the start box to the end box, the end box to `afterEnd`.
+  // A date box typed full (its ten characters) passes the focus on, as every
+  // date box of a report window does: the start box to the end box, the end
+  // box to `afterEnd`. The first form is for txtStartDate and txtEndDate.
   void moveOnWhenDatesTyped(QWidget* afterEnd);
+  static void moveOnWhenDatesTyped(QLineEdit* start, QLineEdit* end, QWidget* afterEnd);
 
   // The progress boxes of the bill being listed: the control number, the map
   // number in three boxes between two dashes, the name and, when its place is

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "platform/Prompter.h"
 
@@ -439,12 +440,34 @@ bool ModifierOnly(int key) {
          key == Qt::Key_AltGr;
 }
 
+unsigned long keysRefusedByFullBoxes = 0;
+
+// Whether the key types a character that the box, full and with nothing
+// selected, refuses.
+bool RefusedByFullBox(const QLineEdit* box, const QKeyEvent* key) {
+  if (box->isReadOnly() || !box->isEnabled() || !box->inputMask().isEmpty() || box->hasSelectedText()) return false;
+  if (box->text().size() < box->maxLength()) return false;
+  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const QString typed = key->text();
+  return !typed.isEmpty() && typed.at(0).isPrint();
+}
+
 // A full box that takes the focus other than by a click (the program putting
 // the focus back after a refusal or a look-up, the window coming back to the
-// front) has its text selected: typed into, it would refuse every key.
+// front) has its text selected: typed into, it would refuse every key. A key
+// a full box refuses all the same (the clerk clicked into it) sounds the bell,
+// never refused in silence.
 class FullBoxEntry : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      auto* box = qobject_cast<QLineEdit*>(watched);
+      if (box && RefusedByFullBox(box, static_cast<QKeyEvent*>(event))) {
+        ++keysRefusedByFullBoxes;
+        QApplication::beep();
+      }
+      return false;
+    }
     if (event->type() != QEvent::FocusIn) return false;
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason) return false;
@@ -584,6 +607,8 @@ void MoveOnWhenFull(QLineEdit* box, QWidget* next, int length) {
 
 int MovesOnAt(const QWidget* box) { return box->property(kMovesOnWhenFull).toInt(); }
 
+unsigned long KeysRefusedByFullBoxes() { return keysRefusedByFullBoxes; }
+
 void RunMovingOn(QLineEdit* box, const std::function<void()>& action) {
   const QPointer<QLineEdit> guard(box);
   const bool typing = box->hasFocus();
@@ -591,6 +616,24 @@ void RunMovingOn(QLineEdit* box, const std::function<void()>& action) {
   // The look-up took the entry where Tab from the box would have: a Tab right
   // after stays there.
   if (guard && typing && !box->hasFocus()) Landed(box, false);
+}
+
+}  // namespace WindowSupport
+
+// ---- After a refusal ----
+
+namespace WindowSupport {
+
+void BackAfterRefusal(QWidget* control) {
+  if (!control) return;
+  control->setFocus(Qt::OtherFocusReason);
+  QWidget* taker = FocusTaker(control);
+  SelectWholeText(taker);
+  // A box being left (its check ran as the focus left it) clears its
+  // selection once the leaving is done: it is selected again after that.
+  QTimer::singleShot(0, taker, [taker] {
+    if (taker->window()->focusWidget() == taker) SelectWholeText(taker);
+  });
 }
 
 }  // namespace WindowSupport

@@ -60,6 +60,9 @@ void Close(QWidget* window);
 void MoveOnWhenFull(QLineEdit* box, QWidget* next, int length = 0);
 // The length at which the box moves on by itself; 0 for a box that does not.
 int MovesOnAt(const QWidget* box);
+// A full box refuses a character typed while its text is not selected, and
+// sounds the bell for it. How many it has refused since the program started.
+unsigned long KeysRefusedByFullBoxes();
 // Runs the box's own action for a full box (a look-up that may move the focus
 // on, as it does when Tab leaves the box); when the focus leaves the box the
 // user was typing in, the box has moved on by itself, and a Tab right after
@@ -86,5 +89,13 @@ void HoldsEntry(QWidget* window, std::function<QString()> subject, std::initiali
 std::function<QString()> SubjectFrom(const QString& what, const QLineEdit* box);
 // Nothing typed into the window's entry since now.
 void EntryTaken(QWidget* window);
+
+// ---- After a refusal ----
+// Every refusal that sends the clerk back to a control goes back this way:
+// the control takes the focus and a box there has its whole text selected, so
+// that the value typed again replaces the one refused instead of being added
+// to it. The selection holds also where the box is still being left (a check
+// run as the focus leaves it). A null control is passed over.
+void BackAfterRefusal(QWidget* control);
 
 }  // namespace WindowSupport

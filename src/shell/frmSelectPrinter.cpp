@@ -8,6 +8,7 @@
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
 #include "shell/TaskWindows.h"
+#include "shell/WindowSupport.h"
 #include "shell/frmMessage.h"
 #include "shell/CommandGuard.h"
 
@@ -62,7 +63,7 @@ void frmSelectPrinter::cmdOK_Click() {
     const auto missing = [](QComboBox* box, const char* text) {
       if (!box->currentText().isEmpty()) return false;
       MsgBox(QString::fromLatin1(text), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Select Printers"));
-      box->setFocus();
+      WindowSupport::BackAfterRefusal(box);
       return true;
     };
     if (missing(cboLetter, "Letter Printer Must Be Specified")) return;

@@ -121,7 +121,7 @@ std::optional<Act169Period> frmAct169Report::period() {
   if (!IsAct169Month(cboMonth->currentText())) {
     MsgBox(QStringLiteral("Invalid Month Selected."), MsgButtons::Ok, MsgIcon::Exclamation,
            QStringLiteral("Select Month"));
-    cboMonth->setFocus();
+    WindowSupport::BackAfterRefusal(cboMonth);
     return std::nullopt;
   }
   const QString taxYear = DistributionTaxYear(gConnection);
@@ -162,7 +162,7 @@ void frmAct169Report::cmdPrint_Click() {
   if (cboReportType->currentText().trimmed().isEmpty()) {
     MsgBox(QStringLiteral("Reporting District Must Be Specified."), MsgButtons::Ok, MsgIcon::Exclamation,
            QStringLiteral("Select Reporting District"));
-    cboReportType->setFocus();
+    WindowSupport::BackAfterRefusal(cboReportType);
     return;
   }
   // A text that is none of the list's bodies has no pages to print.
@@ -171,7 +171,7 @@ void frmAct169Report::cmdPrint_Click() {
     for (int i = 0; i < cboReportType->count(); ++i) bodies << cboReportType->itemText(i);
     MsgBox(QStringLiteral("Reporting District Must Be One Of %1.").arg(bodies.join(QStringLiteral(", "))),
            MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Select Reporting District"));
-    cboReportType->setFocus();
+    WindowSupport::BackAfterRefusal(cboReportType);
     return;
   }
   const auto f = figures(*p);

@@ -11,6 +11,7 @@
 #include "shell/CommandGuard.h"
 #include "platform/Prompter.h"
 #include "shell/Form.h"
+#include "shell/WindowSupport.h"
 #include "utilities/BackupRestore.h"
 #include "utilities/WindowPlacement.h"
 
@@ -80,7 +81,7 @@ FileUtilityWindow::FileUtilityWindow(const Texts& t) {
 bool FileUtilityWindow::acceptFileName(const QString& title) {
   if (IsAcceptableFileName(txtFileName->text(), database_)) return true;
   MsgBox(UnacceptableFileNameMessage(), MsgButtons::Ok, MsgIcon::Exclamation, title);
-  txtFileName->setFocus();
+  WindowSupport::BackAfterRefusal(txtFileName);
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,14 +19,20 @@
 #include <map>
 #include <vector>
 
+#include "adjustments/PaidBillRefund.h"
+#include "core/Money.h"
 #include "shell/Form.h"
+#include "shell/Globals.h"
+#include "shell/ReportWindow.h"
 #include "shell/TaskWindows.h"
 #include "shell/WindowSupport.h"
 #include "shell/frmPrintPreview.h"
 #include "shell/frmTaxCollector.h"
 #include "support/BareTaskWindows.h"
 #include "support/District.h"
+#include "support/KeyScript.h"
 #include "support/ScriptedPrompter.h"
+#include "utilities/BackupRestore.h"
 
 // The keys a clerk types at speed, on the real windows in the main window:
 // no key path destroys work or loses what is typed next, Enter and Esc do
@@ -71,30 +78,8 @@ class ClerkKeys : public ::testing::Test {
       Settle();
     }
   }
-  // Presses the keys of a script as a clerk types them, each to the control
-  // with the focus then: characters are typed; {Tab}, {Enter}, {Ctrl+A},
-  // {Alt+N} and the like are keys.
-  static void Keys(const QString& script) {
-    for (qsizetype i = 0; i < script.size(); ++i) {
-      QWidget* to = QApplication::focusWidget();
-      ASSERT_NE(to, nullptr) << script.left(i).toStdString();
-      if (script[i] != QLatin1Char('{')) {
-        QTest::keyClick(to, script[i].toLatin1());
-        continue;
-      }
-      const qsizetype end = script.indexOf(QLatin1Char('}'), i);
-      QString name = script.mid(i + 1, end - i - 1);
-      i = end;
-      Qt::KeyboardModifiers modifiers;
-      if (name.startsWith(QLatin1String("Ctrl+"))) modifiers = Qt::ControlModifier, name = name.mid(5);
-      if (name.startsWith(QLatin1String("Alt+"))) modifiers = Qt::AltModifier, name = name.mid(4);
-      const Qt::Key key = name == QLatin1String("Tab")     ? Qt::Key_Tab
-                          : name == QLatin1String("Enter") ? Qt::Key_Return
-                                                           : Qt::Key(name.at(0).toUpper().unicode());
-      QTest::keyClick(to, key, modifiers);
-      Settle();
-    }
-  }
+  // Presses the keys of a script as a clerk types them (TypeKeys).
+  static void Keys(const QString& script) { TypeKeys(script); }
   static void FocusOn(QWidget* window, const char* control) {
     QWidget* c = window->findChild<QWidget*>(QString::fromLatin1(control));
     ASSERT_NE(c, nullptr) << control;
@@ -583,9 +568,275 @@ TEST_F(ClerkKeys, EveryBoxThatMovesOnLandsSelectedAndTabFollowsTheTabOrder) {
             "frmREAddressChange.cboNewState frmREDistributeReceipts.txtCDisbDate frmREDistributeReceipts.txtSDisbDate "
             "frmREDistributeReceipts.txtTDisbDate frmREPrintAddressReport.txtEndDate "
             "frmREPrintAddressReport.txtStartDate frmREPrintAdjustmentReport.txtEndDate "
-            "frmREPrintAdjustmentReport.txtStartDate frmREPrintReceiptReport.txtEndRecNum "
-            "frmREPrintReceiptReport.txtStartRecNum frmREPrintTaxBillsSC.txtYear frmREQueryReceipts.txtMap3 "
+            "frmREPrintAdjustmentReport.txtStartDate frmREPrintPaidRefunds.txtEndDate "
+            "frmREPrintPaidRefunds.txtStartDate frmREPrintReceiptReport.txtEndRecNum "
+            "frmREPrintReceiptReport.txtStartRecNum frmREPrintRefunds.txtEndDate frmREPrintRefunds.txtStartDate "
+            "frmREPrintTaxBillsSC.txtYear frmREQueryReceipts.txtMap3 "
             "frmREQueryReceipts.txtMap4 frmREQueryTC.txtMap3 frmREQueryTC.txtMap4");
+}
+
+namespace {
+
+// A box's text and the part of it selected.
+struct BoxText {
+  QString text, selected;
+};
+
+BoxText TextOf(QWidget* control) {
+  if (auto* list = qobject_cast<QComboBox*>(control); list && list->lineEdit()) control = list->lineEdit();
+  if (auto* box = qobject_cast<QLineEdit*>(control)) return {box->text(), box->selectedText()};
+  if (auto* box = qobject_cast<QPlainTextEdit*>(control)) return {box->toPlainText(), box->textCursor().selectedText()};
+  return {QStringLiteral("<no box>"), QString()};
+}
+
+}  // namespace
+
+// Every check of every window that refuses what was typed and sends the
+// focus back to a box leaves that box's whole text selected, whatever it
+// holds (not only a full box): the value typed at once replaces the refused
+// one instead of being added to it. The keys start in `start` after `before`
+// has set the district up; {@name} is a mouse click on the named control.
+TEST_F(ClerkKeys, TheValueTypedAgainAfterEveryRefusalReplacesTheRefusedOne) {
+  struct HandOffCleared {
+    ~HandOffCleared() { ClearPaidRefundHandOff(); }  // and the overpayment's refund
+  } clearedAtTheEnd;
+  struct Refusal {
+    const char* window;
+    const char* start;
+    const char* keys;     // up to the refusal
+    const char* message;  // the refusal (the last message shown)
+    const char* box;      // the box the focus goes back to
+    const char* refused;  // the text it holds, all of it selected
+    const char* retyped;  // typed at once, the box's text then
+    std::function<void(Db&)> before = {};
+  };
+  auto distribution = [](Db& db) {
+    db.exec(
+        "INSERT OR IGNORE INTO tbl_DisbDates (Disbnum, DisbDate, DepositDate, CTS, DisbType) VALUES (1, '2019-04-10', "
+        "'2019-04-11', 'C', 'RE'), (1, '2019-04-10', '2019-04-11', 'T', 'RE'), (1, '2019-04-10', '2019-04-11', 'S', "
+        "'RE')");
+  };
+  auto refund = [](Db&) {
+    gRefundRecNum = "201904150001";
+    gRefundTotal = Money::fromCents(10000);
+  };
+  auto paidRefund = [](Db&) {
+    PaidRefundHandOff h;
+    h.refund.amounts[9] = Money::fromCents(1000);
+    h.refund.total = Money::fromCents(1000);
+    h.refund.recNum = "201904150001";
+    h.refund.payor = {"D", "SMITH ROBERT E & LINDA K", "418 COLLEGE AVE", "", "MOUNT PLEASANT", "PA", "15666", ""};
+    h.billNo = "   27";
+    h.itemShown.fill(true);
+    h.totalShown = {true, true, true};
+    SetPaidRefundHandOff(h);
+  };
+  const std::string unacceptableName = UnacceptableFileNameMessage().toStdString();
+  const char* const adjustBill3 = "{Down}{Tab}3{Tab}";
+  auto adjusting = [&](const char* keys) { return std::string(adjustBill3) + keys; };
+  const std::string adjustAssessment = adjusting("{@txtAssLand}{Ctrl+A}12X{Tab}");
+  const std::string adjustFace = adjusting("{@txtCounty}{Ctrl+A}1X{Tab}");
+  const std::string adjustInstallment = adjusting("{@txtPayment1}{Ctrl+A}X");
+  const std::string adjustReason = adjusting("{@txtReason}{Ctrl+A}   {@cmdAccept}");
+  const Refusal cases[] = {
+      // Receive Payment: on leaving a box, and on Accept.
+      {"frmREReceivePayment", "txtBillNo", "999{Tab}", "Bill Number Not On File", "txtBillNo", "  999", "1"},
+      {"frmREReceivePayment", "txtBillNo", "{@cmdDate}{Ctrl+A}4/31/2019{Tab}", "Invalid Date Received", "txtDate",
+       "4/31/2019", "04/15/2019"},
+      {"frmREReceivePayment", "txtBillNo", "1{Tab}JONES{@txtAmount}{Ctrl+A}1X{Tab}", "Invalid Payment Amount",
+       "txtAmount", "1X", "150"},
+      {"frmREReceivePayment", "txtBillNo", "1{Tab}JONES{@txtChecknum}CASH{@txtAmount}{Ctrl+A}0{@cmdAccept}",
+       "Payment Amount Must Be Greater Than Zero", "txtAmount", "0", "150"},
+      // Lien Certification: every check on Print goes back the same way.
+      {"frmRECertification", "txtBillNo", "1{Tab}1234{@cmdPrint}", "Amount Paid must be greater than zero",
+       "txtAmountPaid", "$0.00", "15"},
+      {"frmRECertification", "txtBillNo", "1{Tab}{@txtAmountPaid}1X{@cmdPrint}", "Amount paid must be numeric",
+       "txtAmountPaid", "1X", "15"},
+      {"frmRECertification", "txtBillNo", "1{Tab}{@txtAmountDue}{Ctrl+A}-5{@cmdPrint}",
+       "Amount due may not be negative", "txtAmountDue", "-5", "10"},
+      {"frmRECertification", "txtBillNo", "1{Tab}{@txtCertDate}{Ctrl+A}4/31/2019{@cmdPrint}",
+       "Certification date must be specified", "txtCertDate", "4/31/2019", "04/15/2019"},
+      {"frmRECertification", "txtBillNo", "1{Tab}{@cboCompany}KEYSTONE ABSTRACT CO{@txtCertNo}{Ctrl+A}X{@cmdPrint}",
+       "Certification # must be a whole number greater than zero", "txtCertNo", "X", "7"},
+      {"frmRECertificationCompany", "txtName", "{@cmdAccept}", "Name must be specified", "txtName", "", "ACME"},
+      // Void Receipt: the void date on leaving it and on Accept.
+      {"frmREVoidReceipt", "txtRecnum", "201904150001{@txtVDate}{Ctrl+A}4/31/2019{Tab}", "Invalid Date Voided",
+       "txtVDate", "4/31/2019", "04/15/2019"},
+      {"frmREVoidReceipt", "txtRecnum", "201904150001WRONG BILL{@txtVDate}{Ctrl+A}99{@cmdAccept}",
+       "Invalid Date Voided", "txtVDate", "99", "04/15/2019"},
+      // Refunds of an overpayment and of a paid bill.
+      {"frmRERefund", "txtRefund", "{Ctrl+A}ABC{@cmdApplyRefund}", "Invalid Refund Amount", "txtRefund", "ABC", "60",
+       refund},
+      {"frmRERefundPaid", "txtDesc1", "{@cmdApplyRefund}", "Reason for refund must be specified", "txtDesc1", "",
+       "OVERPAID", paidRefund},
+      // Adjust Tax Bill: on leaving a box, as an installment is typed, and on Accept.
+      {"frmREAdjustTaxBill", "cboAction", adjustAssessment.c_str(), "Assessed land must be numeric", "txtAssLand",
+       "12X", "1200"},
+      {"frmREAdjustTaxBill", "cboAction", adjustFace.c_str(), "Amounts must be numeric", "txtCounty", "1X", "100"},
+      {"frmREAdjustTaxBill", "cboAction", adjustInstallment.c_str(), "Payment #1 Amount must be numeric", "txtPayment1",
+       "X", "5"},
+      {"frmREAdjustTaxBill", "cboAction", adjustReason.c_str(), "Reason must be specified", "txtReason", "   ",
+       "NEW ROOF"},
+      // Change Address: on leaving a box and on Accept.
+      {"frmREAddressChange", "txtBillNo", "1{Tab}{@txtNewZipCode}{Ctrl+A}1560X{Tab}", "Zip Code Must Be Numeric",
+       "txtNewZipCode", "1560X", "15601"},
+      {"frmREAddressChange", "txtBillNo", "1{Tab}{@txtNewZipCode2}{Ctrl+A}12{@cmdAccept}", "Invalid Zip Code Extension",
+       "txtNewZipCode2", "12", "4410"},
+      // The inquiries and the comments.
+      {"frmREQueryTC", "txtName", "{Enter}", "Name must be specified", "txtName", "", "SMITH"},
+      {"frmREQueryReceipts", "txtRecnum", "{Alt+D}4/31/2019{Tab}{Enter}", "Invalid Date", "txtDate", "4/31/2019",
+       "04/15/2019"},
+      {"frmREComments", "txtBillNo", "1{Tab}{@cmdSave}", "Contact must be specified", "txtContact", "", "JONES"},
+      {"frmREComments", "txtBillNo", "1{Tab}JONES{@cmdSave}", "Comment must be entered", "txtComment", "", "CALLED"},
+      // Bills, notices and the millages.
+      {"frmREPrintTaxBillsCT", "txtBillNo", "1{@txtLeftMargin}{Ctrl+A}1X{@cmdOK}", "Left Margin Must Be Numeric",
+       "txtLeftMargin", "1X", "0"},
+      {"frmREPrintSecondNoticesCT", "txtSControl", "{@txtMailDate}{Ctrl+A}4/31/2019{@cmdOK}",
+       "Original Mail Date Must Be A Valid Date", "txtMailDate", "4/31/2019", "07/01/2019"},
+      {"frmREPrintSecondNoticesSC", "txtSControl", "{@txtNumberOfMailers}{Ctrl+A}1X{@cmdOK}",
+       "Number Of Mailers Must Be Numeric", "txtNumberOfMailers", "1X", "50"},
+      {"frmMaintainMillagesCounty", "txtCMR", "{Ctrl+A}X{@cmdAccept}",
+       "County Real Estate Millage Rate must be numeric.", "txtCMR", "X", "5.5"},
+      {"frmMaintainMillagesSchool", "txtMailDate", "{Ctrl+A}4/31/2019{@cmdCalcDates}", "Mail Date Must Be A Valid Date",
+       "txtMailDate", "4/31/2019", "07/01/2019"},
+      // The report windows' date and number boxes.
+      {"frmREPrintAddressReport", "txtStartDate", "{Ctrl+A}4/31/2019{@cmdPrint}", "Start Date Must Be A Valid Date",
+       "txtStartDate", "4/31/2019", "05/01/2019"},
+      {"frmREPrintAdjustmentReport", "txtStartDate", "04/01/2019{Ctrl+A}4/31/2019{@cmdPrint}",
+       "End Date Must Be A Valid Date", "txtEndDate", "4/31/2019", "05/31/2019"},
+      {"frmREPrintRefunds", "txtStartDate", "04/01/2019{Ctrl+A}4/31/2019{@cmdPrint}", "End Date Must Be A Valid Date",
+       "txtEndDate", "4/31/2019", "05/31/2019"},
+      {"frmREPrintPaidRefunds", "txtStartDate", "{Ctrl+A}4/31/2019{@cmdPrint}", "Start Date Must Be A Valid Date",
+       "txtStartDate", "4/31/2019", "05/01/2019"},
+      {"frmREPrintReceiptReport", "txtStartDateEntered", "{@optDateCredited}4/31/2019{@cmdPrint}",
+       "Start Date Must Be A Valid Date", "txtStartDateCredited", "4/31/2019", "05/01/2019"},
+      {"frmREPrintReceiptReport", "txtStartDateEntered", "{@optRecNum}2019X{@cmdPrint}",
+       "Start Receipt Number Must Be A Valid Receipt Number", "txtStartRecNum", "2019X", "201904150001"},
+      {"frmAct169Report", "cboMonth", "XYZ{@cmdPrint}", "Invalid Month Selected.", "cboMonth", "XYZ", "January"},
+      // Distributions: the numbers and dates typed.
+      {"frmREDistributeReceipts", "chkCounty", " {@txtCDisbDate}{Ctrl+A}4/31/2019{@cmdDistribute}",
+       "County Distribution Date Must Be A Valid Date", "txtCDisbDate", "4/31/2019", "04/15/2019"},
+      {"frmREPrintDistributionCounty", "txtPrintDisbNum", "{Ctrl+A}X{@cmdPrint}", "Distribution Number Must Be Numeric",
+       "txtPrintDisbNum", "X", "1", distribution},
+      {"frmREPrintDistributionTwp", "txtPrintDisbNum", "{Ctrl+A}X{@cmdPrint}", "Distribution Number Must Be Numeric",
+       "txtPrintDisbNum", "X", "1", distribution},
+      {"frmRETransferDistributionDesktop", "chkCounty", " {@txtCDisbNum}{Ctrl+A}X{@cmdTransfer}",
+       "County Distribution Number Must Be Numeric", "txtCDisbNum", "", "1"},
+      // The back-up's file name.
+      {"frmBackupData", "txtFileName", "{Ctrl+A}../monday.bkp{@cmdBackup}", unacceptableName.c_str(), "txtFileName",
+       "../monday.bkp", "monday.bkp"},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(std::string(c.window) + ": " + c.message);
+    if (c.before) c.before(district.db());
+    QPointer<QWidget> w = ShowTaskWindow(QString::fromLatin1(c.window));
+    Settle();
+    ASSERT_NE(w, nullptr);
+    QWidget* start = w->findChild<QWidget*>(QString::fromLatin1(c.start));
+    ASSERT_NE(start, nullptr) << c.start;
+    start->setFocus(Qt::OtherFocusReason);
+    Settle();
+    prompts.clear();
+    TypeKeys(QString::fromLatin1(c.keys), w);
+    ASSERT_FALSE(prompts.log.empty()) << "nothing refused";
+    EXPECT_EQ(prompts.texts().last().toStdString(), c.message);
+    EXPECT_EQ(FocusName().toStdString(), c.box);
+    QWidget* box = w->findChild<QWidget*>(QString::fromLatin1(c.box));
+    ASSERT_NE(box, nullptr) << c.box;
+    const BoxText refused = TextOf(box);
+    EXPECT_EQ(refused.text.toStdString(), c.refused);
+    EXPECT_EQ(refused.selected.toStdString(), refused.text.toStdString()) << "not all of it selected";
+    TypeKeys(QString::fromLatin1(c.retyped), w);
+    EXPECT_EQ(TextOf(box).text.toStdString(), c.retyped);
+    CloseTaskWindowsExcept();
+    Settle();
+    ClearPaidRefundHandOff();
+  }
+}
+
+// Every date box of every report window moves on when typed full: the start
+// date into the end date, whose text is selected so that the date typed
+// replaces it, the end date to the window's print command. Typed again into
+// a full box the clerk clicked into (nothing selected), a character is
+// refused with the bell, never in silence.
+TEST_F(ClerkKeys, EveryReportDateBoxMovesOnWhenTypedFull) {
+  struct Dates {
+    const char* window;
+    const char* option;  // chosen first, when the window offers several ranges
+    const char* start;
+    const char* end;
+    const char* after;  // where the end date leads
+  };
+  const Dates cases[] = {
+      {"frmREPrintAddressReport", nullptr, "txtStartDate", "txtEndDate", "cmdPrint"},
+      {"frmREPrintAdjustmentReport", nullptr, "txtStartDate", "txtEndDate", "cmdPrint"},
+      {"frmREPrintPaidRefunds", nullptr, "txtStartDate", "txtEndDate", "cmdPrint"},
+      {"frmREPrintRefunds", nullptr, "txtStartDate", "txtEndDate", "cmdPrint"},
+      {"frmREPrintReceiptReport", "optDateCredited", "txtStartDateCredited", "txtEndDateCredited", "cmdPrintPreview"},
+      {"frmREPrintReceiptReport", "optDateEntered", "txtStartDateEntered", "txtEndDateEntered", "cmdPrintPreview"},
+  };
+  QStringList covered;
+  for (const Dates& c : cases) {
+    SCOPED_TRACE(std::string(c.window) + "." + c.start);
+    QPointer<QWidget> w = ShowTaskWindow(QString::fromLatin1(c.window));
+    Settle();
+    ASSERT_NE(w, nullptr);
+    auto* start = w->findChild<QLineEdit*>(QString::fromLatin1(c.start));
+    auto* end = w->findChild<QLineEdit*>(QString::fromLatin1(c.end));
+    ASSERT_TRUE(start && end);
+    if (c.option) TypeKeys(QStringLiteral("{@%1}").arg(QLatin1String(c.option)), w);
+    // A date already in the end box, as a run or the clerk left it.
+    end->setText(QStringLiteral("06/11/2019"));
+    start->setFocus(Qt::OtherFocusReason);
+    start->selectAll();
+    prompts.clear();
+    TypeKeys(QStringLiteral("05/01/2019"));
+    EXPECT_EQ(FocusName().toStdString(), c.end);
+    EXPECT_EQ(end->selectedText().toStdString(), "06/11/2019");
+    TypeKeys(QStringLiteral("05/31/2019"));
+    EXPECT_EQ(FocusName().toStdString(), c.after);
+    EXPECT_EQ(start->text().toStdString() + " " + end->text().toStdString(), "05/01/2019 05/31/2019");
+    EXPECT_EQ(prompts.texts(), QStringList());
+
+    // Clicked into and typed on: each character refused, each with the bell.
+    const unsigned long before = WindowSupport::KeysRefusedByFullBoxes();
+    TypeKeys(QStringLiteral("{@%1}7 ").arg(QLatin1String(c.end)), w);
+    EXPECT_EQ(end->text().toStdString(), "05/31/2019");
+    EXPECT_EQ(WindowSupport::KeysRefusedByFullBoxes() - before, 2u);
+    covered << QString::fromLatin1(c.window) + "." + c.start << QString::fromLatin1(c.window) + "." + c.end;
+    CloseTaskWindowsExcept();
+    Settle();
+  }
+  // The table holds every date box the report windows have.
+  QStringList dateBoxes;
+  ForEachBareTaskWindow([&](const QString& name, QWidget* w) {
+    if (!qobject_cast<ReportWindow*>(w)) return;
+    for (QLineEdit* box : w->findChildren<QLineEdit*>())
+      if (box->objectName().contains(QLatin1String("Date")) && box->maxLength() == 10)
+        dateBoxes << name + "." + box->objectName();
+  });
+  dateBoxes.sort();
+  covered.sort();
+  EXPECT_EQ(dateBoxes.join(' ').toStdString(), covered.join(' ').toStdString());
+}
+
+// A box with room takes every key without the bell; so does a full box whose
+// text is selected (the key replaces it).
+TEST_F(ClerkKeys, OnlyAFullBoxWithNothingSelectedRefusesAKey) {
+  QPointer<QWidget> w = ShowTaskWindow(QStringLiteral("frmREQueryReceipts"));
+  Settle();
+  ASSERT_NE(w, nullptr);
+  auto* recnum = w->findChild<QLineEdit*>(QStringLiteral("txtRecnum"));
+  ASSERT_NE(recnum, nullptr);
+  const unsigned long before = WindowSupport::KeysRefusedByFullBoxes();
+  TypeKeys(QStringLiteral("{@txtRecnum}20190415000"), w);
+  EXPECT_EQ(WindowSupport::KeysRefusedByFullBoxes(), before);
+  TypeKeys(QStringLiteral("1{Ctrl+A}2"), w);
+  EXPECT_EQ(recnum->text().toStdString(), "2");
+  EXPECT_EQ(WindowSupport::KeysRefusedByFullBoxes(), before);
+  TypeKeys(QStringLiteral("01904150001{@txtRecnum}9"), w);
+  EXPECT_EQ(recnum->text().toStdString(), "201904150001");
+  EXPECT_EQ(WindowSupport::KeysRefusedByFullBoxes(), before + 1);
 }
 
 // With the program's real message boxes: a clerk who looks up a paid bill and

@@ -995,10 +995,8 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
     if (adding)
       PostAddedBill(gConnection, entry, BillNum.value_or(0),
                     {rsDistrict->district, rsDistrict->ward, rsMillfile.text(QStringLiteral("TaxYear"))}, today);
-    else {
-      if (rsMaster) entry.seen = rsMaster->version();
-      posted = PostAdjustment(gConnection, entry, NextAdjNo, today);
-    }
+    else
+      posted = PostAdjustment(gConnection, entry, rsMaster->version(), NextAdjNo, today);
   } catch (const ChangedAtAnotherDesk& changed) {
     ReportFailure(this, ChangeAction(QStringLiteral("The adjustment could not be posted.")), changed);
     EndAccept();

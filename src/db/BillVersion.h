@@ -24,11 +24,11 @@ inline const char* const kDistributionChangedAtAnotherDesk =
 inline const char* const kRefundChangedAtAnotherDesk =
     "This refund was distributed or removed at another desk since this window showed it.";
 
-// Refused inside a posting: what it relies on is no longer as the desk read it.
-// Thrown as a database error so that the posting's transaction rolls back and
-// the window's edge reports it in these words.
-// Every posting says it this one way, whatever it relies on: a bill, a
-// receipt, a distribution, a number it was about to take.
+// Refused inside a posting: what it relies on (a bill, a receipt, a
+// distribution, a number it was about to take) is no longer as the desk read
+// it. Every posting says it this one way. Thrown as a database error so that
+// the posting's transaction rolls back and the window's edge reports it in
+// these words.
 class ChangedAtAnotherDesk : public DbError {
  public:
   explicit ChangedAtAnotherDesk(const char* text = kBillChangedAtAnotherDesk)

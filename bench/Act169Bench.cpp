@@ -23,8 +23,10 @@ struct DistributedDistrict {
     // The receipts (all taken up to the end of the discount period) paid over
     // at the end of March and of April, each body numbered 1 and 2.
     for (Body body : kBodies) {
-      DistributeBody(gConnection, {body, 1, QDate(2019, 3, 31), QDate(2019, 3, 31)});
-      DistributeBody(gConnection, {body, 2, QDate(2019, 4, 30), QDate(2019, 4, 30)});
+      DistributeBody(gConnection, {body, 1, QDate(2019, 3, 31), QDate(2019, 3, 31)},
+                     ReadDistributionVersion(gConnection, body));
+      DistributeBody(gConnection, {body, 2, QDate(2019, 4, 30), QDate(2019, 4, 30)},
+                     ReadDistributionVersion(gConnection, body));
     }
   }
 };

@@ -17,7 +17,8 @@ namespace {
 // receipts distributed to every body.
 Db& TheDistrict() {
   return BenchDistrict(QStringLiteral("balance-bench"), [](Db& db) {
-    for (Body body : kBodies) DistributeBody(db, {body, 1, QDate(2019, 11, 15), QDate(2019, 11, 15)});
+    for (Body body : kBodies)
+      DistributeBody(db, {body, 1, QDate(2019, 11, 15), QDate(2019, 11, 15)}, ReadDistributionVersion(db, body));
   });
 }
 

@@ -29,7 +29,7 @@ struct District {
     gConnection.open(path);
     gTaxYear = ReadTaxYear(gConnection);
     Db& db = gConnection;
-    for (Body body : kBodies) DistributeBody(db, {body, 1, kEarlier, kEarlier});
+    for (Body body : kBodies) DistributeBody(db, {body, 1, kEarlier, kEarlier}, ReadDistributionVersion(db, body));
 
     // The day: unpaid bills paid in full at face, a few of them voided.
     Transaction t(db);
@@ -91,11 +91,12 @@ District& TheDistrict() {
 }
 
 void DistributeAll() {
-  for (Body body : kBodies) DistributeBody(gConnection, {body, 2, kDay, kDay});
+  for (Body body : kBodies)
+    DistributeBody(gConnection, {body, 2, kDay, kDay}, ReadDistributionVersion(gConnection, body));
 }
 
 void ReverseAll() {
-  for (Body body : kBodies) ReverseDistribution(gConnection, body, 2);
+  for (Body body : kBodies) ReverseDistribution(gConnection, body, 2, ReadDistributionVersion(gConnection, body));
 }
 
 // The rows the day's distribution wrote, to show the work was done.

@@ -79,8 +79,8 @@ void BM_ReceiveOnePayment(benchmark::State& state) {
     PostPayment(d.db, r,
                 {billNo, bill.master.text(QStringLiteral("Control")), bill.current.text(QStringLiteral("Name")),
                  bill.current.text(QStringLiteral("Map3")), bill.current.text(QStringLiteral("Map4")),
-                 bill.current.text(QStringLiteral("Map5")), received, bill.version},
-                t, false, postingDay);
+                 bill.current.text(QStringLiteral("Map5")), received},
+                bill.version, t, false, postingDay);
   }
 }
 BENCHMARK(BM_ReceiveOnePayment)->Unit(benchmark::kMillisecond);

@@ -242,7 +242,8 @@ BENCHMARK(BM_ReturnsProof_Bare)->Unit(benchmark::kMillisecond)->Iterations(1);
 const QDate kDistributed(2019, 12, 31);
 Db& DistributedDistrict() {
   return BenchDistrict(QStringLiteral("distribution-runs"), [](Db& db) {
-    for (Body body : kBodies) DistributeBody(db, {body, 1, kDistributed, kDistributed});
+    for (Body body : kBodies)
+      DistributeBody(db, {body, 1, kDistributed, kDistributed}, ReadDistributionVersion(db, body));
   });
 }
 

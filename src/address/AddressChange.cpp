@@ -108,13 +108,13 @@ QStringList StateCodes(Db& db) {
 }
 
 void PostAddressChange(Db& db, const Row& master, int addrId, const NewAddress& a, const QDate& day,
-                       const BillVersion* seen) {
+                       const BillVersion& seen) {
   const QString billNo = master.text(QStringLiteral("BillNo"));
   auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
   // Text columns take the empty text, never a null.
   auto text = [](const QString& t) { return QVariant(t.isNull() ? QStringLiteral("") : t); };
   Transaction tx(db);
-  if (seen) RequireBillAsRead(db, *seen);
+  RequireBillAsRead(db, seen);
   db.exec(QStringLiteral("UPDATE TCMaster SET CAddrFlag = 'A' WHERE BillNo = ?"), {billNo});
   db.exec(QStringLiteral("INSERT INTO TCAddress (Control, BillNo, AddrID, Name, Map3, Map4, Map5, CoOwner, Addr1, "
                          "Addr2, City, State, ZipCode, ZipCode2, ADate, Reason, Reportable, USPS) "

@@ -63,4 +63,4 @@ QStringList StateCodes(Db& db);
 // A bill changed at another desk since `seen` was read is refused
 // (ChangedAtAnotherDesk).
 void PostAddressChange(Db& db, const Row& master, int addrId, const NewAddress& address, const QDate& day,
-                       const BillVersion* seen = nullptr);
+                       const BillVersion& seen);

@@ -146,16 +146,13 @@ void TryPosting(Db& db, const DiskRecord& record, const QDate& today, DiskPostin
                             c.text(QStringLiteral("Map3")).trimmed(),
                             c.text(QStringLiteral("Map4")).trimmed(),
                             c.text(QStringLiteral("Map5")).trimmed(),
-                            today,
-                            bill.version};
+                            today};
   Ticks ticks;
   ticks.county = ticks.twp = true;
-  switch (PostPayment(db, r, posting, ticks, false, today)) {
-    case PostingOutcome::SequenceFull: p.outcome = DiskOutcome::SequenceFull; return;
-    case PostingOutcome::ChangedElsewhere:  // not met: the record is read and posted in one transaction
-      p.outcome = DiskOutcome::AlreadyPaid;
-      return;
-    case PostingOutcome::Posted: break;
+  // The bill was read in this transaction: it stands as read.
+  if (PostPayment(db, r, posting, bill.version, ticks, false, today) == PostingOutcome::SequenceFull) {
+    p.outcome = DiskOutcome::SequenceFull;
+    return;
   }
   p.outcome = DiskOutcome::Posted;
   p.recnum = r.recnum;

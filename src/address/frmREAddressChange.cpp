@@ -446,7 +446,7 @@ void frmREAddressChange::cmdAccept_Click() {
     return;
   }
   try {
-    PostAddressChange(gConnection, *master_, nextAddrId_, address, Clock::today(), &seen_);
+    PostAddressChange(gConnection, *master_, nextAddrId_, address, Clock::today(), seen_);
   } catch (const ChangedAtAnotherDesk& changed) {
     // The bill is looked up again and shown as it now stands.
     ReportFailure(this, ChangeAction(QStringLiteral("The address change could not be posted.")), changed);

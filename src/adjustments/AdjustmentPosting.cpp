@@ -132,7 +132,7 @@ void BlankEmptyAddedBillTexts(BillEntry& e) {
   if (e.acreage.isEmpty()) e.acreage = QStringLiteral("0");
 }
 
-BillVersion PostAdjustment(Db& db, const BillEntry& e, int adjNo, const QDate& today) {
+BillVersion PostAdjustment(Db& db, const BillEntry& e, const BillVersion& seen, int adjNo, const QDate& today) {
   Columns c;
   Add(c, "Control", e.control);
   Add(c, "BillNo", e.billNo);
@@ -150,12 +150,10 @@ BillVersion PostAdjustment(Db& db, const BillEntry& e, int adjNo, const QDate& t
   AddExclusion(c, e);
 
   Transaction t(db);
-  if (e.seen) {
-    RequireBillAsRead(db, *e.seen);
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM TCAdjust WHERE BillNo = ? AND AdjNo >= ?"), {e.billNo, adjNo})
-            .toInt() > 0)
-      throw ChangedAtAnotherDesk();
-  }
+  RequireBillAsRead(db, seen);
+  if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM TCAdjust WHERE BillNo = ? AND AdjNo >= ?"), {e.billNo, adjNo})
+          .toInt() > 0)
+    throw ChangedAtAnotherDesk();
   db.exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = ?"), {e.billNo});
   Insert(db, QStringLiteral("TCAdjust"), c);
   const auto posted = ReadBillVersion(db, e.billNo);

@@ -20,9 +20,6 @@ struct BillEntry {
   HeldAmounts held;       // discount and penalty amounts, penalty installments
   QString reason;
   QString hfFlag = QStringLiteral(" "), homesteadFlag = QStringLiteral(" "), farmsteadFlag = QStringLiteral(" ");
-  // The bill as looked up: an adjustment of a bill paid, voided, adjusted or
-  // readdressed at another desk since is refused (ChangedAtAnotherDesk).
-  std::optional<BillVersion> seen = std::nullopt;
 };
 
 // The exclusion flags of a posted bill: "A", "H", "F" only while the
@@ -60,17 +57,19 @@ bool ControlNumberOnFile(Db& db, const QString& control);
 void BlankEmptyAddedBillTexts(BillEntry& entry);
 
 // Marks the bill adjusted and inserts its TCAdjust row numbered adjNo, in one
-// transaction, and returns the bill as it then stands. Throws DbError (and
-// writes nothing) when the file refuses.
-BillVersion PostAdjustment(Db& db, const BillEntry& entry, int adjNo, const QDate& today);
+// transaction, and returns the bill as it then stands. `seen` is the bill as
+// looked up: a bill paid, voided, adjusted or readdressed at another desk
+// since is refused (ChangedAtAnotherDesk). Throws DbError (and writes nothing)
+// when the file refuses.
+BillVersion PostAdjustment(Db& db, const BillEntry& entry, const BillVersion& seen, int adjNo, const QDate& today);
 
 // The office values an added bill carries.
 struct AddedBillOffice {
   QString district, ward, taxYear;
 };
 // Advances the added-bill counter past billNum and inserts the bill's TCMaster
-// and TCAdds rows, in one transaction. A number taken at another desk since
-// the counter was read (the counter moved on, or the bill is on file) is
-// refused with ChangedAtAnotherDesk (kAddedBillNumberTakenText). Throws DbError
+// and TCAdds rows, in one transaction. billNum is the counter as the window
+// read it: a number taken at another desk since (the counter moved on, or the
+// bill is on file) is refused with ChangedAtAnotherDesk (kAddedBillNumberTakenText). Throws DbError
 // (and writes nothing) when the file refuses.
 void PostAddedBill(Db& db, const BillEntry& entry, qint64 billNum, const AddedBillOffice& office, const QDate& today);

@@ -63,8 +63,8 @@ struct PaidRefundHandOff {
   int postedAdjNo = 0;  // the AdjNo of the TCAdjust row just posted
   // The bill as the adjustment left it and the refunded receipt as read then:
   // the refund is written only while both still stand so.
-  std::optional<BillVersion> bill;
-  std::optional<ReceiptVersion> receipt;
+  BillVersion bill;
+  ReceiptVersion receipt;
   QString name, addr1, addr2, city, state, zipCode, zipCode2;
   std::array<bool, kItemCount> itemShown{};  // the face boxes shown, in item order
   std::array<bool, 3> totalShown{};          // county, municipal, school total boxes shown

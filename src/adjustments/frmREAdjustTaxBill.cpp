@@ -997,11 +997,10 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
       PostAddedBill(gConnection, entry, BillNum.value_or(0),
                     {rsDistrict->district, rsDistrict->ward, rsMillfile.text(QStringLiteral("TaxYear"))}, today);
     else {
-      if (rsMaster) entry.seen = rsMaster->version();
       // The refund of what was paid is finished in the paid-bill refund window:
       // a file it cannot work on refuses the adjustment before anything is written.
       if (RefundMode) RequireRefundTables(gConnection);
-      posted = PostAdjustment(gConnection, entry, NextAdjNo, today);
+      posted = PostAdjustment(gConnection, entry, rsMaster->version(), NextAdjNo, today);
     }
   } catch (const ChangedAtAnotherDesk& changed) {
     ReportFailure(this, ChangeAction(QStringLiteral("The adjustment could not be posted.")), changed);

@@ -154,11 +154,11 @@ std::optional<CertificationRefusal> CheckCertificationEntry(Db& db, Certificatio
   return std::nullopt;
 }
 
-void RecordCertification(Db& db, const CertificationRecord& r) {
+void RecordCertification(Db& db, const CertificationRecord& r, const BillVersion& seen) {
   Transaction t(db);
-  if (r.seen) RequireBillAsRead(db, *r.seen);
+  RequireBillAsRead(db, seen);
   // Another desk may have taken the number since the entry was checked.
-  if (CertificationOnFile(db, r.cert.certNo)) throw DbError(CertificationOnFileText(r.cert.certNo), QString());
+  if (CertificationOnFile(db, r.cert.certNo)) throw ChangedAtAnotherDesk(CertificationOnFileText(r.cert.certNo));
   db.exec(
       QStringLiteral("INSERT INTO TCCertification (District, Ward, Control, BillNo, SCBillNo, Map, Name, CertNo, "
                      "CheckNo, AmountDue, AmountPaid, Company, CertDate, NotPrinted) "

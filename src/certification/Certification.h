@@ -91,14 +91,14 @@ std::optional<CertificationRefusal> CheckCertificationEntry(Db& db, Certificatio
 // until MarkCertificationPrinted. A certificate whose print failed or was cut
 // off keeps its number; a reprint prints it and clears the mark.
 // A bill changed at another desk since `seen` was read is refused
-// (ChangedAtAnotherDesk): the certificate would state what it no longer owes.
+// (ChangedAtAnotherDesk): the certificate would state what it no longer owes;
+// so is a number taken at another desk since the entry was checked.
 struct CertificationRecord {
   OfficeKey office;
   QString control, billNo, map, name;
   CheckedCertification cert;
-  std::optional<BillVersion> seen = std::nullopt;
 };
-void RecordCertification(Db& db, const CertificationRecord& record);
+void RecordCertification(Db& db, const CertificationRecord& record, const BillVersion& seen);
 void MarkCertificationPrinted(Db& db, qint64 certNo);
 // Whether the certification on file is marked not printed.
 bool CertificationNotPrinted(Db& db, qint64 certNo);

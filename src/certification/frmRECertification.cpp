@@ -320,15 +320,18 @@ void frmRECertification::cmdPrint_Click() {
   if (!chkReprint->isChecked()) {
     const Row& master = Bill->bill.master;
     try {
-      RecordCertification(gConnection, {Office->key, txtControl->text(), master.text("BillNo"), txtMap->text(),
-                                        txtName->text(), cert, Bill->bill.version()});
+      RecordCertification(
+          gConnection, {Office->key, txtControl->text(), master.text("BillNo"), txtMap->text(), txtName->text(), cert},
+          Bill->bill.version());
     } catch (const DbError& error) {
+      const bool changed = dynamic_cast<const ChangedAtAnotherDesk*>(&error);
       MsgBox(QStringLiteral("Certification # %1 could not be recorded: %2\n\nNothing was printed.")
                  .arg(cert.certNo)
                  .arg(error.userText()),
-             MsgButtons::Ok, MsgIcon::Critical, title);
-      // A bill changed at another desk is shown as it now stands.
-      if (dynamic_cast<const ChangedAtAnotherDesk*>(&error)) txtBillNo_LostFocus();
+             MsgButtons::Ok, changed ? MsgIcon::Exclamation : MsgIcon::Critical, title);
+      // A bill changed, or the number taken, at another desk: the bill is
+      // shown as it now stands, with the next number.
+      if (changed) txtBillNo_LostFocus();
       return;
     }
   }

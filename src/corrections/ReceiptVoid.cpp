@@ -27,6 +27,14 @@ bool AnyDistributed(const Rows& refunds, const QString& taxYear) {
 
 }  // namespace
 
+VoidVersion ReadVoidVersion(Db& db, const QString& recnum) {
+  VoidVersion v;
+  v.receipt = ReadReceiptVersion(db, recnum);
+  const QVariant billNo = db.scalar(QStringLiteral("SELECT BillNo FROM TCReceipt WHERE Recnum = ?"), {recnum});
+  if (!billNo.isNull()) v.bill = ReadBillVersion(db, billNo.toString());
+  return v;
+}
+
 ReceiptToVoid LookUpReceiptToVoid(Db& db, const QString& recnum, const QString& taxYear) {
   ReceiptToVoid r;
   auto receipt = ReceiptByNumber(db, recnum);
@@ -44,9 +52,9 @@ ReceiptToVoid LookUpReceiptToVoid(Db& db, const QString& recnum, const QString& 
   }
   if (bill.status != BillLookUpStatus::NotOnFile) {
     r.bill = bill.bill.master;
-    r.billVersion = bill.bill.version();
+    r.version.bill = bill.bill.version();
   }
-  r.version = ReadReceiptVersion(db, r.receipt.text(QStringLiteral("Recnum")));
+  r.version.receipt = ReadReceiptVersion(db, r.receipt.text(QStringLiteral("Recnum")));
   r.refunds = RefundsOf(db, r.receipt.text(QStringLiteral("Recnum")));
   r.distributedRefunds = AnyDistributed(r.refunds, taxYear);
   r.status = VoidLookUpStatus::Found;
@@ -114,7 +122,8 @@ FlagResets BillFlagsAfterVoid(const Row& receipt, const Row& bill) {
   return set;
 }
 
-VoidResult VoidReceipt(Db& db, const VoidEntry& entry, const QString& taxYear, const QDate& today) {
+VoidResult VoidReceipt(Db& db, const VoidEntry& entry, const VoidVersion& seen, const QString& taxYear,
+                       const QDate& today) {
   VoidResult result;
   Transaction tx(db);
   auto found = ReceiptByNumber(db, entry.recnum);
@@ -125,9 +134,7 @@ VoidResult VoidReceipt(Db& db, const VoidEntry& entry, const QString& taxYear, c
 
   // A receipt voided meanwhile at another desk is refused in words, never by
   // the void row's key.
-  if (entry.receiptSeen) RequireReceiptAsRead(db, *entry.receiptSeen);
-  if (ReceiptVoided(db, recnum)) throw ChangedAtAnotherDesk();
-  if (entry.seen) RequireBillAsRead(db, *entry.seen);
+  if (ReadVoidVersion(db, recnum) != seen || ReceiptVoided(db, recnum)) throw ChangedAtAnotherDesk();
   // The bill's flags, as they stand now.
   auto bill = db.queryOne(QStringLiteral("SELECT * FROM TCMaster WHERE BillNo = ?"), {billNo});
   if (bill) {

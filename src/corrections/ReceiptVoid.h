@@ -22,14 +22,23 @@ enum class VoidLookUpStatus {
   AdjustmentRowsMissing,  // the bill is flagged adjusted without TCAdjust rows
 };
 
+// A receipt and its bill as a desk read them for a void: a void is refused
+// (ChangedAtAnotherDesk) when either changed at another desk since.
+struct VoidVersion {
+  ReceiptVersion receipt;
+  std::optional<BillVersion> bill;  // nullopt: the receipt's bill was not on file
+  bool operator==(const VoidVersion&) const = default;
+};
+// The receipt and its bill as they stand in the file.
+VoidVersion ReadVoidVersion(Db& db, const QString& recnum);
+
 // A receipt looked up for voiding, with what the void window shows and warns of.
 struct ReceiptToVoid {
   VoidLookUpStatus status = VoidLookUpStatus::NotOnFile;
   Row receipt;
   Row voidRow;                      // the receipt's TCVoidReceipt row when already voided
   std::optional<Row> bill;          // the TCMaster row of the receipt's bill
-  std::optional<BillVersion> billVersion;  // that bill as read
-  ReceiptVersion version;                  // the receipt as read
+  VoidVersion version;              // the receipt and that bill as read
   Rows refunds;                     // the receipt's TCRefund rows in RecNumID order
   bool distributedRefunds = false;  // a refund row carries a distribution key
 };
@@ -72,10 +81,6 @@ struct VoidEntry {
   QString recnum;
   QDate voidDate;  // the void date typed
   QString reason;
-  // The receipt's bill and the receipt as they were looked up; a bill or a
-  // receipt changed since at another desk is refused (ChangedAtAnotherDesk).
-  std::optional<BillVersion> seen = std::nullopt;
-  std::optional<ReceiptVersion> receiptSeen = std::nullopt;
 };
 
 struct VoidResult {
@@ -84,8 +89,10 @@ struct VoidResult {
 };
 
 // Voids the receipt in one transaction: the bill's flags, the void row, the
-// receipt's VDate (today) and its refunds when none is distributed. A receipt
-// voided in the meantime, or a bill or receipt no longer as seen, is refused
-// with ChangedAtAnotherDesk. A database error rolls everything back and is
-// thrown as DbError.
-VoidResult VoidReceipt(Db& db, const VoidEntry& entry, const QString& taxYear, const QDate& today);
+// receipt's VDate (today) and its refunds when none is distributed. `seen` is
+// the receipt and its bill as looked up: a receipt voided, refunded or
+// distributed, or a bill changed, at another desk since is refused with
+// ChangedAtAnotherDesk. A database error rolls everything back and is thrown
+// as DbError.
+VoidResult VoidReceipt(Db& db, const VoidEntry& entry, const VoidVersion& seen, const QString& taxYear,
+                       const QDate& today);

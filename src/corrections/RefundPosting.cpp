@@ -37,11 +37,11 @@ void CommonColumns(QStringList& columns, QVariantList& values, const RefundBill&
 }
 
 int Insert(Db& db, const QString& table, const QString& recnum, QStringList columns, QVariantList values, int numberAt,
-           ReceiptVersion* seen, const BillVersion* billSeen) {
+           ReceiptVersion& seen, const BillVersion* billSeen) {
   Transaction tx(db);
   // The receipt may have been voided or refunded at another desk since the
   // refund was prepared: it would pay out money no longer held.
-  if (seen) RequireReceiptAsRead(db, *seen);
+  RequireReceiptAsRead(db, seen);
   if (ReceiptVoided(db, recnum)) throw ChangedAtAnotherDesk();
   if (billSeen) RequireBillAsRead(db, *billSeen);
   const int number = NextRefundNumber(db, table, recnum);
@@ -51,10 +51,9 @@ int Insert(Db& db, const QString& table, const QString& recnum, QStringList colu
   db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
               .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
           values);
-  std::optional<ReceiptVersion> after;
-  if (seen) after = ReadReceiptVersion(db, recnum);
+  ReceiptVersion after = ReadReceiptVersion(db, recnum);
   tx.commit();
-  if (after) *seen = std::move(*after);
+  seen = std::move(after);
   return number;
 }
 
@@ -66,7 +65,7 @@ int NextRefundNumber(Db& db, const QString& table, const QString& recnum) {
 }
 
 int WriteRefund(Db& db, const RefundBill& bill, const QString& recnum, const RefundPayee& payee, const QString& reason,
-                Money amount, const QString& taxYear, const QDate& today, ReceiptVersion* seen) {
+                Money amount, const QString& taxYear, const QDate& today, ReceiptVersion& seen) {
   QStringList columns;
   QVariantList values;
   CommonColumns(columns, values, bill, recnum, 0, payee, reason);
@@ -74,12 +73,13 @@ int WriteRefund(Db& db, const RefundBill& bill, const QString& recnum, const Ref
           << "DisbNum"
           << "RDate";
   values << amount.toVariant() << taxYear + QStringLiteral("00") << DateValue(today);
+  // An overpayment's refund relies on the receipt alone.
   return Insert(db, QStringLiteral("TCRefund"), recnum, columns, values, 4, seen, nullptr);
 }
 
 int WriteRefundPaid(Db& db, const RefundBill& bill, const QString& recnum, const RefundPayee& payee,
                     const QString& reason, Money total, const std::array<Money, 27>& amounts, const QString& dfp,
-                    const QString& taxYear, const QDate& today, ReceiptVersion* seen, const BillVersion* billSeen) {
+                    const QString& taxYear, const QDate& today, ReceiptVersion& seen, const BillVersion& billSeen) {
   QStringList columns;
   QVariantList values;
   CommonColumns(columns, values, bill, recnum, 0, payee, reason);
@@ -91,7 +91,7 @@ int WriteRefundPaid(Db& db, const RefundBill& bill, const QString& recnum, const
           << "RDate"
           << "DFP";
   values << taxYear + QStringLiteral("00") << DateValue(today) << Text(dfp);
-  return Insert(db, QStringLiteral("TCRefundPaid"), recnum, columns, values, 4, seen, billSeen);
+  return Insert(db, QStringLiteral("TCRefundPaid"), recnum, columns, values, 4, seen, &billSeen);
 }
 
 Money RefundLeft(Db& db, const QString& recnum) {

@@ -28,12 +28,11 @@ struct RefundPayee {
 int NextRefundNumber(Db& db, const QString& table, const QString& recnum);
 
 // Writes one TCRefund row for the receipt and returns its RecNumID. `seen` is
-// the receipt as the window read it: a receipt voided or refunded at another
-// desk since is refused (ChangedAtAnotherDesk), and after the refund `seen`
-// holds the receipt as it then stands. Without it a receipt voided meanwhile is
-// refused all the same.
+// the receipt as the window read it: a receipt voided, refunded or distributed
+// at another desk since is refused (ChangedAtAnotherDesk), and after the
+// refund `seen` holds the receipt as it then stands.
 int WriteRefund(Db& db, const RefundBill& bill, const QString& recnum, const RefundPayee& payee, const QString& reason,
-                Money amount, const QString& taxYear, const QDate& today, ReceiptVersion* seen = nullptr);
+                Money amount, const QString& taxYear, const QDate& today, ReceiptVersion& seen);
 
 // Writes one TCRefundPaid row with the refund split in face, discount and
 // penalty parts (in refund column order) and returns its RecNumID. Refused
@@ -41,8 +40,7 @@ int WriteRefund(Db& db, const RefundBill& bill, const QString& recnum, const Ref
 // it) was changed at another desk since.
 int WriteRefundPaid(Db& db, const RefundBill& bill, const QString& recnum, const RefundPayee& payee,
                     const QString& reason, Money total, const std::array<Money, 27>& amounts, const QString& dfp,
-                    const QString& taxYear, const QDate& today, ReceiptVersion* seen = nullptr,
-                    const BillVersion* billSeen = nullptr);
+                    const QString& taxYear, const QDate& today, ReceiptVersion& seen, const BillVersion& billSeen);
 
 // What is left of the receipt's refund to pay out: its Refund less its TCRefund
 // rows; nothing for a receipt voided or not on file.

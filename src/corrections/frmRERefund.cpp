@@ -87,7 +87,7 @@ void frmRERefund::cmdApplyRefund_Click() {
   }
   try {
     WriteRefund(gConnection, Bill.read(), gRefundRecNum, Payee.read(), Payee.txtDesc1->text(), check.amount, gTaxYear,
-                Clock::today(), &Seen);
+                Clock::today(), Seen);
   } catch (const ChangedAtAnotherDesk& changed) {
     // The receipt is shown as it now stands: what is left of its refund.
     ReportFailure(this, ChangeAction(QStringLiteral("The refund could not be posted.")), changed);

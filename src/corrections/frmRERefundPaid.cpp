@@ -104,8 +104,7 @@ void frmRERefundPaid::cmdApplyRefund_Click() {
   try {
     WriteRefundPaid(gConnection, Bill.read(), HandOff.refund.recNum, Payee.read(), Payee.txtDesc1->text(), total,
                     HandOff.refund.amounts, HandOff.refund.payor.dfp.leftJustified(1, ' ', true), gTaxYear,
-                    Clock::today(), HandOff.receipt ? &*HandOff.receipt : nullptr,
-                    HandOff.bill ? &*HandOff.bill : nullptr);
+                    Clock::today(), HandOff.receipt, HandOff.bill);
   } catch (const ChangedAtAnotherDesk& changed) {
     // The refund was worked out from the bill as it was: it goes, and the bill
     // is looked up again in Adjust Tax Bill.

@@ -268,11 +268,9 @@ void frmREVoidReceipt::cmdAccept_Click() {
   const auto voidDate = ParseTypedDate(txtVDate->text());
   if (!voidDate) return refuse(QStringLiteral("Invalid Date Voided"), kTitle, txtVDate);
 
-  VoidEntry entry{rsReceipt.receipt.text(QStringLiteral("Recnum")), *voidDate, txtReason->text()};
-  entry.seen = rsReceipt.billVersion;
-  entry.receiptSeen = rsReceipt.version;
+  const VoidEntry entry{rsReceipt.receipt.text(QStringLiteral("Recnum")), *voidDate, txtReason->text()};
   try {
-    VoidReceipt(gConnection, entry, gTaxYear, Clock::today());
+    VoidReceipt(gConnection, entry, rsReceipt.version, gTaxYear, Clock::today());
   } catch (const ChangedAtAnotherDesk& changed) {
     // The receipt is looked up again and shown as it now stands.
     ReportFailure(this, ChangeAction(QStringLiteral("The receipt could not be voided.")), changed);

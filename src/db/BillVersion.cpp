@@ -79,7 +79,15 @@ void RequireBillAsRead(Db& db, const BillVersion& seen) {
 ReceiptVersion ReadReceiptVersion(Db& db, const QString& recnum) {
   ReceiptVersion v;
   v.recnum = recnum;
-  v.onFile = db.queryOne(QStringLiteral("SELECT 1 FROM TCReceipt WHERE Recnum = ?"), {recnum}).has_value();
+  static const QString receiptSql = [] {
+    QStringList columns;
+    for (Body b : kBodies) columns << DisbNumColumn(b);
+    return QStringLiteral("SELECT %1 FROM TCReceipt WHERE Recnum = ?").arg(columns.join(QStringLiteral(", ")));
+  }();
+  if (const auto receipt = db.queryOne(receiptSql, {recnum})) {
+    v.onFile = true;
+    for (size_t i = 0; i < kBodies.size(); ++i) v.disbNums[i] = receipt->valueAt(int(i)).toString();
+  }
   v.voided = db.queryOne(QStringLiteral("SELECT 1 FROM TCVoidReceipt WHERE Recnum = ?"), {recnum}).has_value();
   for (const bool paidBill : {false, true}) {
     const QString table = paidBill ? QStringLiteral("TCRefundPaid") : QStringLiteral("TCRefund");

@@ -24,13 +24,16 @@ inline const char* const kDistributionChangedAtAnotherDesk =
 inline const char* const kRefundChangedAtAnotherDesk =
     "This refund was distributed or removed at another desk since this window showed it.";
 
-// Refused inside a posting: what it relies on is no longer as the desk read it.
-// Thrown as a database error so that the posting's transaction rolls back and
-// the window's edge reports it in these words.
+// Refused inside a posting: what it relies on (a bill, a receipt, a
+// distribution, a number it was about to take) is no longer as the desk read
+// it. Every posting says it this one way. Thrown as a database error so that
+// the posting's transaction rolls back and the window's edge reports it in
+// these words.
 class ChangedAtAnotherDesk : public DbError {
  public:
   explicit ChangedAtAnotherDesk(const char* text = kBillChangedAtAnotherDesk)
       : DbError(QString::fromLatin1(text), QString()) {}
+  explicit ChangedAtAnotherDesk(const QString& text) : DbError(text, QString()) {}
 };
 
 // A bill as a desk read it: its pay flags, adjustment and address-change marks
@@ -74,10 +77,12 @@ struct RefundMark {
   bool operator==(const RefundMark&) const = default;
 };
 
-// A receipt as a desk read it: on file or not, voided or not, and its refunds.
+// A receipt as a desk read it: on file or not, its distribution keys, voided
+// or not, and its refunds.
 struct ReceiptVersion {
   QString recnum;
   bool onFile = false;
+  std::array<QString, 3> disbNums;  // CDisbNum, TDisbNum, SDisbNum: distributed to which body, under which key
   bool voided = false;              // it has a TCVoidReceipt row
   std::vector<RefundMark> refunds;  // TCRefund rows then TCRefundPaid rows, each in RecNumID order
   bool operator==(const ReceiptVersion&) const = default;

@@ -217,7 +217,8 @@ std::optional<EntryProblem> CheckDistributionEntry(Body body, DistributionEntry&
   return std::nullopt;
 }
 
-DistributionCount DistributeBody(Db& db, const DistributionOrder& order, const DistributionProgress& progress) {
+DistributionCount DistributeBody(Db& db, const DistributionOrder& order, const DistributionVersion& seen,
+                                 const DistributionProgress& progress) {
   // A number without a two-digit key is never written.
   if (order.number < 1 || order.number > kLastDistributionNumber)
     throw std::out_of_range("Distribution number " + std::to_string(order.number) + " has no key.");
@@ -227,7 +228,7 @@ DistributionCount DistributeBody(Db& db, const DistributionOrder& order, const D
   const QString letter = QString(QChar(BodyLetter(order.body)));
 
   Transaction transaction(db);
-  if (order.seen) RequireDistributionAsRead(db, order.body, *order.seen);
+  RequireDistributionAsRead(db, order.body, seen);
   DistributionCount count;
   count.receipts = DistributeTable(db, QStringLiteral("TCDistribution"), order.body, key, lastReceipt, false, progress);
   count.voids = DistributeTable(db, QStringLiteral("TCVoidDistribution"), order.body, key, IsoDate(order.disbDate),
@@ -245,11 +246,11 @@ DistributionCount DistributeBody(Db& db, const DistributionOrder& order, const D
   return count;
 }
 
-void ReverseDistribution(Db& db, Body body, int number, const DistributionVersion* seen) {
+void ReverseDistribution(Db& db, Body body, int number, const DistributionVersion& seen) {
   const QString key = DistributionKey(DistributionTaxYear(db), number);
   const QString column = DisbNumColumn(body);
   Transaction transaction(db);
-  if (seen) RequireDistributionAsRead(db, body, *seen);
+  RequireDistributionAsRead(db, body, seen);
   for (const char* table : {"TCDistribution", "TCVoidDistribution"})
     db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QString::fromLatin1(table), column), {key});
   ClearDistributionKey(db, body, key);
@@ -276,11 +277,32 @@ Rows UndistributedRefunds(Db& db) {
                   {DistributionKey(DistributionTaxYear(db), 0)});
 }
 
-void StampRefund(Db& db, const QString& recnum, qint64 recnumId, const QString& key) {
+RefundDistributionVersion ReadRefundDistributionVersion(Db& db) { return {NextRefundDistributionKey(db), 0}; }
+
+QString RefundDistributionTakenText(const QString& key) {
+  return QStringLiteral(
+             "Refund Distribution # %1 was taken at another desk since this window showed it. The window "
+             "now shows the next number; press DISTRIBUTE REFUNDS again to distribute the refunds still "
+             "waiting.")
+      .arg(key.right(2));
+}
+
+void StampRefund(Db& db, const QString& recnum, qint64 recnumId, RefundDistributionVersion& seen) {
+  // A number without a two-digit key is never written.
+  if (seen.key.isEmpty()) throw std::out_of_range("Refund distribution 99 is used: there is no next key.");
+  Transaction transaction(db);
+  // The number is this desk's while it holds exactly the refunds this desk
+  // filed; before the first, while it is still the next number. Another desk
+  // may have made (and finished) a distribution under it since.
+  const int filed = db.scalar(QStringLiteral("SELECT count(*) FROM TCRefund WHERE DisbNum = ?"), {seen.key}).toInt();
+  if (filed != seen.filed || (seen.filed == 0 && NextRefundDistributionKey(db) != seen.key))
+    throw ChangedAtAnotherDesk(RefundDistributionTakenText(seen.key));
   // Only a refund still waiting: one distributed or removed at another desk
   // since the window read it keeps what that desk made of it.
   const int stamped =
       db.exec(QStringLiteral("UPDATE TCRefund SET DisbNum = ? WHERE RecNum = ? AND RecNumID = ? AND DisbNum = ?"),
-              {key, recnum, recnumId, DistributionKey(DistributionTaxYear(db), 0)});
+              {seen.key, recnum, recnumId, DistributionKey(DistributionTaxYear(db), 0)});
   if (stamped == 0) throw ChangedAtAnotherDesk(kRefundChangedAtAnotherDesk);
+  transaction.commit();
+  ++seen.filed;
 }

@@ -83,9 +83,6 @@ struct DistributionOrder {
   int number = 1;
   QDate disbDate;
   QDate depositDate;
-  // The body's last distribution as the window showed it: a distribution run
-  // or reversed at another desk since is refused (ChangedAtAnotherDesk).
-  std::optional<DistributionVersion> seen = std::nullopt;
 };
 struct DistributionCount {
   int receipts = 0;
@@ -98,16 +95,19 @@ using DistributionProgress = std::function<void(const QString& recnum, bool isVo
 // Distributes one body in one transaction: rows, stamps and the tbl_DisbDates
 // row (inserted, or given the new dates when the number is already on file, so
 // a second run of the same number adds what became due since). When there is
-// nothing to distribute nothing is written and the number stays free. A
+// nothing to distribute nothing is written and the number stays free. `seen`
+// is the body's last distribution as the window showed it: a distribution run
+// or reversed at another desk since is refused (ChangedAtAnotherDesk). A
 // database failure rolls the whole body back and throws DbError.
-DistributionCount DistributeBody(Db& db, const DistributionOrder& order, const DistributionProgress& progress = {});
+DistributionCount DistributeBody(Db& db, const DistributionOrder& order, const DistributionVersion& seen,
+                                 const DistributionProgress& progress = {});
 
 // Undoes distribution `number` of a body in one transaction: deletes its
 // distribution and void-distribution rows, blanks the body's key on the
-// receipts and voids that carry it and deletes its tbl_DisbDates row. With
-// `seen`, refused (ChangedAtAnotherDesk) unless the body's last distribution is
-// still the one the window showed.
-void ReverseDistribution(Db& db, Body body, int number, const DistributionVersion* seen = nullptr);
+// receipts and voids that carry it and deletes its tbl_DisbDates row. Refused
+// (ChangedAtAnotherDesk) unless the body's last distribution is still `seen`,
+// the one the window showed.
+void ReverseDistribution(Db& db, Body body, int number, const DistributionVersion& seen);
 
 // Refund distributions: numbered on their own, stamped into TCRefund.DisbNum.
 // The key of the next refund distribution: the highest key on file plus one;
@@ -117,6 +117,25 @@ QString NextRefundDistributionKey(Db& db);
 // The refunds not yet distributed (DisbNum = tax year followed by 00) in
 // receipt-number order, and within a receipt in RecNumID order.
 Rows UndistributedRefunds(Db& db);
-// Stamps a refund still waiting with the key; throws ChangedAtAnotherDesk,
-// writing nothing, when it was distributed or removed since it was read.
-void StampRefund(Db& db, const QString& recnum, qint64 recnumId, const QString& key);
+
+// A refund distribution as one desk makes it: the key it files refunds under
+// (the next key when its window read it) and how many it has filed there. A
+// number belongs to the desk that files the first refund under it; no other
+// desk files under it after that.
+struct RefundDistributionVersion {
+  QString key;  // empty when number 99 is used
+  int filed = 0;
+  bool operator==(const RefundDistributionVersion&) const = default;
+};
+// The refund distribution a window opened now makes: the next key, nothing filed.
+RefundDistributionVersion ReadRefundDistributionVersion(Db& db);
+// "Refund Distribution # 01 was taken at another desk since this window showed
+// it. ..."
+QString RefundDistributionTakenText(const QString& key);
+
+// Files a refund still waiting under the distribution `seen`, in one
+// transaction, and counts it in `seen`. Refused (ChangedAtAnotherDesk), writing
+// nothing, when the refund was distributed or removed since it was read
+// (kRefundChangedAtAnotherDesk), or when another desk has filed a refund under
+// the number since `seen` was read (RefundDistributionTakenText).
+void StampRefund(Db& db, const QString& recnum, qint64 recnumId, RefundDistributionVersion& seen);

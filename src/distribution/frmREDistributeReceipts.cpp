@@ -228,10 +228,10 @@ void frmREDistributeReceipts::cmdDistribute_Click() {
   for (BodyBoxes& b : bodies_) {
     if (!b.check->isChecked()) continue;
     DistributionOrder order{b.body, b.number->text().toInt(), *ParseTypedDate(b.date->text()),
-                            *ParseTypedDate(b.depositDate->text()), b.seen};
+                            *ParseTypedDate(b.depositDate->text())};
     DistributionCount count;
     try {
-      count = DistributeBody(gConnection, order, [this](const QString& recnum, bool isVoid) {
+      count = DistributeBody(gConnection, order, b.seen, [this](const QString& recnum, bool isVoid) {
         txtRecnum_->setText(recnum);
         if (isVoid) txtVoid_->setText(QStringLiteral("V"));
         txtRecnum_->repaint();

@@ -144,7 +144,7 @@ void frmREDistributeReceiptsReversal::cmdDistribute_Click() {
   for (const BodyBoxes& b : bodies_) {
     if (!b.check->isChecked()) continue;
     try {
-      ReverseDistribution(gConnection, b.body, b.previousNumber->text().trimmed().toInt(), &b.seen);
+      ReverseDistribution(gConnection, b.body, b.previousNumber->text().trimmed().toInt(), b.seen);
     } catch (const DbError& e) {
       // That body was left as it was; the bodies reversed before it stay reversed.
       ReportFailure(this,

@@ -96,8 +96,14 @@ frmREDistributeRefunds::frmREDistributeRefunds() {
   connect(cancel, &QPushButton::clicked, this, &frmREDistributeRefunds::cmdCancel_Click);
   WindowSupport::SetDefaultAndCancel(this, nullptr, cancel);
 
-  disbKey_ = NextRefundDistributionKey(gConnection);
-  txtDisbNum->setText(disbKey_.mid(4, 2));
+  showNextDistribution();
+}
+
+void frmREDistributeRefunds::showNextDistribution() {
+  for (QLineEdit* box : findChildren<QLineEdit*>()) box->clear();
+  Form::Control<QComboBox>(this, QStringLiteral("cboState"))->setEditText(QString());
+  distribution_ = ReadRefundDistributionVersion(gConnection);
+  Form::Control<QLineEdit>(this, QStringLiteral("txtDisbNum"))->setText(distribution_.key.mid(4, 2));
 }
 
 void frmREDistributeRefunds::showEvent(QShowEvent* event) {
@@ -122,13 +128,13 @@ void frmREDistributeRefunds::fillBoxes(const Row& refund) {
 void frmREDistributeRefunds::cmdCancel_Click() { WindowSupport::Close(this); }
 
 void frmREDistributeRefunds::cmDistributeRefunds_Click() {
-  if (disbKey_.isEmpty()) {
+  if (distribution_.key.isEmpty()) {
     MsgBox(LastNumberReachedMessage(QStringLiteral("Refund Distribution")), MsgButtons::Ok, MsgIcon::Exclamation,
            kTitle);
     WindowSupport::Close(this);
     return;
   }
-  const QString number = disbKey_.mid(4, 2);
+  const QString number = distribution_.key.mid(4, 2);
   int done = 0;
   try {
     for (const Row& refund : UndistributedRefunds(gConnection)) {
@@ -137,7 +143,7 @@ void frmREDistributeRefunds::cmDistributeRefunds_Click() {
                                       MsgIcon::None, kTitle);
       if (answer == MsgAnswer::Yes) {
         StampRefund(gConnection, refund.text(QStringLiteral("RecNum")), refund.integer(QStringLiteral("RecNumID")),
-                    disbKey_);
+                    distribution_);
         ++done;
         MsgBox(QStringLiteral("Refund Distributed in Refund Distribution # ") + number + QStringLiteral("."),
                MsgButtons::Ok, MsgIcon::None, kTitle);
@@ -155,7 +161,12 @@ void frmREDistributeRefunds::cmDistributeRefunds_Click() {
                                                    QStringLiteral("refunds distributed before it are kept")),
                    QStringLiteral("Nothing of it was written.")},
                   e);
-    WindowSupport::Close(this);
+    // Another desk took the number or the refund: the window stays and shows
+    // the number a press makes now.
+    if (dynamic_cast<const ChangedAtAnotherDesk*>(&e))
+      showNextDistribution();
+    else
+      WindowSupport::Close(this);
     return;
   }
   MsgBox(QStringLiteral("There are no more refunds to distribute."), MsgButtons::Ok, MsgIcon::None, kTitle);

@@ -1,6 +1,8 @@
 #pragma once
 #include <QWidget>
 
+#include "distribution/Distribution.h"
+
 // Distribute Refunds: steps through the refunds not yet distributed and puts
 // each one the user confirms into the next refund distribution.
 class frmREDistributeRefunds : public QWidget {
@@ -8,8 +10,6 @@ class frmREDistributeRefunds : public QWidget {
 
  public:
   frmREDistributeRefunds();
-  // The refund distribution key this opening uses.
-  QString disbKey() const { return disbKey_; }
 
  public slots:
   void cmDistributeRefunds_Click();
@@ -20,7 +20,10 @@ class frmREDistributeRefunds : public QWidget {
 
  private:
   void fillBoxes(const class Row& refund);
+  // Shows the refund distribution a press of the button makes now, with the
+  // refund boxes empty.
+  void showNextDistribution();
 
-  QString disbKey_;
+  RefundDistributionVersion distribution_;  // the one this window shows and files under
   bool placed_ = false;
 };

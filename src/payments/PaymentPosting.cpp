@@ -91,10 +91,10 @@ QString KeepSetFlag(const QString& column) {
 
 }  // namespace
 
-PostingOutcome PostPayment(Db& db, ReceiptRecord& r, const PostingBill& bill, const Ticks& ticks, bool refundMode,
-                           const QDate& postingDay) {
+PostingOutcome PostPayment(Db& db, ReceiptRecord& r, const PostingBill& bill, const BillVersion& seen,
+                           const Ticks& ticks, bool refundMode, const QDate& postingDay) {
   Transaction tx(db);
-  if (!BillStillAsRead(db, bill.seen)) return PostingOutcome::ChangedElsewhere;
+  RequireBillAsRead(db, seen);
   const qint64 sequence = ReceiptSequence(db);
   const auto recnum = ReceiptNumber(postingDay, sequence);
   if (!recnum) return PostingOutcome::SequenceFull;

@@ -64,19 +64,17 @@ struct PostingBill {
   QString name;     // the owner's current name
   QString map3, map4, map5;
   QDate received;
-  BillVersion seen;  // the bill as it was looked up
 };
 
-// ChangedElsewhere: the bill is no longer as it was looked up (another desk
-// paid, voided, adjusted it or changed its address); nothing was written.
-enum class PostingOutcome { Posted, SequenceFull, ChangedElsewhere };
+enum class PostingOutcome { Posted, SequenceFull };
 
 // Posts one payment as one transaction: the ticked bodies' and installments'
 // pay flags on the bill (a flag already set, an exoneration or an earlier
 // payment, is never overwritten; nothing in refund mode), the receipt counter
 // read and moved on, and the receipt row. Fills r.recnum and r.receiptNum.
-// A sequence beyond 9999, or a bill changed at another desk since it was
-// looked up, writes nothing. Any database error rolls everything
-// back and is thrown as DbError.
-PostingOutcome PostPayment(Db& db, ReceiptRecord& r, const PostingBill& bill, const Ticks& ticks, bool refundMode,
-                           const QDate& postingDay);
+// `seen` is the bill as it was looked up: a bill paid, voided, adjusted or
+// readdressed at another desk since is refused (ChangedAtAnotherDesk). A
+// sequence beyond 9999 writes nothing either. Any database error rolls
+// everything back and is thrown as DbError.
+PostingOutcome PostPayment(Db& db, ReceiptRecord& r, const PostingBill& bill, const BillVersion& seen,
+                           const Ticks& ticks, bool refundMode, const QDate& postingDay);

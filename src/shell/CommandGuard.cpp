@@ -3,6 +3,7 @@
 #include <QHash>
 #include <vector>
 
+#include "db/BillVersion.h"
 #include "db/Db.h"
 #include "platform/Prompter.h"
 #include "shell/DatabaseErrors.h"
@@ -60,8 +61,10 @@ void ReportFailure(QWidget* window, const CommandAction& action, const std::exce
   const QString title =
       window && !window->windowTitle().isEmpty() ? window->windowTitle() : QString::fromLatin1(kSystemTitle);
   if (db && ReportReplacedDatabase(title)) return;
-  MsgBox(FailureText(action, error), MsgButtons::Ok, db && db->busy() ? MsgIcon::Exclamation : MsgIcon::Critical,
-         title);
+  // A locked file and a posting refused for what another desk did are no
+  // faults of the file: they are told as a refusal.
+  const bool refusal = db && (db->busy() || dynamic_cast<const ChangedAtAnotherDesk*>(db));
+  MsgBox(FailureText(action, error), MsgButtons::Ok, refusal ? MsgIcon::Exclamation : MsgIcon::Critical, title);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "address/AddressChange.h"
 #include "payments/BillLookup.h"
 #include "address/MortgagePayments.h"
+#include "support/Versions.h"
 #include "payments/frmREReceivePayment.h"
 #include "shell/TaskWindows.h"
 #include "support/District.h"
@@ -120,13 +121,13 @@ TEST(AddressChangePosting, TwoChangesTheLastIsCurrentForPaymentAndReceipt) {
   Db& db = district.db();
   const QDate today(2019, 4, 15);
   NewAddress first = Typed("O'NEIL PATRICK J", "NEW MAILING ADDRESS");
-  PostAddressChange(db, Master(db, "    2"), 1, first, today);
+  PostAddressChange(db, Master(db, "    2"), 1, first, today, BillAsRead(db, "    2"));
   NewAddress second = Typed("KOVAL MARTA ", "");
   second.state = "";
   second.zipCode2 = "";
   second.reason = ReasonWithUsps("SOLD");
   second.usps = true;
-  PostAddressChange(db, Master(db, "    2"), 2, second, today.addDays(1));
+  PostAddressChange(db, Master(db, "    2"), 2, second, today.addDays(1), BillAsRead(db, "    2"));
 
   EXPECT_EQ(Master(db, "    2").text("CAddrFlag"), "A");
   const Rows rows = db.query("SELECT * FROM TCAddress WHERE BillNo = '    2' ORDER BY AddrID");
@@ -167,7 +168,9 @@ TEST(AddressChangePosting, AFailedRowLeavesTheBillUnflagged) {
   TestDistrict district;
   Db& db = district.db();
   db.exec("CREATE TRIGGER refuse BEFORE INSERT ON TCAddress BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-  EXPECT_THROW(PostAddressChange(db, Master(db, "    1"), 1, Typed("X", "Y"), QDate(2019, 4, 15)), DbError);
+  EXPECT_THROW(
+      PostAddressChange(db, Master(db, "    1"), 1, Typed("X", "Y"), QDate(2019, 4, 15), BillAsRead(db, "    1")),
+      DbError);
   EXPECT_EQ(Master(db, "    1").text("CAddrFlag"), " ");
   EXPECT_EQ(db.scalar("SELECT count(*) FROM TCAddress WHERE BillNo = '    1'").toInt(), 0);
 }

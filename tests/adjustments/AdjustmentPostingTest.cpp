@@ -3,6 +3,7 @@
 #include "adjustments/AdjustmentPosting.h"
 #include "adjustments/BillHistory.h"
 #include "support/District.h"
+#include "support/Versions.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST(AdjustmentPosting, AdjustmentMarksTheBillAndAddsItsRow) {
   Db& db = district.db();
   BillEntry e = LoweredBill(db);
   SetExclusionFlags(e, false);
-  PostAdjustment(db, e, 1, QDate(2019, 4, 15));
+  PostAdjustment(db, e, BillAsRead(db, e.billNo), 1, QDate(2019, 4, 15));
 
   BillLookUp after = ReadBillHistory(db, "    1");
   ASSERT_EQ(after.status, BillLookUpStatus::Found);
@@ -106,13 +107,14 @@ TEST(AdjustmentPosting, AddedBillTakesTheCounterAndItsRows) {
 TEST(AdjustmentPosting, InterruptedPostingLeavesNothingHalfWritten) {
   TestDistrict district;
   Db& db = district.db();
-  // An adjustment row numbered 1 already stands for bill 1: the insert fails
-  // after the bill was marked, and the mark goes with it.
-  db.exec("INSERT INTO TCAdjust (Control, BillNo, AdjNo, AdjDate) VALUES ('000101', '    1', 1, '2019-01-01')");
+  // The file refuses bill 1's adjustment row after the bill was marked: the
+  // mark goes with it.
+  db.exec("CREATE TRIGGER refuse BEFORE INSERT ON TCAdjust BEGIN SELECT RAISE(ABORT, 'refused'); END");
   BillEntry e = LoweredBill(db);
-  EXPECT_THROW(PostAdjustment(db, e, 1, QDate(2019, 4, 15)), DbError);
+  EXPECT_THROW(PostAdjustment(db, e, BillAsRead(db, e.billNo), 1, QDate(2019, 4, 15)), DbError);
   EXPECT_EQ(db.scalar("SELECT AdjFlag FROM TCMaster WHERE BillNo = '    1'").toString(), " ");
-  EXPECT_EQ(db.scalar("SELECT count(*) FROM TCAdjust WHERE BillNo = '    1'").toInt(), 1);
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM TCAdjust WHERE BillNo = '    1'").toInt(), 0);
+  db.exec("DROP TRIGGER refuse");
 
   // An added bill whose control number is taken: the counter stays unused.
   e.billNo = "A0002";

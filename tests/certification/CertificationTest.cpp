@@ -2,6 +2,7 @@
 
 #include "certification/Certification.h"
 #include "support/District.h"
+#include "support/Versions.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ TEST_F(Certification, RecordsTheCertificationAndItsCheckTogether) {
                         "25-0100100010",
                         "O'NEIL PATRICK J",
                         {12, QDate(2019, 4, 15), Cents(1500), Cents(1500), "1234", "O'HARA SETTLEMENT SERVICES"}};
-  RecordCertification(db(), r);
+  RecordCertification(db(), r, BillAsRead(db(), r.billNo));
   const auto cert = db().queryOne("SELECT * FROM TCCertification");
   ASSERT_TRUE(cert);
   EXPECT_EQ(cert->text("CertNo"), "12");
@@ -203,23 +204,23 @@ TEST_F(Certification, RecordsTheCertificationAndItsCheckTogether) {
   r.cert.certNo = 13;
   r.cert.amountPaid = Money();
   r.cert.checkNo.clear();
-  RecordCertification(db(), r);
+  RecordCertification(db(), r, BillAsRead(db(), r.billNo));
   EXPECT_EQ(db().scalar("SELECT count(*) FROM TCTaxCertChecks").toInt(), 1);
 
   // A failing insert writes neither row.
   db().exec("CREATE TRIGGER refuse BEFORE INSERT ON TCTaxCertChecks BEGIN SELECT RAISE(ABORT, 'disk full'); END");
   r.cert.certNo = 14;
   r.cert.amountPaid = Cents(500);
-  EXPECT_THROW(RecordCertification(db(), r), DbError);
+  EXPECT_THROW(RecordCertification(db(), r, BillAsRead(db(), r.billNo)), DbError);
   EXPECT_EQ(db().scalar("SELECT count(*) FROM TCCertification WHERE CertNo = '14'").toInt(), 0);
   // And a number on file (taken at another desk since the entry was checked)
   // is refused in words, not by the engine's key.
   db().exec("DROP TRIGGER refuse");
   r.cert.certNo = 12;
   try {
-    RecordCertification(db(), r);
+    RecordCertification(db(), r, BillAsRead(db(), r.billNo));
     ADD_FAILURE() << "a number on file was recorded again";
-  } catch (const DbError& e) {
+  } catch (const ChangedAtAnotherDesk& e) {
     EXPECT_EQ(e.userText().toStdString(),
               "Certification # 12 is already on file. Enter another number, or tick Reprint to print it again.");
   }

@@ -12,7 +12,7 @@ namespace {
 const QDate kToday(2019, 4, 15);
 
 VoidResult Void(Db& db, const QString& recnum, const QDate& voidDate = kToday, const QString& reason = "WRONG BILL") {
-  return VoidReceipt(db, {recnum, voidDate, reason}, "2019", kToday);
+  return VoidReceipt(db, {recnum, voidDate, reason}, ReadVoidVersion(db, recnum), "2019", kToday);
 }
 
 QString BillFlagText(Db& db, const QString& billNo) {

@@ -4,6 +4,7 @@
 #include "corrections/Receipts.h"
 #include "corrections/RefundPosting.h"
 #include "support/District.h"
+#include "support/Versions.h"
 
 namespace {
 
@@ -16,9 +17,11 @@ const RefundPayee kPayee{"O'NEIL PATRICK J", "118 BRIDGEPORT ST", "", "MOUNT PLE
 TEST(RefundPosting, OverpaymentRowsAreNumberedPerReceipt) {
   TestDistrict district;
   Db& db = district.db();
-  EXPECT_EQ(WriteRefund(db, kBill, "201908200002", kPayee, "  OVERPAID", Cents(6000), "2019", kToday), 1);
-  EXPECT_EQ(WriteRefund(db, kBill, "201908200002", kPayee, "OVERPAID", Cents(1250), "2019", kToday), 2);
-  EXPECT_EQ(WriteRefund(db, kBill, "201904150001", kPayee, "OVERPAID", Cents(100), "2019", kToday), 1);
+  // Each refund leaves the receipt's version as the refund left it, ready for the next.
+  ReceiptVersion later = ReadReceiptVersion(db, "201908200002"), first = ReadReceiptVersion(db, "201904150001");
+  EXPECT_EQ(WriteRefund(db, kBill, "201908200002", kPayee, "  OVERPAID", Cents(6000), "2019", kToday, later), 1);
+  EXPECT_EQ(WriteRefund(db, kBill, "201908200002", kPayee, "OVERPAID", Cents(1250), "2019", kToday, later), 2);
+  EXPECT_EQ(WriteRefund(db, kBill, "201904150001", kPayee, "OVERPAID", Cents(100), "2019", kToday, first), 1);
   // A number freed in between is not taken again: the next is one past the largest.
   db.exec("DELETE FROM TCRefund WHERE RecNum = '201908200002' AND RecNumID = 1");
   EXPECT_EQ(NextRefundNumber(db, "TCRefund", "201908200002"), 3);
@@ -45,8 +48,10 @@ TEST(RefundPosting, PaidBillRefundSplitsByItemInRefundColumnOrder) {
   amounts[11] = Cents(100);  // PTwp
   amounts[3] = Cents(54);    // C1Face, before the library in this table
   const RefundBill bill{"000127", "   27", "25-03", "010", "00021", "2"};
+  ReceiptVersion receipt = ReadReceiptVersion(db, "201904150001");
   for (int expected : {1, 2}) {
-    EXPECT_EQ(WriteRefundPaid(db, bill, "201904150001", kPayee, "LOWERED", Cents(1154), amounts, "D", "2019", kToday),
+    EXPECT_EQ(WriteRefundPaid(db, bill, "201904150001", kPayee, "LOWERED", Cents(1154), amounts, "D", "2019", kToday,
+                              receipt, BillAsRead(db, bill.billNo)),
               expected);
   }
   const Row r = *db.queryOne("SELECT * FROM TCRefundPaid WHERE RecNumID = 2");

@@ -12,6 +12,7 @@
 #include "shell/Globals.h"
 #include "core/PublicFunctions.h"
 #include "shell/TaskWindows.h"
+#include "support/Versions.h"
 
 namespace {
 
@@ -152,6 +153,8 @@ class RefundPaidWindow : public WindowTest<frmRERefundPaid> {
     h.itemShown[size_t(Item::Library)] = false;
     h.itemShown[size_t(Item::Special3)] = false;
     h.totalShown = {true, true, true};
+    h.bill = BillAsRead(db(), h.billNo);
+    h.receipt = ReadReceiptVersion(db(), h.refund.recNum);
     SetPaidRefundHandOff(h);
     open();
   }
@@ -202,7 +205,11 @@ TEST_F(RefundPaidWindow, ShowsTheHandedRefundAndWritesOneRow) {
   EXPECT_EQ(r.text("DFP"), "D");
   EXPECT_EQ(r.text("DisbNum"), "201900");
 
-  // A second lowering refund on the same last receipt takes the next number.
+  // A second lowering refund on the same last receipt (handed on by a later
+  // adjustment, as the receipt then stands) takes the next number.
+  PaidRefundHandOff again = CurrentPaidRefundHandOff();
+  again.receipt = ReadReceiptVersion(db(), again.refund.recNum);
+  SetPaidRefundHandOff(again);
   open();
   C("txtDesc1")->setText("SECOND APPEAL");
   Press("cmdApplyRefund");

@@ -64,7 +64,8 @@ TEST_F(ReprintWindow, PrintsDuplicatesAndSaysSoOnlyWhenPrinted) {
   EXPECT_TRUE(Text("txtRecnum").isEmpty());
 
   // A voided receipt is reprinted like any other and carries its void date.
-  VoidReceipt(db(), {"201904150001", QDate(2019, 4, 15), "WRONG BILL"}, "2019", QDate(2019, 4, 15));
+  VoidReceipt(db(), {"201904150001", QDate(2019, 4, 15), "WRONG BILL"}, ReadVoidVersion(db(), "201904150001"), "2019",
+              QDate(2019, 4, 15));
   prompts.clear();
   LookUp("201904150001");
   prompts.type("1");

@@ -148,7 +148,7 @@ TEST_F(VoidWindow, AReceiptVoidedAtAnotherDeskIsRefusedAndShownAsItNowIs) {
     Db otherDesk(QStringLiteral("desk B"));
     ASSERT_TRUE(otherDesk.open(district.path()));
     const ReceiptToVoid found = LookUpReceiptToVoid(otherDesk, "201904150001", "2019");
-    VoidReceipt(otherDesk, {"201904150001", QDate(2019, 4, 12), "DUPLICATE", found.billVersion, found.version}, "2019",
+    VoidReceipt(otherDesk, {"201904150001", QDate(2019, 4, 12), "DUPLICATE"}, found.version, "2019",
                 QDate(2019, 4, 12));
   }
   prompts.clear();

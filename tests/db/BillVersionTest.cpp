@@ -96,16 +96,20 @@ TEST(BillVersion, ALookUpReadsTheVersionThePostingChecks) {
   EXPECT_EQ(ReadBillVersion(db, "  146")->addrId, 2);
 }
 
-// A receipt read at one desk: voided, refunded or its refund distributed at
-// the other is noticed; its own distribution and another receipt's refund are
-// not.
-TEST(BillVersion, AReceiptNoticesItsVoidAndRefunds) {
+// A receipt read at one desk: distributed, voided, refunded or its refund
+// distributed at the other is noticed; another receipt's distribution or
+// refund is not.
+TEST(BillVersion, AReceiptNoticesItsDistributionVoidAndRefunds) {
   struct Case {
     const char* what;
     const char* change;
     bool noticed;
   } cases[] = {
-      {"distributed", "UPDATE TCReceipt SET CDisbNum = '201901' WHERE Recnum = '201904150001';\n", false},
+      {"another receipt distributed", "UPDATE TCReceipt SET CDisbNum = '201901' WHERE Recnum = '201908200002';\n",
+       false},
+      {"distributed", "UPDATE TCReceipt SET CDisbNum = '201901' WHERE Recnum = '201904150001';\n", true},
+      {"distributed to another body", "UPDATE TCReceipt SET SDisbNum = '201901' WHERE Recnum = '201904150001';\n",
+       true},
       {"another receipt refunded",
        "INSERT INTO TCRefund (RecNum, RecNumID, Refund, DisbNum, RDate) "
        "VALUES ('201908200002', 1, 500, '201900', '2019-04-15');\n",
@@ -137,6 +141,7 @@ TEST(BillVersion, AReceiptNoticesItsVoidAndRefunds) {
       EXPECT_NO_THROW(RequireReceiptAsRead(db, seen)) << c.what;
   }
   const ReceiptVersion now = ReadReceiptVersion(db, "201904150001");
+  EXPECT_EQ(now.disbNums, (std::array<QString, 3>{"201901", "      ", "201901"}));
   EXPECT_TRUE(now.voided);
   ASSERT_EQ(now.refunds.size(), 2u);
   EXPECT_EQ(now.refunds[1], (RefundMark{true, 1, Money::fromCents(700), "201900"}));

@@ -60,7 +60,7 @@ QString PostReceipt(Db& db, const Payment& p) {
 }
 
 void VoidReceiptOn(Db& db, const QString& recnum, const QDate& day) {
-  VoidReceipt(db, VoidEntry{recnum, day, "WRONG BILL"}, DistributionTaxYear(db), day);
+  VoidReceipt(db, VoidEntry{recnum, day, "WRONG BILL"}, ReadVoidVersion(db, recnum), DistributionTaxYear(db), day);
 }
 
 void RecordRefund(Db& db, const QString& recnum, int recnumId, Money amount, const QString& disbNum) {

@@ -50,7 +50,7 @@ class DistributionReportTest : public ::testing::Test {
   }
   void Distribute(int number, int day) {
     for (Body b : {Body::County, Body::School})
-      DistributeBody(db, {b, number, QDate(2019, 4, day), QDate(2019, 4, day)});
+      DistributeBody(db, {b, number, QDate(2019, 4, day), QDate(2019, 4, day)}, ReadDistributionVersion(db, b));
   }
   // Receipts of bills 1, 2, 3 in distribution 1, where 2 is voided before it;
   // the void of 3 in distribution 2.

@@ -23,10 +23,12 @@ class DistributionReportWindowTest : public ::testing::Test {
   void SetUp() override {
     const QString a = PostReceipt(db, {"    1", QDate(2019, 4, 1), "CS"});
     PostReceipt(db, {"    2", QDate(2019, 4, 1), "CS"});
-    for (Body body : {Body::County, Body::School}) DistributeBody(db, {body, 1, QDate(2019, 4, 2), QDate(2019, 4, 2)});
+    for (Body body : {Body::County, Body::School})
+      DistributeBody(db, {body, 1, QDate(2019, 4, 2), QDate(2019, 4, 2)}, ReadDistributionVersion(db, body));
     PostReceipt(db, {"    3", QDate(2019, 4, 3), "CS"});
     VoidReceiptOn(db, a, QDate(2019, 4, 3));
-    for (Body body : {Body::County, Body::School}) DistributeBody(db, {body, 2, QDate(2019, 4, 4), QDate(2019, 4, 4)});
+    for (Body body : {Body::County, Body::School})
+      DistributeBody(db, {body, 2, QDate(2019, 4, 4), QDate(2019, 4, 4)}, ReadDistributionVersion(db, body));
   }
   void TearDown() override {
     gBatchPrint = false;

@@ -11,7 +11,7 @@ const QDate kApril15(2019, 4, 15);
 const QDate kApril16(2019, 4, 16);
 
 DistributionCount Distribute(Db& db, Body body, int number, QDate day, QDate deposit = {}) {
-  return DistributeBody(db, {body, number, day, deposit.isValid() ? deposit : day});
+  return DistributeBody(db, {body, number, day, deposit.isValid() ? deposit : day}, ReadDistributionVersion(db, body));
 }
 
 QString Key(Db& db, const QString& table, const QString& recnum, Body body) {
@@ -270,7 +270,7 @@ TEST(DistributionReversalTest, ReversingTheLastDistributionAndRedistributingGive
   };
   const QStringList before = totals();
 
-  ReverseDistribution(db, Body::County, 2);
+  ReverseDistribution(db, Body::County, 2, ReadDistributionVersion(db, Body::County));
   EXPECT_EQ(Key(db, "TCReceipt", second, Body::County), kUndistributedKey);
   EXPECT_EQ(Key(db, "TCReceipt", second, Body::Municipal), "201902");
   EXPECT_EQ(Key(db, "TCVoidReceipt", "201904150001", Body::County), kUndistributedKey);
@@ -278,8 +278,8 @@ TEST(DistributionReversalTest, ReversingTheLastDistributionAndRedistributingGive
   EXPECT_EQ(Count(db, "SELECT count(*) FROM TCDistribution WHERE CDisbNum = '201902'"), 0);
   EXPECT_EQ(Count(db, "SELECT count(*) FROM TCVoidDistribution WHERE CTS = 'C'"), 0);
   EXPECT_EQ(LastDistribution(db, Body::County)->number, 1);
-  ReverseDistribution(db, Body::Municipal, 2);
-  ReverseDistribution(db, Body::School, 2);
+  ReverseDistribution(db, Body::Municipal, 2, ReadDistributionVersion(db, Body::Municipal));
+  ReverseDistribution(db, Body::School, 2, ReadDistributionVersion(db, Body::School));
   for (Body body : kBodies) EXPECT_EQ(LastDistribution(db, body)->number, 1);
   EXPECT_EQ(Key(db, "TCReceipt", third, Body::Municipal), kUndistributedKey);
   ExpectDistributionsBalance(db);

@@ -213,7 +213,7 @@ TEST_F(DistributeReceiptsWindowTest, ABodyDistributedAtAnotherDeskIsRefusedAndSh
   EXPECT_EQ(Text(w, "txtCDisbNum"), "01");
   Db otherDesk(QStringLiteral("desk B"));
   ASSERT_TRUE(otherDesk.open(district.path()));
-  DistributeBody(otherDesk, {Body::County, 1, kApril15, kApril15});
+  DistributeBody(otherDesk, {Body::County, 1, kApril15, kApril15}, ReadDistributionVersion(otherDesk, Body::County));
   const int rows = Count(db, "SELECT count(*) FROM TCDistribution");
   w->cmdDistribute_Click();
   EXPECT_EQ(prompts.texts(), QStringList{QString("The County distribution could not be completed. Nothing of it was "
@@ -229,9 +229,11 @@ TEST_F(DistributeReceiptsWindowTest, ABodyDistributedAtAnotherDeskIsRefusedAndSh
 class ReversalWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (Body body : {Body::County, Body::School}) DistributeBody(db, {body, 1, kApril15, kApril15});
+    for (Body body : {Body::County, Body::School})
+      DistributeBody(db, {body, 1, kApril15, kApril15}, ReadDistributionVersion(db, body));
     PostReceipt(db, {"    1", kApril16, "CTS"});
-    for (Body body : {Body::County, Body::School}) DistributeBody(db, {body, 2, kApril16, kApril16});
+    for (Body body : {Body::County, Body::School})
+      DistributeBody(db, {body, 2, kApril16, kApril16}, ReadDistributionVersion(db, body));
   }
   void TearDown() override { CloseWindow("frmREDistributeReceiptsReversal"); }
   TestDistrict district;
@@ -294,7 +296,7 @@ TEST_F(ReversalWindowTest, AReversalOfADistributionChangedAtAnotherDeskIsRefused
   Tick(w, "chkCounty");
   Db otherDesk(QStringLiteral("desk B"));
   ASSERT_TRUE(otherDesk.open(district.path()));
-  ReverseDistribution(otherDesk, Body::County, 2);
+  ReverseDistribution(otherDesk, Body::County, 2, ReadDistributionVersion(otherDesk, Body::County));
   prompts.clear();
   w->cmdDistribute_Click();
   EXPECT_EQ(prompts.texts(),

@@ -39,23 +39,78 @@ TEST_F(RefundDistributionTest, TheNextNumberFollowsTheHighestDistributedRefund) 
   EXPECT_EQ(NextRefundDistributionKey(db), "201901");
 }
 
-// A refund distributed at another desk between the window's reading and its
-// stamp keeps that desk's key; the stamp is refused in words, and a refund
-// still waiting is stamped as before.
-TEST_F(RefundDistributionTest, ARefundDistributedAtAnotherDeskIsNotStampedAgain) {
+// Two desks distribute refunds at once. A number belongs to the desk that
+// files the first refund under it: desk A's pass goes on under 01 after desk B
+// opened on 02; a refund desk A took meanwhile keeps A's key, and desk B's
+// stamp of it is refused in words; a refund still waiting goes under 02.
+TEST_F(RefundDistributionTest, EachDeskFilesUnderItsOwnNumberAndARefundOnlyOnce) {
+  Db deskA(QStringLiteral("desk A"));
+  ASSERT_TRUE(deskA.open(district.path()));
   const Rows waiting = UndistributedRefunds(db);
   ASSERT_EQ(waiting.size(), 3u);
-  db.exec("UPDATE TCRefund SET DisbNum = '201901' WHERE RecNum = ? AND RecNumID = ?",
-          {waiting[0].text("RecNum"), waiting[0].integer("RecNumID")});
+  auto stamp = [&](Db& desk, const Row& refund, RefundDistributionVersion& seen) {
+    StampRefund(desk, refund.text("RecNum"), refund.integer("RecNumID"), seen);
+  };
+  RefundDistributionVersion atA = ReadRefundDistributionVersion(deskA);
+  stamp(deskA, waiting[0], atA);
+  RefundDistributionVersion atB = ReadRefundDistributionVersion(db);
+  EXPECT_EQ(atB, (RefundDistributionVersion{"201902", 0}));
+  stamp(deskA, waiting[1], atA);
+  EXPECT_EQ(atA, (RefundDistributionVersion{"201901", 2}));
   try {
-    StampRefund(db, waiting[0].text("RecNum"), waiting[0].integer("RecNumID"), "201902");
+    stamp(db, waiting[1], atB);
     ADD_FAILURE() << "a refund distributed at another desk was stamped again";
   } catch (const ChangedAtAnotherDesk& e) {
     EXPECT_EQ(e.userText().toStdString(),
               "This refund was distributed or removed at another desk since this window showed it.");
   }
-  StampRefund(db, waiting[1].text("RecNum"), waiting[1].integer("RecNumID"), "201902");
-  EXPECT_EQ(keys(), (QStringList{"201901", "201902", "201900"}));
+  EXPECT_EQ(atB.filed, 0);
+  stamp(db, waiting[2], atB);
+  EXPECT_EQ(keys(), (QStringList{"201901", "201901", "201902"}));
+  EXPECT_EQ(deskA.transactionDepth(), 0);
+  EXPECT_EQ(db.transactionDepth(), 0);
+}
+
+// Desk B opens Distribute Refunds on 01; desk A opens it too, distributes the
+// first refund and declines the second, which ends its distribution 01. Desk B
+// then distributes the second refund: it is refused (never filed under the 01
+// desk A completed), the window stays and shows 02, and the press after puts
+// the refund into 02.
+TEST_F(RefundDistributionTest, ANumberCompletedAtAnotherDeskIsRefusedAndTheNextIsShown) {
+  db.exec("DELETE FROM TCRefund WHERE RecNum = ? AND RecNumID = 2", {later});  // two refunds
+  auto atB = OpenWindow<frmREDistributeRefunds>("frmREDistributeRefunds");
+  EXPECT_EQ(Find<QLineEdit>(atB, "txtDisbNum")->text(), "01");
+
+  Db deskA(QStringLiteral("desk A"));
+  ASSERT_TRUE(deskA.open(district.path()));
+  RefundDistributionVersion atA = ReadRefundDistributionVersion(deskA);
+  const Rows waiting = UndistributedRefunds(deskA);
+  ASSERT_EQ(waiting.size(), 2u);
+  StampRefund(deskA, waiting[0].text("RecNum"), waiting[0].integer("RecNumID"), atA);  // Yes; No to the second
+  const QString second = waiting[1].text("RecNum");
+
+  prompts.answer(MsgAnswer::Yes).answer(MsgAnswer::Ok);
+  atB->cmDistributeRefunds_Click();
+  EXPECT_EQ(prompts.texts(),
+            (QStringList{"Do you want to distribute this refund?",
+                         "The refund could not be distributed. Nothing of it was written.\n\nRefund Distribution # 01 "
+                         "was taken at another desk since this window showed it. The window now shows the next number; "
+                         "press DISTRIBUTE REFUNDS again to distribute the refunds still waiting."}));
+  EXPECT_EQ(prompts.log[1].request.icon, MsgIcon::Exclamation);
+  EXPECT_EQ(keys(), (QStringList{"201901", "201900"}));
+  ASSERT_FALSE(Closed(atB));
+  EXPECT_EQ(Find<QLineEdit>(atB, "txtDisbNum")->text(), "02");
+  EXPECT_EQ(Find<QLineEdit>(atB, "txtRecnum")->text(), "");
+
+  prompts.clear();
+  prompts.answer(MsgAnswer::Yes).answer(MsgAnswer::Ok);
+  atB->cmDistributeRefunds_Click();
+  EXPECT_EQ(prompts.texts(),
+            (QStringList{"Do you want to distribute this refund?", "Refund Distributed in Refund Distribution # 02.",
+                         "There are no more refunds to distribute."}));
+  EXPECT_EQ(db.scalar("SELECT DisbNum FROM TCRefund WHERE RecNum = ?", {second}).toString(), "201902");
+  EXPECT_EQ(keys(), (QStringList{"201901", "201902"}));
+  EXPECT_TRUE(Closed(atB));
 }
 
 // Refund distribution 99 is the last of the year: the window refuses to go on

@@ -238,7 +238,8 @@ TEST_F(RefundReportTest, PdfsReadBack) {
   auto refunds = OpenWindow<frmREPrintDistributionRefunds>("frmREPrintDistributionRefunds");
   refunds->txtDisbNum->setText("1");
   refunds->cmdPrint_Click();
-  DistributeBody(db, {Body::Municipal, 1, QDate(2019, 4, 2), QDate(2019, 4, 2)});
+  DistributeBody(db, {Body::Municipal, 1, QDate(2019, 4, 2), QDate(2019, 4, 2)},
+                 ReadDistributionVersion(db, Body::Municipal));
   auto twp = OpenWindow<frmREPrintDistributionTwp>("frmREPrintDistributionTwp");
   prompts.type("1");
   twp->cmdPrint_Click();

@@ -116,7 +116,8 @@ class TwpReportTest : public ::testing::Test {
   }
   QString Pay(const char* bill, int day) { return PostReceipt(db, {bill, QDate(2019, 4, day), "T"}); }
   void Distribute(int number, int day) {
-    DistributeBody(db, {Body::Municipal, number, QDate(2019, 4, day), QDate(2019, 4, day)});
+    DistributeBody(db, {Body::Municipal, number, QDate(2019, 4, day), QDate(2019, 4, day)},
+                   ReadDistributionVersion(db, Body::Municipal));
   }
   static const RecordingSurface::Text* Run(const RecordingSurface& s, const QString& text, int page = 0) {
     for (const auto& t : s.texts)

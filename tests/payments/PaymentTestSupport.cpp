@@ -25,8 +25,7 @@ PostingBill PostingBillFor(const DeskBill& b) {
           b.current.text("Map3"),
           b.current.text("Map4"),
           b.current.text("Map5"),
-          b.received,
-          b.version};
+          b.received};
 }
 
 ReceiptRecord ReceiptFor(const DeskBill& b, const Ticks& t, bool refundMode, const QString& payor,

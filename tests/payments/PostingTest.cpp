@@ -94,7 +94,7 @@ TEST(Posting, ADistrictFileInAnyFolderOpensPostsAndBacksUp) {
     const DeskBill b = LoadDeskBill(db, "    1", D(4, 15));
     const Ticks t{true, false, true, {true, true, false}};
     ReceiptRecord r = ReceiptFor(b, t);
-    ASSERT_EQ(PostPayment(db, r, BillFor(b), t, false, D(4, 15)), PostingOutcome::Posted);
+    ASSERT_EQ(PostPayment(db, r, BillFor(b), b.version, t, false, D(4, 15)), PostingOutcome::Posted);
     gConnection.close();
 
     const QString backup = dir + QStringLiteral("/district.bkp");
@@ -113,7 +113,7 @@ TEST(Posting, CountyAtDiscountAndTwoInstallments) {
   const DeskBill b = LoadDeskBill(db, "    1", D(4, 15));
   const Ticks t{true, false, true, {true, true, false}};
   ReceiptRecord r = ReceiptFor(b, t);
-  ASSERT_EQ(PostPayment(db, r, BillFor(b), t, false, D(4, 15)), PostingOutcome::Posted);
+  ASSERT_EQ(PostPayment(db, r, BillFor(b), b.version, t, false, D(4, 15)), PostingOutcome::Posted);
   EXPECT_EQ(r.recnum, "201904150003");
   EXPECT_EQ(Counter(db), 4);
 
@@ -158,7 +158,7 @@ TEST(Posting, InstallmentAtPenaltyAndAWholeSchoolAtItsOwnLevel) {
   const DeskBill late = LoadDeskBill(db, "  123", D(11, 15));
   const Ticks second{false, false, true, {false, true, false}};
   ReceiptRecord r = ReceiptFor(late, second);
-  ASSERT_EQ(PostPayment(db, r, BillFor(late), second, false, D(11, 15)), PostingOutcome::Posted);
+  ASSERT_EQ(PostPayment(db, r, BillFor(late), late.version, second, false, D(11, 15)), PostingOutcome::Posted);
   Row rc = Receipt(db, r.recnum);
   EXPECT_EQ(rc.text("Pay2Flag"), "P");
   EXPECT_EQ(rc.money("Payment2"), Cents(26611));
@@ -172,7 +172,7 @@ TEST(Posting, InstallmentAtPenaltyAndAWholeSchoolAtItsOwnLevel) {
   const DeskBill whole = LoadDeskBill(db, "    2", D(11, 15));
   const Ticks school{false, false, true, {}};
   r = ReceiptFor(whole, school);
-  ASSERT_EQ(PostPayment(db, r, BillFor(whole), school, false, D(11, 15)), PostingOutcome::Posted);
+  ASSERT_EQ(PostPayment(db, r, BillFor(whole), whole.version, school, false, D(11, 15)), PostingOutcome::Posted);
   rc = Receipt(db, r.recnum);
   EXPECT_EQ(rc.text("SPayFlag"), "P");
   EXPECT_EQ(rc.money("PSchool"), Cents(76775 - 69795));
@@ -187,7 +187,7 @@ TEST(Posting, NeverOverwritesAFlagAlreadySet) {
   const DeskBill b = LoadDeskBill(db, "  200", D(4, 15));
   const Ticks t{true, true, false, {}};
   ReceiptRecord r = ReceiptFor(b, t);
-  ASSERT_EQ(PostPayment(db, r, BillFor(b), t, false, D(4, 15)), PostingOutcome::Posted);
+  ASSERT_EQ(PostPayment(db, r, BillFor(b), b.version, t, false, D(4, 15)), PostingOutcome::Posted);
   EXPECT_EQ(Master(db, "  200").text("CPayFlag"), "X");
   EXPECT_EQ(Master(db, "  200").text("TPayFlag"), "D");
 }
@@ -200,7 +200,7 @@ TEST(Posting, RefundModeWritesOnlyTheReceipt) {
   ReceiptRecord r = ReceiptFor(b, t, true);
   r.refund = Cents(5000);
   const Row before = Master(db, "   27");
-  ASSERT_EQ(PostPayment(db, r, BillFor(b), t, true, D(4, 20)), PostingOutcome::Posted);
+  ASSERT_EQ(PostPayment(db, r, BillFor(b), b.version, t, true, D(4, 20)), PostingOutcome::Posted);
   const Row rc = Receipt(db, r.recnum);
   EXPECT_EQ(rc.money("Refund"), Cents(5000));
   EXPECT_EQ(rc.money("Overage"), Cents(0));
@@ -215,10 +215,10 @@ TEST(Posting, ReceiptNumberUsesThePostingDayAndRDateTheDateReceived) {
   const DeskBill b = LoadDeskBill(db, "    2", D(4, 10));
   const Ticks t{true, false, false, {}};
   ReceiptRecord first = ReceiptFor(b, t);
-  PostPayment(db, first, BillFor(b), t, false, D(4, 15));
+  PostPayment(db, first, BillFor(b), b.version, t, false, D(4, 15));
   const DeskBill other = LoadDeskBill(db, "    3", D(4, 10));
   ReceiptRecord second = ReceiptFor(other, t);
-  PostPayment(db, second, BillFor(other), t, false, D(4, 15));
+  PostPayment(db, second, BillFor(other), other.version, t, false, D(4, 15));
   EXPECT_EQ(first.recnum, "201904150003");
   EXPECT_EQ(second.recnum, "201904150004");
   EXPECT_EQ(Receipt(db, first.recnum).date("RDate"), D(4, 10));
@@ -232,7 +232,7 @@ TEST(Posting, SequenceBeyondFourDigitsWritesNothing) {
   const DeskBill b = LoadDeskBill(db, "    1", D(4, 15));
   const Ticks t{true, false, false, {}};
   ReceiptRecord r = ReceiptFor(b, t);
-  EXPECT_EQ(PostPayment(db, r, BillFor(b), t, false, D(4, 15)), PostingOutcome::SequenceFull);
+  EXPECT_EQ(PostPayment(db, r, BillFor(b), b.version, t, false, D(4, 15)), PostingOutcome::SequenceFull);
   EXPECT_EQ(Counter(db), 10000);
   EXPECT_EQ(Master(db, "    1").text("CPayFlag"), " ");
   EXPECT_EQ(db.scalar("SELECT count(*) FROM TCReceipt").toInt(), 2);
@@ -245,7 +245,7 @@ TEST(Posting, AnErrorRollsBackEverything) {
   const DeskBill b = LoadDeskBill(db, "    1", D(4, 15));
   const Ticks t{true, true, true, {}};
   ReceiptRecord r = ReceiptFor(b, t);
-  EXPECT_THROW(PostPayment(db, r, BillFor(b), t, false, D(4, 15)), DbError);
+  EXPECT_THROW(PostPayment(db, r, BillFor(b), b.version, t, false, D(4, 15)), DbError);
   EXPECT_EQ(Counter(db), 3);
   EXPECT_EQ(Master(db, "    1").text("CPayFlag"), " ");
   EXPECT_EQ(db.transactionDepth(), 0);
@@ -264,7 +264,7 @@ TEST(PostingKilledChild, PostsUntilKilled) {
   const DeskBill b = LoadDeskBill(db, "    1", D(4, 15));
   const Ticks t{true, true, true, {}};
   ReceiptRecord r = ReceiptFor(b, t);
-  PostPayment(db, r, BillFor(b), t, false, D(4, 15));
+  PostPayment(db, r, BillFor(b), b.version, t, false, D(4, 15));
 }
 
 TEST(Posting, KilledMidwayLeavesNothing) {

@@ -44,9 +44,8 @@ Row PostBillOne(Db& db) {
   const DeskBill b = LoadDeskBill(db, "    1", QDate(2019, 4, 15));
   const Ticks t{true, true, true, {}};
   ReceiptRecord r = ReceiptFor(b, t, false, "SMITH ROBERT E", "CHECK # 2231");
-  PostPayment(db, r,
-              {"    1", "000101", b.current.text("Name"), "25-01", "001", "00010", QDate(2019, 4, 15), b.version}, t,
-              false, QDate(2019, 4, 15));
+  PostPayment(db, r, {"    1", "000101", b.current.text("Name"), "25-01", "001", "00010", QDate(2019, 4, 15)},
+              b.version, t, false, QDate(2019, 4, 15));
   return *db.queryOne("SELECT * FROM TCReceipt WHERE Recnum = ?", {r.recnum});
 }
 

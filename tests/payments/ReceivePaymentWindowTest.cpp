@@ -396,12 +396,13 @@ TEST_F(ReceivePaymentWindow, ABillPaidAtAnotherDeskSinceItsLookUpIsRefused) {
     ASSERT_TRUE(otherDesk.open(district.path()));
     otherDesk.exec("UPDATE TCMaster SET CPayFlag = 'D', TPayFlag = 'D', SPayFlag = 'D' WHERE BillNo = '    1'");
   }
-  prompter.answer(MsgAnswer::Yes).answer(MsgAnswer::Ok).answer(MsgAnswer::No);
+  prompter.answer(MsgAnswer::Yes).answer(MsgAnswer::Ok).answer(MsgAnswer::Ok).answer(MsgAnswer::No);
   click("cmdAccept");
   EXPECT_EQ(prompter.texts(),
             (QStringList{"Are you sure you want to receive this payment?",
-                         "This bill was changed at another desk since you looked it up. Look it up again. Payment "
-                         "NOT received.",
+                         "The payment could not be posted. Nothing was changed.\n\nThis bill was changed at another "
+                         "desk since you looked it up. Look it up again.",
+                         "Payment NOT received.",
                          "This Account has already been paid in full. You cannot receive a payment on this account. "
                          "Do you want to create a refund?"}));
   EXPECT_EQ(receipts(), 2);
@@ -431,8 +432,10 @@ TEST_F(ReceivePaymentWindow, ABillAdjustedAtAnotherDeskSinceItsLookUpIsShownAsIt
   click("cmdAccept");
   EXPECT_EQ(prompter.texts(),
             (QStringList{"Are you sure you want to receive this payment?",
-                         "This bill was changed at another desk since you looked it up. Look it up again. Payment "
-                         "NOT received."}));
+                         "The payment could not be posted. Nothing was changed.\n\nThis bill was changed at another "
+                         "desk since you looked it up. Look it up again.",
+                         "Payment NOT received."}));
+  EXPECT_EQ(prompter.log[1].request.icon, MsgIcon::Exclamation);
   EXPECT_EQ(receipts(), 2);
   EXPECT_EQ(db().scalar("SELECT ReceiptNum FROM TCReceiptNum").toInt(), 3);
   EXPECT_EQ(c("txtBillNo")->text(), "    1");

@@ -41,19 +41,25 @@ std::optional<QString> Refusal(const std::function<void()>& post) {
   return std::nullopt;
 }
 
+const RefundBill kRefundBill{"000102", "    2", "25-01", "001", "00011", ""};
+const RefundPayee kPayee{"O'NEIL PATRICK J", "", "", "", "", "", ""};
+
 // The district as both desks share it: bill 2 with its county paid by a
-// receipt that overpaid by $5.00 (to be refunded), and the county's first
-// distribution (of the receipts before it).
+// receipt that overpaid by $5.00, $3.00 of it refunded and waiting for a
+// refund distribution, and the county's first distribution (of the receipts
+// before it).
 struct SharedFile {
   SharedFile() {
     EXPECT_TRUE(deskB.open(district.path()));
-    DistributeBody(deskA(), {Body::County, 1, kDay, kDay});
+    DistributeBody(deskA(), {Body::County, 1, kDay, kDay}, ReadDistributionVersion(deskA(), Body::County));
     const DeskBill bill = LoadDeskBill(deskA(), kBill, kDay);
     const Ticks county{true, false, false, {}};
     ReceiptRecord r = ReceiptFor(bill, county);
     r.refund = Money::fromCents(500);
-    EXPECT_EQ(PostPayment(deskA(), r, PostingBillFor(bill), county, false, kDay), PostingOutcome::Posted);
+    EXPECT_EQ(PostPayment(deskA(), r, PostingBillFor(bill), bill.version, county, false, kDay), PostingOutcome::Posted);
     paid = r.recnum;
+    ReceiptVersion receipt = ReadReceiptVersion(deskA(), paid);
+    WriteRefund(deskA(), kRefundBill, paid, kPayee, "OVERPAID", Money::fromCents(300), "2019", kDay, receipt);
   }
   Db& deskA() { return district.db(); }
 
@@ -78,11 +84,11 @@ using Prepare = Posting (*)(Db& db, SharedFile& file);
 
 Posting Pay(Db& db, const Ticks& ticks) {
   const DeskBill bill = LoadDeskBill(db, kBill, kDay);
-  return [&db, bill, ticks]() -> std::optional<QString> {
-    ReceiptRecord r = ReceiptFor(bill, ticks);
-    const PostingOutcome outcome = PostPayment(db, r, PostingBillFor(bill), ticks, false, kDay);
-    if (outcome == PostingOutcome::Posted) return std::nullopt;
-    return outcome == PostingOutcome::ChangedElsewhere ? QString(kBillChangedAtAnotherDesk) : QString("full");
+  return [&db, bill, ticks] {
+    return Refusal([&] {
+      ReceiptRecord r = ReceiptFor(bill, ticks);
+      EXPECT_EQ(PostPayment(db, r, PostingBillFor(bill), bill.version, ticks, false, kDay), PostingOutcome::Posted);
+    });
   };
 }
 Posting PayTwp(Db& db, SharedFile&) { return Pay(db, kTwp); }
@@ -98,24 +104,22 @@ Posting Adjust(Db& db, SharedFile&) {
   for (const TaxItem& t : kTaxItems) e.amounts[t.item] = bill.current().money(t.face);
   e.amounts[Item::County] += Money::fromCents(30000);
   e.reason = "APPEAL";
-  e.seen = bill.version();
-  return [&db, e, next = bill.nextAdjNo()] { return Refusal([&] { PostAdjustment(db, e, next, kDay); }); };
+  return [&db, e, seen = bill.version(), next = bill.nextAdjNo()] {
+    return Refusal([&] { PostAdjustment(db, e, seen, next, kDay); });
+  };
 }
 
 Posting Void(Db& db, SharedFile& file) {
   const ReceiptToVoid found = LookUpReceiptToVoid(db, file.paid, "2019");
-  const VoidEntry entry{file.paid, kDay, "WRONG BILL", found.billVersion, found.version};
-  return [&db, entry] { return Refusal([&] { VoidReceipt(db, entry, "2019", kDay); }); };
+  const VoidEntry entry{file.paid, kDay, "WRONG BILL"};
+  return [&db, entry, seen = found.version] { return Refusal([&] { VoidReceipt(db, entry, seen, "2019", kDay); }); };
 }
-
-const RefundBill kRefundBill{"000102", "    2", "25-01", "001", "00011", ""};
-const RefundPayee kPayee{"O'NEIL PATRICK J", "", "", "", "", "", ""};
 
 Posting Refund(Db& db, SharedFile& file) {
   ReceiptVersion seen = ReadReceiptVersion(db, file.paid);
   return [&db, seen, recnum = file.paid]() mutable {
     return Refusal(
-        [&] { WriteRefund(db, kRefundBill, recnum, kPayee, "OVERPAID", Money::fromCents(200), "2019", kDay, &seen); });
+        [&] { WriteRefund(db, kRefundBill, recnum, kPayee, "OVERPAID", Money::fromCents(200), "2019", kDay, seen); });
   };
 }
 
@@ -125,8 +129,8 @@ Posting RefundPaidBill(Db& db, SharedFile& file) {
   const BillVersion bill = *ReadBillVersion(db, kBill);
   return [&db, seen, bill, recnum = file.paid]() mutable {
     return Refusal([&] {
-      WriteRefundPaid(db, kRefundBill, recnum, kPayee, "LOWERED", Money::fromCents(700), {}, "D", "2019", kDay, &seen,
-                      &bill);
+      WriteRefundPaid(db, kRefundBill, recnum, kPayee, "LOWERED", Money::fromCents(700), {}, "D", "2019", kDay, seen,
+                      bill);
     });
   };
 }
@@ -139,7 +143,7 @@ Posting ChangeAddress(Db& db, SharedFile&) {
   a.city = "LATROBE";
   a.zipCode = "15650";
   a.reason = "SOLD";
-  return [&db, h, a] { return Refusal([&] { PostAddressChange(db, h.master, h.nextAddrId, a, kDay, &h.version); }); };
+  return [&db, h, a] { return Refusal([&] { PostAddressChange(db, h.master, h.nextAddrId, a, kDay, h.version); }); };
 }
 
 Posting Certify(Db& db, SharedFile&) {
@@ -150,33 +154,93 @@ Posting Certify(Db& db, SharedFile&) {
                         kBill,
                         found.bill.master.text("Map"),
                         found.bill.master.text("Name"),
-                        {found.nextCertNo.toLongLong(), kDay, office.fee(), Money(), "", "FIRST TITLE"},
-                        found.bill.version()};
-  return [&db, r] { return Refusal([&] { RecordCertification(db, r); }); };
+                        {found.nextCertNo.toLongLong(), kDay, office.fee(), Money(), "", "FIRST TITLE"}};
+  return [&db, r, seen = found.bill.version()] { return Refusal([&] { RecordCertification(db, r, seen); }); };
 }
 
 Posting DistributeCounty(Db& db, SharedFile&) {
   const DistributionVersion seen = ReadDistributionVersion(db, Body::County);
   return [&db, seen] {
-    return Refusal([&] { DistributeBody(db, {Body::County, seen.number + 1, QDate(2019, 4, 30), kDay, seen}); });
+    return Refusal([&] { DistributeBody(db, {Body::County, seen.number + 1, QDate(2019, 4, 30), kDay}, seen); });
   };
 }
 
 Posting ReverseCounty(Db& db, SharedFile&) {
   const DistributionVersion seen = ReadDistributionVersion(db, Body::County);
-  return [&db, seen] { return Refusal([&] { ReverseDistribution(db, Body::County, seen.number, &seen); }); };
+  return [&db, seen] { return Refusal([&] { ReverseDistribution(db, Body::County, seen.number, seen); }); };
+}
+
+// The waiting refund put into the next refund distribution, as Distribute
+// Refunds does it when its window opens and the refund is confirmed.
+Posting DistributeRefund(Db& db, SharedFile& file) {
+  RefundDistributionVersion seen = ReadRefundDistributionVersion(db);
+  return [&db, seen, recnum = file.paid]() mutable { return Refusal([&] { StampRefund(db, recnum, 1, seen); }); };
 }
 
 }  // namespace
 
+// Every posting on what a window read takes the version it read, with no
+// default: a posting without it does not compile. Checked as this file
+// compiles, each beside the same posting with its version.
+template <class Desk>
+void EveryPostingTakesItsVersion(const QDate& d) {
+  static_assert(requires(Desk& db, ReceiptRecord& r, const PostingBill& b, const BillVersion& v, const Ticks& t) {
+    PostPayment(db, r, b, v, t, false, d);
+  });
+  static_assert(!requires(Desk& db, ReceiptRecord& r, const PostingBill& b, const Ticks& t) {
+    PostPayment(db, r, b, t, false, d);
+  });
+  static_assert(requires(Desk& db, const BillEntry& e, const BillVersion& v) { PostAdjustment(db, e, v, 1, d); });
+  static_assert(!requires(Desk& db, const BillEntry& e) { PostAdjustment(db, e, 1, d); });
+  static_assert(requires(Desk& db, const BillEntry& e, const AddedBillOffice& o) { PostAddedBill(db, e, 2, o, d); });
+  static_assert(!requires(Desk& db, const BillEntry& e, const AddedBillOffice& o) { PostAddedBill(db, e, o, d); });
+  static_assert(requires(Desk& db, const VoidEntry& e, const VoidVersion& v) { VoidReceipt(db, e, v, "2019", d); });
+  static_assert(!requires(Desk& db, const VoidEntry& e) { VoidReceipt(db, e, "2019", d); });
+  static_assert(requires(Desk& db, ReceiptVersion& v) {
+    WriteRefund(db, kRefundBill, "", kPayee, "", Money(), "2019", d, v);
+  });
+  static_assert(!requires(Desk& db) { WriteRefund(db, kRefundBill, "", kPayee, "", Money(), "2019", d); });
+  static_assert(requires(Desk& db, const std::array<Money, 27>& a, ReceiptVersion& v, const BillVersion& b) {
+    WriteRefundPaid(db, kRefundBill, "", kPayee, "", Money(), a, "D", "2019", d, v, b);
+  });
+  static_assert(!requires(Desk& db, const std::array<Money, 27>& a, ReceiptVersion& v) {
+    WriteRefundPaid(db, kRefundBill, "", kPayee, "", Money(), a, "D", "2019", d, v);
+  });
+  static_assert(!requires(Desk& db, const std::array<Money, 27>& a) {
+    WriteRefundPaid(db, kRefundBill, "", kPayee, "", Money(), a, "D", "2019", d);
+  });
+  static_assert(requires(Desk& db, const Row& m, const NewAddress& a, const BillVersion& v) {
+    PostAddressChange(db, m, 1, a, d, v);
+  });
+  static_assert(!requires(Desk& db, const Row& m, const NewAddress& a) { PostAddressChange(db, m, 1, a, d); });
+  static_assert(requires(Desk& db, const CertificationRecord& c, const BillVersion& v) {
+    RecordCertification(db, c, v);
+  });
+  static_assert(!requires(Desk& db, const CertificationRecord& c) { RecordCertification(db, c); });
+  static_assert(requires(Desk& db, const DistributionOrder& o, const DistributionVersion& v) {
+    DistributeBody(db, o, v);
+  });
+  static_assert(!requires(Desk& db, const DistributionOrder& o) { DistributeBody(db, o); });
+  static_assert(requires(Desk& db, const DistributionVersion& v) { ReverseDistribution(db, Body::County, 1, v); });
+  static_assert(!requires(Desk& db) { ReverseDistribution(db, Body::County, 1); });
+  static_assert(requires(Desk& db, RefundDistributionVersion& v) { StampRefund(db, "", 1, v); });
+  static_assert(!requires(Desk& db, const QString& key) { StampRefund(db, "", 1, key); });
+}
+template void EveryPostingTakesItsVersion<Db>(const QDate&);
+
 TEST(TwoDesks, APostingOnWhatAnotherDeskChangedSinceIsRefusedAndWritesNothing) {
-  const char* const bill = kBillChangedAtAnotherDesk;
-  const char* const distribution = kDistributionChangedAtAnotherDesk;
+  const QString bill = kBillChangedAtAnotherDesk;
+  const QString distribution = kDistributionChangedAtAnotherDesk;
+  const QString refund = kRefundChangedAtAnotherDesk;
+  const QString refundNumber = RefundDistributionTakenText("201901");
+  // No certification is on file: both desks offer number 1.
+  const QString certNumber =
+      "Certification # 1 is already on file. Enter another number, or tick Reprint to print it again.";
   struct Case {
     const char* what;
-    Prepare atA;          // posted at desk A after desk B read
-    Prepare atB;          // read at desk B, posted last
-    const char* refusal;  // nullptr: what A did leaves B's posting as it was read
+    Prepare atA;      // posted at desk A after desk B read
+    Prepare atB;      // read at desk B, posted last
+    QString refusal;  // empty: what A did leaves B's posting as it was read
   } cases[] = {
       {"payment after an adjustment", Adjust, PayTwp, bill},
       {"payment after a payment of the same body", PayTwp, PayTwp, bill},
@@ -188,15 +252,21 @@ TEST(TwoDesks, APostingOnWhatAnotherDeskChangedSinceIsRefusedAndWritesNothing) {
       {"void after a void", Void, Void, bill},
       {"void after a payment of the bill", PayTwp, Void, bill},
       {"void after a refund of the receipt", Refund, Void, bill},
+      {"void after a distribution of the receipt", DistributeCounty, Void, bill},
+      {"void after a distribution of its refund", DistributeRefund, Void, bill},
       {"refund after a refund", Refund, Refund, bill},
       {"refund after a void", Void, Refund, bill},
-      {"refund after a payment of the bill", PayTwp, Refund, nullptr},
+      {"refund after a payment of the bill", PayTwp, Refund, {}},
+      {"refund after a distribution of the receipt", DistributeCounty, Refund, bill},
       {"paid-bill refund after an adjustment", Adjust, RefundPaidBill, bill},
       {"address change after an address change", ChangeAddress, ChangeAddress, bill},
       {"certification after a payment", PayTwp, Certify, bill},
+      {"certification number taken by a certification", Certify, Certify, certNumber},
       {"distribution after a distribution", DistributeCounty, DistributeCounty, distribution},
       {"reversal after a distribution", DistributeCounty, ReverseCounty, distribution},
       {"distribution after a reversal", ReverseCounty, DistributeCounty, distribution},
+      {"refund distribution after a refund distribution", DistributeRefund, DistributeRefund, refundNumber},
+      {"refund distribution after a void of the receipt", Void, DistributeRefund, refund},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -206,8 +276,8 @@ TEST(TwoDesks, APostingOnWhatAnotherDeskChangedSinceIsRefusedAndWritesNothing) {
       ASSERT_EQ(c.atA(file.deskA(), file)(), std::nullopt);
       const QString before = file.contents();
       const std::optional<QString> refused = atB();
-      if (c.refusal) {
-        EXPECT_EQ(refused, QString(c.refusal));
+      if (!c.refusal.isEmpty()) {
+        EXPECT_EQ(refused, c.refusal);
         EXPECT_EQ(file.contents(), before);  // nothing written
       } else {
         EXPECT_EQ(refused, std::nullopt);

@@ -6,6 +6,7 @@
 #include "reports/ReportTestSupport.h"
 #include "support/District.h"
 #include "support/SheetCheck.h"
+#include "support/Versions.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class AddressReportTest : public ::testing::Test {
     a.zipCode2 = zip2;
     a.reason = "MOVED";
     a.reportable = reportable;
-    PostAddressChange(db(), master, addrId, a, day);
+    PostAddressChange(db(), master, addrId, a, day, BillAsRead(db(), billNo));
   }
   static AddressSelection Selection(AddressOrder order, bool reportableOnly = false, QDate start = QDate(2019, 1, 1),
                                     QDate end = QDate(2019, 12, 31)) {

@@ -230,8 +230,9 @@ TEST(BalancePageTest, EveryPageOfADistrictFoots) {
                  {"Payment1", 20000},
                  {"Payment2", 20000}});
   const QString voided = db.scalar("SELECT Recnum FROM TCReceipt ORDER BY Recnum LIMIT 1").toString();
-  VoidReceipt(db, {voided, QDate(2019, 4, 20), "WRONG BILL"}, "2019", QDate(2019, 4, 20));
-  DistributeBody(db, {Body::County, 1, QDate(2019, 4, 30), QDate(2019, 4, 30)});
+  VoidReceipt(db, {voided, QDate(2019, 4, 20), "WRONG BILL"}, ReadVoidVersion(db, voided), "2019", QDate(2019, 4, 20));
+  DistributeBody(db, {Body::County, 1, QDate(2019, 4, 30), QDate(2019, 4, 30)},
+                 ReadDistributionVersion(db, Body::County));
 
   const BalanceFigures f = ComputeBalanceFigures(db);
   ASSERT_GT(f.AdjustmentCount, 0);

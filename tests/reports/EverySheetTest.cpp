@@ -53,11 +53,14 @@ class EverySheetTest : public ::testing::Test {
     QStringList toVoid;
     db_->scan("SELECT Recnum FROM TCReceipt ORDER BY Recnum LIMIT 6", {},
               [&](const QSqlQuery& q) { toVoid << q.value(0).toString(); });
-    for (Body body : kBodies) DistributeBody(*db_, {body, 1, QDate(2019, 6, 1), QDate(2019, 6, 2)});
+    for (Body body : kBodies)
+      DistributeBody(*db_, {body, 1, QDate(2019, 6, 1), QDate(2019, 6, 2)}, ReadDistributionVersion(*db_, body));
     for (const QString& recnum : toVoid)
-      VoidReceipt(*db_, {recnum, QDate(2019, 6, 10), "WRONG BILL"}, "2019", QDate(2019, 6, 10));
+      VoidReceipt(*db_, {recnum, QDate(2019, 6, 10), "WRONG BILL"}, ReadVoidVersion(*db_, recnum), "2019",
+                  QDate(2019, 6, 10));
     ASSERT_EQ(db_->scalar("SELECT count(*) FROM TCVoidReceipt").toInt(), 6);
-    for (Body body : kBodies) DistributeBody(*db_, {body, 2, QDate(2019, 7, 1), QDate(2019, 7, 2)});
+    for (Body body : kBodies)
+      DistributeBody(*db_, {body, 2, QDate(2019, 7, 1), QDate(2019, 7, 2)}, ReadDistributionVersion(*db_, body));
   }
   static void TearDownTestSuite() {
     delete db_;

@@ -37,7 +37,7 @@ class ReceiptReportTest : public ::testing::Test {
     return r;
   }
   void Void(const QString& recnum, const QDate& typed, const QDate& entered) {
-    VoidReceipt(db(), {recnum, typed, "WRONG BILL"}, "2019", entered);
+    VoidReceipt(db(), {recnum, typed, "WRONG BILL"}, ReadVoidVersion(db(), recnum), "2019", entered);
   }
 
   TestDistrict district;

@@ -254,7 +254,9 @@ class FailingDatabase : public ::testing::TestWithParam<PrintingWindow> {
  protected:
   FailingDatabase() {
     // A distribution of each body on file, for the distribution reports.
-    for (Body body : kBodies) DistributeBody(district.db(), {body, 1, QDate(2019, 4, 30), QDate(2019, 4, 30)});
+    for (Body body : kBodies)
+      DistributeBody(district.db(), {body, 1, QDate(2019, 4, 30), QDate(2019, 4, 30)},
+                     ReadDistributionVersion(district.db(), body));
     district.db().setBusyTimeout(20);
     main.show();
     QApplication::setActiveWindow(&main);
@@ -468,7 +470,9 @@ TEST_F(DatabaseLock, AReceiptThePrinterRefusesIsSaidNotPrinted) {
 // failed and that nothing of it was written, without speaking of earlier ones
 // kept; nothing is written and the run's success is not claimed.
 TEST_F(DatabaseLock, ARunFailingAtItsFirstBodyKeepsNothingAndClaimsNoEarlierOnes) {
-  for (Body body : kBodies) DistributeBody(district.db(), {body, 1, QDate(2019, 4, 1), QDate(2019, 4, 1)});
+  for (Body body : kBodies)
+    DistributeBody(district.db(), {body, 1, QDate(2019, 4, 1), QDate(2019, 4, 1)},
+                   ReadDistributionVersion(district.db(), body));
   struct Case {
     const char* window;
     const char* tick;

@@ -107,7 +107,7 @@ void Void(Db& db, const QString& recnum, const QDate& day) {
 }
 
 void Distribute(Db& db, Body body, int number, const QDate& day, const QDate& deposit) {
-  DistributeBody(db, {body, number, day, deposit});
+  DistributeBody(db, {body, number, day, deposit}, ReadDistributionVersion(db, body));
 }
 
 // Each body's remittances add up to what its figures say it was paid.

@@ -160,7 +160,8 @@ TEST_F(Act169Window, PreviewThenPrintFromThePreview) {
 // windows: the municipal report still says it is done, once per distribution.
 TEST_F(Act169Window, SupportDocumentsFollowAPrintedReport) {
   PrintedJobs jobs;
-  for (Body b : kBodies) DistributeBody(db, {b, 1, QDate(2019, 4, 16), QDate(2019, 4, 16)});
+  for (Body b : kBodies)
+    DistributeBody(db, {b, 1, QDate(2019, 4, 16), QDate(2019, 4, 16)}, ReadDistributionVersion(db, b));
   auto* w = Open();
   w->cboMonth->setCurrentIndex(3);
   w->cboReportType->setCurrentIndex(1);
@@ -203,7 +204,8 @@ struct PdfPrinting {
 TEST_F(Act169Window, PrintsEachBodyOnThePdfPrinter) {
   PdfPrinting pdf;
   // April's collections: the district's receipt of bill 27, paid over on 4/16.
-  for (Body b : kBodies) DistributeBody(db, {b, 1, QDate(2019, 4, 16), QDate(2019, 4, 16)});
+  for (Body b : kBodies)
+    DistributeBody(db, {b, 1, QDate(2019, 4, 16), QDate(2019, 4, 16)}, ReadDistributionVersion(db, b));
   for (int body = 0; body < 3; ++body) {
     auto* w = Open();
     w->cboMonth->setCurrentIndex(3);
@@ -221,7 +223,8 @@ TEST_F(Act169Window, AMonthsExonerationsPrintOnLine5) {
   PdfPrinting pdf;
   // Bill 3 (county 338.00, library 19.50, county debt 29.25) exonerated in April.
   RecordChange(db, "    3", 1, QDate(2019, 4, 10), "X", "EXEMPT", NoTax());
-  for (Body b : kBodies) DistributeBody(db, {b, 1, QDate(2019, 4, 16), QDate(2019, 4, 16)});
+  for (Body b : kBodies)
+    DistributeBody(db, {b, 1, QDate(2019, 4, 16), QDate(2019, 4, 16)}, ReadDistributionVersion(db, b));
   auto* w = Open();
   w->cboMonth->setCurrentIndex(3);
   w->cboReportType->setCurrentIndex(0);

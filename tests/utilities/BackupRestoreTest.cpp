@@ -21,6 +21,7 @@
 #include "support/District.h"
 #include "support/PdfFiles.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Versions.h"
 #include "utilities/BackupRestore.h"
 
 namespace {
@@ -422,13 +423,15 @@ QString Structure(Db& d) {
 }
 
 void RecordCertificationNo(Db& d, qint64 certNo) {
-  RecordCertification(d, {OfficeKey{QStringLiteral("25"), QStringLiteral("0")},
-                          QStringLiteral("000101"),
-                          QStringLiteral("    1"),
-                          QStringLiteral("25-0100100010"),
-                          QStringLiteral("O'NEIL PATRICK J"),
-                          {certNo, QDate(2019, 4, 15), Money::fromCents(1500), Money::fromCents(1500),
-                           QStringLiteral("1234"), QStringLiteral("O'HARA SETTLEMENT SERVICES")}});
+  RecordCertification(d,
+                      {OfficeKey{QStringLiteral("25"), QStringLiteral("0")},
+                       QStringLiteral("000101"),
+                       QStringLiteral("    1"),
+                       QStringLiteral("25-0100100010"),
+                       QStringLiteral("O'NEIL PATRICK J"),
+                       {certNo, QDate(2019, 4, 15), Money::fromCents(1500), Money::fromCents(1500),
+                        QStringLiteral("1234"), QStringLiteral("O'HARA SETTLEMENT SERVICES")}},
+                      BillAsRead(d, QStringLiteral("    1")));
 }
 
 // An older district file gets what was added since whenever it is attached,

@@ -36,20 +36,93 @@ QString MapPin(const QString& map) {
   return JoinFilled({map.mid(0, 5), map.mid(5, 3), map.mid(8, 5)}, QStringLiteral("-"));
 }
 
-QString CityLine(const Row& a) {
+CityLine CityLineOf(const Row& a) {
   QString city = a.text(QStringLiteral("City"));
   while (city.endsWith(' ')) city.chop(1);
-  return city + QLatin1Char(' ') + a.text(QStringLiteral("State")) + QStringLiteral("  ") +
-         a.text(QStringLiteral("ZipCode")) + QLatin1Char(' ') + a.text(QStringLiteral("ZipCode2"));
+  return {city, QLatin1Char(' ') + a.text(QStringLiteral("State")) + QStringLiteral("  ") +
+                    a.text(QStringLiteral("ZipCode")) + QLatin1Char(' ') + a.text(QStringLiteral("ZipCode2"))};
 }
 
 QString CollectorLine(const Row& municipality) {
   return ProperCase(municipality.text(QStringLiteral("TwpBoro"))).trimmed() + QStringLiteral(" Tax Coll.");
 }
 
-void PrintMailingAddress(Surface& s, const Row& a, double x, bool keepHeight) {
+double BillRightEdge(const Surface& s) { return std::min(11050.0, s.pageWidth() + s.scaleLeft()); }
+
+namespace {
+
+// A surface that draws nothing and keeps where its pieces would land, in the
+// drawing's own coordinates.
+class PieceSurface final : public Surface {
+ public:
+  PieceSurface(double width, double height, std::vector<QRectF>& pieces)
+      : width_(width), height_(height), pieces_(pieces) {}
+  double pageWidth() const override { return width_; }
+  double pageHeight() const override { return height_; }
+
+ protected:
+  void beginPage(int) override {}
+  // A text's ink: its leading and trailing blanks are not (the current font
+  // is the one it is drawn in).
+  void drawText(double x, double y, const QString& text, const SurfaceFont&, const QColor&) override {
+    qsizetype first = 0;
+    while (first < text.size() && text.at(first).isSpace()) ++first;
+    qsizetype last = text.size();
+    while (last > first && text.at(last - 1).isSpace()) --last;
+    if (first == last) return;
+    pieces_.emplace_back(x + textWidth(text.left(first)), y, textWidth(text.mid(first, last - first)), textHeight());
+  }
+  void drawLine(double x1, double y1, double x2, double y2, const QColor&, int) override { add(x1, y1, x2, y2); }
+  void drawRect(double x1, double y1, double x2, double y2, const QColor&, int, std::optional<QColor>) override {
+    add(x1, y1, x2, y2);
+  }
+  void drawImage(const QImage&, double x, double y, double width, double height) override {
+    add(x, y, x + width, y + height);
+  }
+  void finish() override {}
+
+ private:
+  void add(double x1, double y1, double x2, double y2) {
+    pieces_.push_back(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized());
+  }
+  double width_, height_;
+  std::vector<QRectF>& pieces_;
+};
+
+}  // namespace
+
+void Beside::note(const Surface& s, const std::function<void(Surface&)>& draw) {
+  PieceSurface probe(s.pageWidth(), s.pageHeight(), pieces_);
+  probe.setOrientation(s.orientation());
+  probe.setFont(s.font());
+  probe.moveTo(s.currentX(), s.currentY());
+  draw(probe);
+}
+
+double Beside::room(const Surface& s, double x) const {
+  const double top = s.currentY();
+  const double bottom = top + s.textHeight();
+  double room = edge_ - x;
+  for (const QRectF& piece : pieces_)
+    if (piece.left() > x && std::min(bottom, piece.bottom()) - std::max(top, piece.top()) > 1)
+      room = std::min(room, ColumnRoom(s, x, piece.left()));
+  return room;
+}
+
+void PrintFitted(Surface& s, double x, const QString& text, const Beside& beside) {
+  const QString fitted = FitToWidth(s, text, beside.room(s, x));
   s.setCurrentX(x);
-  s.print(a.text(QStringLiteral("Name")).toUpper());
+  s.print(fitted);
+}
+
+void PrintFitted(Surface& s, double x, const CityLine& line, const Beside& beside) {
+  const QString fitted = FitHeadToWidth(s, line.city, line.stateAndZip, beside.room(s, x));
+  s.setCurrentX(x);
+  s.print(fitted);
+}
+
+void PrintMailingAddress(Surface& s, const Row& a, double x, bool keepHeight, const Beside& beside) {
+  PrintFitted(s, x, a.text(QStringLiteral("Name")).toUpper(), beside);
   int blank = 0;
   for (const char* column : {"Addr1", "Addr2"}) {
     const QString line = a.text(QString::fromLatin1(column));
@@ -57,11 +130,9 @@ void PrintMailingAddress(Surface& s, const Row& a, double x, bool keepHeight) {
       ++blank;
       continue;
     }
-    s.setCurrentX(x);
-    s.print(line);
+    PrintFitted(s, x, line, beside);
   }
-  s.setCurrentX(x);
-  s.print(CityLine(a));
+  PrintFitted(s, x, CityLineOf(a), beside);
   if (!keepHeight) return;
   for (int i = 0; i <= blank; ++i) s.print();
 }

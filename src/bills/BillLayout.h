@@ -1,8 +1,10 @@
 #pragma once
 #include <QDate>
+#include <QRectF>
 #include <QStringList>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "db/Db.h"
 
@@ -32,16 +34,53 @@ QDate DayAfter(const QDate& d);
 
 // "25-01-00010": characters 1-5, 6-8 and 9-13 of a 13-character map number.
 QString MapPin(const QString& map);
-// Right-trimmed City, " ", State, "  ", ZipCode, " ", ZipCode2.
-QString CityLine(const Row& address);
+// A city line in its two parts: the right-trimmed City, which a line too
+// long for its room cuts, and " " State "  " ZipCode " " ZipCode2, which it
+// keeps whole.
+struct CityLine {
+  QString city;
+  QString stateAndZip;
+};
+CityLine CityLineOf(const Row& address);
 // ProperCase(TwpBoro) trimmed + " Tax Coll.".
 QString CollectorLine(const Row& municipality);
 
+// The right edge of a bill's texts: X 11050, where its bands and right-hand
+// columns end, or the printable edge where the sheet ends sooner.
+double BillRightEdge(const Surface& s);
+
+// What a bill sets to the right of a column of its texts, noted from a drawing
+// of it: the ink of every text and the extent of every rule, box and bar. A
+// text of the column ends a blank of its font before the first piece that
+// shares any of its line's height and starts right of it, and at the edge
+// where none does.
+class Beside {
+ public:
+  explicit Beside(double edge) : edge_(edge) {}
+  // Notes what `draw` draws, drawn on a surface that keeps nothing but those
+  // pieces, set up as `s` is (font, print position, printable size).
+  void note(const Surface& s, const std::function<void(Surface&)>& draw);
+  // The room of a text starting at `x` on the current line of `s`, in its
+  // current font.
+  double room(const Surface& s, double x) const;
+
+ private:
+  double edge_;
+  std::vector<QRectF> pieces_;
+};
+
+// Prints the text at `x` on the current line, fitted to its room there (the
+// column cut), and goes to the next line.
+void PrintFitted(Surface& s, double x, const QString& text, const Beside& beside);
+// The same for a city line: the city is cut, the state and ZIP code stay whole.
+void PrintFitted(Surface& s, double x, const CityLine& line, const Beside& beside);
+
 // The name in capitals, the address lines that are not blank and the city
-// line, each at X `x` from the current Y. With `keepHeight` one empty line for
-// each blank address line and one more follow, so the block always takes the
-// height of a four-line address.
-void PrintMailingAddress(Surface& s, const Row& address, double x, bool keepHeight);
+// line, each at X `x` from the current Y, fitted to their room beside what
+// `beside` notes. With `keepHeight` one empty line for each blank address line
+// and one more follow, so the block always takes the height of a four-line
+// address.
+void PrintMailingAddress(Surface& s, const Row& address, double x, bool keepHeight, const Beside& beside);
 
 // A tax table's description at x 500 (a district's caption, a special tax's
 // ten-character name), kept left of the MILLS column at 3500 and 100 twips

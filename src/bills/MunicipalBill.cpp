@@ -9,6 +9,7 @@
 #include "core/Dates.h"
 #include "core/Items.h"
 #include "platform/Surface.h"
+#include "printing/PlacedText.h"
 #include "core/PublicFunctions.h"
 
 using namespace BillLayout;
@@ -29,44 +30,8 @@ void Font(Surface& s, double size, bool bold, bool underline = false) {
   s.setUnderline(underline);
 }
 
-}  // namespace
-
-void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
-  const Row& m = d.millage;
-  const Row& amounts = d.amounts;
-  auto mt = [&m](const char* column) { return m.text(QString::fromLatin1(column)); };
-  const BodyCalendar calendar = CalendarOf(m, Body::Municipal);
-  const QString districtWard = d.millageDistrictWard();
-
-  // A: the heading band and the title in white.
-  s.fillBox(500, y0 + 600, 500 + 10550, y0 + 600 + 350, s.foreColor());
-  Font(s, 11, true);
-  s.setForeColor(Qt::white);
-  const QString title = QStringLiteral("Real Estate Tax Notice For Tax Year ") + mt("TaxYear") + QStringLiteral(" - ") +
-                        d.municipality.text(QStringLiteral("TwpBoro")).trimmed();
-  s.setCurrentY(y0 + 650);
-  CentreIn(s, 500, 11050, title);
-  s.print(title);
-  s.setForeColor(Qt::black);
-  Font(s, 9, false);
-
-  // B: mail date (right) and the addressee (left).
-  Font(s, 9, true);
-  const QString mailDate = QStringLiteral("Mail Date: ") + ShortDate(calendar.mailDate);
-  s.setCurrentY(y0 + 1025);
-  RightAt(s, 11050, mailDate);
-  s.printKeep(mailDate);
-  Font(s, 9, false);
-  At(s, 500, y0 + 1075);
-  s.print(QStringLiteral("Taxes are due and payable and"));
-  s.setCurrentX(500);
-  s.print(QStringLiteral("payment is requested from:"));
-  Font(s, 9, true);
-  s.setCurrentY(s.currentY() + 50);
-  PrintMailingAddress(s, d.address, 600, true);
-  const double tableTop = WholeTwips(s.currentY() - 100);
-
-  // C: the bill number and the notes.
+// C: "BILL #" and the bill number under it, and the notes boxed at the right.
+void PrintBillNumberAndNotes(Surface& s, const TaxBillData& d, double y0) {
   Font(s, 9, true);
   s.setCurrentY(y0 + 1025);
   s.print();
@@ -95,51 +60,13 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
     s.setCurrentX(11050 - (wi + 100) / 2 - s.textWidth(noDiscount) / 2);
     s.print(noDiscount);
   }
+}
 
-  // D: the tax table.
-  Font(s, 9, true, true);
-  const double rm = 3500 + s.textWidth(QStringLiteral("MILLS"));
-  const double rf = 4500 + s.textWidth(QStringLiteral("FACE-TAX"));
-  const struct {
-    const char* word;
-    double x;
-  } headers[] = {{"DESC", 500}, {"MILLS", 3500}, {"FACE-TAX", 4500}};
-  s.setCurrentY(tableTop);
-  for (const auto& h : headers) {
-    s.setCurrentX(h.x);
-    if (h.x == 4500)
-      s.print(QString::fromLatin1(h.word));
-    else
-      s.printKeep(QString::fromLatin1(h.word));
-  }
-  const double ruleLine = s.currentY();
-  s.setDrawWidth(8);
-  for (const auto& h : headers) s.line(h.x, ruleLine, h.x + s.textWidth(QString::fromLatin1(h.word)), ruleLine);
-  s.setDrawWidth(1);
-  Font(s, 9, false);
-  auto row = [&](const QString& desc, const Decimal& mills, Money face) {
-    const QString millText = FormatMask(mills, kMillMask);
-    PrintBillDescription(s, desc, rm, millText);
-    RightAt(s, rm, millText);
-    s.printKeep(millText);
-    const QString faceText = Amount(face);
-    RightAt(s, rf, faceText);
-    s.print(faceText);
-  };
-  s.setCurrentY(ruleLine + 25);
-  row(d.municipality.text(QStringLiteral("District")) + QStringLiteral(" - ") +
-          d.municipality.text(QStringLiteral("TwpBoro")).trimmed(),
-      m.decimal(QStringLiteral("TMR")), amounts.money(QStringLiteral("Twp")));
-  // Special taxes 1 and 2 where the office names them; the third where the bill carries it.
-  for (int n = 0; n < 3; ++n) {
-    const Money face = amounts.money(QStringLiteral("S%1Face").arg(n + 1));
-    if (n < 2 ? d.specialTaxName[n].trimmed().isEmpty() : face.isZero()) continue;
-    row(d.specialTaxName[n], d.specialTaxMill[n], face);
-  }
-  const double tableEnd = WholeTwips(s.currentY());
-
+// E and F: the payment schedule from Y 2530 and the payment instructions box
+// under it. Returns the Y where the schedule ends.
+double PrintScheduleAndInstructions(Surface& s, const TaxBillData& d, const BodyCalendar& calendar, double y0) {
   // E: the payment schedule.
-  const ItemAmount total = ItemAmountsOf(amounts).bodyTotal(Body::Municipal);
+  const ItemAmount total = ItemAmountsOf(d.amounts).bodyTotal(Body::Municipal);
   Font(s, 9, true);
   const double p = 6000 + s.textWidth(QStringLiteral("DISCOUNT  "));
   At(s, p, y0 + 2530);
@@ -187,6 +114,103 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
   }
   Font(s, 9, false);
   s.box(6000, boxTop, 6000 + 5050, s.currentY() + 25);
+  return scheduleEnd;
+}
+
+}  // namespace
+
+void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
+  const Row& m = d.millage;
+  const Row& amounts = d.amounts;
+  auto mt = [&m](const char* column) { return m.text(QString::fromLatin1(column)); };
+  const BodyCalendar calendar = CalendarOf(m, Body::Municipal);
+  const QString districtWard = d.millageDistrictWard();
+  const double edge = BillRightEdge(s);
+
+  // A: the heading band and the title in white.
+  s.fillBox(500, y0 + 600, 500 + 10550, y0 + 600 + 350, s.foreColor());
+  Font(s, 11, true);
+  s.setForeColor(Qt::white);
+  const QString title = FitToWidth(s,
+                                   QStringLiteral("Real Estate Tax Notice For Tax Year ") + mt("TaxYear") +
+                                       QStringLiteral(" - ") + d.municipality.text(QStringLiteral("TwpBoro")).trimmed(),
+                                   ColumnRoom(s, 500, 11050));
+  s.setCurrentY(y0 + 650);
+  CentreIn(s, 500, 11050, title);
+  s.print(title);
+  s.setForeColor(Qt::black);
+  Font(s, 9, false);
+
+  // B: mail date (right) and the addressee (left), kept clear of the bill
+  // number, the notes and the schedule at its right; Desc1 keeps clear of the
+  // instructions box.
+  Font(s, 9, true);
+  const QString mailDate = QStringLiteral("Mail Date: ") + ShortDate(calendar.mailDate);
+  s.setCurrentY(y0 + 1025);
+  RightAt(s, 11050, mailDate);
+  s.printKeep(mailDate);
+  Font(s, 9, false);
+  At(s, 500, y0 + 1075);
+  s.print(QStringLiteral("Taxes are due and payable and"));
+  s.setCurrentX(500);
+  s.print(QStringLiteral("payment is requested from:"));
+  Font(s, 9, true);
+  s.setCurrentY(s.currentY() + 50);
+  Beside right(edge);
+  right.note(s, [&](Surface& p) {
+    PrintBillNumberAndNotes(p, d, y0);
+    PrintScheduleAndInstructions(p, d, calendar, y0);
+  });
+  PrintMailingAddress(s, d.address, 600, true, right);
+  const double tableTop = WholeTwips(s.currentY() - 100);
+
+  // C: the bill number and the notes.
+  PrintBillNumberAndNotes(s, d, y0);
+
+  // D: the tax table.
+  Font(s, 9, true, true);
+  const double rm = 3500 + s.textWidth(QStringLiteral("MILLS"));
+  const double rf = 4500 + s.textWidth(QStringLiteral("FACE-TAX"));
+  const struct {
+    const char* word;
+    double x;
+  } headers[] = {{"DESC", 500}, {"MILLS", 3500}, {"FACE-TAX", 4500}};
+  s.setCurrentY(tableTop);
+  for (const auto& h : headers) {
+    s.setCurrentX(h.x);
+    if (h.x == 4500)
+      s.print(QString::fromLatin1(h.word));
+    else
+      s.printKeep(QString::fromLatin1(h.word));
+  }
+  const double ruleLine = s.currentY();
+  s.setDrawWidth(8);
+  for (const auto& h : headers) s.line(h.x, ruleLine, h.x + s.textWidth(QString::fromLatin1(h.word)), ruleLine);
+  s.setDrawWidth(1);
+  Font(s, 9, false);
+  auto row = [&](const QString& desc, const Decimal& mills, Money face) {
+    const QString millText = FormatMask(mills, kMillMask);
+    PrintBillDescription(s, desc, rm, millText);
+    RightAt(s, rm, millText);
+    s.printKeep(millText);
+    const QString faceText = Amount(face);
+    RightAt(s, rf, faceText);
+    s.print(faceText);
+  };
+  s.setCurrentY(ruleLine + 25);
+  row(d.municipality.text(QStringLiteral("District")) + QStringLiteral(" - ") +
+          d.municipality.text(QStringLiteral("TwpBoro")).trimmed(),
+      m.decimal(QStringLiteral("TMR")), amounts.money(QStringLiteral("Twp")));
+  // Special taxes 1 and 2 where the office names them; the third where the bill carries it.
+  for (int n = 0; n < 3; ++n) {
+    const Money face = amounts.money(QStringLiteral("S%1Face").arg(n + 1));
+    if (n < 2 ? d.specialTaxName[n].trimmed().isEmpty() : face.isZero()) continue;
+    row(d.specialTaxName[n], d.specialTaxMill[n], face);
+  }
+  const double tableEnd = WholeTwips(s.currentY());
+
+  // E and F: the payment schedule and the payment instructions box.
+  const double scheduleEnd = PrintScheduleAndInstructions(s, d, calendar, y0);
 
   // G: bill data and assessment. Under the tax table when the table reaches
   // lower (a third special tax); the empty line after the description gives
@@ -195,61 +219,66 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
   s.setFontName(QStringLiteral("ARIAL BOLD"));
   s.setBold(true);
   At(s, 500, scheduleEnd - 100 + pushed);
-  s.print(QStringLiteral("BILL #: ") + billNo);
+  s.print(QStringLiteral("BILL #: ") + d.bill.text(QStringLiteral("BillNo")).trimmed());
   s.setCurrentX(500);
   s.print(QStringLiteral("PIN #: ") + MapPin(d.bill.text(QStringLiteral("Map"))));
   Font(s, 9, false);
-  At(s, 500, s.currentY() + 100);
-  s.print(d.bill.text(QStringLiteral("Desc1")));
+  s.setCurrentY(s.currentY() + 100);
+  PrintFitted(s, 500, d.bill.text(QStringLiteral("Desc1")), right);
   s.setCurrentY(s.currentY() + std::max(0.0, s.textHeight() - pushed));
   PrintAssessmentLines(s, amounts);
   const double payeeTop = WholeTwips(s.currentY());
 
-  // H: the payee block and the office hours.
+  // H: the payee block and the office hours. The payee lines keep left of the
+  // office hours; an office-hours line ends at the right edge, or before the
+  // second column of office 290.
   At(s, 500, payeeTop);
   s.print(QStringLiteral("Taxes Are Due And Payable To:"));
+  const double xh = OfficeHoursColumn(s, d);
   Font(s, 9, true);
   s.setCurrentY(s.currentY() + 50);
   QStringList payee = {mt("Line1"), CollectorLine(d.municipality), mt("Line2"), mt("Line3")};
   if (districtWard == QLatin1String("250")) payee << mt("Line1A");
   for (const QString& text : payee) {
-    s.setCurrentX(600);
-    s.print(text);
+    PrintInColumn(s, 600, xh, text);
+    s.print();
   }
   Font(s, 9, false);
-  const double xh = OfficeHoursColumn(s, d);
+  const bool secondColumn = districtWard == QLatin1String("290");
   const double hoursTop = payeeTop + s.textHeight();
   At(s, xh, hoursTop);
   s.print(QStringLiteral("Office Hours:"));
   for (const char* column : {"Line4", "Line5", "Line6", "Line7"}) {
+    const double room = secondColumn ? ColumnRoom(s, xh + 100, xh + 2600) : edge - (xh + 100);
     s.setCurrentX(xh + 100);
-    s.print(mt(column));
+    s.print(FitToWidth(s, mt(column), room));
   }
   Font(s, 9, districtWard == QLatin1String("130"));
   s.setCurrentX(xh + 100);
-  s.print(mt("PLine1"));
+  s.print(FitToWidth(s, mt("PLine1"), edge - (xh + 100)));
   const double pLine2 = WholeTwips(s.currentY());
   s.setCurrentX(xh + 100);
-  s.print(mt("PLine2"));
+  s.print(FitToWidth(s, mt("PLine2"), edge - (xh + 100)));
   Font(s, 9, false);
-  if (districtWard == QLatin1String("290")) {
+  if (secondColumn) {
     s.setCurrentY(hoursTop);
     for (const char* column : {"Line1A", "Line2A", "Line3A", "Line4A", "Line5A"}) {
       s.setCurrentX(xh + 2600);
-      s.print(mt(column));
+      s.print(FitToWidth(s, mt(column), edge - (xh + 2600)));
     }
   }
 
   // I: where the taxes go after the last date.
   // A line keeps left of the office hours and of the accommodation box where
   // it meets them, else goes on below.
+  const double line = s.textHeight();
   const double accTop = pLine2 + 200 + line;
   const double accBottom = accTop + 25 + 3 * line + 25;
   auto rightEdgeAt = [&](double top) {
-    double edge = 11050;
-    if (LineMeetsBand(top, line, hoursTop, pLine2 + line)) edge = std::min(edge, xh - 100);
-    if (LineMeetsBand(top, line, accTop, accBottom)) edge = std::min(edge, 7000.0 - 100);
-    return edge;
+    double limit = 11050;
+    if (LineMeetsBand(top, line, hoursTop, pLine2 + line)) limit = std::min(limit, xh - 100);
+    if (LineMeetsBand(top, line, accTop, accBottom)) limit = std::min(limit, 7000.0 - 100);
+    return limit;
   };
   s.setCurrentY(pLine2);
   PrintDelinquencyLines(s, d, calendar.lastDate, rightEdgeAt);
@@ -292,10 +321,16 @@ void PrintTearLine(Surface& s) {
 void PrintMunicipalAddressPage(Surface& s, const TaxBillData& d) {
   const Row& m = d.millage;
   const Row& b = d.bill;
-  auto line = [&s](double x, const QString& text) {
-    s.setCurrentX(x);
-    s.print(text);
+  // The return address keeps clear of the stamp box beside it.
+  const auto stampBox = [](Surface& on) {
+    PrintPostageBox(on, 9250, 1000, 1000,
+                    {QStringLiteral("     Place"), QStringLiteral("      U.S."), QStringLiteral("   Postage"),
+                     QStringLiteral("      Here")},
+                    9260);
   };
+  Beside right(BillRightEdge(s));
+  right.note(s, stampBox);
+  auto line = [&s, &right](double x, const QString& text) { PrintFitted(s, x, text, right); };
   Font(s, 9, false);
   s.moveTo(1250, 1000);
   line(1250, b.text(QStringLiteral("District")) + QLatin1Char('-') + b.text(QStringLiteral("Ward")) + QLatin1Char(' ') +
@@ -317,12 +352,9 @@ void PrintMunicipalAddressPage(Surface& s, const TaxBillData& d) {
   s.print(QStringLiteral("*** OFFICIAL REAL ESTATE TAX BILL  ***"));
   Font(s, 12, false);
   s.setCurrentY(4500);
-  PrintMailingAddress(s, d.address, 2000, false);
+  PrintMailingAddress(s, d.address, 2000, false, right);
 
-  PrintPostageBox(s, 9250, 1000, 1000,
-                  {QStringLiteral("     Place"), QStringLiteral("      U.S."), QStringLiteral("   Postage"),
-                   QStringLiteral("      Here")},
-                  9260);
+  stampBox(s);
 }
 
 void PrintMunicipalBill(Surface& s, const TaxBillData& d, bool addressPage) {

@@ -9,6 +9,7 @@
 #include "core/Dates.h"
 #include "platform/Code39.h"
 #include "platform/Surface.h"
+#include "printing/PlacedText.h"
 #include "core/PublicFunctions.h"
 
 using namespace BillLayout;
@@ -29,7 +30,7 @@ void Font(Surface& s, double size, bool bold, bool underline = false) {
   s.setUnderline(underline);
 }
 
-void PrintAt(Surface& s, double x, const QString& text) {
+void PrintLine(Surface& s, double x, const QString& text) {
   s.setCurrentX(x);
   s.print(text);
 }
@@ -102,7 +103,7 @@ void PrintCutLine(Surface& s) {
     while (s.textWidth(line) < kWidth) line += QStringLiteral("- ");
     measuredIn = s.font();
   }
-  PrintAt(s, kLeft, line);
+  PrintLine(s, kLeft, line);
 }
 
 void PrintStubHeading(Surface& s, const TaxBillData& d) {
@@ -122,27 +123,30 @@ QString StubDistrictLine(const TaxBillData& d) {
          MapPin(d.bill.text(QStringLiteral("Map")));
 }
 
-void PrintStubAddress(Surface& s, double top, const TaxBillData& d) {
+// The owner's address and the payee at kLeft from `top`, each line kept clear
+// of the stub's texts beside it.
+void PrintStubAddress(Surface& s, double top, const TaxBillData& d, const Beside& beside) {
   const Row& a = d.address;
   s.setCurrentY(top);
-  PrintAt(s, kLeft, a.text(QStringLiteral("Name")).toUpper());
+  PrintFitted(s, kLeft, a.text(QStringLiteral("Name")).toUpper(), beside);
   int blank = 0;
   for (const char* column : {"Addr1", "Addr2"}) {
     const QString line = a.text(QString::fromLatin1(column));
     if (line.trimmed().isEmpty())
       ++blank;
     else
-      PrintAt(s, kLeft, line);
+      PrintFitted(s, kLeft, line, beside);
   }
   QString city = a.text(QStringLiteral("City"));
   while (city.endsWith(' ')) city.chop(1);
   const QString zip = a.text(QStringLiteral("ZipCode"));
-  PrintAt(s, kLeft,
-          city + QLatin1Char(' ') + a.text(QStringLiteral("State")) + QStringLiteral("  ") + zip.mid(0, 5) +
-              QLatin1Char(' ') + zip.mid(5, 4));
+  PrintFitted(s, kLeft,
+              CityLine{city, QLatin1Char(' ') + a.text(QStringLiteral("State")) + QStringLiteral("  ") + zip.mid(0, 5) +
+                                 QLatin1Char(' ') + zip.mid(5, 4)},
+              beside);
   for (int i = 0; i <= blank; ++i) s.print();
   if (blank > 0) HalfLineFeed(s, true);
-  PrintAt(s, kLeft, QStringLiteral("Payable to: ") + d.millage.text(QStringLiteral("Line1")));
+  PrintFitted(s, kLeft, QStringLiteral("Payable to: ") + d.millage.text(QStringLiteral("Line1")), beside);
 }
 
 void PrintScheduleRow(Surface& s, double inset, const QStringList& texts) {
@@ -184,23 +188,26 @@ void PrintScheduleBox(Surface& s, const TaxBillData& d, const BodyCalendar& c) {
   s.setCurrentY(top + height + 2 * inset);
 }
 
-void PrintInstallmentStub(Surface& s, const TaxBillData& d, const BodyCalendar& calendar, int n) {
-  const char* face = n == 3 ? "Payment3" : "Payment2";
-  const char* penalty = n == 3 ? "PenPayment3" : "PenPayment2";
-  PrintStubHeading(s, d);
-  HalfLineFeed(s, false);
-  const double y0 = s.currentY();
-  PrintStubAddress(s, y0, d);
-  const double addressEnd = s.currentY();
-  s.setCurrentY(y0);
-  PrintOnAxis(s, kAxis, StubDistrictLine(d));
+// A stub's bar code at x beside its line at y0, where the bill carries one;
+// the print position then goes half a line below that line.
+void PrintStubBarCode(Surface& s, const TaxBillData& d, double x, double y0) {
   if (PrintsBarCode(d)) {
-    PrintBarCode(s, d, 4500, y0 - 75);
+    PrintBarCode(s, d, x, y0 - 75);
     Font(s, 9, false);
   }
   s.setCurrentY(y0);
   s.print();
   HalfLineFeed(s, false);
+}
+
+// The right-hand texts of an installment stub whose address starts at `y0`:
+// the district line and the bar code, then what to pay.
+void PrintInstallmentTexts(Surface& s, const TaxBillData& d, const BodyCalendar& calendar, int n, double y0) {
+  const char* face = n == 3 ? "Payment3" : "Payment2";
+  const char* penalty = n == 3 ? "PenPayment3" : "PenPayment2";
+  s.setCurrentY(y0);
+  PrintOnAxis(s, kAxis, StubDistrictLine(d));
+  PrintStubBarCode(s, d, 4500, y0);
   s.setBold(true);
   const QString date = ShowDate(calendar.paymentDates[size_t(n - 1)]);
   PrintOnAxis(s, kAxis, QStringLiteral("If using payment plan return this stub with"));
@@ -211,23 +218,24 @@ void PrintInstallmentStub(Surface& s, const TaxBillData& d, const BodyCalendar& 
       s, kAxis,
       QStringLiteral("After ") + date + QStringLiteral(" Pay Penalty Amount of ") + Dollars(d.amounts, penalty));
   s.setBold(false);
+}
+
+void PrintInstallmentStub(Surface& s, const TaxBillData& d, const BodyCalendar& calendar, int n) {
+  PrintStubHeading(s, d);
+  HalfLineFeed(s, false);
+  const double y0 = s.currentY();
+  Beside right(BillRightEdge(s));
+  right.note(s, [&](Surface& p) { PrintInstallmentTexts(p, d, calendar, n, y0); });
+  PrintStubAddress(s, y0, d, right);
+  const double addressEnd = s.currentY();
+  PrintInstallmentTexts(s, d, calendar, n, y0);
   // The next stub's cut line follows the lower of the two columns.
   s.setCurrentY(std::max(s.currentY(), addressEnd));
 }
 
-void PrintFullPaymentStub(Surface& s, const TaxBillData& d, const BodyCalendar& calendar) {
-  PrintStubHeading(s, d);
-  HalfLineFeed(s, false);
-  const double y0 = s.currentY();
-  PrintAt(s, kLeft, StubDistrictLine(d));
-  if (PrintsBarCode(d)) {
-    PrintBarCode(s, d, 4000, y0 - 75);
-    Font(s, 9, false);
-  }
-  s.setCurrentY(y0);
-  s.print();
-  HalfLineFeed(s, false);
-  PrintStubAddress(s, s.currentY(), d);
+// The right-hand texts of the full-payment stub from `y0`: what paying in
+// full asks, the schedule box and the first installment.
+void PrintFullPaymentTexts(Surface& s, const TaxBillData& d, const BodyCalendar& calendar, double y0) {
   s.setCurrentY(y0);
   s.setBold(true);
   const bool installments = ShowsInstallmentOne(d);
@@ -259,6 +267,143 @@ void PrintFullPaymentStub(Surface& s, const TaxBillData& d, const BodyCalendar& 
   s.setBold(false);
 }
 
+void PrintFullPaymentStub(Surface& s, const TaxBillData& d, const BodyCalendar& calendar) {
+  PrintStubHeading(s, d);
+  HalfLineFeed(s, false);
+  const double y0 = s.currentY();
+  PrintLine(s, kLeft, StubDistrictLine(d));
+  PrintStubBarCode(s, d, 4000, y0);
+  Beside right(BillRightEdge(s));
+  right.note(s, [&](Surface& p) { PrintFullPaymentTexts(p, d, calendar, y0); });
+  PrintStubAddress(s, s.currentY(), d, right);
+  PrintFullPaymentTexts(s, d, calendar, y0);
+}
+
+// 6 to 11: the face's right-hand column, from the mail date at the top to
+// the copy label under the office hours, with its office hours at `hoursX`.
+struct RightColumn {
+  double hoursTop, hoursEnd;  // the office hours
+  double labelTop, labelEnd;  // the copy label
+};
+RightColumn PrintFaceRightColumn(Surface& s, const TaxBillData& d, double o, const BodyCalendar& calendar,
+                                 double hoursX, double wc) {
+  auto mt = [&d](const char* column) { return d.millage.text(QString::fromLatin1(column)); };
+  const QString districtWard = d.millageDistrictWard();
+  // 6. Mail date, bill number and bar code (right).
+  Font(s, 9, true);
+  s.setCurrentY(o + 1025);
+  const QString mailDate = QStringLiteral("Mail Date: ") + ShortDate(calendar.mailDate);
+  PrintRightAt(s, 11050, mailDate);
+  Font(s, 9, false);
+  s.setCurrentY(o + 1025);
+  s.print();
+  Font(s, 14, true);
+  PrintRightAt(s, 11050, QStringLiteral("BILL #"));
+  const double yb = WholeTwips(s.currentY());
+  if (PrintsBarCode(d)) PrintBarCode(s, d, 6000, yb - 125);
+  Font(s, 14, true);
+  s.setCurrentY(yb);
+  const QString billNo = d.bill.text(QStringLiteral("BillNo")).trimmed();
+  s.setCurrentX(11050 - s.textWidth(QStringLiteral("BILL #")) / 2 - s.textWidth(billNo) / 2);
+  s.print(billNo);
+  Font(s, 9, false);
+
+  // 7. The escrow notice.
+  const QString escrow = QStringLiteral("If taxes are escrowed, forward bill to mortgage holder for payment.");
+  const double wm = WholeTwips(s.textWidth(mailDate) + 250);
+  const double we = WholeTwips(s.textWidth(escrow));
+  const double x0 = 10950 - we - wm;
+  s.box(x0, o + 1075, x0 + we + 100, o + 1325);
+  s.moveTo(x0 + 50, o + 1100);
+  s.print(escrow);
+
+  // 8. The payment schedule.
+  Font(s, 9, true);
+  const double c2 = WholeTwips(6000 + s.textWidth(QStringLiteral("DISCOUNT  ")));
+  s.moveTo(c2, o + 2000);
+  s.printKeep(QStringLiteral("DURING THIS PERIOD"));
+  PrintRightAt(s, 11050, QStringLiteral("PAY THIS AMOUNT"));
+  const ItemAmount schoolBody = SchoolBody(d.amounts);
+  auto schedule = [&](const char* level, const QString& period, Level amount) {
+    Font(s, 9, true);
+    s.setCurrentX(6000);
+    s.printKeep(QString::fromLatin1(level));
+    Font(s, 9, false);
+    s.setCurrentX(c2);
+    s.printKeep(period);
+    PrintRightAt(s, 11050, FormatMask(schoolBody.*amount, kAmountMask));
+  };
+  schedule("DISCOUNT", JoinFilled({Month3(calendar.mailDate), Month3(calendar.discDate)}, QStringLiteral("-")),
+           &ItemAmount::discount);
+  schedule("FACE", JoinFilled({Month3(calendar.faceDate1), Month3(calendar.faceDate2)}, QStringLiteral("-")),
+           &ItemAmount::face);
+  schedule("PENALTY", QStringLiteral("AFTER ") + Month3(DayBefore(calendar.penDate)), &ItemAmount::penalty);
+
+  // 9. The notice box.
+  s.setCurrentY(s.currentY() + 100);
+  const double yn = WholeTwips(s.currentY());
+  s.setCurrentY(yn + 25);
+  Font(s, 9, true);
+  PrintCentred(s, 6000, 11050, QStringLiteral("MAKE CHECKS PAYABLE TO: TAX COLLECTOR"));
+  s.setCurrentY(s.currentY() + 50);
+  Font(s, 9, false);
+  PrintCentred(s, 6000, 11050, QStringLiteral("For a receipt, enclose a stamped addressed envelope"));
+  s.setCurrentY(s.currentY() - 50);
+  s.print();
+  Font(s, 9, true);
+  PrintCentred(s, 6000, 11050, QStringLiteral("DO NOT ALTER TAX AMOUNT"));
+  Font(s, 9, false);
+  PrintCentred(s, 6000, 11050, QStringLiteral("Discounts and penalties have been computed"));
+  s.print();
+  Font(s, 9, true);
+  PrintCentred(s, 6000, 11050, QStringLiteral("DELINQUENT TAXES RETURNED: ") + LongDate(calendar.taxDate));
+  Font(s, 9, false);
+  s.setCurrentY(s.currentY() + 25);
+  s.box(6000, yn, 11050, s.currentY());
+
+  // 10. Office hours.
+  s.setCurrentY(s.currentY() + 100);
+  const double yo = WholeTwips(s.currentY());
+  const double w = hoursX;
+  s.setCurrentY(yo);
+  s.setCurrentX(w);
+  // Each line ends at the right edge, or before the second column of office 290.
+  const double edge = BillRightEdge(s);
+  const bool secondColumn = districtWard == QLatin1String("290");
+  auto hoursLine = [&](double x, const QString& text, double room) { PrintLine(s, x, FitToWidth(s, text, room)); };
+  if (HoursLineCarriesLine1A(d)) {
+    s.printKeep(QStringLiteral("Office Hours:"));
+    const double room = ColumnRoom(s, s.currentX(), 11050);
+    PrintRightAt(s, 11050, FitToWidth(s, mt("Line1A").trimmed(), room));
+  } else {
+    s.print(QStringLiteral("Office Hours:"));
+  }
+  for (const char* column : {"Line4", "Line5", "Line6", "Line7"})
+    hoursLine(w + 100, mt(column), secondColumn ? ColumnRoom(s, w + 100, w + 2350) : edge - (w + 100));
+  Font(s, 9, districtWard == QLatin1String("130"));
+  hoursLine(w + 100, mt("PLine1"), edge - (w + 100));
+  hoursLine(w + 100, mt("PLine2"), edge - (w + 100));
+  Font(s, 9, false);
+  const double hoursEnd = s.currentY();
+  if (secondColumn) {
+    s.setCurrentY(yo);
+    hoursLine(w + 1850, mt("Line1A"), edge - (w + 1850));
+    for (const char* column : {"Line2A", "Line3A", "Line4A", "Line5A"})
+      hoursLine(w + 2350, mt(column), edge - (w + 2350));
+  }
+
+  // 11. The copy label.
+  s.print();
+  s.setCurrentY(s.currentY() + 150);
+  const double yc = WholeTwips(s.currentY());
+  Font(s, 10, true);
+  s.box(10950 - wc, yc, 11050, yc + 275);
+  s.moveTo(11000 - wc, yc + 25);
+  s.print(kCopyLabel);
+  Font(s, 9, false);
+  return {yo, hoursEnd, yc, s.currentY()};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -280,8 +425,10 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   s.setForeColor(Qt::white);
   s.setCurrentY(o + 650);
   PrintCentred(s, 500, 11050,
-               QStringLiteral("School Real Estate Tax Notice For Tax Year ") + d.taxYear + QStringLiteral(" - ") +
-                   t.text(QStringLiteral("SchoolName")).trimmed());
+               FitToWidth(s,
+                          QStringLiteral("School Real Estate Tax Notice For Tax Year ") + d.taxYear +
+                              QStringLiteral(" - ") + t.text(QStringLiteral("SchoolName")).trimmed(),
+                          ColumnRoom(s, 500, 11050)));
   s.setForeColor(Qt::black);
   Font(s, 10, true);
   const double wc = WholeTwips(s.textWidth(kCopyLabel));
@@ -292,15 +439,21 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   Font(s, 9, true);
   const double lastPayeeEnd = 600 + WholeTwips(s.textWidth(lastPayeeLine.trimmed()));
   Font(s, 9, false);
-  const double hoursX = std::max(OfficeHoursColumn(s, d), lastPayeeEnd + 100);
+  // "Office Hours:" itself always ends within the right edge; payee lines
+  // too wide for that are cut before it.
+  const double hoursX = std::min(std::max(OfficeHoursColumn(s, d), lastPayeeEnd + 100),
+                                 BillRightEdge(s) - WholeTwips(s.textWidth(QStringLiteral("Office Hours:"))));
 
-  // 2. The taxpayer.
+  // 2. The taxpayer. The address, the description and the payee keep clear
+  // of the right-hand column (6 to 11).
   s.moveTo(500, o + 1075);
-  PrintAt(s, 500, QStringLiteral("Taxes are due and payable and"));
-  PrintAt(s, 500, QStringLiteral("payment is requested from:"));
+  PrintLine(s, 500, QStringLiteral("Taxes are due and payable and"));
+  PrintLine(s, 500, QStringLiteral("payment is requested from:"));
   s.setCurrentY(s.currentY() + 50);
   Font(s, 9, true);
-  PrintMailingAddress(s, d.address, 600, true);
+  Beside right(BillRightEdge(s));
+  right.note(s, [&](Surface& p) { PrintFaceRightColumn(p, d, o, calendar, hoursX, wc); });
+  PrintMailingAddress(s, d.address, 600, true, right);
 
   // 3. The tax table.
   Font(s, 9, true, true);
@@ -311,7 +464,7 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   s.printKeep(QStringLiteral("DESC"));
   s.setCurrentX(3500);
   s.printKeep(QStringLiteral("MILLS"));
-  PrintAt(s, 4500, QStringLiteral("FACE-TAX"));
+  PrintLine(s, 4500, QStringLiteral("FACE-TAX"));
   const double yh = WholeTwips(s.currentY());
   s.setDrawWidth(8);
   for (const auto& [word, x] : {std::pair{"DESC", 500.0}, std::pair{"MILLS", 3500.0}, std::pair{"FACE-TAX", 4500.0}})
@@ -361,143 +514,37 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
 
   // 4. Description, assessment and Act 1.
   s.setCurrentY(s.currentY() + 100);
-  PrintAt(s, 500, d.bill.text(QStringLiteral("Desc1")));
+  PrintFitted(s, 500, d.bill.text(QStringLiteral("Desc1")), right);
   s.print();
   PrintAssessmentLines(s, a);
 
   // 5. The payee and where delinquent taxes go.
-  PrintAt(s, 500, QStringLiteral("Taxes Are Due And Payable To:"));
+  PrintLine(s, 500, QStringLiteral("Taxes Are Due And Payable To:"));
   s.setCurrentY(s.currentY() + 50);
   Font(s, 9, true);
-  PrintAt(s, 600, mt("Line1"));
-  PrintAt(s, 600, CollectorLine(t));
-  PrintAt(s, 600, mt("Line2"));
-  PrintAt(s, 600, lastPayeeLine);
+  for (const QString& payee : {mt("Line1"), CollectorLine(t), mt("Line2"), lastPayeeLine})
+    PrintFitted(s, 600, payee, right);
   Font(s, 9, false);
   // The delinquency lines go under the payee once the right column is laid
   // out, so that they can keep clear of it.
   const double delinquencyTop = s.currentY() + 100;
 
-  // 6. Mail date, bill number and bar code (right).
-  Font(s, 9, true);
-  s.setCurrentY(o + 1025);
-  const QString mailDate = QStringLiteral("Mail Date: ") + ShortDate(calendar.mailDate);
-  PrintRightAt(s, 11050, mailDate);
-  Font(s, 9, false);
-  s.setCurrentY(o + 1025);
-  s.print();
-  Font(s, 14, true);
-  PrintRightAt(s, 11050, QStringLiteral("BILL #"));
-  const double yb = WholeTwips(s.currentY());
-  if (PrintsBarCode(d)) PrintBarCode(s, d, 6000, yb - 125);
-  Font(s, 14, true);
-  s.setCurrentY(yb);
-  const QString billNo = d.bill.text(QStringLiteral("BillNo")).trimmed();
-  s.setCurrentX(11050 - s.textWidth(QStringLiteral("BILL #")) / 2 - s.textWidth(billNo) / 2);
-  s.print(billNo);
-  Font(s, 9, false);
-
-  // 7. The escrow notice.
-  const QString escrow = QStringLiteral("If taxes are escrowed, forward bill to mortgage holder for payment.");
-  const double wm = WholeTwips(s.textWidth(mailDate) + 250);
-  const double we = WholeTwips(s.textWidth(escrow));
-  const double x0 = 10950 - we - wm;
-  s.box(x0, o + 1075, x0 + we + 100, o + 1325);
-  s.moveTo(x0 + 50, o + 1100);
-  s.print(escrow);
-
-  // 8. The payment schedule.
-  Font(s, 9, true);
-  const double c2 = WholeTwips(6000 + s.textWidth(QStringLiteral("DISCOUNT  ")));
-  s.moveTo(c2, o + 2000);
-  s.printKeep(QStringLiteral("DURING THIS PERIOD"));
-  PrintRightAt(s, 11050, QStringLiteral("PAY THIS AMOUNT"));
-  const ItemAmount schoolBody = SchoolBody(a);
-  auto schedule = [&](const char* level, const QString& period, Level amount) {
-    Font(s, 9, true);
-    s.setCurrentX(6000);
-    s.printKeep(QString::fromLatin1(level));
-    Font(s, 9, false);
-    s.setCurrentX(c2);
-    s.printKeep(period);
-    PrintRightAt(s, 11050, FormatMask(schoolBody.*amount, kAmountMask));
-  };
-  schedule("DISCOUNT", JoinFilled({Month3(calendar.mailDate), Month3(calendar.discDate)}, QStringLiteral("-")),
-           &ItemAmount::discount);
-  schedule("FACE", JoinFilled({Month3(calendar.faceDate1), Month3(calendar.faceDate2)}, QStringLiteral("-")),
-           &ItemAmount::face);
-  schedule("PENALTY", QStringLiteral("AFTER ") + Month3(DayBefore(calendar.penDate)), &ItemAmount::penalty);
-
-  // 9. The notice box.
-  s.setCurrentY(s.currentY() + 100);
-  const double yn = WholeTwips(s.currentY());
-  s.setCurrentY(yn + 25);
-  Font(s, 9, true);
-  PrintCentred(s, 6000, 11050, QStringLiteral("MAKE CHECKS PAYABLE TO: TAX COLLECTOR"));
-  s.setCurrentY(s.currentY() + 50);
-  Font(s, 9, false);
-  PrintCentred(s, 6000, 11050, QStringLiteral("For a receipt, enclose a stamped addressed envelope"));
-  s.setCurrentY(s.currentY() - 50);
-  s.print();
-  Font(s, 9, true);
-  PrintCentred(s, 6000, 11050, QStringLiteral("DO NOT ALTER TAX AMOUNT"));
-  Font(s, 9, false);
-  PrintCentred(s, 6000, 11050, QStringLiteral("Discounts and penalties have been computed"));
-  s.print();
-  Font(s, 9, true);
-  PrintCentred(s, 6000, 11050, QStringLiteral("DELINQUENT TAXES RETURNED: ") + LongDate(calendar.taxDate));
-  Font(s, 9, false);
-  s.setCurrentY(s.currentY() + 25);
-  s.box(6000, yn, 11050, s.currentY());
-
-  // 10. Office hours.
-  s.setCurrentY(s.currentY() + 100);
-  const double yo = WholeTwips(s.currentY());
-  const double w = hoursX;
-  s.setCurrentY(yo);
-  s.setCurrentX(w);
-  if (HoursLineCarriesLine1A(d)) {
-    s.printKeep(QStringLiteral("Office Hours:"));
-    PrintRightAt(s, 11050, mt("Line1A").trimmed());
-  } else {
-    s.print(QStringLiteral("Office Hours:"));
-  }
-  for (const char* column : {"Line4", "Line5", "Line6", "Line7"}) PrintAt(s, w + 100, mt(column));
-  Font(s, 9, districtWard == QLatin1String("130"));
-  PrintAt(s, w + 100, mt("PLine1"));
-  PrintAt(s, w + 100, mt("PLine2"));
-  Font(s, 9, false);
-  const double hoursEnd = s.currentY();
-  if (districtWard == QLatin1String("290")) {
-    s.setCurrentY(yo);
-    PrintAt(s, w + 1850, mt("Line1A"));
-    for (const char* column : {"Line2A", "Line3A", "Line4A", "Line5A"}) PrintAt(s, w + 2350, mt(column));
-  }
-
-  // 11. The copy label.
-  s.print();
-  s.setCurrentY(s.currentY() + 150);
-  const double yc = WholeTwips(s.currentY());
-  Font(s, 10, true);
-  s.box(10950 - wc, yc, 11050, yc + 275);
-  s.moveTo(11000 - wc, yc + 25);
-  s.print(kCopyLabel);
-  Font(s, 9, false);
-  const double labelEnd = s.currentY();
+  // 6 to 11: the right-hand column.
+  const RightColumn column = PrintFaceRightColumn(s, d, o, calendar, hoursX, wc);
 
   // 5, continued: where delinquent taxes go. A line keeps left of the office
   // hours and of the copy label where it meets them, else goes on below.
   const double line = s.textHeight();
   auto rightEdgeAt = [&](double top) {
-    double edge = 11050;
-    if (LineMeetsBand(top, line, yo, hoursEnd)) edge = std::min(edge, w - 100);
-    if (LineMeetsBand(top, line, yc, yc + 275)) edge = std::min(edge, 10950 - wc - 100);
-    return edge;
+    double limit = 11050;
+    if (LineMeetsBand(top, line, column.hoursTop, column.hoursEnd)) limit = std::min(limit, hoursX - 100);
+    if (LineMeetsBand(top, line, column.labelTop, column.labelTop + 275)) limit = std::min(limit, 10950 - wc - 100);
+    return limit;
   };
   s.setCurrentY(delinquencyTop);
   PrintDelinquencyLines(s, d, calendar.lastDate, rightEdgeAt);
-  const double faceEnd = std::max(s.currentY(), yc + 275);
-  s.moveTo(0, labelEnd);
+  const double faceEnd = std::max(s.currentY(), column.labelTop + 275);
+  s.moveTo(0, column.labelEnd);
   return faceEnd;
 }
 
@@ -519,16 +566,33 @@ void PrintCouponStubs(Surface& s, double startY, const TaxBillData& d) {
 void PrintSchoolAddressPage(Surface& s, const TaxBillData& d, double y0) {
   const Row& b = d.bill;
   const Row& m = d.millage;
+  // The return address keeps clear of the postage box beside it.
+  const auto postageBox = [&d, y0](Surface& on) {
+    if (d.municipality.integer(QStringLiteral("SchoolID")) == 0)
+      PrintPostageBox(on, 9250, y0, 1000,
+                      {QStringLiteral("     Place"), QStringLiteral("      U.S."), QStringLiteral("   Postage"),
+                       QStringLiteral("      Here")},
+                      9260);
+    else
+      PrintPostageBox(on, 8800, y0, 2200,
+                      {QStringLiteral("First Class Mail"), QStringLiteral("U.S. Postage & Fees Paid"),
+                       QStringLiteral("Fernhollow, PA."), QStringLiteral("Permit No. 71")},
+                      0);
+  };
+  Beside right(BillRightEdge(s));
+  right.note(s, postageBox);
   Font(s, 9, false);
   s.moveTo(1250, y0);
   s.printKeep(b.text(QStringLiteral("District")) + QLatin1Char('-') + b.text(QStringLiteral("Ward")) +
               QLatin1Char('-') + b.text(QStringLiteral("Control")) + QStringLiteral(" SC RE ") +
               b.text(QStringLiteral("BillNo")));
   s.print(ExclusionApproved(d) ? QStringLiteral("  H/F") : QString());
-  PrintAt(s, 1250, m.text(QStringLiteral("Line1")));
-  PrintAt(s, 1250, d.municipality.text(QStringLiteral("TwpBoro")).trimmed().toUpper() + QStringLiteral(" TAX COLL."));
+  PrintFitted(s, 1250, m.text(QStringLiteral("Line1")), right);
+  PrintFitted(s, 1250,
+              d.municipality.text(QStringLiteral("TwpBoro")).trimmed().toUpper() + QStringLiteral(" TAX COLL."), right);
   for (const char* column : {"Line2", "Line3"})
-    if (!m.text(QString::fromLatin1(column)).trimmed().isEmpty()) PrintAt(s, 1250, m.text(QString::fromLatin1(column)));
+    if (!m.text(QString::fromLatin1(column)).trimmed().isEmpty())
+      PrintFitted(s, 1250, m.text(QString::fromLatin1(column)), right);
   s.print();
   const double rule = s.currentY();
   s.setDrawWidth(5);
@@ -541,18 +605,9 @@ void PrintSchoolAddressPage(Surface& s, const TaxBillData& d, double y0) {
   s.print(QStringLiteral("*** OFFICIAL SCHOOL REAL ESTATE TAX BILL  ***"));
   Font(s, 12, false);
   s.setCurrentY(y0 + 3250);
-  PrintMailingAddress(s, d.address, 2000, false);
+  PrintMailingAddress(s, d.address, 2000, false, right);
 
-  if (d.municipality.integer(QStringLiteral("SchoolID")) == 0)
-    PrintPostageBox(s, 9250, y0, 1000,
-                    {QStringLiteral("     Place"), QStringLiteral("      U.S."), QStringLiteral("   Postage"),
-                     QStringLiteral("      Here")},
-                    9260);
-  else
-    PrintPostageBox(s, 8800, y0, 2200,
-                    {QStringLiteral("First Class Mail"), QStringLiteral("U.S. Postage & Fees Paid"),
-                     QStringLiteral("Fernhollow, PA."), QStringLiteral("Permit No. 71")},
-                    0);
+  postageBox(s);
 }
 
 void PrintSchoolBill(Surface& s, const TaxBillData& d, bool addressPage, int leftMargin, int topMargin) {

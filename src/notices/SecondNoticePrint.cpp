@@ -18,6 +18,8 @@ constexpr double kFaceRight = 7000;
 constexpr double kPenaltyRight = 9000;
 constexpr double kRuleLeft = 1000;
 constexpr double kRuleRight = 11000;
+constexpr double kPostageBoxX = 8800;  // the mailer panel's
+constexpr double kSentenceX = 800;     // the reminder's sentences
 
 void At(Surface& s, double x, const QString& text, bool endLine) {
   s.setCurrentX(x);
@@ -41,11 +43,24 @@ void Rule(Surface& s, double left, double right) {
 
 bool BlankText(const QString& t) { return t.trimmed().isEmpty(); }
 
-// The city line of an address: City without trailing blanks, State, ZipCode and ZipCode2.
-QString CityLine(const NoticeBill& b) {
+// The right edge of the printable area, in the drawing's own coordinates.
+double RightEdge(const Surface& s) { return s.pageWidth() + s.scaleLeft(); }
+
+// The owner's name and address lines at x, each cut to end at `right`: City
+// without trailing blanks, State, ZipCode and ZipCode2 on the last line, of
+// which only the city is cut. A blank address line is left out.
+void PrintOwner(Surface& s, double x, const NoticeBill& b, double right) {
+  auto line = [&](const QString& text) { At(s, x, FitToWidth(s, text, right - x), true); };
+  line(b.name);
+  if (!BlankText(b.addr1)) line(b.addr1);
+  if (!BlankText(b.addr2)) line(b.addr2);
   QString city = b.city;
   while (city.endsWith(QLatin1Char(' '))) city.chop(1);
-  return city + QStringLiteral(" ") + b.state + QStringLiteral("  ") + b.zipCode + QStringLiteral(" ") + b.zipCode2;
+  At(s, x,
+     FitHeadToWidth(s, city,
+                    QStringLiteral(" ") + b.state + QStringLiteral("  ") + b.zipCode + QStringLiteral(" ") + b.zipCode2,
+                    right - x),
+     true);
 }
 
 // The collector's first line: the late bill's for the school, the regular bill's for the municipality.
@@ -57,20 +72,26 @@ QString MunicipalityWord(const NoticeDistrict& d) {
   return d.municipality.text("BTFlag") == QLatin1String("T") ? QStringLiteral("Township") : QStringLiteral("Borough");
 }
 
-// A line that would run past the sheet's right edge (a long district name in
-// the first sentence) hands its last words to the front of the next line of
-// its paragraph: a line that is not blank and starts where it starts.
+// A line of the reminder's sentences that would run past the sheet's right
+// edge (a long district name in the first sentence) hands its last words to
+// the front of the next line of its paragraph (a line that is not blank and
+// starts where it starts), or to a line of their own after the paragraph's
+// last. The collector's lines under the sentences are not running text: each
+// is cut where it is printed.
 void CarryWordsPastTheEdge(const Surface& s, std::vector<NoticeTextLine>& lines, double right) {
-  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+  for (size_t i = 0; i < lines.size(); ++i) {
     NoticeTextLine& line = lines[i];
-    NoticeTextLine& next = lines[i + 1];
-    if (next.text.isEmpty() || next.x != line.x) continue;
+    if (line.x != kSentenceX) continue;
     const qsizetype fitting = FittingLength(s, line.text, right - line.x);
     if (fitting == line.text.size()) continue;
     const QString kept = line.text.left(WordBreak(line.text, fitting));
     if (kept.trimmed().isEmpty()) continue;
-    next.text = line.text.mid(kept.size()).trimmed() + ' ' + next.text;
+    const QString carried = line.text.mid(kept.size()).trimmed();
     line.text = kept;
+    if (i + 1 < lines.size() && !lines[i + 1].text.isEmpty() && lines[i + 1].x == kSentenceX)
+      lines[i + 1].text = carried + ' ' + lines[i + 1].text;
+    else
+      lines.insert(lines.begin() + qsizetype(i) + 1, {kSentenceX, carried});
   }
 }
 
@@ -148,10 +169,7 @@ void PrintNoticeAddressBlock(Surface& s, const NoticeBill& b) {
   s.setBold(false);
   s.setCurrentY(750);
   for (int i = 0; i < 7; ++i) s.print();
-  At(s, 1500, b.name, true);
-  if (!BlankText(b.addr1)) At(s, 1500, b.addr1, true);
-  if (!BlankText(b.addr2)) At(s, 1500, b.addr2, true);
-  At(s, 1500, CityLine(b), true);
+  PrintOwner(s, 1500, b, RightEdge(s));
   if (BlankText(b.addr1)) s.print();
   if (BlankText(b.addr2)) s.print();
   s.print();
@@ -207,12 +225,17 @@ void PrintSecondNotice(Surface& s, NoticeKind kind, const NoticeLetter& letter, 
   s.setFontSize(10);
   s.setBold(true);
   std::vector<NoticeTextLine> text = NoticeReminderText(kind, *letter.district, today, mailDate);
-  CarryWordsPastTheEdge(s, text, s.pageWidth() + s.scaleLeft());
+  const double right = RightEdge(s);
+  CarryWordsPastTheEdge(s, text, right);
+  // A word too long for a whole line, and a collector's line, are cut at the edge.
   for (const NoticeTextLine& line : text) {
     if (line.text.isEmpty())
       s.print();
     else
-      At(s, line.x, line.text, true);
+      At(s, line.x,
+         line.x == kSentenceX ? FitWordsToWidth(s, line.text, right - line.x)
+                              : FitToWidth(s, line.text, right - line.x),
+         true);
   }
   s.setFontSize(10);
   s.setBold(false);
@@ -268,9 +291,11 @@ void PrintNoticeSummary(Surface& s, NoticeKind kind, qint64 mailers, qint64 cont
   s.setBold(true);
   const QString collector = CollectorLine(kind, d, 1);
   At(s, 1000,
-     collector.trimmed() == kAgency
-         ? collector
-         : d.district + QStringLiteral("-") + d.ward + QStringLiteral("  ") + d.municipality.text("TwpBoro"),
+     FitToWidth(s,
+                collector.trimmed() == kAgency
+                    ? collector
+                    : d.district + QStringLiteral("-") + d.ward + QStringLiteral("  ") + d.municipality.text("TwpBoro"),
+                RightEdge(s) - 1000),
      true);
   At(s, 1000, QStringLiteral("Summary Of Second Notices Printed"), true);
   s.setFontSize(10);
@@ -310,8 +335,11 @@ void PrintNoticeMailerPanel(Surface& s, NoticeKind kind, const NoticeBill& owner
                            ? QStringLiteral("RE")
                            : owner.district + QStringLiteral("-") + owner.ward + QStringLiteral(" RE") +
                                  (kind == NoticeKind::School ? QStringLiteral(" SC") : d.municipality.text("BTFlag"));
-  At(s, 1250, code, true);
-  for (int n = 1; n <= 3; ++n) At(s, 1250, CollectorLine(kind, d, n), true);
+  // The return address ends a blank before the postage box beside it.
+  for (const QString& line : {code, CollectorLine(kind, d, 1), CollectorLine(kind, d, 2), CollectorLine(kind, d, 3)}) {
+    PrintInColumn(s, 1250, kPostageBoxX, line);
+    s.print();
+  }
   s.print();
   s.setDrawWidth(4);
   const double y = s.currentY();
@@ -328,18 +356,15 @@ void PrintNoticeMailerPanel(Surface& s, NoticeKind kind, const NoticeBill& owner
   s.setCurrentY(4600);
   for (int i = 0; i < 3; ++i) s.print();
   s.setFontSize(10);
-  At(s, 3250, owner.name, true);
-  if (!BlankText(owner.addr1)) At(s, 3250, owner.addr1, true);
-  if (!BlankText(owner.addr2)) At(s, 3250, owner.addr2, true);
-  At(s, 3250, CityLine(owner), true);
+  PrintOwner(s, 3250, owner, RightEdge(s));
 
   s.setDrawWidth(5);
-  s.box(8800, 1000, 8800 + 2200, 1000 + 1150);
+  s.box(kPostageBoxX, 1000, kPostageBoxX + 2200, 1000 + 1150);
   s.setFontSize(9);
   s.setCurrentY(1000 + 75);
   for (const char* line :
        {"Presorted Auto", "First Class Mail", "U.S. Postage & Fees Paid", "Fernhollow, PA.", "Permit No. 71"}) {
     const QString text = QString::fromLatin1(line);
-    At(s, 8800 + (2200 - s.textWidth(text)) / 2, text, true);
+    At(s, kPostageBoxX + (2200 - s.textWidth(text)) / 2, text, true);
   }
 }

@@ -53,6 +53,11 @@ QString FitToWidth(const Surface& s, const QString& text, double width) { return
 
 QString FitWordsToWidth(const Surface& s, const QString& text, double width) { return Fitted(s, text, width, WordCut); }
 
+QString FitHeadToWidth(const Surface& s, const QString& head, const QString& tail, double width) {
+  if (s.textWidth(head + tail) <= width) return head + tail;
+  return FitToWidth(s, head, width - s.textWidth(tail)) + tail;
+}
+
 double ColumnRoom(const Surface& s, double x, double nextX) { return nextX - x - s.textWidth(QStringLiteral(" ")); }
 
 void PrintInColumn(Surface& s, double x, double nextX, const QString& text) {

@@ -25,6 +25,11 @@ QString FitToWidth(const Surface& s, const QString& text, double width);
 // The same for a running caption without a column of its own (a bill's
 // district caption): cut by the word cut, after its last whole word that fits.
 QString FitWordsToWidth(const Surface& s, const QString& text, double width);
+// A text of two parts of which only the first may be cut (a city line's city
+// before its state and ZIP code, which the mail needs whole): `head` + `tail`
+// when it fits `width`, else the head fitted (FitToWidth) to what the tail
+// leaves of it, followed by the tail.
+QString FitHeadToWidth(const Surface& s, const QString& head, const QString& tail, double width);
 // The room of a column from x up to the next column at `nextX`, one blank of
 // the current font kept clear before it.
 double ColumnRoom(const Surface& s, double x, double nextX);

@@ -57,6 +57,40 @@ QString Longest(Db& db, const char* table, const char* column) {
       .toString();
 }
 
+// The widest texts the windows take, in wide capitals: fifty characters for a
+// name, an address line, a description or a line of the office's settings,
+// thirty-five for a city.
+const QString kWide50(50, 'W');
+const QString kWide35(35, 'W');
+// A name of fifty characters that joins two owners with " & " and ",".
+const QString kJoined50 = QString(18, 'W') + " & " + QString(12, 'W') + ", " + QString(15, 'W');
+
+// An owner, an address and a description as wide as the windows take them,
+// on a bill's rows; with `office` the office's settings lines and its body
+// names are as wide.
+struct WideCase {
+  const char* what;
+  QString name, addr1, addr2;
+  bool office;
+};
+const WideCase kWideCases[] = {
+    {"fifty W's", kWide50, kWide50, kWide50, false},
+    {"joined owners, no second line", kJoined50, kJoined50, "", false},
+    {"the office's lines too", kWide50, kWide50, kWide50, true},
+};
+
+TaxBillData Widened(TaxBillData d, const WideCase& c) {
+  d.address = With(With(With(With(d.address, "Name", c.name), "Addr1", c.addr1), "Addr2", c.addr2), "City", kWide35);
+  d.bill = With(d.bill, "Desc1", kWide50);
+  if (c.office) {
+    for (const char* column : {"Line1", "Line2", "Line3", "Line4", "Line5", "Line6", "Line7", "PLine1", "PLine2",
+                               "Line1A", "Line2A", "Line3A", "Line4A", "Line5A", "S1TaxName"})
+      d.millage = With(d.millage, column, kWide50);
+    d.municipality = With(With(d.municipality, "TwpBoro", kWide50), "SchoolName", kWide50);
+  }
+  return d;
+}
+
 }  // namespace
 
 // Every bill of a generated district, printed with the longest municipality
@@ -103,6 +137,37 @@ TEST(BillSheets, LongNamesAndAddressesNeverOverprint) {
     ++bills;
   }
   EXPECT_EQ(bills, 60);
+}
+
+// Both bills of the widest owner and address the windows take, on a plain
+// bill and on one with the installment box and the Act 1 exclusion, with and
+// without the address page: each line keeps to its room beside the bill
+// number, the bar code, the schedule and the stubs' texts and within the
+// sheet, and the state and ZIP code stay whole.
+TEST(BillSheets, TheWidestOwnersAndAddressesKeepToTheirRoom) {
+  TestDistrict district;
+  Db& db = district.db();
+  EXPECT_EQ(kJoined50.size(), 50);
+  for (const WideCase& c : kWideCases)
+    for (const char* billNo : {"    1", "    3"})
+      for (bool addressPage : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + ", bill" + billNo + (addressPage ? " with" : " without") +
+                     " the address page");
+        const TaxBillData school = Widened(SchoolData(db, billNo), c);
+        RecordingSurface sc;
+        PrintSchoolBill(sc, school, addressPage, 0, 0);
+        sc.endDoc();
+        EXPECT_EQ(Faults(SheetFaults(sc)), "");
+        const TaxBillData municipal = Widened(MunicipalData(db, billNo), c);
+        RecordingSurface ct;
+        PrintMunicipalBill(ct, municipal, addressPage);
+        ct.endDoc();
+        EXPECT_EQ(Faults(SheetFaults(ct)), "");
+        // Every address block ends with its state and ZIP code: the face, the
+        // three stubs and the address page; the two copies and the address page.
+        EXPECT_EQ(sc.allText().count(" PA  15666"), 4 + addressPage);
+        EXPECT_EQ(ct.allText().count(" PA  15666"), 2 + addressPage);
+      }
 }
 
 // Prints a school bill of a district with a long school name, a municipal

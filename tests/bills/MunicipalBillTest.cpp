@@ -302,3 +302,25 @@ TEST(MunicipalBill, AThirdSpecialTaxIsItemised) {
   PrintMunicipalBillCopy(t, MunicipalData(db, "   12"), 50);
   EXPECT_EQ(t.find("FIRE      "), nullptr);
 }
+
+// An owner's name that reaches the bill number is cut to end a blank before
+// "BILL #" by the column cut, on both copies; on the address page, where
+// nothing stands beside it, it prints whole.
+TEST(MunicipalBill, ALongNameEndsBeforeTheBillNumber) {
+  TestDistrict district;
+  TaxBillData d = MunicipalData(district.db(), "    2");
+  const QString name = "WASHINGTON GEORGE ALBERTSSON & MARTHA D";
+  d.address = With(d.address, "Name", name);
+  RecordingSurface s;
+  PrintMunicipalBill(s, d, true);
+  s.endDoc();
+  EXPECT_EQ(s.pageText(1).count(name), 1);
+  int copies = 0;
+  for (const auto& t : s.texts) {
+    if (t.page != 2 || !t.text.startsWith("WASHINGTON")) continue;
+    ++copies;
+    EXPECT_EQ(t.text.toStdString(), "WASHINGTON GEORGE ALBERTSSON & M");
+    EXPECT_LT(TextBox(t).right(), Find(s, "BILL #").x);
+  }
+  EXPECT_EQ(copies, 2);
+}

@@ -7,6 +7,7 @@
 #include "core/PublicFunctions.h"
 #include "platform/Surface.h"
 #include "support/District.h"
+#include "support/SheetCheck.h"
 
 namespace {
 
@@ -492,6 +493,52 @@ TEST_F(SecondNoticeLetters, ALongTableGoesOnOnANewSheetAndNothingPassesTheBottom
   EXPECT_TRUE(s.pageText(2).startsWith("Bill #\nControl #\nSchool Face")) << s.pageText(2).toStdString();
   EXPECT_TRUE(s.pageText(2).endsWith("   26\n25-C26\n$101.00\n$111.10\nTotals\n$2,626.00\n$2,888.60"))
       << s.pageText(2).toStdString();
+}
+
+// The widest owners and addresses the windows take (fifty characters a line,
+// a thirty-five-character city) in wide capitals, on both bodies' letters
+// with and without a left margin and on the mailer panel, and then with the
+// office's lines and its body names as wide: every line ends within the
+// sheet, none over another, and the state and ZIP code stay whole.
+TEST_F(SecondNoticeLetters, TheWidestOwnersAndOfficeKeepToTheSheet) {
+  const QString wide(50, 'W');
+  const QString joined = QString(18, 'W') + " & " + QString(12, 'W') + ", " + QString(15, 'W');
+  clearBills();
+  Bill first{"    1", wide};
+  first.addr1 = first.addr2 = wide;
+  first.city = QString(35, 'W');
+  Bill second{"    2", joined};
+  second.addr1 = joined;
+  second.city = QString(35, 'W');
+  add(first);
+  add(second);
+  for (bool wideOffice : {false, true}) {
+    if (wideOffice) {
+      for (const char* column : {"Line1", "Line2", "Line3", "LateLine1", "LateLine2", "LateLine3"})
+        db().exec(QStringLiteral("UPDATE Millfile SET %1 = ?").arg(column), {wide});
+      db().exec("UPDATE tbl_Twpboro SET TwpBoro = ?, SchoolName = ?", {wide, wide});
+    }
+    for (NoticeKind kind : {NoticeKind::School, NoticeKind::Municipal})
+      for (double left : {0.0, 300.0}) {
+        SCOPED_TRACE(std::string(wideOffice ? "wide office, " : "") +
+                     (kind == NoticeKind::School ? "school" : "municipal") + " margin " + std::to_string(left));
+        NormaliseNoticeFlags(db(), kind);
+        const NoticeRun run = gather({kind, "", {}});
+        ASSERT_EQ(run.letters.size(), 2u);
+        for (const NoticeLetter& l : run.letters) {
+          RecordingSurface s;
+          s.setScaleOrigin(-left, 0);
+          PrintSecondNotice(s, kind, l, QDate(2019, 10, 7), "8/1/2019");
+          s.newPage();
+          PrintNoticeMailerPanel(s, kind, l.owner, *l.district);
+          s.newPage();
+          PrintNoticeSummary(s, kind, 2, 2, *l.district);
+          s.endDoc();
+          EXPECT_EQ((TextsPastPrintableArea(s) + OverlappingTexts(s)).join('\n').toStdString(), "");
+          EXPECT_EQ(s.allText().count(" PA  15666"), 2);
+        }
+      }
+  }
 }
 
 TEST_F(SecondNoticeLetters, TheSummaryPageAndTheMailerPanel) {

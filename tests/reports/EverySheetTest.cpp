@@ -143,25 +143,26 @@ void AddHistory(Db& db) {
             {first.value("Control"), first.value("BillNo"), "2019/05/02 10:15:00", "MARY", comment});
 }
 
-// The two districts, each built once for the whole table.
+// The two districts, each built once, when a row first needs it (ctest runs
+// every row in a program of its own).
 class Districts {
  public:
   static Db& of(DistrictKind kind) {
     static Districts districts;
-    return *districts.db_.at(kind);
+    std::unique_ptr<Db>& db = districts.db_[kind];
+    if (!db) db = districts.build(kind);
+    return *db;
   }
 
  private:
-  Districts() {
-    for (DistrictKind kind : {DistrictKind::Generated, DistrictKind::Wide}) {
-      const QString path = dir_.filePath(kind == DistrictKind::Wide ? "wide.db" : "generated.db");
-      GenerateDistrictFile(path, kind == DistrictKind::Wide ? 500 : 1000, 38);
-      auto db = std::make_unique<Db>();
-      if (!db->open(path)) throw std::runtime_error("cannot open " + path.toStdString());
-      AddHistory(*db);
-      if (kind == DistrictKind::Wide) WidenTexts(*db);
-      db_[kind] = std::move(db);
-    }
+  std::unique_ptr<Db> build(DistrictKind kind) {
+    const QString path = dir_.filePath(kind == DistrictKind::Wide ? "wide.db" : "generated.db");
+    GenerateDistrictFile(path, kind == DistrictKind::Wide ? 500 : 1000, 38);
+    auto db = std::make_unique<Db>();
+    if (!db->open(path)) throw std::runtime_error("cannot open " + path.toStdString());
+    AddHistory(*db);
+    if (kind == DistrictKind::Wide) WidenTexts(*db);
+    return db;
   }
   QTemporaryDir dir_;
   std::map<DistrictKind, std::unique_ptr<Db>> db_;

@@ -324,8 +324,9 @@ void PrintCertificationFooter(Surface& s, const CertificationPage& p) {
     const QString amount = QStringLiteral("     Amount: ") + FormatMask(p.amountPaid, kFeeMask);
     At(s, x, caption + FitToWidth(s, p.checkNo, EdgeRoom(s, x) - s.textWidth(caption) - s.textWidth(amount)) + amount,
        true);
-  } else
+  } else {
     s.print();
+  }
   s.print();
 
   At(s, kLabelX, QStringLiteral("Please send a separate check for the search fee and mail to:"), true);

@@ -112,7 +112,7 @@ void PrintPageHeading(Surface& s, const LfcOffice& office, const LfcLayout&, Lfc
                            office.line1};
   const QString right[2] = {QStringLiteral("Page: ") + QString::number(s.page()), state.today};
   double leftEnd = kLeft, rightStart = kTotal;
-  for (const QString& text : left) leftEnd = std::max(leftEnd, std::min(kLeft + s.textWidth(text), kLeft + 3500));
+  for (const QString& text : left) leftEnd = std::max(leftEnd, std::min(kLeft + s.textWidth(text), kLeft + 10500 / 3));
   for (const QString& text : right) rightStart = std::min(rightStart, kTotal - std::nearbyint(s.textWidth(text)));
   const double centre = kLeft + 10500 / 2;
   const double countyRoom = 2 * (std::min(centre - leftEnd, rightStart - centre) - s.textWidth(QStringLiteral(" ")));

@@ -143,14 +143,14 @@ void AddHistory(Db& db) {
             {first.value("Control"), first.value("BillNo"), "2019/05/02 10:15:00", "MARY", comment});
 }
 
-// The two districts, each built once, when a row first needs it (ctest runs
-// every row in a program of its own).
+// The two districts, each built when a row first needs it (ctest runs every
+// row in a program of its own), closed when the table ends, while the
+// application still stands.
 class Districts {
  public:
-  static Db& of(DistrictKind kind) {
-    static Districts districts;
-    std::unique_ptr<Db>& db = districts.db_[kind];
-    if (!db) db = districts.build(kind);
+  Db& of(DistrictKind kind) {
+    std::unique_ptr<Db>& db = db_[kind];
+    if (!db) db = build(kind);
     return *db;
   }
 
@@ -424,12 +424,20 @@ const Paper kPapers[] = {
 void PrintTo(const Paper& paper, std::ostream* os) { *os << paper.name; }
 void PrintTo(DistrictKind kind, std::ostream* os) { *os << (kind == DistrictKind::Wide ? "wide" : "generated"); }
 
-class EverySheet : public ::testing::TestWithParam<std::tuple<DistrictKind, Paper>> {};
+class EverySheet : public ::testing::TestWithParam<std::tuple<DistrictKind, Paper>> {
+ protected:
+  static void SetUpTestSuite() { districts_ = new Districts; }
+  static void TearDownTestSuite() {
+    delete districts_;
+    districts_ = nullptr;
+  }
+  static inline Districts* districts_ = nullptr;
+};
 
 TEST_P(EverySheet, StaysOnItsSheetWithNoTextOverAnother) {
   const auto& [kind, paper] = GetParam();
   Sheets sheets;
-  paper.print(Districts::of(kind), sheets);
+  paper.print(districts_->of(kind), sheets);
   EXPECT_GT(sheets.documents, 0);
   EXPECT_EQ(sheets.faults.join("\n").toStdString(), "");
 }

@@ -25,9 +25,11 @@ QString Amount(Money m) { return FormatMask(m, kAmountMask); }
 
 double PaidRight(const Surface& s) { return s.pageWidth() - 1000; }
 
+// Centred on the printable width, cut to it.
 void Centred(Surface& s, const QString& text) {
-  s.setCurrentX((s.pageWidth() - s.textWidth(text)) / 2);
-  s.print(text);
+  const QString fitted = FitToWidth(s, text, s.pageWidth());
+  s.setCurrentX((s.pageWidth() - s.textWidth(fitted)) / 2);
+  s.print(fitted);
 }
 
 // A text with its right end at x, staying on the line or ending it.
@@ -52,8 +54,17 @@ void Emphasis(Surface& s, bool on) {
   s.setUnderline(on);
 }
 
-QString TaxCollectorLine(const CertificationPage& p) {
-  return ProperCase(p.twpBoro) + QStringLiteral(" Tax Collector");
+// "<Municipality> Tax Collector", the municipality's name cut to leave the
+// words after it `width` twips in the surface's font.
+QString TaxCollectorLine(const Surface& s, const CertificationPage& p, double width) {
+  const QString title = QStringLiteral(" Tax Collector");
+  return FitToWidth(s, ProperCase(p.twpBoro), width - s.textWidth(title)) + title;
+}
+
+// A text from x that nothing follows on its line, after a caption that is
+// never cut: the text ends at the printable edge.
+QString CaptionAndText(const Surface& s, double x, const QString& caption, const QString& text) {
+  return caption + FitToWidth(s, text, EdgeRoom(s, x) - s.textWidth(caption));
 }
 
 void DrawLine(Surface& s, const std::optional<CertificationTaxLine>& line) {
@@ -207,13 +218,14 @@ void PrintCertificationHeader(Surface& s, const CertificationPage& p) {
   s.setBold(true);
   s.print();
   const QString phone = p.phone.trimmed().isEmpty() ? QString() : QStringLiteral("Phone: ") + p.phone;
-  for (const QString& text : {p.line1, TaxCollectorLine(p), p.line2, p.line3, phone}) Centred(s, text);
+  for (const QString& text : {p.line1, TaxCollectorLine(s, p, s.pageWidth()), p.line2, p.line3, phone})
+    Centred(s, text);
   s.setBold(false);
   s.print();
   s.print();
   auto identity = [&](const QString& label, const QString& value) {
     At(s, kLabelX, label, false);
-    At(s, 2500, value, true);
+    At(s, 2500, FitToEdge(s, 2500, value), true);
   };
   identity(QStringLiteral("Owner:"), p.owner);
   identity(QStringLiteral("Map #:"), p.map);
@@ -294,7 +306,7 @@ void PrintCertificationTaxTable(Surface& s, const CertificationPage& p) {
 void PrintCertificationFooter(Surface& s, const CertificationPage& p) {
   s.setBold(true);
   s.setItalic(true);
-  At(s, kLabelX, QStringLiteral("Requested by: ") + p.company, true);
+  At(s, kLabelX, CaptionAndText(s, kLabelX, QStringLiteral("Requested by: "), p.company), true);
   s.print();
   At(s, kLabelX, QStringLiteral("Certification #: ") + p.certNo, true);
   s.print();
@@ -305,18 +317,22 @@ void PrintCertificationFooter(Surface& s, const CertificationPage& p) {
   s.setUnderline(true);
   At(s, kLabelX, QStringLiteral("Search Fee:  ") + FormatMask(p.amountDue, kFeeMask), false);
   s.setUnderline(false);
-  if (!p.checkNo.trimmed().isEmpty() || !p.amountPaid.isZero())
-    At(s, s.currentX() + 500,
-       QStringLiteral("Paid - Check #: ") + p.checkNo + QStringLiteral("     Amount: ") +
-           FormatMask(p.amountPaid, kFeeMask),
+  if (!p.checkNo.trimmed().isEmpty() || !p.amountPaid.isZero()) {
+    // The check number gives way to the amount after it.
+    const double x = s.currentX() + 500;
+    const QString caption = QStringLiteral("Paid - Check #: ");
+    const QString amount = QStringLiteral("     Amount: ") + FormatMask(p.amountPaid, kFeeMask);
+    At(s, x, caption + FitToWidth(s, p.checkNo, EdgeRoom(s, x) - s.textWidth(caption) - s.textWidth(amount)) + amount,
        true);
-  else
+  } else {
     s.print();
+  }
   s.print();
 
   At(s, kLabelX, QStringLiteral("Please send a separate check for the search fee and mail to:"), true);
   s.print();
-  for (const QString& text : {p.line1, TaxCollectorLine(p), p.line2, p.line3}) At(s, 2500, text, true);
+  for (const QString& text : {p.line1, TaxCollectorLine(s, p, EdgeRoom(s, 2500)), p.line2, p.line3})
+    At(s, 2500, FitToEdge(s, 2500, text), true);
   s.print();
   s.setFontSize(12);
   Centred(s, QStringLiteral("THANK YOU!"));
@@ -330,7 +346,7 @@ void PrintCertificationFooter(Surface& s, const CertificationPage& p) {
     s.setFontSize(20);
     s.setBold(true);
     s.setFontName(QStringLiteral("Script MT Bold"));
-    At(s, 1500, p.line1, true);
+    At(s, 1500, FitToEdge(s, 1500, p.line1), true);
     s.setFontName(QStringLiteral("Arial"));
     s.setFontSize(10);
     s.setBold(false);
@@ -356,9 +372,13 @@ void PrintCertificationFooter(Surface& s, const CertificationPage& p) {
   s.setCurrentY(s.currentY() - 60);
   At(s, kLabelX + ruleWidth - dateWidth - 200, date, true);
   s.setCurrentY(s.currentY() + 120);
-  At(s, kLabelX, QStringLiteral("Certified by: ") + p.line1, false);
+  // The collector's name ends a blank before "DATE".
   const QString dateWord = QStringLiteral("DATE");
-  At(s, kLabelX + ruleWidth - dateWidth / 2 - s.textWidth(dateWord) / 2 - 200, dateWord, true);
+  const double dateWordX = kLabelX + ruleWidth - dateWidth / 2 - s.textWidth(dateWord) / 2 - 200;
+  const QString certifiedBy = QStringLiteral("Certified by: ");
+  At(s, kLabelX, certifiedBy + FitToWidth(s, p.line1, ColumnRoom(s, kLabelX, dateWordX) - s.textWidth(certifiedBy)),
+     false);
+  At(s, dateWordX, dateWord, true);
 }
 
 void PrintCertificationPage(Surface& s, const CertificationPage& page) {

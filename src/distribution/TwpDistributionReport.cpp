@@ -237,20 +237,28 @@ DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& da
   };
   bool voided = false;  // the section whose pages are drawn
   LineReport report(s, kBottomMargin, [&](int page) {
+    const QStringList titles = {TwpReportTitle(voided, office), QStringLiteral("Distribution #") + data.twoDigits +
+                                                                    QStringLiteral(" from ") + data.periodStart +
+                                                                    QStringLiteral(" To ") + data.distributionDate};
     SetFont(s, 9, false);
+    // The municipality's name, beside the titles, ends a blank before the wider of them.
+    SurfaceFont titleFont = s.font();
+    titleFont.size = 12;
+    titleFont.bold = true;
+    double titlesLeft = W;
+    for (const QString& title : titles) titlesLeft = std::min(titlesLeft, W / 2 - TextWidthIn(s, titleFont, title) / 2);
     const double saved = std::round(s.currentY());
     s.print(QStringLiteral("Date: ") + ShowDate(today));
-    s.print(office.twpBoroName);
+    PrintInColumn(s, 0, titlesLeft, office.twpBoroName);
+    s.print();
     s.setCurrentY(saved);
     PrintRightAligned(s, W, QStringLiteral("Page: ") + FormatRightAligned(page, QStringLiteral("###0")));
     s.setCurrentY(saved);
     SetFont(s, 12, true);
-    PrintCentredOn(s, W / 2, TwpReportTitle(voided, office));
-    s.print();
-    PrintCentredOn(s, W / 2,
-                   QStringLiteral("Distribution #") + data.twoDigits + QStringLiteral(" from ") + data.periodStart +
-                       QStringLiteral(" To ") + data.distributionDate);
-    s.print();
+    for (const QString& title : titles) {
+      PrintCentredOn(s, W / 2, title);
+      s.print();
+    }
     s.print();
     s.setFontSize(8);
     rule();

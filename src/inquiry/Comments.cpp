@@ -1,5 +1,6 @@
 #include "inquiry/Comments.h"
 
+#include "printing/PlacedText.h"
 #include "printing/PrintedLines.h"
 #include "platform/Clock.h"
 #include "platform/Surface.h"
@@ -40,8 +41,8 @@ class CommentPrinter {
     const double w = s_.pageWidth();
     s_.setCurrentX(0);
     s_.printKeep(date.trimmed());
-    s_.setCurrentX(w * 0.8 / 8.5);
-    s_.printKeep(name.trimmed());
+    // The contact's name ends a blank before the comment's column.
+    PrintInColumn(s_, w * 0.8 / 8.5, w * 3 / 8.5, name.trimmed());
     if (comment == QLatin1String("Comments")) {
       s_.setCurrentX(w * 3 / 8.5);
       s_.print(comment.trimmed());

@@ -81,12 +81,17 @@ struct Receipt {
     s.setCurrentY(250);
     boxTop = 250;
     s.print();
-    PrintCentred(s, set.millfile.text(QStringLiteral("Line1")).trimmed(), true);
+    // The collector's lines keep a blank clear of the frame at each side.
+    const auto inFrame = [&](const QString& text, const QString& after = {}) {
+      const double room = kWidth - 2 * s.textWidth(QStringLiteral(" ")) - s.textWidth(after);
+      PrintCentred(s, FitToWidth(s, text, room) + after, true);
+    };
+    inFrame(set.millfile.text(QStringLiteral("Line1")).trimmed());
     s.setBold(true);
-    PrintCentred(s, set.twpboro.text(QStringLiteral("TwpBoro")).trimmed() + QStringLiteral(" Tax Collector"), true);
+    inFrame(set.twpboro.text(QStringLiteral("TwpBoro")).trimmed(), QStringLiteral(" Tax Collector"));
     s.setBold(false);
-    PrintCentred(s, set.millfile.text(QStringLiteral("Line2")).trimmed(), true);
-    PrintCentred(s, set.millfile.text(QStringLiteral("Line3")).trimmed(), true);
+    inFrame(set.millfile.text(QStringLiteral("Line2")).trimmed());
+    inFrame(set.millfile.text(QStringLiteral("Line3")).trimmed());
     s.setCurrentY(s.currentY() + 100);
     boxBottom = s.currentY();
     s.setDrawWidth(kFrameWidth);

@@ -63,3 +63,15 @@ double ColumnRoom(const Surface& s, double x, double nextX) { return nextX - x -
 void PrintInColumn(Surface& s, double x, double nextX, const QString& text) {
   PrintAt(s, x, FitToWidth(s, text, ColumnRoom(s, x, nextX)));
 }
+
+double EdgeRoom(const Surface& s, double x) { return s.pageWidth() + s.scaleLeft() - x; }
+
+QString FitToEdge(const Surface& s, double x, const QString& text) { return FitToWidth(s, text, EdgeRoom(s, x)); }
+
+double TextWidthIn(Surface& s, const SurfaceFont& font, const QString& text) {
+  const SurfaceFont own = s.font();
+  s.setFont(font);
+  const double width = s.textWidth(text);
+  s.setFont(own);
+  return width;
+}

@@ -2,6 +2,7 @@
 #include <QString>
 
 class Surface;
+struct SurfaceFont;
 
 // Texts placed on a report line by measured width, for the reports laid out in
 // a proportional font. Each prints on the current line and stays on it.
@@ -35,6 +36,14 @@ QString FitHeadToWidth(const Surface& s, const QString& head, const QString& tai
 double ColumnRoom(const Surface& s, double x, double nextX);
 // Starts the text at x, fitted to end at least a blank before `nextX`.
 void PrintInColumn(Surface& s, double x, double nextX, const QString& text);
+// The room of a text from x that nothing follows on its line: up to the right
+// edge of the printable area, wherever the origin stands.
+double EdgeRoom(const Surface& s, double x);
+// The text as it fits from x to the printable edge (FitToWidth).
+QString FitToEdge(const Surface& s, double x, const QString& text);
+// The width of the text in `font`, the surface's font left as it is: the room
+// a text has before a text of another font that follows it.
+double TextWidthIn(Surface& s, const SurfaceFont& font, const QString& text);
 // A rule across the printable width from the print position: a box of zero
 // height, drawn in the surface's line width. The position ends at its right end.
 void PrintWidthRule(Surface& s);

@@ -110,9 +110,10 @@ void SetUpRefundsAppliedSurface(Surface& s) {
 
 namespace {
 
-// Centred between 500 and 11000 twips.
-void Centred(Surface& s, const QString& text) {
-  At(s, (10500 - std::floor(s.textWidth(text))) / 2 + 500, text);
+// Centred between 500 and 11000 twips, cut to `room` (at most that width).
+void Centred(Surface& s, const QString& text, double room = 10500) {
+  const QString fitted = FitToWidth(s, text, room);
+  At(s, (10500 - std::floor(s.textWidth(fitted))) / 2 + 500, fitted);
   EndLine(s);
 }
 
@@ -130,11 +131,14 @@ void RefundsAppliedHeading(Surface& s, const RefundsAppliedHeader& h, int page) 
   EndLine(s);
   const double top = s.currentY();
   s.setFontSize(8);
-  RightAt(s, 11000, QStringLiteral("Page: ") + QString::number(page));
+  const QString pageText = QStringLiteral("Page: ") + QString::number(page);
+  RightAt(s, 11000, pageText);
+  // The school's name, centred, keeps a blank clear of the page number.
+  const double pageLeft = 11000 - std::floor(s.textWidth(pageText)) - s.textWidth(QStringLiteral(" "));
   EndLine(s);
   s.setFontSize(10);
   s.setCurrentY(top);
-  Centred(s, h.schoolName);
+  Centred(s, h.schoolName, 2 * (pageLeft - 5750));
   Centred(s, QStringLiteral("REAL ESTATE"));
   Centred(s, QStringLiteral("REFUNDS APPLIED REPORT"));
   Centred(s, ShowDate(h.start) + QStringLiteral(" TO ") + ShowDate(h.end));
@@ -158,21 +162,25 @@ int RefundAppliedBlockLines(const RefundApplied& r) {
   return lines;
 }
 
+// The payee's lines keep to the "Name and Address" column, a blank clear of
+// the column at 6500; the reason, which nothing follows, to the printable edge.
 void RefundAppliedBlock(Surface& s, const RefundApplied& r) {
   At(s, 500, r.control);
   At(s, 6500, QStringLiteral("Bill #: ") + r.billNo);
   EndLine(s);
-  At(s, 500, r.name);
+  PrintInColumn(s, 500, 6500, r.name);
   At(s, 6500, r.recnum + QStringLiteral(" - ") + ReceiptPostingDate(r.recnum));
   RightAt(s, 10000, FormatMask(r.refund, kDollars));
   EndLine(s);
   for (const QString& line : {r.addr1, r.addr2})
     if (!line.trimmed().isEmpty()) {
-      At(s, 500, line);
+      PrintInColumn(s, 500, 6500, line);
       EndLine(s);
     }
-  At(s, 500, r.city.trimmed() + QStringLiteral(" ") + r.state + QStringLiteral(" ") + r.zip);
-  At(s, 6500, r.reason);
+  // The city gives way to the state and ZIP code after it.
+  const QString stateZip = QStringLiteral(" ") + r.state + QStringLiteral(" ") + r.zip;
+  At(s, 500, FitToWidth(s, r.city.trimmed(), ColumnRoom(s, 500, 6500) - s.textWidth(stateZip)) + stateZip);
+  At(s, 6500, FitToEdge(s, 6500, r.reason));
   EndLine(s);
   EndLine(s);
   DashRule(s);
@@ -289,12 +297,22 @@ void WideRule(Surface& s) {
 
 void PaidRefundsHeading(Surface& s, const PaidRefundsHeader& h, int page) {
   const double w = s.pageWidth();
+  const QStringList titles = {QStringLiteral("Tax Collector Paid Real Estate Refunds"),
+                              QStringLiteral("Transactions From ") + h.startText + QStringLiteral(" To ") + h.endText};
   s.setFontSize(9);
   s.setBold(false);
+  // The municipality's name, beside the two titles, ends a blank before the
+  // wider of them.
+  SurfaceFont titleFont = s.font();
+  titleFont.size = 11;
+  titleFont.bold = true;
+  double titlesLeft = w;
+  for (const QString& text : titles)
+    titlesLeft = std::min(titlesLeft, (w - std::floor(TextWidthIn(s, titleFont, text))) / 2);
   const double top = s.currentY();
   At(s, 0, QStringLiteral("Date: ") + ShowDate(h.runDate));
   EndLine(s);
-  At(s, 0, h.municipalityName);
+  PrintInColumn(s, 0, titlesLeft, h.municipalityName);
   EndLine(s);
   s.setCurrentY(top);
   RightAt(s, w, QStringLiteral("Page: ") + FormatRightAligned(page, QStringLiteral("###0")));
@@ -302,9 +320,7 @@ void PaidRefundsHeading(Surface& s, const PaidRefundsHeader& h, int page) {
   s.setCurrentY(top);
   s.setFontSize(11);
   s.setBold(true);
-  for (const QString& text :
-       {QStringLiteral("Tax Collector Paid Real Estate Refunds"),
-        QStringLiteral("Transactions From ") + h.startText + QStringLiteral(" To ") + h.endText}) {
+  for (const QString& text : titles) {
     At(s, (w - std::floor(s.textWidth(text))) / 2, text);
     EndLine(s);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/Surface.h"
 #include "printing/FixedText.h"
@@ -102,18 +103,34 @@ void PrintPageHeading(Surface& s, const LfcOffice& office, const LfcLayout&, Lfc
   s.setFontSize(10);
   s.print();
   const double top = s.currentY();
+  // Two lines at each side in the small font, the titles centred beside them.
+  // The county's name keeps the middle of the line, clear of the texts at the
+  // right and of the left texts as far as they reach into the first third;
+  // each left text ends a blank before the titles beside it.
   s.setFontSize(8);
-  printAt(s, kLeft, office.district + QLatin1Char('-') + office.ward + QLatin1Char(' ') + office.twpBoro);
-  printRight(s, kTotal, QStringLiteral("Page: ") + QString::number(s.page()), true);
-  printAt(s, kLeft, office.line1);
-  printRight(s, kTotal, state.today, true);
+  const QString left[2] = {office.district + QLatin1Char('-') + office.ward + QLatin1Char(' ') + office.twpBoro,
+                           office.line1};
+  const QString right[2] = {QStringLiteral("Page: ") + QString::number(s.page()), state.today};
+  double leftEnd = kLeft, rightStart = kTotal;
+  for (const QString& text : left) leftEnd = std::max(leftEnd, std::min(kLeft + s.textWidth(text), kLeft + 10500 / 3));
+  for (const QString& text : right) rightStart = std::min(rightStart, kTotal - std::nearbyint(s.textWidth(text)));
+  const double centre = kLeft + 10500 / 2;
+  const double countyRoom = 2 * (std::min(centre - leftEnd, rightStart - centre) - s.textWidth(QStringLiteral(" ")));
+  s.setFontSize(10);
+  const QStringList titles = {FitToWidth(s, office.county.toUpper(), countyRoom), QStringLiteral("REAL ESTATE"),
+                              QStringLiteral("LEFT FOR COLLECTION REPORT FOR TAX YEAR ") + office.taxYear,
+                              state.partTitle};
+  std::vector<double> titleX;
+  for (const QString& title : titles) titleX.push_back(kLeft + (10500 - std::nearbyint(s.textWidth(title))) / 2);
+  s.setFontSize(8);
+  PrintInColumn(s, kLeft, titleX[0], left[0]);
+  printRight(s, kTotal, right[0], true);
+  PrintInColumn(s, kLeft, std::min(titleX[0], titleX[1]), left[1]);
+  printRight(s, kTotal, right[1], true);
 
   s.setFontSize(10);
   s.setCurrentY(top);
-  for (const QString& title :
-       {office.county.toUpper(), QStringLiteral("REAL ESTATE"),
-        QStringLiteral("LEFT FOR COLLECTION REPORT FOR TAX YEAR ") + office.taxYear, state.partTitle})
-    printAt(s, kLeft + (10500 - std::nearbyint(s.textWidth(title))) / 2, title, true);
+  for (int i = 0; i < titles.size(); ++i) printAt(s, titleX[size_t(i)], titles[i], true);
 
   s.setFontSize(8);
   s.print();

@@ -7,6 +7,7 @@
 #include "platform/Surface.h"
 #include "printing/FixedText.h"
 #include "printing/LineReport.h"
+#include "printing/PlacedText.h"
 #include "core/PublicFunctions.h"
 
 std::optional<ReturnsOffice> ReadReturnsOffice(Db& db, QString* missing) {
@@ -142,7 +143,8 @@ void drawBox(Surface& s, double x0, double y0, const RecapBox& b) {
   s.setBold(true);
   s.setUnderline(true);
   printRight(s, col1, b.column1);
-  if (second) printRight(s, col2, b.column2);
+  // A special tax's name ends at its column, a blank clear of the first.
+  if (second) printRight(s, col2, FitToWidth(s, b.column2, ColumnRoom(s, col1, col2)));
   printRight(s, colTotal, QStringLiteral("Total"), true);
   s.setBold(false);
   s.setUnderline(false);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Surface.h"
+#include "printing/FixedText.h"
 #include "core/PublicFunctions.h"
 
 namespace {
@@ -104,6 +105,24 @@ std::vector<Act169LevyLine> Act169LevyLines(Body body, const Act169Figures& f, c
                    Qt::black});
   if (totals) *totals = balance;
   return lines;
+}
+
+QString MunicipalityTypeOf(const QString& btFlag) {
+  if (btFlag == QLatin1String("T")) return QStringLiteral("Township");
+  if (btFlag == QLatin1String("B")) return QStringLiteral("Borough");
+  return QStringLiteral("City");
+}
+
+Act169Heading Act169OfficeHeading(const Row& twpboro, const Rows& specialTaxes) {
+  Act169Heading heading;
+  heading.municipalityName = FixedLeft(twpboro.text(QStringLiteral("TwpBoro")), 30);
+  heading.municipalityType = FixedLeft(MunicipalityTypeOf(twpboro.text(QStringLiteral("BTFlag"))), 8);
+  for (int i = 1; i <= 3; ++i) heading.specialTaxDescriptions[size_t(i)] = QString(10, ' ');
+  heading.specialTaxCount = int(specialTaxes.size());
+  for (size_t i = 0; i < specialTaxes.size() && i < 4; ++i)
+    heading.specialTaxDescriptions[i + 1] =
+        FixedLeft(SpecialTaxShortName(specialTaxes[i].text(QStringLiteral("Desc1"))), kSpecialTaxNameLength);
+  return heading;
 }
 
 QString Act169BodyHeading(Body body, const Act169Heading& heading) {

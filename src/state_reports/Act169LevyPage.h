@@ -7,6 +7,7 @@
 
 #include "core/Items.h"
 #include "core/Money.h"
+#include "db/Db.h"
 #include "state_reports/Act169Figures.h"
 
 class Surface;
@@ -50,6 +51,14 @@ inline const QColor kAct169Red = QColor(255, 0, 0);    // 255: lowers it
 // worked out from the figures with exact money; `totals` receives line 12.
 std::vector<Act169LevyLine> Act169LevyLines(Body body, const Act169Figures& figures, const QString& monthText,
                                             Act169ColumnTotals* totals = nullptr);
+
+// "Township", "Borough" or "City" for the municipality's BTFlag.
+QString MunicipalityTypeOf(const QString& btFlag);
+// The office's part of the heading (the month and year left empty): its
+// municipality (`twpboro`, its tbl_Twpboro row), the municipality's type and
+// its special taxes (`specialTaxes`, in TaxKey order; four names at most, a
+// fifth still counts).
+Act169Heading Act169OfficeHeading(const Row& twpboro, const Rows& specialTaxes);
 
 // "County Report", "School Report" or "Township Report" (the municipality's type).
 QString Act169BodyHeading(Body body, const Act169Heading& heading);

@@ -18,9 +18,12 @@ void AtEndingLine(Surface& s, double x, const QString& text) {
   s.print(text);
 }
 
+// Where a text centred between 500 and 11000 starts.
+double CentredX(const Surface& s, const QString& text) { return kLeft + (kRight - kLeft - Width(s, text)) / 2; }
+
 // Centred between 500 and 11000.
 void Centred(Surface& s, const QString& text, bool endLine) {
-  const double x = kLeft + (kRight - kLeft - Width(s, text)) / 2;
+  const double x = CentredX(s, text);
   if (endLine)
     AtEndingLine(s, x, text);
   else
@@ -58,8 +61,10 @@ void PrintLatePayerPageHeader(Surface& s, const LatePayerHeading& h, bool firstP
   PrintAt(s, kLeft, QStringLiteral("District ") + h.district + QLatin1Char('-') + h.ward);
   Centred(s, QStringLiteral("School Installment Late Payer Report"), false);
   RightAlignedEndingLine(s, QStringLiteral("Page: ") + QString::number(s.page()));
-  PrintAt(s, kLeft, h.twpBoro);
-  Centred(s, QStringLiteral("(Denial Of Priveleges For Next Year)"), false);
+  // The municipality's name ends a blank before the centred line beside it.
+  const QString denial = QStringLiteral("(Denial Of Priveleges For Next Year)");
+  PrintInColumn(s, kLeft, CentredX(s, denial), h.twpBoro);
+  Centred(s, denial, false);
   RightAlignedEndingLine(s, h.taxYear + QLatin1Char('-') + QString::number(h.taxYear.trimmed().toInt() + 1) +
                                 QStringLiteral(" Fiscal Year"));
   s.print();
@@ -79,7 +84,7 @@ void PrintLatePayerLine(Surface& s, const LatePayerBill& bill) {
   // Right-aligned under the end of "Bill #"; the bill number's leading blanks count.
   PrintAt(s, kLeft + Width(s, QStringLiteral("Bill #")) - Width(s, bill.billNo), bill.billNo);
   PrintAt(s, kControlColumn, bill.control);
-  AtEndingLine(s, kNameColumn, bill.listedName);
+  AtEndingLine(s, kNameColumn, FitToEdge(s, kNameColumn, bill.listedName));
 }
 
 void PrintInstallmentStatistics(Surface& s, const LatePayerHeading& h, const LatePayerStatistics& f) {

@@ -13,7 +13,6 @@
 #include "platform/PainterSurface.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
-#include "printing/FixedText.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
@@ -28,12 +27,6 @@ REGISTER_TASK_WINDOW(frmAct169Report)
 namespace {
 
 const QString kTitle = QStringLiteral("Print Act 169 Report");
-
-QString MunicipalityTypeOf(const QString& btFlag) {
-  if (btFlag == QLatin1String("T")) return QStringLiteral("Township");
-  if (btFlag == QLatin1String("B")) return QStringLiteral("Borough");
-  return QStringLiteral("City");
-}
 
 }  // namespace
 
@@ -84,17 +77,9 @@ frmAct169Report::frmAct169Report() {
     } else if (!CountyMillfile(gConnection)) {
       missingRow_ = QStringLiteral("the county's settings row of Millfile");
     } else {
-      heading_.municipalityName = FixedLeft(twpboro->text(QStringLiteral("TwpBoro")), 30);
-      const QString type = MunicipalityTypeOf(twpboro->text(QStringLiteral("BTFlag")));
-      heading_.municipalityType = FixedLeft(type, 8);
-      for (int i = 1; i <= 3; ++i) heading_.specialTaxDescriptions[size_t(i)] = QString(10, ' ');
-      // Four names at most; a fifth tax still counts.
-      const Rows special = OfficeSpecialTaxes(gConnection);
-      heading_.specialTaxCount = int(special.size());
-      for (size_t i = 0; i < special.size() && i < 4; ++i)
-        heading_.specialTaxDescriptions[i + 1] =
-            FixedLeft(SpecialTaxShortName(special[i].text(QStringLiteral("Desc1"))), kSpecialTaxNameLength);
-      cboReportType->addItems({QStringLiteral("County"), type, QStringLiteral("School")});
+      heading_ = Act169OfficeHeading(*twpboro, OfficeSpecialTaxes(gConnection));
+      cboReportType->addItems({QStringLiteral("County"), MunicipalityTypeOf(twpboro->text(QStringLiteral("BTFlag"))),
+                               QStringLiteral("School")});
     }
   }
   cboMonth->setCurrentIndex(-1);

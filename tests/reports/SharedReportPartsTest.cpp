@@ -129,6 +129,15 @@ TEST(ReportPieces, TextsAreCutToTheirColumnAndFiguresNever) {
   EXPECT_EQ(s.texts[0].text, "SCHROCK CHARLES G & JENNIFE");
   EXPECT_EQ(s.texts[0].x, 500);
   EXPECT_LE(500 + s.textWidth(s.texts[0].text) + s.textWidth(" "), next);
+
+  // Nothing after it on its line: it ends at the printable edge, wherever the
+  // margins have moved the origin.
+  for (double scaleLeft : {0.0, -250.0, 300.0}) {
+    s.setScaleOrigin(scaleLeft, 0);
+    const double edge = s.pageWidth() + scaleLeft;
+    EXPECT_EQ(FitToEdge(s, edge - s.textWidth(couple), couple), couple) << scaleLeft;
+    EXPECT_EQ(FitToEdge(s, edge - s.textWidth("SCHROCK CHARLES G & "), couple), "SCHROCK CHARLES G") << scaleLeft;
+  }
 }
 
 // A running caption without a column of its own (a bill's district caption)

@@ -28,7 +28,8 @@ class Prompter {
 // The prompter in use. Defaults to the dialog prompter.
 Prompter& prompter();
 // Installs another prompter (not owned); nullptr restores the dialogs.
-void setPrompter(Prompter* p);
+// Returns the one installed before.
+Prompter* setPrompter(Prompter* p);
 
 // Shorthands used by the windows.
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,

@@ -13,6 +13,22 @@ QString SourceFileText(const QString& relativePath) {
   return QString::fromUtf8(f.readAll());
 }
 
+QString TableContents(Db& db, const QStringList& tables) {
+  QStringList names = tables;
+  if (names.isEmpty())
+    for (const Row& r : db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")))
+      names << r.text(QStringLiteral("name"));
+  QString all;
+  for (const QString& table : names) {
+    all += table + QLatin1Char('\n');
+    for (const Row& row : db.query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table))) {
+      for (int i = 0; i < row.count(); ++i) all += row.valueAt(i).toString() + QLatin1Char('|');
+      all += QLatin1Char('\n');
+    }
+  }
+  return all;
+}
+
 TestDistrict::TestDistrict(Contents contents) {
   hadOdbcIni_ = qEnvironmentVariableIsSet("ODBCINI");
   oldOdbcIni_ = qgetenv("ODBCINI");

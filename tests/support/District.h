@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "db/Db.h"
@@ -36,3 +37,7 @@ class TestDistrict {
 
 // The text of a file of the source tree (tests/support/district.sql, ...).
 QString SourceFileText(const QString& relativePath);
+
+// Every row of the named tables (of every table of the file when none is
+// named), one line a row, to compare a file before and after.
+QString TableContents(Db& db, const QStringList& tables = {});

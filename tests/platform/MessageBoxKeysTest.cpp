@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -25,14 +24,6 @@ struct Shown {
   MsgAnswer answer = MsgAnswer::Cancel;
 };
 
-// A button the keys pressed is drawn down and clicks a moment later.
-bool Answered(const QPointer<QDialog>& box) {
-  if (!box || !box->isVisible()) return true;
-  for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
-    if (b->isDown()) return true;
-  return false;
-}
-
 // Shows a real box through the program's prompter, types the letters into it
 // and then presses the keys, each to the control that has the focus; a box the
 // keys did not answer is then closed with Esc.
@@ -56,7 +47,7 @@ Shown TypeIntoBox(MsgButtons buttons, int defaultButton, const QString& letters,
         };
         for (QChar c : letters) press(Qt::Key_unknown, Qt::NoModifier, QString(c));
         for (const auto& [key, modifiers] : keys) press(key, modifiers, QString());
-        shown.answeredByKeys = Answered(box);
+        shown.answeredByKeys = BoxAnswered(box);
         if (!shown.answeredByKeys) QTest::keyClick(box, Qt::Key_Escape);
       });
   return shown;
@@ -174,7 +165,7 @@ TEST(MessageBoxKeys, KeysTypedBeforeABoxCameUpAnswerNothing) {
           QPointer<QDialog> box(shown);
           EXPECT_TRUE(QTest::qWaitFor([&] { return !keys.waiting(); }, 5000));
           QTest::qWait(20);
-          upAfterTypingAhead = !Answered(box);
+          upAfterTypingAhead = !BoxAnswered(box);
           if (box && box->isVisible()) keys.type(QString::fromLatin1(c.after), KeysTypedAhead::Now() + 1000);
           EXPECT_TRUE(QTest::qWaitFor([&] { return !box || !box->isVisible(); }, 5000)) << "the key pressed after did not answer";
         });

@@ -13,11 +13,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <map>
 #include <vector>
 
+#include "StartedProgram.h"
 #include "distribution/Distribution.h"
 #include "shell/Form.h"
 #include "shell/TaskWindows.h"
@@ -590,39 +590,26 @@ TEST_F(ClerkKeys, ANameTypedAheadDoesNotAnswerTheRefundQuestion) {
   QWidget* pay = Open("frmREReceivePayment");
   ASSERT_NE(pay, nullptr);
   FocusOn(pay, "txtBillNo");
-  setPrompter(nullptr);
   QStringList asked, stillUpAfterTheName;
-  QList<QPointer<QMessageBox>> seen;
-  bool busy = false;
-  QTimer boxes;
-  boxes.setInterval(0);
-  QObject::connect(&boxes, &QTimer::timeout, [&] {
-    QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (busy || !box || !box->isVisible() || seen.contains(box)) return;
-    busy = true;
-    seen << box;
-    asked << box->text();
-    if (asked.size() > 1 || !QTest::qWaitForWindowActive(box)) {
-      if (box) box->reject();
-      busy = false;
-      return;
-    }
-    // Each letter goes where the box has its focus, as the window system sends it.
-    for (QChar c : QStringLiteral("YATES"))
-      if (box && box->isVisible()) QTest::keyClick(box->focusWidget() ? box->focusWidget() : box.data(), c.toLatin1());
-    bool pressed = false;
-    for (QAbstractButton* b : box ? box->findChildren<QAbstractButton*>() : QList<QAbstractButton*>())
-      pressed = pressed || b->isDown();
-    if (box && box->isVisible() && !pressed) {
-      stillUpAfterTheName << box->text();
-      QTest::keyClick(box, Qt::Key_Escape);
-    }
-    busy = false;
-  });
-  boxes.start();
-  Type("27", {Qt::Key_Tab});
-  boxes.stop();
-  setPrompter(&prompts);
+  WithRealBox(
+      QStringLiteral("the refund question"), [&] { Type("27", {Qt::Key_Tab}); },
+      [&](QDialog* shown, int number) {
+        QPointer<QDialog> box(shown);
+        auto* message = qobject_cast<QMessageBox*>(shown);
+        asked << (message ? message->text() : shown->windowTitle());
+        if (number > 0) {
+          shown->reject();
+          return;
+        }
+        // Each letter goes where the box has its focus, as the window system sends it.
+        for (QChar c : QStringLiteral("YATES"))
+          if (box && box->isVisible())
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box.data(), c.toLatin1());
+        if (!BoxAnswered(box)) {
+          stillUpAfterTheName << asked.last();
+          QTest::keyClick(box, Qt::Key_Escape);
+        }
+      });
   ASSERT_EQ(asked.size(), 1);
   EXPECT_TRUE(asked[0].endsWith("Do you want to create a refund?")) << asked[0].toStdString();
   EXPECT_EQ(stillUpAfterTheName.join(" | ").toStdString(), asked.join(" | ").toStdString());
@@ -846,6 +833,12 @@ TEST_F(ClerkKeys, KeysTypedAheadAnswerNoQuestion) {
     return QStringLiteral("bill '%1', payor %2")
         .arg(w->findChild<QLineEdit*>("txtBillNo")->text(), payor->isEnabled() ? "open" : "shut");
   };
+  auto voidBeingTyped = [this] {
+    QWidget* w = Open("frmREVoidReceipt");
+    FocusOn(w, "txtRecnum");
+    Keys("201904150001WRONG BILL");
+    return w;
+  };
   auto open = [](QWidget* w) { return QString(w && w->isVisible() ? "open" : "closed"); };
   const Case cases[] = {
       {"an Enter typed after a paid bill's number does not answer the refund question Yes", payment,
@@ -865,22 +858,9 @@ TEST_F(ClerkKeys, KeysTypedAheadAnswerNoQuestion) {
        },
        "{Enter}{Enter}", "Replace bill 1 being entered with bill 123?", "{Alt+Y}",
        [](QWidget* w) { return w->findChild<QLineEdit*>("txtBillNo")->text(); }, "  123"},
-      {"Esc then Enter typed at once do not drop a void being typed",
-       [this] {
-         QWidget* w = Open("frmREVoidReceipt");
-         FocusOn(w, "txtRecnum");
-         Keys("201904150001WRONG BILL");
-         return w;
-       },
+      {"Esc then Enter typed at once do not drop a void being typed", voidBeingTyped,
        "{Esc}{Enter}", "Discard the entry for receipt 201904150001?", "{Esc}", open, "open"},
-      {"nor does a second Esc; Yes pressed after it lets the void go",
-       [this] {
-         QWidget* w = Open("frmREVoidReceipt");
-         FocusOn(w, "txtRecnum");
-         Keys("201904150001WRONG BILL");
-         return w;
-       },
-       "{Esc}{Esc}", "Discard the entry for receipt 201904150001?", "{Alt+Y}", open, "closed"},
+      {"nor does a second Esc; Yes pressed after it lets the void go", voidBeingTyped, "{Esc}{Esc}", "Discard the entry for receipt 201904150001?", "{Alt+Y}", open, "closed"},
       {"an Enter typed after Reverse does not answer the question that deletes the distribution",
        [this] {
          DistributeBody(district.db(), {Body::County, 1, QDate(2019, 4, 15), QDate(2019, 4, 15)});
@@ -921,7 +901,7 @@ TEST_F(ClerkKeys, KeysTypedAheadAnswerNoQuestion) {
           }
           EXPECT_TRUE(QTest::qWaitFor([&] { return !keys.waiting(); }, 5000));
           QTest::qWait(20);
-          upAfterTypingAhead = box && box->isVisible();
+          upAfterTypingAhead = !BoxAnswered(box);
           if (upAfterTypingAhead) keys.type(QString::fromLatin1(c.after), KeysTypedAhead::Now() + 1000);
           EXPECT_TRUE(QTest::qWaitFor([&] { return !box || !box->isVisible(); }, 5000)) << "the key pressed after did not answer";
         });
@@ -1073,13 +1053,9 @@ TEST(QuittingWithAnEntry, AsksOnceAndNoKeepsTheProgramRunning) {
       SCOPED_TRACE(std::string(e.window) + (typed == Typed::Nothing           ? ", nothing typed"
                                             : typed == Typed::EntryAnsweredYes ? ", Yes"
                                                                                : ", No"));
-      TestDistrict district;
-      district.writeOdbcIni();
-      ScriptedPrompter prompts;
-      frmTaxCollector main(district.db());
-      ASSERT_TRUE(main.MDIForm_Load(QString()));
-      QApplication::setActiveWindow(&main);
-      ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+      StartedProgram program;
+      ASSERT_TRUE(program.start());
+      auto& [district, prompts, main] = program;
       QPointer<QWidget> w = OpenWithEntry(e, typed != Typed::Nothing);
       ASSERT_NE(w, nullptr);
       const QString before = TableContents(district.db());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -17,13 +18,27 @@ namespace {
 
 constexpr int kBoxWait = 5000;
 
-// Closes every dialog still up, so that the code that showed one returns.
-void CloseDialogsLeftUp() {
+}  // namespace
+
+void CloseModalsLeftUp() {
+  for (int i = 0; i < 10; ++i) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) break;
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->reject();
+    else
+      modal->close();
+  }
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
 }
 
-}  // namespace
+bool BoxAnswered(const QDialog* box) {
+  if (!box || !box->isVisible()) return true;
+  for (const QAbstractButton* b : box->findChildren<QAbstractButton*>())
+    if (b->isDown()) return true;
+  return false;
+}
 
 void WithRealBox(const QString& what, const std::function<void()>& ask,
                  const std::function<void(QDialog*, int)>& onBox) {
@@ -49,7 +64,7 @@ void WithRealBox(const QString& what, const std::function<void()>& ask,
     find.stop();
     ADD_FAILURE() << "No box came up active for " << what.toStdString() << " (looked for the active modal dialog; "
                   << (shown ? "one stood up inactive" : "none stood up") << ")";
-    CloseDialogsLeftUp();
+    CloseModalsLeftUp();
   });
   leftUp.setSingleShot(true);
   QObject::connect(&leftUp, &QTimer::timeout, [&] {
@@ -57,7 +72,7 @@ void WithRealBox(const QString& what, const std::function<void()>& ask,
     for (const QPointer<QDialog>& box : seen) up = up || (box && box->isVisible());
     if (!up) return;
     ADD_FAILURE() << "A box for " << what.toStdString() << " was left up";
-    CloseDialogsLeftUp();
+    CloseModalsLeftUp();
   });
   find.start();
   ask();

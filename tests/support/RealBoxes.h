@@ -19,6 +19,14 @@ class QDialog;
 void WithRealBox(const QString& what, const std::function<void()>& ask,
                  const std::function<void(QDialog* box, int number)>& onBox);
 
+// Whether the keys pressed answered the box: it has closed, or a button they
+// pressed is drawn down (it clicks a moment later).
+bool BoxAnswered(const QDialog* box);
+
+// Closes every modal window and dialog still up (a test that did not find what
+// it looked for), so that the code that showed one returns.
+void CloseModalsLeftUp();
+
 // Keys typed ahead of the screen, as the window system hands them on. Each key
 // carries the time stamp of the moment it was pressed; the program takes them
 // one at a time from its event loop, each going to the window that holds the

@@ -48,8 +48,7 @@ class EventClock : public QObject {
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
       case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-        break;
+      case QEvent::MouseButtonRelease: break;
       default: return false;
     }
     // An event passed on from a control to its window is seen again.

@@ -235,8 +235,8 @@ class HeldEntry : public QObject {
     if (!asking_) {
       asking_ = true;
       Front();
-      const bool discard = MsgBox(question(), MsgButtons::YesNo, MsgIcon::Question, window_->windowTitle(), 2) ==
-                           MsgAnswer::Yes;
+      const bool discard =
+          MsgBox(question(), MsgButtons::YesNo, MsgIcon::Question, window_->windowTitle(), 2) == MsgAnswer::Yes;
       asking_ = false;
       if (discard) {
         unfinished_ = false;

@@ -59,8 +59,8 @@ struct SharedFile {
 
   // Everything a posting could have written.
   QString contents() {
-    return TableContents(deskA(), {"TCMaster", "TCAdjust", "TCAddress", "TCReceipt", "TCReceiptNum", "TCVoidReceipt",
-                                   "TCRefund", "TCRefundPaid", "TCCertification", "TCDistribution", "tbl_DisbDates"});
+    return DataDump(deskA(), {"TCMaster", "TCAdjust", "TCAddress", "TCReceipt", "TCReceiptNum", "TCVoidReceipt",
+                              "TCRefund", "TCRefundPaid", "TCCertification", "TCDistribution", "tbl_DisbDates"});
   }
 
   TestDistrict district;

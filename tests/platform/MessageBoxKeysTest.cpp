@@ -16,8 +16,7 @@ namespace {
 
 using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
 
-const char* const kRefundQuestion =
-    "This Account has already been paid in full. Do you want to create a refund?";
+const char* const kRefundQuestion = "This Account has already been paid in full. Do you want to create a refund?";
 
 struct Shown {
   bool answeredByKeys = false;  // the box closed on the keys typed
@@ -123,10 +122,8 @@ TEST(MessageBoxKeys, KeysTypedBeforeABoxCameUpAnswerNothing) {
       {"nor does a name and Enter", false, MsgButtons::YesNo, 1, "YATES{Enter}", "{Esc}", "No"},
       {"an Esc typed ahead does not answer No", false, MsgButtons::YesNo, 1, "{Esc}", "{Enter}", "Yes"},
       {"nor does the Enter of a No by default", false, MsgButtons::YesNo, 2, "{Enter}", "{Alt+Y}", "Yes"},
-      {"Alt and a button's letter typed ahead answer nothing", false, MsgButtons::YesNo, 2, "{Alt+Y}", "{Esc}",
-       "No"},
-      {"a message stays up through an Enter typed ahead", false, MsgButtons::Ok, 1, "{Enter}{Enter}", "{Enter}",
-       "Ok"},
+      {"Alt and a button's letter typed ahead answer nothing", false, MsgButtons::YesNo, 2, "{Alt+Y}", "{Esc}", "No"},
+      {"a message stays up through an Enter typed ahead", false, MsgButtons::Ok, 1, "{Enter}{Enter}", "{Enter}", "Ok"},
       {"an input box types no key typed ahead and takes no Enter", true, MsgButtons::Ok, 1, "5{Enter}", "2{Enter}",
        "'2'"},
       {"nor an Esc", true, MsgButtons::Ok, 1, "{Esc}", "{Enter}", "'1'"},
@@ -158,8 +155,8 @@ TEST(MessageBoxKeys, KeysTypedBeforeABoxCameUpAnswerNothing) {
         QString::fromLatin1(c.what),
         [&] {
           keys.type(QStringLiteral("89{Enter}") + QString::fromLatin1(c.typedAhead), KeysTypedAhead::Now());
-          EXPECT_TRUE(QTest::qWaitFor([&] { return asked && !keys.waiting() && !QApplication::activeModalWidget(); },
-                                      10000));
+          EXPECT_TRUE(
+              QTest::qWaitFor([&] { return asked && !keys.waiting() && !QApplication::activeModalWidget(); }, 10000));
         },
         [&](QDialog* shown, int) {
           QPointer<QDialog> box(shown);
@@ -167,7 +164,8 @@ TEST(MessageBoxKeys, KeysTypedBeforeABoxCameUpAnswerNothing) {
           QTest::qWait(20);
           upAfterTypingAhead = !BoxAnswered(box);
           if (box && box->isVisible()) keys.type(QString::fromLatin1(c.after), KeysTypedAhead::Now() + 1000);
-          EXPECT_TRUE(QTest::qWaitFor([&] { return !box || !box->isVisible(); }, 5000)) << "the key pressed after did not answer";
+          EXPECT_TRUE(QTest::qWaitFor([&] { return !box || !box->isVisible(); }, 5000))
+              << "the key pressed after did not answer";
         });
     QObject::disconnect(enter);
     EXPECT_TRUE(upAfterTypingAhead);

@@ -858,9 +858,10 @@ TEST_F(ClerkKeys, KeysTypedAheadAnswerNoQuestion) {
        },
        "{Enter}{Enter}", "Replace bill 1 being entered with bill 123?", "{Alt+Y}",
        [](QWidget* w) { return w->findChild<QLineEdit*>("txtBillNo")->text(); }, "  123"},
-      {"Esc then Enter typed at once do not drop a void being typed", voidBeingTyped,
-       "{Esc}{Enter}", "Discard the entry for receipt 201904150001?", "{Esc}", open, "open"},
-      {"nor does a second Esc; Yes pressed after it lets the void go", voidBeingTyped, "{Esc}{Esc}", "Discard the entry for receipt 201904150001?", "{Alt+Y}", open, "closed"},
+      {"Esc then Enter typed at once do not drop a void being typed", voidBeingTyped, "{Esc}{Enter}",
+       "Discard the entry for receipt 201904150001?", "{Esc}", open, "open"},
+      {"nor does a second Esc; Yes pressed after it lets the void go", voidBeingTyped, "{Esc}{Esc}",
+       "Discard the entry for receipt 201904150001?", "{Alt+Y}", open, "closed"},
       {"an Enter typed after Reverse does not answer the question that deletes the distribution",
        [this] {
          DistributeBody(district.db(), {Body::County, 1, QDate(2019, 4, 15), QDate(2019, 4, 15)});
@@ -879,7 +880,7 @@ TEST_F(ClerkKeys, KeysTypedAheadAnswerNoQuestion) {
     SCOPED_TRACE(c.what);
     QPointer<QWidget> w = c.ready();
     ASSERT_NE(w, nullptr);
-    const QString before = TableContents(district.db());
+    const QString before = DataDump(district.db());
     KeysTypedAhead keys;
     QStringList asked;
     bool upAfterTypingAhead = false;
@@ -887,8 +888,7 @@ TEST_F(ClerkKeys, KeysTypedAheadAnswerNoQuestion) {
         QString::fromLatin1(c.question),
         [&] {
           keys.type(QString::fromLatin1(c.typedAhead), KeysTypedAhead::Now());
-          EXPECT_TRUE(
-              QTest::qWaitFor([&] { return !keys.waiting() && !QApplication::activeModalWidget(); }, 10000));
+          EXPECT_TRUE(QTest::qWaitFor([&] { return !keys.waiting() && !QApplication::activeModalWidget(); }, 10000));
         },
         [&](QDialog* shown, int number) {
           QPointer<QDialog> box(shown);
@@ -903,13 +903,14 @@ TEST_F(ClerkKeys, KeysTypedAheadAnswerNoQuestion) {
           QTest::qWait(20);
           upAfterTypingAhead = !BoxAnswered(box);
           if (upAfterTypingAhead) keys.type(QString::fromLatin1(c.after), KeysTypedAhead::Now() + 1000);
-          EXPECT_TRUE(QTest::qWaitFor([&] { return !box || !box->isVisible(); }, 5000)) << "the key pressed after did not answer";
+          EXPECT_TRUE(QTest::qWaitFor([&] { return !box || !box->isVisible(); }, 5000))
+              << "the key pressed after did not answer";
         });
     Settle();
     EXPECT_TRUE(upAfterTypingAhead);
     EXPECT_EQ(asked.value(0).toStdString(), c.question);
     EXPECT_EQ(c.state(w).toStdString(), c.expected);
-    EXPECT_TRUE(TableContents(district.db()) == before) << "the file was written";
+    EXPECT_TRUE(DataDump(district.db()) == before) << "the file was written";
     prompts.answers.clear();
     CloseTaskWindowsExcept();
     Settle();
@@ -967,6 +968,10 @@ QString Kept(QWidget* w, const EntryWindow& e) {
 
 enum class Typed { EntryAnsweredYes, EntryAnsweredNo, Nothing };
 
+std::string Said(Typed typed) {
+  return typed == Typed::Nothing ? "nothing typed" : typed == Typed::EntryAnsweredYes ? "Yes" : "No";
+}
+
 }  // namespace
 
 // Every way of closing a task window that holds an unfinished entry asks the
@@ -1011,12 +1016,10 @@ TEST_F(ClerkKeys, EveryWayOfClosingAskedOnceBeforeAnEntryIsDropped) {
   for (const EntryWindow& e : kEntryWindows)
     for (const Way& way : ways)
       for (Typed typed : {Typed::EntryAnsweredYes, Typed::EntryAnsweredNo, Typed::Nothing}) {
-        SCOPED_TRACE(std::string(e.window) + " by " + way.what + ", " +
-                     (typed == Typed::Nothing ? "nothing typed"
-                                              : typed == Typed::EntryAnsweredYes ? "Yes" : "No"));
+        SCOPED_TRACE(std::string(e.window) + " by " + way.what + ", " + Said(typed));
         QPointer<QWidget> w = OpenWithEntry(e, typed != Typed::Nothing);
         ASSERT_NE(w, nullptr);
-        const QString before = TableContents(district.db());
+        const QString before = DataDump(district.db());
         prompts.clear();
         prompts.answers = {typed == Typed::EntryAnsweredNo ? MsgAnswer::No : MsgAnswer::Yes};
         way.close(w);
@@ -1032,7 +1035,7 @@ TEST_F(ClerkKeys, EveryWayOfClosingAskedOnceBeforeAnEntryIsDropped) {
         if (keptOpen) {
           EXPECT_TRUE(Kept(w, e).contains(QString::fromLatin1(e.typed))) << Kept(w, e).toStdString();
         }
-        EXPECT_TRUE(TableContents(district.db()) == before) << "the file was written";
+        EXPECT_TRUE(DataDump(district.db()) == before) << "the file was written";
         prompts.answers.clear();
         CloseTaskWindowsExcept();
         Settle();
@@ -1050,15 +1053,13 @@ TEST(QuittingWithAnEntry, AsksOnceAndNoKeepsTheProgramRunning) {
       "your data now?";
   for (const EntryWindow& e : kEntryWindows)
     for (Typed typed : {Typed::EntryAnsweredYes, Typed::EntryAnsweredNo, Typed::Nothing}) {
-      SCOPED_TRACE(std::string(e.window) + (typed == Typed::Nothing           ? ", nothing typed"
-                                            : typed == Typed::EntryAnsweredYes ? ", Yes"
-                                                                               : ", No"));
+      SCOPED_TRACE(std::string(e.window) + ", " + Said(typed));
       StartedProgram program;
       ASSERT_TRUE(program.start());
       auto& [district, prompts, main] = program;
       QPointer<QWidget> w = OpenWithEntry(e, typed != Typed::Nothing);
       ASSERT_NE(w, nullptr);
-      const QString before = TableContents(district.db());
+      const QString before = DataDump(district.db());
       prompts.clear();
       if (typed != Typed::Nothing) prompts.answer(typed == Typed::EntryAnsweredNo ? MsgAnswer::No : MsgAnswer::Yes);
       prompts.answer(MsgAnswer::No);  // no back-up
@@ -1074,8 +1075,6 @@ TEST(QuittingWithAnEntry, AsksOnceAndNoKeepsTheProgramRunning) {
       if (keptRunning) {
         EXPECT_TRUE(Kept(w, e).contains(QString::fromLatin1(e.typed))) << Kept(w, e).toStdString();
       }
-      Db file;
-      ASSERT_TRUE(file.open(district.path()));
-      EXPECT_TRUE(TableContents(file) == before) << "the file was written";
+      EXPECT_TRUE(DataDumpOf(district.path()) == before) << "the file was written";
     }
 }

@@ -39,5 +39,7 @@ class TestDistrict {
 QString SourceFileText(const QString& relativePath);
 
 // Every row of the named tables (of every table of the file when none is
-// named), one line a row, to compare a file before and after.
-QString TableContents(Db& db, const QStringList& tables = {});
+// named), in stored order: two files hold the same data when their dumps are
+// equal.
+QString DataDump(Db& db, const QStringList& tables = {});
+QString DataDumpOf(const QString& path);

@@ -78,7 +78,8 @@ void WithRealBox(const QString& what, const std::function<void()>& ask,
   ask();
   find.stop();
   leftUp.stop();
-  if (seen.isEmpty() && looking.elapsed() < kBoxWait) ADD_FAILURE() << "No box stood active on the screen for " << what.toStdString();
+  if (seen.isEmpty() && looking.elapsed() < kBoxWait)
+    ADD_FAILURE() << "No box stood active on the screen for " << what.toStdString();
   setPrompter(scripted);
 }
 

@@ -244,7 +244,7 @@ void frmREAddressChange::buildControls() {
 
   // Two letters of a state lead on to the zip code, whose arrival checks the state.
   WindowSupport::MoveOnWhenFull(cboNewState->lineEdit(), txtNewZipCode, 2);
-  // Esc asks before it drops a new address being typed; the look-up keys are
+  // Closing the window asks before it drops a new address being typed; the look-up keys are
   // no part of it.
   WindowSupport::HoldsEntry(this, WindowSupport::SubjectFrom(QStringLiteral("bill"), txtBillNo),
                             {txtBillNo, txtControl, optBillNo, optControl});
@@ -529,4 +529,5 @@ void frmREAddressChange::cmdPrintScreen_Click() {
 void frmREAddressChange::cmdExit_Click() {
   suppressLookUp_ = true;
   close();
+  suppressLookUp_ = false;  // still open when the clerk kept the unfinished entry
 }

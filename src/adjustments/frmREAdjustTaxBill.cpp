@@ -235,7 +235,7 @@ void frmREAdjustTaxBill::BuildControls() {
             cmdClearScreen_Click();
           }));
   connect(cmdExit, &QPushButton::clicked, this, &frmREAdjustTaxBill::cmdExit_Click);
-  // Esc asks before it drops an adjustment being typed; the action and the
+  // Closing the window asks before it drops an adjustment being typed; the action and the
   // bill number are no part of it.
   WindowSupport::HoldsEntry(this, WindowSupport::SubjectFrom(QStringLiteral("bill"), txtBillNo),
                             {cboAction, txtBillNo});
@@ -695,6 +695,7 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus() {
   if (found.status == BillLookUpStatus::AdjustmentRowsMissing) {
     MsgBox(QString::fromLatin1(kIncompleteAdjustmentText), MsgButtons::Ok, MsgIcon::Critical,
            QStringLiteral("Database Integrity Error"));
+    WindowSupport::EntryTaken(this);  // the window's work ends here
     close();
     return;
   }
@@ -706,6 +707,7 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus() {
   if (found.status == BillLookUpStatus::AddressChangeRowsMissing) {
     MsgBox(QString::fromLatin1(kIncompleteAddressChangeText), MsgButtons::Ok, MsgIcon::Critical,
            QStringLiteral("Database Integrity Error"));
+    WindowSupport::EntryTaken(this);  // the window's work ends here
     close();
     return;
   }
@@ -874,6 +876,7 @@ void frmREAdjustTaxBill::cmdQuery_Click() {
 void frmREAdjustTaxBill::cmdExit_Click() {
   SuppressLookUp = true;
   close();
+  SuppressLookUp = false;  // still open when the clerk kept the unfinished entry
 }
 
 // ---------------------------------------------------------------------------

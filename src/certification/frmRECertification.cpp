@@ -161,7 +161,7 @@ void frmRECertification::BuildControls() {
   connect(cmdPrint, &QPushButton::clicked, this,
           Guarded(this, PrintAction("The certification"), &frmRECertification::cmdPrint_Click));
   connect(cmdCancel, &QPushButton::clicked, this, &frmRECertification::cmdCancel_Click);
-  // Esc asks before it drops a certification being typed.
+  // Closing the window asks before it drops a certification being typed.
   WindowSupport::HoldsEntry(this, WindowSupport::SubjectFrom(QStringLiteral("bill"), txtBillNo), {txtBillNo});
 }
 
@@ -236,6 +236,7 @@ void frmRECertification::txtBillNo_LostFocus() {
            MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Database Integrity Error"));
     Bill.reset();
     LookingUp = false;
+    WindowSupport::EntryTaken(this);  // the window's work ends here
     close();
     return;
   }

@@ -45,7 +45,7 @@ frmRECertificationCompany::frmRECertificationCompany(QWidget* parent) : QWidget(
           Guarded(this, ChangeAction("The certification company could not be saved."),
                   &frmRECertificationCompany::cmdAccept_Click));
   connect(cmdCancel, &QPushButton::clicked, this, &frmRECertificationCompany::cmdCancel_Click);
-  // Esc asks before it drops a company's details typed and not saved.
+  // Closing the window asks before it drops a company's details typed and not saved.
   WindowSupport::HoldsEntry(this, WindowSupport::SubjectFrom(QStringLiteral("company"), txtName));
 }
 
@@ -79,6 +79,7 @@ void frmRECertificationCompany::cmdAccept_Click() {
   SaveCompany(gConnection,
               {txtName->text(), txtAddr1->text(), txtAddr2->text(), txtCity->text(), cboState->currentText(),
                txtZipCode->text(), txtPhone->text(), txtFax->text(), txtEmail->text()});
+  WindowSupport::EntryTaken(this);
   close();
 }
 

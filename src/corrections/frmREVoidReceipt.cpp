@@ -124,7 +124,7 @@ void frmREVoidReceipt::BuildControls() {
   connect(cmdQuery, &QPushButton::clicked, this,
           Guarded(this, ShowAction("The query window could not be opened."), &frmREVoidReceipt::cmdQuery_Click));
   connect(cmdExit, &QPushButton::clicked, this, &frmREVoidReceipt::cmdExit_Click);
-  // Esc asks before it drops a void being typed (its reason, its date).
+  // Closing the window asks before it drops a void being typed (its reason, its date).
   WindowSupport::HoldsEntry(this, WindowSupport::SubjectFrom(QStringLiteral("receipt"), txtRecnum), {txtRecnum});
 }
 
@@ -194,6 +194,7 @@ void frmREVoidReceipt::txtRecnum_LostFocus() {
     case VoidLookUpStatus::AdjustmentRowsMissing:
       MsgBox(QString::fromLatin1(kVoidIncompleteAdjustmentText), MsgButtons::Ok, MsgIcon::Critical,
              QStringLiteral("Database Integrity Error"));
+      WindowSupport::EntryTaken(this);  // the window's work ends here
       close();
       return;
     case VoidLookUpStatus::Found: break;
@@ -315,4 +316,5 @@ void frmREVoidReceipt::cmdPrintScreen_Click() {
 void frmREVoidReceipt::cmdExit_Click() {
   SuppressLookUp = true;
   close();
+  SuppressLookUp = false;  // still open when the clerk kept the unfinished entry
 }

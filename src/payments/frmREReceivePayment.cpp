@@ -307,7 +307,7 @@ void frmREReceivePayment::buildControls() {
   WindowSupport::SetDefaultAndCancel(this, cmdAccept, nullptr);
   // Enter in the bill box looks the bill up, as Tab does; it never posts.
   WindowSupport::EnterMovesOn(txtBillNo);
-  // Esc asks before it drops a payment being typed; the bill number and the
+  // Closing the window asks before it drops a payment being typed; the bill number and the
   // date received are no part of it.
   WindowSupport::HoldsEntry(this, WindowSupport::SubjectFrom(QStringLiteral("bill"), txtBillNo), {txtBillNo, txtDate});
 
@@ -675,6 +675,7 @@ void frmREReceivePayment::lookUpBill() {
                QStringLiteral(" transaction. Please got to the UTILITIES menu and run the VERIFY DATA INTEGRITY "
                               "option to correct this issue."),
            MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Database Integrity Error"));
+    WindowSupport::EntryTaken(this);  // the window's work ends here
     close();
     return;
   }

@@ -1,6 +1,7 @@
 #include "platform/Prompter.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -9,6 +10,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QWindow>
+#include <utility>
 
 namespace {
 
@@ -22,26 +25,113 @@ int CaptionBarWidth(const QString& title) {
   return QFontMetrics(font).horizontalAdvance(title) + 4 * bar;
 }
 
-// A message box is answered by Enter, Esc and Alt with the underlined letter
-// of a button (the arrow keys and Tab move between its buttons), never by a
-// bare letter or the space bar: a clerk typing a name ahead of the screen
-// would otherwise answer a question not yet read with the name's first
-// letter ("Y" for Yes).
+// The time on the clock of the input events' time stamps (the window
+// system's, in milliseconds): the stamp of the last key or mouse event the
+// program was handed plus the time since it took it. An event waits a moment
+// before the program takes it, so this is the stamp a key pressed now would
+// carry, or a little less. Unknown until a stamped event has come.
+class EventClock : public QObject {
+ public:
+  static void Start() {
+    if (!one_ && qApp) {
+      one_ = new EventClock;
+      one_->setParent(qApp);
+      qApp->installEventFilter(one_);
+    }
+  }
+  static std::optional<quint64> Now() {
+    if (!one_ || !one_->taken_.isValid()) return std::nullopt;
+    return one_->stamp_ + quint64(one_->taken_.elapsed());
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease: break;
+      default: return false;
+    }
+    // An event passed on from a control to its window is seen again.
+    const quint64 stamp = static_cast<QInputEvent*>(event)->timestamp();
+    if (stamp != 0 && (!taken_.isValid() || stamp != stamp_)) {
+      stamp_ = stamp;
+      taken_.start();
+    }
+    return false;
+  }
+
+ private:
+  static inline QPointer<EventClock> one_;
+  quint64 stamp_ = 0;
+  QElapsedTimer taken_;
+};
+
+// The clock runs from the program's start, so that it knows the stamp of the
+// key that brings up the first question.
+void StartEventClock() { EventClock::Start(); }
+Q_COREAPP_STARTUP_FUNCTION(StartEventClock)
+
+// Whether stamp `a` comes before stamp `b` (the window system's millisecond
+// count is 32 bits wide and starts again at zero).
+bool StampedBefore(quint64 a, quint64 b) { return qint32(quint32(a) - quint32(b)) < 0; }
+
+// No one reads a question and answers it in less than this: a key pressed
+// within it after the box came up was typed before the box was seen.
+constexpr quint64 kTimeToReadAQuestion = 250;
+
+// A question takes as its answer only a key pressed after it was shown. The
+// window system hands on the keys typed while the program was busy once it
+// is free again, and by then the box may hold the keyboard: a key whose time
+// stamp is earlier than the moment the box came up (or the moment after, in
+// which no one has read it yet) is dropped, Enter and Esc with the rest.
+// A message box is besides answered by Enter, Esc and Alt with the underlined
+// letter of a button (the arrow keys and Tab move between its buttons), never
+// by a bare letter or the space bar: a clerk typing a name ahead of the
+// screen would otherwise answer a question not yet read with the name's first
+// letter ("Y" for Yes). An input box takes the letters typed after it came up.
 class AnswersOnlyOnPurpose : public QObject {
  public:
-  explicit AnswersOnlyOnPurpose(QMessageBox* box) : QObject(box), box_(box) { qApp->installEventFilter(this); }
+  enum class Letters { Answer, Typed };
+  AnswersOnlyOnPurpose(QDialog* box, Letters letters) : QObject(box), box_(box), letters_(letters) {
+    qApp->installEventFilter(this);
+  }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    if (watched == box_ && !shown_ && box_->isVisible() && HoldsKeyboard()) NoteShown();
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != box_ && !box_->isAncestorOf(w))) return false;
+    // A key the box is handed tells that it holds the keyboard.
+    if (!shown_ && box_->isVisible()) NoteShown();
     auto* key = static_cast<QKeyEvent*>(event);
+    if (!shown_ || TypedAhead(key->timestamp())) {
+      // Accepted, a shortcut override keeps the key from working a shortcut
+      // (Alt and a button's letter); the key itself is then dropped.
+      key->accept();
+      return true;
+    }
+    if (letters_ == Letters::Typed || type == QEvent::ShortcutOverride) return false;
     if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) return false;
     const QString text = key->text();
     return !text.isEmpty() && text.front().isPrint();
   }
 
  private:
-  QMessageBox* box_;
+  bool HoldsKeyboard() const {
+    return box_->isActiveWindow() || (box_->windowHandle() && box_->windowHandle()->isActive());
+  }
+  // The moment the box first stands on the screen holding the keyboard.
+  void NoteShown() {
+    shown_ = true;
+    if (const auto now = EventClock::Now()) shownAt_ = *now + kTimeToReadAQuestion;
+  }
+  // A key without a stamp (one the program makes itself) is pressed now.
+  bool TypedAhead(quint64 stamp) const { return stamp != 0 && shownAt_ && StampedBefore(stamp, *shownAt_); }
+
+  QDialog* box_;
+  Letters letters_;
+  bool shown_ = false;
+  std::optional<quint64> shownAt_;
 };
 
 // The window that had the keyboard when a box opened has it back once the box
@@ -68,7 +158,7 @@ class DialogPrompter final : public Prompter {
   MsgAnswer message(const MessageRequest& r) override {
     GivesKeyboardBack keyboard;
     QMessageBox box(keyboard.window());
-    new AnswersOnlyOnPurpose(&box);
+    new AnswersOnlyOnPurpose(&box, AnswersOnlyOnPurpose::Letters::Answer);
     box.setText(r.text);
     box.setWindowTitle(r.title.isEmpty() ? QApplication::applicationName() : r.title);
     switch (r.icon) {
@@ -120,6 +210,7 @@ class DialogPrompter final : public Prompter {
   std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override {
     GivesKeyboardBack keyboard;
     QInputDialog dialog(keyboard.window());
+    new AnswersOnlyOnPurpose(&dialog, AnswersOnlyOnPurpose::Letters::Typed);
     dialog.setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
     dialog.setLabelText(prompt);
     dialog.setInputMode(QInputDialog::TextInput);
@@ -147,7 +238,7 @@ Prompter& prompter() {
   return current() ? *current() : dialogs;
 }
 
-void setPrompter(Prompter* p) { current() = p; }
+Prompter* setPrompter(Prompter* p) { return std::exchange(current(), p); }
 
 namespace {
 unsigned long refusals = 0;

@@ -5,6 +5,9 @@
 // Message boxes and input boxes. Every question and message of the program goes
 // through the current Prompter: the program shows real dialogs, tests install a
 // scripted one that answers from a queue and records every text and title.
+// A real dialog takes as its answer only keys pressed after it came up: keys
+// typed ahead of the screen (Enter and Esc too) are dropped, and a message box
+// is never answered by a bare letter.
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class MsgIcon { None, Information, Exclamation, Critical, Question };
 enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
@@ -28,7 +31,8 @@ class Prompter {
 // The prompter in use. Defaults to the dialog prompter.
 Prompter& prompter();
 // Installs another prompter (not owned); nullptr restores the dialogs.
-void setPrompter(Prompter* p);
+// Returns the one installed before.
+Prompter* setPrompter(Prompter* p);
 
 // Shorthands used by the windows.
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,

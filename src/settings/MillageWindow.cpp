@@ -69,7 +69,7 @@ void MillageWindow::finishBuilding(const QStringList& tabOrder) {
     if (previous) setTabOrder(previous, w);
     previous = w;
   }
-  // Esc asks before it drops millages typed and not saved.
+  // Closing the window asks before it drops millages typed and not saved.
   WindowSupport::HoldsEntry(this, [caption = shape_.caption] {
     return QStringLiteral("the ") + QString(caption).remove(QStringLiteral("Maintain ")).toLower();
   });

@@ -255,6 +255,13 @@ void ShowTaskWindowModal(const QString& name) {
   if (guard) loop.exec();
 }
 
+namespace {
+
+// Closes the window as the user's close would; false when it stays open.
+bool CloseTaskWindow(QWidget* w) { return registry().host.close ? registry().host.close(w) : w->close(); }
+
+}  // namespace
+
 bool ModalTaskWindowWaiting() { return !registry().modal.isEmpty(); }
 
 bool CloseModalTaskWindows() {
@@ -262,11 +269,7 @@ bool CloseModalTaskWindows() {
   for (auto it = waiting.crbegin(); it != waiting.crend(); ++it) {
     QPointer<QWidget> w = *it;
     if (!w || !w->isVisible()) continue;
-    if (registry().host.close)
-      registry().host.close(w);
-    else
-      w->close();
-    if (w && w->isVisible()) return false;
+    if (!CloseTaskWindow(w)) return false;
   }
   return true;
 }
@@ -279,17 +282,14 @@ void AfterModalTaskWindows(QObject* context, std::function<void()> then) {
   registry().afterModal.emplace_back(context, std::move(then));
 }
 
-void CloseTaskWindowsExcept(const QString& keep) {
+bool CloseTaskWindowsExcept(const QString& keep) {
   const auto names = registry().instances.keys();
   for (const QString& n : names) {
     if (n == keep) continue;
     QWidget* w = ExistingTaskWindow(n);
-    if (!w) continue;
-    if (registry().host.close)
-      registry().host.close(w);
-    else
-      w->close();
+    if (w && !CloseTaskWindow(w)) return false;
   }
+  return true;
 }
 
 TaskWindowHost SetTaskWindowHost(TaskWindowHost host) { return std::exchange(registry().host, std::move(host)); }

@@ -58,8 +58,10 @@ bool CloseModalTaskWindows();
 // `context` is gone by then.
 void AfterModalTaskWindows(QObject* context, std::function<void()> then);
 // Closes every task window except the named one (the data utilities do this
-// before they touch the database file).
-void CloseTaskWindowsExcept(const QString& keep = QString());
+// before they touch the database file, the main window as the program ends),
+// as the user's close would: a window holding an unfinished entry asks, and
+// one the user keeps stops the closing there. True when none is left open.
+bool CloseTaskWindowsExcept(const QString& keep = QString());
 
 // The main window installs how a new window is placed (a sub-window of its
 // multiple-document area) and shown modally. Without a host, windows are
@@ -68,7 +70,7 @@ struct TaskWindowHost {
   std::function<void(QWidget*)> adopt;      // put a new window into the main window
   std::function<void(QWidget*)> show;       // show it
   std::function<void(QWidget*)> showModal;  // show it modally, return when it closes
-  std::function<void(QWidget*)> close;      // close it
+  std::function<bool(QWidget*)> close;      // close it; false when it stays open (the user kept it)
   std::function<void(QWidget*)> activate;   // make it the active window
 };
 // Returns the host that was installed before.

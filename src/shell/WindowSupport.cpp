@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -95,7 +96,6 @@ QChar AltLetter(const QKeyEvent* key) {
 
 QWidget* ConventionWindowOf(QObject* o);
 void SelectFullBoxesOnEntry();
-bool MayDiscardEntry(QWidget* window);
 
 // Access keys are taken before anything else sees them: before the shortcuts
 // (the main menu's) and before the focused box, which would type the letter.
@@ -169,14 +169,11 @@ class Convention : public QObject {
     return true;
   }
 
-  // Esc: the cancel button, else the close box; an unfinished entry is given
-  // up only on the clerk's word.
+  // Esc: the cancel button, else the close box (the window's close asks
+  // before it drops an unfinished entry).
   bool leave() {
     QPushButton* cancel = WindowSupport::CancelButton(window_);
     if (cancel && !Usable(window_, cancel)) return false;
-    QPointer<QWidget> window(window_);
-    if (!MayDiscardEntry(window_)) return true;
-    if (!window) return true;
     if (cancel) return press(cancel);
     WindowSupport::Close(window_);
     return true;
@@ -200,10 +197,13 @@ QWidget* ConventionWindowOf(QObject* o) {
 }
 
 // What the clerk typed into an entry window since its entry was last taken.
+// Every way of closing the window (Esc, Exit, its close box, Ctrl+F4, the
+// program's end, a utility that closes all windows) reaches the window's
+// close, and there an unfinished entry is given up only on the clerk's word.
 class HeldEntry : public QObject {
  public:
   HeldEntry(QWidget* window, std::function<QString()> subject, const QList<QWidget*>& keyBoxes)
-      : QObject(window), subject_(std::move(subject)) {
+      : QObject(window), window_(window), subject_(std::move(subject)) {
     setObjectName(QString::fromLatin1(kHeldEntryName));
     auto isKey = [&](const QWidget* w) {
       for (const QWidget* k : keyBoxes)
@@ -222,32 +222,55 @@ class HeldEntry : public QObject {
         connect(tick, &QAbstractButton::clicked, this, typed);
     for (QComboBox* list : window->findChildren<QComboBox*>())
       if (!isKey(list)) connect(list, &QComboBox::activated, this, typed);
+    window->installEventFilter(this);
   }
 
-  bool unfinished() const { return unfinished_; }
   void taken() { unfinished_ = false; }
+
+  // The window's close: with an unfinished entry it asks "Discard the entry
+  // for <subject>?", No the default, and stays as it is on No. A close that
+  // comes while the question is up (the frame closing the window it holds,
+  // the program ending) waits for that answer: it is refused.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_ || event->type() != QEvent::Close || !unfinished_) return false;
+    if (!asking_) {
+      asking_ = true;
+      Front();
+      const bool discard =
+          MsgBox(question(), MsgButtons::YesNo, MsgIcon::Question, window_->windowTitle(), 2) == MsgAnswer::Yes;
+      asking_ = false;
+      if (discard) {
+        unfinished_ = false;
+        return false;
+      }
+    }
+    event->ignore();
+    return true;
+  }
+
+ private:
   QString question() const {
     const QString subject = subject_ ? subject_().trimmed() : QString();
     return subject.isEmpty() ? QStringLiteral("Discard the entry?")
                              : QStringLiteral("Discard the entry for %1?").arg(subject);
   }
+  // The window the question is about stands in front (the program's end
+  // closes the windows one after the other).
+  void Front() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget()); sub && sub->mdiArea())
+      sub->mdiArea()->setActiveSubWindow(sub);
+    window_->activateWindow();
+  }
 
- private:
+  QWidget* window_;
   std::function<QString()> subject_;
   bool unfinished_ = false;
+  bool asking_ = false;
 };
 
 HeldEntry* HeldEntryOf(const QWidget* window) {
   return window ? window->findChild<HeldEntry*>(QString::fromLatin1(kHeldEntryName), Qt::FindDirectChildrenOnly)
                 : nullptr;
-}
-
-// Whether the window's unfinished entry may go: true when there is none, or
-// on the clerk's Yes.
-bool MayDiscardEntry(QWidget* window) {
-  const HeldEntry* e = HeldEntryOf(window);
-  if (!e || !e->unfinished()) return true;
-  return MsgBox(e->question(), MsgButtons::YesNo, MsgIcon::Question, window->windowTitle(), 2) == MsgAnswer::Yes;
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ void SetDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButto
 //   does, running the box's check.
 // - Esc presses the cancel button; in a window that names none, the window's
 //   Exit (or Cancel, or Close) button; a window without any of them closes as
-//   its close box closes it. A window that holds an entry asks first while
-//   the entry is unfinished (HoldsEntry).
+//   its close box closes it. The close of a window that holds an entry asks
+//   first while the entry is unfinished (HoldsEntry).
 // - The access keys (Alt + the underlined letter) of the window's buttons, tick
 //   boxes, option buttons and labels come before the main menu's while the
 //   focus is in the window; a letter no enabled control of the window claims
@@ -79,11 +79,15 @@ void MovedOnFrom(QWidget* from);
 QWidget* TabFrom(QWidget* from);
 // The window holds an entry the clerk types (a payment, an adjustment, an
 // address). While anything was typed into it since the entry was last taken
-// (EntryTaken: a look-up, a posting, a cleared screen), Esc asks "Discard the
-// entry for <subject>?", No the default, and leaves the window as it is on
-// No; with nothing typed Esc closes the window at once. `subject` names the
-// entry when Esc is pressed ("bill 89"); an empty subject asks "Discard the
-// entry?". Typing in the key boxes (the number that is looked up) is no entry.
+// (EntryTaken: a look-up, a posting, a cleared screen), every way of closing
+// the window (Esc, its Exit button, its close box, Ctrl+F4, the program's end,
+// a utility closing every window) asks once "Discard the entry for
+// <subject>?", No the default, and leaves the window as it is on No; with
+// nothing typed the window closes at once. `subject` names the entry when the
+// window is closed ("bill 89"); an empty subject asks "Discard the entry?".
+// Typing in the key boxes (the number that is looked up) is no entry. A
+// window that closes itself having kept the entry (saved it) or given it up
+// (an error that ends its work) says so first with EntryTaken.
 void HoldsEntry(QWidget* window, std::function<QString()> subject, std::initializer_list<QWidget*> keyBoxes = {});
 // The subject "<what> <the box's text>", empty while the box is empty.
 std::function<QString()> SubjectFrom(const QString& what, const QLineEdit* box);

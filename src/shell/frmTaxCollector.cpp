@@ -33,27 +33,16 @@ const char* const kBackupQuestion =
 QMdiSubWindow* SubWindowOf(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
 
 // Closes the sub-window once the window inside it has closed itself (its Exit
-// button) and stayed closed; owned by the sub-window. The window is taken out
-// of the frame first: closing a frame closes the window it holds, and a window
-// closed again would send the frame to close again, round and round, for as
-// long as a message box keeps both from being deleted.
-class ClosesFrame : public QObject {
- public:
-  explicit ClosesFrame(QMdiSubWindow* sub) : QObject(sub) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Close) {
-      QPointer<QWidget> w = qobject_cast<QWidget*>(watched);
-      QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow*>(parent());
-      QTimer::singleShot(0, this, [this, w, sub] {
-        if (!sub || !sub->isVisible() || !w || w->parentWidget() != sub || w->isVisible()) return;
-        w->removeEventFilter(this);
-        sub->setWidget(nullptr);
-        sub->close();
-      });
-    }
-    return false;
-  }
-};
+// button) and so been deleted (a task window is deleted as it closes). Only
+// a close that went through counts: a window may ask first and stay open, and
+// the question may take any time.
+void ClosesFrameAfterWindow(QMdiSubWindow* sub, QWidget* w) {
+  QObject::connect(w, &QObject::destroyed, sub, [sub] {
+    QTimer::singleShot(0, sub, [sub] {
+      if (sub->isVisible() && !sub->widget()) sub->close();
+    });
+  });
+}
 
 }  // namespace
 
@@ -136,7 +125,7 @@ void frmTaxCollector::installTaskWindowHost() {
       for (QAction* a : menu->actions())
         if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F4)) a->setShortcutContext(Qt::WidgetShortcut);
     // A window that closes itself (its Exit button) takes its frame along.
-    w->installEventFilter(new ClosesFrame(sub));
+    ClosesFrameAfterWindow(sub, w);
   };
   host.show = [this](QWidget* w) {
     QMdiSubWindow* sub = SubWindowOf(w);
@@ -183,10 +172,8 @@ void frmTaxCollector::installTaskWindowHost() {
     if (QMdiSubWindow* sub = SubWindowOf(w)) area_->setActiveSubWindow(sub);
   };
   host.close = [](QWidget* w) {
-    if (QMdiSubWindow* sub = SubWindowOf(w))
-      sub->close();
-    else
-      w->close();
+    if (QMdiSubWindow* sub = SubWindowOf(w)) return sub->close();
+    return w->close();
   };
   previousHost_ = SetTaskWindowHost(std::move(host));
 }
@@ -240,6 +227,13 @@ void frmTaxCollector::closeEvent(QCloseEvent* event) {
   if (ModalTaskWindowWaiting()) {
     event->ignore();
     if (CloseModalTaskWindows()) AfterModalTaskWindows(this, [this] { close(); });
+    return;
+  }
+  // The task windows close first, each as its own close does: a window
+  // holding an unfinished entry asks, and one the user keeps keeps the
+  // program running.
+  if (!unloaded_ && !CloseTaskWindowsExcept()) {
+    event->ignore();
     return;
   }
   MDIForm_Unload();

@@ -69,7 +69,7 @@ DatabaseLocation LocateDatabaseFile(const QString& path) {
 
 DatabaseLocation LocateDatabaseFile() { return LocateDatabaseFile(gConnection.path()); }
 
-void ReleaseDatabase(const QString& utilityWindow, FileHold need) {
+bool ReleaseDatabase(const QString& utilityWindow, FileHold need) {
   if (need == FileHold::Exclusive) {
     // An exclusive lock is granted only while no other connection reads or writes.
     gConnection.exec(QStringLiteral("BEGIN EXCLUSIVE"));
@@ -79,9 +79,10 @@ void ReleaseDatabase(const QString& utilityWindow, FileHold need) {
     // while another connection holds the file to itself (or is committing).
     gConnection.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
   }
-  CloseTaskWindowsExcept(utilityWindow);
+  if (!CloseTaskWindowsExcept(utilityWindow)) return false;
   if (QWidget* w = ExistingTaskWindow(utilityWindow)) w->repaint();
   gConnection.close();
+  return true;
 }
 
 bool ReattachDatabase(const QString& path, QString* error) {

@@ -22,13 +22,15 @@ DatabaseLocation LocateDatabaseFile();
 // Closes every task window but the utility's own, repaints that window and
 // closes gConnection. First makes sure no other program holds the file more
 // than the utility can bear: when one does, throws the engine's busy error
-// with every window and the connection left as they were. A restore or a
+// with every window and the connection left as they were. A window holding an
+// unfinished entry asks before it closes; when the user keeps it, returns
+// false with the connection open and the windows not yet closed still open. A restore or a
 // compaction needs the file to itself (a file laid over or rewritten while in
 // use is not sound); a back-up, a snapshot read through SQLite, needs only to
 // read it, so another program reading it or holding a change it has not
 // committed does not stop it.
 enum class FileHold { Read, Exclusive };
-void ReleaseDatabase(const QString& utilityWindow, FileHold need = FileHold::Exclusive);
+[[nodiscard]] bool ReleaseDatabase(const QString& utilityWindow, FileHold need = FileHold::Exclusive);
 
 // Reopens gConnection on the file (AttachDistrictFile: the program's journal
 // mode, the columns added since older files) and reads what start-up reads: the office's

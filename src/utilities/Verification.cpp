@@ -486,7 +486,8 @@ VerifyOutcome RunVerification(VerifyProgress* progress, const QString& utilityWi
 
   const QString path = gConnection.path();
   try {
-    ReleaseDatabase(utilityWindow);
+    if (!ReleaseDatabase(utilityWindow))
+      return failed(QStringLiteral("A window was kept open with its unfinished entry. The file was not compacted."));
   } catch (const DbError& e) {
     // The checks and repairs above stand; only the compacting is left undone.
     return failed(e.busy() ? kInUseTryAgain + QStringLiteral(" The file was not compacted.") : e.message());

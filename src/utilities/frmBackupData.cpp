@@ -34,7 +34,11 @@ void frmBackupData::cmdBackup_Click() {
     return;
 
   showWaitMessage(QStringLiteral(" ***  Backing Up Data  *** ***  Please Wait  ***"));
-  ReleaseDatabase(objectName(), FileHold::Read);
+  if (!ReleaseDatabase(objectName(), FileHold::Read)) {
+    // A window was kept open with its unfinished entry: no back-up is made.
+    hideWaitMessage();
+    return;
+  }
   const QString failure = BackupDatabase(database_.path(), txtFileLocation->text() + name, desktopCopy);
   QString why;
   if (!ReattachDatabase(database_.path(), &why)) {

@@ -37,18 +37,26 @@ void frmRestoreData::cmdRestore_Click() {
   if (!desktopPath(name, QStringLiteral("There is no desktop folder to restore the backup from."), title, &backup))
     return;
 
+  auto notRestored = [] {
+    MsgBox(QStringLiteral("File Not Restored"), MsgButtons::Ok, MsgIcon::Exclamation,
+           QStringLiteral("Restore Database"));
+  };
   const QString changed =
       QLocale::c().toString(QFileInfo(database_.path()).lastModified(), QStringLiteral("M/d/yyyy h:mm:ss AP"));
   if (MsgBox(QStringLiteral("Do you want to restore the file named '") + database_.path() +
                  QStringLiteral("' with a date of '") + changed + QStringLiteral("'?"),
              MsgButtons::YesNo, MsgIcon::Question, title) != MsgAnswer::Yes) {
-    MsgBox(QStringLiteral("File Not Restored"), MsgButtons::Ok, MsgIcon::Exclamation,
-           QStringLiteral("Restore Database"));
+    notRestored();
     return;
   }
 
   showWaitMessage(QStringLiteral("  ***  Restoring Data  ***   ***  Please Wait  ***"));
-  ReleaseDatabase(objectName());
+  if (!ReleaseDatabase(objectName())) {
+    // A window was kept open with its unfinished entry.
+    hideWaitMessage();
+    notRestored();
+    return;
+  }
   const RestoreResult result = RestoreDatabase(database_.path(), backup, Clock::now());
   using Kind = RestoreResult::Kind;
   switch (result.kind) {

@@ -65,14 +65,8 @@ struct SharedFile {
 
   // Everything a posting could have written.
   QString contents() {
-    QString all;
-    for (const char* table : {"TCMaster", "TCAdjust", "TCAddress", "TCReceipt", "TCReceiptNum", "TCVoidReceipt",
-                              "TCRefund", "TCRefundPaid", "TCCertification", "TCDistribution", "tbl_DisbDates"})
-      for (const Row& row : deskA().query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table))) {
-        for (int i = 0; i < row.count(); ++i) all += row.valueAt(i).toString() + QLatin1Char('|');
-        all += QLatin1Char('\n');
-      }
-    return all;
+    return DataDump(deskA(), {"TCMaster", "TCAdjust", "TCAddress", "TCReceipt", "TCReceiptNum", "TCVoidReceipt",
+                              "TCRefund", "TCRefundPaid", "TCCertification", "TCDistribution", "tbl_DisbDates"});
   }
 
   TestDistrict district;

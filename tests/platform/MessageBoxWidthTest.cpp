@@ -4,26 +4,22 @@
 #include <QDialog>
 #include <QFontDatabase>
 #include <QStyle>
-#include <QTimer>
 
 #include "platform/Prompter.h"
+#include "support/RealBoxes.h"
 
 namespace {
 
 // Shows a real box through the program's prompter and returns its width and
 // title as it stood on the screen; the box is then cancelled.
 std::pair<int, QString> ShownBox(const std::function<void()>& ask) {
-  setPrompter(nullptr);
   int width = 0;
   QString title;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!box) return;
+  WithRealBox(QStringLiteral("the box whose width is measured"), ask, [&](QDialog* box, int) {
     width = box->width();
     title = box->windowTitle();
     box->reject();
   });
-  ask();
   return {width, title};
 }
 

@@ -14,13 +14,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <map>
 #include <vector>
 
 #include "adjustments/PaidBillRefund.h"
 #include "core/Money.h"
+#include "StartedProgram.h"
+#include "distribution/Distribution.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/ReportWindow.h"
@@ -31,6 +32,7 @@
 #include "support/BareTaskWindows.h"
 #include "support/District.h"
 #include "support/KeyScript.h"
+#include "support/RealBoxes.h"
 #include "support/ScriptedPrompter.h"
 #include "utilities/BackupRestore.h"
 
@@ -51,6 +53,28 @@ QString FocusName() {
   // An editable list's entry box stands for its list.
   if (f && qobject_cast<QComboBox*>(f->parentWidget())) f = f->parentWidget();
   return f ? f->objectName() : QStringLiteral("<none>");
+}
+
+// Presses the keys of a script as a clerk types them (KeyScript), each to
+// the control with the focus then.
+void Keys(const QString& script) {
+  for (const ScriptKey& k : ParseKeyScript(script)) {
+    QWidget* to = QApplication::focusWidget();
+    ASSERT_NE(to, nullptr) << script.toStdString();
+    if (k.modifiers == Qt::NoModifier && k.text.size() == 1 && k.text[0].isPrint()) {
+      QTest::keyClick(to, k.text[0].toLatin1());
+      continue;
+    }
+    QTest::keyClick(to, Qt::Key(k.key), k.modifiers);
+    Settle();
+  }
+}
+
+void FocusOn(QWidget* window, const char* control) {
+  QWidget* c = window->findChild<QWidget*>(QString::fromLatin1(control));
+  ASSERT_NE(c, nullptr) << control;
+  c->setFocus(Qt::OtherFocusReason);
+  Settle();
 }
 
 class ClerkKeys : public ::testing::Test {
@@ -78,15 +102,6 @@ class ClerkKeys : public ::testing::Test {
       Settle();
     }
   }
-  // Presses the keys of a script as a clerk types them (TypeKeys).
-  static void Keys(const QString& script) { TypeKeys(script); }
-  static void FocusOn(QWidget* window, const char* control) {
-    QWidget* c = window->findChild<QWidget*>(QString::fromLatin1(control));
-    ASSERT_NE(c, nullptr) << control;
-    c->setFocus(Qt::OtherFocusReason);
-    Settle();
-  }
-
   TestDistrict district;
   ScriptedPrompter prompts;
   frmTaxCollector main{district.db()};
@@ -847,39 +862,26 @@ TEST_F(ClerkKeys, ANameTypedAheadDoesNotAnswerTheRefundQuestion) {
   QWidget* pay = Open("frmREReceivePayment");
   ASSERT_NE(pay, nullptr);
   FocusOn(pay, "txtBillNo");
-  setPrompter(nullptr);
   QStringList asked, stillUpAfterTheName;
-  QList<QPointer<QMessageBox>> seen;
-  bool busy = false;
-  QTimer boxes;
-  boxes.setInterval(0);
-  QObject::connect(&boxes, &QTimer::timeout, [&] {
-    QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (busy || !box || !box->isVisible() || seen.contains(box)) return;
-    busy = true;
-    seen << box;
-    asked << box->text();
-    if (asked.size() > 1 || !QTest::qWaitForWindowActive(box)) {
-      if (box) box->reject();
-      busy = false;
-      return;
-    }
-    // Each letter goes where the box has its focus, as the window system sends it.
-    for (QChar c : QStringLiteral("YATES"))
-      if (box && box->isVisible()) QTest::keyClick(box->focusWidget() ? box->focusWidget() : box.data(), c.toLatin1());
-    bool pressed = false;
-    for (QAbstractButton* b : box ? box->findChildren<QAbstractButton*>() : QList<QAbstractButton*>())
-      pressed = pressed || b->isDown();
-    if (box && box->isVisible() && !pressed) {
-      stillUpAfterTheName << box->text();
-      QTest::keyClick(box, Qt::Key_Escape);
-    }
-    busy = false;
-  });
-  boxes.start();
-  Type("27", {Qt::Key_Tab});
-  boxes.stop();
-  setPrompter(&prompts);
+  WithRealBox(
+      QStringLiteral("the refund question"), [&] { Type("27", {Qt::Key_Tab}); },
+      [&](QDialog* shown, int number) {
+        QPointer<QDialog> box(shown);
+        auto* message = qobject_cast<QMessageBox*>(shown);
+        asked << (message ? message->text() : shown->windowTitle());
+        if (number > 0) {
+          shown->reject();
+          return;
+        }
+        // Each letter goes where the box has its focus, as the window system sends it.
+        for (QChar c : QStringLiteral("YATES"))
+          if (box && box->isVisible())
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box.data(), c.toLatin1());
+        if (!BoxAnswered(box)) {
+          stillUpAfterTheName << asked.last();
+          QTest::keyClick(box, Qt::Key_Escape);
+        }
+      });
   ASSERT_EQ(asked.size(), 1);
   EXPECT_TRUE(asked[0].endsWith("Do you want to create a refund?")) << asked[0].toStdString();
   EXPECT_EQ(stillUpAfterTheName.join(" | ").toStdString(), asked.join(" | ").toStdString());
@@ -1070,4 +1072,282 @@ TEST_F(ClerkKeys, EscClosesEveryWindowWithNothingTyped) {
   for (const char* name : {"frmVerifyData", "frmRECreateReturnsFile", "frmEmailDataFile",
                            "frmRETransferDistributionEMail", "frmRETransferDistributionDesktop"})
     EXPECT_TRUE(withoutExit.contains(QString::fromLatin1(name))) << name;
+}
+
+// A question takes as its answer only a key pressed after it came up. The
+// clerk goes on typing before the question is on the screen, and the window
+// system hands those keys on once the box holds the keyboard: none of them
+// answers it, Enter and Esc included, and nothing is written. A key pressed a
+// second after the box came up answers it.
+TEST_F(ClerkKeys, KeysTypedAheadAnswerNoQuestion) {
+  struct Case {
+    const char* what;
+    // Opens the window(s) and puts the focus where the keys start; returns
+    // the window whose state is read afterwards.
+    std::function<QWidget*()> ready;
+    const char* typedAhead;  // queued at once, the key that asks among them
+    const char* question;
+    const char* after;  // pressed a second after the question came up
+    std::function<QString(QWidget*)> state;
+    const char* expected;
+  };
+  const char* const refund =
+      "This Account has already been paid in full. You cannot receive a payment on this account. Do you want to "
+      "create a refund?";
+  auto payment = [this] {
+    QWidget* w = Open("frmREReceivePayment");
+    FocusOn(w, "txtBillNo");
+    return w;
+  };
+  auto billAndPayor = [](QWidget* w) {
+    if (!w) return QStringLiteral("<closed>");
+    auto* payor = w->findChild<QLineEdit*>("txtPayor");
+    return QStringLiteral("bill '%1', payor %2")
+        .arg(w->findChild<QLineEdit*>("txtBillNo")->text(), payor->isEnabled() ? "open" : "shut");
+  };
+  auto voidBeingTyped = [this] {
+    QWidget* w = Open("frmREVoidReceipt");
+    FocusOn(w, "txtRecnum");
+    Keys("201904150001WRONG BILL");
+    return w;
+  };
+  auto open = [](QWidget* w) { return QString(w && w->isVisible() ? "open" : "closed"); };
+  const Case cases[] = {
+      {"an Enter typed after a paid bill's number does not answer the refund question Yes", payment,
+       "27{Enter}YATES{Enter}", refund, "{Esc}", billAndPayor, "bill '', payor shut"},
+      {"an Esc typed ahead does not answer it No", payment, "27{Enter}{Esc}", refund, "{Enter}", billAndPayor,
+       "bill '   27', payor open"},
+      {"an Enter typed after handing a bill over one being entered does not answer the replace question",
+       [this] {
+         QWidget* pay = Open("frmREReceivePayment");
+         FocusOn(pay, "txtBillNo");
+         Keys("1{Tab}");
+         QWidget* query = Open("frmREQueryTC");
+         FocusOn(query, "txtName");
+         Keys("{Alt+B}123{Enter}");
+         FocusOn(query, "cmdPayment");
+         return pay;
+       },
+       "{Enter}{Enter}", "Replace bill 1 being entered with bill 123?", "{Alt+Y}",
+       [](QWidget* w) { return w->findChild<QLineEdit*>("txtBillNo")->text(); }, "  123"},
+      {"Esc then Enter typed at once do not drop a void being typed", voidBeingTyped, "{Esc}{Enter}",
+       "Discard the entry for receipt 201904150001?", "{Esc}", open, "open"},
+      {"nor does a second Esc; Yes pressed after it lets the void go", voidBeingTyped, "{Esc}{Esc}",
+       "Discard the entry for receipt 201904150001?", "{Alt+Y}", open, "closed"},
+      {"an Enter typed after Reverse does not answer the question that deletes the distribution",
+       [this] {
+         DistributeBody(district.db(), {Body::County, 1, QDate(2019, 4, 15), QDate(2019, 4, 15)},
+                        ReadDistributionVersion(district.db(), Body::County));
+         QWidget* w = Open("frmREDistributeReceiptsReversal");
+         FocusOn(w, "chkCounty");
+         Keys("{Space}");
+         return w;
+       },
+       "{Enter}{Enter}", "Are you sure that you want to REVERSE the last County Distribution?", "{Esc}",
+       [this](QWidget*) {
+         return district.db().scalar("SELECT group_concat(Disbnum || CTS) FROM tbl_DisbDates").toString();
+       },
+       "1C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QPointer<QWidget> w = c.ready();
+    ASSERT_NE(w, nullptr);
+    const QString before = DataDump(district.db());
+    KeysTypedAhead keys;
+    QStringList asked;
+    bool upAfterTypingAhead = false;
+    WithRealBox(
+        QString::fromLatin1(c.question),
+        [&] {
+          keys.type(QString::fromLatin1(c.typedAhead), KeysTypedAhead::Now());
+          EXPECT_TRUE(QTest::qWaitFor([&] { return !keys.waiting() && !QApplication::activeModalWidget(); }, 10000));
+        },
+        [&](QDialog* shown, int number) {
+          QPointer<QDialog> box(shown);
+          auto* message = qobject_cast<QMessageBox*>(shown);
+          asked << (message ? message->text() : shown->windowTitle());
+          if (number > 0) {
+            // What the answer brings up next.
+            QTest::keyClick(shown, Qt::Key_Return);
+            return;
+          }
+          EXPECT_TRUE(QTest::qWaitFor([&] { return !keys.waiting(); }, 5000));
+          QTest::qWait(20);
+          upAfterTypingAhead = !BoxAnswered(box);
+          if (upAfterTypingAhead) keys.type(QString::fromLatin1(c.after), KeysTypedAhead::Now() + 1000);
+          EXPECT_TRUE(QTest::qWaitFor([&] { return !box || !box->isVisible(); }, 5000))
+              << "the key pressed after did not answer";
+        });
+    Settle();
+    EXPECT_TRUE(upAfterTypingAhead);
+    EXPECT_EQ(asked.value(0).toStdString(), c.question);
+    EXPECT_EQ(c.state(w).toStdString(), c.expected);
+    EXPECT_TRUE(DataDump(district.db()) == before) << "the file was written";
+    prompts.answers.clear();
+    CloseTaskWindowsExcept();
+    Settle();
+  }
+}
+
+namespace {
+
+// Every task window that holds an entry, and an entry typed into it: the keys
+// of a look-up first (no entry), then the entry typed into a box.
+struct EntryWindow {
+  const char* window;
+  const char* lookUpFrom;  // where the look-up keys start, or nullptr
+  const char* lookUp;
+  const char* box;
+  const char* typed;
+  const char* question;
+};
+const EntryWindow kEntryWindows[] = {
+    {"frmREReceivePayment", "txtBillNo", "1{Tab}", "txtPayor", "BOB PAYOR", "Discard the entry for bill 1?"},
+    {"frmREAdjustTaxBill", "cboAction", "{Down}{Tab}3{Tab}", "txtReason", "NEW ROOF", "Discard the entry for bill 3?"},
+    {"frmREAddressChange", "txtBillNo", "1{Tab}", "txtNewAddr1", "44 RIVER RD", "Discard the entry for bill 1?"},
+    {"frmREVoidReceipt", "txtRecnum", "201904150001", "txtReason", "WRONG BILL",
+     "Discard the entry for receipt 201904150001?"},
+    {"frmRECertification", "txtBillNo", "1{Tab}", "txtCheckNo", "123", "Discard the entry for bill 1?"},
+    {"frmRECertificationCompany", nullptr, "", "txtName", "ACME ABSTRACT",
+     "Discard the entry for company ACME ABSTRACT?"},
+    {"frmMaintainMillagesCounty", nullptr, "", "txtCMR", "9", "Discard the entry for the county millages?"},
+    {"frmMaintainMillagesTownship", nullptr, "", "txtTMR", "9",
+     "Discard the entry for the township/borough/city millages?"},
+    {"frmMaintainMillagesSchool", nullptr, "", "txtSMR", "9", "Discard the entry for the school millages?"},
+};
+
+// Opens the window as the menu does, looks its key up and, when `entry`,
+// types the entry.
+QWidget* OpenWithEntry(const EntryWindow& e, bool entry) {
+  QWidget* w = ShowTaskWindow(QString::fromLatin1(e.window));
+  Settle();
+  if (!w) return nullptr;
+  if (e.lookUpFrom) {
+    FocusOn(w, e.lookUpFrom);
+    Keys(QString::fromLatin1(e.lookUp));
+  }
+  if (entry) {
+    FocusOn(w, e.box);
+    Keys(QString::fromLatin1(e.typed));
+  }
+  return w;
+}
+
+QString Kept(QWidget* w, const EntryWindow& e) {
+  auto* box = w ? w->findChild<QLineEdit*>(e.box) : nullptr;
+  return box ? box->text() : QStringLiteral("<no box %1>").arg(e.box);
+}
+
+enum class Typed { EntryAnsweredYes, EntryAnsweredNo, Nothing };
+
+std::string Said(Typed typed) {
+  return typed == Typed::Nothing ? "nothing typed" : typed == Typed::EntryAnsweredYes ? "Yes" : "No";
+}
+
+}  // namespace
+
+// Every way of closing a task window that holds an unfinished entry asks the
+// same question once, No the default: Yes writes nothing and closes the
+// window, No keeps the window and all that was typed. With nothing typed the
+// window closes at once. The table names every window that holds an entry.
+TEST_F(ClerkKeys, EveryWayOfClosingAskedOnceBeforeAnEntryIsDropped) {
+  QStringList holding, listed;
+  ForEachBareTaskWindow([&](const QString& name, QWidget* w) {
+    if (w->findChild<QObject*>("heldEntry", Qt::FindDirectChildrenOnly)) holding << name;
+  });
+  for (const EntryWindow& e : kEntryWindows) listed << e.window;
+  holding.sort();
+  listed.sort();
+  EXPECT_EQ(holding.join(' ').toStdString(), listed.join(' ').toStdString());
+
+  struct Way {
+    const char* what;
+    std::function<void(QWidget*)> close;
+  };
+  const Way ways[] = {
+      {"Esc", [](QWidget*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+      {"Exit",
+       [](QWidget* w) {
+         // By its access key where its caption has one.
+         QPushButton* exit = WindowSupport::CancelButton(w);
+         ASSERT_NE(exit, nullptr);
+         const QChar letter = WindowSupport::AccessLetter(exit->text());
+         if (letter.isNull())
+           QTest::mouseClick(exit, Qt::LeftButton);
+         else
+           QTest::keyClick(QApplication::focusWidget(), Qt::Key(letter.unicode()), Qt::AltModifier);
+       }},
+      {"Ctrl+F4", [](QWidget*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier); }},
+      {"the close box",
+       [](QWidget* w) {
+         auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+         ASSERT_NE(frame, nullptr);
+         frame->close();
+       }},
+  };
+  for (const EntryWindow& e : kEntryWindows)
+    for (const Way& way : ways)
+      for (Typed typed : {Typed::EntryAnsweredYes, Typed::EntryAnsweredNo, Typed::Nothing}) {
+        SCOPED_TRACE(std::string(e.window) + " by " + way.what + ", " + Said(typed));
+        QPointer<QWidget> w = OpenWithEntry(e, typed != Typed::Nothing);
+        ASSERT_NE(w, nullptr);
+        const QString before = DataDump(district.db());
+        prompts.clear();
+        prompts.answers = {typed == Typed::EntryAnsweredNo ? MsgAnswer::No : MsgAnswer::Yes};
+        way.close(w);
+        Settle();
+        EXPECT_EQ(prompts.texts().join(" | ").toStdString(), typed == Typed::Nothing ? "" : e.question);
+        if (!prompts.log.empty()) {
+          EXPECT_EQ(prompts.log[0].request.buttons, MsgButtons::YesNo);
+          EXPECT_EQ(prompts.log[0].request.defaultButton, 2);
+        }
+        const bool keptOpen = typed == Typed::EntryAnsweredNo;
+        EXPECT_EQ(w && w->isVisible(), keptOpen);
+        EXPECT_EQ(ExistingTaskWindow(e.window) != nullptr, keptOpen);
+        if (keptOpen) {
+          EXPECT_TRUE(Kept(w, e).contains(QString::fromLatin1(e.typed))) << Kept(w, e).toStdString();
+        }
+        EXPECT_TRUE(DataDump(district.db()) == before) << "the file was written";
+        prompts.answers.clear();
+        CloseTaskWindowsExcept();
+        Settle();
+      }
+}
+
+// Ending the program with a window that holds an unfinished entry asks the
+// same question once: No keeps the program running with the window and its
+// entry as they were, before any other question; Yes lets the program end
+// (its back-up question follows) with nothing written. With nothing typed the
+// program ends at once.
+TEST(QuittingWithAnEntry, AsksOnceAndNoKeepsTheProgramRunning) {
+  const char* const backup =
+      "It is recommended that you back up your data to avoid any accidentalal data loss. Would you like to backup "
+      "your data now?";
+  for (const EntryWindow& e : kEntryWindows)
+    for (Typed typed : {Typed::EntryAnsweredYes, Typed::EntryAnsweredNo, Typed::Nothing}) {
+      SCOPED_TRACE(std::string(e.window) + ", " + Said(typed));
+      StartedProgram program;
+      ASSERT_TRUE(program.start());
+      auto& [district, prompts, main] = program;
+      QPointer<QWidget> w = OpenWithEntry(e, typed != Typed::Nothing);
+      ASSERT_NE(w, nullptr);
+      const QString before = DataDump(district.db());
+      prompts.clear();
+      if (typed != Typed::Nothing) prompts.answer(typed == Typed::EntryAnsweredNo ? MsgAnswer::No : MsgAnswer::Yes);
+      prompts.answer(MsgAnswer::No);  // no back-up
+      main.close();
+      Settle();
+      const bool keptRunning = typed == Typed::EntryAnsweredNo;
+      const QStringList expected = typed == Typed::Nothing ? QStringList{backup}
+                                   : keptRunning           ? QStringList{e.question}
+                                                           : QStringList{e.question, backup};
+      EXPECT_EQ(prompts.texts().join(" | ").toStdString(), expected.join(" | ").toStdString());
+      EXPECT_EQ(main.isVisible(), keptRunning);
+      EXPECT_EQ(w && w->isVisible(), keptRunning);
+      if (keptRunning) {
+        EXPECT_TRUE(Kept(w, e).contains(QString::fromLatin1(e.typed))) << Kept(w, e).toStdString();
+      }
+      EXPECT_TRUE(DataDumpOf(district.path()) == before) << "the file was written";
+    }
 }

@@ -23,6 +23,7 @@
 #include "shell/WindowSupport.h"
 #include "shell/frmTaxCollector.h"
 #include "support/District.h"
+#include "support/RealBoxes.h"
 #include "support/ScriptedPrompter.h"
 
 namespace {
@@ -226,7 +227,11 @@ TEST_F(KeyboardTest, EveryMenuWindowAmongOthersTakesEnterEscAndItsAccessKeys) {
     if (e.opens == Opens::Modal) {
       QTimer::singleShot(0, [&] {
         QWidget* w = ExistingTaskWindow(name);
-        ASSERT_NE(w, nullptr);
+        if (!w) {
+          ADD_FAILURE() << e.name << " showed no window " << name.toStdString();
+          CloseModalsLeftUp();
+          return;
+        }
         CheckKeys(w);
         w->close();
       });

@@ -12,6 +12,7 @@
 #include "shell/frmMessage.h"
 #include "shell/frmTaxCollector.h"
 #include "support/District.h"
+#include "support/RealBoxes.h"
 #include "support/ScriptedPrompter.h"
 
 namespace {
@@ -241,7 +242,11 @@ TEST(MainMenu, ReceiptOrderIsSetBeforeTheWindowAndModalWindowsBlock) {
   bool wasModal = false;
   QTimer::singleShot(0, [&] {
     QWidget* w = ExistingTaskWindow("ModalProbe");
-    ASSERT_NE(w, nullptr);
+    if (!w) {
+      ADD_FAILURE() << "no window ModalProbe stood open";
+      CloseModalsLeftUp();
+      return;
+    }
     wasModal = w->isWindow() && w->isModal() && w->isVisible() && w->parentWidget() == &main;
     w->close();
   });

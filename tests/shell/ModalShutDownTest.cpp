@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "StartedProgram.h"
 #include "db/Db.h"
 #include "shell/Globals.h"
 #include "core/PublicFunctions.h"
@@ -81,13 +82,9 @@ const Posting kPostings[] = {
 TEST(ModalShutDown, ClosingTheMainWindowDuringARefundCancelsItThenShutsDown) {
   for (const Posting& p : kPostings) {
     SCOPED_TRACE(p.window);
-    TestDistrict district;
-    district.writeOdbcIni();
-    ScriptedPrompter prompts;
-    frmTaxCollector main(district.db());
-    ASSERT_TRUE(main.MDIForm_Load(QString()));
-    QApplication::setActiveWindow(&main);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    StartedProgram program;
+    ASSERT_TRUE(program.start());
+    auto& [district, prompts, main] = program;
 
     bool keptOpen = false, postingWaited = false, postingFinished = false, timedOut = false;
     QPointer<QWidget> window;

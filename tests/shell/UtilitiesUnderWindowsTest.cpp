@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -10,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "StartedProgram.h"
 #include "shell/Startup.h"
 #include "shell/TaskWindows.h"
 #include "shell/frmTaxCollector.h"
@@ -168,4 +171,74 @@ TEST(UtilitiesUnderTaskWindows, TheLastMessageStandsWhileTheProgramRests) {
     }
     EXPECT_FALSE(district.db().isOpen());
   }
+}
+
+// A data utility closes the task windows as the user's close does: a window
+// holding an unfinished entry asks first. Kept, the utility stops there with
+// nothing done (the file as it was, the connection open, the window and its
+// entry as they were); let go, the utility goes on.
+TEST(UtilitiesUnderTaskWindows, AWindowKeptWithItsEntryStopsTheUtility) {
+  struct Case {
+    const char* window;
+    const char* button;
+    const char* kept;  // said after the window was kept
+    const char* done;  // said when the utility went on
+  };
+  const Case cases[] = {
+      {"frmBackupData", "cmdBackup", "", "Your data has been backed up successfully!"},
+      {"frmRestoreData", "cmdRestore", "File Not Restored", "Your data has been restored successfully!"},
+      {"frmVerifyData", "cmdVerify",
+       "Data Integrity Check DID NOT Complete Succesfully!\n\nA window was kept open with its unfinished entry. The "
+       "file "
+       "was not compacted.",
+       "Data Integrity Check Completed Succesfully!"},
+  };
+  const QString question = QStringLiteral("Discard the entry for bill 1?");
+  for (const Case& c : cases)
+    for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+      SCOPED_TRACE(std::string(c.window) + (answer == MsgAnswer::No ? ", kept" : ", let go"));
+      StartedProgram program;
+      ASSERT_TRUE(program.start());
+      auto& [district, prompts, main] = program;
+      const DatabaseLocation file = LocateDatabaseFile();
+      ASSERT_TRUE(WriteCheckedCopy(file.path(), file.folder + file.defaultBackupName(), CopyKind::Snapshot, nullptr));
+      if (QString::fromLatin1(c.window) == QLatin1String("frmBackupData"))
+        QFile::remove(file.folder + file.defaultBackupName());
+      QPointer<QWidget> pay = ShowTaskWindow(QStringLiteral("frmREReceivePayment"));
+      ASSERT_NE(pay, nullptr);
+      auto* bill = pay->findChild<QLineEdit*>("txtBillNo");
+      bill->setFocus();
+      QTest::keyClicks(bill, "1");
+      QTest::keyClick(bill, Qt::Key_Tab);
+      auto* payor = pay->findChild<QLineEdit*>("txtPayor");
+      QTest::keyClicks(payor, "BOB PAYOR");
+      const QString before = DataDump(district.db());
+
+      QWidget* utility = ShowTaskWindow(QString::fromLatin1(c.window));
+      ASSERT_NE(utility, nullptr);
+      QCoreApplication::processEvents();
+      prompts.clear();
+      prompts.answerTo(question, answer);  // every other question Yes: restore this file
+      utility->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+      for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+      const QStringList texts = prompts.texts();
+      EXPECT_EQ(texts.count(question), 1) << texts.join(" | ").toStdString();
+      if (answer == MsgAnswer::No) {
+        EXPECT_TRUE(pay && pay->isVisible());
+        EXPECT_EQ(payor->text().toStdString(), "BOB PAYOR");
+        EXPECT_TRUE(district.db().isOpen());
+        EXPECT_TRUE(DataDump(district.db()) == before) << "the file was changed";
+        EXPECT_EQ(texts.last().toStdString(), *c.kept ? c.kept : question.toStdString());
+        if (QString::fromLatin1(c.window) == QLatin1String("frmBackupData")) {
+          EXPECT_FALSE(QFile::exists(file.folder + file.defaultBackupName()));
+        }
+      } else {
+        EXPECT_TRUE(pay.isNull());
+        EXPECT_TRUE(texts.join('\n').contains(QString::fromLatin1(c.done))) << texts.join(" | ").toStdString();
+      }
+      prompts.answerTo(question, MsgAnswer::Yes).answer(MsgAnswer::No);  // no back-up
+      main.close();
+    }
 }

@@ -13,6 +13,31 @@ QString SourceFileText(const QString& relativePath) {
   return QString::fromUtf8(f.readAll());
 }
 
+QString DataDump(Db& db, const QStringList& tables) {
+  QStringList names = tables;
+  if (names.isEmpty())
+    for (const Row& t : db.query(QStringLiteral(
+             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name")))
+      names << t.text(QStringLiteral("name"));
+  QString out;
+  for (const QString& table : names) {
+    out += QStringLiteral("[%1]\n").arg(table);
+    for (const Row& r : db.query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table))) {
+      QStringList values;
+      for (int i = 0; i < r.count(); ++i)
+        values << (r.valueAt(i).isNull() ? QStringLiteral("<null>") : r.valueAt(i).toString());
+      out += values.join('|') + '\n';
+    }
+  }
+  return out;
+}
+
+QString DataDumpOf(const QString& path) {
+  Db db;
+  if (!db.open(path)) return QStringLiteral("<not a database>");
+  return DataDump(db);
+}
+
 TestDistrict::TestDistrict(Contents contents) {
   hadOdbcIni_ = qEnvironmentVariableIsSet("ODBCINI");
   oldOdbcIni_ = qgetenv("ODBCINI");

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "db/Db.h"
@@ -36,3 +37,9 @@ class TestDistrict {
 
 // The text of a file of the source tree (tests/support/district.sql, ...).
 QString SourceFileText(const QString& relativePath);
+
+// Every row of the named tables (of every table of the file when none is
+// named), in stored order: two files hold the same data when their dumps are
+// equal.
+QString DataDump(Db& db, const QStringList& tables = {});
+QString DataDumpOf(const QString& path);

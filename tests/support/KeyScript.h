@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <vector>
 
 class QWidget;
 
@@ -14,3 +15,13 @@ void SettleEvents();
 // `window` with the mouse (a button, a tick box, an option, or a box to type
 // into; an editable list's entry box).
 void TypeKeys(const QString& script, QWidget* window = nullptr);
+
+// A script of keys as a clerk types them: characters are typed as they stand;
+// {Tab}, {Enter}, {Esc}, {Space}, {Ctrl+A}, {Alt+N}, {Ctrl+F4} and the like are
+// keys.
+struct ScriptKey {
+  int key;  // Qt::Key
+  Qt::KeyboardModifiers modifiers;
+  QString text;  // what the key types; empty for a key that types nothing
+};
+std::vector<ScriptKey> ParseKeyScript(const QString& script);

@@ -1,13 +1,15 @@
 #pragma once
 #include <QStringList>
 #include <deque>
+#include <map>
 #include <vector>
 
 #include "platform/Prompter.h"
 
 // Answers message and input boxes from queues and records every one asked.
-// Installed for its lifetime. A message box with no queued answer gets its
-// first button (Ok or Yes); an input box with no queued answer is cancelled.
+// Installed for its lifetime. A message with an answer of its own (answerTo)
+// gets that one; one with no queued answer gets its first button (Ok or Yes);
+// an input box with no queued answer is cancelled.
 class ScriptedPrompter : public Prompter {
  public:
   struct Asked {
@@ -20,6 +22,11 @@ class ScriptedPrompter : public Prompter {
 
   ScriptedPrompter& answer(MsgAnswer a) {
     answers.push_back(a);
+    return *this;
+  }
+  // Every message with this text, whenever it comes, is answered so.
+  ScriptedPrompter& answerTo(const QString& text, MsgAnswer a) {
+    answersTo[text] = a;
     return *this;
   }
   ScriptedPrompter& type(const QString& text) {
@@ -41,6 +48,7 @@ class ScriptedPrompter : public Prompter {
   void clear() { log.clear(); }
 
   std::deque<MsgAnswer> answers;
+  std::map<QString, MsgAnswer> answersTo;
   std::deque<std::optional<QString>> inputs;
   std::vector<Asked> log;
 };

@@ -10,28 +10,6 @@ void CloseAllTaskWindows() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QString DataDump(Db& db) {
-  QString out;
-  for (const Row& t : db.query(QStringLiteral(
-           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name"))) {
-    const QString table = t.text(QStringLiteral("name"));
-    out += QStringLiteral("[%1]\n").arg(table);
-    for (const Row& r : db.query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table))) {
-      QStringList values;
-      for (int i = 0; i < r.count(); ++i)
-        values << (r.valueAt(i).isNull() ? QStringLiteral("<null>") : r.valueAt(i).toString());
-      out += values.join('|') + '\n';
-    }
-  }
-  return out;
-}
-
-QString DataDumpOf(const QString& path) {
-  Db db;
-  if (!db.open(path)) return QStringLiteral("<not a database>");
-  return DataDump(db);
-}
-
 namespace {
 class KeptSurface : public RecordingSurface {
  public:

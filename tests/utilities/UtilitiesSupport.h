@@ -6,6 +6,7 @@
 
 #include "db/Db.h"
 #include "platform/Surface.h"
+#include "support/District.h"  // DataDump
 
 // Readable texts in test failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -16,11 +17,6 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
 // Closes every task window a test opened and lets Qt delete it, so the next
 // test creates its windows afresh on its own database.
 void CloseAllTaskWindows();
-
-// Every row of every table of the file, in stored order: two files hold the
-// same data when their dumps are equal.
-QString DataDump(Db& db);
-QString DataDumpOf(const QString& path);
 
 // The print jobs opened while it lives, kept after each job's surface is gone.
 struct PrintedJobs {

@@ -43,11 +43,6 @@
 
 namespace {
 
-void Settle() {
-  for (int i = 0; i < 3; ++i)
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete), QCoreApplication::processEvents();
-}
-
 QString FocusName() {
   QWidget* f = QApplication::focusWidget();
   // An editable list's entry box stands for its list.
@@ -57,24 +52,13 @@ QString FocusName() {
 
 // Presses the keys of a script as a clerk types them (KeyScript), each to
 // the control with the focus then.
-void Keys(const QString& script) {
-  for (const ScriptKey& k : ParseKeyScript(script)) {
-    QWidget* to = QApplication::focusWidget();
-    ASSERT_NE(to, nullptr) << script.toStdString();
-    if (k.modifiers == Qt::NoModifier && k.text.size() == 1 && k.text[0].isPrint()) {
-      QTest::keyClick(to, k.text[0].toLatin1());
-      continue;
-    }
-    QTest::keyClick(to, Qt::Key(k.key), k.modifiers);
-    Settle();
-  }
-}
+void Keys(const QString& script) { TypeKeys(script); }
 
 void FocusOn(QWidget* window, const char* control) {
   QWidget* c = window->findChild<QWidget*>(QString::fromLatin1(control));
   ASSERT_NE(c, nullptr) << control;
   c->setFocus(Qt::OtherFocusReason);
-  Settle();
+  SettleEvents();
 }
 
 class ClerkKeys : public ::testing::Test {
@@ -86,11 +70,11 @@ class ClerkKeys : public ::testing::Test {
   }
   void TearDown() override {
     CloseTaskWindowsExcept();
-    Settle();
+    SettleEvents();
   }
   QWidget* Open(const char* window) {
     QWidget* w = ShowTaskWindow(QString::fromLatin1(window));
-    Settle();
+    SettleEvents();
     return w;
   }
   // Types into the box and presses the keys, one after the other, each to
@@ -99,7 +83,7 @@ class ClerkKeys : public ::testing::Test {
     if (!text.isEmpty()) QTest::keyClicks(QApplication::focusWidget(), text);
     for (Qt::Key k : keys) {
       QTest::keyClick(QApplication::focusWidget(), k);
-      Settle();
+      SettleEvents();
     }
   }
   TestDistrict district;
@@ -256,7 +240,7 @@ TEST_F(ClerkKeys, KeysLeadWhereTheClerkTypesNext) {
     QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
     for (Qt::Key k : c.keys) {
       QTest::keyClick(QApplication::focusWidget(), k);
-      Settle();
+      SettleEvents();
     }
     if (*c.focus) {
       EXPECT_EQ(FocusName().toStdString(), c.focus);
@@ -266,7 +250,7 @@ TEST_F(ClerkKeys, KeysLeadWhereTheClerkTypesNext) {
       EXPECT_EQ(c.state(w).toStdString(), c.expected);
     }
     CloseTaskWindowsExcept();
-    Settle();
+    SettleEvents();
   }
 }
 
@@ -360,7 +344,7 @@ TEST_F(ClerkKeys, TypedEntriesLeaveTheWindowAsTyped) {
     EXPECT_EQ(prompts.texts().join(" | ").toStdString(), c.message);
     EXPECT_EQ(c.state(w).toStdString(), c.expected);
     CloseTaskWindowsExcept();
-    Settle();
+    SettleEvents();
   }
 }
 
@@ -501,7 +485,7 @@ TEST_F(ClerkKeys, EscAsksBeforeItDropsAnUnfinishedEntry) {
     prompts.clear();
     prompts.answers = {c.answer};
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    Settle();
+    SettleEvents();
     EXPECT_EQ(prompts.texts().join(" | ").toStdString(), c.question);
     if (*c.question) {
       ASSERT_EQ(prompts.log.size(), 1u);
@@ -514,7 +498,7 @@ TEST_F(ClerkKeys, EscAsksBeforeItDropsAnUnfinishedEntry) {
     }
     prompts.answers.clear();
     CloseTaskWindowsExcept();
-    Settle();
+    SettleEvents();
   }
 }
 
@@ -745,12 +729,12 @@ TEST_F(ClerkKeys, TheValueTypedAgainAfterEveryRefusalReplacesTheRefusedOne) {
     SCOPED_TRACE(std::string(c.window) + ": " + c.message);
     if (c.before) c.before(district.db());
     QPointer<QWidget> w = ShowTaskWindow(QString::fromLatin1(c.window));
-    Settle();
+    SettleEvents();
     ASSERT_NE(w, nullptr);
     QWidget* start = w->findChild<QWidget*>(QString::fromLatin1(c.start));
     ASSERT_NE(start, nullptr) << c.start;
     start->setFocus(Qt::OtherFocusReason);
-    Settle();
+    SettleEvents();
     prompts.clear();
     TypeKeys(QString::fromLatin1(c.keys), w);
     ASSERT_FALSE(prompts.log.empty()) << "nothing refused";
@@ -764,7 +748,7 @@ TEST_F(ClerkKeys, TheValueTypedAgainAfterEveryRefusalReplacesTheRefusedOne) {
     TypeKeys(QString::fromLatin1(c.retyped), w);
     EXPECT_EQ(TextOf(box).text.toStdString(), c.retyped);
     CloseTaskWindowsExcept();
-    Settle();
+    SettleEvents();
     ClearPaidRefundHandOff();
   }
 }
@@ -794,7 +778,7 @@ TEST_F(ClerkKeys, EveryReportDateBoxMovesOnWhenTypedFull) {
   for (const Dates& c : cases) {
     SCOPED_TRACE(std::string(c.window) + "." + c.start);
     QPointer<QWidget> w = ShowTaskWindow(QString::fromLatin1(c.window));
-    Settle();
+    SettleEvents();
     ASSERT_NE(w, nullptr);
     auto* start = w->findChild<QLineEdit*>(QString::fromLatin1(c.start));
     auto* end = w->findChild<QLineEdit*>(QString::fromLatin1(c.end));
@@ -820,7 +804,7 @@ TEST_F(ClerkKeys, EveryReportDateBoxMovesOnWhenTypedFull) {
     EXPECT_EQ(WindowSupport::KeysRefusedByFullBoxes() - before, 2u);
     covered << QString::fromLatin1(c.window) + "." + c.start << QString::fromLatin1(c.window) + "." + c.end;
     CloseTaskWindowsExcept();
-    Settle();
+    SettleEvents();
   }
   // The table holds every date box the report windows have.
   QStringList dateBoxes;
@@ -839,7 +823,7 @@ TEST_F(ClerkKeys, EveryReportDateBoxMovesOnWhenTypedFull) {
 // text is selected (the key replaces it).
 TEST_F(ClerkKeys, OnlyAFullBoxWithNothingSelectedRefusesAKey) {
   QPointer<QWidget> w = ShowTaskWindow(QStringLiteral("frmREQueryReceipts"));
-  Settle();
+  SettleEvents();
   ASSERT_NE(w, nullptr);
   auto* recnum = w->findChild<QLineEdit*>(QStringLiteral("txtRecnum"));
   ASSERT_NE(recnum, nullptr);
@@ -906,7 +890,7 @@ TEST_F(ClerkKeys, ClearAddressComesAfterEveryBoxAndCommand) {
   for (int i = 0; i < 30 && FocusName() != "cmdClearAddress"; ++i) {
     walked << FocusName();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    Settle();
+    SettleEvents();
   }
   EXPECT_EQ(walked.join(' ').toStdString(),
             "txtNewName txtNewCoOwner txtNewAddr1 txtNewAddr2 txtNewCity cboNewState txtNewZipCode txtNewZipCode2 "
@@ -949,7 +933,7 @@ TEST_F(ClerkKeys, EnterMovesOnAndEscLeavesWhereTheMainCommandWritesAtOnce) {
     EXPECT_EQ(pressed.join(' ').toStdString(), c.exit);
     EXPECT_EQ(WindowSupport::CancelButton(w)->objectName().toStdString(), c.exit);
     CloseTaskWindowsExcept();
-    Settle();
+    SettleEvents();
   }
 }
 
@@ -972,7 +956,7 @@ TEST_F(ClerkKeys, AHandOffOverAnUnfinishedPaymentAsksFirst) {
   prompts.clear();
   prompts.answer(MsgAnswer::No);
   handOn->click();
-  Settle();
+  SettleEvents();
   ASSERT_EQ(prompts.texts(), QStringList{"Replace bill 1 being entered with bill 123?"});
   EXPECT_EQ(prompts.log.front().request.buttons, MsgButtons::YesNo);
   EXPECT_EQ(prompts.log.front().request.defaultButton, 2);
@@ -981,14 +965,14 @@ TEST_F(ClerkKeys, AHandOffOverAnUnfinishedPaymentAsksFirst) {
   prompts.clear();
   prompts.answer(MsgAnswer::Yes);
   handOn->click();
-  Settle();
+  SettleEvents();
   EXPECT_EQ(prompts.texts(), QStringList{"Replace bill 1 being entered with bill 123?"});
   EXPECT_EQ(bill->text(), "  123");
 
   // The same bill again, or an empty window, is handed on without a word.
   prompts.clear();
   handOn->click();
-  Settle();
+  SettleEvents();
   EXPECT_EQ(prompts.texts(), QStringList());
 }
 
@@ -996,12 +980,12 @@ TEST_F(ClerkKeys, AHandOffOverAnUnfinishedPaymentAsksFirst) {
 // window opened after it stands in its own frame at its own size.
 TEST_F(ClerkKeys, TaskWindowsKeepTheirFramesAfterAPreview) {
   main.resize(1280, 1000);
-  Settle();
+  SettleEvents();
   QWidget* report = Open("frmREPrintSummaryReport");
   ASSERT_NE(report, nullptr);
   Surface& page = StartPreview(report);
   page.endDoc();
-  Settle();
+  SettleEvents();
   auto* preview = qobject_cast<frmPrintPreview*>(ExistingTaskWindow("frmPrintPreview"));
   ASSERT_NE(preview, nullptr);
   auto* previewFrame = qobject_cast<QMdiSubWindow*>(preview->parentWidget());
@@ -1010,7 +994,7 @@ TEST_F(ClerkKeys, TaskWindowsKeepTheirFramesAfterAPreview) {
   EXPECT_EQ(previewFrame->geometry(), main.workArea()->viewport()->rect());
   preview->cmdClose_Click();
   WindowSupport::Close(report);
-  Settle();
+  SettleEvents();
 
   const int windows = ForEachBareTaskWindow([](const QString& name, QWidget* w) {
     SCOPED_TRACE(name.toStdString());
@@ -1031,7 +1015,7 @@ TEST_F(ClerkKeys, TaskWindowsKeepTheirFramesAfterAPreview) {
 // window opens, without scrolling.
 TEST_F(ClerkKeys, EveryWindowAndItsButtonsFitA1024x768Screen) {
   main.resize(1024, 768 - 28);
-  Settle();
+  SettleEvents();
   QWidget* room = main.workArea()->viewport();
   const int windows = ForEachBareTaskWindow([room](const QString& name, QWidget* w) {
     SCOPED_TRACE(name.toStdString());
@@ -1057,13 +1041,13 @@ TEST_F(ClerkKeys, EscClosesEveryWindowWithNothingTyped) {
   const int windows = ForEachBareTaskWindow([&](const QString& name, QWidget* w) {
     QPointer<QWidget> guard(w);
     FocusTaskWindow(w);
-    Settle();
+    SettleEvents();
     if (!WindowSupport::CancelButton(w)) withoutExit << name;
     QWidget* at =
         QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : w;
     prompts.clear();
     QTest::keyClick(at, Qt::Key_Escape);
-    Settle();
+    SettleEvents();
     if (guard && guard->isVisible()) leftOpen << name;
     EXPECT_EQ(prompts.texts().join(" | ").toStdString(), "") << name.toStdString();
   });
@@ -1179,14 +1163,14 @@ TEST_F(ClerkKeys, KeysTypedAheadAnswerNoQuestion) {
           EXPECT_TRUE(QTest::qWaitFor([&] { return !box || !box->isVisible(); }, 5000))
               << "the key pressed after did not answer";
         });
-    Settle();
+    SettleEvents();
     EXPECT_TRUE(upAfterTypingAhead);
     EXPECT_EQ(asked.value(0).toStdString(), c.question);
     EXPECT_EQ(c.state(w).toStdString(), c.expected);
     EXPECT_TRUE(DataDump(district.db()) == before) << "the file was written";
     prompts.answers.clear();
     CloseTaskWindowsExcept();
-    Settle();
+    SettleEvents();
   }
 }
 
@@ -1221,7 +1205,7 @@ const EntryWindow kEntryWindows[] = {
 // types the entry.
 QWidget* OpenWithEntry(const EntryWindow& e, bool entry) {
   QWidget* w = ShowTaskWindow(QString::fromLatin1(e.window));
-  Settle();
+  SettleEvents();
   if (!w) return nullptr;
   if (e.lookUpFrom) {
     FocusOn(w, e.lookUpFrom);
@@ -1296,7 +1280,7 @@ TEST_F(ClerkKeys, EveryWayOfClosingAskedOnceBeforeAnEntryIsDropped) {
         prompts.clear();
         prompts.answers = {typed == Typed::EntryAnsweredNo ? MsgAnswer::No : MsgAnswer::Yes};
         way.close(w);
-        Settle();
+        SettleEvents();
         EXPECT_EQ(prompts.texts().join(" | ").toStdString(), typed == Typed::Nothing ? "" : e.question);
         if (!prompts.log.empty()) {
           EXPECT_EQ(prompts.log[0].request.buttons, MsgButtons::YesNo);
@@ -1311,7 +1295,7 @@ TEST_F(ClerkKeys, EveryWayOfClosingAskedOnceBeforeAnEntryIsDropped) {
         EXPECT_TRUE(DataDump(district.db()) == before) << "the file was written";
         prompts.answers.clear();
         CloseTaskWindowsExcept();
-        Settle();
+        SettleEvents();
       }
 }
 
@@ -1337,7 +1321,7 @@ TEST(QuittingWithAnEntry, AsksOnceAndNoKeepsTheProgramRunning) {
       if (typed != Typed::Nothing) prompts.answer(typed == Typed::EntryAnsweredNo ? MsgAnswer::No : MsgAnswer::Yes);
       prompts.answer(MsgAnswer::No);  // no back-up
       main.close();
-      Settle();
+      SettleEvents();
       const bool keptRunning = typed == Typed::EntryAnsweredNo;
       const QStringList expected = typed == Typed::Nothing ? QStringList{backup}
                                    : keptRunning           ? QStringList{e.question}

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QHash>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QTest>
 
@@ -23,42 +23,24 @@ void Click(QWidget* window, const QString& name) {
   QTest::mouseClick(control, Qt::LeftButton);
 }
 
-Qt::Key KeyNamed(const QString& name) {
-  if (name == QLatin1String("Tab")) return Qt::Key_Tab;
-  if (name == QLatin1String("Enter")) return Qt::Key_Return;
-  if (name == QLatin1String("Down")) return Qt::Key_Down;
-  if (name == QLatin1String("Up")) return Qt::Key_Up;
-  return Qt::Key(name.at(0).toUpper().unicode());
-}
-
 }  // namespace
 
 void TypeKeys(const QString& script, QWidget* window) {
-  for (qsizetype i = 0; i < script.size(); ++i) {
-    if (script[i] != QLatin1Char('{')) {
-      QWidget* to = QApplication::focusWidget();
-      ASSERT_NE(to, nullptr) << "no focus after " << script.left(i).toStdString();
-      QTest::keyClick(to, script[i].toLatin1());
-      continue;
-    }
-    const qsizetype end = script.indexOf(QLatin1Char('}'), i);
-    ASSERT_GT(end, i) << script.toStdString();
-    QString name = script.mid(i + 1, end - i - 1);
-    i = end;
-    if (name.startsWith(QLatin1Char('@'))) {
-      Click(window, name.mid(1));
+  for (const ScriptKey& k : ParseKeyScript(script)) {
+    if (!k.click.isEmpty()) {
+      Click(window, k.click);
       SettleEvents();
       continue;
     }
-    Qt::KeyboardModifiers modifiers;
-    if (name.startsWith(QLatin1String("Ctrl+"))) modifiers = Qt::ControlModifier, name = name.mid(5);
-    if (name.startsWith(QLatin1String("Alt+"))) modifiers = Qt::AltModifier, name = name.mid(4);
     QWidget* to = QApplication::focusWidget();
-    ASSERT_NE(to, nullptr) << "no focus after " << script.left(i).toStdString();
-    QTest::keyClick(to, KeyNamed(name), modifiers);
+    ASSERT_NE(to, nullptr) << "no focus in " << script.toStdString();
+    if (k.modifiers == Qt::NoModifier && k.text.size() == 1 && k.text[0].isPrint()) {
+      QTest::keyClick(to, k.text[0].toLatin1());
+      continue;
+    }
+    QTest::keyClick(to, Qt::Key(k.key), k.modifiers);
     SettleEvents();
   }
-
 }
 
 std::vector<ScriptKey> ParseKeyScript(const QString& script) {
@@ -75,21 +57,25 @@ std::vector<ScriptKey> ParseKeyScript(const QString& script) {
   for (qsizetype i = 0; i < script.size(); ++i) {
     if (script[i] != QLatin1Char('{')) {
       const QChar c = script[i];
-      keys.push_back({int(c.toUpper().unicode()), Qt::NoModifier, QString(c)});
+      keys.push_back({int(c.toUpper().unicode()), Qt::NoModifier, QString(c), QString()});
       continue;
     }
     const qsizetype end = script.indexOf(QLatin1Char('}'), i);
     QString name = script.mid(i + 1, end - i - 1);
     i = end;
+    if (name.startsWith(QLatin1Char('@'))) {
+      keys.push_back({0, Qt::NoModifier, QString(), name.mid(1)});
+      continue;
+    }
     Qt::KeyboardModifiers modifiers;
     if (name.startsWith(QLatin1String("Ctrl+"))) modifiers = Qt::ControlModifier, name = name.mid(5);
     if (name.startsWith(QLatin1String("Alt+"))) modifiers = Qt::AltModifier, name = name.mid(4);
     if (auto it = named.find(name); it != named.end()) {
-      keys.push_back({it->first, modifiers, modifiers ? QString() : it->second});
+      keys.push_back({it->first, modifiers, modifiers ? QString() : it->second, QString()});
       continue;
     }
     const QChar letter = name.at(0);
-    keys.push_back({int(letter.toUpper().unicode()), modifiers, modifiers ? QString() : QString(letter)});
+    keys.push_back({int(letter.toUpper().unicode()), modifiers, modifiers ? QString() : QString(letter), QString()});
   }
   return keys;
 }

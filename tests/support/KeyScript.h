@@ -18,10 +18,11 @@ void TypeKeys(const QString& script, QWidget* window = nullptr);
 
 // A script of keys as a clerk types them: characters are typed as they stand;
 // {Tab}, {Enter}, {Esc}, {Space}, {Ctrl+A}, {Alt+N}, {Ctrl+F4} and the like are
-// keys.
+// keys; {@name} is a click on the control of that name.
 struct ScriptKey {
   int key;  // Qt::Key
   Qt::KeyboardModifiers modifiers;
-  QString text;  // what the key types; empty for a key that types nothing
+  QString text;   // what the key types; empty for a key that types nothing
+  QString click;  // the control a {@name} clicks; empty for a key
 };
 std::vector<ScriptKey> ParseKeyScript(const QString& script);

@@ -57,8 +57,7 @@ void Emphasis(Surface& s, bool on) {
 // "<Municipality> Tax Collector", the municipality's name cut to leave the
 // words after it `width` twips in the surface's font.
 QString TaxCollectorLine(const Surface& s, const CertificationPage& p, double width) {
-  const QString title = QStringLiteral(" Tax Collector");
-  return FitToWidth(s, ProperCase(p.twpBoro), width - s.textWidth(title)) + title;
+  return FitHeadToWidth(s, ProperCase(p.twpBoro), QStringLiteral(" Tax Collector"), width);
 }
 
 // A text from x that nothing follows on its line, after a caption that is

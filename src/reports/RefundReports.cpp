@@ -179,7 +179,7 @@ void RefundAppliedBlock(Surface& s, const RefundApplied& r) {
     }
   // The city gives way to the state and ZIP code after it.
   const QString stateZip = QStringLiteral(" ") + r.state + QStringLiteral(" ") + r.zip;
-  At(s, 500, FitToWidth(s, r.city.trimmed(), ColumnRoom(s, 500, 6500) - s.textWidth(stateZip)) + stateZip);
+  At(s, 500, FitHeadToWidth(s, r.city.trimmed(), stateZip, ColumnRoom(s, 500, 6500)));
   At(s, 6500, FitToEdge(s, 6500, r.reason));
   EndLine(s);
   EndLine(s);

@@ -159,12 +159,13 @@ qsizetype BreakPoint(Surface& s, const QString& text, double width) {
   return 0;
 }
 
-// The text in lines, the n-th kept within widthOf(n).
+// The text in at most `most` lines, the n-th kept within widthOf(n); the last
+// holds what is left, whatever its width.
 template <typename Width>
-QStringList Broken(Surface& s, const QString& text, Width widthOf) {
+QStringList Broken(Surface& s, const QString& text, Width widthOf, qsizetype most) {
   QStringList lines;
   QString rest = text;
-  while (s.textWidth(rest) > widthOf(lines.size())) {
+  while (lines.size() + 1 < most && s.textWidth(rest) > widthOf(lines.size())) {
     const qsizetype cut = BreakPoint(s, rest, widthOf(lines.size()));
     if (cut <= 0) break;  // nothing to break at: the piece stays whole
     lines << rest.left(cut);
@@ -173,36 +174,65 @@ QStringList Broken(Surface& s, const QString& text, Width widthOf) {
   lines << rest;
   return lines;
 }
+
+// The last line a text has, fitted to `width`. When it is cut, `keep` (the
+// state and ZIP code the mail needs, at the text's end) stays whole with the
+// mark before it, and what comes before is cut.
+QString LastLineFitted(Surface& s, const QString& text, const QString& keep, double width) {
+  if (s.textWidth(text) <= width) return text;
+  if (keep.isEmpty() || !text.endsWith(keep) || text.size() == keep.size()) return FitToWidth(s, text, width);
+  qsizetype at = text.size() - keep.size();
+  while (at > 0 && (text.at(at - 1) == QLatin1Char(' ') || text.at(at - 1) == QLatin1Char(','))) --at;
+  const QString tail = text.mid(at);
+  if (at == 0 || s.textWidth(tail) >= width) return FitToWidth(s, text, width);
+  return FitHeadToWidth(s, text.left(at), tail, width);
+}
 }  // namespace
 
 void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last,
-                           const std::function<double(double top)>& rightEdgeAt) {
+                           const std::function<double(double top)>& rightEdgeAt, double bottom) {
   const Row& c = d.county;
   auto t = [&c](const char* column) { return c.text(QString::fromLatin1(column)); };
   const QString after = QStringLiteral("On or after ") + ShowDate(DayAfter(last));
-  auto line = [&](const QString& text) {
+  struct Text {
+    QString text;
+    QString keep;  // the ending a cut keeps whole
+  };
+  QList<Text> texts = {{QStringLiteral("Pay Tax Collector before ") + ShowDate(last), {}}};
+  if (AgencyIsTaxClaimBureau(d)) {
+    texts.append({after + QStringLiteral(", taxes are payable to Tax Claim Bureau,"), {}});
+    texts.append({JoinFilled({t("Addr1"), t("Addr2"), PostalCityLine(t("City"), t("State"), t("ZipCode"), {})},
+                             QStringLiteral(", ")),
+                  PostalCityLine({}, t("State"), t("ZipCode"), {})});
+  } else {
+    const QString agency = t("CollectionName").trimmed();
+    texts.append({after + QStringLiteral(", taxes are payable to") +
+                      (agency.isEmpty() ? QString() : QLatin1Char(' ') + agency + QLatin1Char(',')),
+                  {}});
+    const QString zip = PostalCityLine({}, t("CollectionState"), t("CollectionZipCode"), t("CollectionZipCode2"));
+    texts.append({JoinFilled({JoinFilled({t("CollectionAddr1"), PostalCityLine(t("CollectionCity"), t("CollectionState"),
+                                                                               t("CollectionZipCode"),
+                                                                               t("CollectionZipCode2"))},
+                                         QStringLiteral(", ")),
+                              t("CollectionPhone")},
+                             QStringLiteral("  ")),
+                  JoinFilled({zip, t("CollectionPhone")}, QStringLiteral("  "))});
+  }
+  // Every text has a line of its own; the lines a text goes on to are those
+  // the room leaves after one for each text still to come.
+  const double height = s.textHeight();
+  const double fitting = std::floor((bottom - s.currentY()) / height + 1e-6);
+  qsizetype room = fitting > 1000 ? 1000 : std::max<qsizetype>(texts.size(), qsizetype(fitting));
+  for (qsizetype i = 0; i < texts.size(); ++i) {
     const double top = s.currentY();
-    const double height = s.textHeight();
-    const QStringList parts = Broken(s, text, [&](qsizetype n) { return rightEdgeAt(top + double(n) * height) - 500; });
+    auto widthOf = [&](qsizetype n) { return rightEdgeAt(top + double(n) * height) - 500; };
+    QStringList parts = Broken(s, texts[i].text, widthOf, room - (texts.size() - 1 - i));
+    parts.last() = LastLineFitted(s, parts.last(), texts[i].keep, widthOf(parts.size() - 1));
     for (const QString& part : parts) {
       s.setCurrentX(500);
       s.print(part);
     }
-  };
-  line(QStringLiteral("Pay Tax Collector before ") + ShowDate(last));
-  if (AgencyIsTaxClaimBureau(d)) {
-    line(after + QStringLiteral(", taxes are payable to Tax Claim Bureau,"));
-    line(JoinFilled({t("Addr1"), t("Addr2"), PostalCityLine(t("City"), t("State"), t("ZipCode"), {})},
-                    QStringLiteral(", ")));
-  } else {
-    const QString agency = t("CollectionName").trimmed();
-    line(after + QStringLiteral(", taxes are payable to") +
-         (agency.isEmpty() ? QString() : QLatin1Char(' ') + agency + QLatin1Char(',')));
-    line(JoinFilled({JoinFilled({t("CollectionAddr1"), PostalCityLine(t("CollectionCity"), t("CollectionState"),
-                                                                      t("CollectionZipCode"), t("CollectionZipCode2"))},
-                                QStringLiteral(", ")),
-                     t("CollectionPhone")},
-                    QStringLiteral("  ")));
+    room -= parts.size();
   }
 }
 

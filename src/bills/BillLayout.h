@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "db/Db.h"
@@ -97,10 +98,14 @@ bool LineMeetsBand(double top, double height, double bandTop, double bandBottom)
 // "Pay Tax Collector before " the last date and the two lines naming where
 // delinquent taxes go after it (the Tax Claim Bureau for agency "T", else the
 // county's collection agency), each at X 500. A line keeps left of
-// rightEdgeAt(its top); one that would pass it goes on on the next line. The
-// print position ends below the last line.
+// rightEdgeAt(its top); one that would pass it goes on on the next line, as
+// long as the lines end above `bottom` and leave one line for each text still
+// to come. A text's last line holds the rest of it cut to its room, the state
+// and ZIP code of an address kept whole. The print position ends below the
+// last line.
 void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& lastDate,
-                           const std::function<double(double top)>& rightEdgeAt);
+                           const std::function<double(double top)>& rightEdgeAt,
+                           double bottom = std::numeric_limits<double>::infinity());
 
 // The X of the office-hours column: the widest payee line (Line1, Line1A for
 // office "250", the collector line, Line2, Line3) + 1000, at least 5000, and

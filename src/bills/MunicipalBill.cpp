@@ -16,6 +16,14 @@ using namespace BillLayout;
 
 namespace {
 
+// Where the two copies and the tear line between them stand on the sheet. A
+// copy has the room from its top to the tear line under the first copy; the
+// second copy has as much above the sheet's foot.
+constexpr double kFirstCopyTop = 50;
+constexpr double kTearLineY = 7620;
+constexpr double kSecondCopyTop = 7300;
+constexpr double kCopyHeight = kTearLineY - kFirstCopyTop;
+
 const QString kAmountMask = QStringLiteral("#########.00");
 const QString kMillMask = QStringLiteral("###.###");
 
@@ -280,8 +288,11 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
     if (LineMeetsBand(top, line, accTop, accBottom)) limit = std::min(limit, 7000.0 - 100);
     return limit;
   };
+  // The copy's title follows 100 below the last of them, 275 high, and ends
+  // above the tear line: the lines keep within what that leaves.
+  const double titleBelow = 100 + 275;
   s.setCurrentY(pLine2);
-  PrintDelinquencyLines(s, d, calendar.lastDate, rightEdgeAt);
+  PrintDelinquencyLines(s, d, calendar.lastDate, rightEdgeAt, y0 + kCopyHeight - titleBelow);
   const double delinquencyEnd = s.currentY();
   s.print();
 
@@ -312,7 +323,7 @@ void PrintTearLine(Surface& s) {
   s.setFontSize(10);
   s.setBold(true);
   const QString text = QString::fromLatin1(kTearLineText);
-  s.moveTo((10550 - WholeTwips(s.textWidth(text))) / 2 + 500, 7620);
+  s.moveTo((10550 - WholeTwips(s.textWidth(text))) / 2 + 500, kTearLineY);
   s.print(text);
   s.setFontSize(9);
   s.setBold(false);
@@ -367,8 +378,8 @@ void PrintMunicipalBill(Surface& s, const TaxBillData& d, bool addressPage) {
     PrintMunicipalAddressPage(s, d);
     s.newPage();
   }
-  PrintMunicipalBillCopy(s, d, 50);
+  PrintMunicipalBillCopy(s, d, kFirstCopyTop);
   PrintTearLine(s);
-  PrintMunicipalBillCopy(s, d, 7300);
+  PrintMunicipalBillCopy(s, d, kSecondCopyTop);
   s.newPage();
 }

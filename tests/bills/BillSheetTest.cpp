@@ -15,6 +15,7 @@
 #include "support/Generator.h"
 #include "support/PdfFiles.h"
 #include "support/SheetCheck.h"
+#include "support/WideDistrict.h"
 #include "TaxBillSupport.h"
 
 namespace {
@@ -168,6 +169,42 @@ TEST(BillSheets, TheWidestOwnersAndAddressesKeepToTheirRoom) {
         EXPECT_EQ(sc.allText().count(" PA  15666"), 4 + addressPage);
         EXPECT_EQ(ct.allText().count(" PA  15666"), 2 + addressPage);
       }
+}
+
+// A county whose tax claim bureau or collection agency has the widest name,
+// address and city its file takes: the delinquency lines go on over as many
+// lines as the copy has room for, and each municipal copy keeps its height
+// (its title where an ordinary bill has it, above the tear line and on the
+// sheet). The address is cut before its state and ZIP code, which stay whole.
+TEST(BillSheets, TheWidestDelinquencyAddressesKeepTheCopyHeight) {
+  TestDistrict district;
+  Db& db = district.db();
+  const TaxBillData plain = MunicipalData(db, "    1");
+  RecordingSurface ordinary;
+  PrintMunicipalBill(ordinary, plain, false);
+  const struct {
+    const char* agency;
+    const char* zip;
+  } kAgencies[] = {{"T", ", PA.  15601"}, {"A", ", PA.  15238-1234  (412) 555-0100"}};
+  for (const auto& a : kAgencies) {
+    SCOPED_TRACE(std::string("agency ") + a.agency);
+    TaxBillData d = plain;
+    d.municipality = With(d.municipality, "CollectionAgency", a.agency);
+    for (const auto& [column, width] : {std::pair{"Addr1", 50}, {"Addr2", 50}, {"City", 35}, {"CollectionName", 50},
+                                        {"CollectionAddr1", 50}, {"CollectionCity", 35}})
+      d.county = With(d.county, column, WideText(width));
+    RecordingSurface s;
+    PrintMunicipalBill(s, d, false);
+    s.endDoc();
+    EXPECT_EQ(Faults(SheetFaults(s)), "");
+    for (const char* title : {"TAXPAYER OR MORTGAGE HOLDER COPY", "TAX COLLECTOR COPY"})
+      EXPECT_DOUBLE_EQ(Find(s, title).y, Find(ordinary, title).y) << title;
+    // Each copy's last delinquency line ends with the whole state and ZIP code.
+    QStringList ends;
+    for (const auto& t : s.texts)
+      if (t.text.endsWith(QString::fromLatin1(a.zip))) ends << t.text;
+    EXPECT_EQ(ends.size(), 2) << ends.join("\n").toStdString();
+  }
 }
 
 // Prints a school bill of a district with a long school name, a municipal

@@ -441,9 +441,6 @@ class EverySheet : public ::testing::TestWithParam<std::tuple<DistrictKind, Pape
 
 TEST_P(EverySheet, StaysOnItsSheetWithNoTextOverAnother) {
   const auto& [kind, paper] = GetParam();
-  if (kind == DistrictKind::Wide && QString::fromLatin1(paper.name).startsWith(QLatin1String("MunicipalBill")))
-    GTEST_SKIP() << "The municipal bill's first copy does not yet keep its height: the delinquency lines of a wide "
-                    "collection office wrap onto more lines and push the copy's title onto the tear line.";
   Sheets sheets;
   paper.print(districts_->of(kind), sheets);
   EXPECT_GT(sheets.documents, 0);

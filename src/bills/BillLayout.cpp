@@ -175,17 +175,19 @@ QStringList Broken(Surface& s, const QString& text, Width widthOf, qsizetype mos
   return lines;
 }
 
-// The last line a text has, fitted to `width`. When it is cut, `keep` (the
+// The last line a text has, fitted to `width` by the word cut (a running
+// sentence, not a column: no word is left half). When it is cut, `keep` (the
 // state and ZIP code the mail needs, at the text's end) stays whole with the
 // mark before it, and what comes before is cut.
 QString LastLineFitted(Surface& s, const QString& text, const QString& keep, double width) {
   if (s.textWidth(text) <= width) return text;
-  if (keep.isEmpty() || !text.endsWith(keep) || text.size() == keep.size()) return FitToWidth(s, text, width);
+  if (keep.isEmpty() || !text.endsWith(keep) || text.size() == keep.size()) return FitWordsToWidth(s, text, width);
   qsizetype at = text.size() - keep.size();
   while (at > 0 && (text.at(at - 1) == QLatin1Char(' ') || text.at(at - 1) == QLatin1Char(','))) --at;
   const QString tail = text.mid(at);
-  if (at == 0 || s.textWidth(tail) >= width) return FitToWidth(s, text, width);
-  return FitHeadToWidth(s, text.left(at), tail, width);
+  const double tailWidth = s.textWidth(tail);
+  if (at == 0 || tailWidth >= width) return FitWordsToWidth(s, text, width);
+  return FitWordsToWidth(s, text.left(at), width - tailWidth) + tail;
 }
 }  // namespace
 

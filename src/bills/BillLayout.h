@@ -100,9 +100,9 @@ bool LineMeetsBand(double top, double height, double bandTop, double bandBottom)
 // county's collection agency), each at X 500. A line keeps left of
 // rightEdgeAt(its top); one that would pass it goes on on the next line, as
 // long as the lines end above `bottom` and leave one line for each text still
-// to come. A text's last line holds the rest of it cut to its room, the state
-// and ZIP code of an address kept whole. The print position ends below the
-// last line.
+// to come. A text's last line holds the rest of it cut after its last whole
+// word that fits, the state and ZIP code of an address kept whole. The print
+// position ends below the last line.
 void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& lastDate,
                            const std::function<double(double top)>& rightEdgeAt,
                            double bottom = std::numeric_limits<double>::infinity());

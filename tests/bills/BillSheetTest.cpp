@@ -205,6 +205,17 @@ TEST(BillSheets, TheWidestDelinquencyAddressesKeepTheCopyHeight) {
       if (t.text.endsWith(QString::fromLatin1(a.zip))) ends << t.text;
     EXPECT_EQ(ends.size(), 2) << ends.join("\n").toStdString();
   }
+  // A cut leaves no word half: the city that has no room goes whole.
+  TaxBillData d = plain;
+  d.county = With(With(With(d.county, "Addr1", "COURTHOUSE ANNEX BUILDING & JUDICIAL CENTER, WEST"), "Addr2",
+                       "TWO NORTH MAIN STREET, SUITE 101, ROOM 2040 WEST"),
+                  "City", "MARROWDALE SPRINGS TOWNSHIP HEIGHTS");
+  RecordingSurface s;
+  PrintMunicipalBill(s, d, false);
+  EXPECT_TRUE(s.allText().contains("On or after 01/01/2020, taxes are payable to Tax Claim Bureau,\n"
+                                   "COURTHOUSE ANNEX BUILDING & JUDICIAL CENTER, WEST,\n"
+                                   "TWO NORTH MAIN STREET, SUITE 101, ROOM 2040 WEST, PA.  15601\n"))
+      << s.allText().toStdString();
 }
 
 // Prints a school bill of a district with a long school name, a municipal

@@ -178,16 +178,12 @@ QStringList Broken(Surface& s, const QString& text, Width widthOf, qsizetype mos
 // The last line a text has, fitted to `width` by the word cut (a running
 // sentence, not a column: no word is left half). When it is cut, `keep` (the
 // state and ZIP code the mail needs, at the text's end) stays whole with the
-// mark before it, and what comes before is cut.
+// mark before it where that leaves room for a head.
 QString LastLineFitted(Surface& s, const QString& text, const QString& keep, double width) {
-  if (s.textWidth(text) <= width) return text;
-  if (keep.isEmpty() || !text.endsWith(keep) || text.size() == keep.size()) return FitWordsToWidth(s, text, width);
-  qsizetype at = text.size() - keep.size();
+  qsizetype at = keep.isEmpty() || !text.endsWith(keep) ? 0 : text.size() - keep.size();
   while (at > 0 && (text.at(at - 1) == QLatin1Char(' ') || text.at(at - 1) == QLatin1Char(','))) --at;
-  const QString tail = text.mid(at);
-  const double tailWidth = s.textWidth(tail);
-  if (at == 0 || tailWidth >= width) return FitWordsToWidth(s, text, width);
-  return FitWordsToWidth(s, text.left(at), width - tailWidth) + tail;
+  if (at == 0 || s.textWidth(text.mid(at)) >= width) return FitWordsToWidth(s, text, width);
+  return FitHeadWordsToWidth(s, text.left(at), text.mid(at), width);
 }
 }  // namespace
 
@@ -224,7 +220,8 @@ void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last,
   // the room leaves after one for each text still to come.
   const double height = s.textHeight();
   const double fitting = std::floor((bottom - s.currentY()) / height + 1e-6);
-  qsizetype room = fitting > 1000 ? 1000 : std::max<qsizetype>(texts.size(), qsizetype(fitting));
+  qsizetype room = std::isfinite(fitting) ? std::max(texts.size(), qsizetype(fitting))
+                                          : std::numeric_limits<qsizetype>::max() / 2;  // no bottom
   for (qsizetype i = 0; i < texts.size(); ++i) {
     const double top = s.currentY();
     auto widthOf = [&](qsizetype n) { return rightEdgeAt(top + double(n) * height) - 500; };

@@ -23,6 +23,9 @@ constexpr double kFirstCopyTop = 50;
 constexpr double kTearLineY = 7620;
 constexpr double kSecondCopyTop = 7300;
 constexpr double kCopyHeight = kTearLineY - kFirstCopyTop;
+// The copy's title box: this far below the delinquency lines, this high.
+constexpr double kTitleGap = 100;
+constexpr double kTitleHeight = 275;
 
 const QString kAmountMask = QStringLiteral("#########.00");
 const QString kMillMask = QStringLiteral("###.###");
@@ -288,11 +291,10 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
     if (LineMeetsBand(top, line, accTop, accBottom)) limit = std::min(limit, 7000.0 - 100);
     return limit;
   };
-  // The copy's title follows 100 below the last of them, 275 high, and ends
-  // above the tear line: the lines keep within what that leaves.
-  const double titleBelow = 100 + 275;
+  // The copy's title follows them and ends above the tear line: the lines
+  // keep within what that leaves.
   s.setCurrentY(pLine2);
-  PrintDelinquencyLines(s, d, calendar.lastDate, rightEdgeAt, y0 + kCopyHeight - titleBelow);
+  PrintDelinquencyLines(s, d, calendar.lastDate, rightEdgeAt, y0 + kCopyHeight - kTitleGap - kTitleHeight);
   const double delinquencyEnd = s.currentY();
   s.print();
 
@@ -308,12 +310,12 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
 
   // K: whose copy this is.
   s.setCurrentY(delinquencyEnd);
-  const double yk = WholeTwips(s.currentY() + 100);
+  const double yk = WholeTwips(s.currentY() + kTitleGap);
   const QString caption = yk < s.pageHeight() / 2 ? QStringLiteral("TAXPAYER OR MORTGAGE HOLDER COPY")
                                                   : QStringLiteral("TAX COLLECTOR COPY");
   Font(s, 10, true);
   const double wc = WholeTwips(s.textWidth(caption));
-  s.box(500, yk, 500 + wc + 100, yk + 275);
+  s.box(500, yk, 500 + wc + 100, yk + kTitleHeight);
   At(s, 550, yk + 25);
   s.print(caption);
   Font(s, 9, false);

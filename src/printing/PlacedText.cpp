@@ -53,9 +53,22 @@ QString FitToWidth(const Surface& s, const QString& text, double width) { return
 
 QString FitWordsToWidth(const Surface& s, const QString& text, double width) { return Fitted(s, text, width, WordCut); }
 
-QString FitHeadToWidth(const Surface& s, const QString& head, const QString& tail, double width) {
+namespace {
+
+QString HeadFitted(const Surface& s, const QString& head, const QString& tail, double width,
+                   qsizetype (*cut)(const QString&, qsizetype)) {
   if (s.textWidth(head + tail) <= width) return head + tail;
-  return FitToWidth(s, head, width - s.textWidth(tail)) + tail;
+  return Fitted(s, head, width - s.textWidth(tail), cut) + tail;
+}
+
+}  // namespace
+
+QString FitHeadToWidth(const Surface& s, const QString& head, const QString& tail, double width) {
+  return HeadFitted(s, head, tail, width, ColumnCut);
+}
+
+QString FitHeadWordsToWidth(const Surface& s, const QString& head, const QString& tail, double width) {
+  return HeadFitted(s, head, tail, width, WordCut);
 }
 
 double ColumnRoom(const Surface& s, double x, double nextX) { return nextX - x - s.textWidth(QStringLiteral(" ")); }

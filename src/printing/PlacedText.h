@@ -31,6 +31,8 @@ QString FitWordsToWidth(const Surface& s, const QString& text, double width);
 // when it fits `width`, else the head fitted (FitToWidth) to what the tail
 // leaves of it, followed by the tail.
 QString FitHeadToWidth(const Surface& s, const QString& head, const QString& tail, double width);
+// The same for a running sentence: the head cut by the word cut.
+QString FitHeadWordsToWidth(const Surface& s, const QString& head, const QString& tail, double width);
 // The room of a column from x up to the next column at `nextX`, one blank of
 // the current font kept clear before it.
 double ColumnRoom(const Surface& s, double x, double nextX);

@@ -671,10 +671,10 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus() {
   SuppressLookUp = true;
   txtBillNo->setText(FormatRightAligned(txtBillNo->text(), QStringLiteral("####0")));
   SuppressLookUp = false;
-  NextAdjNo = 1;
   BillLookUp found;
   try {
     found = ReadBillHistory(gConnection, txtBillNo->text());
+    NextAdjNo = NextAdjustmentNumber(gConnection, txtBillNo->text());
   } catch (const DbError& e) {
     ReportFailure(this, ShowAction(QStringLiteral("The bill could not be looked up.")),
                   e);  // the number stays for another try
@@ -701,7 +701,6 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus() {
   }
   for (const Row& adjustment : bill.adjustments) {
     ShowBillRow(adjustment, true);
-    NextAdjNo = int(adjustment.integer(QStringLiteral("AdjNo"))) + 1;
     MsgBox(QStringLiteral("Adjustment Encountered"), MsgButtons::Ok, MsgIcon::None, kTitle);
   }
   if (found.status == BillLookUpStatus::AddressChangeRowsMissing) {

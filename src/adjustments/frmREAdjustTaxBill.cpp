@@ -994,7 +994,7 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
     cboLandUse->setEditText(entry.landUse);
   }
   BillVersion posted;
-  try {
+  const PostingRun run = RunPosting(this, ChangeAction(QStringLiteral("The adjustment could not be posted.")), [&] {
     if (adding)
       PostAddedBill(gConnection, entry, BillNum.value_or(0),
                     {rsDistrict->district, rsDistrict->ward, rsMillfile.text(QStringLiteral("TaxYear"))}, today);
@@ -1004,13 +1004,11 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
       if (RefundMode) RequireRefundTables(gConnection);
       posted = PostAdjustment(gConnection, entry, rsMaster->version(), NextAdjNo, today);
     }
-  } catch (const ChangedAtAnotherDesk& changed) {
-    ReportFailure(this, ChangeAction(QStringLiteral("The adjustment could not be posted.")), changed);
+  });
+  if (run != PostingRun::Posted) {
     EndAccept();
-    return ShowAsItNowIs(adding);
-  } catch (const DbError& error) {
-    ReportFailure(this, ChangeAction(QStringLiteral("The adjustment could not be posted.")), error);
-    return EndAccept();
+    if (run == PostingRun::ChangedAtAnotherDesk) ShowAsItNowIs(adding);
+    return;
   }
 
   // A refund handed on belongs to this posting's bill only.

@@ -45,11 +45,8 @@ void BM_VerifyChecks(benchmark::State& state) {
   for (auto _ : state) {
     DataVerification v(gConnection);
     v.prepare();
-    v.repairIncompleteTransactions();
-    v.checkReceiptsCrossRef();
-    v.checkAdjustmentsCrossRef();
+    v.repairAndCrossCheck();
     v.checkDistributions();
-    v.endFindings();
     QString error;
     v.fillNullColumns(&error);
     bills = v.counts().bills;

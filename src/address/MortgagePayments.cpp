@@ -182,9 +182,11 @@ DiskPosting PostDiskRecord(Db& db, const DiskRecord& record, const QDate& today)
 
 QString NotPostedLine(const DiskRecord& r) {
   const QString blanks5(5, ' ');
+  // An amount field that is no amount is listed as read, never as dollars.
+  const QString amount = r.amount ? FormatRightAligned(r.amountText, QStringLiteral("$#,###,###.00")) : r.amountText;
   return QStringLiteral(" ") + r.control.leftJustified(6, ' ', true) + blanks5 + r.billNo.rightJustified(5, ' ', true) +
-         QString(4, ' ') + FormatRightAligned(r.amountText, QStringLiteral("$#,###,###.00")).rightJustified(13, ' ') +
-         blanks5 + r.payor.leftJustified(50, ' ', true) + blanks5 + r.checkNum.leftJustified(10, ' ', true);
+         QString(4, ' ') + amount.rightJustified(13, ' ') + blanks5 + r.payor.leftJustified(50, ' ', true) + blanks5 +
+         r.checkNum.leftJustified(10, ' ', true);
 }
 
 void NotPostedList::print(Surface& job, const QString& text) {

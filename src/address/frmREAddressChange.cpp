@@ -445,12 +445,12 @@ void frmREAddressChange::cmdAccept_Click() {
     refuse(*refusal);
     return;
   }
-  try {
+  const PostingRun run = RunPosting(this, ChangeAction(QStringLiteral("The address change could not be posted.")), [&] {
     PostAddressChange(gConnection, *master_, nextAddrId_, address, Clock::today(), seen_);
-  } catch (const ChangedAtAnotherDesk& changed) {
-    // The bill is looked up again and shown as it now stands.
-    ReportFailure(this, ChangeAction(QStringLiteral("The address change could not be posted.")), changed);
-    lookUp(AddressKey::BillNo, txtBillNo);
+  });
+  if (run != PostingRun::Posted) {
+    // Changed at another desk: the bill is looked up again and shown as it now stands.
+    if (run == PostingRun::ChangedAtAnotherDesk) lookUp(AddressKey::BillNo, txtBillNo);
     return;
   }
   MsgBox(QStringLiteral("Address Changed."), MsgButtons::Ok, MsgIcon::None, kTitle);

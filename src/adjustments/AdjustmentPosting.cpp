@@ -132,6 +132,10 @@ void BlankEmptyAddedBillTexts(BillEntry& e) {
   if (e.acreage.isEmpty()) e.acreage = QStringLiteral("0");
 }
 
+int NextAdjustmentNumber(Db& db, const QString& billNo) {
+  return db.scalar(QStringLiteral("SELECT ifnull(max(AdjNo), 0) + 1 FROM TCAdjust WHERE BillNo = ?"), {billNo}).toInt();
+}
+
 BillVersion PostAdjustment(Db& db, const BillEntry& e, const BillVersion& seen, int adjNo, const QDate& today) {
   Columns c;
   Add(c, "Control", e.control);
@@ -151,6 +155,7 @@ BillVersion PostAdjustment(Db& db, const BillEntry& e, const BillVersion& seen, 
 
   Transaction t(db);
   RequireBillAsRead(db, seen);
+  // A row numbered adjNo or after was written at another desk since the look-up.
   if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM TCAdjust WHERE BillNo = ? AND AdjNo >= ?"), {e.billNo, adjNo})
           .toInt() > 0)
     throw ChangedAtAnotherDesk();

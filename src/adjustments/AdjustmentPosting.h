@@ -56,10 +56,15 @@ bool ControlNumberOnFile(Db& db, const QString& control);
 // description, and "0" for an empty acreage.
 void BlankEmptyAddedBillTexts(BillEntry& entry);
 
+// The AdjNo the bill's next TCAdjust row takes: one past the highest of its
+// rows on file, whatever its AdjFlag says (1 for a bill without rows).
+int NextAdjustmentNumber(Db& db, const QString& billNo);
+
 // Marks the bill adjusted and inserts its TCAdjust row numbered adjNo, in one
 // transaction, and returns the bill as it then stands. `seen` is the bill as
-// looked up: a bill paid, voided, adjusted or readdressed at another desk
-// since is refused (ChangedAtAnotherDesk). Throws DbError (and writes nothing)
+// looked up and adjNo the NextAdjustmentNumber read with it: a bill paid,
+// voided, adjusted or readdressed at another desk since is refused
+// (ChangedAtAnotherDesk). Throws DbError (and writes nothing)
 // when the file refuses.
 BillVersion PostAdjustment(Db& db, const BillEntry& entry, const BillVersion& seen, int adjNo, const QDate& today);
 

@@ -9,10 +9,6 @@ const char* const kIncompleteAddressChangeText =
     "The system has detected an incomplete address change transaction. Please got to the UTILITIES menu and run "
     "the VERIFY DATA INTEGRITY option to correct this issue.";
 
-int BillHistory::nextAdjNo() const {
-  return adjustments.empty() ? 1 : int(adjustments.back().integer(QStringLiteral("AdjNo"))) + 1;
-}
-
 BillVersion BillHistory::version() const {
   return BillVersionOf(master, adjustments.empty() ? nullptr : &adjustments.back(),
                        addresses.empty() ? nullptr : &addresses.back());

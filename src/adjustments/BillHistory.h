@@ -24,8 +24,6 @@ struct BillHistory {
   const Row& current() const { return adjustments.empty() ? master : adjustments.back(); }
   // The row holding the current owner name and mailing address.
   const Row& currentAddress() const { return addresses.empty() ? current() : addresses.back(); }
-  // The AdjNo the bill's next TCAdjust row takes.
-  int nextAdjNo() const;
   // The bill as read here, for a posting's check that it is still so.
   BillVersion version() const;
 };

@@ -671,10 +671,10 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus() {
   SuppressLookUp = true;
   txtBillNo->setText(FormatRightAligned(txtBillNo->text(), QStringLiteral("####0")));
   SuppressLookUp = false;
-  NextAdjNo = 1;
   BillLookUp found;
   try {
     found = ReadBillHistory(gConnection, txtBillNo->text());
+    NextAdjNo = NextAdjustmentNumber(gConnection, txtBillNo->text());
   } catch (const DbError& e) {
     ReportFailure(this, ShowAction(QStringLiteral("The bill could not be looked up.")),
                   e);  // the number stays for another try
@@ -701,7 +701,6 @@ void frmREAdjustTaxBill::txtBillNo_LostFocus() {
   }
   for (const Row& adjustment : bill.adjustments) {
     ShowBillRow(adjustment, true);
-    NextAdjNo = int(adjustment.integer(QStringLiteral("AdjNo"))) + 1;
     MsgBox(QStringLiteral("Adjustment Encountered"), MsgButtons::Ok, MsgIcon::None, kTitle);
   }
   if (found.status == BillLookUpStatus::AddressChangeRowsMissing) {
@@ -995,7 +994,7 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
     cboLandUse->setEditText(entry.landUse);
   }
   BillVersion posted;
-  try {
+  const PostingRun run = RunPosting(this, ChangeAction(QStringLiteral("The adjustment could not be posted.")), [&] {
     if (adding)
       PostAddedBill(gConnection, entry, BillNum.value_or(0),
                     {rsDistrict->district, rsDistrict->ward, rsMillfile.text(QStringLiteral("TaxYear"))}, today);
@@ -1005,13 +1004,11 @@ void frmREAdjustTaxBill::cmdAccept_Click() {
       if (RefundMode) RequireRefundTables(gConnection);
       posted = PostAdjustment(gConnection, entry, rsMaster->version(), NextAdjNo, today);
     }
-  } catch (const ChangedAtAnotherDesk& changed) {
-    ReportFailure(this, ChangeAction(QStringLiteral("The adjustment could not be posted.")), changed);
+  });
+  if (run != PostingRun::Posted) {
     EndAccept();
-    return ShowAsItNowIs(adding);
-  } catch (const DbError& error) {
-    ReportFailure(this, ChangeAction(QStringLiteral("The adjustment could not be posted.")), error);
-    return EndAccept();
+    if (run == PostingRun::ChangedAtAnotherDesk) ShowAsItNowIs(adding);
+    return;
   }
 
   // A refund handed on belongs to this posting's bill only.

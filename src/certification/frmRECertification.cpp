@@ -320,19 +320,23 @@ void frmRECertification::cmdPrint_Click() {
   // prints it again.
   if (!chkReprint->isChecked()) {
     const Row& master = Bill->bill.master;
-    try {
-      RecordCertification(
-          gConnection, {Office->key, txtControl->text(), master.text("BillNo"), txtMap->text(), txtName->text(), cert},
-          Bill->bill.version());
-    } catch (const DbError& error) {
-      const bool changed = dynamic_cast<const ChangedAtAnotherDesk*>(&error);
-      MsgBox(QStringLiteral("Certification # %1 could not be recorded: %2\n\nNothing was printed.")
-                 .arg(cert.certNo)
-                 .arg(error.userText()),
-             MsgButtons::Ok, changed ? MsgIcon::Exclamation : MsgIcon::Critical, title);
+    const PostingRun run = RunPosting(
+        [&] {
+          RecordCertification(
+              gConnection,
+              {Office->key, txtControl->text(), master.text("BillNo"), txtMap->text(), txtName->text(), cert},
+              Bill->bill.version());
+        },
+        [&](const DbError& error, bool changed) {
+          MsgBox(QStringLiteral("Certification # %1 could not be recorded: %2\n\nNothing was printed.")
+                     .arg(cert.certNo)
+                     .arg(error.userText()),
+                 MsgButtons::Ok, changed ? MsgIcon::Exclamation : MsgIcon::Critical, title);
+        });
+    if (run != PostingRun::Posted) {
       // A bill changed, or the number taken, at another desk: the bill is
       // shown as it now stands, with the next number.
-      if (changed) txtBillNo_LostFocus();
+      if (run == PostingRun::ChangedAtAnotherDesk) txtBillNo_LostFocus();
       return;
     }
   }

@@ -85,12 +85,13 @@ void frmRERefund::cmdApplyRefund_Click() {
     WindowSupport::BackAfterRefusal(check.refusal == RefundRefusal::NoReason ? Payee.txtDesc1 : txtRefund);
     return;
   }
-  try {
+  const PostingRun run = RunPosting(this, ChangeAction(QStringLiteral("The refund could not be posted.")), [&] {
     WriteRefund(gConnection, Bill.read(), gRefundRecNum, Payee.read(), Payee.txtDesc1->text(), check.amount, gTaxYear,
                 Clock::today(), Seen);
-  } catch (const ChangedAtAnotherDesk& changed) {
+  });
+  if (run == PostingRun::Failed) return;
+  if (run == PostingRun::ChangedAtAnotherDesk) {
     // The receipt is shown as it now stands: what is left of its refund.
-    ReportFailure(this, ChangeAction(QStringLiteral("The refund could not be posted.")), changed);
     Seen = ReadReceiptVersion(gConnection, gRefundRecNum);
     txtRefundLeft->setText(FormatMask(RefundLeft(gConnection, gRefundRecNum), kAmountMask));
     WindowSupport::BackAfterRefusal(txtRefund);

@@ -101,14 +101,15 @@ void frmRERefundPaid::cmdApplyRefund_Click() {
     return;
   }
   const Money total = Money::parse(txtRefund->text()).value_or(Money());
-  try {
+  const PostingRun run = RunPosting(this, ChangeAction(QStringLiteral("The refund could not be posted.")), [&] {
     WriteRefundPaid(gConnection, Bill.read(), HandOff.refund.recNum, Payee.read(), Payee.txtDesc1->text(), total,
                     HandOff.refund.amounts, HandOff.refund.payor.dfp.leftJustified(1, ' ', true), gTaxYear,
                     Clock::today(), HandOff.receipt, HandOff.bill);
-  } catch (const ChangedAtAnotherDesk& changed) {
+  });
+  if (run == PostingRun::Failed) return;
+  if (run == PostingRun::ChangedAtAnotherDesk) {
     // The refund was worked out from the bill as it was: it goes, and the bill
     // is looked up again in Adjust Tax Bill.
-    ReportFailure(this, ChangeAction(QStringLiteral("The refund could not be posted.")), changed);
     Applied = true;
     close();
     return;

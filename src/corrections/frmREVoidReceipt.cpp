@@ -270,13 +270,13 @@ void frmREVoidReceipt::cmdAccept_Click() {
   if (!voidDate) return refuse(QStringLiteral("Invalid Date Voided"), kTitle, txtVDate);
 
   const VoidEntry entry{rsReceipt.receipt.text(QStringLiteral("Recnum")), *voidDate, txtReason->text()};
-  try {
+  const PostingRun run = RunPosting(this, ChangeAction(QStringLiteral("The receipt could not be voided.")), [&] {
     VoidReceipt(gConnection, entry, rsReceipt.version, gTaxYear, Clock::today());
-  } catch (const ChangedAtAnotherDesk& changed) {
-    // The receipt is looked up again and shown as it now stands.
-    ReportFailure(this, ChangeAction(QStringLiteral("The receipt could not be voided.")), changed);
+  });
+  if (run != PostingRun::Posted) {
     SuppressLookUp = false;
-    txtRecnum_LostFocus();
+    // Changed at another desk: the receipt is looked up again and shown as it now stands.
+    if (run == PostingRun::ChangedAtAnotherDesk) txtRecnum_LostFocus();
     return;
   }
   RequeryOpenReceiptInquiry();

@@ -27,8 +27,9 @@ inline const char* const kRefundChangedAtAnotherDesk =
 // Refused inside a posting: what it relies on (a bill, a receipt, a
 // distribution, a number it was about to take) is no longer as the desk read
 // it. Every posting says it this one way. Thrown as a database error so that
-// the posting's transaction rolls back and the window's edge reports it in
-// these words.
+// the posting's transaction rolls back; the window posts through RunPosting
+// (shell/CommandGuard), which reports it in these words and tells the window
+// to show what changed as it now is.
 class ChangedAtAnotherDesk : public DbError {
  public:
   explicit ChangedAtAnotherDesk(const char* text = kBillChangedAtAnotherDesk)

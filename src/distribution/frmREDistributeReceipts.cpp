@@ -230,21 +230,25 @@ void frmREDistributeReceipts::cmdDistribute_Click() {
     DistributionOrder order{b.body, b.number->text().toInt(), *ParseTypedDate(b.date->text()),
                             *ParseTypedDate(b.depositDate->text())};
     DistributionCount count;
-    try {
-      count = DistributeBody(gConnection, order, b.seen, [this](const QString& recnum, bool isVoid) {
-        txtRecnum_->setText(recnum);
-        if (isVoid) txtVoid_->setText(QStringLiteral("V"));
-        txtRecnum_->repaint();
-      });
-    } catch (const DbError& e) {
+    const PostingRun run = RunPosting(
+        [&] {
+          count = DistributeBody(gConnection, order, b.seen, [this](const QString& recnum, bool isVoid) {
+            txtRecnum_->setText(recnum);
+            if (isVoid) txtVoid_->setText(QStringLiteral("V"));
+            txtRecnum_->repaint();
+          });
+        },
+        [&](const DbError& e, bool) {
+          ReportFailure(this,
+                        {DistributionWindow::FailedAfter(
+                             QStringLiteral("The %1 distribution could not be completed").arg(BodyWord(b.body)), done,
+                             QStringLiteral("distributions completed before it are kept")),
+                         QStringLiteral("Nothing of it was written.")},
+                        e);
+        });
+    if (run != PostingRun::Posted) {
       // The failed body was rolled back whole; the bodies before it stay
       // distributed and are shown as they now stand.
-      ReportFailure(this,
-                    {DistributionWindow::FailedAfter(
-                         QStringLiteral("The %1 distribution could not be completed").arg(BodyWord(b.body)), done,
-                         QStringLiteral("distributions completed before it are kept")),
-                     QStringLiteral("Nothing of it was written.")},
-                    e);
       skipDateChange_ = true;
       for (BodyBoxes& earlier : bodies_) {
         if (earlier.body == b.body) break;
@@ -253,7 +257,7 @@ void frmREDistributeReceipts::cmdDistribute_Click() {
         fillFromLastDistribution(earlier);
       }
       // A body distributed or reversed at another desk shows its last distribution as it now is.
-      if (dynamic_cast<const ChangedAtAnotherDesk*>(&e)) fillFromLastDistribution(b);
+      if (run == PostingRun::ChangedAtAnotherDesk) fillFromLastDistribution(b);
       skipDateChange_ = false;
       return;
     }

@@ -143,17 +143,19 @@ void frmREDistributeReceiptsReversal::cmdDistribute_Click() {
   int done = 0;
   for (const BodyBoxes& b : bodies_) {
     if (!b.check->isChecked()) continue;
-    try {
-      ReverseDistribution(gConnection, b.body, b.previousNumber->text().trimmed().toInt(), b.seen);
-    } catch (const DbError& e) {
+    const PostingRun run = RunPosting(
+        [&] { ReverseDistribution(gConnection, b.body, b.previousNumber->text().trimmed().toInt(), b.seen); },
+        [&](const DbError& e, bool) {
+          ReportFailure(this,
+                        {DistributionWindow::FailedAfter(
+                             QStringLiteral("The last %1 Distribution could not be reversed").arg(BodyWord(b.body)),
+                             done, QStringLiteral("reversals completed before it are kept")),
+                         QStringLiteral("It has been left as it was.")},
+                        e);
+        });
+    if (run != PostingRun::Posted) {
       // That body was left as it was; the bodies reversed before it stay reversed.
-      ReportFailure(this,
-                    {DistributionWindow::FailedAfter(
-                         QStringLiteral("The last %1 Distribution could not be reversed").arg(BodyWord(b.body)), done,
-                         QStringLiteral("reversals completed before it are kept")),
-                     QStringLiteral("It has been left as it was.")},
-                    e);
-      if (!dynamic_cast<const ChangedAtAnotherDesk*>(&e)) {
+      if (run == PostingRun::Failed) {
         WindowSupport::Close(this);
         return;
       }

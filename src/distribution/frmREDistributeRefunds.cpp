@@ -136,34 +136,43 @@ void frmREDistributeRefunds::cmDistributeRefunds_Click() {
   }
   const QString number = distribution_.key.mid(4, 2);
   int done = 0;
-  try {
-    for (const Row& refund : UndistributedRefunds(gConnection)) {
-      fillBoxes(refund);
-      const MsgAnswer answer = MsgBox(QStringLiteral("Do you want to distribute this refund?"), MsgButtons::YesNoCancel,
-                                      MsgIcon::None, kTitle);
-      if (answer == MsgAnswer::Yes) {
-        StampRefund(gConnection, refund.text(QStringLiteral("RecNum")), refund.integer(QStringLiteral("RecNumID")),
-                    distribution_);
-        ++done;
-        MsgBox(QStringLiteral("Refund Distributed in Refund Distribution # ") + number + QStringLiteral("."),
-               MsgButtons::Ok, MsgIcon::None, kTitle);
-      } else if (answer == MsgAnswer::No) {
-        MsgBox(QStringLiteral("Refund NOT Distributed!"), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
-      } else {
-        MsgBox(QStringLiteral("Refund Distribution CANCELLED!"), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
-        WindowSupport::Close(this);
-        return;
-      }
-    }
-  } catch (const DbError& e) {
-    ReportFailure(this,
-                  {DistributionWindow::FailedAfter(QStringLiteral("The refund could not be distributed"), done,
-                                                   QStringLiteral("refunds distributed before it are kept")),
-                   QStringLiteral("Nothing of it was written.")},
-                  e);
+  bool cancelled = false;
+  const PostingRun run = RunPosting(
+      [&] {
+        for (const Row& refund : UndistributedRefunds(gConnection)) {
+          fillBoxes(refund);
+          const MsgAnswer answer = MsgBox(QStringLiteral("Do you want to distribute this refund?"),
+                                          MsgButtons::YesNoCancel, MsgIcon::None, kTitle);
+          if (answer == MsgAnswer::Yes) {
+            StampRefund(gConnection, refund.text(QStringLiteral("RecNum")), refund.integer(QStringLiteral("RecNumID")),
+                        distribution_);
+            ++done;
+            MsgBox(QStringLiteral("Refund Distributed in Refund Distribution # ") + number + QStringLiteral("."),
+                   MsgButtons::Ok, MsgIcon::None, kTitle);
+          } else if (answer == MsgAnswer::No) {
+            MsgBox(QStringLiteral("Refund NOT Distributed!"), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+          } else {
+            MsgBox(QStringLiteral("Refund Distribution CANCELLED!"), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+            cancelled = true;
+            return;
+          }
+        }
+      },
+      [&](const DbError& e, bool) {
+        ReportFailure(this,
+                      {DistributionWindow::FailedAfter(QStringLiteral("The refund could not be distributed"), done,
+                                                       QStringLiteral("refunds distributed before it are kept")),
+                       QStringLiteral("Nothing of it was written.")},
+                      e);
+      });
+  if (cancelled) {
+    WindowSupport::Close(this);
+    return;
+  }
+  if (run != PostingRun::Posted) {
     // Another desk took the number or the refund: the window stays and shows
     // the number a press makes now.
-    if (dynamic_cast<const ChangedAtAnotherDesk*>(&e))
+    if (run == PostingRun::ChangedAtAnotherDesk)
       showNextDistribution();
     else
       WindowSupport::Close(this);

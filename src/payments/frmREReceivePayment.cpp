@@ -968,22 +968,23 @@ void frmREReceivePayment::cmdAccept_Click() {
   r.adjNo = txtAdjNo->text().trimmed().isEmpty() ? 0 : txtAdjNo->text().trimmed().toInt();
   const PostingBill posting{txtBillNo->text(), txtControl->text(), txtName->text(), txtMap3->text(),
                             txtMap4->text(),   txtMap5->text(),    levelsDate_};
-  try {
+  PostingOutcome outcome = PostingOutcome::Posted;
+  const PostingRun run = RunPosting(this, ChangeAction(QStringLiteral("The payment could not be posted.")), [&] {
     // A refund is finished in the refund window: a file it cannot work on
     // refuses the payment before anything is written.
     if (r.refund > Money()) RequireRefundTables(gConnection);
-    if (PostPayment(gConnection, r, posting, bill_->version, t, refundMode_, Clock::today()) ==
-        PostingOutcome::SequenceFull) {
-      MsgBox(QStringLiteral("The receipt sequence number has passed 9999 and no longer fits a receipt number. "
-                            "Payment NOT received."),
-             MsgButtons::Ok, MsgIcon::Critical, kTitle);
-      return;
-    }
-  } catch (const DbError& e) {
-    ReportFailure(this, ChangeAction(QStringLiteral("The payment could not be posted.")), e);
+    outcome = PostPayment(gConnection, r, posting, bill_->version, t, refundMode_, Clock::today());
+  });
+  if (run != PostingRun::Posted) {
     MsgBox(QStringLiteral("Payment NOT received."), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
     // A bill changed at another desk is shown as it now is.
-    if (dynamic_cast<const ChangedAtAnotherDesk*>(&e)) lookUpBillAgain();
+    if (run == PostingRun::ChangedAtAnotherDesk) lookUpBillAgain();
+    return;
+  }
+  if (outcome == PostingOutcome::SequenceFull) {
+    MsgBox(QStringLiteral("The receipt sequence number has passed 9999 and no longer fits a receipt number. "
+                          "Payment NOT received."),
+           MsgButtons::Ok, MsgIcon::Critical, kTitle);
     return;
   }
 

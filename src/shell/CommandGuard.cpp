@@ -67,6 +67,23 @@ void ReportFailure(QWidget* window, const CommandAction& action, const std::exce
   MsgBox(FailureText(action, error), MsgButtons::Ok, refusal ? MsgIcon::Exclamation : MsgIcon::Critical, title);
 }
 
+PostingRun RunPosting(const std::function<void()>& post,
+                      const std::function<void(const DbError& error, bool changedAtAnotherDesk)>& report) {
+  try {
+    post();
+    return PostingRun::Posted;
+  } catch (const DbError& error) {
+    const bool changed = dynamic_cast<const ChangedAtAnotherDesk*>(&error);
+    report(error, changed);
+    return changed ? PostingRun::ChangedAtAnotherDesk : PostingRun::Failed;
+  }
+}
+
+PostingRun RunPosting(QWidget* window, const CommandAction& action, const std::function<void()>& post) {
+  const QPointer<QWidget> guardedWindow(window);
+  return RunPosting(post, [&](const DbError& error, bool) { ReportFailure(guardedWindow, action, error); });
+}
+
 namespace {
 
 QHash<const QWidget*, std::vector<std::function<void()>>>& putBacks() {

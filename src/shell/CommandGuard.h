@@ -51,6 +51,21 @@ void ReportFailure(QWidget* window, const CommandAction& action, const std::exce
 // Runs `work`; an error it throws is reported as above. False when it failed.
 bool RunGuarded(QWidget* window, const CommandAction& action, const std::function<void()>& work);
 
+class DbError;
+
+// What became of a posting run by RunPosting.
+enum class PostingRun { Posted, ChangedAtAnotherDesk, Failed };
+
+// Runs a posting; a database error it throws ends it, is reported in the
+// action's words (ReportFailure) and comes back as Failed, except a refusal
+// because another desk changed what the window showed (ChangedAtAnotherDesk,
+// told as a refusal): that comes back as ChangedAtAnotherDesk, and the window
+// then shows what changed as it now is. Every window posts through here. A
+// window that words its failure itself passes `report` instead of an action.
+PostingRun RunPosting(QWidget* window, const CommandAction& action, const std::function<void()>& post);
+PostingRun RunPosting(const std::function<void()>& post,
+                      const std::function<void(const DbError& error, bool changedAtAnotherDesk)>& report);
+
 // What a window puts back after any of its commands failed part way (a flag
 // that silences its look-ups while a command runs), so that it stays usable.
 // Runs before the message is shown; kept for the window's lifetime, beside

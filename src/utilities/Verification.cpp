@@ -124,9 +124,12 @@ void FindingsPrintout::finding(const QString& line, const QString& action) {
   for (const QString& text : {line, kRepaired, action, QString()}) printLine(text);
 }
 
-void FindingsPrintout::end() {
-  if (surface_) surface_->endDoc();
+bool FindingsPrintout::end() {
+  if (!surface_) return true;
+  surface_->endDoc();
+  const bool printed = surface_->ok();
   surface_.reset();
+  return printed;
 }
 
 // ---------------------------------------------------------------------------
@@ -143,22 +146,23 @@ void DataVerification::found(const QString& line, const QString& action) { found
 
 void DataVerification::tell(const QString& text) { told_ << text; }
 
-void DataVerification::tellWhenWritten() {
-  if (db_.transactionDepth() > 0) return;
-  for (const auto& [line, action] : found_) printout_.finding(line, action);
-  found_.clear();
-  const QStringList told = std::exchange(told_, {});
-  for (const QString& text : told) plainMessage(text);
-}
-
-void DataVerification::repairAndCrossCheck() {
-  // BEGIN IMMEDIATE: the write lock is taken before the first read.
-  Transaction t(db_);
-  repairIncompleteTransactions();
-  checkReceiptsCrossRef();
-  checkAdjustmentsCrossRef();
-  t.commit();
-  tellWhenWritten();
+bool DataVerification::repairAndCrossCheck() {
+  {
+    // BEGIN IMMEDIATE: the write lock is taken before the first read.
+    Transaction t(db_);
+    repairIncompleteTransactions();
+    checkReceiptsCrossRef();
+    checkAdjustmentsCrossRef();
+    // The findings reach the printer before their repairs are written: a
+    // job that fails takes the repairs back with it.
+    for (const auto& [line, action] : std::exchange(found_, {})) printout_.finding(line, action);
+    if (!printout_.end()) return false;
+    printedUncommitted_ = printout_.findings() > 0;
+    t.commit();
+    printedUncommitted_ = false;
+  }
+  for (const QString& text : std::exchange(told_, {})) plainMessage(text);
+  return true;
 }
 
 bool DataVerification::prepare() {
@@ -178,7 +182,6 @@ bool DataVerification::prepare() {
 }
 
 void DataVerification::repairIncompleteTransactions() {
-  Transaction t(db_);
   // The child rows each kind of flag promises, read once.
   QSet<QString> adjusted, addressed;
   for (const Row& r : db_.query(QStringLiteral("SELECT DISTINCT BillNo FROM TCAdjust")))
@@ -271,8 +274,6 @@ void DataVerification::repairIncompleteTransactions() {
             QStringLiteral("Action required by user: Re-enter the %1 receipt.").arg(bodyWords[i][1]));
     }
   }
-  t.commit();
-  tellWhenWritten();
 }
 
 void DataVerification::checkReceiptsCrossRef() {
@@ -315,11 +316,9 @@ void DataVerification::checkReceiptsCrossRef() {
     count(&VerifyCounts::receiptsCrossRef);
   });
   judge();
-  tellWhenWritten();
 }
 
 void DataVerification::checkAdjustmentsCrossRef() {
-  Transaction t(db_);
   QStringList faces;
   for (const TaxItem& item : kTaxItems) faces << QString::fromLatin1(item.face);
   // A snapshot: the removals below do not change the rows walked.
@@ -366,8 +365,6 @@ void DataVerification::checkAdjustmentsCrossRef() {
     }
     first = end;
   }
-  t.commit();
-  tellWhenWritten();
 }
 
 void DataVerification::checkDistributions() {
@@ -474,14 +471,14 @@ VerifyOutcome RunVerification(VerifyProgress* progress, const QString& utilityWi
   DataVerification run(gConnection, progress);
   try {
     if (!run.prepare()) return VerifyOutcome::NotRun;
-    run.repairAndCrossCheck();
+    if (!run.repairAndCrossCheck()) return failed(QString::fromLatin1(kFindingsNotPrinted));
     run.checkDistributions();
-    run.endFindings();
     QString why;
     if (!run.fillNullColumns(&why)) return failed(why);
   } catch (const DbError& e) {
-    run.endFindings();
-    return failed(e.busy() ? kInUseTryAgain : e.message());
+    QString reason = e.busy() ? kInUseTryAgain : e.message();
+    if (run.printedButNotRepaired()) reason += QLatin1Char(' ') + QString::fromLatin1(kFindingsNotRepaired);
+    return failed(reason);
   }
 
   const QString path = gConnection.path();

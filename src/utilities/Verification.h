@@ -16,17 +16,24 @@ class Surface;
 // left for support.
 //
 // Another copy of the program may post on the same file while the check runs.
-// A repair is decided on what the pass read, so each pass that repairs reads
-// and writes inside one write transaction, and the run holds one for its
-// first three passes (repairAndCrossCheck): no payment or adjustment of
-// another desk can land between what they read and what they write. Their
-// findings are printed and their messages shown once the repairs are written,
-// so that no other desk waits on a message box; a file another program holds
-// throws DbError (busy) before anything is repaired.
+// A repair is decided on what the pass read, so the first three passes
+// (repairAndCrossCheck) read and write inside one write transaction: no
+// payment or adjustment of another desk can land between what they read and
+// what they write. Their findings are printed, and the print job finished,
+// before that transaction is committed, so that no repair stands without its
+// finding on paper; a run stopped between the two leaves the findings printed
+// and nothing repaired, and the next run finds them again. The cross-checks'
+// messages are shown once the repairs are written, so that no other desk
+// waits on a message box; a file another program holds throws DbError (busy)
+// before anything is repaired.
 
 inline const char* const kVerifyTitle = "Verify Data Integrity";
 inline const char* const kVerifyCompleted = "Data Integrity Check Completed Succesfully!";
 inline const char* const kVerifyFailed = "Data Integrity Check DID NOT Complete Succesfully!";
+// What a failed run adds when its findings are on paper but their repairs
+// were not written, and when the findings could not be printed.
+inline const char* const kFindingsNotRepaired = "The printed findings were not repaired.";
+inline const char* const kFindingsNotPrinted = "The findings could not be printed. Nothing was repaired.";
 
 // What the run has looked at and corrected (the boxes of the window).
 struct VerifyCounts {
@@ -58,7 +65,9 @@ class FindingsPrintout {
   FindingsPrintout();
   ~FindingsPrintout();
   void finding(const QString& line, const QString& action);
-  void end();
+  // Ends the job; false when it could not reach its printer (the surface has
+  // said so).
+  bool end();
   int findings() const { return findings_; }
 
  private:
@@ -74,15 +83,19 @@ class DataVerification {
   // A letter printer is assigned and the office's district and municipality
   // rows are on file; otherwise the message is shown and nothing may run.
   bool prepare();
-  // The first three passes of the run, in one write transaction; their
-  // findings and messages follow its commit. Each pass may also run on its
-  // own, in a transaction of its own.
-  void repairAndCrossCheck();
+  // The first three passes of the run in one write transaction, their
+  // findings printed before it is committed and the cross-checks' messages
+  // shown after. False, with nothing repaired, when the findings could not be
+  // printed. A failed commit throws DbError with printedButNotRepaired().
+  bool repairAndCrossCheck();
+  // The passes, each on the caller's transaction; their findings and messages
+  // are kept (findingsKept, messagesKept) for repairAndCrossCheck to tell.
   void repairIncompleteTransactions();
   void checkReceiptsCrossRef();
   void checkAdjustmentsCrossRef();
+  // Compares the distributed receipts with their distribution rows and shows
+  // each mismatch at once; repairs nothing.
   void checkDistributions();
-  void endFindings() { printout_.end(); }
   // Fills the nulls of every table by its columns' original types (db/ColumnTypes;
   // a table the schema lacks by its declared types): text columns get the empty
   // text, Long and Double columns 0; Integer, Currency and date columns keep
@@ -91,6 +104,12 @@ class DataVerification {
 
   const VerifyCounts& counts() const { return counts_; }
   int findings() const { return printout_.findings(); }
+  // Findings kept as (finding line, action line), and messages kept, not yet told.
+  const std::vector<std::pair<QString, QString>>& findingsKept() const { return found_; }
+  const QStringList& messagesKept() const { return told_; }
+  // The findings are printed and the transaction holding their repairs was
+  // not committed.
+  bool printedButNotRepaired() const { return printedUncommitted_; }
 
  private:
   void count(int VerifyCounts::*box);
@@ -98,9 +117,6 @@ class DataVerification {
   // transaction that holds the repairs is committed.
   void found(const QString& line, const QString& action);
   void tell(const QString& text);
-  // Prints the findings and shows the messages kept, unless a transaction is
-  // still open (the run's own, which tells once it is committed).
-  void tellWhenWritten();
 
   Db& db_;
   VerifyProgress* progress_;
@@ -109,6 +125,7 @@ class DataVerification {
   std::vector<std::pair<QString, QString>> found_;  // finding line, action line
   QStringList told_;
   QString municipality_;  // "Township", "Borough" or "City"
+  bool printedUncommitted_ = false;
 };
 
 // Runs a statement, trying again a few times while the file is busy or locked.

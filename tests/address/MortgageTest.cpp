@@ -251,4 +251,13 @@ TEST(NotPostedList, LinesInTheirColumns) {
   EXPECT_EQ(line.mid(94), "004711    ");
   EXPECT_EQ(NotPostedLine(records[1]).mid(21, 13), "$9,999,999.99");
   EXPECT_EQ(NotPostedLine(records[2]).mid(21, 13), "    0001 2345");  // as read
+  // An amount field that reads as a number only with a sign or a point is no
+  // amount of the file: listed as read too.
+  for (const char* field : {"-00001000", "+00001000", "000010.00"}) {
+    SCOPED_TRACE(field);
+    const auto signed_ = ReadDiskRecords(QByteArray("000101    1") + field + "004711FIRST BANK\r\n");
+    ASSERT_EQ(signed_.size(), 1u);
+    EXPECT_FALSE(signed_[0].readable);
+    EXPECT_EQ(NotPostedLine(signed_[0]).mid(21, 13), QString(field).rightJustified(13, ' '));
+  }
 }

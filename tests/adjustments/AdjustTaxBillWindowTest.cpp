@@ -139,6 +139,24 @@ TEST_F(AdjustWindow, LooksUpThroughAdjustmentsAndAddressChangesThenPostsTheNext)
   EXPECT_EQ(Text("txtAdjNo"), "");
 }
 
+// Adjustment rows left under a bill whose flag is blank (a flag cleared by
+// hand, rows brought in with the file): the bill shows as first issued and
+// its adjustment is numbered after them, with no word of another desk.
+TEST_F(AdjustWindow, ABillWithRowsUnderABlankFlagIsAdjustedAndNumberedAfterThem) {
+  Db& db = district.db();
+  for (int adjNo : {1, 2})
+    db.exec("INSERT INTO TCAdjust (BillNo, AdjNo, County, AdjDate) VALUES ('    1', ?, 500, '2019-03-01')", {adjNo});
+  HandOver("    1");
+  EXPECT_EQ(Text("txtAdjNo"), "");
+  Type("txtAssImpr", "20000");
+  C("txtReason")->setText("REVIEW");
+  prompts.clear();
+  Press("cmdAccept");
+  EXPECT_EQ(prompts.texts(), QStringList({"Adjustment Recorded"}));
+  EXPECT_EQ(Count("SELECT max(AdjNo) FROM TCAdjust WHERE BillNo = '    1' AND Reason = 'REVIEW'"), 3);
+  EXPECT_EQ(Count("SELECT count(*) FROM TCMaster WHERE BillNo = '    1' AND AdjFlag = 'A'"), 1);
+}
+
 TEST_F(AdjustWindow, AdjustedAndMovedBillEndsOnBothLastRows) {
   Db& db = district.db();
   db.exec("UPDATE TCMaster SET CAddrFlag = 'A' WHERE BillNo = '  145'");

@@ -63,8 +63,9 @@ TEST(AdjustmentPosting, AdjustmentMarksTheBillAndAddsItsRow) {
   EXPECT_EQ(row.money("PenPayment3"), e.held.penPayment[2]);
 
   // The next adjustment of the bill is number 2; the fixture's twice-adjusted bill gets 3.
-  EXPECT_EQ(after.bill.nextAdjNo(), 2);
-  EXPECT_EQ(ReadBillHistory(db, "  145").bill.nextAdjNo(), 3);
+  EXPECT_EQ(NextAdjustmentNumber(db, "    1"), 2);
+  EXPECT_EQ(NextAdjustmentNumber(db, "  145"), 3);
+  EXPECT_EQ(NextAdjustmentNumber(db, "  146"), 1);  // never adjusted
 }
 
 TEST(AdjustmentPosting, AddedBillTakesTheCounterAndItsRows) {

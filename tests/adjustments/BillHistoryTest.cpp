@@ -14,7 +14,6 @@ TEST(BillHistory, CurrentRowsComeFromTheLastAdjustmentAndAddressChange) {
   EXPECT_EQ(adjusted.bill.current().money("County"), Money::fromCents(17680));
   EXPECT_EQ(adjusted.bill.current().text("Reason"), "FIRE DAMAGE - IMPR REDUCED");
   EXPECT_EQ(adjusted.bill.master.money("County"), Money::fromCents(20800));  // as first issued
-  EXPECT_EQ(adjusted.bill.nextAdjNo(), 3);
   EXPECT_EQ(adjusted.bill.currentAddress().text("Name"), "HOFFMAN GEORGE T");
 
   BillLookUp moved = ReadBillHistory(db, "  146");
@@ -23,7 +22,6 @@ TEST(BillHistory, CurrentRowsComeFromTheLastAdjustmentAndAddressChange) {
   EXPECT_EQ(moved.bill.currentAddress().text("Name"), "GARCIA LUIS A");
   EXPECT_EQ(moved.bill.currentAddress().text("ZipCode2"), "1805");
   EXPECT_EQ(moved.bill.current().money("County"), Money::fromCents(14040));  // never adjusted
-  EXPECT_EQ(moved.bill.nextAdjNo(), 1);
 
   EXPECT_EQ(ReadBillHistory(db, "99999").status, BillLookUpStatus::NotOnFile);
 

@@ -98,7 +98,7 @@ Posting Adjust(Db& db, SharedFile&) {
   for (const TaxItem& t : kTaxItems) e.amounts[t.item] = bill.current().money(t.face);
   e.amounts[Item::County] += Money::fromCents(30000);
   e.reason = "APPEAL";
-  return [&db, e, seen = bill.version(), next = bill.nextAdjNo()] {
+  return [&db, e, seen = bill.version(), next = NextAdjustmentNumber(db, kBill)] {
     return Refusal([&] { PostAdjustment(db, e, seen, next, kDay); });
   };
 }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <stdexcept>
 
+#include "db/BillVersion.h"
 #include "db/Db.h"
 #include "shell/CommandGuard.h"
 #include "shell/DatabaseErrors.h"
@@ -39,6 +40,34 @@ TEST(CommandGuard, TheMessageNamesTheActionWhatWasNotDoneAndTheReason) {
   ScriptedPrompter quiet;
   EXPECT_TRUE(RunGuarded(nullptr, PrintAction("The refund report"), [] {}));
   EXPECT_TRUE(quiet.log.empty());
+}
+
+// Every window posts through RunPosting: it learns whether the posting was
+// refused for a change at another desk, which is told as a refusal.
+TEST(CommandGuard, APostingTellsTheWindowWhetherAnotherDeskChangedWhatItRestsOn) {
+  struct Case {
+    std::function<void()> post;
+    PostingRun run;
+    MsgIcon icon;
+  };
+  const Case cases[] = {
+      {[] {}, PostingRun::Posted, MsgIcon::None},
+      {[] { throw ChangedAtAnotherDesk(); }, PostingRun::ChangedAtAnotherDesk, MsgIcon::Exclamation},
+      {[] { throw DbError("database is locked", "BEGIN", true); }, PostingRun::Failed, MsgIcon::Exclamation},
+      {[] { throw DbError("disk I/O error", "COMMIT"); }, PostingRun::Failed, MsgIcon::Critical},
+  };
+  for (const Case& c : cases) {
+    ScriptedPrompter prompts;
+    EXPECT_EQ(RunPosting(nullptr, ChangeAction("The payment could not be posted."), c.post), c.run);
+    ASSERT_EQ(prompts.log.size(), c.run == PostingRun::Posted ? 0u : 1u);
+    if (c.run != PostingRun::Posted) {
+      EXPECT_EQ(prompts.log[0].request.icon, c.icon);
+    }
+  }
+  ScriptedPrompter prompts;
+  RunPosting(nullptr, ChangeAction("The payment could not be posted."), [] { throw ChangedAtAnotherDesk(); });
+  EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("The payment could not be posted. Nothing was changed.\n\n") +
+                                         QString::fromLatin1(kBillChangedAtAnotherDesk)});
 }
 
 TEST(CommandGuard, AHandlerConnectedThroughItEndsThereWithTheWindowsCaption) {

@@ -1,15 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include <unistd.h>
+
 #include "UtilitiesSupport.h"
+#include "platform/PainterSurface.h"
+#include "platform/PrintJobs.h"
+#include "platform/Printers.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "support/BillChanges.h"
@@ -49,7 +58,6 @@ class VerificationTest : public ::testing::Test {
         .set("SysDate", "2019-05-02")
         .insertVoid(db);
   }
-  int timesAsked(const QString& text) const { return int(prompter.texts().count(text)); }
 };
 
 QStringList finding(const QString& line, const QString& action) {
@@ -98,8 +106,7 @@ TEST_F(VerificationTest, FlagsWithoutTheirRowsAreClearedAndPrintedAsFindings) {
 
   DataVerification v(db);
   ASSERT_TRUE(v.prepare());
-  v.repairIncompleteTransactions();
-  v.endFindings();
+  ASSERT_TRUE(v.repairAndCrossCheck());
 
   ASSERT_EQ(printed.jobs.size(), 1u);
   const PrintedJobs::Job& job = printed.jobs[0];
@@ -154,8 +161,7 @@ TEST_F(VerificationTest, TheMunicipalFindingNamesTheKindOfMunicipality) {
     exec(QStringLiteral("UPDATE TCMaster SET TPayFlag = 'F' WHERE BillNo = '    1'"));
     DataVerification v(db);
     ASSERT_TRUE(v.prepare());
-    v.repairIncompleteTransactions();
-    v.endFindings();
+    ASSERT_TRUE(v.repairAndCrossCheck());
     const QString w = QString::fromLatin1(word);
     EXPECT_EQ(printed.jobs.back().lines(),
               finding(QStringLiteral("Real Estate Bill #     1 has an incomplete %1 RECEIPT.").arg(w.toUpper()),
@@ -169,8 +175,7 @@ TEST_F(VerificationTest, FindingsRunOnToANewPageInsteadOfPastTheBottom) {
          {QStringLiteral("B%1").arg(i, 4, 10, QChar('0')), QStringLiteral("C%1").arg(i)});
   DataVerification v(db);
   ASSERT_TRUE(v.prepare());
-  v.repairIncompleteTransactions();
-  v.endFindings();
+  ASSERT_TRUE(v.repairAndCrossCheck());
   const PrintedJobs::Job& job = printed.jobs.at(0);
   EXPECT_EQ(job.texts.size(), 240u);
   EXPECT_GE(job.pages, 2);
@@ -207,21 +212,19 @@ TEST_F(VerificationTest, CountyReceiptsAreHeldAgainstTheBillsCountyFlag) {
         .set("CPayFlag", " ")
         .set("SPayFlag", "F")
         .insert(db);
-    prompter.clear();
     DataVerification v(db);
     v.checkReceiptsCrossRef();
-    EXPECT_EQ(timesAsked(mismatch), reported ? int(kinds.size()) : 0);
-    EXPECT_EQ(prompter.log.size(), reported ? kinds.size() : 0u);
+    EXPECT_EQ(v.messagesKept().count(mismatch), reported ? int(kinds.size()) : 0);
+    EXPECT_EQ(v.messagesKept().size(), reported ? kinds.size() : 0);
     EXPECT_EQ(v.counts().receiptsCrossRef, int(kinds.size()) + 1);  // and bill 27's
   }
 
-  prompter.clear();
   countyReceipt(QStringLiteral("99999"), QStringLiteral("201905020001"));
   countyReceipt(QStringLiteral("99999"), QStringLiteral("201905020002"));
   exec(QStringLiteral("DELETE FROM TCReceipt WHERE BillNo = ?"), {bill});
   DataVerification v(db);
   v.checkReceiptsCrossRef();
-  EXPECT_EQ(prompter.texts(),
+  EXPECT_EQ(v.messagesKept(),
             QStringList{QStringLiteral("Receipts for Bill # 99999 have no bill in the duplicate. Call Support.")});
 }
 
@@ -243,23 +246,21 @@ TEST_F(VerificationTest, AdjustmentRowsOfUnmarkedBillsGoAndAdjustedBillsAreHeldA
   DataVerification v(db);
   ASSERT_TRUE(v.prepare());
   v.checkAdjustmentsCrossRef();
-  v.endFindings();
 
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM TCAdjust WHERE BillNo = '    1'")).toInt(), 0);
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM TCAdjust WHERE BillNo = '    3'")).toInt(), 1);
   EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM TCAdjust WHERE BillNo = '88888'")).toInt(), 1);
-  const QStringList one = finding(QStringLiteral("Real Estate Bill #     1 has an incomplete ADJUSTMENT."),
-                                  QStringLiteral("Action required by user: Re-enter the adjustment."));
-  EXPECT_EQ(printed.jobs.at(0).lines(), one + one);
+  const std::pair<QString, QString> one{QStringLiteral("Real Estate Bill #     1 has an incomplete ADJUSTMENT."),
+                                        QStringLiteral("Action required by user: Re-enter the adjustment.")};
+  EXPECT_EQ(v.findingsKept(), (std::vector{one, one}));
   EXPECT_EQ(v.counts().adjustmentsCrossRef, 6);
   EXPECT_EQ(v.counts().adjCrossRefCorrected, 2);
   // ... the municipal amount differs, but the receipt did not pay the municipality.
   EXPECT_EQ(
-      prompter.texts(),
+      v.messagesKept(),
       QStringList{QStringLiteral("Adjustment rows for Bill # 88888 have no bill in the duplicate. Call Support.")});
 
   // A later county receipt with another county amount: reported once per adjustment row.
-  prompter.clear();
   ReceiptBuilder("201905010002")
       .set("BillNo", "  145")
       .received("2019-05-01")
@@ -269,7 +270,7 @@ TEST_F(VerificationTest, AdjustmentRowsOfUnmarkedBillsGoAndAdjustedBillsAreHeldA
   DataVerification again(db);
   again.checkAdjustmentsCrossRef();
   const QString mismatch = QStringLiteral("RE Receipts for Bill #   145 do not match adjusted amounts. Call Support.");
-  EXPECT_EQ(timesAsked(mismatch), 2);
+  EXPECT_EQ(again.messagesKept().count(mismatch), 2);
 }
 
 TEST_F(VerificationTest, DistributedReceiptsAreHeldAgainstTheirDistributionRow) {
@@ -461,8 +462,7 @@ TEST_F(VerificationTest, PostingsAtAnotherDeskWhileTheCheckRunsAreKeptWhole) {
   });
   DataVerification v(db);
   ASSERT_TRUE(v.prepare());
-  v.repairAndCrossCheck();
-  v.endFindings();
+  ASSERT_TRUE(v.repairAndCrossCheck());
   ASSERT_TRUE(other.finished());
   ASSERT_EQ(other.error, QString());
 
@@ -502,6 +502,121 @@ TEST_F(VerificationTest, AFailedCompactionIsReportedAndLeavesTheRepairedFileOpen
   ASSERT_TRUE(gConnection.isOpen());
   EXPECT_EQ(flag(QStringLiteral("    1"), QStringLiteral("AdjFlag")), QStringLiteral(" "));
   EXPECT_EQ(printed.jobs.size(), 1u);
+}
+
+// A PDF job of the built-in printer that kills its process as it begins the
+// page given (0: never).
+class KilledOnPage : public PrinterSurface {
+ public:
+  KilledOnPage(const QString& documentName, int page) : PrinterSurface(pdfPrinter(documentName)), page_(page) {}
+
+ protected:
+  void beginPage(int pageNumber) override {
+    if (pageNumber == page_) ::kill(::getpid(), SIGKILL);
+    PrinterSurface::beginPage(pageNumber);
+  }
+
+ private:
+  static std::unique_ptr<QPrinter> pdfPrinter(const QString& documentName) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(PdfJobFileName(documentName));
+    return printer;
+  }
+  int page_;
+};
+
+// Runs only inside the child process that the next test starts: the whole
+// verification, killed at the step named.
+TEST(VerificationKilledChild, VerifiesUntilKilled) {
+  const QString path = qEnvironmentVariable("TAXCOLL_VERIFY_CHILD_DB");
+  if (path.isEmpty()) GTEST_SKIP() << "runs only as the child of VerificationKilled.*";
+  const QString step = qEnvironmentVariable("TAXCOLL_VERIFY_CHILD_STEP");
+  auto killAt = [step](const char* at) {
+    if (step == QLatin1String(at)) ::kill(::getpid(), SIGKILL);
+  };
+  ASSERT_TRUE(gConnection.open(path));
+  ScriptedPrompter prompter;
+  setPrintJobFactory([&](PrinterRole, const QString& documentName) -> std::unique_ptr<Surface> {
+    killAt("job opened");
+    return std::make_unique<KilledOnPage>(documentName, step == QLatin1String("second page") ? 2 : 0);
+  });
+  SetPrintJobDoneHook([&](const QString&, const QString&) { killAt("printed"); });
+  SetFileFaultHook([&](const QString& at) {
+    if (at == QLatin1String("compact")) killAt("compacting");
+  });
+  RunVerification(nullptr, QStringLiteral("frmVerifyData"));
+  ADD_FAILURE() << "not killed at " << step.toStdString();
+}
+
+// The verification killed at each of its steps, the office then starting the
+// program again: a repair never stands without its findings on paper. Killed
+// after its findings are printed and before its repairs are written, the
+// findings are on paper and the next run finds and repairs them again.
+TEST(VerificationKilled, NoRepairStandsWithoutItsFindingsOnPaper) {
+  struct Step {
+    const char* step;
+    bool repaired;
+    bool onPaper;
+  } steps[] = {
+      {"job opened", false, false},   // the findings go to the printer
+      {"second page", false, false},  // half of them printed
+      {"printed", false, true},       // all of them printed, the repairs not yet written
+      {"compacting", true, true},     // the repairs written
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.step);
+    TestDistrict district;
+    Db& db = district.db();
+    // Thirty bills with an address change flagged and never written: two pages of findings.
+    for (int i = 0; i < 30; ++i)
+      db.exec(QStringLiteral("INSERT INTO TCMaster (BillNo, Control, CAddrFlag) VALUES (?, ?, 'A')"),
+              {QStringLiteral("B%1").arg(i, 4, 10, QChar('0')), QStringLiteral("C%1").arg(i)});
+    QTemporaryDir paper;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAXCOLL_VERIFY_CHILD_DB"), district.path());
+    env.insert(QStringLiteral("TAXCOLL_VERIFY_CHILD_STEP"), QString::fromLatin1(s.step));
+    env.insert(QStringLiteral("TAXCOLL_PRINT_DIR"), paper.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=VerificationKilledChild.*")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
+
+    // The start-up after the kill removes an unfinished print job.
+    const bool hadPrintDir = qEnvironmentVariableIsSet("TAXCOLL_PRINT_DIR");
+    const QByteArray printDir = qgetenv("TAXCOLL_PRINT_DIR");
+    qputenv("TAXCOLL_PRINT_DIR", paper.path().toLocal8Bit());
+    RemoveUnfinishedPdfJobs();
+    if (hadPrintDir)
+      qputenv("TAXCOLL_PRINT_DIR", printDir);
+    else
+      qunsetenv("TAXCOLL_PRINT_DIR");
+    const QStringList papers = QDir(paper.path()).entryList(QDir::Files | QDir::Hidden);
+    const int repaired =
+        db.scalar(QStringLiteral("SELECT count(*) FROM TCMaster WHERE BillNo LIKE 'B%' AND CAddrFlag = ' '")).toInt();
+    EXPECT_EQ(repaired, s.repaired ? 30 : 0);
+    ASSERT_EQ(papers.size(), s.onPaper ? 1 : 0) << papers.join(' ').toStdString();
+    if (s.onPaper) {
+      EXPECT_TRUE(papers[0].startsWith(QString::fromLatin1(kVerifyTitle))) << papers[0].toStdString();
+    }
+  }
+}
+
+// Findings that cannot reach the printer take their repairs back: the run
+// stops there and says why.
+TEST_F(VerificationTest, FindingsThatCannotBePrintedLeaveTheirRepairsUndone) {
+  exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));
+  setPrintJobFactory([](PrinterRole, const QString&) {
+    auto job = std::make_unique<RecordingSurface>();
+    job->opens = false;
+    return job;
+  });
+  EXPECT_EQ(RunVerification(nullptr, QStringLiteral("frmVerifyData")), VerifyOutcome::Failed);
+  setPrintJobFactory({});
+  EXPECT_EQ(prompter.texts(), QStringList{QString::fromLatin1(kVerifyFailed) + QStringLiteral("\n\n") +
+                                          QString::fromLatin1(kFindingsNotPrinted)});
+  EXPECT_EQ(flag(QStringLiteral("    1"), QStringLiteral("AdjFlag")), QStringLiteral("A"));
 }
 
 TEST_F(VerificationTest, TheWindowCountsTheRunAndCloses) {

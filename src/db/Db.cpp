@@ -26,15 +26,15 @@ QString sqliteUri(const QString& absolutePath, const char* options) {
 }
 
 // The page caches of the program's connections take their pages from one
-// pool of their own, the size of one connection's cache (cache_size below),
-// set aside once before the first connection opens. From the heap, the pages a
-// whole-district run reads in would lie among the run's own blocks, and the
-// heap would keep growing around them; in the pool they stay apart, and a cache
-// that would outgrow it reuses its oldest pages instead. A page of another size
-// than the district files' (or one beyond the pool, should connections hold
-// more than it at once) still comes from the heap.
+// pool of their own, 4 MB set aside once before the first connection opens
+// (and counted in the program's memory from then on). From the heap, the pages
+// a whole-district run reads in would lie among the run's own blocks, and the
+// heap would keep growing around them (a run's peak 11-15 MB higher); in
+// the pool they stay apart, and a cache that would outgrow it reuses its oldest
+// pages instead. A page of another size than the district files' (or one a
+// cache cannot free, the pool being full) still comes from the heap.
 constexpr int kPoolPageSize = 4096;
-constexpr int kPoolPages = 2048;
+constexpr int kPoolPages = 1024;
 
 void UsePageCachePool() {
   static const bool configured = [] {
@@ -167,13 +167,14 @@ bool Db::open(const QString& path, QString* error, Access access) {
       return refuse(QStringLiteral("%1 is not a tax collector database.").arg(path));
     return refuse(QStringLiteral("%1 could not be read: %2").arg(path, e.message()));
   }
-  // The file is read into a page cache of 8 MB, not mapped: a mapping, or a
-  // cache the size of a large district, would hold every page a
-  // whole-district run touched in the program's memory, so that it grew with
-  // the district. A look-up reads its few pages from the system's file cache
-  // as fast through the smaller cache. A sort or grouping stays in memory up to
-  // the cache's size and goes on in a temporary file beyond it (grouping a year of
-  // 80,000 receipts by their pay flags would hold some 18 MB).
+  // The file is read into a page cache (of at most 8 MB, held to the 4 MB of
+  // the pool above), not mapped: a mapping, or a cache the size of a large
+  // district, would hold every page a whole-district run touched in the
+  // program's memory, so that it grew with the district. A look-up reads its
+  // few pages from the system's file cache as fast through the smaller cache.
+  // A sort or grouping stays in memory up to the cache's size (8 MB) and goes
+  // on in a temporary file beyond it (grouping a year of 80,000 receipts by
+  // their pay flags would hold some 18 MB).
   for (const char* pragma : {"PRAGMA temp_store = FILE", "PRAGMA mmap_size = 0", "PRAGMA cache_size = -8192"})
     query(QString::fromLatin1(pragma));
   return true;

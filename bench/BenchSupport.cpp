@@ -116,19 +116,34 @@ QString BenchDistrictFile(const QString& name, int bills, quint32 seed) {
   return copy;
 }
 
+namespace {
+
+// Opens a district copy for a benchmark and prepares it.
+void OpenPrepared(Db& db, const QString& file, const std::function<void(Db&)>& prepare) {
+  QString error;
+  if (!db.open(file, &error)) throw std::runtime_error(("cannot open the district: " + error).toStdString());
+  UseBenchConnectionSettings(db);
+  if (prepare) prepare(db);
+  db.exec(QStringLiteral("ANALYZE"));
+}
+
+}  // namespace
+
+QString PreparedDistrictFile(const QString& name, const std::function<void(Db&)>& prepare, int bills) {
+  const QString file = BenchDistrictFile(name, bills);
+  Db db(name + QStringLiteral(" prepared"));
+  OpenPrepared(db, file, prepare);
+  return file;
+}
+
 Db& BenchDistrict(const QString& name, const std::function<void(Db&)>& prepare, int bills) {
   // Kept open until the process ends and never closed: closing a connection
   // after Qt's connection list is gone (static destruction) crashes the exit.
   static auto& open = *new std::map<QString, std::unique_ptr<Db>>;
   auto& db = open[name];
   if (!db) {
-    const QString file = BenchDistrictFile(name, bills);
     auto made = std::make_unique<Db>(name);
-    QString error;
-    if (!made->open(file, &error)) throw std::runtime_error(("cannot open the district: " + error).toStdString());
-    UseBenchConnectionSettings(*made);
-    if (prepare) prepare(*made);
-    made->exec(QStringLiteral("ANALYZE"));
+    OpenPrepared(*made, BenchDistrictFile(name, bills), prepare);
     db = std::move(made);
   }
   return *db;

@@ -53,8 +53,12 @@ int BenchBills();
 // ($TAXCOLL_BENCH_CACHE, else taxcoll-bench in the temporary folder), and
 // copied from there into a temporary folder that lives as long as the program.
 QString BenchDistrictFile(const QString& name, int bills = BenchBills(), quint32 seed = 2019);
-// The same file opened once under the connection name `name`; `prepare` runs
-// on it once, after the copy (ANALYZE is run after it).
+// Such a copy with `prepare` run on it (and ANALYZE after it), closed again:
+// the file as a program finds it when it starts.
+QString PreparedDistrictFile(const QString& name, const std::function<void(Db&)>& prepare = {},
+                             int bills = BenchBills());
+// The same file opened once under the connection name `name`, prepared on that
+// connection.
 Db& BenchDistrict(const QString& name, const std::function<void(Db&)>& prepare = {}, int bills = BenchBills());
 
 // ---------------------------------------------------------------- print jobs

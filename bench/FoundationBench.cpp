@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 #include "db/Db.h"
 #include "platform/Allocator.h"
@@ -148,9 +149,13 @@ BENCHMARK(BM_NameSearch_AtOrAfter)->Unit(benchmark::kMicrosecond);
 
 // The reports' drawing measures text, which needs the GUI side of Qt. The
 // allocator is settled as the program settles it; TAXCOLL_BENCH_PLAIN_MALLOC=1
-// keeps the C library's defaults, for measuring the two side by side.
+// keeps the C library's defaults, for measuring the two side by side. So with
+// the page cache: TAXCOLL_BENCH_HEAP_PAGE_CACHE=1 starts the engine before the
+// first connection opens, which leaves the page cache on the heap instead of in
+// the program's own pool.
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("TAXCOLL_BENCH_PLAIN_MALLOC")) TuneAllocator();
+  if (qEnvironmentVariableIsSet("TAXCOLL_BENCH_HEAP_PAGE_CACHE")) sqlite3_initialize();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

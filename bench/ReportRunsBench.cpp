@@ -7,7 +7,9 @@
 // (--benchmark_filter) for a figure of its own. The left-for-collection
 // preview reports when its first page is on the surface and what showing a
 // page from the middle costs. The distribution reports print distribution 1,
-// the year's collections.
+// the year's collections. The left-for-collection report and the returns proof
+// also run as the first run after the program's start (_FirstRun), their page
+// cache filling during the run.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -24,6 +26,7 @@
 #include "bills/SchoolBill.h"
 #include "bills/TaxBillData.h"
 #include "db/Db.h"
+#include "db/DistrictFile.h"
 #include "db/Office.h"
 #include "distribution/Distribution.h"
 #include "distribution/DistributionReport.h"
@@ -40,12 +43,10 @@ constexpr int kBills = 300;  // bills printed in a bill run
 
 // One bill in five paid by school installments, the first one paid, as the
 // returns benchmarks have it.
-Db& District() {
-  return BenchDistrict(QStringLiteral("report-runs"), [](Db& db) {
-    db.exec(
-        QStringLiteral("UPDATE TCMaster SET SPayFlag = 'I', Pay1Flag = 'F' WHERE SPayFlag = ' ' AND rowid % 5 = 0"));
-  });
+void PayByInstallments(Db& db) {
+  db.exec(QStringLiteral("UPDATE TCMaster SET SPayFlag = 'I', Pay1Flag = 'F' WHERE SPayFlag = ' ' AND rowid % 5 = 0"));
 }
+Db& District() { return BenchDistrict(QStringLiteral("report-runs"), PayByInstallments); }
 
 // The runs' PDFs, kept in $TAXCOLL_BENCH_PDF_DIR when that is set (to compare
 // a program's file with its bare counterpart's).
@@ -94,6 +95,15 @@ struct ReportRun {
   std::function<qint64()> bareRead;    // the same rows, read bare
 };
 
+// The run written by the program's PDF print job; returns its pages.
+int PrintRun(const ReportRun& run) {
+  auto job = PdfJob(PdfPath(QStringLiteral("run.pdf")));
+  run.draw(*job);
+  job->newPage();
+  job->endDoc();
+  return job->page();
+}
+
 // The program's run written by its PDF print job. Its district is opened and
 // the run drawn once onto a surface that only counts before the clock starts,
 // as the bare counterpart records its pages first: neither side pays for
@@ -106,13 +116,7 @@ void ProgramRun(benchmark::State& state, const ReportRun& run) {
   }
   ResetPeakRss();
   int pages = 0;
-  for (auto _ : state) {
-    auto job = PdfJob(PdfPath(QStringLiteral("run.pdf")));
-    run.draw(*job);
-    job->newPage();
-    job->endDoc();
-    pages = job->page();
-  }
+  for (auto _ : state) pages = PrintRun(run);
   state.counters["pages"] = pages;
   state.counters["pdf_kB"] = double(QFileInfo(PdfPath(QStringLiteral("run.pdf"))).size()) / 1024;
   ReportPeakRss(state);
@@ -144,10 +148,27 @@ void BareRun(benchmark::State& state, const ReportRun& run) {
 
 QString BothSectionsSql(BillSelection selection) { return BillWalkSql(selection, true); }
 
-ReportRun LeftForCollection() {
-  return {[](Surface& s) {
-            const LfcOffice office = *ReadLfcOffice(District(), nullptr);
-            DrawLeftForCollectionReport(District(), s, office, LfcLayout{false}, kToday);
+// The program's run as the first after its start: the district file
+// attached as start-up attaches it, nothing read before, so that the page cache
+// fills during the run as it does in the program; the peak counts from before
+// the attach.
+void FirstRunAfterStart(benchmark::State& state, const std::function<ReportRun(Db&)>& run) {
+  const QString file = PreparedDistrictFile(QStringLiteral("report-runs-first"), PayByInstallments);
+  ResetPeakRss();
+  int pages = 0;
+  for (auto _ : state) {
+    Db db;
+    if (!AttachDistrictFile(db, file)) state.SkipWithError("the district could not be attached");
+    pages = PrintRun(run(db));
+  }
+  state.counters["pages"] = pages;
+  ReportPeakRss(state);
+}
+
+ReportRun LeftForCollection(Db& db = District()) {
+  return {[&db](Surface& s) {
+            const LfcOffice office = *ReadLfcOffice(db, nullptr);
+            DrawLeftForCollectionReport(db, s, office, LfcLayout{false}, kToday);
           },
           [] {
             return BareRead(District(), BothSectionsSql(BillSelection::FullPayments)) +
@@ -157,7 +178,11 @@ ReportRun LeftForCollection() {
 
 void BM_LeftForCollection_Program(benchmark::State& state) { ProgramRun(state, LeftForCollection()); }
 void BM_LeftForCollection_Bare(benchmark::State& state) { BareRun(state, LeftForCollection()); }
+void BM_LeftForCollection_FirstRun(benchmark::State& state) {
+  FirstRunAfterStart(state, [](Db& db) { return LeftForCollection(db); });
+}
 BENCHMARK(BM_LeftForCollection_Program)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LeftForCollection_FirstRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LeftForCollection_Bare)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The preview: the report drawn onto the preview's pages as its window does;
@@ -222,18 +247,22 @@ BENCHMARK(BM_LeftForCollection_Preview)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark:
 
 // ---------------------------------------------------------------- returns proof
 
-ReportRun ReturnsProof() {
-  return {[](Surface& s) {
+ReportRun ReturnsProof(Db& db = District()) {
+  return {[&db](Surface& s) {
             s.setOrientation(PageOrientation::Landscape);
-            const ReturnsOffice office = *ReadReturnsOffice(District(), nullptr);
-            DrawReturnsProof(District(), s, office, false, kToday);
+            const ReturnsOffice office = *ReadReturnsOffice(db, nullptr);
+            DrawReturnsProof(db, s, office, false, kToday);
           },
           [] { return BareRead(District(), BillWalkSql(BillSelection::Returns, false)); }};
 }
 
 void BM_ReturnsProof_Program(benchmark::State& state) { ProgramRun(state, ReturnsProof()); }
 void BM_ReturnsProof_Bare(benchmark::State& state) { BareRun(state, ReturnsProof()); }
+void BM_ReturnsProof_FirstRun(benchmark::State& state) {
+  FirstRunAfterStart(state, [](Db& db) { return ReturnsProof(db); });
+}
 BENCHMARK(BM_ReturnsProof_Program)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReturnsProof_FirstRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReturnsProof_Bare)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---------------------------------------------------------------- distribution reports

@@ -1,5 +1,7 @@
 #include "db/Db.h"
 
+#include <sqlite3.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <QAtomicInt>
@@ -21,6 +23,34 @@ QString nextConnectionName() {
 QString sqliteUri(const QString& absolutePath, const char* options) {
   const QByteArray path = absolutePath.toUtf8().toPercentEncoding("/");
   return QStringLiteral("file://") + QString::fromLatin1(path) + '?' + QLatin1String(options);
+}
+
+// The page caches of the program's connections take their pages from one
+// pool of their own, 4 MB set aside once before the first connection opens
+// (and counted in the program's memory from then on). From the heap, the pages
+// a whole-district run reads in would lie among the run's own blocks, and the
+// heap would keep growing around them (a run's peak 11-15 MB higher); in
+// the pool they stay apart, and a cache that would outgrow it reuses its oldest
+// pages instead. A page of another size than the district files' (or one a
+// cache cannot free, the pool being full) still comes from the heap.
+constexpr int kPoolPageSize = 4096;
+constexpr int kPoolPages = 1024;
+
+void UsePageCachePool() {
+  static const bool configured = [] {
+    int header = 0;
+    if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header) != SQLITE_OK) return false;  // the engine runs already
+    const int slot = (kPoolPageSize + header + 7) & ~7;
+    const size_t bytes = size_t(slot) * kPoolPages;
+    void* pool = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pool == MAP_FAILED) return false;
+    if (sqlite3_config(SQLITE_CONFIG_PAGECACHE, pool, slot, kPoolPages) != SQLITE_OK) {
+      ::munmap(pool, bytes);
+      return false;
+    }
+    return true;
+  }();
+  (void)configured;
 }
 
 }  // namespace
@@ -47,21 +77,13 @@ const char* const kRequiredTables[] = {"TCMaster", "TCReceipt", "Millfile", "tbl
 
 void ThrowDbError(const QSqlError& e, const QString& sql) { throw MakeDbError(e, sql); }
 
-void Db::fail(const QSqlError& e, const QString& sql) {
-  DbError error = MakeDbError(e, sql);
-  // A statement that met another program's lock gave up after waiting out the
-  // busy timeout.
-  if (error.busy()) busyWaited_ += busyTimeout_;
-  throw error;
-}
-
 QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool forwardOnly) {
   if (!db_.isOpen()) throw DbError(QStringLiteral("The database is not open."), sql);
   QSqlQuery q(db_);
   q.setForwardOnly(forwardOnly);
-  if (!q.prepare(sql)) fail(q.lastError(), sql);
+  if (!q.prepare(sql)) ThrowDbError(q.lastError(), sql);
   for (const auto& p : params) q.addBindValue(p);
-  if (!q.exec()) fail(q.lastError(), sql);
+  if (!q.exec()) ThrowDbError(q.lastError(), sql);
   return q;
 }
 
@@ -125,6 +147,7 @@ bool Db::open(const QString& path, QString* error, Access access) {
   QFileInfo info(path);
   if (path.isEmpty() || !info.exists() || !info.isFile())
     return refuse(QStringLiteral("The database file %1 does not exist.").arg(path));
+  UsePageCachePool();
   db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
   // Never create: a missing file must not turn into an empty one.
   db_.setDatabaseName(
@@ -144,13 +167,14 @@ bool Db::open(const QString& path, QString* error, Access access) {
       return refuse(QStringLiteral("%1 is not a tax collector database.").arg(path));
     return refuse(QStringLiteral("%1 could not be read: %2").arg(path, e.message()));
   }
-  // The file is read into a page cache of 8 MB, not mapped: a mapping, or a
-  // cache the size of a large district, would hold every page a
-  // whole-district run touched in the program's memory, so that it grew with
-  // the district. A look-up reads its few pages from the system's file cache
-  // as fast through the smaller cache. A sort or grouping stays in memory up to
-  // the cache's size and goes on in a temporary file beyond it (grouping a year of
-  // 80,000 receipts by their pay flags would hold some 18 MB).
+  // The file is read into a page cache (of at most 8 MB, held to the 4 MB of
+  // the pool above), not mapped: a mapping, or a cache the size of a large
+  // district, would hold every page a whole-district run touched in the
+  // program's memory, so that it grew with the district. A look-up reads its
+  // few pages from the system's file cache as fast through the smaller cache.
+  // A sort or grouping stays in memory up to the cache's size (8 MB) and goes
+  // on in a temporary file beyond it (grouping a year of 80,000 receipts by
+  // their pay flags would hold some 18 MB).
   for (const char* pragma : {"PRAGMA temp_store = FILE", "PRAGMA mmap_size = 0", "PRAGMA cache_size = -8192"})
     query(QString::fromLatin1(pragma));
   return true;
@@ -158,6 +182,7 @@ bool Db::open(const QString& path, QString* error, Access access) {
 
 void Db::create(const QString& path) {
   if (QFileInfo::exists(path)) throw DbError(QStringLiteral("%1 already exists.").arg(path), QString());
+  UsePageCachePool();
   Db db;
   db.db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), db.name_);
   db.db_.setDatabaseName(path);
@@ -192,33 +217,34 @@ void Db::setBusyTimeout(int milliseconds) {
   if (isOpen()) query(QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds));
 }
 
-void Db::execScript(const QString& script) {
-  // Statements end with ";" at a line end; "--" comments are dropped first.
-  QStringList lines;
+QStringList ScriptStatements(const QString& script) {
+  QStringList statements;
+  QString statement;
   for (const QString& line : script.split('\n')) {
     QString l = line;
     qsizetype c = l.indexOf(QStringLiteral("--"));
     if (c >= 0 && l.left(c).count('\'') % 2 == 0) l.truncate(c);
-    lines << l;
-  }
-  QString statement;
-  for (const QString& l : lines) {
     statement += l + '\n';
     if (l.trimmed().endsWith(';')) {
       QString s = statement.trimmed();
       s.chop(1);
-      if (!s.trimmed().isEmpty()) exec(s);
+      if (!s.trimmed().isEmpty()) statements << s;
       statement.clear();
     }
   }
-  if (!statement.trimmed().isEmpty()) exec(statement.trimmed());
+  if (!statement.trimmed().isEmpty()) statements << statement.trimmed();
+  return statements;
+}
+
+void Db::execScript(const QString& script) {
+  for (const QString& statement : ScriptStatements(script)) exec(statement);
 }
 
 Rows Db::query(const QString& sql, const QVariantList& params) {
   QSqlQuery q = run(sql, params, true);
   Rows rows;
   while (q.next()) rows.emplace_back(q.record());
-  if (q.lastError().isValid()) fail(q.lastError(), sql);
+  if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
   return rows;
 }
 
@@ -229,7 +255,7 @@ Rows Db::queryKept(const QString& sql, const QVariantList& params) {
     if (kept_.size() >= 32) kept_.clear();
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) fail(q.lastError(), sql);
+    if (!q.prepare(sql)) ThrowDbError(q.lastError(), sql);
     it = kept_.emplace(sql, std::move(q)).first;
   }
   QSqlQuery& q = it->second;
@@ -241,7 +267,7 @@ Rows Db::queryKept(const QString& sql, const QVariantList& params) {
   q.finish();
   if (!ok || error.isValid()) {
     kept_.erase(it);
-    fail(error, sql);
+    ThrowDbError(error, sql);
   }
   return rows;
 }
@@ -249,7 +275,7 @@ Rows Db::queryKept(const QString& sql, const QVariantList& params) {
 std::optional<Row> Db::queryOne(const QString& sql, const QVariantList& params) {
   QSqlQuery q = run(sql, params, true);
   if (!q.next()) {
-    if (q.lastError().isValid()) fail(q.lastError(), sql);
+    if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
     return std::nullopt;
   }
   return Row(q.record());
@@ -258,7 +284,7 @@ std::optional<Row> Db::queryOne(const QString& sql, const QVariantList& params) 
 QVariant Db::scalar(const QString& sql, const QVariantList& params) {
   QSqlQuery q = run(sql, params, true);
   if (!q.next()) {
-    if (q.lastError().isValid()) fail(q.lastError(), sql);
+    if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
     return {};
   }
   return q.value(0);
@@ -267,7 +293,7 @@ QVariant Db::scalar(const QString& sql, const QVariantList& params) {
 void Db::forEach(const QString& sql, const QVariantList& params, const std::function<void(const Row&)>& each) {
   QSqlQuery q = run(sql, params, true);
   while (q.next()) each(Row(q.record()));
-  if (q.lastError().isValid()) fail(q.lastError(), sql);
+  if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
 }
 
 void Db::scan(const QString& sql, const QVariantList& params, const std::function<void(const QSqlQuery&)>& each) {

@@ -133,10 +133,6 @@ class Db {
   // (5 seconds unless set). Set before open(), it holds from the first read.
   void setBusyTimeout(int milliseconds);
   int busyTimeout() const { return busyTimeout_; }
-  // How long, in all, statements of this connection have waited for other
-  // programs' locks before they gave up: the busy timeout in force at each
-  // statement that failed for a lock.
-  qint64 busyWaited() const { return busyWaited_; }
 
  private:
   friend class Transaction;
@@ -144,14 +140,12 @@ class Db {
   void commit();
   void rollback();
   QSqlQuery run(const QString& sql, const QVariantList& params, bool forwardOnly);
-  [[noreturn]] void fail(const QSqlError& error, const QString& sql);
 
   QString name_;
   QString path_;
   QSqlDatabase db_;
   int depth_ = 0;
   int busyTimeout_ = 5000;
-  qint64 busyWaited_ = 0;
   std::pair<quint64, quint64> fileId_{};  // device and inode of the file opened
   std::map<QString, QSqlQuery> kept_;     // the statements of queryKept
 };
@@ -194,3 +188,7 @@ class BusyWait {
 
 // The schema text compiled into the program.
 const char* SchemaSql();
+
+// The statements of a script: separated by ";" at line ends, "--" comments
+// dropped, each without its ";".
+QStringList ScriptStatements(const QString& script);

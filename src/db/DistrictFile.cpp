@@ -1,7 +1,10 @@
 #include "db/DistrictFile.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
+#include <vector>
 
 #include "db/Db.h"
 
@@ -21,19 +24,29 @@ const AddedColumn kAddedColumns[] = {
     {"TCCertification", "NotPrinted", "TEXT NOT NULL DEFAULT '' COLLATE NOCASE"},
 };
 
-// Indexes added since: the orders the taxpayer inquiry walks the address
-// changes in.
-struct AddedIndex {
-  const char* table;
-  const char* name;
-  const char* create;
+// The indexes a file must hold: every index of the schema, so that a file made
+// before one was added gets it at its first attach (the start-up's upkeep
+// question looks only into its partial indexes of TCMaster; the look-ups and
+// postings walk the others). Not the unique index of the bills' control
+// numbers: a rule on the rows rather than a way to them, which would refuse a
+// file whose rows break it.
+struct SchemaIndex {
+  QString name;
+  QString table;
+  QString create;
 };
-const AddedIndex kAddedIndexes[] = {
-    {"TCAddress", "TCAddress_NameBillNo", "CREATE INDEX TCAddress_NameBillNo ON TCAddress (Name, BillNo)"},
-    {"TCAddress", "TCAddress_Control", "CREATE INDEX TCAddress_Control ON TCAddress (Control)"},
-    {"TCAddress", "TCAddress_MapNameBillNo",
-     "CREATE INDEX TCAddress_MapNameBillNo ON TCAddress (Map3, Map4, Map5, Name, BillNo)"},
-};
+const std::vector<SchemaIndex>& SchemaIndexes() {
+  static const std::vector<SchemaIndex> indexes = [] {
+    std::vector<SchemaIndex> list;
+    static const QRegularExpression index(QStringLiteral(R"(^CREATE\s+INDEX\s+IF\s+NOT\s+EXISTS\s+(\w+)\s+ON\s+(\w+))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (const QString& statement : ScriptStatements(QString::fromUtf8(SchemaSql())))
+      if (const QRegularExpressionMatch m = index.match(statement); m.hasMatch())
+        list.push_back({m.captured(1), m.captured(2), statement});
+    return list;
+  }();
+  return indexes;
+}
 
 }  // namespace
 
@@ -48,12 +61,12 @@ void UpgradeDistrictFile(Db& db) {
     if (!columns.isEmpty() && !columns.contains(QLatin1String(c.column), Qt::CaseInsensitive))
       missing << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(c.table, c.column, c.definition);
   }
-  for (const AddedIndex& i : kAddedIndexes)
-    if (db.hasTable(QLatin1String(i.table)) &&
-        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE"),
-                  {QLatin1String(i.name)})
-                .toInt() == 0)
-      missing << QLatin1String(i.create);
+  QSet<QString> tables, indexes;
+  for (const Row& r : db.query(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('table', 'index')")))
+    (r.text(QStringLiteral("type")) == QLatin1String("table") ? tables : indexes)
+        << r.text(QStringLiteral("name")).toLower();
+  for (const SchemaIndex& i : SchemaIndexes())
+    if (tables.contains(i.table.toLower()) && !indexes.contains(i.name.toLower())) missing << i.create;
   if (missing.isEmpty()) return;
   Transaction t(db);
   for (const QString& statement : missing) db.exec(statement);

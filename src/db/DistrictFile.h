@@ -10,9 +10,9 @@ class Db;
 // reads it.
 
 // Adds to the file what this version keeps in a district file beyond what
-// earlier versions' files hold (columns and indexes added since), all of it in
-// one transaction, to the tables the file has. Reads only when all of it is
-// there. Throws DbError.
+// earlier versions' files hold (the columns added since, and every index of the
+// schema the file lacks), all of it in one transaction, to the tables the file
+// has. Reads only when all of it is there. Throws DbError.
 void UpgradeDistrictFile(Db& db);
 
 // The program's journal mode: a rollback journal beside the file, deleted at

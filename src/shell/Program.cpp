@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
 #include "shell/frmLogo.h"
 #include "shell/frmTaxCollector.h"
@@ -19,7 +20,15 @@ void UseDesktopLook() {
 int RunProgram(const QString& commandLineArgument) {
   UseDesktopLook();
   InstallPrinterJobs();
-  frmTaxCollector main;
-  if (!main.MDIForm_Load(commandLineArgument)) return 1;
-  return QApplication::exec();
+  int code = 1;
+  {
+    frmTaxCollector main;
+    if (main.MDIForm_Load(commandLineArgument)) code = QApplication::exec();
+  }
+  // The event loop may end without the main window's close (QApplication::exit
+  // from anywhere): the windows are gone with the main window, and the
+  // connection is closed here, while Qt's list of connections still stands.
+  // Left open, it would be closed after that list at the end of the process.
+  gConnection.close();
+  return code;
 }

@@ -44,13 +44,12 @@ TEST(Db, TransactionRollsBackUnlessCommitted) {
 
 // A commit that another program's reading keeps from writing fails as "in
 // use", and the transaction is rolled back: nothing written, no lock left held,
-// the next transaction begins afresh. The failed wait is counted.
+// the next transaction begins afresh.
 TEST(Db, ACommitRefusedForAReaderRollsBackAndLetsGo) {
   TestDistrict district;
   Db& db = district.db();
   db.setBusyTimeout(20);
   const int before = db.scalar("SELECT count(*) FROM TCComments").toInt();
-  const qint64 waited = db.busyWaited();
   Db reader;
   ASSERT_TRUE(reader.open(district.path()));
   reader.exec("BEGIN");
@@ -64,7 +63,6 @@ TEST(Db, ACommitRefusedForAReaderRollsBackAndLetsGo) {
     EXPECT_TRUE(e.busy()) << e.what();
   }
   EXPECT_EQ(db.transactionDepth(), 0);
-  EXPECT_EQ(db.busyWaited() - waited, 20);
   reader.exec("ROLLBACK");
   Db other;
   ASSERT_TRUE(other.open(district.path()));

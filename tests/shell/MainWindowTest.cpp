@@ -2,10 +2,14 @@
 
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QProcess>
+#include <QTest>
 #include <QTimer>
 
 #include "shell/MainMenu.h"
+#include "shell/Program.h"
 #include "shell/Startup.h"
 #include "shell/TaskWindows.h"
 #include "shell/frmLogo.h"
@@ -221,6 +225,42 @@ TEST(StartUp, ConnectsSetsTheCaptionAndAsksForABackupAtShutDown) {
   EXPECT_EQ(prompts.log[0].request.icon, MsgIcon::Question);
   EXPECT_FALSE(db.isOpen());
   EXPECT_EQ(main.logo(), nullptr);
+}
+
+// The program run as the office starts it, its event loop ended from outside
+// its own quit while Receive Payment holds a bill number typed but not looked
+// up.
+TEST(ProgramEndedChild, RunsUntilTheEventLoopIsEnded) {
+  if (qEnvironmentVariableIsEmpty("TAXCOLL_PROGRAM_END_CHILD"))
+    GTEST_SKIP() << "runs only as the child of ShutDown.AnEventLoopEndedFromOutsideEndsTheProgramCleanly";
+  ScriptedPrompter prompts;
+  QTimer::singleShot(0, [] {
+    QWidget* w = ShowTaskWindow("frmREReceivePayment");
+    ASSERT_NE(w, nullptr);
+    QLineEdit* box = w->findChild<QLineEdit*>("txtBillNo");
+    box->setFocus();
+    QTest::keyClicks(box, "2");
+    QApplication::exit(0);
+  });
+  EXPECT_EQ(RunProgram(QString()), 0);
+}
+
+// Whatever ends the event loop, the data connection is closed before the
+// process ends, and the program exits 0.
+TEST(ShutDown, AnEventLoopEndedFromOutsideEndsTheProgramCleanly) {
+  TestDistrict district;
+  district.writeOdbcIni();
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TAXCOLL_PROGRAM_END_CHILD", "1");
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ProgramEndedChild.*"});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  const QByteArray output = child.readAll();
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 namespace {

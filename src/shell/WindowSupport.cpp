@@ -526,7 +526,8 @@ bool WorksInBox(const QKeyEvent* key) {
 // opening, a window coming back to the front) has its whole text selected, as
 // Tab leaves it: what the clerk types replaces what the box shows. A box the
 // clerk was at work in when a question or another program took the focus
-// for a while keeps its caret where it was when the focus comes back. A key
+// for a while keeps its caret where it was when the focus comes back, unless
+// it is full. A key
 // a full box refuses (the clerk clicked into it) sounds the bell, never
 // refused in silence.
 class BoxEntry : public QObject {
@@ -555,7 +556,9 @@ class BoxEntry : public QObject {
     if (!box || reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason ||
         reason == Qt::MenuBarFocusReason)
       return false;
-    if (reason == Qt::ActiveWindowFocusReason && box == typedInto_) return false;
+    // (A full box is selected all the same: typed into, it would refuse every key.)
+    const bool full = box->text().size() >= box->maxLength();
+    if (reason == Qt::ActiveWindowFocusReason && box == typedInto_ && !full) return false;
     SelectWholeText(box);
     // What the window puts into the box as it takes the focus (a window
     // filling its boxes as it comes to the front) is selected too, as long as

@@ -110,7 +110,8 @@ void frmREComments::txtBillNo_Change() {
 void frmREComments::txtBillNo_LostFocus() {
   // A locked box holds the bill on screen: looking it up again would replace
   // the comment being typed.
-  if (quiet_ || lookingUp_ || txtBillNo_->isReadOnly()) return;
+  // An empty box has nothing to look up (the window closing, the program ending).
+  if (quiet_ || lookingUp_ || txtBillNo_->isReadOnly() || txtBillNo_->text().trimmed().isEmpty()) return;
   // The box's own change and focus handlers stay out of a look-up in progress
   // (the message box of a failed look-up takes the focus from the box).
   lookingUp_ = true;

@@ -46,6 +46,15 @@ void SetBack(QLineEdit* box, const QColor& c) {
   box->setPalette(p);
 }
 
+// The box's background as every box has it, whatever colour it was given.
+void OrdinaryBack(QLineEdit* box) {
+  QPalette p = box->palette();
+  const QPalette ordinary = QApplication::palette(box);
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    p.setColor(g, QPalette::Base, ordinary.color(g, QPalette::Base));
+  box->setPalette(p);
+}
+
 void Show(QWidget* w, bool shown) { w->setVisible(shown); }
 
 // Sets a flag for the life of a command and clears it on every way out.
@@ -503,7 +512,8 @@ void frmREReceivePayment::cmdClearScreen_Click() {
     txtInstDFP[size_t(i)]->clear();
     txtPaymentPd[size_t(i)]->clear();
     chkPay[size_t(i)]->setEnabled(true);
-    // The installment frame keeps its colours until the next bill with installments.
+    // The installments' colours go with the bill.
+    OrdinaryBack(txtPayment[size_t(i)]);
     installments_.paidMark[size_t(i)].clear();
     installments_.amount[size_t(i)] = Money();
   }

@@ -1,6 +1,7 @@
 #include "shell/WindowSupport.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -24,6 +26,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "platform/Bell.h"
 #include "platform/Prompter.h"
 
 namespace {
@@ -60,7 +63,13 @@ QList<QWidget*> Claimants(QWidget* window, QChar letter) {
 }
 
 // Works the control of the access key: one control with the letter is worked;
-// of several, the focus moves to the next one after the focused control.
+// of several, the focus moves to the next one after the focused control. A
+// command button is pressed where the focus is, as a click or Enter presses
+// it: the focus stays in the box the clerk is typing in, whose check the
+// command runs itself (once), and where the command leaves the window as it
+// was (a close the clerk refused) the clerk goes on in that box. A tick box
+// or an option takes the focus first, running the check of the box left; a
+// box that refuses its value keeps the tick as it was.
 void Access(QWidget* window, const QList<QWidget*>& found) {
   if (found.size() > 1) {
     const qsizetype at = found.indexOf(QApplication::focusWidget());
@@ -77,12 +86,15 @@ void Access(QWidget* window, const QList<QWidget*>& found) {
         c->setFocus(Qt::ShortcutFocusReason);
         break;
       }
+  } else if (auto* command = qobject_cast<QPushButton*>(w)) {
+    command->click();
   } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     QPointer<QAbstractButton> guard(button);
+    const unsigned long refusalsBefore = RefusalsShown();
     if (button->focusPolicy() != Qt::NoFocus) button->setFocus(Qt::ShortcutFocusReason);
-    // The focus leaving a box may have run its check, which may have changed
-    // the window.
-    if (guard && Usable(window, guard)) guard->click();
+    // The focus leaving a box may have run its check, which may have refused
+    // the box's value or changed the window.
+    if (guard && Usable(window, guard) && RefusalsShown() == refusalsBefore) guard->click();
   }
 }
 
@@ -95,10 +107,22 @@ QChar AltLetter(const QKeyEvent* key) {
 }
 
 QWidget* ConventionWindowOf(QObject* o);
-void SelectFullBoxesOnEntry();
+void SelectBoxesOnEntry();
+
+// Whether the main menu of the window's main window answers to the letter.
+bool MenuBarClaims(const QWidget* window, QChar letter) {
+  const QMenuBar* bar = window->window()->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!bar || !bar->isVisible() || !bar->isEnabled()) return false;
+  for (const QAction* a : bar->actions())
+    if (a->isVisible() && a->isEnabled() && WindowSupport::AccessLetter(a->text()) == letter) return true;
+  return false;
+}
 
 // Access keys are taken before anything else sees them: before the shortcuts
 // (the main menu's) and before the focused box, which would type the letter.
+// A letter that neither a control of the window nor the main menu answers to
+// is refused with the bell: it is typed into no box, and it presses nothing
+// in another window.
 class AccessKeys : public QObject {
  public:
   static void Install() {
@@ -117,9 +141,14 @@ class AccessKeys : public QObject {
     QWidget* window = ConventionWindowOf(watched);
     if (!window) return false;
     const QList<QWidget*> found = Claimants(window, letter);
-    if (found.isEmpty()) return false;
+    if (found.isEmpty() && MenuBarClaims(window, letter)) return false;
     key->accept();
-    if (event->type() == QEvent::KeyPress) Access(window, found);
+    if (event->type() == QEvent::KeyPress) {
+      if (found.isEmpty())
+        Bell();
+      else
+        Access(window, found);
+    }
     return true;
   }
 };
@@ -285,7 +314,7 @@ void FollowKeyboardConvention(QWidget* window) {
   for (auto* box : window->findChildren<QPlainTextEdit*>()) box->setTabChangesFocus(true);
   for (auto* box : window->findChildren<QTextEdit*>()) box->setTabChangesFocus(true);
   for (auto* list : window->findChildren<QAbstractItemView*>()) list->setTabKeyNavigation(false);
-  SelectFullBoxesOnEntry();
+  SelectBoxesOnEntry();
 }
 
 void SetDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButton* cancelButton) {
@@ -463,7 +492,11 @@ bool ModifierOnly(int key) {
          key == Qt::Key_AltGr;
 }
 
-unsigned long keysRefusedByFullBoxes = 0;
+// The entry box of a control: a box, or an editable list's entry box.
+QLineEdit* EntryBoxOf(QObject* o) {
+  if (auto* list = qobject_cast<QComboBox*>(o)) return list->lineEdit();
+  return qobject_cast<QLineEdit*>(o);
+}
 
 // Whether the key types a character that the box, full and with nothing
 // selected, refuses.
@@ -475,36 +508,78 @@ bool RefusedByFullBox(const QLineEdit* box, const QKeyEvent* key) {
   return !typed.isEmpty() && typed.at(0).isPrint();
 }
 
-// A full box that takes the focus other than by a click (the program putting
-// the focus back after a refusal or a look-up, the window coming back to the
-// front) has its text selected: typed into, it would refuse every key. A key
-// a full box refuses all the same (the clerk clicked into it) sounds the bell,
-// never refused in silence.
-class FullBoxEntry : public QObject {
+// Keys that work inside a box (typing, deleting, moving the caret), not keys
+// that leave it or answer the window.
+bool WorksInBox(const QKeyEvent* key) {
+  switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: return false;
+    default: return !ModifierOnly(key->key());
+  }
+}
+
+// Every box of a task window that takes the focus other than by a click (the
+// program putting the focus there after a look-up or a refusal, a window
+// opening, a window coming back to the front) has its whole text selected, as
+// Tab leaves it: what the clerk types replaces what the box shows. A box the
+// clerk was at work in when a question or another program took the focus
+// for a while keeps its caret where it was when the focus comes back, unless
+// it is full. A key
+// a full box refuses (the clerk clicked into it) sounds the bell, never
+// refused in silence.
+class BoxEntry : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress) {
-      auto* box = qobject_cast<QLineEdit*>(watched);
-      if (box && RefusedByFullBox(box, static_cast<QKeyEvent*>(event))) {
-        ++keysRefusedByFullBoxes;
-        QApplication::beep();
-      }
+      QLineEdit* box = EntryBoxOf(watched);
+      if (!box || watched != QApplication::focusWidget()) return false;
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (RefusedByFullBox(box, key)) Bell();
+      if (WorksInBox(key)) typedInto_ = box;
+      ++steps_;
       return false;
     }
     if (event->type() != QEvent::FocusIn) return false;
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (!control || !ConventionWindowOf(control)) return false;
+    ++steps_;
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason) return false;
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (!box || box->isReadOnly() || box->hasSelectedText() || box->text().size() < box->maxLength()) return false;
-    if (ConventionWindowOf(box)) box->selectAll();
+    QLineEdit* box = EntryBoxOf(watched);
+    const bool back = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+                      reason == Qt::MenuBarFocusReason;
+    // The focus moved within the task windows: the box the clerk was at
+    // work in is left.
+    if (!back && box != typedInto_) typedInto_ = nullptr;
+    if (!box || reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason ||
+        reason == Qt::MenuBarFocusReason)
+      return false;
+    // (A full box is selected all the same: typed into, it would refuse every key.)
+    const bool full = box->text().size() >= box->maxLength();
+    if (reason == Qt::ActiveWindowFocusReason && box == typedInto_ && !full) return false;
+    SelectWholeText(box);
+    // What the window puts into the box as it takes the focus (a window
+    // filling its boxes as it comes to the front) is selected too, as long as
+    // no key and no other move came in between.
+    QTimer::singleShot(0, box, [this, box, step = steps_] {
+      if (step == steps_ && box->hasFocus()) SelectWholeText(box);
+    });
     return false;
   }
+
+ private:
+  QPointer<QLineEdit> typedInto_;
+  // Counts the keys typed into boxes and the moves of the focus in the task
+  // windows.
+  unsigned long steps_ = 0;
 };
 
-void SelectFullBoxesOnEntry() {
-  static QPointer<FullBoxEntry> entry;
+void SelectBoxesOnEntry() {
+  static QPointer<BoxEntry> entry;
   if (!entry && qApp) {
-    entry = new FullBoxEntry;
+    entry = new BoxEntry;
     entry->setParent(qApp);
     qApp->installEventFilter(entry);
   }
@@ -629,8 +704,6 @@ void MoveOnWhenFull(QLineEdit* box, QWidget* next, int length) {
 }
 
 int MovesOnAt(const QWidget* box) { return box->property(kMovesOnWhenFull).toInt(); }
-
-unsigned long KeysRefusedByFullBoxes() { return keysRefusedByFullBoxes; }
 
 void RunMovingOn(QLineEdit* box, const std::function<void()>& action) {
   const QPointer<QLineEdit> guard(box);

@@ -31,8 +31,15 @@ void SetDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButto
 // - The access keys (Alt + the underlined letter) of the window's buttons, tick
 //   boxes, option buttons and labels come before the main menu's while the
 //   focus is in the window; a letter no enabled control of the window claims
-//   goes to the menu.
+//   goes to the menu, and one the menu does not claim either is refused with
+//   the bell (never typed into the box). A command button pressed by its
+//   letter is pressed where the focus is, as a click or Enter presses it.
 // - Tab moves on from a multi-line box or a list as from any other control.
+// - A box that takes the focus other than by a click (the program's look-up
+//   or refusal putting it there, the window opening or coming back to the
+//   front) has its whole text selected, as Tab leaves it, so that what is
+//   typed replaces it; a box the clerk was typing in keeps its caret when a
+//   question or another program gave the focus back.
 void FollowKeyboardConvention(QWidget* window);
 QPushButton* DefaultButton(const QWidget* window);
 // The button Esc presses: the named cancel button, else the window's Exit,
@@ -61,8 +68,7 @@ void MoveOnWhenFull(QLineEdit* box, QWidget* next, int length = 0);
 // The length at which the box moves on by itself; 0 for a box that does not.
 int MovesOnAt(const QWidget* box);
 // A full box refuses a character typed while its text is not selected, and
-// sounds the bell for it. How many it has refused since the program started.
-unsigned long KeysRefusedByFullBoxes();
+// sounds the bell for it.
 // Runs the box's own action for a full box (a look-up that may move the focus
 // on, as it does when Tab leaves the box); when the focus leaves the box the
 // user was typing in, the box has moved on by itself, and a Tab right after

@@ -35,8 +35,9 @@ void frmBackupData::cmdBackup_Click() {
 
   showWaitMessage(QStringLiteral(" ***  Backing Up Data  *** ***  Please Wait  ***"));
   if (!ReleaseDatabase(objectName(), FileHold::Read)) {
-    // A window was kept open with its unfinished entry: no back-up is made.
     hideWaitMessage();
+    MsgBox(QStringLiteral("A window was kept open with its unfinished entry. No backup was made."), MsgButtons::Ok,
+           MsgIcon::Exclamation, title);
     return;
   }
   const QString failure = BackupDatabase(database_.path(), txtFileLocation->text() + name, desktopCopy);

@@ -30,6 +30,7 @@
 #include "shell/frmPrintPreview.h"
 #include "shell/frmTaxCollector.h"
 #include "support/BareTaskWindows.h"
+#include "support/Bells.h"
 #include "support/District.h"
 #include "support/KeyScript.h"
 #include "support/RealBoxes.h"
@@ -798,10 +799,10 @@ TEST_F(ClerkKeys, EveryReportDateBoxMovesOnWhenTypedFull) {
     EXPECT_EQ(prompts.texts(), QStringList());
 
     // Clicked into and typed on: each character refused, each with the bell.
-    const unsigned long before = WindowSupport::KeysRefusedByFullBoxes();
+    Bells bells;
     TypeKeys(QStringLiteral("{@%1}7 ").arg(QLatin1String(c.end)), w);
     EXPECT_EQ(end->text().toStdString(), "05/31/2019");
-    EXPECT_EQ(WindowSupport::KeysRefusedByFullBoxes() - before, 2u);
+    EXPECT_EQ(bells.rung(), 2);
     covered << QString::fromLatin1(c.window) + "." + c.start << QString::fromLatin1(c.window) + "." + c.end;
     CloseTaskWindowsExcept();
     SettleEvents();
@@ -827,15 +828,16 @@ TEST_F(ClerkKeys, OnlyAFullBoxWithNothingSelectedRefusesAKey) {
   ASSERT_NE(w, nullptr);
   auto* recnum = w->findChild<QLineEdit*>(QStringLiteral("txtRecnum"));
   ASSERT_NE(recnum, nullptr);
-  const unsigned long before = WindowSupport::KeysRefusedByFullBoxes();
+  Bells bells;
   TypeKeys(QStringLiteral("{@txtRecnum}20190415000"), w);
-  EXPECT_EQ(WindowSupport::KeysRefusedByFullBoxes(), before);
+  EXPECT_EQ(recnum->text().toStdString(), "20190415000");
+  EXPECT_EQ(bells.rung(), 0);
   TypeKeys(QStringLiteral("1{Ctrl+A}2"), w);
   EXPECT_EQ(recnum->text().toStdString(), "2");
-  EXPECT_EQ(WindowSupport::KeysRefusedByFullBoxes(), before);
+  EXPECT_EQ(bells.rung(), 0);
   TypeKeys(QStringLiteral("01904150001{@txtRecnum}9"), w);
   EXPECT_EQ(recnum->text().toStdString(), "201904150001");
-  EXPECT_EQ(WindowSupport::KeysRefusedByFullBoxes(), before + 1);
+  EXPECT_EQ(bells.rung(), 1);
 }
 
 // With the program's real message boxes: a clerk who looks up a paid bill and

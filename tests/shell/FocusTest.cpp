@@ -64,16 +64,14 @@ TEST(Focus, MenuWindowTakesTypingInItsFirstBoxWhileAnotherIsOpen) {
       {"mnuUtilitiesMillagesSchool", "frmMaintainMillagesSchool", "txtSMR"},
       {"mnuUtilitiesMillagesTwp", "frmMaintainMillagesTownship", "txtTMR"},
   };
-  // The typing lands in the box (at its start: the millage boxes hold values).
+  // The typing lands in the box and replaces what it held (the millage boxes
+  // hold values, the other boxes what was typed the first time).
   auto typeAndCheck = [](const Opened& o, const QString& typed) {
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(focus->objectName(), QString::fromLatin1(o.box));
-    const QString before = BoxText(o.window, o.box);
     QTest::keyClicks(focus, typed);
-    const QString after = BoxText(o.window, o.box);
-    EXPECT_EQ(after.size(), before.size() + typed.size()) << after.toStdString();
-    EXPECT_TRUE(after.contains(typed)) << after.toStdString();
+    EXPECT_EQ(BoxText(o.window, o.box).toStdString(), typed.toStdString());
   };
   Choose(main, "mnuREQueryComments");
   for (const Opened& o : windows) {

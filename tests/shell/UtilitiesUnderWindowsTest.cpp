@@ -185,7 +185,8 @@ TEST(UtilitiesUnderTaskWindows, AWindowKeptWithItsEntryStopsTheUtility) {
     const char* done;  // said when the utility went on
   };
   const Case cases[] = {
-      {"frmBackupData", "cmdBackup", "", "Your data has been backed up successfully!"},
+      {"frmBackupData", "cmdBackup", "A window was kept open with its unfinished entry. No backup was made.",
+       "Your data has been backed up successfully!"},
       {"frmRestoreData", "cmdRestore", "File Not Restored", "Your data has been restored successfully!"},
       {"frmVerifyData", "cmdVerify",
        "Data Integrity Check DID NOT Complete Succesfully!\n\nA window was kept open with its unfinished entry. The "

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QStyle>
 #include <QWindow>
 #include <utility>
@@ -26,22 +27,27 @@ int CaptionBarWidth(const QString& title) {
 }
 
 // The time on the clock of the input events' time stamps (the window
-// system's, in milliseconds): the stamp of the last key or mouse event the
-// program was handed plus the time since it took it. An event waits a moment
-// before the program takes it, so this is the stamp a key pressed now would
-// carry, or a little less. Unknown until a stamped event has come.
+// system's, in milliseconds, 32 bits wide). A key is stamped when it is
+// pressed and reaches the program a moment later, or much later when the
+// program was busy: its stamp less the program's own time of taking it is at
+// most the lead of the window system's clock over the program's. The event
+// that waited least tells that lead best, so the clock keeps the largest seen
+// in the last minute (a clock of another machine may drift). Now() is then the
+// stamp a key pressed now would carry, or a little less, however long the key
+// that brought a box up had waited. Unknown until a stamped event has come.
 class EventClock : public QObject {
  public:
   static void Start() {
     if (!one_ && qApp) {
       one_ = new EventClock;
       one_->setParent(qApp);
+      one_->local_.start();
       qApp->installEventFilter(one_);
     }
   }
-  static std::optional<quint64> Now() {
-    if (!one_ || !one_->taken_.isValid()) return std::nullopt;
-    return one_->stamp_ + quint64(one_->taken_.elapsed());
+  static std::optional<quint32> Now() {
+    if (!one_ || !one_->lead_) return std::nullopt;
+    return quint32(one_->local_.elapsed()) + *one_->lead_;
   }
   bool eventFilter(QObject*, QEvent* event) override {
     switch (event->type()) {
@@ -51,19 +57,23 @@ class EventClock : public QObject {
       case QEvent::MouseButtonRelease: break;
       default: return false;
     }
-    // An event passed on from a control to its window is seen again.
     const quint64 stamp = static_cast<QInputEvent*>(event)->timestamp();
-    if (stamp != 0 && (!taken_.isValid() || stamp != stamp_)) {
-      stamp_ = stamp;
-      taken_.start();
+    if (stamp == 0) return false;  // made by the program itself
+    const qint64 now = local_.elapsed();
+    const quint32 lead = quint32(stamp) - quint32(now);
+    if (!lead_ || qint32(lead - *lead_) > 0 || now - leadTakenAt_ > kLeadKept) {
+      lead_ = lead;
+      leadTakenAt_ = now;
     }
     return false;
   }
 
  private:
+  static constexpr qint64 kLeadKept = 60'000;
   static inline QPointer<EventClock> one_;
-  quint64 stamp_ = 0;
-  QElapsedTimer taken_;
+  QElapsedTimer local_;
+  std::optional<quint32> lead_;
+  qint64 leadTakenAt_ = 0;
 };
 
 // The clock runs from the program's start, so that it knows the stamp of the
@@ -71,24 +81,38 @@ class EventClock : public QObject {
 void StartEventClock() { EventClock::Start(); }
 Q_COREAPP_STARTUP_FUNCTION(StartEventClock)
 
-// Whether stamp `a` comes before stamp `b` (the window system's millisecond
-// count is 32 bits wide and starts again at zero).
-bool StampedBefore(quint64 a, quint64 b) { return qint32(quint32(a) - quint32(b)) < 0; }
+// How many ms stamp `a` comes after stamp `b` (negative when before; the
+// window system's count is 32 bits wide and starts again at zero).
+qint32 StampsApart(quint64 a, quint64 b) { return qint32(quint32(a) - quint32(b)); }
 
 // No one reads a question and answers it in less than this: a key pressed
 // within it after the box came up was typed before the box was seen.
-constexpr quint64 kTimeToReadAQuestion = 250;
+constexpr qint32 kTimeToReadAQuestion = 250;
+// Keys pressed less than this apart are one run of typing: a clerk typing
+// blind strikes a key every 50 to 400 ms. A clerk who has read a question
+// answers it after a longer pause.
+constexpr qint32 kPauseAfterARun = 600;
 
-// A question takes as its answer only a key pressed after it was shown. The
-// window system hands on the keys typed while the program was busy once it
-// is free again, and by then the box may hold the keyboard: a key whose time
-// stamp is earlier than the moment the box came up (or the moment after, in
-// which no one has read it yet) is dropped, Enter and Esc with the rest.
+unsigned long keysNotTaken = 0;
+
+// A question takes as its answer only a key the clerk pressed after reading
+// it. The window system hands on the keys typed while the program was busy
+// once it is free again, and by then the box may hold the keyboard; a clerk
+// typing blind goes on typing after it came up. So a box drops a run of keys
+// that began before it could have been read: a key pressed before it came up
+// or within the time to read it after, and every key pressed less than a
+// pause after a key it did not take (a dropped key, or a letter a message box
+// ignores). Each key dropped or ignored rings the bell, so that a clerk whose
+// Enter did nothing hears it. A deliberate answer, after the time to read and
+// after a pause in the typing, is taken on its first press.
 // A message box is besides answered by Enter, Esc and Alt with the underlined
 // letter of a button (the arrow keys and Tab move between its buttons), never
 // by a bare letter or the space bar: a clerk typing a name ahead of the
 // screen would otherwise answer a question not yet read with the name's first
-// letter ("Y" for Yes). An input box takes the letters typed after it came up.
+// letter ("Y" for Yes). An input box takes the letters typed after it came
+// up; its value and the Enter that gives it go together: an Enter after a
+// dropped key of the value is dropped as well, however long after, unless the
+// value was typed again.
 class AnswersOnlyOnPurpose : public QObject {
  public:
   enum class Letters { Answer, Typed };
@@ -104,34 +128,89 @@ class AnswersOnlyOnPurpose : public QObject {
     // A key the box is handed tells that it holds the keyboard.
     if (!shown_ && box_->isVisible()) NoteShown();
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!shown_ || TypedAhead(key->timestamp())) {
-      // Accepted, a shortcut override keeps the key from working a shortcut
-      // (Alt and a button's letter); the key itself is then dropped.
+    if (IsModifier(key->key())) return false;
+    if (type == QEvent::KeyRelease) {
+      // The release of a dropped key goes with it.
+      if (!key->isAutoRepeat() && !dropped_.remove(key->key())) return false;
       key->accept();
       return true;
     }
-    if (letters_ == Letters::Typed || type == QEvent::ShortcutOverride) return false;
+    if (Drops(*key)) {
+      // Accepted, a shortcut override keeps the key from working a shortcut
+      // (Alt and a button's letter); the key itself is then dropped.
+      key->accept();
+      if (type == QEvent::KeyPress) NotTaken(*key, true);
+      return true;
+    }
+    if (letters_ == Letters::Typed) {
+      if (type == QEvent::KeyPress && EditsValue(*key)) valueLost_ = false;
+      return false;
+    }
+    if (type == QEvent::ShortcutOverride) return false;
     if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) return false;
     const QString text = key->text();
-    return !text.isEmpty() && text.front().isPrint();
+    if (text.isEmpty() || !text.front().isPrint()) return false;
+    NotTaken(*key, false);
+    return true;
   }
 
  private:
+  static bool IsModifier(int key) {
+    switch (key) {
+      case Qt::Key_Shift:
+      case Qt::Key_Control:
+      case Qt::Key_Alt:
+      case Qt::Key_AltGr:
+      case Qt::Key_Meta:
+      case Qt::Key_CapsLock:
+      case Qt::Key_NumLock: return true;
+      default: return false;
+    }
+  }
+  static bool IsEnter(const QKeyEvent& key) { return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter; }
+  static bool EditsValue(const QKeyEvent& key) {
+    if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete) return true;
+    return !(key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) && !key.text().isEmpty() &&
+           key.text().front().isPrint();
+  }
   bool HoldsKeyboard() const {
     return box_->isActiveWindow() || (box_->windowHandle() && box_->windowHandle()->isActive());
   }
   // The moment the box first stands on the screen holding the keyboard.
   void NoteShown() {
     shown_ = true;
-    if (const auto now = EventClock::Now()) shownAt_ = *now + kTimeToReadAQuestion;
+    if (const auto now = EventClock::Now()) readFrom_ = *now + quint32(kTimeToReadAQuestion);
   }
-  // A key without a stamp (one the program makes itself) is pressed now.
-  bool TypedAhead(quint64 stamp) const { return stamp != 0 && shownAt_ && StampedBefore(stamp, *shownAt_); }
+  // Whether the box drops the key. A key without a stamp (one the program
+  // makes itself) is pressed now, on purpose.
+  bool Drops(const QKeyEvent& key) const {
+    if (!shown_) return true;
+    const quint64 stamp = key.timestamp();
+    if (stamp == 0) return false;
+    if (readFrom_ && StampsApart(stamp, *readFrom_) < 0) return true;
+    if (lastNotTaken_ && StampsApart(stamp, *lastNotTaken_) < kPauseAfterARun) return true;
+    return letters_ == Letters::Typed && valueLost_ && IsEnter(key);
+  }
+  // A key pressed that the box does not take: it rings the bell, and the
+  // typing goes on as a run from it.
+  void NotTaken(const QKeyEvent& key, bool dropped) {
+    QApplication::beep();
+    ++keysNotTaken;
+    if (dropped) {
+      dropped_.insert(key.key());
+      if (letters_ == Letters::Typed) valueLost_ = EditsValue(key) || (valueLost_ && !IsEnter(key));
+    }
+    if (const quint64 stamp = key.timestamp(); stamp != 0 && (!lastNotTaken_ || StampsApart(stamp, *lastNotTaken_) > 0))
+      lastNotTaken_ = quint32(stamp);
+  }
 
   QDialog* box_;
   Letters letters_;
   bool shown_ = false;
-  std::optional<quint64> shownAt_;
+  std::optional<quint32> readFrom_;      // the stamp from which the box can have been read
+  std::optional<quint32> lastNotTaken_;  // the stamp of the last key pressed that the box did not take
+  QSet<int> dropped_;                    // dropped keys whose release is still to come
+  bool valueLost_ = false;               // an input box dropped a key of its value
 };
 
 // The window that had the keyboard when a box opened has it back once the box
@@ -245,6 +324,8 @@ unsigned long refusals = 0;
 }  // namespace
 
 unsigned long RefusalsShown() { return refusals; }
+
+unsigned long KeysNotTakenByBoxes() { return keysNotTaken; }
 
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title, int defaultButton) {
   if (buttons == MsgButtons::Ok && (icon == MsgIcon::Exclamation || icon == MsgIcon::Critical)) ++refusals;

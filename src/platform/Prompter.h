@@ -5,9 +5,10 @@
 // Message boxes and input boxes. Every question and message of the program goes
 // through the current Prompter: the program shows real dialogs, tests install a
 // scripted one that answers from a queue and records every text and title.
-// A real dialog takes as its answer only keys pressed after it came up: keys
-// typed ahead of the screen (Enter and Esc too) are dropped, and a message box
-// is never answered by a bare letter.
+// A real dialog takes as its answer only keys pressed after the clerk has read
+// it: a run of keys typed ahead of the screen or on after it came up (Enter
+// and Esc too) is dropped with the bell, and a message box is never answered
+// by a bare letter.
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class MsgIcon { None, Information, Exclamation, Critical, Question };
 enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
@@ -42,5 +43,8 @@ MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIc
 // compares the count before and after a check to learn that the check
 // refused what was typed.
 unsigned long RefusalsShown();
+// How many keys pressed into the program's boxes they did not take (each rang
+// the bell) since the program started.
+unsigned long KeysNotTakenByBoxes();
 // An input box: a cancelled box returns the empty text.
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());

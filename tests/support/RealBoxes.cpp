@@ -83,15 +83,27 @@ void WithRealBox(const QString& what, const std::function<void()>& ask,
   setPrompter(scripted);
 }
 
+namespace {
+
+// How far keys stamped ahead have put the clock of KeysTypedAhead forward.
+quint64 clockAhead = 0;
+
+}  // namespace
+
 quint64 KeysTypedAhead::Now() {
   static QElapsedTimer clock;
   if (!clock.isValid()) clock.start();
-  // Far from zero, as a window system's clock is.
-  return 1'000'000 + quint64(clock.elapsed());
+  // Far from zero, as a window system's clock is, and far above the stamps
+  // QTest gives mouse clicks.
+  return 1'000'000'000 + quint64(clock.elapsed()) + clockAhead;
 }
 
-void KeysTypedAhead::type(const QString& script, quint64 stamp) {
-  for (const ScriptKey& k : ParseKeyScript(script)) keys_.push_back({k.key, k.modifiers, k.text, stamp});
+void KeysTypedAhead::type(const QString& script, quint64 stamp, int pace) {
+  for (const ScriptKey& k : ParseKeyScript(script)) {
+    keys_.push_back({k.key, k.modifiers, k.text, stamp});
+    stamp += quint64(pace);
+  }
+  if (const quint64 last = keys_.empty() ? 0 : keys_.back().stamp, now = Now(); last > now) clockAhead += last - now;
   next();
 }
 

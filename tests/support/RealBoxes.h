@@ -36,9 +36,12 @@ void CloseModalsLeftUp();
 class KeysTypedAhead : public QObject {
  public:
   // The time stamp of a key pressed now, on the clock of the keys queued here.
+  // The clock never runs back: once keys are stamped ahead of it, it reads
+  // on from the last of them, as a window system's clock would have.
   static quint64 Now();
-  // Queues the keys of the script, every one pressed at `stamp`.
-  void type(const QString& script, quint64 stamp);
+  // Queues the keys of the script, the first pressed at `stamp` and each next
+  // one `pace` ms after the one before.
+  void type(const QString& script, quint64 stamp, int pace = 0);
   // Whether keys are still waiting to be taken.
   bool waiting() const { return !keys_.empty(); }
 

@@ -14,6 +14,8 @@
 #include <QWindow>
 #include <utility>
 
+#include "platform/Bell.h"
+
 namespace {
 
 // The width a box needs for its whole caption bar: the title in the window
@@ -92,8 +94,6 @@ constexpr qint32 kTimeToReadAQuestion = 250;
 // blind strikes a key every 50 to 400 ms. A clerk who has read a question
 // answers it after a longer pause.
 constexpr qint32 kPauseAfterARun = 600;
-
-unsigned long keysNotTaken = 0;
 
 // A question takes as its answer only a key the clerk pressed after reading
 // it. The window system hands on the keys typed while the program was busy
@@ -194,8 +194,7 @@ class AnswersOnlyOnPurpose : public QObject {
   // A key pressed that the box does not take: it rings the bell, and the
   // typing goes on as a run from it.
   void NotTaken(const QKeyEvent& key, bool dropped) {
-    QApplication::beep();
-    ++keysNotTaken;
+    Bell();
     if (dropped) {
       dropped_.insert(key.key());
       if (letters_ == Letters::Typed) valueLost_ = EditsValue(key) || (valueLost_ && !IsEnter(key));
@@ -324,8 +323,6 @@ unsigned long refusals = 0;
 }  // namespace
 
 unsigned long RefusalsShown() { return refusals; }
-
-unsigned long KeysNotTakenByBoxes() { return keysNotTaken; }
 
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title, int defaultButton) {
   if (buttons == MsgButtons::Ok && (icon == MsgIcon::Exclamation || icon == MsgIcon::Critical)) ++refusals;

@@ -43,8 +43,5 @@ MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIc
 // compares the count before and after a check to learn that the check
 // refused what was typed.
 unsigned long RefusalsShown();
-// How many keys pressed into the program's boxes they did not take (each rang
-// the bell) since the program started.
-unsigned long KeysNotTakenByBoxes();
 // An input box: a cancelled box returns the empty text.
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());

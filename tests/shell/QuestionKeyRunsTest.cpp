@@ -20,6 +20,7 @@
 #include "platform/Prompter.h"
 #include "platform/Surface.h"
 #include "shell/TaskWindows.h"
+#include "support/Bells.h"
 #include "support/KeyScript.h"
 #include "support/RealBoxes.h"
 
@@ -307,7 +308,7 @@ TEST_F(QuestionKeyRuns, ARunTypedIntoAQuestionAnswersNothingAndADeliberateKeyAns
     TypeKeys(QString::fromLatin1(r.setUp), w);
     SettleEvents();
     const QString before = DataDump(program.district.db());
-    const unsigned long bellsBefore = KeysNotTakenByBoxes();
+    Bells rung;
 
     KeysTypedAhead keys;
     QString leftUp, value;
@@ -315,7 +316,7 @@ TEST_F(QuestionKeyRuns, ARunTypedIntoAQuestionAnswersNothingAndADeliberateKeyAns
     unsigned long bells = 0;
     auto check = [&](QDialog* box) {
       checked = true;
-      bells = KeysNotTakenByBoxes() - bellsBefore;
+      bells = static_cast<unsigned long>(rung.rung());
       if (!box) return;
       leftUp = BoxText(box);
       if (auto* input = qobject_cast<QInputDialog*>(box)) value = input->textValue();

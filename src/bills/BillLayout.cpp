@@ -181,16 +181,25 @@ QStringList Broken(Surface& s, const QString& text, Width widthOf, qsizetype mos
 // sentence, not a column: no word is left half). When it is cut, the first of
 // `keeps` (endings of the text, the most worth keeping first: the city with
 // its state and ZIP code, then the state and ZIP code alone) that fits stays
-// whole with the mark before it, the words before it cut; with no room for
-// any word before it, it stands alone.
+// whole with the mark before it. Before the first, the address keeps as many
+// of its whole parts (up to a ", ") as fit: a street is not left as its house
+// number. Before a later one (a city too wide to keep whole), the words that
+// fit. With room for nothing before it, the ending stands alone.
 QString LastLineFitted(Surface& s, const QString& text, const QStringList& keeps, double width) {
   if (s.textWidth(text) <= width) return text;
-  for (const QString& keep : keeps) {
+  for (qsizetype k = 0; k < keeps.size(); ++k) {
+    const QString& keep = keeps[k];
     if (keep.isEmpty() || !text.endsWith(keep) || s.textWidth(keep) > width) continue;
     qsizetype at = text.size() - keep.size();
     while (at > 0 && (text.at(at - 1) == QLatin1Char(' ') || text.at(at - 1) == QLatin1Char(','))) --at;
     if (at == 0) return keep;
     const QString tail = text.mid(at);
+    if (k == 0) {
+      for (qsizetype end = text.lastIndexOf(QStringLiteral(", "), at - 1); end > 0;
+           end = text.lastIndexOf(QStringLiteral(", "), end - 1))
+        if (s.textWidth(text.left(end) + tail) <= width) return text.left(end) + tail;
+      return keep;
+    }
     const QString line = FitHeadWordsToWidth(s, text.left(at), tail, width);
     return line.size() > tail.size() && s.textWidth(line) <= width ? line : keep;
   }

@@ -180,8 +180,8 @@ TEST(BillSheets, TheWidestDelinquencyAddressesKeepTheCopyHeight) {
       if (t.text.endsWith(QString::fromLatin1(a.zip))) ends << t.text;
     EXPECT_EQ(ends.size(), 2) << ends.join("\n").toStdString();
   }
-  // A cut leaves no word half, and the street gives way to the city, which
-  // stays whole with its state and ZIP code.
+  // A cut leaves no word half, and the street gives way whole to the city,
+  // which stays whole with its state and ZIP code.
   TaxBillData d = plain;
   d.county = With(With(With(d.county, "Addr1", "COURTHOUSE ANNEX BUILDING & JUDICIAL CENTER, WEST"), "Addr2",
                        "TWO NORTH MAIN STREET, SUITE 101, ROOM 2040 WEST"),
@@ -191,7 +191,7 @@ TEST(BillSheets, TheWidestDelinquencyAddressesKeepTheCopyHeight) {
   EXPECT_TRUE(
       s.allText().contains("On or after 01/01/2020, taxes are payable to Tax Claim Bureau,\n"
                            "COURTHOUSE ANNEX BUILDING & JUDICIAL CENTER, WEST,\n"
-                           "TWO NORTH, MARROWDALE SPRINGS TOWNSHIP HEIGHTS, PA.  15601\n"))
+                           "MARROWDALE SPRINGS TOWNSHIP HEIGHTS, PA.  15601\n"))
       << s.allText().toStdString();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
+#include "shell/BoxText.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "core/PublicFunctions.h"
@@ -906,7 +907,7 @@ AdjustTaxBillEntry frmREAdjustTaxBill::ReadCheckedEntry() const {
   e.assImpr = txtAssImpr->text();
   e.hsExclusion = txtHSExclusion->text();
   e.fsExclusion = txtFSExclusion->text();
-  e.reason = txtReason->text();
+  e.reason = Form::StoredText(txtReason);
   e.adding = AddingBill();
   e.control = txtControl->text();
   e.name = txtName->text();
@@ -942,7 +943,7 @@ BillEntry frmREAdjustTaxBill::ReadEntry() const {
   e.fsExclusion = ParseWholeNumber(txtFSExclusion->text()).value_or(0);
   e.amounts = ReadScreenAmounts();
   e.held = Held;
-  e.reason = txtReason->text();
+  e.reason = Form::StoredText(txtReason);
   e.hfFlag = e.homesteadFlag = e.farmsteadFlag = QStringLiteral(" ");
   return e;
 }

@@ -37,10 +37,8 @@ QString MapPin(const QString& map) {
 }
 
 CityLine CityLineOf(const Row& a) {
-  QString city = a.text(QStringLiteral("City"));
-  while (city.endsWith(' ')) city.chop(1);
-  return {city, QLatin1Char(' ') + a.text(QStringLiteral("State")) + QStringLiteral("  ") +
-                    a.text(QStringLiteral("ZipCode")) + QLatin1Char(' ') + a.text(QStringLiteral("ZipCode2"))};
+  return MailingCityLine(a.text(QStringLiteral("City")), a.text(QStringLiteral("State")),
+                         a.text(QStringLiteral("ZipCode")), a.text(QStringLiteral("ZipCode2")));
 }
 
 QString CollectorLine(const Row& municipality) {
@@ -116,7 +114,7 @@ void PrintFitted(Surface& s, double x, const QString& text, const Beside& beside
 }
 
 void PrintFitted(Surface& s, double x, const CityLine& line, const Beside& beside) {
-  const QString fitted = FitHeadToWidth(s, line.city, line.stateAndZip, beside.room(s, x));
+  const QString fitted = FitCityLine(s, line, beside.room(s, x));
   s.setCurrentX(x);
   s.print(fitted);
 }
@@ -145,6 +143,10 @@ void PrintBillDescription(Surface& s, const QString& text, double millsRight, co
 
 bool LineMeetsBand(double top, double height, double bandTop, double bandBottom) {
   return std::min(top + height, bandBottom) - std::max(top, bandTop) > height / 5;
+}
+
+bool LineMeetsBox(double top, double height, double boxTop, double boxBottom) {
+  return std::min(top + height, boxBottom) - std::max(top, boxTop) > 0;
 }
 
 namespace {
@@ -176,14 +178,32 @@ QStringList Broken(Surface& s, const QString& text, Width widthOf, qsizetype mos
 }
 
 // The last line a text has, fitted to `width` by the word cut (a running
-// sentence, not a column: no word is left half). When it is cut, `keep` (the
-// state and ZIP code the mail needs, at the text's end) stays whole with the
-// mark before it where that leaves room for a head.
-QString LastLineFitted(Surface& s, const QString& text, const QString& keep, double width) {
-  qsizetype at = keep.isEmpty() || !text.endsWith(keep) ? 0 : text.size() - keep.size();
-  while (at > 0 && (text.at(at - 1) == QLatin1Char(' ') || text.at(at - 1) == QLatin1Char(','))) --at;
-  if (at == 0 || s.textWidth(text.mid(at)) >= width) return FitWordsToWidth(s, text, width);
-  return FitHeadWordsToWidth(s, text.left(at), text.mid(at), width);
+// sentence, not a column: no word is left half). When it is cut, the first of
+// `keeps` (endings of the text, the most worth keeping first: the city with
+// its state and ZIP code, then the state and ZIP code alone) that fits stays
+// whole with the mark before it. Before the first, the address keeps as many
+// of its whole parts (up to a ", ") as fit: a street is not left as its house
+// number. Before a later one (a city too wide to keep whole), the words that
+// fit. With room for nothing before it, the ending stands alone.
+QString LastLineFitted(Surface& s, const QString& text, const QStringList& keeps, double width) {
+  if (s.textWidth(text) <= width) return text;
+  for (qsizetype k = 0; k < keeps.size(); ++k) {
+    const QString& keep = keeps[k];
+    if (keep.isEmpty() || !text.endsWith(keep) || s.textWidth(keep) > width) continue;
+    qsizetype at = text.size() - keep.size();
+    while (at > 0 && (text.at(at - 1) == QLatin1Char(' ') || text.at(at - 1) == QLatin1Char(','))) --at;
+    if (at == 0) return keep;
+    const QString tail = text.mid(at);
+    if (k == 0) {
+      for (qsizetype end = text.lastIndexOf(QStringLiteral(", "), at - 1); end > 0;
+           end = text.lastIndexOf(QStringLiteral(", "), end - 1))
+        if (s.textWidth(text.left(end) + tail) <= width) return text.left(end) + tail;
+      return keep;
+    }
+    const QString line = FitHeadWordsToWidth(s, text.left(at), tail, width);
+    return line.size() > tail.size() && s.textWidth(line) <= width ? line : keep;
+  }
+  return FitWordsToWidth(s, text, width);
 }
 }  // namespace
 
@@ -194,27 +214,34 @@ void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last,
   const QString after = QStringLiteral("On or after ") + ShowDate(DayAfter(last));
   struct Text {
     QString text;
-    QString keep;  // the ending a cut keeps whole
+    QStringList keeps;  // the endings a cut keeps whole, the most worth keeping first
   };
   QList<Text> texts = {{QStringLiteral("Pay Tax Collector before ") + ShowDate(last), {}}};
   if (AgencyIsTaxClaimBureau(d)) {
     texts.append({after + QStringLiteral(", taxes are payable to Tax Claim Bureau,"), {}});
-    texts.append({JoinFilled({t("Addr1"), t("Addr2"), PostalCityLine(t("City"), t("State"), t("ZipCode"), {})},
-                             QStringLiteral(", ")),
-                  PostalCityLine({}, t("State"), t("ZipCode"), {})});
+    const QString city = PostalCityLine(t("City"), t("State"), t("ZipCode"), {});
+    texts.append({JoinFilled({t("Addr1"), t("Addr2"), city}, QStringLiteral(", ")),
+                  {city, PostalCityLine({}, t("State"), t("ZipCode"), {})}});
   } else {
     const QString agency = t("CollectionName").trimmed();
     texts.append({after + QStringLiteral(", taxes are payable to") +
                       (agency.isEmpty() ? QString() : QLatin1Char(' ') + agency + QLatin1Char(',')),
                   {}});
-    const QString zip = PostalCityLine({}, t("CollectionState"), t("CollectionZipCode"), t("CollectionZipCode2"));
-    texts.append({JoinFilled({JoinFilled({t("CollectionAddr1"), PostalCityLine(t("CollectionCity"), t("CollectionState"),
-                                                                               t("CollectionZipCode"),
-                                                                               t("CollectionZipCode2"))},
-                                         QStringLiteral(", ")),
-                              t("CollectionPhone")},
-                             QStringLiteral("  ")),
-                  JoinFilled({zip, t("CollectionPhone")}, QStringLiteral("  "))});
+    const QString phone = t("CollectionPhone");
+    const QString city = JoinFilled(
+        {PostalCityLine(t("CollectionCity"), t("CollectionState"), t("CollectionZipCode"), t("CollectionZipCode2")),
+         phone},
+        QStringLiteral("  "));
+    const QString zip =
+        JoinFilled({PostalCityLine({}, t("CollectionState"), t("CollectionZipCode"), t("CollectionZipCode2")), phone},
+                   QStringLiteral("  "));
+    texts.append(
+        {JoinFilled({JoinFilled({t("CollectionAddr1"), PostalCityLine(t("CollectionCity"), t("CollectionState"),
+                                                                      t("CollectionZipCode"), t("CollectionZipCode2"))},
+                                QStringLiteral(", ")),
+                     phone},
+                    QStringLiteral("  ")),
+         {city, zip}});
   }
   // Every text has a line of its own; the lines a text goes on to are those
   // the room leaves after one for each text still to come.
@@ -226,7 +253,7 @@ void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last,
     const double top = s.currentY();
     auto widthOf = [&](qsizetype n) { return rightEdgeAt(top + double(n) * height) - 500; };
     QStringList parts = Broken(s, texts[i].text, widthOf, room - (texts.size() - 1 - i));
-    parts.last() = LastLineFitted(s, parts.last(), texts[i].keep, widthOf(parts.size() - 1));
+    parts.last() = LastLineFitted(s, parts.last(), texts[i].keeps, widthOf(parts.size() - 1));
     for (const QString& part : parts) {
       s.setCurrentX(500);
       s.print(part);
@@ -249,7 +276,23 @@ double OfficeHoursColumn(Surface& s, const TaxBillData& d) {
       narrow = narrow && w(m.text(QString::fromLatin1(column))) <= 11050 - 6100;
     if (narrow) x = 6000;
   }
-  return x;
+  return std::min(x, OfficeHoursLimit(s, d));
+}
+
+double OfficeHoursLimit(Surface& s, const TaxBillData& d) {
+  const Row& m = d.millage;
+  const double edge = BillRightEdge(s);
+  auto width = [&s](const QString& text) { return std::ceil(s.textWidth(text.trimmed())); };
+  double limit = edge - width(QStringLiteral("Office Hours:"));
+  auto keep = [&](double lineWidth) { limit = std::min(limit, edge - 100 - lineWidth); };
+  // Office 290 sets Line4-Line7 in a column of their own, left of its second column.
+  if (d.millageDistrictWard() != QLatin1String("290"))
+    for (const char* column : {"Line4", "Line5", "Line6", "Line7"}) keep(width(m.text(QString::fromLatin1(column))));
+  SurfaceFont font = s.font();
+  font.bold = d.millageDistrictWard() == QLatin1String("130");
+  for (const char* column : {"PLine1", "PLine2"})
+    keep(std::ceil(TextWidthIn(s, font, m.text(QString::fromLatin1(column)).trimmed())));
+  return std::max(limit, 5000.0);
 }
 
 void PrintAssessmentLines(Surface& s, const Row& amounts) {

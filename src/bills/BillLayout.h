@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/Db.h"
+#include "printing/PlacedText.h"
 
 class Surface;
 struct TaxBillData;
@@ -35,13 +36,9 @@ QDate DayAfter(const QDate& d);
 
 // "25-01-00010": characters 1-5, 6-8 and 9-13 of a 13-character map number.
 QString MapPin(const QString& map);
-// A city line in its two parts: the right-trimmed City, which a line too
-// long for its room cuts, and " " State "  " ZipCode " " ZipCode2, which it
-// keeps whole.
-struct CityLine {
-  QString city;
-  QString stateAndZip;
-};
+// An address's city line in its two parts (MailingCityLine): the
+// right-trimmed City, which a line too long for its room cuts, and
+// " " State "  " ZipCode " " ZipCode2, which it keeps whole.
 CityLine CityLineOf(const Row& address);
 // ProperCase(TwpBoro) trimmed + " Tax Coll.".
 QString CollectorLine(const Row& municipality);
@@ -94,6 +91,10 @@ void PrintBillDescription(Surface& s, const QString& text, double millsRight, co
 // `bandTop` to `bandBottom`: they share more than a fifth of the line (lines
 // set a little closer than their font's height do not meet).
 bool LineMeetsBand(double top, double height, double bandTop, double bandBottom);
+// Whether a text line from `top`, `height` high, meets a drawn box from
+// `boxTop` to `boxBottom` by any part of its height: a line that only grazes
+// the box's border would still be printed on it.
+bool LineMeetsBox(double top, double height, double boxTop, double boxBottom);
 
 // "Pay Tax Collector before " the last date and the two lines naming where
 // delinquent taxes go after it (the Tax Claim Bureau for agency "T", else the
@@ -101,8 +102,10 @@ bool LineMeetsBand(double top, double height, double bandTop, double bandBottom)
 // rightEdgeAt(its top); one that would pass it goes on on the next line, as
 // long as the lines end above `bottom` and leave one line for each text still
 // to come. A text's last line holds the rest of it cut after its last whole
-// word that fits, the state and ZIP code of an address kept whole. The print
-// position ends below the last line.
+// word that fits: an address gives up its street part first and keeps its
+// city, state and ZIP code (and the agency's telephone) whole; only where the
+// city does not fit with them is it cut with the rest, the state and ZIP code
+// still whole. The print position ends below the last line.
 void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& lastDate,
                            const std::function<double(double top)>& rightEdgeAt,
                            double bottom = std::numeric_limits<double>::infinity());
@@ -110,9 +113,17 @@ void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& lastDa
 // The X of the office-hours column: the widest payee line (Line1, Line1A for
 // office "250", the collector line, Line2, Line3) + 1000, at least 5000, and
 // 6000 when it is below 6000 while every office-hours line (Line4-Line7), set
-// 100 right of it, still ends within the right edge 11050 (4950 twips at most).
-// Measured in the surface's current font.
+// 100 right of it, still ends within the right edge 11050 (4950 twips at most);
+// never right of OfficeHoursLimit. Measured in the surface's current font.
 double OfficeHoursColumn(Surface& s, const TaxBillData& d);
+// The furthest right the office-hours column goes: the office's fixed lines
+// keep their room whatever the payee lines beside them (a long collector
+// line is cut before the column instead). "Office Hours:" at the column and
+// every office-hours line (Line4-Line7, PLine1 and PLine2, bold for office
+// "130"), set 100 right of it, end within the bill's right edge; but the
+// column stays at 5000 or right of it, where lines too wide even for that room
+// are cut. Measured in the surface's current font.
+double OfficeHoursLimit(Surface& s, const TaxBillData& d);
 
 // "ASSESSED VALUE -" with the assessment right-aligned at 3000 and, for a bill
 // with an Act 1 exclusion (ExcFace > 0), the exclusion, a sum rule and the

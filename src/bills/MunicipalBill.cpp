@@ -288,7 +288,7 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
   auto rightEdgeAt = [&](double top) {
     double limit = 11050;
     if (LineMeetsBand(top, line, hoursTop, pLine2 + line)) limit = std::min(limit, xh - 100);
-    if (LineMeetsBand(top, line, accTop, accBottom)) limit = std::min(limit, 7000.0 - 100);
+    if (LineMeetsBox(top, line, accTop, accBottom)) limit = std::min(limit, 7000.0 - 100);
     return limit;
   };
   // The copy's title follows them and ends above the tear line: the lines

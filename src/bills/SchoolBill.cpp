@@ -137,13 +137,11 @@ void PrintStubAddress(Surface& s, double top, const TaxBillData& d, const Beside
     else
       PrintFitted(s, kLeft, line, beside);
   }
-  QString city = a.text(QStringLiteral("City"));
-  while (city.endsWith(' ')) city.chop(1);
   const QString zip = a.text(QStringLiteral("ZipCode"));
-  PrintFitted(s, kLeft,
-              CityLine{city, QLatin1Char(' ') + a.text(QStringLiteral("State")) + QStringLiteral("  ") + zip.mid(0, 5) +
-                                 QLatin1Char(' ') + zip.mid(5, 4)},
-              beside);
+  PrintFitted(
+      s, kLeft,
+      MailingCityLine(a.text(QStringLiteral("City")), a.text(QStringLiteral("State")), zip.mid(0, 5), zip.mid(5, 4)),
+      beside);
   for (int i = 0; i <= blank; ++i) s.print();
   if (blank > 0) HalfLineFeed(s, true);
   PrintFitted(s, kLeft, QStringLiteral("Payable to: ") + d.millage.text(QStringLiteral("Line1")), beside);
@@ -439,10 +437,9 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   Font(s, 9, true);
   const double lastPayeeEnd = 600 + WholeTwips(s.textWidth(lastPayeeLine.trimmed()));
   Font(s, 9, false);
-  // "Office Hours:" itself always ends within the right edge; payee lines
-  // too wide for that are cut before it.
-  const double hoursX = std::min(std::max(OfficeHoursColumn(s, d), lastPayeeEnd + 100),
-                                 BillRightEdge(s) - WholeTwips(s.textWidth(QStringLiteral("Office Hours:"))));
+  // The office hours keep their room (OfficeHoursLimit); payee lines too
+  // wide for what that leaves are cut before them.
+  const double hoursX = std::min(std::max(OfficeHoursColumn(s, d), lastPayeeEnd + 100), OfficeHoursLimit(s, d));
 
   // 2. The taxpayer. The address, the description and the payee keep clear
   // of the right-hand column (6 to 11).
@@ -538,7 +535,7 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   auto rightEdgeAt = [&](double top) {
     double limit = 11050;
     if (LineMeetsBand(top, line, column.hoursTop, column.hoursEnd)) limit = std::min(limit, hoursX - 100);
-    if (LineMeetsBand(top, line, column.labelTop, column.labelTop + 275)) limit = std::min(limit, 10950 - wc - 100);
+    if (LineMeetsBox(top, line, column.labelTop, column.labelTop + 275)) limit = std::min(limit, 10950 - wc - 100);
     return limit;
   };
   s.setCurrentY(delinquencyTop);

@@ -60,12 +60,6 @@ QString TaxCollectorLine(const Surface& s, const CertificationPage& p, double wi
   return FitHeadToWidth(s, ProperCase(p.twpBoro), QStringLiteral(" Tax Collector"), width);
 }
 
-// A text from x that nothing follows on its line, after a caption that is
-// never cut: the text ends at the printable edge.
-QString CaptionAndText(const Surface& s, double x, const QString& caption, const QString& text) {
-  return caption + FitToWidth(s, text, EdgeRoom(s, x) - s.textWidth(caption));
-}
-
 void DrawLine(Surface& s, const std::optional<CertificationTaxLine>& line) {
   if (!line) return;
   // The label ends a blank before the first figure of its line.
@@ -305,7 +299,7 @@ void PrintCertificationTaxTable(Surface& s, const CertificationPage& p) {
 void PrintCertificationFooter(Surface& s, const CertificationPage& p) {
   s.setBold(true);
   s.setItalic(true);
-  At(s, kLabelX, CaptionAndText(s, kLabelX, QStringLiteral("Requested by: "), p.company), true);
+  At(s, kLabelX, FitBetween(s, QStringLiteral("Requested by: "), p.company, {}, EdgeRoom(s, kLabelX)), true);
   s.print();
   At(s, kLabelX, QStringLiteral("Certification #: ") + p.certNo, true);
   s.print();
@@ -317,11 +311,11 @@ void PrintCertificationFooter(Surface& s, const CertificationPage& p) {
   At(s, kLabelX, QStringLiteral("Search Fee:  ") + FormatMask(p.amountDue, kFeeMask), false);
   s.setUnderline(false);
   if (!p.checkNo.trimmed().isEmpty() || !p.amountPaid.isZero()) {
-    // The check number gives way to the amount after it.
+    // The check number gives way to the amount after it, keeping its end.
     const double x = s.currentX() + 500;
-    const QString caption = QStringLiteral("Paid - Check #: ");
-    const QString amount = QStringLiteral("     Amount: ") + FormatMask(p.amountPaid, kFeeMask);
-    At(s, x, caption + FitToWidth(s, p.checkNo, EdgeRoom(s, x) - s.textWidth(caption) - s.textWidth(amount)) + amount,
+    At(s, x,
+       FitBetween(s, QStringLiteral("Paid - Check #: "), p.checkNo,
+                  QStringLiteral("     Amount: ") + FormatMask(p.amountPaid, kFeeMask), EdgeRoom(s, x), TextCut::End),
        true);
   } else {
     s.print();
@@ -374,8 +368,7 @@ void PrintCertificationFooter(Surface& s, const CertificationPage& p) {
   // The collector's name ends a blank before "DATE".
   const QString dateWord = QStringLiteral("DATE");
   const double dateWordX = kLabelX + ruleWidth - dateWidth / 2 - s.textWidth(dateWord) / 2 - 200;
-  const QString certifiedBy = QStringLiteral("Certified by: ");
-  At(s, kLabelX, certifiedBy + FitToWidth(s, p.line1, ColumnRoom(s, kLabelX, dateWordX) - s.textWidth(certifiedBy)),
+  At(s, kLabelX, FitBetween(s, QStringLiteral("Certified by: "), p.line1, {}, ColumnRoom(s, kLabelX, dateWordX)),
      false);
   At(s, dateWordX, dateWord, true);
 }

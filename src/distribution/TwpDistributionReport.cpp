@@ -245,18 +245,17 @@ DistributionTotals DrawTwpDistributionReport(Surface& s, const TwpReportData& da
     SurfaceFont titleFont = s.font();
     titleFont.size = 12;
     titleFont.bold = true;
-    double titlesLeft = W;
-    for (const QString& title : titles) titlesLeft = std::min(titlesLeft, W / 2 - TextWidthIn(s, titleFont, title) / 2);
+    const std::vector<double> titleStarts = CentredTitleStarts(s, titleFont, titles, W / 2);
     const double saved = std::round(s.currentY());
     s.print(QStringLiteral("Date: ") + ShowDate(today));
-    PrintInColumn(s, 0, titlesLeft, office.twpBoroName);
+    PrintBeforeTitles(s, 0, titleStarts, office.twpBoroName);
     s.print();
     s.setCurrentY(saved);
     PrintRightAligned(s, W, QStringLiteral("Page: ") + FormatRightAligned(page, QStringLiteral("###0")));
     s.setCurrentY(saved);
     SetFont(s, 12, true);
-    for (const QString& title : titles) {
-      PrintCentredOn(s, W / 2, title);
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+      PrintAt(s, titleStarts[size_t(i)], titles[i]);
       s.print();
     }
     s.print();

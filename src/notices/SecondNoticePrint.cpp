@@ -54,13 +54,7 @@ void PrintOwner(Surface& s, double x, const NoticeBill& b, double right) {
   line(b.name);
   if (!BlankText(b.addr1)) line(b.addr1);
   if (!BlankText(b.addr2)) line(b.addr2);
-  QString city = b.city;
-  while (city.endsWith(QLatin1Char(' '))) city.chop(1);
-  At(s, x,
-     FitHeadToWidth(s, city,
-                    QStringLiteral(" ") + b.state + QStringLiteral("  ") + b.zipCode + QStringLiteral(" ") + b.zipCode2,
-                    right - x),
-     true);
+  At(s, x, FitCityLine(s, MailingCityLine(b.city, b.state, b.zipCode, b.zipCode2), right - x), true);
 }
 
 // The collector's first line: the late bill's for the school, the regular bill's for the municipality.

@@ -55,6 +55,13 @@ void PrintInHalf(Surface& s, double x, double frameX, const QString& text) {
   s.print();
 }
 
+// A city line of the payor or owner block: its city cut before the frame at
+// `frameX`, the state and ZIP code whole.
+void PrintCityInHalf(Surface& s, double x, double frameX, const CityLine& line) {
+  PrintAt(s, x, FitCityLine(s, line, ColumnRoom(s, x, frameX)));
+  s.print();
+}
+
 void Frame(Surface& s, double x, double top, double width, double height) { s.box(x, top, x + width, top + height); }
 
 bool Blank(const QString& s) { return s.trimmed().isEmpty(); }
@@ -83,8 +90,7 @@ struct Receipt {
     s.print();
     // The collector's lines keep a blank clear of the frame at each side.
     const auto inFrame = [&](const QString& text, const QString& after = {}) {
-      const double room = kWidth - 2 * s.textWidth(QStringLiteral(" ")) - s.textWidth(after);
-      PrintCentred(s, FitToWidth(s, text, room) + after, true);
+      PrintCentred(s, FitHeadToWidth(s, text, after, kWidth - 2 * s.textWidth(QStringLiteral(" "))), true);
     };
     inFrame(set.millfile.text(QStringLiteral("Line1")).trimmed());
     s.setBold(true);
@@ -128,7 +134,7 @@ struct Receipt {
     PrintInHalf(s, 1200, kDivider, p.payor);
     if (!Blank(p.pAddr1)) PrintInHalf(s, 1200, kDivider, p.pAddr1);
     if (!Blank(p.pAddr2)) PrintInHalf(s, 1200, kDivider, p.pAddr2);
-    PrintInHalf(s, 1200, kDivider, PostalCityLine(p.pCity, p.pState, p.pZipCode, p.pZipCode2));
+    PrintCityInHalf(s, 1200, kDivider, PostalCityParts(p.pCity, p.pState, p.pZipCode, p.pZipCode2));
     if (Blank(p.pAddr1) && Blank(p.pAddr2)) s.print();
     s.setCurrentY(s.currentY() + 650);
     boxBottom = s.currentY();
@@ -142,12 +148,17 @@ struct Receipt {
     if (!Blank(p.coOwner)) PrintInHalf(s, 1200, kDivider, p.coOwner);
     if (!Blank(p.addr1)) PrintInHalf(s, 1200, kDivider, p.addr1);
     if (!Blank(p.addr2)) PrintInHalf(s, 1200, kDivider, p.addr2);
-    PrintInHalf(s, 1200, kDivider, PostalCityLine(p.city, p.state, p.zipCode, p.zipCode2));
+    PrintCityInHalf(s, 1200, kDivider, PostalCityParts(p.city, p.state, p.zipCode, p.zipCode2));
     if (Blank(p.coOwner)) s.print();
     if (Blank(p.addr1) && Blank(p.addr2)) s.print();
     s.print();
     s.print();
-    PrintInHalf(s, 1200, kDivider, QStringLiteral("Check #/Cash: ") + p.checknum);
+    // A check or reference number too long for its half keeps its end, the
+    // part a bank or a taxpayer looks for.
+    PrintAt(
+        s, 1200,
+        FitBetween(s, QStringLiteral("Check #/Cash: "), p.checknum, {}, ColumnRoom(s, 1200, kDivider), TextCut::End));
+    s.print();
     s.print();
     s.setCurrentY(s.currentY() + 100);
     boxBottom = s.currentY();

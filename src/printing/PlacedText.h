@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 class Surface;
 struct SurfaceFont;
@@ -26,13 +28,55 @@ QString FitToWidth(const Surface& s, const QString& text, double width);
 // The same for a running caption without a column of its own (a bill's
 // district caption): cut by the word cut, after its last whole word that fits.
 QString FitWordsToWidth(const Surface& s, const QString& text, double width);
+// The text as it fits `width` twips when what the reader needs of it is its
+// end (a check or reference number: "ESCROW DISBURSEMENT 004417" keeps
+// "DISBURSEMENT 004417"): whole when it fits, else its longest ending that
+// fits and starts a word, or when not even its last word fits, the last
+// characters of that word. It never starts with a blank or a joining mark.
+QString FitEndToWidth(const Surface& s, const QString& text, double width);
+
+// How a text too long for its room is cut: the column cut (FitToWidth), the
+// word cut (FitWordsToWidth) or the cut that keeps its end (FitEndToWidth).
+enum class TextCut { Column, Words, End };
+// A text between parts that are never cut, as one line of `width` twips:
+// `before` + `text` + `after` when it fits, else the text cut by `cut` to the
+// room the other two leave it. A caption and its value ("Requested by: " and
+// a company), a name and the words after it ("Hempfield" " Tax Collector").
+QString FitBetween(const Surface& s, const QString& before, const QString& text, const QString& after, double width,
+                   TextCut cut = TextCut::Column);
 // A text of two parts of which only the first may be cut (a city line's city
 // before its state and ZIP code, which the mail needs whole): `head` + `tail`
 // when it fits `width`, else the head fitted (FitToWidth) to what the tail
-// leaves of it, followed by the tail.
+// leaves of it, followed by the tail. FitBetween with nothing before.
 QString FitHeadToWidth(const Surface& s, const QString& head, const QString& tail, double width);
 // The same for a running sentence: the head cut by the word cut.
 QString FitHeadWordsToWidth(const Surface& s, const QString& head, const QString& tail, double width);
+
+// A city line in its two parts: the city, which a line too long for its room
+// cuts, and what follows it (state and ZIP code), which the mail needs whole.
+struct CityLine {
+  QString city;
+  QString stateAndZip;
+};
+// The mailing form "City State  ZIP ZIP2" of an owner's address block: the
+// city less its trailing blanks, then " " State "  " ZipCode " " ZipCode2.
+CityLine MailingCityLine(const QString& city, const QString& state, const QString& zip, const QString& zip2);
+// The written form "City, ST.  ZIP-ZIP2" (PostalCityLine) in its two parts.
+CityLine PostalCityParts(const QString& city, const QString& state, const QString& zip, const QString& zip2);
+// The city line as it fits `width` twips: the city cut, its state and ZIP code whole.
+QString FitCityLine(const Surface& s, const CityLine& line, double width);
+
+// Titles centred on x = `centre` of a heading in `font` (the surface's own
+// font left as it is): where each starts, centre less half its width, the
+// width first taken whole by `whole` (std::floor, std::nearbyint) where the
+// paper places its titles at whole widths. A text beside the titles on their
+// lines ends a blank before the leftmost of them (PrintBeforeTitles).
+std::vector<double> CentredTitleStarts(Surface& s, const SurfaceFont& font, const QStringList& titles, double centre,
+                                       double (*whole)(double) = nullptr);
+// Starts the text at x, fitted to end a blank before the leftmost of the
+// titles that start at `starts` on its lines (a municipality's or county's
+// name gives way to the centred titles beside it).
+void PrintBeforeTitles(Surface& s, double x, const std::vector<double>& starts, const QString& text);
 // The room of a column from x up to the next column at `nextX`, one blank of
 // the current font kept clear before it.
 double ColumnRoom(const Surface& s, double x, double nextX);

@@ -306,13 +306,12 @@ void PaidRefundsHeading(Surface& s, const PaidRefundsHeader& h, int page) {
   SurfaceFont titleFont = s.font();
   titleFont.size = 11;
   titleFont.bold = true;
-  double titlesLeft = w;
-  for (const QString& text : titles)
-    titlesLeft = std::min(titlesLeft, (w - std::floor(TextWidthIn(s, titleFont, text))) / 2);
+  const std::vector<double> titleStarts =
+      CentredTitleStarts(s, titleFont, titles, w / 2, [](double width) { return std::floor(width); });
   const double top = s.currentY();
   At(s, 0, QStringLiteral("Date: ") + ShowDate(h.runDate));
   EndLine(s);
-  PrintInColumn(s, 0, titlesLeft, h.municipalityName);
+  PrintBeforeTitles(s, 0, titleStarts, h.municipalityName);
   EndLine(s);
   s.setCurrentY(top);
   RightAt(s, w, QStringLiteral("Page: ") + FormatRightAligned(page, QStringLiteral("###0")));
@@ -320,8 +319,8 @@ void PaidRefundsHeading(Surface& s, const PaidRefundsHeader& h, int page) {
   s.setCurrentY(top);
   s.setFontSize(11);
   s.setBold(true);
-  for (const QString& text : titles) {
-    At(s, (w - std::floor(s.textWidth(text))) / 2, text);
+  for (qsizetype i = 0; i < titles.size(); ++i) {
+    At(s, titleStarts[size_t(i)], titles[i]);
     EndLine(s);
   }
   EndLine(s);

@@ -120,12 +120,12 @@ void PrintPageHeading(Surface& s, const LfcOffice& office, const LfcLayout&, Lfc
   const QStringList titles = {FitToWidth(s, office.county.toUpper(), countyRoom), QStringLiteral("REAL ESTATE"),
                               QStringLiteral("LEFT FOR COLLECTION REPORT FOR TAX YEAR ") + office.taxYear,
                               state.partTitle};
-  std::vector<double> titleX;
-  for (const QString& title : titles) titleX.push_back(kLeft + (10500 - std::nearbyint(s.textWidth(title))) / 2);
+  const std::vector<double> titleX =
+      CentredTitleStarts(s, s.font(), titles, centre, [](double width) { return std::nearbyint(width); });
   s.setFontSize(8);
-  PrintInColumn(s, kLeft, titleX[0], left[0]);
+  PrintBeforeTitles(s, kLeft, {titleX[0]}, left[0]);
   printRight(s, kTotal, right[0], true);
-  PrintInColumn(s, kLeft, std::min(titleX[0], titleX[1]), left[1]);
+  PrintBeforeTitles(s, kLeft, {titleX[0], titleX[1]}, left[1]);
   printRight(s, kTotal, right[1], true);
 
   s.setFontSize(10);

@@ -1,4 +1,5 @@
 #include "shell/Form.h"
+#include "shell/BoxText.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,6 +11,7 @@
 #include <QScreen>
 
 #include "platform/Prompter.h"
+#include "printing/FixedText.h"
 #include "shell/WindowSupport.h"
 
 #include "db/Db.h"
@@ -240,6 +242,12 @@ class UpperCase : public QValidator {
 }  // namespace
 
 void UpperCaseInput(QLineEdit* box) { box->setValidator(new UpperCase(box)); }
+
+QString StoredText(const QLineEdit* box) {
+  const QString text = box->text();
+  if (box->maxLength() <= 0 || text.size() < box->maxLength()) return text;
+  return text.left(ColumnCut(text, text.size()));
+}
 
 void SetWholeText(QLineEdit* box, const QString& text) {
   if (text.size() > box->maxLength()) box->setMaxLength(int(text.size()));

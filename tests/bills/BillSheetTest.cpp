@@ -20,32 +20,6 @@
 
 namespace {
 
-// Texts that run across the edge of a drawn box: partly inside, partly out.
-QStringList TextsAcrossBoxes(const RecordingSurface& s) {
-  QStringList faults;
-  for (const auto& r : s.rects) {
-    if (r.fill) continue;
-    const QRectF box = QRectF(QPointF(r.x1, r.y1), QPointF(r.x2, r.y2)).normalized();
-    for (const auto& t : s.texts) {
-      if (t.page != r.page || t.text.trimmed().isEmpty()) continue;
-      const QRectF ink = TextBox(t);
-      const QRectF common = box.intersected(ink);
-      const bool meets = common.width() > 1 && common.height() > ink.height() / 5;
-      if (meets && !box.adjusted(-1, -ink.height() / 5, 1, ink.height() / 5).contains(ink))
-        faults << QStringLiteral("page %1: \"%2\" at (%3, %4) runs across the box (%5, %6)-(%7, %8)")
-                      .arg(t.page)
-                      .arg(t.text.trimmed())
-                      .arg(t.x, 0, 'f', 0)
-                      .arg(t.y, 0, 'f', 0)
-                      .arg(box.left(), 0, 'f', 0)
-                      .arg(box.top(), 0, 'f', 0)
-                      .arg(box.right(), 0, 'f', 0)
-                      .arg(box.bottom(), 0, 'f', 0);
-    }
-  }
-  return faults;
-}
-
 QStringList SheetFaults(const RecordingSurface& s) {
   return OverlappingTexts(s, UnderscoreRule) + TextsPastPrintableArea(s) + TextsAcrossBoxes(s);
 }
@@ -175,7 +149,8 @@ TEST(BillSheets, TheWidestOwnersAndAddressesKeepToTheirRoom) {
 // address and city its file takes: the delinquency lines go on over as many
 // lines as the copy has room for, and each municipal copy keeps its height
 // (its title where an ordinary bill has it, above the tear line and on the
-// sheet). The address is cut before its state and ZIP code, which stay whole.
+// sheet). The address gives up its street part first, then its city; the
+// state and ZIP code stay whole.
 TEST(BillSheets, TheWidestDelinquencyAddressesKeepTheCopyHeight) {
   TestDistrict district;
   Db& db = district.db();
@@ -205,16 +180,18 @@ TEST(BillSheets, TheWidestDelinquencyAddressesKeepTheCopyHeight) {
       if (t.text.endsWith(QString::fromLatin1(a.zip))) ends << t.text;
     EXPECT_EQ(ends.size(), 2) << ends.join("\n").toStdString();
   }
-  // A cut leaves no word half: the city that has no room goes whole.
+  // A cut leaves no word half, and the street gives way whole to the city,
+  // which stays whole with its state and ZIP code.
   TaxBillData d = plain;
   d.county = With(With(With(d.county, "Addr1", "COURTHOUSE ANNEX BUILDING & JUDICIAL CENTER, WEST"), "Addr2",
                        "TWO NORTH MAIN STREET, SUITE 101, ROOM 2040 WEST"),
                   "City", "MARROWDALE SPRINGS TOWNSHIP HEIGHTS");
   RecordingSurface s;
   PrintMunicipalBill(s, d, false);
-  EXPECT_TRUE(s.allText().contains("On or after 01/01/2020, taxes are payable to Tax Claim Bureau,\n"
-                                   "COURTHOUSE ANNEX BUILDING & JUDICIAL CENTER, WEST,\n"
-                                   "TWO NORTH MAIN STREET, SUITE 101, ROOM 2040 WEST, PA.  15601\n"))
+  EXPECT_TRUE(
+      s.allText().contains("On or after 01/01/2020, taxes are payable to Tax Claim Bureau,\n"
+                           "COURTHOUSE ANNEX BUILDING & JUDICIAL CENTER, WEST,\n"
+                           "MARROWDALE SPRINGS TOWNSHIP HEIGHTS, PA.  15601\n"))
       << s.allText().toStdString();
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "bills/BillLayout.h"
 #include "bills/MunicipalBill.h"
 #include "core/PublicFunctions.h"
@@ -152,7 +154,8 @@ TEST(MunicipalBill, DatesAroundTheMonthAndYearEnds) {
   // Any agency but "T" (an empty one too) names the collection agency.
   d.municipality = With(d.municipality, "CollectionAgency", "");
   const RecordingSurface a = Copy(d);
-  EXPECT_NE(a.find("On or after 01/01/2020, taxes are payable to NORTHERN REVENUE SERVICES,"), nullptr);
+  // The sentence naming it would meet the accommodation box's border: it goes on on the next line.
+  EXPECT_EQ(Runs(a, Find(a, "On or after 01/01/2020,").y + Line9()), "taxes are payable to NORTHERN REVENUE SERVICES,");
   EXPECT_NE(a.find("500 FREEPORT RD, PITTSBURGH, PA.  15238-1234  (412) 555-0100"), nullptr);
 
   // Empty parts of the agency's name and address print nothing and take their
@@ -237,6 +240,7 @@ TEST(MunicipalBill, OfficeLinesOfParticularDistrictWards) {
 TEST(MunicipalBill, OfficeHoursColumnFollowsTheWidestPayeeLine) {
   TestDistrict district;
   TaxBillData d = MunicipalData(district.db(), "    1");
+  d.millage = With(With(d.millage, "PLine1", "P ONE"), "PLine2", "P TWO");
   RecordingSurface m;
   m.setFont({"ARIAL", 9});
   auto text = [&m](double width) {  // a text at least this wide
@@ -256,8 +260,10 @@ TEST(MunicipalBill, OfficeHoursColumnFollowsTheWidestPayeeLine) {
       {"SHORT", longHours, 5000},
       {"SHORT", pastTheEdge, 5000},
       {wide, "SHORT", 6000},
-      {wide, longHours, BillLayout::WholeTwips(m.textWidth(wide)) + 1000},
       {wider, "SHORT", BillLayout::WholeTwips(m.textWidth(wider)) + 1000},
+      // The office hours keep their room: the payee lines give way, down to 5000.
+      {wider, pastTheEdge, 11050 - 100 - std::ceil(m.textWidth(pastTheEdge))},
+      {wide, longHours, 5000},
   };
   for (const Case& c : cases) {
     TaxBillData o = d;

@@ -213,8 +213,9 @@ TEST(SchoolBill, OfficeHoursColumnAndParticularOffices) {
   // A long hours line leaves the column at 5000.
   d.millage = With(d.millage, "Line5", QString(90, 'W'));
   EXPECT_DOUBLE_EQ(Find(Face(d), "Office Hours:").x, 5000);
-  // Office 250's last payee line carries Line1A too: the hours keep clear of the two.
-  d.millage = With(d.millage, "Line3", "1200 NORTH CHURCH STREET EXTENSION, MT PLEASANT PA 15666");
+  // Office 250's last payee line carries Line1A too: short hours keep clear of the two.
+  d.millage = With(With(With(d.millage, "Line5", "THU 9-4"), "Line6", "BY MAIL"), "Line3",
+                   "1200 NORTH CHURCH STREET EXTENSION, MT PLEASANT PA 15666");
   const RecordingSurface wide = Face(d);
   const auto& payee = Find(wide, "1200 NORTH CHURCH STREET EXTENSION, MT PLEASANT PA 15666  TUE AND THU 9-4");
   EXPECT_GE(Find(wide, "Office Hours:").x, TextBox(payee).right() + 100);

@@ -4,6 +4,7 @@
 // page cover each other. A new paper joins by one row of kPapers.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 #include <map>
@@ -70,11 +71,18 @@ class Sheets {
     }
     if (s.texts.empty()) faults << document + QStringLiteral(": nothing printed");
     // A rule of underscores under a date or a figure is printed over it on purpose.
-    const QStringList found = TextsPastPrintableArea(s) + OverlappingTexts(s, UnderscoreRule);
+    QStringList found = TextsPastPrintableArea(s) + OverlappingTexts(s, UnderscoreRule);
+    if (boxBorders) found += TextsAcrossBoxes(s, 0);
     for (const QString& fault : found) faults << document + QStringLiteral(", ") + fault;
+    for (const auto& t : s.texts) runs << t.text.trimmed();
   }
   int documents = 0;
   QStringList faults;
+  // Every text printed, without its outer blanks, in drawing order.
+  QStringList runs;
+  // Whether a text that meets a drawn box by any part of its height is a
+  // fault unless it stands inside it.
+  bool boxBorders = false;
 };
 
 // The history the papers print besides the generated bills and receipts: two
@@ -429,7 +437,10 @@ const Paper kPapers[] = {
 void PrintTo(const Paper& paper, std::ostream* os) { *os << paper.name; }
 void PrintTo(DistrictKind kind, std::ostream* os) { *os << (kind == DistrictKind::Wide ? "wide" : "generated"); }
 
-class EverySheet : public ::testing::TestWithParam<std::tuple<DistrictKind, Paper>> {
+// A table whose rows each run on both districts, each district built once
+// for the rows one program runs.
+template <typename Row>
+class OnBothDistricts : public ::testing::TestWithParam<std::tuple<DistrictKind, Row>> {
  protected:
   static void SetUpTestSuite() { districts_ = new Districts; }
   static void TearDownTestSuite() {
@@ -439,6 +450,20 @@ class EverySheet : public ::testing::TestWithParam<std::tuple<DistrictKind, Pape
   static inline Districts* districts_ = nullptr;
 };
 
+// The rows of a table on both districts, each named by its district and its
+// own name ("WideReceipt").
+template <typename Row, size_t N>
+auto BothDistricts(const Row (&rows)[N]) {
+  return ::testing::Combine(::testing::Values(DistrictKind::Generated, DistrictKind::Wide), ::testing::ValuesIn(rows));
+}
+template <typename Row>
+std::string RowName(const ::testing::TestParamInfo<std::tuple<DistrictKind, Row>>& info) {
+  return std::string(std::get<0>(info.param) == DistrictKind::Wide ? "Wide" : "Generated") +
+         std::get<1>(info.param).name;
+}
+
+class EverySheet : public OnBothDistricts<Paper> {};
+
 TEST_P(EverySheet, StaysOnItsSheetWithNoTextOverAnother) {
   const auto& [kind, paper] = GetParam();
   Sheets sheets;
@@ -447,12 +472,139 @@ TEST_P(EverySheet, StaysOnItsSheetWithNoTextOverAnother) {
   EXPECT_EQ(sheets.faults.join("\n").toStdString(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Papers, EverySheet,
-                         ::testing::Combine(::testing::Values(DistrictKind::Generated, DistrictKind::Wide),
-                                            ::testing::ValuesIn(kPapers)),
-                         [](const ::testing::TestParamInfo<EverySheet::ParamType>& info) {
-                           return std::string(std::get<0>(info.param) == DistrictKind::Wide ? "Wide" : "Generated") +
-                                  std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Papers, EverySheet, BothDistricts(kPapers), RowName<Paper>);
+
+// ---------------------------------------------------------------------------
+// Texts of parts of different worth, set over the texts of either district:
+// each row prints a paper whose texts are cut, and the parts a reader needs
+// stand whole (a city with its ZIP code, office hours, a check number's end),
+// with no text over another, past the edge or across a box's border.
+
+struct KeptWords {
+  const char* name;
+  std::function<void(Db&)> texts;  // the real-word texts, over the district's
+  std::function<void(Db&, Sheets&)> print;
+  // A pattern a printed text matches whole (its outer blanks left out), and
+  // how many of the paper's texts match it.
+  QList<std::pair<QString, int>> kept;
+};
+
+// A county whose Tax Claim Bureau has a long office and street address.
+void TaxClaimBureauAddress(Db& db) {
+  db.exec(
+      "UPDATE tbl_County SET Addr1 = 'WESTMORELAND COUNTY TAX CLAIM BUREAU, ROOM 102', "
+      "Addr2 = '2 NORTH MAIN STREET, SUITE 101, COURTHOUSE SQUARE', City = 'GREENSBURG', State = 'PA', "
+      "ZipCode = '15601'");
+  db.exec("UPDATE tbl_Twpboro SET CollectionAgency = 'T'");
+}
+
+// A county whose collection agency has a name of 25 characters and more and a
+// long address.
+void CollectionAgencyAddress(Db& db) {
+  db.exec(
+      "UPDATE tbl_County SET CollectionName = 'KEYSTONE MUNICIPAL COLLECTIONS', "
+      "CollectionAddr1 = '546 WENDEL ROAD, SUITE 200, IRWIN BUSINESS PARK', "
+      "CollectionCity = 'NORTH HUNTINGDON TOWNSHIP', CollectionState = 'PA', CollectionZipCode = '15642', "
+      "CollectionZipCode2 = '7539', CollectionPhone = '(724) 978-0300'");
+  db.exec("UPDATE tbl_Twpboro SET CollectionAgency = 'A'");
+}
+
+// An office whose collector line has 47 characters beside office hours of
+// real words.
+void LongCollectorLine(Db& db) {
+  db.exec(
+      "UPDATE Millfile SET Line1 = 'MARGARET ANN MCWILLIAMS-WOODWARD, TAX COLLECTOR', Line2 = 'PO BOX 142', "
+      "Line3 = 'IRWIN PA  15642', Line4 = 'TUESDAY, WEDNESDAY & FRIDAY 9 AM TO 4 PM', "
+      "Line5 = 'FIRST SATURDAY OF EACH MONTH 9 AM TO NOON', Line6 = 'MAILED PAYMENTS ARE DATED BY THE POSTMARK', "
+      "Line7 = 'PHONE (724) 555-0142'");
+  db.exec("UPDATE tbl_Twpboro SET TwpBoro = 'NORTH HUNTINGDON'");
+}
+
+// Payors and owners of long city names, checks of long numbers.
+void LongCitiesAndCheckNumber(Db& db) {
+  db.exec(
+      "UPDATE TCReceipt SET PCity = 'NORTH HUNTINGDON TOWNSHIP', PState = 'PA', PZipCode = '15642', "
+      "PZipCode2 = '7539', Checknum = 'ESCROW DISBURSEMENT 004417'");
+  db.exec("UPDATE TCMaster SET City = 'UPPER SAINT CLAIR TOWNSHIP', State = 'PA', ZipCode = '15241', ZipCode2 = ''");
+}
+
+void FirstMunicipalBill(Db& db, Sheets& sheets) {
+  const auto office = ReadMunicipalOffice(db, nullptr);
+  ASSERT_TRUE(office);
+  const TaxBillRead read = ReadMunicipalTaxBill(db, SampleBills(db).first(), *office);
+  sheets.check("municipal bill", [&](Surface& s) { PrintMunicipalBill(s, read.data, false); });
+}
+
+void FirstSchoolBill(Db& db, Sheets& sheets) {
+  const TaxBillRead read = ReadSchoolTaxBill(db, SampleBills(db).first(), "2019");
+  sheets.check("school bill", [&](Surface& s) { PrintSchoolBill(s, read.data, false, 0, 0); });
+}
+
+void FirstReceipt(Db& db, Sheets& sheets) {
+  const Row receipt = *db.queryOne("SELECT * FROM TCReceipt ORDER BY Recnum LIMIT 1");
+  const Row bill = *db.queryOne("SELECT * FROM TCMaster WHERE BillNo = ?", {receipt.value("BillNo")});
+  const auto twp = db.queryOne("SELECT * FROM tbl_Twpboro WHERE District = ? AND Ward = ?",
+                               {bill.value("District"), bill.value("Ward")});
+  ASSERT_TRUE(twp);
+  const auto settings = ReadReceiptSettings(db, *twp);
+  ASSERT_TRUE(settings);
+  sheets.check("receipt", [&](Surface& s) {
+    DrawReceipt(s, ReceiptPartiesFromRows(receipt, bill), receipt, *settings, kToday, false);
+  });
+}
+
+// The office-hours lines, each whole on its line.
+QList<std::pair<QString, int>> OfficeHours(int copies) {
+  return {{"TUESDAY, WEDNESDAY & FRIDAY 9 AM TO 4 PM", copies},
+          {"FIRST SATURDAY OF EACH MONTH 9 AM TO NOON", copies},
+          {"MAILED PAYMENTS ARE DATED BY THE POSTMARK", copies},
+          {"PHONE \\(724\\) 555-0142", copies}};
+}
+
+const KeptWords kKeptWords[] = {
+    // Both copies end the bureau's address with its city, state and ZIP code.
+    {"TaxClaimBureauOnMunicipalBill",
+     TaxClaimBureauAddress,
+     FirstMunicipalBill,
+     {{"(.*, )?GREENSBURG, PA\\.  15601", 2}}},
+    // The agency's city, ZIP code and telephone whole; the line naming the
+    // agency keeps clear of the disabilities notice's box.
+    {"CollectionAgencyOnMunicipalBill",
+     CollectionAgencyAddress,
+     FirstMunicipalBill,
+     {{"(.*, )?NORTH HUNTINGDON TOWNSHIP, PA\\.  15642-7539  \\(724\\) 978-0300", 2}}},
+    {"LongCollectorLineOnMunicipalBill", LongCollectorLine, FirstMunicipalBill, OfficeHours(2)},
+    {"LongCollectorLineOnSchoolBill", LongCollectorLine, FirstSchoolBill, OfficeHours(1)},
+    // The payor's and the owner's state and ZIP code after their cut cities;
+    // the check number's end.
+    {"LongCitiesOnReceipt",
+     LongCitiesAndCheckNumber,
+     FirstReceipt,
+     {{"NORTH .*, PA\\.  15642-7539", 1}, {"UPPER .*, PA\\.  15241", 1}, {"Check #/Cash: .*004417", 1}}},
+};
+
+void PrintTo(const KeptWords& row, std::ostream* os) { *os << row.name; }
+
+class KeepsWords : public OnBothDistricts<KeptWords> {};
+
+TEST_P(KeepsWords, AndStaysOnItsSheetClearOfBoxes) {
+  const auto& [kind, row] = GetParam();
+  Db& db = districts_->of(kind);
+  Transaction undo(db);  // the texts last for this row only
+  row.texts(db);
+  Sheets sheets;
+  sheets.boxBorders = true;
+  row.print(db, sheets);
+  EXPECT_GT(sheets.documents, 0);
+  EXPECT_EQ(sheets.faults.join("\n").toStdString(), "");
+  for (const auto& [pattern, count] : row.kept) {
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(pattern));
+    qsizetype found = 0;
+    for (const QString& run : sheets.runs) found += whole.match(run).hasMatch();
+    EXPECT_EQ(found, count) << pattern.toStdString() << "\n" << sheets.runs.join("\n").toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, KeepsWords, BothDistricts(kKeptWords), RowName<KeptWords>);
 
 }  // namespace

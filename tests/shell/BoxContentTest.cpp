@@ -7,6 +7,7 @@
 #include <QStyleOptionFrame>
 #include <memory>
 
+#include "shell/BoxText.h"
 #include "shell/Form.h"
 #include "shell/TaskWindows.h"
 #include "support/District.h"
@@ -83,4 +84,32 @@ TEST(BoxContent, DisabledDisplayBoxesKeepTheirTextColour) {
   EXPECT_FALSE(box->isEnabled());
   EXPECT_EQ(box->palette().color(QPalette::Disabled, QPalette::Text),
             box->palette().color(QPalette::Active, QPalette::Text));
+}
+
+// A text cut by its box is stored as the papers cut a text: without the
+// blanks and joining marks the cut left at its end. The adjustment's reason
+// box takes thirty characters.
+TEST(BoxContent, ATextCutByItsBoxIsStoredWithoutALooseEnd) {
+  TestDistrict district;
+  ScriptedPrompter prompts;
+  std::unique_ptr<QWidget> w(TaskWindowInstance("frmREAdjustTaxBill"));
+  ASSERT_NE(w, nullptr);
+  auto* reason = w->findChild<QLineEdit*>("txtReason");
+  ASSERT_NE(reason, nullptr);
+  ASSERT_EQ(reason->maxLength(), 30);
+  const struct {
+    const char* typed;
+    const char* stored;
+  } kCases[] = {
+      {"ASSESSMENT LOWERED ON APPEAL, RATE CORRECTED", "ASSESSMENT LOWERED ON APPEAL"},
+      {"COURT ORDER - SMITH & JONES & CO", "COURT ORDER - SMITH & JONES"},
+      {"CLERICAL ERROR IN THE ACREAGE -", "CLERICAL ERROR IN THE ACREAGE"},
+      // A text shorter than the box, or one the cut ends after a whole word, stays as typed.
+      {"APPEAL,", "APPEAL,"},
+      {"BOARD OF ASSESSMENT APPEALS 12", "BOARD OF ASSESSMENT APPEALS 12"},
+  };
+  for (const auto& c : kCases) {
+    reason->setText(QString::fromLatin1(c.typed));  // as pasted: the box keeps its first thirty
+    EXPECT_EQ(Form::StoredText(reason).toStdString(), c.stored) << c.typed;
+  }
 }

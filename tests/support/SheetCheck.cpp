@@ -47,6 +47,30 @@ QStringList TextsPastPrintableArea(const RecordingSurface& s) {
   return faults;
 }
 
+QStringList TextsAcrossBoxes(const RecordingSurface& s, double grace) {
+  QStringList faults;
+  for (const auto& r : s.rects) {
+    if (r.fill) continue;
+    const QRectF box = QRectF(QPointF(r.x1, r.y1), QPointF(r.x2, r.y2)).normalized();
+    for (const auto& t : s.texts) {
+      if (t.page != r.page || t.text.trimmed().isEmpty()) continue;
+      const QRectF ink = TextBox(t);
+      const double slack = ink.height() * grace;
+      const QRectF common = box.intersected(ink);
+      const bool meets = common.width() > 1 && common.height() > slack;
+      if (meets && !box.adjusted(-1, -slack, 1, slack).contains(ink))
+        faults << QStringLiteral("page %1: %2 runs across the box (%3, %4)-(%5, %6)")
+                      .arg(t.page)
+                      .arg(Describe(t))
+                      .arg(box.left(), 0, 'f', 0)
+                      .arg(box.top(), 0, 'f', 0)
+                      .arg(box.right(), 0, 'f', 0)
+                      .arg(box.bottom(), 0, 'f', 0);
+    }
+  }
+  return faults;
+}
+
 namespace {
 
 // Pairs of boxes of one page that cover each other by more than `tolerance`

@@ -30,6 +30,13 @@ QRectF TextBox(const RecordingSurface::Text& text);
 // The surface's printable size is the one of the page's orientation.
 QStringList TextsPastPrintableArea(const RecordingSurface& s);
 
+// Texts that run across the edge of a drawn box (not a filled one): partly
+// inside, partly out. A text meets the box when they share more than
+// `grace` of the text's height (a fifth: lines set a little closer than their
+// font's height, 0: any part of it); a text that meets a box and stands within
+// it widened by as much is inside.
+QStringList TextsAcrossBoxes(const RecordingSurface& s, double grace = 0.2);
+
 // Pairs of texts on one page whose boxes cover each other by more than
 // `tolerance` twips across and more than a fifth of the lower text's height
 // down (lines set slightly closer than their fonts' height do not meet). `allowed` names the pairs a layout

@@ -62,22 +62,8 @@ void FocusOn(QWidget* window, const char* control) {
   SettleEvents();
 }
 
-class ClerkKeys : public ::testing::Test {
+class ClerkKeys : public MainWindowKeys {
  protected:
-  void SetUp() override {
-    main.show();
-    QApplication::setActiveWindow(&main);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-  }
-  void TearDown() override {
-    CloseTaskWindowsExcept();
-    SettleEvents();
-  }
-  QWidget* Open(const char* window) {
-    QWidget* w = ShowTaskWindow(QString::fromLatin1(window));
-    SettleEvents();
-    return w;
-  }
   // Types into the box and presses the keys, one after the other, each to
   // the control that has the focus then.
   static void Type(const QString& text, std::initializer_list<Qt::Key> keys = {}) {
@@ -87,9 +73,6 @@ class ClerkKeys : public ::testing::Test {
       SettleEvents();
     }
   }
-  TestDistrict district;
-  ScriptedPrompter prompts;
-  frmTaxCollector main{district.db()};
 };
 
 struct KeyCase {

@@ -54,23 +54,12 @@ void Distributed(Db& db) {
       "'RE')");
 }
 
-class FocusAndAccessKeys : public ::testing::Test {
+class FocusAndAccessKeys : public MainWindowKeys {
  protected:
-  void SetUp() override {
-    main.show();
-    QApplication::setActiveWindow(&main);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-  }
   void TearDown() override {
     prompts.answers.clear();
     prompts.answersTo.clear();
-    CloseTaskWindowsExcept();
-    SettleEvents();
-  }
-  QWidget* Open(const char* window) {
-    QWidget* w = ShowTaskWindow(QString::fromLatin1(window));
-    SettleEvents();
-    return w;
+    MainWindowKeys::TearDown();
   }
   // Opens the window, puts the focus on `start` (when named) and types the keys.
   QWidget* OpenAndType(const char* window, const char* start, const QString& keys) {
@@ -85,9 +74,6 @@ class FocusAndAccessKeys : public ::testing::Test {
     TypeKeys(keys, w);
     return w;
   }
-  TestDistrict district;
-  ScriptedPrompter prompts;
-  frmTaxCollector main{district.db()};
 };
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "platform/Clock.h"
 #include "platform/PrintJobs.h"
 #include "platform/Prompter.h"
-#include "shell/BoxText.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "core/PublicFunctions.h"

@@ -228,20 +228,12 @@ void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last,
                       (agency.isEmpty() ? QString() : QLatin1Char(' ') + agency + QLatin1Char(',')),
                   {}});
     const QString phone = t("CollectionPhone");
-    const QString city = JoinFilled(
-        {PostalCityLine(t("CollectionCity"), t("CollectionState"), t("CollectionZipCode"), t("CollectionZipCode2")),
-         phone},
-        QStringLiteral("  "));
-    const QString zip =
-        JoinFilled({PostalCityLine({}, t("CollectionState"), t("CollectionZipCode"), t("CollectionZipCode2")), phone},
-                   QStringLiteral("  "));
-    texts.append(
-        {JoinFilled({JoinFilled({t("CollectionAddr1"), PostalCityLine(t("CollectionCity"), t("CollectionState"),
-                                                                      t("CollectionZipCode"), t("CollectionZipCode2"))},
-                                QStringLiteral(", ")),
-                     phone},
-                    QStringLiteral("  ")),
-         {city, zip}});
+    const QString city =
+        PostalCityLine(t("CollectionCity"), t("CollectionState"), t("CollectionZipCode"), t("CollectionZipCode2"));
+    const QString zip = PostalCityLine({}, t("CollectionState"), t("CollectionZipCode"), t("CollectionZipCode2"));
+    auto withPhone = [&phone](const QString& text) { return JoinFilled({text, phone}, QStringLiteral("  ")); };
+    texts.append({withPhone(JoinFilled({t("CollectionAddr1"), city}, QStringLiteral(", "))),
+                  {withPhone(city), withPhone(zip)}});
   }
   // Every text has a line of its own; the lines a text goes on to are those
   // the room leaves after one for each text still to come.

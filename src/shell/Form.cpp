@@ -1,5 +1,4 @@
 #include "shell/Form.h"
-#include "shell/BoxText.h"
 
 #include <QApplication>
 #include <QEvent>

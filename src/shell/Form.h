@@ -73,6 +73,12 @@ void UpperCaseInput(QLineEdit* box);
 // Puts a value the program writes into the box whole: a box's maximum length
 // limits typing, and is raised to the value's length when it is longer.
 void SetWholeText(QLineEdit* box, const QString& text);
+// An entry box's text as it is stored. A text that fills the box was cut by
+// its length (a longer text typed or pasted into it): it ends, as the papers'
+// cut does, without the blanks and joining marks ("&", "," or "-") the cut
+// left at its end, "ASSESSMENT LOWERED ON APPEAL, " being stored as
+// "ASSESSMENT LOWERED ON APPEAL". A shorter text is stored as it stands.
+QString StoredText(const QLineEdit* box);
 
 // Runs the handler when the widget loses the focus to another control or
 // gains it from one. A message box or another

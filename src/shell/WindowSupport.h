@@ -39,7 +39,8 @@ void SetDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButto
 //   or refusal putting it there, the window opening or coming back to the
 //   front) has its whole text selected, as Tab leaves it, so that what is
 //   typed replaces it; a box the clerk was typing in keeps its caret when a
-//   question or another program gave the focus back.
+//   question or another program gave the focus back. A character a full box
+//   refuses (its text not selected) sounds the bell.
 void FollowKeyboardConvention(QWidget* window);
 QPushButton* DefaultButton(const QWidget* window);
 // The button Esc presses: the named cancel button, else the window's Exit,
@@ -67,8 +68,6 @@ void Close(QWidget* window);
 void MoveOnWhenFull(QLineEdit* box, QWidget* next, int length = 0);
 // The length at which the box moves on by itself; 0 for a box that does not.
 int MovesOnAt(const QWidget* box);
-// A full box refuses a character typed while its text is not selected, and
-// sounds the bell for it.
 // Runs the box's own action for a full box (a look-up that may move the focus
 // on, as it does when Tab leaves the box); when the focus leaves the box the
 // user was typing in, the box has moved on by itself, and a Tab right after

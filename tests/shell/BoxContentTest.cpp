@@ -7,7 +7,6 @@
 #include <QStyleOptionFrame>
 #include <memory>
 
-#include "shell/BoxText.h"
 #include "shell/Form.h"
 #include "shell/TaskWindows.h"
 #include "support/District.h"

@@ -7,8 +7,11 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <cstdlib>
 
 namespace {
 
@@ -53,6 +56,46 @@ void UsePageCachePool() {
   (void)configured;
 }
 
+// The connections open now. The process may end by exit() called from
+// anywhere (the platform ends it so, from inside the event loop, when its
+// display goes away) and never come back to the program's own close: a
+// connection left open would be closed by its destructor among the static
+// objects, after Qt's list of connections, made later and so gone before it,
+// and the end would crash. The connections still open are closed at exit,
+// before that list goes: a function given to std::atexit after a static
+// object was made runs before that object's destructor, and this one is given
+// at the first connection, once the list stands.
+QBasicMutex gOpenMutex;  // trivially destroyed: it outlives every destructor
+// Each open connection with the thread it belongs to.
+std::map<Db*, QThread*>& OpenConnections() {
+  static auto* open = new std::map<Db*, QThread*>;  // never destroyed: a static Db closes after every destructor
+  return *open;
+}
+
+void CloseOpenConnections() {
+  std::vector<Db*> own;
+  {
+    QMutexLocker lock(&gOpenMutex);
+    for (const auto& [db, thread] : OpenConnections())
+      if (thread == QThread::currentThread()) own.push_back(db);
+  }
+  // A connection of another thread is that thread's: the end of the process ends it.
+  for (Db* db : own) db->close();
+}
+
+// Registers a connection just added to Qt's list (whose first one makes the list).
+void RegisterOpen(Db* db) {
+  static const bool closedAtExit = std::atexit(CloseOpenConnections) == 0;
+  (void)closedAtExit;
+  QMutexLocker lock(&gOpenMutex);
+  OpenConnections()[db] = QThread::currentThread();
+}
+
+void UnregisterOpen(Db* db) {
+  QMutexLocker lock(&gOpenMutex);
+  OpenConnections().erase(db);
+}
+
 }  // namespace
 
 // The engine's own words, without the driver's "Unable to execute statement"
@@ -65,9 +108,9 @@ DbError MakeDbError(const QSqlError& e, const QString& sql) {
   // SQLITE_BUSY (5) and SQLITE_LOCKED (6), extended codes included.
   bool ok = false;
   const int code = e.nativeErrorCode().toInt(&ok);
-  const bool busy = (ok && ((code & 0xFF) == 5 || (code & 0xFF) == 6)) ||
+  const bool busy = (ok && ((code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED)) ||
                     text.contains(QStringLiteral("database is locked"), Qt::CaseInsensitive);
-  return DbError(text, sql, busy);
+  return DbError(text, sql, busy, ok ? code : 0);
 }
 
 // The tables without which a file is not one of ours.
@@ -116,6 +159,10 @@ QDate Row::date(const QString& column) const { return DateFromIso(value(column))
 
 QDateTime Row::dateTime(const QString& column) const { return DateTimeFromIso(value(column)); }
 
+bool DbError::readOnly() const { return (engineCode_ & 0xFF) == SQLITE_READONLY; }
+
+bool DbError::folderReadOnly() const { return engineCode_ == SQLITE_READONLY_DIRECTORY; }
+
 QString DbError::userText() const {
   if (busy_)
     return QString::fromLatin1(kFileInUse) + QStringLiteral(" Nothing was changed; please try again in a moment.");
@@ -149,6 +196,7 @@ bool Db::open(const QString& path, QString* error, Access access) {
     return refuse(QStringLiteral("The database file %1 does not exist.").arg(path));
   UsePageCachePool();
   db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+  RegisterOpen(this);
   // Never create: a missing file must not turn into an empty one.
   db_.setDatabaseName(
       sqliteUri(info.absoluteFilePath(), access == Access::ReadWrite ? "mode=rw" : "mode=ro&immutable=1"));
@@ -185,6 +233,7 @@ void Db::create(const QString& path) {
   UsePageCachePool();
   Db db;
   db.db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), db.name_);
+  RegisterOpen(&db);
   db.db_.setDatabaseName(path);
   if (!db.db_.open()) throw DbError(db.db_.lastError().text(), QString());
   db.path_ = path;
@@ -200,6 +249,7 @@ void Db::close() {
     if (db_.isOpen()) db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
+    UnregisterOpen(this);
   }
   path_.clear();
   depth_ = 0;
@@ -316,10 +366,10 @@ bool Db::hasTable(const QString& table) {
 
 bool Db::fileReplaced() const { return isOpen() && !path_.isEmpty() && FileId(path_) != fileId_; }
 
-void Db::begin() {
+void Db::begin(TransactionLock lock) {
   if (depth_ == 0 && fileReplaced()) throw DbError(QString::fromLatin1(kFileReplaced), QStringLiteral("BEGIN"));
   if (depth_ == 0)
-    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    exec(lock == TransactionLock::WholeFile ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"));
   else
     exec(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
   ++depth_;
@@ -346,7 +396,7 @@ void Db::rollback() {
   }
 }
 
-Transaction::Transaction(Db& db) : db_(db) { db_.begin(); }
+Transaction::Transaction(Db& db, TransactionLock lock) : db_(db) { db_.begin(lock); }
 
 Transaction::~Transaction() {
   if (!done_) {

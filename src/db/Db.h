@@ -23,13 +23,18 @@ inline const char* const kFileReplaced =
 // A database statement the engine refused. what() holds the engine's message.
 class DbError : public std::runtime_error {
  public:
-  DbError(const QString& message, const QString& sql, bool busy = false)
-      : std::runtime_error(message.toStdString()), sql_(sql), busy_(busy) {}
+  DbError(const QString& message, const QString& sql, bool busy = false, int engineCode = 0)
+      : std::runtime_error(message.toStdString()), sql_(sql), busy_(busy), engineCode_(engineCode) {}
   QString message() const { return QString::fromStdString(what()); }
   const QString& sql() const { return sql_; }
   // Another program held the file locked for longer than the connection
   // waits: the same step can succeed a moment later.
   bool busy() const { return busy_; }
+  // The file cannot be written: the file itself is read-only (its
+  // permissions, a read-only mount, a file marked unchangeable), or its folder
+  // is (folderReadOnly), so that no journal can be made beside it.
+  bool readOnly() const;
+  bool folderReadOnly() const;
   // What a message box tells the user: for a locked file that the file is in
   // use and to try again, else the engine's message.
   QString userText() const;
@@ -37,6 +42,7 @@ class DbError : public std::runtime_error {
  private:
   QString sql_;
   bool busy_ = false;
+  int engineCode_ = 0;  // the engine's extended result code, 0 when not the engine's
 };
 
 class QSqlError;
@@ -71,6 +77,15 @@ class Row {
 };
 
 using Rows = std::vector<Row>;
+
+// What the outermost transaction takes at its start. Writing: the right to
+// write, while other programs go on reading; its commit waits for their reads
+// to end (the connection's busy timeout). WholeFile: the file to itself, once
+// the reads under way have ended (the same wait, else it fails as busy, having
+// done nothing); no other program reads the file until the transaction ends,
+// so a large change (the many pages of an index) is never held up halfway by
+// a reader, and its commit waits for nobody.
+enum class TransactionLock { Writing, WholeFile };
 
 // The connection to one district's database file. Every value in a statement is
 // a bound parameter ("?" placeholders, values in order); every failure throws
@@ -136,7 +151,7 @@ class Db {
 
  private:
   friend class Transaction;
-  void begin();
+  void begin(TransactionLock lock);
   void commit();
   void rollback();
   QSqlQuery run(const QString& sql, const QVariantList& params, bool forwardOnly);
@@ -155,7 +170,7 @@ class Db {
 // back. Transactions nest (the inner ones are savepoints).
 class Transaction {
  public:
-  explicit Transaction(Db& db);
+  explicit Transaction(Db& db, TransactionLock lock = TransactionLock::Writing);
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;

@@ -55,22 +55,34 @@ void UpgradeDistrictFile(Db& db) {
   // attached without a write lock (another program may hold one a while).
   // A table the file lacks altogether gets nothing: the windows built on it
   // refuse to open (RequireTable) and the rest of the program works on.
-  QStringList missing;
+  QStringList columns, indexes;
   for (const AddedColumn& c : kAddedColumns) {
-    const QStringList columns = db.columns(QLatin1String(c.table));
-    if (!columns.isEmpty() && !columns.contains(QLatin1String(c.column), Qt::CaseInsensitive))
-      missing << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(c.table, c.column, c.definition);
+    const QStringList has = db.columns(QLatin1String(c.table));
+    if (!has.isEmpty() && !has.contains(QLatin1String(c.column), Qt::CaseInsensitive))
+      columns << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(c.table, c.column, c.definition);
   }
-  QSet<QString> tables, indexes;
+  QSet<QString> tablesOnFile, indexesOnFile;
   for (const Row& r : db.query(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('table', 'index')")))
-    (r.text(QStringLiteral("type")) == QLatin1String("table") ? tables : indexes)
+    (r.text(QStringLiteral("type")) == QLatin1String("table") ? tablesOnFile : indexesOnFile)
         << r.text(QStringLiteral("name")).toLower();
   for (const SchemaIndex& i : SchemaIndexes())
-    if (tables.contains(i.table.toLower()) && !indexes.contains(i.name.toLower())) missing << i.create;
-  if (missing.isEmpty()) return;
-  Transaction t(db);
-  for (const QString& statement : missing) db.exec(statement);
-  t.commit();
+    if (tablesOnFile.contains(i.table.toLower()) && !indexesOnFile.contains(i.name.toLower())) indexes << i.create;
+  if (columns.isEmpty() && indexes.isEmpty()) return;
+  try {
+    // The file to itself: building an index writes many pages, and a reader
+    // at another desk would hold the build up at every page the cache cannot
+    // keep, and at its commit.
+    Transaction t(db, TransactionLock::WholeFile);
+    for (const QString& statement : columns + indexes) db.exec(statement);
+    t.commit();
+  } catch (const DbError& e) {
+    // The windows read the added columns, but no index: without them the
+    // file reads the same, only slower. A file another program is using, or
+    // one that cannot be written, is used as it is, and a later attach that
+    // has it to itself and can write it builds them.
+    if (columns.isEmpty() && (e.busy() || e.readOnly())) return;
+    throw;
+  }
 }
 
 void SetProgramJournalMode(Db& db) {
@@ -88,9 +100,15 @@ bool AttachDistrictFile(Db& db, const QString& path, QString* error) {
     return true;
   } catch (const DbError& e) {
     if (error) {
+      const QFileInfo file(path);
       if (e.busy())
         *error = QString::fromLatin1(kFileInUse) + QStringLiteral(" Please try again in a moment.");
-      else if (e.message().contains(QStringLiteral("readonly"), Qt::CaseInsensitive) || !QFileInfo(path).isWritable())
+      else if (e.folderReadOnly())
+        *error = QStringLiteral(
+                     "%1 was made by an earlier version of the program and its folder %2 is read-only: it cannot "
+                     "be brought up to date for this version.")
+                     .arg(path, file.absolutePath());
+      else if (e.readOnly() || !file.isWritable())
         *error = QStringLiteral(
                      "%1 is read-only and was made by an earlier version of the program: it cannot be brought "
                      "up to date for this version.")

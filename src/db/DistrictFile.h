@@ -11,17 +11,22 @@ class Db;
 
 // Adds to the file what this version keeps in a district file beyond what
 // earlier versions' files hold (the columns added since, and every index of the
-// schema the file lacks), all of it in one transaction, to the tables the file
-// has. Reads only when all of it is there. Throws DbError.
+// schema the file lacks), all of it in one transaction with the file to itself,
+// to the tables the file has. Reads only when all of it is there. A file that
+// lacks only indexes is left as it is when another program is using it (the
+// start-up's wait for a lock) or it cannot be written (a read-only file, folder
+// or mount): it reads the same without them, and a later attach adds them.
+// Throws DbError when columns are missing and cannot be added.
 void UpgradeDistrictFile(Db& db);
 
 // The program's journal mode: a rollback journal beside the file, deleted at
 // each commit. A file in write-ahead mode is checkpointed and turned back.
 void SetProgramJournalMode(Db& db);
 
-// Opens the file read-write, sets the program's journal mode and upgrades it.
-// False with the reason when any step fails (the file is missing, is no
-// district file, is in use by another program, or is read-only and too old);
+// Opens the file read-write (read-only when it cannot be written), sets the
+// program's journal mode and upgrades it. False with the reason when any step
+// fails (the file is missing, is no district file, lacks columns while another
+// program is using it, or lacks columns and it or its folder is read-only);
 // the connection is then closed.
 bool AttachDistrictFile(Db& db, const QString& path, QString* error = nullptr);
 

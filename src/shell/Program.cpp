@@ -28,7 +28,8 @@ int RunProgram(const QString& commandLineArgument) {
   // The event loop may end without the main window's close (QApplication::exit
   // from anywhere): the windows are gone with the main window, and the
   // connection is closed here, while Qt's list of connections still stands.
-  // Left open, it would be closed after that list at the end of the process.
+  // An end that never comes back here (exit() called from inside the loop, as
+  // the platform does when the display goes away) has it closed at exit (Db).
   gConnection.close();
   return code;
 }

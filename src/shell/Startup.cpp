@@ -68,7 +68,9 @@ bool RunUpkeep(Db& db) {
                         "DExcFace = 0, PExcFace = 0 WHERE ") +
                         conditions.last();
     if (statements.isEmpty()) return true;
-    Transaction t(db);
+    // The file to itself, or nothing done: a reader at another desk would hold
+    // a rewrite of many bills up at every page the cache cannot keep.
+    Transaction t(db, TransactionLock::WholeFile);
     for (const QString& s : statements) db.exec(s);
     t.commit();
     return true;

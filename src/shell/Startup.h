@@ -27,9 +27,9 @@ QString ConnectionString(const QString& commandLineArgument);
 bool OpenDataSource(Db& db, const QString& connectString, QString* error = nullptr);
 // The upkeep on the bills: blank pay flags for missing ones, no school amounts
 // on non-taxable bills. It reads first whether there is anything to do, and
-// does it in one transaction. False when it could not be done (another program
-// holds the file, waited for kStartupBusyWait; a read-only file): it is left
-// for the next start.
+// does it in one transaction with the file to itself. False when it could not
+// be done (another program reads or holds the file, waited for
+// kStartupBusyWait; a read-only file or folder): it is left for the next start.
 bool RunUpkeep(Db& db);
 // The statement that asks it: one row of answers, 1 or 0, one for each
 // upkeep statement (the six pay flags, then the non-taxable school), each an

@@ -5,8 +5,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 
 #include "shell/MainMenu.h"
 #include "shell/Program.h"
@@ -227,40 +230,81 @@ TEST(StartUp, ConnectsSetsTheCaptionAndAsksForABackupAtShutDown) {
   EXPECT_EQ(main.logo(), nullptr);
 }
 
-// The program run as the office starts it, its event loop ended from outside
-// its own quit while Receive Payment holds a bill number typed but not looked
-// up.
-TEST(ProgramEndedChild, RunsUntilTheEventLoopIsEnded) {
-  if (qEnvironmentVariableIsEmpty("TAXCOLL_PROGRAM_END_CHILD"))
-    GTEST_SKIP() << "runs only as the child of ShutDown.AnEventLoopEndedFromOutsideEndsTheProgramCleanly";
+// The program run as the office starts it, with Receive Payment holding a bill
+// number typed but not looked up, then ended from outside its own quit:
+// TAXCOLL_PROGRAM_END_CHILD says how. "quit": its event loop is ended;
+// "exit": exit() is called from inside the loop, as the platform does when it
+// gives up; "display": it runs on until its display goes away.
+TEST(ProgramEndedChild, RunsUntilEndedFromOutside) {
+  const QByteArray how = qgetenv("TAXCOLL_PROGRAM_END_CHILD");
+  if (how.isEmpty()) GTEST_SKIP() << "runs only as the child of ShutDown.AnEndFromOutsideEndsTheProgramCleanly";
   ScriptedPrompter prompts;
-  QTimer::singleShot(0, [] {
+  QTimer::singleShot(0, [how] {
     QWidget* w = ShowTaskWindow("frmREReceivePayment");
     ASSERT_NE(w, nullptr);
     QLineEdit* box = w->findChild<QLineEdit*>("txtBillNo");
     box->setFocus();
     QTest::keyClicks(box, "2");
-    QApplication::exit(0);
+    if (how == "quit") QApplication::exit(0);
+    if (how == "exit") std::exit(3);
+    std::printf("the program runs\n");
+    std::fflush(stdout);
   });
   EXPECT_EQ(RunProgram(QString()), 0);
 }
 
-// Whatever ends the event loop, the data connection is closed before the
-// process ends, and the program exits 0.
-TEST(ShutDown, AnEventLoopEndedFromOutsideEndsTheProgramCleanly) {
-  TestDistrict district;
-  district.writeOdbcIni();
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("TAXCOLL_PROGRAM_END_CHILD", "1");
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ProgramEndedChild.*"});
-  ASSERT_TRUE(child.waitForFinished(120000));
-  const QByteArray output = child.readAll();
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+// However the program is ended from outside (its event loop ended, exit()
+// called from inside the loop, its X display gone), the data connection is
+// closed before Qt's list of connections goes, and the process exits with the
+// code it was given, never by a signal. The display case needs Xvfb.
+TEST(ShutDown, AnEndFromOutsideEndsTheProgramCleanly) {
+  struct Case {
+    const char* how;
+    int code;
+  } cases[] = {{"quit", 0}, {"exit", 3}, {"display", 1}};
+  QStringList skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TestDistrict district;
+    district.writeOdbcIni();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TAXCOLL_PROGRAM_END_CHILD", c.how);
+    QProcess display;  // a screen of its own, taken away under the running program
+    if (QByteArray(c.how) == "display") {
+      const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+      if (xvfb.isEmpty()) {
+        skipped << "the display's loss (no Xvfb)";
+        continue;
+      }
+      display.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+      QByteArray number;
+      while (!number.endsWith('\n') && display.waitForReadyRead(20000)) number += display.readAllStandardOutput();
+      bool started = false;
+      number.trimmed().toInt(&started);
+      ASSERT_TRUE(started) << "Xvfb gave no display: " << number.toStdString();
+      env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
+      env.insert("QT_QPA_PLATFORM", "xcb");
+    }
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ProgramEndedChild.*"});
+    QByteArray output;
+    if (display.state() == QProcess::Running) {
+      while (!output.contains("the program runs") && child.waitForReadyRead(60000)) output += child.readAll();
+      ASSERT_TRUE(output.contains("the program runs")) << output.toStdString();
+      display.terminate();
+      display.waitForFinished(20000);
+    }
+    ASSERT_TRUE(child.waitForFinished(120000));
+    output += child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), c.code) << output.toStdString();
+    if (c.code == 0) {
+      EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    }
+  }
+  if (!skipped.isEmpty()) GTEST_SKIP() << "not tried here: " << skipped.join(", ").toStdString();
 }
 
 namespace {

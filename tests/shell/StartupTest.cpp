@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <functional>
+#include <optional>
 
 #include "db/DistrictFile.h"
 #include "db/Office.h"
+#include "payments/BillLookup.h"
 #include "shell/DatabaseErrors.h"
 #include "shell/Globals.h"
 #include "shell/Startup.h"
@@ -162,25 +169,35 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
 }
 
 // Start-up on a file another program holds: the open refuses the file as in use
-// when it cannot read it or bring it up to date, and upkeep it cannot write is
-// left for the next start, which, once the other program has let go, does it.
+// when it cannot read it or add the columns it lacks, opens a file that lacks
+// only indexes as it is, and leaves upkeep it cannot write for the next start,
+// which, once the other program has let go, does it and builds the indexes.
 TEST(Startup, OnAFileAnotherProgramHoldsOpensOrSaysItIsInUse) {
+  enum class Lacks { Nothing, AnIndex, AColumn };
   struct Case {
     const char* name;
     Hold hold;
-    bool upgrade;  // the file lacks an index this version adds
+    Lacks lacks;  // what an earlier version's file lacks
     bool opens;
   } cases[] = {
-      {"a reader, upkeep to do", Hold::Reader, false, true},  {"a reader, an upgrade to do", Hold::Reader, true, false},
-      {"a writer, upkeep to do", Hold::Writer, false, true},  {"a writer, an upgrade to do", Hold::Writer, true, false},
-      {"an exclusive writer", Hold::Exclusive, false, false},
+      {"a reader, upkeep to do", Hold::Reader, Lacks::Nothing, true},
+      {"a reader, an index to build", Hold::Reader, Lacks::AnIndex, true},
+      {"a reader, a column to add", Hold::Reader, Lacks::AColumn, false},
+      {"a writer, upkeep to do", Hold::Writer, Lacks::Nothing, true},
+      {"a writer, an index to build", Hold::Writer, Lacks::AnIndex, true},
+      {"a writer, a column to add", Hold::Writer, Lacks::AColumn, false},
+      {"an exclusive writer", Hold::Exclusive, Lacks::Nothing, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestDistrict district;
     district.writeOdbcIni();
     district.db().exec("UPDATE TCMaster SET Pay2Flag = '' WHERE BillNo = '    1'");
-    if (c.upgrade) district.db().exec("DROP INDEX TCAddress_Control");
+    if (c.lacks == Lacks::AnIndex) district.db().exec("DROP INDEX TCAddress_Control");
+    if (c.lacks == Lacks::AColumn) district.db().exec("ALTER TABLE TCCertification DROP COLUMN NotPrinted");
+    const auto index = [&](Db& db) {
+      return db.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'TCAddress_Control'").toInt();
+    };
     Db db;
     {
       ForeignHold hold(district.path(), c.hold);
@@ -188,6 +205,7 @@ TEST(Startup, OnAFileAnotherProgramHoldsOpensOrSaysItIsInUse) {
       const bool opened = OpenDataSource(db, ConnectionString(""), &reason);
       EXPECT_EQ(opened, c.opens) << reason.toStdString();
       if (opened) {
+        EXPECT_EQ(index(db), c.lacks == Lacks::AnIndex ? 0 : 1);  // not built beside another program
         EXPECT_FALSE(RunUpkeep(db));
       } else {
         EXPECT_EQ(reason.toStdString(), kInUse.toStdString());
@@ -197,8 +215,150 @@ TEST(Startup, OnAFileAnotherProgramHoldsOpensOrSaysItIsInUse) {
     ASSERT_TRUE(OpenDataSource(db, ConnectionString("")));
     EXPECT_TRUE(RunUpkeep(db));
     EXPECT_EQ(db.scalar("SELECT Pay2Flag FROM TCMaster WHERE BillNo = '    1'").toString(), " ");
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'TCAddress_Control'").toInt(), 1);
+    EXPECT_EQ(index(db), 1);
+    EXPECT_TRUE(db.columns("TCCertification").contains("NotPrinted"));
   }
+}
+
+namespace {
+
+// Permissions as an ordinary user meets them. A test run as root (whose file
+// access passes whatever a file's mode says) takes the user and group of
+// "nobody" while this lives, and root's again after.
+class AsOrdinaryUser {
+ public:
+  explicit AsOrdinaryUser(bool take) {
+    if (!take || ::geteuid() != 0) return;
+    root_ = true;
+    switched_ = ::setresgid(kNobody, kNobody, gid_t(-1)) == 0 && ::setresuid(kNobody, kNobody, uid_t(-1)) == 0;
+  }
+  ~AsOrdinaryUser() {
+    if (!root_) return;
+    EXPECT_EQ(::setresuid(0, 0, uid_t(-1)), 0);
+    EXPECT_EQ(::setresgid(0, 0, gid_t(-1)), 0);
+  }
+  AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+  AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+  bool ok() const { return !root_ || switched_; }
+
+ private:
+  static constexpr unsigned kNobody = 65534;
+  bool root_ = false;
+  bool switched_ = false;
+};
+
+// A file marked unchangeable (the file system's immutable flag): nobody, root
+// included, may write it until the mark is taken off, which this does at its
+// end. Needs root's right to set the mark and a file system that keeps it.
+class UnchangeableFile {
+ public:
+  explicit UnchangeableFile(const QString& path) : path_(path) { marked_ = mark(true); }
+  ~UnchangeableFile() {
+    if (marked_) {
+      EXPECT_TRUE(mark(false));
+    }
+  }
+  UnchangeableFile(const UnchangeableFile&) = delete;
+  UnchangeableFile& operator=(const UnchangeableFile&) = delete;
+  bool marked() const { return marked_; }
+
+ private:
+  bool mark(bool on) {
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+  }
+  QString path_;
+  bool marked_ = false;
+};
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// An earlier version's file that cannot be written opens for reading when all
+// it lacks is indexes, however it is read-only (the file's or its folder's
+// permissions, an unchangeable file, a file the engine itself opens read-only),
+// for root as for an ordinary user: the start-up's upgrade and upkeep are left
+// undone, nothing is written, and its bills are looked up. One that lacks a
+// column the windows read is refused, the message naming what is read-only.
+TEST(Startup, AReadOnlyOlderFileLackingOnlyIndexesOpensForLookUps) {
+  enum class Kind { File444, Folder555, Unchangeable, EngineMark };
+  struct Case {
+    const char* name;
+    Kind kind;
+    bool lacksColumn;
+  } cases[] = {
+      {"a 444 file", Kind::File444, false},
+      {"a 555 folder", Kind::Folder555, false},
+      {"an unchangeable file", Kind::Unchangeable, false},
+      {"a file the engine opens read-only", Kind::EngineMark, false},
+      {"a 444 file lacking a column", Kind::File444, true},
+      {"a 555 folder lacking a column", Kind::Folder555, true},
+  };
+  QStringList skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDistrict district;
+    district.writeOdbcIni();
+    Db& old = district.db();
+    for (const Row& r : old.query("SELECT name FROM sqlite_master WHERE type = 'index' AND sql NOT LIKE 'CREATE UNIQUE%'"))
+      old.exec("DROP INDEX " + r.text("name"));
+    if (c.lacksColumn) old.exec("ALTER TABLE TCCertification DROP COLUMN NotPrinted");
+    old.exec("UPDATE TCMaster SET Pay2Flag = '' WHERE BillNo = '    1'");  // upkeep to do
+    old.close();
+    if (c.kind == Kind::EngineMark) MakeReadOnlyFile(district.path());
+    const QString folder = district.dir();
+    const QByteArray before = FileBytes(district.path());
+    using P = QFileDevice;
+    const auto readable = P::ReadOwner | P::ReadGroup | P::ReadOther | P::ExeOwner | P::ExeGroup | P::ExeOther;
+    const auto writable = P::WriteOwner | P::WriteGroup | P::WriteOther;
+    const auto read = P::ReadOwner | P::ReadGroup | P::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(district.path(), c.kind == Kind::File444 ? read : read | writable));
+    ASSERT_TRUE(QFile::setPermissions(folder, c.kind == Kind::Folder555 ? readable : readable | writable));
+    std::optional<UnchangeableFile> unchangeable;
+    if (c.kind == Kind::Unchangeable) unchangeable.emplace(district.path());
+    // The permissions are an ordinary user's; the other two stop root too.
+    if (AsOrdinaryUser user(c.kind == Kind::File444 || c.kind == Kind::Folder555);
+        !user.ok() || (unchangeable && !unchangeable->marked())) {
+      skipped << c.name;
+    } else {
+      Db db;
+      QString reason;
+      const bool opened = OpenDataSource(db, ConnectionString(""), &reason);
+      if (!c.lacksColumn) {
+        ASSERT_TRUE(opened) << reason.toStdString();
+        EXPECT_FALSE(RunUpkeep(db));
+        BillOnScreen bill;
+        EXPECT_EQ(LookUpBill(db, "    1", &bill), LookupResult::Found);
+        EXPECT_EQ(bill.master.text("Name"), "ANDERSON JOHN R & MARY L");
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'TCMaster_Pay2FlagEmpty'").toInt(), 0);
+        db.close();
+      } else {
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(reason.toStdString(),
+                  (c.kind == Kind::Folder555
+                       ? district.path() + " was made by an earlier version of the program and its folder " + folder +
+                             " is read-only: it cannot be brought up to date for this version."
+                       : district.path() + " is read-only and was made by an earlier version of the program: it "
+                                           "cannot be brought up to date for this version.")
+                      .toStdString());
+      }
+    }
+    unchangeable.reset();
+    EXPECT_TRUE(QFile::setPermissions(folder, readable | P::WriteOwner));
+    EXPECT_EQ(FileBytes(district.path()), before);
+    EXPECT_FALSE(QFile::exists(district.path() + "-journal"));
+  }
+  if (!skipped.isEmpty()) GTEST_SKIP() << "not made read-only here: " << skipped.join(", ").toStdString();
 }
 
 // A file without a table that only some windows are built on opens as any

@@ -3,12 +3,15 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
 
 #include "bills/TaxBillData.h"
 #include "core/Dates.h"
 #include "platform/Surface.h"
 #include "printing/PlacedText.h"
 #include "core/PublicFunctions.h"
+#include "printing/FixedText.h"
 
 namespace BillLayout {
 
@@ -150,9 +153,23 @@ bool LineMeetsBox(double top, double height, double boxTop, double boxBottom) {
 }
 
 namespace {
-// Where a text too wide for `width` breaks: after the last ", " that lets its
-// head fit, else at the last such blank; 0 when it cannot break.
-qsizetype BreakPoint(Surface& s, const QString& text, double width) {
+
+// The smallest size the delinquency lines go down to for the room they need.
+constexpr double kDelinquencyFloor = 7;
+
+// One text of the delinquency lines.
+struct DelinquencyText {
+  QString text;
+  QStringList keeps;      // the endings a cut keeps whole, the most worth keeping first
+  QList<qsizetype> ends;  // where a line of it best ends: after a street part, before the city, before the telephone
+};
+
+// Where a text too wide for `width` breaks: at the last of `ends` that lets
+// its head fit, else after the last ", " that does, else at the last such
+// blank; 0 when it cannot break.
+qsizetype BreakPoint(Surface& s, const QString& text, const QList<qsizetype>& ends, double width) {
+  for (auto end = ends.crbegin(); end != ends.crend(); ++end)
+    if (*end > 0 && *end < text.size() && s.textWidth(text.left(*end)) <= width) return *end;
   for (const QString& mark : {QStringLiteral(", "), QStringLiteral(" ")})
     for (qsizetype at = text.lastIndexOf(mark); at > 0; at = text.lastIndexOf(mark, at - 1)) {
       const qsizetype end = mark.size() == 2 ? at + 1 : at;
@@ -164,17 +181,45 @@ qsizetype BreakPoint(Surface& s, const QString& text, double width) {
 // The text in at most `most` lines, the n-th kept within widthOf(n); the last
 // holds what is left, whatever its width.
 template <typename Width>
-QStringList Broken(Surface& s, const QString& text, Width widthOf, qsizetype most) {
+QStringList Broken(Surface& s, const DelinquencyText& t, Width widthOf, qsizetype most) {
   QStringList lines;
-  QString rest = text;
+  QString rest = t.text;
+  qsizetype offset = 0;  // where the rest starts in the text
   while (lines.size() + 1 < most && s.textWidth(rest) > widthOf(lines.size())) {
-    const qsizetype cut = BreakPoint(s, rest, widthOf(lines.size()));
+    QList<qsizetype> ends;
+    for (qsizetype end : t.ends) ends << end - offset;
+    const qsizetype cut = BreakPoint(s, rest, ends, widthOf(lines.size()));
     if (cut <= 0) break;  // nothing to break at: the piece stays whole
     lines << rest.left(cut);
+    qsizetype next = cut;
+    while (next < rest.size() && rest.at(next).isSpace()) ++next;
+    offset += next;
     rest = rest.mid(cut).trimmed();
   }
   lines << rest;
   return lines;
+}
+
+// Whether a kept piece of an address is a house number and nothing more.
+bool BareNumber(const QString& piece) {
+  bool figures = false;
+  for (QChar c : piece) {
+    if (c.isLetter()) return false;
+    figures = figures || c.isDigit();
+  }
+  return figures;
+}
+
+// The most whole words of `head` that fit before `tail` in `width` (less the
+// joining marks they would end with); "" when none does or when what fits is
+// a bare house number.
+QString WordsBefore(Surface& s, const QString& head, const QString& tail, double width) {
+  for (qsizetype end = head.size(); end > 0; end = head.lastIndexOf(QLatin1Char(' '), end - 1)) {
+    const QString words = head.left(ColumnCut(head, end));
+    if (words.isEmpty() || BareNumber(words)) continue;
+    if (s.textWidth(words + tail) <= width) return words;
+  }
+  return {};
 }
 
 // The last line a text has, fitted to `width` by the word cut (a running
@@ -182,9 +227,11 @@ QStringList Broken(Surface& s, const QString& text, Width widthOf, qsizetype mos
 // `keeps` (endings of the text, the most worth keeping first: the city with
 // its state and ZIP code, then the state and ZIP code alone) that fits stays
 // whole with the mark before it. Before the first, the address keeps as many
-// of its whole parts (up to a ", ") as fit: a street is not left as its house
-// number. Before a later one (a city too wide to keep whole), the words that
-// fit. With room for nothing before it, the ending stands alone.
+// of its whole parts (up to a ", ") as fit, or where not even its first part
+// does, that part's first words; never a bare house number. Before a later
+// one (a city too wide to keep whole), the street gives way and the city
+// keeps the words that fit. With room for nothing before it, the ending
+// stands alone.
 QString LastLineFitted(Surface& s, const QString& text, const QStringList& keeps, double width) {
   if (s.textWidth(text) <= width) return text;
   for (qsizetype k = 0; k < keeps.size(); ++k) {
@@ -193,65 +240,119 @@ QString LastLineFitted(Surface& s, const QString& text, const QStringList& keeps
     qsizetype at = text.size() - keep.size();
     while (at > 0 && (text.at(at - 1) == QLatin1Char(' ') || text.at(at - 1) == QLatin1Char(','))) --at;
     if (at == 0) return keep;
+    const QString head = text.left(at);
     const QString tail = text.mid(at);
     if (k == 0) {
       for (qsizetype end = text.lastIndexOf(QStringLiteral(", "), at - 1); end > 0;
-           end = text.lastIndexOf(QStringLiteral(", "), end - 1))
-        if (s.textWidth(text.left(end) + tail) <= width) return text.left(end) + tail;
-      return keep;
+           end = text.lastIndexOf(QStringLiteral(", "), end - 1)) {
+        const QString parts = text.left(end);
+        if (BareNumber(parts.mid(parts.lastIndexOf(QStringLiteral(", ")) + 1))) continue;
+        if (s.textWidth(parts + tail) <= width) return parts + tail;
+      }
+      const qsizetype firstEnd = head.indexOf(QStringLiteral(", "));
+      const QString words = WordsBefore(s, firstEnd < 0 ? head : head.left(firstEnd), tail, width);
+      return words.isEmpty() ? keep : words + tail;
     }
-    const QString line = FitHeadWordsToWidth(s, text.left(at), tail, width);
-    return line.size() > tail.size() && s.textWidth(line) <= width ? line : keep;
+    const QString city = head.mid(head.lastIndexOf(QStringLiteral(", ")) + 1).trimmed();
+    const QString words = WordsBefore(s, city, tail, width);
+    return words.isEmpty() ? keep : words + tail;
   }
   return FitWordsToWidth(s, text, width);
 }
+
+// The texts in the surface's font from `top`: each on lines of its own, the
+// lines a text goes on to those the room leaves after one for each text still
+// to come. Whole when every line fits and ends above the bottom.
+struct DelinquencyLayout {
+  QList<QStringList> lines;  // of each text
+  bool whole = true;
+  qsizetype kept = 0;  // characters printed
+};
+DelinquencyLayout LaidOut(Surface& s, const QList<DelinquencyText>& texts, double top, const DelinquencyRoom& room) {
+  DelinquencyLayout laid;
+  const double height = s.textHeight();
+  const double fitting = std::floor((room.bottom - top) / height + 1e-6);
+  const bool bounded = std::isfinite(fitting);
+  qsizetype left = bounded ? std::max(texts.size(), qsizetype(fitting)) : std::numeric_limits<qsizetype>::max() / 2;
+  laid.whole = !bounded || fitting >= double(texts.size());
+  double y = top;
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    auto widthOf = [&](qsizetype n) { return room.rightEdgeAt(y + double(n) * height, height) - 500; };
+    QStringList parts = Broken(s, texts[i], widthOf, left - (texts.size() - 1 - i));
+    const double lastWidth = widthOf(parts.size() - 1);
+    laid.whole = laid.whole && s.textWidth(parts.last()) <= lastWidth;
+    parts.last() = LastLineFitted(s, parts.last(), texts[i].keeps, lastWidth);
+    for (const QString& part : parts) laid.kept += part.size();
+    laid.lines << parts;
+    y += double(parts.size()) * height;
+    left -= parts.size();
+  }
+  return laid;
+}
+
+// Where each ", " of an address's street parts lets a line end, up to `length`.
+QList<qsizetype> PartEnds(const QString& text, qsizetype length) {
+  QList<qsizetype> ends;
+  for (qsizetype at = text.indexOf(QStringLiteral(", ")); at >= 0 && at < length;
+       at = text.indexOf(QStringLiteral(", "), at + 1))
+    ends << at + 1;
+  return ends;
+}
+
 }  // namespace
 
-void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last,
-                           const std::function<double(double top)>& rightEdgeAt, double bottom) {
+void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last, const DelinquencyRoom& room) {
   const Row& c = d.county;
   auto t = [&c](const char* column) { return c.text(QString::fromLatin1(column)); };
   const QString after = QStringLiteral("On or after ") + ShowDate(DayAfter(last));
-  struct Text {
-    QString text;
-    QStringList keeps;  // the endings a cut keeps whole, the most worth keeping first
-  };
-  QList<Text> texts = {{QStringLiteral("Pay Tax Collector before ") + ShowDate(last), {}}};
+  QList<DelinquencyText> texts = {{QStringLiteral("Pay Tax Collector before ") + ShowDate(last), {}, {}}};
   if (AgencyIsTaxClaimBureau(d)) {
-    texts.append({after + QStringLiteral(", taxes are payable to Tax Claim Bureau,"), {}});
+    texts.append({after + QStringLiteral(", taxes are payable to Tax Claim Bureau,"), {}, {}});
     const QString city = PostalCityLine(t("City"), t("State"), t("ZipCode"), {});
-    texts.append({JoinFilled({t("Addr1"), t("Addr2"), city}, QStringLiteral(", ")),
-                  {city, PostalCityLine({}, t("State"), t("ZipCode"), {})}});
+    const QString address = JoinFilled({t("Addr1"), t("Addr2"), city}, QStringLiteral(", "));
+    texts.append({address,
+                  {city, PostalCityLine({}, t("State"), t("ZipCode"), {})},
+                  PartEnds(address, address.size() - city.size())});
   } else {
     const QString agency = t("CollectionName").trimmed();
     texts.append({after + QStringLiteral(", taxes are payable to") +
                       (agency.isEmpty() ? QString() : QLatin1Char(' ') + agency + QLatin1Char(',')),
+                  {},
                   {}});
     const QString phone = t("CollectionPhone");
     const QString city =
         PostalCityLine(t("CollectionCity"), t("CollectionState"), t("CollectionZipCode"), t("CollectionZipCode2"));
     const QString zip = PostalCityLine({}, t("CollectionState"), t("CollectionZipCode"), t("CollectionZipCode2"));
     auto withPhone = [&phone](const QString& text) { return JoinFilled({text, phone}, QStringLiteral("  ")); };
-    texts.append({withPhone(JoinFilled({t("CollectionAddr1"), city}, QStringLiteral(", "))),
-                  {withPhone(city), withPhone(zip)}});
+    const QString street = JoinFilled({t("CollectionAddr1"), city}, QStringLiteral(", "));
+    QList<qsizetype> ends = PartEnds(street, street.size() - city.size());
+    if (!phone.trimmed().isEmpty() && !street.isEmpty()) ends << street.size();
+    texts.append({withPhone(street), {withPhone(city), withPhone(zip)}, ends});
   }
-  // Every text has a line of its own; the lines a text goes on to are those
-  // the room leaves after one for each text still to come.
-  const double height = s.textHeight();
-  const double fitting = std::floor((bottom - s.currentY()) / height + 1e-6);
-  qsizetype room = std::isfinite(fitting) ? std::max(texts.size(), qsizetype(fitting))
-                                          : std::numeric_limits<qsizetype>::max() / 2;  // no bottom
-  for (qsizetype i = 0; i < texts.size(); ++i) {
-    const double top = s.currentY();
-    auto widthOf = [&](qsizetype n) { return rightEdgeAt(top + double(n) * height) - 500; };
-    QStringList parts = Broken(s, texts[i].text, widthOf, room - (texts.size() - 1 - i));
-    parts.last() = LastLineFitted(s, parts.last(), texts[i].keeps, widthOf(parts.size() - 1));
-    for (const QString& part : parts) {
-      s.setCurrentX(500);
-      s.print(part);
+  // The first layout that prints every text whole: at the surface's size from
+  // the room's top, then from its highest top, then a size smaller; else the
+  // one that keeps most.
+  const SurfaceFont font = s.font();
+  QList<double> tops = {room.top};
+  if (room.highestTop < room.top) tops << room.highestTop;
+  std::optional<std::tuple<DelinquencyLayout, double, double>> chosen;
+  for (double size = font.size; size >= kDelinquencyFloor - 1e-9 && !(chosen && std::get<0>(*chosen).whole);
+       size -= 0.5)
+    for (double top : tops) {
+      s.setFontSize(size);
+      DelinquencyLayout laid = LaidOut(s, texts, top, room);
+      if (!chosen || laid.whole || laid.kept > std::get<0>(*chosen).kept) chosen.emplace(std::move(laid), size, top);
+      if (std::get<0>(*chosen).whole) break;
     }
-    room -= parts.size();
-  }
+  const auto& [laid, size, top] = *chosen;
+  s.setFontSize(size);
+  s.setCurrentY(top);
+  for (const QStringList& lines : laid.lines)
+    for (const QString& line : lines) {
+      s.setCurrentX(500);
+      s.print(line);
+    }
+  s.setFont(font);
 }
 
 double OfficeHoursColumn(Surface& s, const TaxBillData& d) {

@@ -160,16 +160,12 @@ constexpr double kDelinquencyFloor = 7;
 // One text of the delinquency lines.
 struct DelinquencyText {
   QString text;
-  QStringList keeps;      // the endings a cut keeps whole, the most worth keeping first
-  QList<qsizetype> ends;  // where a line of it best ends: after a street part, before the city, before the telephone
+  QStringList keeps;  // the endings a cut keeps whole, the most worth keeping first
 };
 
-// Where a text too wide for `width` breaks: at the last of `ends` that lets
-// its head fit, else after the last ", " that does, else at the last such
-// blank; 0 when it cannot break.
-qsizetype BreakPoint(Surface& s, const QString& text, const QList<qsizetype>& ends, double width) {
-  for (auto end = ends.crbegin(); end != ends.crend(); ++end)
-    if (*end > 0 && *end < text.size() && s.textWidth(text.left(*end)) <= width) return *end;
+// Where a text too wide for `width` breaks: after the last ", " that lets its
+// head fit, else at the last such blank; 0 when it cannot break.
+qsizetype BreakPoint(Surface& s, const QString& text, double width) {
   for (const QString& mark : {QStringLiteral(", "), QStringLiteral(" ")})
     for (qsizetype at = text.lastIndexOf(mark); at > 0; at = text.lastIndexOf(mark, at - 1)) {
       const qsizetype end = mark.size() == 2 ? at + 1 : at;
@@ -184,16 +180,10 @@ template <typename Width>
 QStringList Broken(Surface& s, const DelinquencyText& t, Width widthOf, qsizetype most) {
   QStringList lines;
   QString rest = t.text;
-  qsizetype offset = 0;  // where the rest starts in the text
   while (lines.size() + 1 < most && s.textWidth(rest) > widthOf(lines.size())) {
-    QList<qsizetype> ends;
-    for (qsizetype end : t.ends) ends << end - offset;
-    const qsizetype cut = BreakPoint(s, rest, ends, widthOf(lines.size()));
+    const qsizetype cut = BreakPoint(s, rest, widthOf(lines.size()));
     if (cut <= 0) break;  // nothing to break at: the piece stays whole
     lines << rest.left(cut);
-    qsizetype next = cut;
-    while (next < rest.size() && rest.at(next).isSpace()) ++next;
-    offset += next;
     rest = rest.mid(cut).trimmed();
   }
   lines << rest;
@@ -290,44 +280,30 @@ DelinquencyLayout LaidOut(Surface& s, const QList<DelinquencyText>& texts, doubl
   return laid;
 }
 
-// Where each ", " of an address's street parts lets a line end, up to `length`.
-QList<qsizetype> PartEnds(const QString& text, qsizetype length) {
-  QList<qsizetype> ends;
-  for (qsizetype at = text.indexOf(QStringLiteral(", ")); at >= 0 && at < length;
-       at = text.indexOf(QStringLiteral(", "), at + 1))
-    ends << at + 1;
-  return ends;
-}
-
 }  // namespace
 
 void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last, const DelinquencyRoom& room) {
   const Row& c = d.county;
   auto t = [&c](const char* column) { return c.text(QString::fromLatin1(column)); };
   const QString after = QStringLiteral("On or after ") + ShowDate(DayAfter(last));
-  QList<DelinquencyText> texts = {{QStringLiteral("Pay Tax Collector before ") + ShowDate(last), {}, {}}};
+  QList<DelinquencyText> texts = {{QStringLiteral("Pay Tax Collector before ") + ShowDate(last), {}}};
   if (AgencyIsTaxClaimBureau(d)) {
-    texts.append({after + QStringLiteral(", taxes are payable to Tax Claim Bureau,"), {}, {}});
+    texts.append({after + QStringLiteral(", taxes are payable to Tax Claim Bureau,"), {}});
     const QString city = PostalCityLine(t("City"), t("State"), t("ZipCode"), {});
-    const QString address = JoinFilled({t("Addr1"), t("Addr2"), city}, QStringLiteral(", "));
-    texts.append({address,
-                  {city, PostalCityLine({}, t("State"), t("ZipCode"), {})},
-                  PartEnds(address, address.size() - city.size())});
+    texts.append({JoinFilled({t("Addr1"), t("Addr2"), city}, QStringLiteral(", ")),
+                  {city, PostalCityLine({}, t("State"), t("ZipCode"), {})}});
   } else {
     const QString agency = t("CollectionName").trimmed();
     texts.append({after + QStringLiteral(", taxes are payable to") +
                       (agency.isEmpty() ? QString() : QLatin1Char(' ') + agency + QLatin1Char(',')),
-                  {},
                   {}});
     const QString phone = t("CollectionPhone");
     const QString city =
         PostalCityLine(t("CollectionCity"), t("CollectionState"), t("CollectionZipCode"), t("CollectionZipCode2"));
     const QString zip = PostalCityLine({}, t("CollectionState"), t("CollectionZipCode"), t("CollectionZipCode2"));
     auto withPhone = [&phone](const QString& text) { return JoinFilled({text, phone}, QStringLiteral("  ")); };
-    const QString street = JoinFilled({t("CollectionAddr1"), city}, QStringLiteral(", "));
-    QList<qsizetype> ends = PartEnds(street, street.size() - city.size());
-    if (!phone.trimmed().isEmpty() && !street.isEmpty()) ends << street.size();
-    texts.append({withPhone(street), {withPhone(city), withPhone(zip)}, ends});
+    texts.append({withPhone(JoinFilled({t("CollectionAddr1"), city}, QStringLiteral(", "))),
+                  {withPhone(city), withPhone(zip)}});
   }
   // The first layout that prints every text whole: at the surface's size from
   // the room's top, then from its highest top, then a size smaller; else the

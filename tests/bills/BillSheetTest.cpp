@@ -148,8 +148,9 @@ TEST(BillSheets, TheWidestOwnersAndAddressesKeepToTheirRoom) {
 // A county whose tax claim bureau or collection agency has the widest name,
 // address and city its file takes: the delinquency lines go on over as many
 // lines as the copy has room for, and each municipal copy keeps its height
-// (its title where an ordinary bill has it, above the tear line and on the
-// sheet). The address gives up its street part first, then its city; the
+// (its title within a line of where an ordinary bill has it, above the tear
+// line and on the sheet). Where the address cannot be printed whole even in
+// the smallest size, it gives up its street part first, then its city; the
 // state and ZIP code stay whole.
 TEST(BillSheets, TheWidestDelinquencyAddressesKeepTheCopyHeight) {
   TestDistrict district;
@@ -172,26 +173,32 @@ TEST(BillSheets, TheWidestDelinquencyAddressesKeepTheCopyHeight) {
     PrintMunicipalBill(s, d, false);
     s.endDoc();
     EXPECT_EQ(Faults(SheetFaults(s)), "");
-    for (const char* title : {"TAXPAYER OR MORTGAGE HOLDER COPY", "TAX COLLECTOR COPY"})
-      EXPECT_DOUBLE_EQ(Find(s, title).y, Find(ordinary, title).y) << title;
+    // The title's box ends above the tear line, and within as much below
+    // the second copy's top.
+    for (const auto& [title, copyEnd] : {std::pair{"TAXPAYER OR MORTGAGE HOLDER COPY", 7620.0},
+                                         {"TAX COLLECTOR COPY", 7300.0 + 7620 - 50}}) {
+      EXPECT_NEAR(Find(s, title).y, Find(ordinary, title).y, Line9()) << title;
+      EXPECT_LE(Find(s, title).y - 25 + 275, copyEnd) << title;
+    }
     // Each copy's last delinquency line ends with the whole state and ZIP code.
     QStringList ends;
     for (const auto& t : s.texts)
       if (t.text.endsWith(QString::fromLatin1(a.zip))) ends << t.text;
     EXPECT_EQ(ends.size(), 2) << ends.join("\n").toStdString();
   }
-  // A cut leaves no word half, and the street gives way whole to the city,
-  // which stays whole with its state and ZIP code.
+  // Real words of the widest the county file takes: every part of the
+  // address on both copies, going on over the lines after a ", ".
   TaxBillData d = plain;
   d.county = With(With(With(d.county, "Addr1", "COURTHOUSE ANNEX BUILDING & JUDICIAL CENTER, WEST"), "Addr2",
                        "TWO NORTH MAIN STREET, SUITE 101, ROOM 2040 WEST"),
                   "City", "MARROWDALE SPRINGS TOWNSHIP HEIGHTS");
   RecordingSurface s;
   PrintMunicipalBill(s, d, false);
-  EXPECT_TRUE(
-      s.allText().contains("On or after 01/01/2020, taxes are payable to Tax Claim Bureau,\n"
-                           "COURTHOUSE ANNEX BUILDING & JUDICIAL CENTER, WEST,\n"
-                           "MARROWDALE SPRINGS TOWNSHIP HEIGHTS, PA.  15601\n"))
+  EXPECT_EQ(s.allText().count("On or after 01/01/2020, taxes are payable to Tax Claim Bureau,\n"
+                              "COURTHOUSE ANNEX BUILDING & JUDICIAL CENTER, WEST,\n"
+                              "TWO NORTH MAIN STREET, SUITE 101, ROOM 2040 WEST,\n"
+                              "MARROWDALE SPRINGS TOWNSHIP HEIGHTS, PA.  15601\n"),
+            2)
       << s.allText().toStdString();
 }
 

@@ -161,11 +161,18 @@ constexpr double kDelinquencyFloor = 7;
 struct DelinquencyText {
   QString text;
   QStringList keeps;  // the endings a cut keeps whole, the most worth keeping first
+  QString phone;      // the telephone number it ends with, after two blanks
 };
 
-// Where a text too wide for `width` breaks: after the last ", " that lets its
-// head fit, else at the last such blank; 0 when it cannot break.
-qsizetype BreakPoint(Surface& s, const QString& text, double width) {
+// Where a text too wide for `width` breaks: before the telephone number it
+// ends with where its head fits, else after the last ", " that lets its head
+// fit, else at the last such blank; 0 when it cannot break.
+qsizetype BreakPoint(Surface& s, const QString& text, const QString& phone, double width) {
+  const QString beforePhone = QStringLiteral("  ") + phone;
+  if (!phone.isEmpty() && text.size() > beforePhone.size() && text.endsWith(beforePhone)) {
+    const qsizetype end = text.size() - beforePhone.size();
+    if (s.textWidth(text.left(end)) <= width) return end;
+  }
   for (const QString& mark : {QStringLiteral(", "), QStringLiteral(" ")})
     for (qsizetype at = text.lastIndexOf(mark); at > 0; at = text.lastIndexOf(mark, at - 1)) {
       const qsizetype end = mark.size() == 2 ? at + 1 : at;
@@ -181,7 +188,7 @@ QStringList Broken(Surface& s, const DelinquencyText& t, Width widthOf, qsizetyp
   QStringList lines;
   QString rest = t.text;
   while (lines.size() + 1 < most && s.textWidth(rest) > widthOf(lines.size())) {
-    const qsizetype cut = BreakPoint(s, rest, widthOf(lines.size()));
+    const qsizetype cut = BreakPoint(s, rest, t.phone, widthOf(lines.size()));
     if (cut <= 0) break;  // nothing to break at: the piece stays whole
     lines << rest.left(cut);
     rest = rest.mid(cut).trimmed();
@@ -286,24 +293,27 @@ void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last, 
   const Row& c = d.county;
   auto t = [&c](const char* column) { return c.text(QString::fromLatin1(column)); };
   const QString after = QStringLiteral("On or after ") + ShowDate(DayAfter(last));
-  QList<DelinquencyText> texts = {{QStringLiteral("Pay Tax Collector before ") + ShowDate(last), {}}};
+  QList<DelinquencyText> texts = {{QStringLiteral("Pay Tax Collector before ") + ShowDate(last), {}, {}}};
   if (AgencyIsTaxClaimBureau(d)) {
-    texts.append({after + QStringLiteral(", taxes are payable to Tax Claim Bureau,"), {}});
+    texts.append({after + QStringLiteral(", taxes are payable to Tax Claim Bureau,"), {}, {}});
     const QString city = PostalCityLine(t("City"), t("State"), t("ZipCode"), {});
     texts.append({JoinFilled({t("Addr1"), t("Addr2"), city}, QStringLiteral(", ")),
-                  {city, PostalCityLine({}, t("State"), t("ZipCode"), {})}});
+                  {city, PostalCityLine({}, t("State"), t("ZipCode"), {})},
+                  {}});
   } else {
     const QString agency = t("CollectionName").trimmed();
     texts.append({after + QStringLiteral(", taxes are payable to") +
                       (agency.isEmpty() ? QString() : QLatin1Char(' ') + agency + QLatin1Char(',')),
+                  {},
                   {}});
-    const QString phone = t("CollectionPhone");
+    const QString phone = t("CollectionPhone").trimmed();
     const QString city =
         PostalCityLine(t("CollectionCity"), t("CollectionState"), t("CollectionZipCode"), t("CollectionZipCode2"));
     const QString zip = PostalCityLine({}, t("CollectionState"), t("CollectionZipCode"), t("CollectionZipCode2"));
     auto withPhone = [&phone](const QString& text) { return JoinFilled({text, phone}, QStringLiteral("  ")); };
     texts.append({withPhone(JoinFilled({t("CollectionAddr1"), city}, QStringLiteral(", "))),
-                  {withPhone(city), withPhone(zip)}});
+                  {withPhone(city), withPhone(zip)},
+                  phone});
   }
   // The first layout that prints every text whole: at the surface's size from
   // the room's top, then from its highest top, then a size smaller; else the

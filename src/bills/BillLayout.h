@@ -110,7 +110,8 @@ struct DelinquencyRoom {
 // county's collection agency: name, street, city, state, ZIP code and
 // telephone), each at X 500 on lines of its own, in the surface's font. A
 // line keeps left of rightEdgeAt(its top); a text that would pass it goes on
-// on the next line (after its last ", " that fits, else its last blank), as
+// on the next line (before the agency's telephone number, else after its
+// last ", " that fits, else at its last blank), as
 // long as the lines end above the room's bottom. Where the texts do not all
 // fit whole so, they take the room they need: lines from the highest top,
 // then a smaller size for the whole block, down to 7 points. Only where they

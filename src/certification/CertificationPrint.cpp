@@ -316,16 +316,11 @@ void PrintCertificationFooter(Surface& s, const CertificationPage& p) {
     const double x = s.currentX() + 500;
     const double top = s.currentY();
     const double line = s.textHeight();
-    const double size = s.font().size;
-    const ReferenceLines check =
-        FitReference(s, QStringLiteral("Paid - Check #: "), p.checkNo,
-                     QStringLiteral("     Amount: ") + FormatMask(p.amountPaid, kFeeMask), {EdgeRoom(s, x), EdgeRoom(s, x)}, 8);
-    s.setFontSize(check.size);
-    for (qsizetype i = 0; i < check.lines.size(); ++i) {
-      s.setCurrentY(top + double(i) * line);
-      At(s, x, check.lines[i], false);
-    }
-    s.setFontSize(size);
+    const double room = EdgeRoom(s, x);
+    PrintReferenceLines(s, x,
+                        FitReference(s, QStringLiteral("Paid - Check #: "), p.checkNo,
+                                     QStringLiteral("     Amount: ") + FormatMask(p.amountPaid, kFeeMask),
+                                     {room, room}, 8));
     s.moveTo(0, top + 2 * line);
   } else {
     s.print();

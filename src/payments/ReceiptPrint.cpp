@@ -159,13 +159,8 @@ struct Receipt {
     const double checkTop = s.currentY();
     const double line = s.textHeight();
     const double room = ColumnRoom(s, 1200, kDivider);
-    const ReferenceLines check = FitReference(s, QStringLiteral("Check #/Cash: "), p.checknum, {}, {room, room}, 9);
-    s.setFontSize(check.size);
-    for (qsizetype i = 0; i < check.lines.size(); ++i) {
-      s.setCurrentY(checkTop + double(i) * line);
-      PrintAt(s, 1200, check.lines[i]);
-    }
-    s.setFontSize(12);
+    PrintReferenceLines(s, 1200,
+                        FitReference(s, QStringLiteral("Check #/Cash: "), p.checknum, {}, {room, room}, 9));
     s.moveTo(0, checkTop + 2 * line);
     s.setCurrentY(s.currentY() + 100);
     boxBottom = s.currentY();

@@ -184,6 +184,19 @@ ReferenceLines FitReference(Surface& s, const QString& caption, const QString& r
   return result(floor, {caption + QStringLiteral("...") + after});
 }
 
+void PrintReferenceLines(Surface& s, double x, const ReferenceLines& reference) {
+  const double top = s.currentY();
+  const double line = s.textHeight();
+  const double size = s.font().size;
+  s.setFontSize(reference.size);
+  const double drop = line - s.textHeight();
+  for (qsizetype i = 0; i < reference.lines.size(); ++i) {
+    s.setCurrentY(top + double(i) * line + drop);
+    PrintAt(s, x, reference.lines[i]);
+  }
+  s.setFontSize(size);
+}
+
 QString FitHeadToWidth(const Surface& s, const QString& head, const QString& tail, double width) {
   return FitBetween(s, {}, head, tail, width);
 }

@@ -56,6 +56,11 @@ struct ReferenceLines {
 // of the text around it as fits. The surface's font is left as it is.
 ReferenceLines FitReference(Surface& s, const QString& caption, const QString& reference, const QString& after,
                             const QList<double>& rooms, double floor);
+// Prints the lines of a reference at x from the print position down, one to
+// each line of the surface's font, a smaller size set on the foot of its line
+// (where a text of the paper's size stands on it); the font is left as it
+// was, the print position after the last text.
+void PrintReferenceLines(Surface& s, double x, const ReferenceLines& reference);
 
 // A text of two parts of which only the first may be cut (a city line's city
 // before its state and ZIP code, which the mail needs whole): `head` + `tail`

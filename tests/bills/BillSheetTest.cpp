@@ -104,10 +104,15 @@ TEST(BillSheets, LongNamesAndAddressesNeverOverprint) {
       PrintMunicipalBill(ct, municipal, true);
       ct.endDoc();
       EXPECT_EQ(Faults(SheetFaults(ct)), "");
-      // The ZIP codes are never cut: the delinquency address ends with its own.
-      const QString zip = QString::fromLatin1(*agency == 'T' ? "15601" : "15238-1234  (412) 555-0100");
-      EXPECT_TRUE(sc.allText().contains(zip)) << zip.toStdString();
-      EXPECT_TRUE(ct.allText().contains(zip)) << zip.toStdString();
+      // Nothing of the delinquency address is cut, ZIP code and telephone
+      // included: read over its lines, it is whole on the school bill and on
+      // both municipal copies.
+      const QString address = QString::fromLatin1(
+          *agency == 'T' ? "COURTHOUSE SQUARE, 2 N MAIN ST SUITE 101 ROOM 2040, MARROWDALE, PA. 15601"
+                         : "500 FREEPORT RD BUILDING 4 SUITE 300, PITTSBURGH, PA. 15238-1234 (412) 555-0100");
+      auto read = [](const RecordingSurface& r) { return r.allText().replace('\n', ' ').simplified(); };
+      EXPECT_EQ(read(sc).count(address), 1) << sc.allText().toStdString();
+      EXPECT_EQ(read(ct).count(address), 2) << ct.allText().toStdString();
     }
     ++bills;
   }

@@ -125,6 +125,39 @@ QString CutReference(const QString& text, qsizetype begin, qsizetype end) {
   return cut;
 }
 
+// The reference cut to the longest part that lays over the lines in the
+// surface's font (Laid), holding characters `numberBegin` to `numberEnd` (its
+// check number) whole, each side it was cut at outside a run of digits.
+std::optional<QStringList> CutToFit(const Surface& s, const QString& caption, const QString& text,
+                                    const QString& after, const QList<double>& rooms, qsizetype numberBegin,
+                                    qsizetype numberEnd) {
+  std::optional<QStringList> best;
+  qsizetype bestLength = 0;
+  for (qsizetype begin = 0; begin <= numberBegin; ++begin) {
+    if (InsideDigits(text, begin)) continue;
+    // Its longest end that fits, found by halving among those outside digits.
+    std::optional<QStringList> fitting;
+    qsizetype fittingEnd = 0, low = std::max(numberEnd, begin + 1), high = text.size();
+    while (low <= high) {
+      const qsizetype middle = low + (high - low) / 2;
+      qsizetype end = middle;
+      while (InsideDigits(text, end)) ++end;
+      if (auto lines = Laid(s, caption, CutReference(text, begin, end), after, rooms)) {
+        fitting = lines;
+        fittingEnd = end;
+        low = end + 1;
+      } else {
+        high = middle - 1;
+      }
+    }
+    if (fitting && fittingEnd - begin > bestLength) {
+      best = fitting;
+      bestLength = fittingEnd - begin;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 ReferenceLines FitReference(Surface& s, const QString& caption, const QString& reference, const QString& after,
@@ -139,49 +172,24 @@ ReferenceLines FitReference(Surface& s, const QString& caption, const QString& r
     return ReferenceLines{points, lines};
   };
   floor = std::min(floor, size);
-  const QString text = reference.trimmed();
   for (double points = size; points >= std::max(floor, size * 0.85) - 1e-9; points -= 0.5)
     if (auto lines = laid(points, reference, 1)) return result(points, *lines);
+  const QString text = reference.trimmed();
   for (double points = size; points >= floor - 1e-9; points -= 0.5)
     if (auto lines = laid(points, text, rooms.size())) return result(points, *lines);
 
-  // Cut: the longest part that fits, holding the longest run of digits.
+  // Cut at the smallest size, keeping its longest run of digits, else its beginning.
   qsizetype numberBegin = 0, numberEnd = 0;
-  for (qsizetype at = 0; at < text.size();) {
+  for (qsizetype at = 0; at < text.size(); ++at) {
     qsizetype end = at;
     while (end < text.size() && text.at(end).isDigit()) ++end;
     if (end - at > numberEnd - numberBegin) numberBegin = at, numberEnd = end;
-    at = std::max(end, at + 1);
+    at = std::max(at, end);
   }
-  QString best;
-  qsizetype bestLength = -1;
-  std::optional<QStringList> bestLines;
-  auto tryCuts = [&](qsizetype beginLimit, qsizetype endLimit) {
-    for (qsizetype begin = 0; begin <= beginLimit; ++begin) {
-      if (InsideDigits(text, begin)) continue;
-      // The longest end that fits, found by halving among those not inside digits.
-      qsizetype fits = -1, low = std::max(endLimit, begin + 1), high = text.size();
-      while (low <= high) {
-        const qsizetype middle = low + (high - low) / 2;
-        qsizetype end = middle;
-        while (end < text.size() && InsideDigits(text, end)) ++end;
-        if (laid(floor, CutReference(text, begin, end), rooms.size())) {
-          fits = end;
-          low = end + 1;
-        } else {
-          high = middle - 1;
-        }
-      }
-      if (fits > 0 && fits - begin > bestLength) {
-        bestLength = fits - begin;
-        bestLines = laid(floor, CutReference(text, begin, fits), rooms.size());
-      }
-    }
-  };
-  if (numberEnd > numberBegin) tryCuts(numberBegin, numberEnd);
-  if (!bestLines) tryCuts(0, 0);
-  if (bestLines) return result(floor, *bestLines);
-  return result(floor, {caption + QStringLiteral("...") + after});
+  s.setFontSize(floor);
+  auto lines = CutToFit(s, caption, text, after, rooms, numberBegin, numberEnd);
+  if (!lines && numberEnd > numberBegin) lines = CutToFit(s, caption, text, after, rooms, 0, 0);
+  return result(floor, lines ? *lines : QStringList{caption + QStringLiteral("...") + after});
 }
 
 void PrintReferenceLines(Surface& s, double x, const ReferenceLines& reference) {

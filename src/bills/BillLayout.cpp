@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <tuple>
 
 #include "bills/TaxBillData.h"
 #include "core/Dates.h"
@@ -287,6 +286,34 @@ DelinquencyLayout LaidOut(Surface& s, const QList<DelinquencyText>& texts, doubl
   return laid;
 }
 
+// A layout of the texts, the size and the top it is laid in.
+struct DelinquencyChoice {
+  DelinquencyLayout laid;
+  double size = 0;
+  double top = 0;
+};
+// The first layout that prints every text whole: at the surface's size from
+// the room's top, then from its highest top, then each a half point smaller
+// down to the floor; where none does, the one that keeps most.
+DelinquencyChoice ChosenLayout(Surface& s, const QList<DelinquencyText>& texts, const DelinquencyRoom& room) {
+  const SurfaceFont font = s.font();
+  QList<double> tops = {room.top};
+  if (room.highestTop < room.top) tops << room.highestTop;
+  std::optional<DelinquencyChoice> most;
+  for (double size = font.size; size >= kDelinquencyFloor - 1e-9; size -= 0.5)
+    for (double top : tops) {
+      s.setFontSize(size);
+      DelinquencyChoice choice{LaidOut(s, texts, top, room), size, top};
+      if (choice.laid.whole || !most || choice.laid.kept > most->laid.kept) most = std::move(choice);
+      if (most->laid.whole) {
+        s.setFont(font);
+        return *most;
+      }
+    }
+  s.setFont(font);
+  return *most;
+}
+
 }  // namespace
 
 void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last, const DelinquencyRoom& room) {
@@ -315,25 +342,11 @@ void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last, 
                   {withPhone(city), withPhone(zip)},
                   phone});
   }
-  // The first layout that prints every text whole: at the surface's size from
-  // the room's top, then from its highest top, then a size smaller; else the
-  // one that keeps most.
   const SurfaceFont font = s.font();
-  QList<double> tops = {room.top};
-  if (room.highestTop < room.top) tops << room.highestTop;
-  std::optional<std::tuple<DelinquencyLayout, double, double>> chosen;
-  for (double size = font.size; size >= kDelinquencyFloor - 1e-9 && !(chosen && std::get<0>(*chosen).whole);
-       size -= 0.5)
-    for (double top : tops) {
-      s.setFontSize(size);
-      DelinquencyLayout laid = LaidOut(s, texts, top, room);
-      if (!chosen || laid.whole || laid.kept > std::get<0>(*chosen).kept) chosen.emplace(std::move(laid), size, top);
-      if (std::get<0>(*chosen).whole) break;
-    }
-  const auto& [laid, size, top] = *chosen;
-  s.setFontSize(size);
-  s.setCurrentY(top);
-  for (const QStringList& lines : laid.lines)
+  const DelinquencyChoice chosen = ChosenLayout(s, texts, room);
+  s.setFontSize(chosen.size);
+  s.setCurrentY(chosen.top);
+  for (const QStringList& lines : chosen.laid.lines)
     for (const QString& line : lines) {
       s.setCurrentX(500);
       s.print(line);

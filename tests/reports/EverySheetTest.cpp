@@ -477,9 +477,10 @@ INSTANTIATE_TEST_SUITE_P(Papers, EverySheet, BothDistricts(kPapers), RowName<Pap
 
 // ---------------------------------------------------------------------------
 // Texts of parts of different worth, set over the texts of either district:
-// each row prints a paper whose texts are cut, and the parts a reader needs
-// stand whole (a city with its ZIP code, office hours, a check number's end),
-// with no text over another, past the edge or across a box's border.
+// each row prints a paper whose texts are long for their room, and the parts
+// a reader needs stand whole (a city with its ZIP code, office hours, a payee's
+// street, a check number), with no text over another, past the edge or across
+// a box's border.
 
 struct KeptWords {
   const char* name;

@@ -156,11 +156,22 @@ namespace {
 // The smallest size the delinquency lines go down to for the room they need.
 constexpr double kDelinquencyFloor = 7;
 
+// An address of the delinquency lines in its parts: its street (parts
+// between ", "), which gives way first, its city, which gives way next, and
+// its state and ZIP code and the agency's telephone, which stay whole.
+struct DelinquencyAddress {
+  QString street, city, stateAndZip, phone;
+  // The address with this street and city, as the lines print it.
+  QString joined(const QString& withStreet, const QString& withCity) const {
+    return JoinFilled({JoinFilled({withStreet, withCity, stateAndZip}, QStringLiteral(", ")), phone},
+                      QStringLiteral("  "));
+  }
+};
+
 // One text of the delinquency lines.
 struct DelinquencyText {
   QString text;
-  QStringList keeps;  // the endings a cut keeps whole, the most worth keeping first
-  QString phone;      // the telephone number it ends with, after two blanks
+  std::optional<DelinquencyAddress> address;
 };
 
 // Where a text too wide for `width` breaks: before the telephone number it
@@ -183,11 +194,11 @@ qsizetype BreakPoint(Surface& s, const QString& text, const QString& phone, doub
 // The text in at most `most` lines, the n-th kept within widthOf(n); the last
 // holds what is left, whatever its width.
 template <typename Width>
-QStringList Broken(Surface& s, const DelinquencyText& t, Width widthOf, qsizetype most) {
+QStringList Broken(Surface& s, const QString& text, const QString& phone, Width widthOf, qsizetype most) {
   QStringList lines;
-  QString rest = t.text;
+  QString rest = text;
   while (lines.size() + 1 < most && s.textWidth(rest) > widthOf(lines.size())) {
-    const qsizetype cut = BreakPoint(s, rest, t.phone, widthOf(lines.size()));
+    const qsizetype cut = BreakPoint(s, rest, phone, widthOf(lines.size()));
     if (cut <= 0) break;  // nothing to break at: the piece stays whole
     lines << rest.left(cut);
     rest = rest.mid(cut).trimmed();
@@ -206,59 +217,51 @@ bool BareNumber(const QString& piece) {
   return figures;
 }
 
-// The most whole words of `head` that fit before `tail` in `width` (less the
-// joining marks they would end with); "" when none does or when what fits is
-// a bare house number.
-QString WordsBefore(Surface& s, const QString& head, const QString& tail, double width) {
-  for (qsizetype end = head.size(); end > 0; end = head.lastIndexOf(QLatin1Char(' '), end - 1)) {
-    const QString words = head.left(ColumnCut(head, end));
-    if (words.isEmpty() || BareNumber(words)) continue;
-    if (s.textWidth(words + tail) <= width) return words;
+// The shorter forms of a text, longest first, down to "": its first words,
+// each ending before a blank, less the joining marks they would end with; a
+// bare house number is no form of a street.
+QStringList FirstWords(const QString& text) {
+  QStringList forms;
+  for (qsizetype end = text.lastIndexOf(QLatin1Char(' ')); end > 0; end = text.lastIndexOf(QLatin1Char(' '), end - 1)) {
+    const QString words = text.left(ColumnCut(text, end));
+    if (!words.isEmpty() && !BareNumber(words)) forms << words;
   }
-  return {};
+  return forms << QString();
 }
 
-// The last line a text has, fitted to `width` by the word cut (a running
-// sentence, not a column: no word is left half). When it is cut, the first of
-// `keeps` (endings of the text, the most worth keeping first: the city with
-// its state and ZIP code, then the state and ZIP code alone) that fits stays
-// whole with the mark before it. Before the first, the address keeps as many
-// of its whole parts (up to a ", ") as fit, or where not even its first part
-// does, that part's first words; never a bare house number. Before a later
-// one (a city too wide to keep whole), the street gives way and the city
-// keeps the words that fit. With room for nothing before it, the ending
-// stands alone.
-QString LastLineFitted(Surface& s, const QString& text, const QStringList& keeps, double width) {
-  if (s.textWidth(text) <= width) return text;
-  for (qsizetype k = 0; k < keeps.size(); ++k) {
-    const QString& keep = keeps[k];
-    if (keep.isEmpty() || !text.endsWith(keep) || s.textWidth(keep) > width) continue;
-    qsizetype at = text.size() - keep.size();
-    while (at > 0 && (text.at(at - 1) == QLatin1Char(' ') || text.at(at - 1) == QLatin1Char(','))) --at;
-    if (at == 0) return keep;
-    const QString head = text.left(at);
-    const QString tail = text.mid(at);
-    if (k == 0) {
-      for (qsizetype end = text.lastIndexOf(QStringLiteral(", "), at - 1); end > 0;
-           end = text.lastIndexOf(QStringLiteral(", "), end - 1)) {
-        const QString parts = text.left(end);
-        if (BareNumber(parts.mid(parts.lastIndexOf(QStringLiteral(", ")) + 1))) continue;
-        if (s.textWidth(parts + tail) <= width) return parts + tail;
-      }
-      const qsizetype firstEnd = head.indexOf(QStringLiteral(", "));
-      const QString words = WordsBefore(s, firstEnd < 0 ? head : head.left(firstEnd), tail, width);
-      return words.isEmpty() ? keep : words + tail;
-    }
-    const QString city = head.mid(head.lastIndexOf(QStringLiteral(", ")) + 1).trimmed();
-    const QString words = WordsBefore(s, city, tail, width);
-    return words.isEmpty() ? keep : words + tail;
-  }
-  return FitWordsToWidth(s, text, width);
+// The shorter forms of a street, longest first, down to "": its parts from
+// the first, one part less each time (never ending on a bare house number),
+// then the first part's first words.
+QStringList ShorterStreets(const QString& street) {
+  const QStringList parts = street.split(QStringLiteral(", "));
+  QStringList forms;
+  for (qsizetype kept = parts.size() - 1; kept >= 1; --kept)
+    if (!BareNumber(parts[kept - 1])) forms << parts.first(kept).join(QStringLiteral(", "));
+  return forms + FirstWords(parts.first());
+}
+
+// An address too long for its lines, laid over them with its street given
+// way from its end, else its city cut after a whole word, the state, ZIP code
+// and telephone whole: the first such form that fits; nothing when none does.
+template <typename Width>
+std::optional<QStringList> AddressGivingWay(Surface& s, const DelinquencyAddress& a, Width widthOf, qsizetype most) {
+  auto laid = [&](const QString& text) -> std::optional<QStringList> {
+    QStringList lines = Broken(s, text, a.phone, widthOf, most);
+    if (s.textWidth(lines.last()) <= widthOf(lines.size() - 1)) return lines;
+    return std::nullopt;
+  };
+  for (const QString& street : ShorterStreets(a.street))
+    if (auto lines = laid(a.joined(street, a.city))) return lines;
+  for (const QString& city : FirstWords(a.city))
+    if (auto lines = laid(a.joined({}, city))) return lines;
+  return std::nullopt;
 }
 
 // The texts in the surface's font from `top`: each on lines of its own, the
 // lines a text goes on to those the room leaves after one for each text still
-// to come. Whole when every line fits and ends above the bottom.
+// to come. Whole when every line fits and ends above the bottom. A text too
+// long for its lines is cut: an address by AddressGivingWay, else its last
+// line after its last whole word that fits.
 struct DelinquencyLayout {
   QList<QStringList> lines;  // of each text
   bool whole = true;
@@ -273,11 +276,18 @@ DelinquencyLayout LaidOut(Surface& s, const QList<DelinquencyText>& texts, doubl
   laid.whole = !bounded || fitting >= double(texts.size());
   double y = top;
   for (qsizetype i = 0; i < texts.size(); ++i) {
+    const DelinquencyText& t = texts[i];
     auto widthOf = [&](qsizetype n) { return room.rightEdgeAt(y + double(n) * height, height) - 500; };
-    QStringList parts = Broken(s, texts[i], widthOf, left - (texts.size() - 1 - i));
-    const double lastWidth = widthOf(parts.size() - 1);
-    laid.whole = laid.whole && s.textWidth(parts.last()) <= lastWidth;
-    parts.last() = LastLineFitted(s, parts.last(), texts[i].keeps, lastWidth);
+    const qsizetype most = left - (texts.size() - 1 - i);
+    QStringList parts = Broken(s, t.text, t.address ? t.address->phone : QString(), widthOf, most);
+    if (s.textWidth(parts.last()) > widthOf(parts.size() - 1)) {
+      laid.whole = false;
+      auto given = t.address ? AddressGivingWay(s, *t.address, widthOf, most) : std::nullopt;
+      if (given)
+        parts = *given;
+      else
+        parts.last() = FitWordsToWidth(s, parts.last(), widthOf(parts.size() - 1));
+    }
     for (const QString& part : parts) laid.kept += part.size();
     laid.lines << parts;
     y += double(parts.size()) * height;
@@ -320,27 +330,26 @@ void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last, 
   const Row& c = d.county;
   auto t = [&c](const char* column) { return c.text(QString::fromLatin1(column)); };
   const QString after = QStringLiteral("On or after ") + ShowDate(DayAfter(last));
-  QList<DelinquencyText> texts = {{QStringLiteral("Pay Tax Collector before ") + ShowDate(last), {}, {}}};
+  QList<DelinquencyText> texts = {{QStringLiteral("Pay Tax Collector before ") + ShowDate(last), {}}};
   if (AgencyIsTaxClaimBureau(d)) {
-    texts.append({after + QStringLiteral(", taxes are payable to Tax Claim Bureau,"), {}, {}});
-    const QString city = PostalCityLine(t("City"), t("State"), t("ZipCode"), {});
-    texts.append({JoinFilled({t("Addr1"), t("Addr2"), city}, QStringLiteral(", ")),
-                  {city, PostalCityLine({}, t("State"), t("ZipCode"), {})},
-                  {}});
+    texts.append({after + QStringLiteral(", taxes are payable to Tax Claim Bureau,"), {}});
+    texts.append({JoinFilled({t("Addr1"), t("Addr2"), PostalCityLine(t("City"), t("State"), t("ZipCode"), {})},
+                             QStringLiteral(", ")),
+                  DelinquencyAddress{JoinFilled({t("Addr1"), t("Addr2")}, QStringLiteral(", ")), t("City").trimmed(),
+                                     PostalCityLine({}, t("State"), t("ZipCode"), {}), {}}});
   } else {
     const QString agency = t("CollectionName").trimmed();
     texts.append({after + QStringLiteral(", taxes are payable to") +
                       (agency.isEmpty() ? QString() : QLatin1Char(' ') + agency + QLatin1Char(',')),
-                  {},
                   {}});
     const QString phone = t("CollectionPhone").trimmed();
     const QString city =
         PostalCityLine(t("CollectionCity"), t("CollectionState"), t("CollectionZipCode"), t("CollectionZipCode2"));
-    const QString zip = PostalCityLine({}, t("CollectionState"), t("CollectionZipCode"), t("CollectionZipCode2"));
-    auto withPhone = [&phone](const QString& text) { return JoinFilled({text, phone}, QStringLiteral("  ")); };
-    texts.append({withPhone(JoinFilled({t("CollectionAddr1"), city}, QStringLiteral(", "))),
-                  {withPhone(city), withPhone(zip)},
-                  phone});
+    texts.append(
+        {JoinFilled({JoinFilled({t("CollectionAddr1"), city}, QStringLiteral(", ")), phone}, QStringLiteral("  ")),
+         DelinquencyAddress{
+             t("CollectionAddr1").trimmed(), t("CollectionCity").trimmed(),
+             PostalCityLine({}, t("CollectionState"), t("CollectionZipCode"), t("CollectionZipCode2")), phone}});
   }
   const SurfaceFont font = s.font();
   const DelinquencyChoice chosen = ChosenLayout(s, texts, room);

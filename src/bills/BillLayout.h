@@ -114,13 +114,14 @@ struct DelinquencyRoom {
 // ", " that fits, else at its last blank), as long as the lines end above the
 // room's bottom. Where the texts do not all fit whole so, they take the room
 // they need: lines from the highest top, then a smaller size for the whole
-// block, down to 7 points. Only where they fit in none of these is the last
-// line of a text cut (in the layout that keeps most): an address gives up its
-// street parts first and keeps its city, state and ZIP code (and the agency's
-// telephone) whole; where the city does not fit with them the street goes and
-// the city is cut after a whole word, the state and ZIP code still whole. No
-// street is left as a bare house number. The print position ends below the
-// last line, in the surface's font.
+// block, down to 7 points. Only where they fit in none of these is a text cut
+// (in the layout that keeps most): an address gives up its street parts from
+// the last, then the first part's last words, and keeps its city, state and
+// ZIP code (and the agency's telephone) whole; where the city does not fit
+// with them the street goes and the city is cut after a whole word, the state
+// and ZIP code still whole. No street is left as a bare house number; a
+// sentence is cut after its last whole word that fits. The print position
+// ends below the last line, in the surface's font.
 void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& lastDate, const DelinquencyRoom& room);
 
 // The X of the office-hours column: the widest payee line (Line1, Line1A for

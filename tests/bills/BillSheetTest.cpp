@@ -185,11 +185,10 @@ TEST(BillSheets, TheWidestDelinquencyAddressesKeepTheCopyHeight) {
       EXPECT_NEAR(Find(s, title).y, Find(ordinary, title).y, Line9()) << title;
       EXPECT_LE(Find(s, title).y - 25 + 275, copyEnd) << title;
     }
-    // Each copy's last delinquency line ends with the whole state and ZIP code.
-    QStringList ends;
-    for (const auto& t : s.texts)
-      if (t.text.endsWith(QString::fromLatin1(a.zip))) ends << t.text;
-    EXPECT_EQ(ends.size(), 2) << ends.join("\n").toStdString();
+    // Each copy's address ends with the whole city, state and ZIP code (and
+    // telephone), read over its lines: the street gives way before them.
+    const QString ending = (WideText(35) + QString::fromLatin1(a.zip)).simplified();
+    EXPECT_EQ(s.allText().replace('\n', ' ').simplified().count(ending), 2) << s.allText().toStdString();
   }
   // Real words of the widest the county file takes: every part of the
   // address on both copies, going on over the lines after a ", ".

@@ -3,12 +3,14 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "bills/TaxBillData.h"
 #include "core/Dates.h"
 #include "platform/Surface.h"
 #include "printing/PlacedText.h"
 #include "core/PublicFunctions.h"
+#include "printing/FixedText.h"
 
 namespace BillLayout {
 
@@ -150,9 +152,37 @@ bool LineMeetsBox(double top, double height, double boxTop, double boxBottom) {
 }
 
 namespace {
-// Where a text too wide for `width` breaks: after the last ", " that lets its
-// head fit, else at the last such blank; 0 when it cannot break.
-qsizetype BreakPoint(Surface& s, const QString& text, double width) {
+
+// The smallest size the delinquency lines go down to for the room they need.
+constexpr double kDelinquencyFloor = 7;
+
+// An address of the delinquency lines in its parts: its street (parts
+// between ", "), which gives way first, its city, which gives way next, and
+// its state and ZIP code and the agency's telephone, which stay whole.
+struct DelinquencyAddress {
+  QString street, city, stateAndZip, phone;
+  // The address with this street and city, as the lines print it.
+  QString joined(const QString& withStreet, const QString& withCity) const {
+    return JoinFilled({JoinFilled({withStreet, withCity, stateAndZip}, QStringLiteral(", ")), phone},
+                      QStringLiteral("  "));
+  }
+};
+
+// One text of the delinquency lines.
+struct DelinquencyText {
+  QString text;
+  std::optional<DelinquencyAddress> address;
+};
+
+// Where a text too wide for `width` breaks: before the telephone number it
+// ends with where its head fits, else after the last ", " that lets its head
+// fit, else at the last such blank; 0 when it cannot break.
+qsizetype BreakPoint(Surface& s, const QString& text, const QString& phone, double width) {
+  const QString beforePhone = QStringLiteral("  ") + phone;
+  if (!phone.isEmpty() && text.size() > beforePhone.size() && text.endsWith(beforePhone)) {
+    const qsizetype end = text.size() - beforePhone.size();
+    if (s.textWidth(text.left(end)) <= width) return end;
+  }
   for (const QString& mark : {QStringLiteral(", "), QStringLiteral(" ")})
     for (qsizetype at = text.lastIndexOf(mark); at > 0; at = text.lastIndexOf(mark, at - 1)) {
       const qsizetype end = mark.size() == 2 ? at + 1 : at;
@@ -164,11 +194,11 @@ qsizetype BreakPoint(Surface& s, const QString& text, double width) {
 // The text in at most `most` lines, the n-th kept within widthOf(n); the last
 // holds what is left, whatever its width.
 template <typename Width>
-QStringList Broken(Surface& s, const QString& text, Width widthOf, qsizetype most) {
+QStringList Broken(Surface& s, const QString& text, const QString& phone, Width widthOf, qsizetype most) {
   QStringList lines;
   QString rest = text;
   while (lines.size() + 1 < most && s.textWidth(rest) > widthOf(lines.size())) {
-    const qsizetype cut = BreakPoint(s, rest, widthOf(lines.size()));
+    const qsizetype cut = BreakPoint(s, rest, phone, widthOf(lines.size()));
     if (cut <= 0) break;  // nothing to break at: the piece stays whole
     lines << rest.left(cut);
     rest = rest.mid(cut).trimmed();
@@ -177,81 +207,160 @@ QStringList Broken(Surface& s, const QString& text, Width widthOf, qsizetype mos
   return lines;
 }
 
-// The last line a text has, fitted to `width` by the word cut (a running
-// sentence, not a column: no word is left half). When it is cut, the first of
-// `keeps` (endings of the text, the most worth keeping first: the city with
-// its state and ZIP code, then the state and ZIP code alone) that fits stays
-// whole with the mark before it. Before the first, the address keeps as many
-// of its whole parts (up to a ", ") as fit: a street is not left as its house
-// number. Before a later one (a city too wide to keep whole), the words that
-// fit. With room for nothing before it, the ending stands alone.
-QString LastLineFitted(Surface& s, const QString& text, const QStringList& keeps, double width) {
-  if (s.textWidth(text) <= width) return text;
-  for (qsizetype k = 0; k < keeps.size(); ++k) {
-    const QString& keep = keeps[k];
-    if (keep.isEmpty() || !text.endsWith(keep) || s.textWidth(keep) > width) continue;
-    qsizetype at = text.size() - keep.size();
-    while (at > 0 && (text.at(at - 1) == QLatin1Char(' ') || text.at(at - 1) == QLatin1Char(','))) --at;
-    if (at == 0) return keep;
-    const QString tail = text.mid(at);
-    if (k == 0) {
-      for (qsizetype end = text.lastIndexOf(QStringLiteral(", "), at - 1); end > 0;
-           end = text.lastIndexOf(QStringLiteral(", "), end - 1))
-        if (s.textWidth(text.left(end) + tail) <= width) return text.left(end) + tail;
-      return keep;
-    }
-    const QString line = FitHeadWordsToWidth(s, text.left(at), tail, width);
-    return line.size() > tail.size() && s.textWidth(line) <= width ? line : keep;
+// Whether a kept piece of an address is a house number and nothing more.
+bool BareNumber(const QString& piece) {
+  bool figures = false;
+  for (QChar c : piece) {
+    if (c.isLetter()) return false;
+    figures = figures || c.isDigit();
   }
-  return FitWordsToWidth(s, text, width);
+  return figures;
 }
+
+// The shorter forms of a text, longest first, down to "": its first words,
+// each ending before a blank, less the joining marks they would end with; a
+// bare house number is no form of a street.
+QStringList FirstWords(const QString& text) {
+  QStringList forms;
+  for (qsizetype end = text.lastIndexOf(QLatin1Char(' ')); end > 0; end = text.lastIndexOf(QLatin1Char(' '), end - 1)) {
+    const QString words = text.left(ColumnCut(text, end));
+    if (!words.isEmpty() && !BareNumber(words)) forms << words;
+  }
+  return forms << QString();
+}
+
+// The shorter forms of a street, longest first, down to "": its parts from
+// the first, one part less each time (never ending on a bare house number),
+// then the first part's first words.
+QStringList ShorterStreets(const QString& street) {
+  const QStringList parts = street.split(QStringLiteral(", "));
+  QStringList forms;
+  for (qsizetype kept = parts.size() - 1; kept >= 1; --kept)
+    if (!BareNumber(parts[kept - 1])) forms << parts.first(kept).join(QStringLiteral(", "));
+  return forms + FirstWords(parts.first());
+}
+
+// An address too long for its lines, laid over them with its street given
+// way from its end, else its city cut after a whole word, the state, ZIP code
+// and telephone whole: the first such form that fits; nothing when none does.
+template <typename Width>
+std::optional<QStringList> AddressGivingWay(Surface& s, const DelinquencyAddress& a, Width widthOf, qsizetype most) {
+  auto laid = [&](const QString& text) -> std::optional<QStringList> {
+    QStringList lines = Broken(s, text, a.phone, widthOf, most);
+    if (s.textWidth(lines.last()) <= widthOf(lines.size() - 1)) return lines;
+    return std::nullopt;
+  };
+  for (const QString& street : ShorterStreets(a.street))
+    if (auto lines = laid(a.joined(street, a.city))) return lines;
+  for (const QString& city : FirstWords(a.city))
+    if (auto lines = laid(a.joined({}, city))) return lines;
+  return std::nullopt;
+}
+
+// The texts in the surface's font from `top`: each on lines of its own, the
+// lines a text goes on to those the room leaves after one for each text still
+// to come. Whole when every line fits and ends above the bottom. A text too
+// long for its lines is cut: an address by AddressGivingWay, else its last
+// line after its last whole word that fits.
+struct DelinquencyLayout {
+  QList<QStringList> lines;  // of each text
+  bool whole = true;
+  qsizetype kept = 0;  // characters printed
+};
+DelinquencyLayout LaidOut(Surface& s, const QList<DelinquencyText>& texts, double top, const DelinquencyRoom& room) {
+  DelinquencyLayout laid;
+  const double height = s.textHeight();
+  const double fitting = std::floor((room.bottom - top) / height + 1e-6);
+  const bool bounded = std::isfinite(fitting);
+  qsizetype left = bounded ? std::max(texts.size(), qsizetype(fitting)) : std::numeric_limits<qsizetype>::max() / 2;
+  laid.whole = !bounded || fitting >= double(texts.size());
+  double y = top;
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    const DelinquencyText& t = texts[i];
+    auto widthOf = [&](qsizetype n) { return room.rightEdgeAt(y + double(n) * height, height) - 500; };
+    const qsizetype most = left - (texts.size() - 1 - i);
+    QStringList parts = Broken(s, t.text, t.address ? t.address->phone : QString(), widthOf, most);
+    if (s.textWidth(parts.last()) > widthOf(parts.size() - 1)) {
+      laid.whole = false;
+      auto given = t.address ? AddressGivingWay(s, *t.address, widthOf, most) : std::nullopt;
+      if (given)
+        parts = *given;
+      else
+        parts.last() = FitWordsToWidth(s, parts.last(), widthOf(parts.size() - 1));
+    }
+    for (const QString& part : parts) laid.kept += part.size();
+    laid.lines << parts;
+    y += double(parts.size()) * height;
+    left -= parts.size();
+  }
+  return laid;
+}
+
+// A layout of the texts, the size and the top it is laid in.
+struct DelinquencyChoice {
+  DelinquencyLayout laid;
+  double size = 0;
+  double top = 0;
+};
+// The first layout that prints every text whole: at the surface's size from
+// the room's top, then from its highest top, then each a half point smaller
+// down to the floor; where none does, the one that keeps most.
+DelinquencyChoice ChosenLayout(Surface& s, const QList<DelinquencyText>& texts, const DelinquencyRoom& room) {
+  const SurfaceFont font = s.font();
+  QList<double> tops = {room.top};
+  if (room.highestTop < room.top) tops << room.highestTop;
+  std::optional<DelinquencyChoice> most;
+  for (double size = font.size; size >= kDelinquencyFloor - 1e-9; size -= 0.5)
+    for (double top : tops) {
+      s.setFontSize(size);
+      DelinquencyChoice choice{LaidOut(s, texts, top, room), size, top};
+      if (choice.laid.whole || !most || choice.laid.kept > most->laid.kept) most = std::move(choice);
+      if (most->laid.whole) {
+        s.setFont(font);
+        return *most;
+      }
+    }
+  s.setFont(font);
+  return *most;
+}
+
 }  // namespace
 
-void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last,
-                           const std::function<double(double top)>& rightEdgeAt, double bottom) {
+void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last, const DelinquencyRoom& room) {
   const Row& c = d.county;
   auto t = [&c](const char* column) { return c.text(QString::fromLatin1(column)); };
   const QString after = QStringLiteral("On or after ") + ShowDate(DayAfter(last));
-  struct Text {
-    QString text;
-    QStringList keeps;  // the endings a cut keeps whole, the most worth keeping first
-  };
-  QList<Text> texts = {{QStringLiteral("Pay Tax Collector before ") + ShowDate(last), {}}};
+  QList<DelinquencyText> texts = {{QStringLiteral("Pay Tax Collector before ") + ShowDate(last), {}}};
   if (AgencyIsTaxClaimBureau(d)) {
     texts.append({after + QStringLiteral(", taxes are payable to Tax Claim Bureau,"), {}});
-    const QString city = PostalCityLine(t("City"), t("State"), t("ZipCode"), {});
-    texts.append({JoinFilled({t("Addr1"), t("Addr2"), city}, QStringLiteral(", ")),
-                  {city, PostalCityLine({}, t("State"), t("ZipCode"), {})}});
+    texts.append({JoinFilled({t("Addr1"), t("Addr2"), PostalCityLine(t("City"), t("State"), t("ZipCode"), {})},
+                             QStringLiteral(", ")),
+                  DelinquencyAddress{JoinFilled({t("Addr1"), t("Addr2")}, QStringLiteral(", ")), t("City").trimmed(),
+                                     PostalCityLine({}, t("State"), t("ZipCode"), {}), {}}});
   } else {
     const QString agency = t("CollectionName").trimmed();
     texts.append({after + QStringLiteral(", taxes are payable to") +
                       (agency.isEmpty() ? QString() : QLatin1Char(' ') + agency + QLatin1Char(',')),
                   {}});
-    const QString phone = t("CollectionPhone");
+    const QString phone = t("CollectionPhone").trimmed();
     const QString city =
         PostalCityLine(t("CollectionCity"), t("CollectionState"), t("CollectionZipCode"), t("CollectionZipCode2"));
-    const QString zip = PostalCityLine({}, t("CollectionState"), t("CollectionZipCode"), t("CollectionZipCode2"));
-    auto withPhone = [&phone](const QString& text) { return JoinFilled({text, phone}, QStringLiteral("  ")); };
-    texts.append({withPhone(JoinFilled({t("CollectionAddr1"), city}, QStringLiteral(", "))),
-                  {withPhone(city), withPhone(zip)}});
+    texts.append(
+        {JoinFilled({JoinFilled({t("CollectionAddr1"), city}, QStringLiteral(", ")), phone}, QStringLiteral("  ")),
+         DelinquencyAddress{
+             t("CollectionAddr1").trimmed(), t("CollectionCity").trimmed(),
+             PostalCityLine({}, t("CollectionState"), t("CollectionZipCode"), t("CollectionZipCode2")), phone}});
   }
-  // Every text has a line of its own; the lines a text goes on to are those
-  // the room leaves after one for each text still to come.
-  const double height = s.textHeight();
-  const double fitting = std::floor((bottom - s.currentY()) / height + 1e-6);
-  qsizetype room = std::isfinite(fitting) ? std::max(texts.size(), qsizetype(fitting))
-                                          : std::numeric_limits<qsizetype>::max() / 2;  // no bottom
-  for (qsizetype i = 0; i < texts.size(); ++i) {
-    const double top = s.currentY();
-    auto widthOf = [&](qsizetype n) { return rightEdgeAt(top + double(n) * height) - 500; };
-    QStringList parts = Broken(s, texts[i].text, widthOf, room - (texts.size() - 1 - i));
-    parts.last() = LastLineFitted(s, parts.last(), texts[i].keeps, widthOf(parts.size() - 1));
-    for (const QString& part : parts) {
+  const SurfaceFont font = s.font();
+  const DelinquencyChoice chosen = ChosenLayout(s, texts, room);
+  s.setFontSize(chosen.size);
+  s.setCurrentY(chosen.top);
+  for (const QStringList& lines : chosen.laid.lines)
+    for (const QString& line : lines) {
       s.setCurrentX(500);
-      s.print(part);
+      s.print(line);
     }
-    room -= parts.size();
-  }
+  s.setFont(font);
 }
 
 double OfficeHoursColumn(Surface& s, const TaxBillData& d) {

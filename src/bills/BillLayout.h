@@ -96,19 +96,33 @@ bool LineMeetsBand(double top, double height, double bandTop, double bandBottom)
 // the box's border would still be printed on it.
 bool LineMeetsBox(double top, double height, double boxTop, double boxBottom);
 
-// "Pay Tax Collector before " the last date and the two lines naming where
+// Where a bill has room for the lines naming where delinquent taxes go.
+struct DelinquencyRoom {
+  double top = 0;         // the line they start on
+  double highestTop = 0;  // the highest line they may start on when they need more lines
+  double bottom = std::numeric_limits<double>::infinity();  // they end above it
+  // How far right a line from `top`, `height` high, may reach.
+  std::function<double(double top, double height)> rightEdgeAt;
+};
+
+// "Pay Tax Collector before " the last date and the two texts naming where
 // delinquent taxes go after it (the Tax Claim Bureau for agency "T", else the
-// county's collection agency), each at X 500. A line keeps left of
-// rightEdgeAt(its top); one that would pass it goes on on the next line, as
-// long as the lines end above `bottom` and leave one line for each text still
-// to come. A text's last line holds the rest of it cut after its last whole
-// word that fits: an address gives up its street part first and keeps its
-// city, state and ZIP code (and the agency's telephone) whole; only where the
-// city does not fit with them is it cut with the rest, the state and ZIP code
-// still whole. The print position ends below the last line.
-void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& lastDate,
-                           const std::function<double(double top)>& rightEdgeAt,
-                           double bottom = std::numeric_limits<double>::infinity());
+// county's collection agency: name, street, city, state, ZIP code and
+// telephone), each at X 500 on lines of its own, in the surface's font. A
+// line keeps left of rightEdgeAt(its top); a text that would pass it goes on
+// on the next line (before the agency's telephone number, else after its last
+// ", " that fits, else at its last blank), as long as the lines end above the
+// room's bottom. Where the texts do not all fit whole so, they take the room
+// they need: lines from the highest top, then a smaller size for the whole
+// block, down to 7 points. Only where they fit in none of these is a text cut
+// (in the layout that keeps most): an address gives up its street parts from
+// the last, then the first part's last words, and keeps its city, state and
+// ZIP code (and the agency's telephone) whole; where the city does not fit
+// with them the street goes and the city is cut after a whole word, the state
+// and ZIP code still whole. No street is left as a bare house number; a
+// sentence is cut after its last whole word that fits. The print position
+// ends below the last line, in the surface's font.
+void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& lastDate, const DelinquencyRoom& room);
 
 // The X of the office-hours column: the widest payee line (Line1, Line1A for
 // office "250", the collector line, Line2, Line3) + 1000, at least 5000, and

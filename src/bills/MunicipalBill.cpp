@@ -254,6 +254,7 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
     PrintInColumn(s, 600, xh, text);
     s.print();
   }
+  const double payeeEnd = s.currentY();
   Font(s, 9, false);
   const bool secondColumn = districtWard == QLatin1String("290");
   const double hoursTop = payeeTop + s.textHeight();
@@ -279,22 +280,26 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
     }
   }
 
-  // I: where the taxes go after the last date.
-  // A line keeps left of the office hours and of the accommodation box where
-  // it meets them, else goes on below.
+  // I: where the taxes go after the last date, from the PLine2 line, or from
+  // under the payee lines where they need the room. A line keeps left of the
+  // office hours and of the accommodation box where it meets them, else goes
+  // on below.
   const double line = s.textHeight();
   const double accTop = pLine2 + 200 + line;
   const double accBottom = accTop + 25 + 3 * line + 25;
-  auto rightEdgeAt = [&](double top) {
-    double limit = 11050;
-    if (LineMeetsBand(top, line, hoursTop, pLine2 + line)) limit = std::min(limit, xh - 100);
-    if (LineMeetsBox(top, line, accTop, accBottom)) limit = std::min(limit, 7000.0 - 100);
-    return limit;
-  };
+  DelinquencyRoom room;
+  room.top = pLine2;
+  room.highestTop = payeeEnd + 100;
   // The copy's title follows them and ends above the tear line: the lines
   // keep within what that leaves.
-  s.setCurrentY(pLine2);
-  PrintDelinquencyLines(s, d, calendar.lastDate, rightEdgeAt, y0 + kCopyHeight - kTitleGap - kTitleHeight);
+  room.bottom = y0 + kCopyHeight - kTitleGap - kTitleHeight;
+  room.rightEdgeAt = [&](double top, double height) {
+    double limit = 11050;
+    if (LineMeetsBand(top, height, hoursTop, pLine2 + line)) limit = std::min(limit, xh - 100);
+    if (LineMeetsBox(top, height, accTop, accBottom)) limit = std::min(limit, 7000.0 - 100);
+    return limit;
+  };
+  PrintDelinquencyLines(s, d, calendar.lastDate, room);
   const double delinquencyEnd = s.currentY();
   s.print();
 

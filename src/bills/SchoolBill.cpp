@@ -369,7 +369,9 @@ RightColumn PrintFaceRightColumn(Surface& s, const TaxBillData& d, double o, con
   const double edge = BillRightEdge(s);
   const bool secondColumn = districtWard == QLatin1String("290");
   auto hoursLine = [&](double x, const QString& text, double room) { PrintLine(s, x, FitToWidth(s, text, room)); };
-  if (HoursLineCarriesLine1A(d)) {
+  // Office 290 prints Line1A at the head of its second column, beside "Office
+  // Hours:", and not a second time at the line's end.
+  if (HoursLineCarriesLine1A(d) && !secondColumn) {
     s.printKeep(QStringLiteral("Office Hours:"));
     const double room = ColumnRoom(s, s.currentX(), 11050);
     PrintRightAt(s, 11050, FitToWidth(s, mt("Line1A").trimmed(), room));
@@ -382,15 +384,17 @@ RightColumn PrintFaceRightColumn(Surface& s, const TaxBillData& d, double o, con
   hoursLine(w + 100, mt("PLine1"), edge - (w + 100));
   hoursLine(w + 100, mt("PLine2"), edge - (w + 100));
   Font(s, 9, false);
-  const double hoursEnd = s.currentY();
+  double hoursEnd = s.currentY();
   if (secondColumn) {
     s.setCurrentY(yo);
     hoursLine(w + 1850, mt("Line1A"), edge - (w + 1850));
     for (const char* column : {"Line2A", "Line3A", "Line4A", "Line5A"})
       hoursLine(w + 2350, mt(column), edge - (w + 2350));
+    hoursEnd = std::max(hoursEnd, s.currentY());
   }
 
-  // 11. The copy label.
+  // 11. The copy label, under the longer of the two columns.
+  s.setCurrentY(hoursEnd);
   s.print();
   s.setCurrentY(s.currentY() + 150);
   const double yc = WholeTwips(s.currentY());
@@ -531,15 +535,15 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
 
   // 5, continued: where delinquent taxes go. A line keeps left of the office
   // hours and of the copy label where it meets them, else goes on below.
-  const double line = s.textHeight();
-  auto rightEdgeAt = [&](double top) {
+  DelinquencyRoom room;
+  room.top = room.highestTop = delinquencyTop;
+  room.rightEdgeAt = [&](double top, double height) {
     double limit = 11050;
-    if (LineMeetsBand(top, line, column.hoursTop, column.hoursEnd)) limit = std::min(limit, hoursX - 100);
-    if (LineMeetsBox(top, line, column.labelTop, column.labelTop + 275)) limit = std::min(limit, 10950 - wc - 100);
+    if (LineMeetsBand(top, height, column.hoursTop, column.hoursEnd)) limit = std::min(limit, hoursX - 100);
+    if (LineMeetsBox(top, height, column.labelTop, column.labelTop + 275)) limit = std::min(limit, 10950 - wc - 100);
     return limit;
   };
-  s.setCurrentY(delinquencyTop);
-  PrintDelinquencyLines(s, d, calendar.lastDate, rightEdgeAt);
+  PrintDelinquencyLines(s, d, calendar.lastDate, room);
   const double faceEnd = std::max(s.currentY(), column.labelTop + 275);
   s.moveTo(0, column.labelEnd);
   return faceEnd;

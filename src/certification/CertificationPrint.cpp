@@ -311,16 +311,21 @@ void PrintCertificationFooter(Surface& s, const CertificationPage& p) {
   At(s, kLabelX, QStringLiteral("Search Fee:  ") + FormatMask(p.amountDue, kFeeMask), false);
   s.setUnderline(false);
   if (!p.checkNo.trimmed().isEmpty() || !p.amountPaid.isZero()) {
-    // The check number gives way to the amount after it, keeping its end.
+    // The check number whole before the amount, a little smaller where it
+    // needs to be, else going on to the empty line under it.
     const double x = s.currentX() + 500;
-    At(s, x,
-       FitBetween(s, QStringLiteral("Paid - Check #: "), p.checkNo,
-                  QStringLiteral("     Amount: ") + FormatMask(p.amountPaid, kFeeMask), EdgeRoom(s, x), TextCut::End),
-       true);
+    const double top = s.currentY();
+    const double line = s.textHeight();
+    const double room = EdgeRoom(s, x);
+    PrintReferenceLines(s, x,
+                        FitReference(s, QStringLiteral("Paid - Check #: "), p.checkNo,
+                                     QStringLiteral("     Amount: ") + FormatMask(p.amountPaid, kFeeMask),
+                                     {room, room}, 8));
+    s.moveTo(0, top + 2 * line);
   } else {
     s.print();
+    s.print();
   }
-  s.print();
 
   At(s, kLabelX, QStringLiteral("Please send a separate check for the search fee and mail to:"), true);
   s.print();

@@ -153,13 +153,15 @@ struct Receipt {
     if (Blank(p.addr1) && Blank(p.addr2)) s.print();
     s.print();
     s.print();
-    // A check or reference number too long for its half keeps its end, the
-    // part a bank or a taxpayer looks for.
-    PrintAt(
-        s, 1200,
-        FitBetween(s, QStringLiteral("Check #/Cash: "), p.checknum, {}, ColumnRoom(s, 1200, kDivider), TextCut::End));
-    s.print();
-    s.print();
+    // The check or reference number, whole on its line or a little smaller,
+    // else on the empty line under it too: a bank or a taxpayer matches the
+    // payment by it.
+    const double checkTop = s.currentY();
+    const double line = s.textHeight();
+    const double room = ColumnRoom(s, 1200, kDivider);
+    PrintReferenceLines(s, 1200,
+                        FitReference(s, QStringLiteral("Check #/Cash: "), p.checknum, {}, {room, room}, 9));
+    s.moveTo(0, checkTop + 2 * line);
     s.setCurrentY(s.currentY() + 100);
     boxBottom = s.currentY();
     framedHalves(boxTop, boxBottom);

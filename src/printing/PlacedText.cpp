@@ -5,6 +5,7 @@
 #include "core/PublicFunctions.h"
 
 #include <algorithm>
+#include <optional>
 
 void PrintRightAligned(Surface& s, double rightEdge, const QString& text) {
   s.setCurrentX(rightEdge - s.textWidth(text));
@@ -55,33 +56,11 @@ QString FitToWidth(const Surface& s, const QString& text, double width) { return
 
 QString FitWordsToWidth(const Surface& s, const QString& text, double width) { return Fitted(s, text, width, WordCut); }
 
-QString FitEndToWidth(const Surface& s, const QString& whole, double width) {
-  if (s.textWidth(whole) <= width) return whole;
-  QString text = whole;
-  while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-  auto loose = [](QChar c) {
-    return c.isSpace() || c == QLatin1Char('&') || c == QLatin1Char(',') || c == QLatin1Char('-');
-  };
-  // Whole words dropped from the front, one at a time, until the rest fits.
-  qsizetype start = 0;
-  for (qsizetype blank = text.indexOf(QLatin1Char(' ')); blank >= 0; blank = text.indexOf(QLatin1Char(' '), start)) {
-    qsizetype next = blank;
-    while (next < text.size() && loose(text.at(next))) ++next;
-    if (next >= text.size()) break;
-    start = next;
-    if (s.textWidth(text.mid(start)) <= width) return text.mid(start);
-  }
-  // The last word alone is too wide: its last characters that fit.
-  while (start < text.size() && (loose(text.at(start)) || s.textWidth(text.mid(start)) > width)) ++start;
-  return text.mid(start);
-}
-
 namespace {
 
 QString Cut(const Surface& s, const QString& text, double width, TextCut cut) {
   switch (cut) {
     case TextCut::Words: return FitWordsToWidth(s, text, width);
-    case TextCut::End: return FitEndToWidth(s, text, width);
     case TextCut::Column: break;
   }
   return FitToWidth(s, text, width);
@@ -94,6 +73,136 @@ QString FitBetween(const Surface& s, const QString& before, const QString& text,
   const QString whole = before + text + after;
   if (s.textWidth(whole) <= width) return whole;
   return before + Cut(s, text, width - s.textWidth(before) - s.textWidth(after), cut) + after;
+}
+
+namespace {
+
+bool InsideDigits(const QString& text, qsizetype at) {
+  return at > 0 && at < text.size() && text.at(at - 1).isDigit() && text.at(at).isDigit();
+}
+
+// The text laid after `caption` over lines of `rooms`, `after` on the last:
+// each line but the last holds the longest head that ends before a blank or
+// after a "/" and fits (the first may hold the caption alone); nothing when
+// the rest does not fit the last line.
+std::optional<QStringList> Laid(const Surface& s, const QString& caption, const QString& text, const QString& after,
+                                const QList<double>& rooms) {
+  QStringList lines;
+  qsizetype from = 0;
+  for (qsizetype i = 0; i < rooms.size(); ++i) {
+    const QString lead = i == 0 ? caption : QString();
+    const QString last = lead + text.mid(from) + after;
+    if (s.textWidth(last) <= rooms[i]) return lines << last;
+    if (i + 1 == rooms.size()) break;
+    qsizetype next = from;  // where the next line starts
+    QString head;
+    for (qsizetype at = text.size() - 1; at > from; --at) {
+      const QChar before = text.at(at - 1);
+      if (before != QLatin1Char(' ') && before != QLatin1Char('/')) continue;
+      const QString candidate = text.mid(from, at - from).trimmed();
+      if (!candidate.isEmpty() && s.textWidth(lead + candidate) <= rooms[i]) {
+        next = at;
+        head = candidate;
+        break;
+      }
+    }
+    lines << (head.isEmpty() ? lead.trimmed() : lead + head);
+    while (next < text.size() && text.at(next) == QLatin1Char(' ')) ++next;
+    from = next;
+  }
+  return std::nullopt;
+}
+
+// Characters `begin` to `end` of a reference, each side it was cut at shown
+// by "..." (a blank between it and a digit, which would read as one more).
+QString CutReference(const QString& text, qsizetype begin, qsizetype end) {
+  const QString kept = text.mid(begin, end - begin).trimmed();
+  const QString mark = QStringLiteral("...");
+  if (kept.isEmpty()) return mark;
+  QString cut = kept;
+  if (begin > 0) cut.prepend(kept.front().isDigit() ? mark + QLatin1Char(' ') : mark);
+  if (end < text.size()) cut.append(kept.back().isDigit() ? QLatin1Char(' ') + mark : mark);
+  return cut;
+}
+
+// The reference cut to the longest part that lays over the lines in the
+// surface's font (Laid), holding characters `numberBegin` to `numberEnd` (its
+// check number) whole, each side it was cut at outside a run of digits.
+std::optional<QStringList> CutToFit(const Surface& s, const QString& caption, const QString& text,
+                                    const QString& after, const QList<double>& rooms, qsizetype numberBegin,
+                                    qsizetype numberEnd) {
+  std::optional<QStringList> best;
+  qsizetype bestLength = 0;
+  for (qsizetype begin = 0; begin <= numberBegin; ++begin) {
+    if (InsideDigits(text, begin)) continue;
+    // Its longest end that fits, found by halving among those outside digits.
+    std::optional<QStringList> fitting;
+    qsizetype fittingEnd = 0, low = std::max(numberEnd, begin + 1), high = text.size();
+    while (low <= high) {
+      const qsizetype middle = low + (high - low) / 2;
+      qsizetype end = middle;
+      while (InsideDigits(text, end)) ++end;
+      if (auto lines = Laid(s, caption, CutReference(text, begin, end), after, rooms)) {
+        fitting = lines;
+        fittingEnd = end;
+        low = end + 1;
+      } else {
+        high = middle - 1;
+      }
+    }
+    if (fitting && fittingEnd - begin > bestLength) {
+      best = fitting;
+      bestLength = fittingEnd - begin;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+ReferenceLines FitReference(Surface& s, const QString& caption, const QString& reference, const QString& after,
+                            const QList<double>& rooms, double floor) {
+  const double size = s.font().size;
+  auto laid = [&](double points, const QString& text, qsizetype lines) {
+    s.setFontSize(points);
+    return Laid(s, caption, text, after, rooms.first(lines));
+  };
+  auto result = [&](double points, const QStringList& lines) {
+    s.setFontSize(size);
+    return ReferenceLines{points, lines};
+  };
+  floor = std::min(floor, size);
+  for (double points = size; points >= std::max(floor, size * 0.85) - 1e-9; points -= 0.5)
+    if (auto lines = laid(points, reference, 1)) return result(points, *lines);
+  const QString text = reference.trimmed();
+  for (double points = size; points >= floor - 1e-9; points -= 0.5)
+    if (auto lines = laid(points, text, rooms.size())) return result(points, *lines);
+
+  // Cut at the smallest size, keeping its longest run of digits, else its beginning.
+  qsizetype numberBegin = 0, numberEnd = 0;
+  for (qsizetype at = 0; at < text.size(); ++at) {
+    qsizetype end = at;
+    while (end < text.size() && text.at(end).isDigit()) ++end;
+    if (end - at > numberEnd - numberBegin) numberBegin = at, numberEnd = end;
+    at = std::max(at, end);
+  }
+  s.setFontSize(floor);
+  auto lines = CutToFit(s, caption, text, after, rooms, numberBegin, numberEnd);
+  if (!lines && numberEnd > numberBegin) lines = CutToFit(s, caption, text, after, rooms, 0, 0);
+  return result(floor, lines ? *lines : QStringList{caption + QStringLiteral("...") + after});
+}
+
+void PrintReferenceLines(Surface& s, double x, const ReferenceLines& reference) {
+  const double top = s.currentY();
+  const double line = s.textHeight();
+  const double size = s.font().size;
+  s.setFontSize(reference.size);
+  const double drop = line - s.textHeight();
+  for (qsizetype i = 0; i < reference.lines.size(); ++i) {
+    s.setCurrentY(top + double(i) * line + drop);
+    PrintAt(s, x, reference.lines[i]);
+  }
+  s.setFontSize(size);
 }
 
 QString FitHeadToWidth(const Surface& s, const QString& head, const QString& tail, double width) {

@@ -28,22 +28,40 @@ QString FitToWidth(const Surface& s, const QString& text, double width);
 // The same for a running caption without a column of its own (a bill's
 // district caption): cut by the word cut, after its last whole word that fits.
 QString FitWordsToWidth(const Surface& s, const QString& text, double width);
-// The text as it fits `width` twips when what the reader needs of it is its
-// end (a check or reference number: "ESCROW DISBURSEMENT 004417" keeps
-// "DISBURSEMENT 004417"): whole when it fits, else its longest ending that
-// fits and starts a word, or when not even its last word fits, the last
-// characters of that word. It never starts with a blank or a joining mark.
-QString FitEndToWidth(const Surface& s, const QString& text, double width);
-
-// How a text too long for its room is cut: the column cut (FitToWidth), the
-// word cut (FitWordsToWidth) or the cut that keeps its end (FitEndToWidth).
-enum class TextCut { Column, Words, End };
+// How a text too long for its room is cut: the column cut (FitToWidth) or
+// the word cut (FitWordsToWidth).
+enum class TextCut { Column, Words };
 // A text between parts that are never cut, as one line of `width` twips:
 // `before` + `text` + `after` when it fits, else the text cut by `cut` to the
 // room the other two leave it. A caption and its value ("Requested by: " and
 // a company), a name and the words after it ("Hempfield" " Tax Collector").
 QString FitBetween(const Surface& s, const QString& before, const QString& text, const QString& after, double width,
                    TextCut cut = TextCut::Column);
+// A reference the clerk typed (a check number, a bank's transfer reference)
+// as it prints after its caption, on the lines a paper has for it: never as
+// another text that looks complete.
+struct ReferenceLines {
+  double size = 0;    // the font size its lines print in
+  QStringList lines;  // the first begins with the caption, the last ends with the text after it
+};
+// `rooms` holds the width of each line the paper has for it, the first the
+// caption's line; `after` follows the reference on its last line ("Amount:").
+// The caption, the reference and `after` on the first line, at the surface's
+// font size where they fit ("Check #/Cash: " "2231" prints as before), else
+// a little smaller (down to 85% of it); else over the lines, broken only after
+// a blank or a "/" (so never inside a word or a number), at sizes down to
+// `floor`. Where it fits none of these, it is cut at `floor`, every cut shown
+// by "..." and none inside a run of digits: its longest run of digits (the
+// check number in "CK#0004471882/MARROWBANK/...") is kept whole, with as much
+// of the text around it as fits. The surface's font is left as it is.
+ReferenceLines FitReference(Surface& s, const QString& caption, const QString& reference, const QString& after,
+                            const QList<double>& rooms, double floor);
+// Prints the lines of a reference at x from the print position down, one to
+// each line of the surface's font, a smaller size set on the foot of its line
+// (where a text of the paper's size stands on it); the font is left as it
+// was, the print position after the last text.
+void PrintReferenceLines(Surface& s, double x, const ReferenceLines& reference);
+
 // A text of two parts of which only the first may be cut (a city line's city
 // before its state and ZIP code, which the mail needs whole): `head` + `tail`
 // when it fits `width`, else the head fitted (FitToWidth) to what the tail

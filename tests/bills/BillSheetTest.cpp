@@ -104,10 +104,15 @@ TEST(BillSheets, LongNamesAndAddressesNeverOverprint) {
       PrintMunicipalBill(ct, municipal, true);
       ct.endDoc();
       EXPECT_EQ(Faults(SheetFaults(ct)), "");
-      // The ZIP codes are never cut: the delinquency address ends with its own.
-      const QString zip = QString::fromLatin1(*agency == 'T' ? "15601" : "15238-1234  (412) 555-0100");
-      EXPECT_TRUE(sc.allText().contains(zip)) << zip.toStdString();
-      EXPECT_TRUE(ct.allText().contains(zip)) << zip.toStdString();
+      // Nothing of the delinquency address is cut, ZIP code and telephone
+      // included: read over its lines, it is whole on the school bill and on
+      // both municipal copies.
+      const QString address = QString::fromLatin1(
+          *agency == 'T' ? "COURTHOUSE SQUARE, 2 N MAIN ST SUITE 101 ROOM 2040, MARROWDALE, PA. 15601"
+                         : "500 FREEPORT RD BUILDING 4 SUITE 300, PITTSBURGH, PA. 15238-1234 (412) 555-0100");
+      auto read = [](const RecordingSurface& r) { return r.allText().replace('\n', ' ').simplified(); };
+      EXPECT_EQ(read(sc).count(address), 1) << sc.allText().toStdString();
+      EXPECT_EQ(read(ct).count(address), 2) << ct.allText().toStdString();
     }
     ++bills;
   }
@@ -148,8 +153,9 @@ TEST(BillSheets, TheWidestOwnersAndAddressesKeepToTheirRoom) {
 // A county whose tax claim bureau or collection agency has the widest name,
 // address and city its file takes: the delinquency lines go on over as many
 // lines as the copy has room for, and each municipal copy keeps its height
-// (its title where an ordinary bill has it, above the tear line and on the
-// sheet). The address gives up its street part first, then its city; the
+// (its title within a line of where an ordinary bill has it, above the tear
+// line and on the sheet). Where the address cannot be printed whole even in
+// the smallest size, it gives up its street part first, then its city; the
 // state and ZIP code stay whole.
 TEST(BillSheets, TheWidestDelinquencyAddressesKeepTheCopyHeight) {
   TestDistrict district;
@@ -172,26 +178,31 @@ TEST(BillSheets, TheWidestDelinquencyAddressesKeepTheCopyHeight) {
     PrintMunicipalBill(s, d, false);
     s.endDoc();
     EXPECT_EQ(Faults(SheetFaults(s)), "");
-    for (const char* title : {"TAXPAYER OR MORTGAGE HOLDER COPY", "TAX COLLECTOR COPY"})
-      EXPECT_DOUBLE_EQ(Find(s, title).y, Find(ordinary, title).y) << title;
-    // Each copy's last delinquency line ends with the whole state and ZIP code.
-    QStringList ends;
-    for (const auto& t : s.texts)
-      if (t.text.endsWith(QString::fromLatin1(a.zip))) ends << t.text;
-    EXPECT_EQ(ends.size(), 2) << ends.join("\n").toStdString();
+    // The title's box ends above the tear line, and within as much below
+    // the second copy's top.
+    for (const auto& [title, copyEnd] : {std::pair{"TAXPAYER OR MORTGAGE HOLDER COPY", 7620.0},
+                                         {"TAX COLLECTOR COPY", 7300.0 + 7620 - 50}}) {
+      EXPECT_NEAR(Find(s, title).y, Find(ordinary, title).y, Line9()) << title;
+      EXPECT_LE(Find(s, title).y - 25 + 275, copyEnd) << title;
+    }
+    // Each copy's address ends with the whole city, state and ZIP code (and
+    // telephone), read over its lines: the street gives way before them.
+    const QString ending = (WideText(35) + QString::fromLatin1(a.zip)).simplified();
+    EXPECT_EQ(s.allText().replace('\n', ' ').simplified().count(ending), 2) << s.allText().toStdString();
   }
-  // A cut leaves no word half, and the street gives way whole to the city,
-  // which stays whole with its state and ZIP code.
+  // Real words of the widest the county file takes: every part of the
+  // address on both copies, going on over the lines after a ", ".
   TaxBillData d = plain;
   d.county = With(With(With(d.county, "Addr1", "COURTHOUSE ANNEX BUILDING & JUDICIAL CENTER, WEST"), "Addr2",
                        "TWO NORTH MAIN STREET, SUITE 101, ROOM 2040 WEST"),
                   "City", "MARROWDALE SPRINGS TOWNSHIP HEIGHTS");
   RecordingSurface s;
   PrintMunicipalBill(s, d, false);
-  EXPECT_TRUE(
-      s.allText().contains("On or after 01/01/2020, taxes are payable to Tax Claim Bureau,\n"
-                           "COURTHOUSE ANNEX BUILDING & JUDICIAL CENTER, WEST,\n"
-                           "MARROWDALE SPRINGS TOWNSHIP HEIGHTS, PA.  15601\n"))
+  EXPECT_EQ(s.allText().count("On or after 01/01/2020, taxes are payable to Tax Claim Bureau,\n"
+                              "COURTHOUSE ANNEX BUILDING & JUDICIAL CENTER, WEST,\n"
+                              "TWO NORTH MAIN STREET, SUITE 101, ROOM 2040 WEST,\n"
+                              "MARROWDALE SPRINGS TOWNSHIP HEIGHTS, PA.  15601\n"),
+            2)
       << s.allText().toStdString();
 }
 

@@ -330,3 +330,68 @@ TEST(MunicipalBill, ALongNameEndsBeforeTheBillNumber) {
   }
   EXPECT_EQ(copies, 2);
 }
+
+// The delinquency lines in a room of a given height and width: whole at the
+// paper's size where they fit, else in the lines and the size they need;
+// only where even the smallest size leaves them too long, the street gives
+// way before the city, never as a bare house number, and the state, ZIP code
+// and telephone stay whole.
+TEST(MunicipalBill, DelinquencyLinesTakeTheRoomTheyNeedBeforeTheStreetGivesWay) {
+  TestDistrict district;
+  TaxBillData d = MunicipalData(district.db(), "    1");
+  d.municipality = With(d.municipality, "CollectionAgency", "A");
+  d.county = With(With(With(With(With(d.county, "CollectionName", "FAIRLAWN COLLECTIONS GROUP"), "CollectionAddr1",
+                                 "546 LINDEN ROAD, ASHER BUSINESS PARK, SUITE 200"),
+                            "CollectionCity", "NORTH MARROWDALE TOWNSHIP"),
+                       "CollectionZipCode2", "4417"),
+                  "CollectionPhone", "(724) 555-0130 OR TOLL FREE (888) 555-0165");
+  const QString address =
+      "546 LINDEN ROAD, ASHER BUSINESS PARK, SUITE 200, NORTH MARROWDALE TOWNSHIP, PA.  15238-4417  (724) 555-0130 OR "
+      "TOLL FREE (888) 555-0165";
+  const QString zipAndPhone = ", PA.  15238-4417  (724) 555-0130 OR TOLL FREE (888) 555-0165";
+  const double top = 1000;
+  struct Printed {
+    QStringList lines;
+    double size = 0, end = 0;
+  };
+  auto print = [&](double lines, double width) {
+    RecordingSurface s;
+    s.setFont({"ARIAL", 9});
+    BillLayout::DelinquencyRoom room;
+    room.top = room.highestTop = top;
+    room.bottom = top + lines * Line9();
+    room.rightEdgeAt = [width](double, double) { return 500 + width; };
+    s.setCurrentY(top);
+    BillLayout::PrintDelinquencyLines(s, d, QDate(2019, 12, 31), room);
+    Printed p;
+    for (const auto& t : s.texts) {
+      p.lines << t.text;
+      p.size = t.font.size;
+      EXPECT_LE(TextWidthIn(s, t.font, t.text), width) << t.text.toStdString();
+    }
+    p.end = s.currentY();
+    EXPECT_LE(p.end, room.bottom + 1e-6);
+    EXPECT_EQ(s.font(), (SurfaceFont{"ARIAL", 9}));
+    return p;
+  };
+  // Room enough at 9 points: as it always printed.
+  Printed p = print(8, 14000);
+  EXPECT_EQ(p.size, 9);
+  EXPECT_EQ(p.lines.join('|').toStdString(),
+            ("Pay Tax Collector before 12/31/2019|On or after 01/01/2020, taxes are payable to FAIRLAWN COLLECTIONS "
+             "GROUP,|" +
+             address)
+                .toStdString());
+  // Four lines of 6400 twips: a smaller size, every part whole.
+  p = print(4, 6400);
+  EXPECT_LT(p.size, 9);
+  EXPECT_GE(p.size, 7);
+  EXPECT_EQ(p.lines.mid(2).join(' ').simplified().toStdString(), address.simplified().toStdString());
+  // Three narrow lines: the street gives way, the city's words before the
+  // whole state, ZIP code and telephone, no house number left bare.
+  p = print(3, 5000);
+  EXPECT_EQ(p.size, 7);
+  ASSERT_EQ(p.lines.size(), 3);
+  EXPECT_TRUE(p.lines[2].endsWith(zipAndPhone)) << p.lines.join('|').toStdString();
+  EXPECT_TRUE(p.lines[2].startsWith("NORTH")) << p.lines.join('|').toStdString();
+}

@@ -205,11 +205,15 @@ TEST(SchoolBill, OfficeHoursColumnAndParticularOffices) {
   EXPECT_TRUE(Find(s130, "P ONE").font.bold);
   EXPECT_FALSE(Find(s250, "P TWO").font.bold);
   const auto& hours = Find(s290, "Office Hours:");
-  EXPECT_EQ(FindAll(s290, "TUE AND THU 9-4").size(), 2u);  // on the hours line and beside it
-  EXPECT_DOUBLE_EQ(FindAll(s290, "TUE AND THU 9-4")[1]->x, hours.x + 1850);
-  EXPECT_DOUBLE_EQ(FindAll(s290, "TUE AND THU 9-4")[1]->y, hours.y);
+  // Line1A once, at the head of the second column beside "Office Hours:"
+  // (not a second time at the end of the hours line of school district 8).
+  ASSERT_EQ(FindAll(s290, "TUE AND THU 9-4").size(), 1u);
+  EXPECT_DOUBLE_EQ(Find(s290, "TUE AND THU 9-4").x, hours.x + 1850);
+  EXPECT_DOUBLE_EQ(Find(s290, "TUE AND THU 9-4").y, hours.y);
   EXPECT_DOUBLE_EQ(Find(s290, "Line2A").x, hours.x + 2350);
   EXPECT_DOUBLE_EQ(Find(s290, "Line2A").y, hours.y + Line9());
+  // The copy label under the longer of the two columns: P TWO's line.
+  EXPECT_GT(Find(s290, "TAXPAYER OR MORTGAGE HOLDER COPY").y, Find(s290, "P TWO").y + Line9());
   // A long hours line leaves the column at 5000.
   d.millage = With(d.millage, "Line5", QString(90, 'W'));
   EXPECT_DOUBLE_EQ(Find(Face(d), "Office Hours:").x, 5000);

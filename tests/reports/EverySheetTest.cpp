@@ -12,6 +12,7 @@
 #include "bills/MunicipalBill.h"
 #include "bills/SchoolBill.h"
 #include "bills/TaxBillData.h"
+#include "bills/TaxBillSupport.h"
 #include "certification/CertificationPrint.h"
 #include "corrections/ReceiptVoid.h"
 #include "corrections/RefundPosting.h"
@@ -476,9 +477,10 @@ INSTANTIATE_TEST_SUITE_P(Papers, EverySheet, BothDistricts(kPapers), RowName<Pap
 
 // ---------------------------------------------------------------------------
 // Texts of parts of different worth, set over the texts of either district:
-// each row prints a paper whose texts are cut, and the parts a reader needs
-// stand whole (a city with its ZIP code, office hours, a check number's end),
-// with no text over another, past the edge or across a box's border.
+// each row prints a paper whose texts are long for their room, and the parts
+// a reader needs stand whole (a city with its ZIP code, office hours, a payee's
+// street, a check number), with no text over another, past the edge or across
+// a box's border.
 
 struct KeptWords {
   const char* name;
@@ -487,7 +489,21 @@ struct KeptWords {
   // A pattern a printed text matches whole (its outer blanks left out), and
   // how many of the paper's texts match it.
   QList<std::pair<QString, int>> kept;
+  // A text printed whole, on one line or going on over the next (as the
+  // printed lines read one after another), and how many times.
+  QList<std::pair<QString, int>> whole = {};
 };
+
+// The printed texts as they read one after another: a line that ends after
+// a "/" goes straight on, any other with a blank; blanks run together.
+QString ReadOn(const QStringList& runs) {
+  QString text;
+  for (const QString& run : runs) {
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('/'))) text += QLatin1Char(' ');
+    text += run;
+  }
+  return text.simplified();
+}
 
 // A county whose Tax Claim Bureau has a long office and street address.
 void TaxClaimBureauAddress(Db& db) {
@@ -528,6 +544,59 @@ void LongCitiesAndCheckNumber(Db& db) {
   db.exec("UPDATE TCMaster SET City = 'UPPER SAINT CLAIR TOWNSHIP', State = 'PA', ZipCode = '15241', ZipCode2 = ''");
 }
 
+// A county whose collection agency's texts are of 20 to 50 characters, its
+// street of three parts, or without commas, or with a long telephone.
+struct Agency {
+  const char* name;
+  const char* street;
+  const char* city;
+  const char* zip2;
+  const char* phone;
+};
+std::function<void(Db&)> AgencyTexts(const Agency& a) {
+  return [a](Db& db) {
+    db.exec(
+        "UPDATE tbl_County SET CollectionName = ?, CollectionAddr1 = ?, CollectionCity = ?, CollectionState = 'PA', "
+        "CollectionZipCode = '15642', CollectionZipCode2 = ?, CollectionPhone = ?",
+        {a.name, a.street, a.city, a.zip2, a.phone});
+    db.exec("UPDATE tbl_Twpboro SET CollectionAgency = 'A'");
+  };
+}
+// The agency's address as a letter needs it: every part.
+QString AgencyAddress(const Agency& a) {
+  return QString("%1, %2, PA.  15642-%3  %4").arg(a.street, a.city, a.zip2, a.phone);
+}
+
+const Agency kFairlawn = {"FAIRLAWN COLLECTIONS GROUP", "546 LINDEN ROAD, ASHER BUSINESS PARK, SUITE 200",
+                          "NORTH MARROWDALE TOWNSHIP", "7539", "(724) 555-0130"};
+const Agency kTwenty = {"DELTA TAX RECOVERIES", "1200 WEST PITTSBURGH STREET, SUITE 410, BUILDING C",
+                        "NORTH MARROWDALE TOWNSHIP HEIGHTS", "1150", "(724) 555-0188"};
+const Agency kThirtyEight = {"MARROWDALE VALLEY TAX COLLECTION AGENCY",
+                             "1200 WEST PITTSBURGH STREET, SUITE 410, FLOOR 4", "NORTH MARROWDALE TOWNSHIP", "7539",
+                             "(724) 555-0130"};
+const Agency kFifty = {"WESTERN PENNSYLVANIA MUNICIPAL REVENUE SERVICES CO",
+                       "1200 WEST PITTSBURGH STREET, SUITE 410, BUILDING C", "NORTH MARROWDALE TOWNSHIP HEIGHTS",
+                       "7539", "(724) 555-0130"};
+const Agency kWithoutCommas = {"FAIRLAWN COLLECTIONS GROUP", "546 LINDEN ROAD SUITE 200 ASHER BUSINESS PARK",
+                               "NORTH MARROWDALE TOWNSHIP", "7539", "(724) 555-0130"};
+const Agency kLongPhone = {"FAIRLAWN COLLECTIONS GROUP", "546 LINDEN ROAD, ASHER BUSINESS PARK, SUITE 200",
+                           "NORTH MARROWDALE TOWNSHIP", "4417", "(724) 555-0130 OR TOLL FREE (888) 555-0165"};
+
+// A Tax Claim Bureau whose streets have no commas, or one of them one word.
+void ClaimBureauStreetsWithoutCommas(Db& db) {
+  db.exec(
+      "UPDATE tbl_County SET Addr1 = 'WESTMORELAND COUNTY COURTHOUSE ANNEX BUILDING 102', "
+      "Addr2 = 'TWO NORTH MAIN STREET SUITE 101 COURTHOUSE SQUARE', City = 'NORTH MARROWDALE TOWNSHIP', "
+      "State = 'PA', ZipCode = '15601'");
+  db.exec("UPDATE tbl_Twpboro SET CollectionAgency = 'T'");
+}
+void ClaimBureauStreetOfOneWord(Db& db) {
+  db.exec(
+      "UPDATE tbl_County SET Addr1 = 'COURTHOUSE', Addr2 = 'TWO NORTH MAIN STREET SUITE 101 COURTHOUSE SQUARE "
+      "WEST', City = 'NORTH MARROWDALE TOWNSHIP HEIGHTS', State = 'PA', ZipCode = '15601'");
+  db.exec("UPDATE tbl_Twpboro SET CollectionAgency = 'T'");
+}
+
 void FirstMunicipalBill(Db& db, Sheets& sheets) {
   const auto office = ReadMunicipalOffice(db, nullptr);
   ASSERT_TRUE(office);
@@ -553,6 +622,41 @@ void FirstReceipt(Db& db, Sheets& sheets) {
   });
 }
 
+// The first bill's municipal bill (two copies) and its school bill.
+void FirstBills(Db& db, Sheets& sheets) {
+  FirstMunicipalBill(db, sheets);
+  FirstSchoolBill(db, sheets);
+}
+
+// A check or reference number on the first receipt, and on a certification.
+std::function<void(Db&)> CheckNumber(const QString& number) {
+  return [number](Db& db) { db.exec("UPDATE TCReceipt SET Checknum = ?", {number}); };
+}
+void ReceiptAndCertification(Db& db, Sheets& sheets) {
+  FirstReceipt(db, sheets);
+  const auto office = ReadCertificationOffice(db);
+  ASSERT_TRUE(office);
+  const QString check = db.scalar("SELECT Checknum FROM TCReceipt ORDER BY Recnum LIMIT 1").toString();
+  sheets.check("certification", [&](Surface& s) {
+    PrintCertificationPage(s, MakeCertificationPage(*office, LookUpCertificationBill(db, SampleBills(db).first()),
+                                                    {7, QDate(2019, 9, 3), Money::fromCents(1500),
+                                                     Money::fromCents(1500), check, "KEYSTONE ABSTRACT CO"}));
+  });
+}
+QList<std::pair<QString, int>> CheckNumberWhole(const QString& number) {
+  return {{"Check #/Cash: " + number, 1}, {"Paid - Check #: " + number + " Amount: $15.00", 1}};
+}
+
+// Office 290's school bill, in a school district whose bills carry Line1A
+// on the "Office Hours:" line: Line1A heads the second column once.
+void Office290SchoolBill(Db& db, Sheets& sheets) {
+  TaxBillData d = ReadSchoolTaxBill(db, SampleBills(db).first(), "2019").data;
+  d.millage = With(With(d.millage, "District", "29"), "Line1A", "TUE AND THU 9-4");
+  d.millage = With(With(d.millage, "PLine1", "PAYMENTS ARE CREDITED BY THE DATE OF THE POSTMARK"), "Line2A", "SAT 9-12");
+  d.municipality = With(With(d.municipality, "District", "29"), "SchoolID", 8);
+  sheets.check("school bill of office 290", [&](Surface& s) { PrintSchoolBill(s, d, false, 0, 0); });
+}
+
 // The office-hours lines, each whole on its line.
 QList<std::pair<QString, int>> OfficeHours(int copies) {
   return {{"TUESDAY, WEDNESDAY & FRIDAY 9 AM TO 4 PM", copies},
@@ -576,11 +680,74 @@ const KeptWords kKeptWords[] = {
     {"LongCollectorLineOnMunicipalBill", LongCollectorLine, FirstMunicipalBill, OfficeHours(2)},
     {"LongCollectorLineOnSchoolBill", LongCollectorLine, FirstSchoolBill, OfficeHours(1)},
     // The payor's and the owner's state and ZIP code after their cut cities;
-    // the check number's end.
+    // the check number whole, going on to the line under it.
     {"LongCitiesOnReceipt",
      LongCitiesAndCheckNumber,
      FirstReceipt,
-     {{"NORTH .*, PA\\.  15642-7539", 1}, {"UPPER .*, PA\\.  15241", 1}, {"Check #/Cash: .*004417", 1}}},
+     {{"NORTH .*, PA\\.  15642-7539", 1}, {"UPPER .*, PA\\.  15241", 1}},
+     {{"Check #/Cash: ESCROW DISBURSEMENT 004417", 1}}},
+    // A collection agency's every part on both copies of the municipal bill
+    // and on the school bill: name, each street part, city, ZIP code and
+    // telephone, no street left as its house number.
+    {"AgencyOf26OnBills", AgencyTexts(kFairlawn), FirstBills, {}, {{AgencyAddress(kFairlawn), 3}}},
+    {"AgencyOf20OnBills", AgencyTexts(kTwenty), FirstBills, {}, {{AgencyAddress(kTwenty), 3}}},
+    {"AgencyOf38OnBills", AgencyTexts(kThirtyEight), FirstBills, {}, {{AgencyAddress(kThirtyEight), 3}}},
+    {"AgencyOf50OnBills",
+     AgencyTexts(kFifty),
+     FirstBills,
+     {},
+     {{AgencyAddress(kFifty), 3}, {QString("payable to ") + kFifty.name + ",", 3}}},
+    {"AgencyStreetWithoutCommasOnBills",
+     AgencyTexts(kWithoutCommas),
+     FirstBills,
+     {},
+     {{AgencyAddress(kWithoutCommas), 3}}},
+    {"AgencyWithALongTelephoneOnBills",
+     AgencyTexts(kLongPhone),
+     FirstBills,
+     {{"[0-9]+, PA\\..*", 0}},
+     {{AgencyAddress(kLongPhone), 3}}},
+    {"ClaimBureauStreetsWithoutCommasOnBills",
+     ClaimBureauStreetsWithoutCommas,
+     FirstBills,
+     {},
+     {{"WESTMORELAND COUNTY COURTHOUSE ANNEX BUILDING 102, TWO NORTH MAIN STREET SUITE 101 COURTHOUSE SQUARE, "
+       "NORTH MARROWDALE TOWNSHIP, PA. 15601",
+       3}}},
+    {"ClaimBureauStreetOfOneWordOnBills",
+     ClaimBureauStreetOfOneWord,
+     FirstBills,
+     {},
+     {{"COURTHOUSE, TWO NORTH MAIN STREET SUITE 101 COURTHOUSE SQUARE WEST, NORTH MARROWDALE TOWNSHIP HEIGHTS, PA. "
+       "15601",
+       3}}},
+    // A check or bank reference number whole on the receipt and on the
+    // certification: never another number.
+    {"CheckNumberOf23Digits",
+     CheckNumber("20190415000000044718821"),
+     ReceiptAndCertification,
+     {},
+     CheckNumberWhole("20190415000000044718821")},
+    {"WireReference",
+     CheckNumber("WIRE 2019041500000000000004471882"),
+     ReceiptAndCertification,
+     {},
+     CheckNumberWhole("WIRE 2019041500000000000004471882")},
+    {"BankReferenceOfParts",
+     CheckNumber("CK#0004471882/MARROWBANK/ESCROW/BATCH20190415"),
+     ReceiptAndCertification,
+     {},
+     CheckNumberWhole("CK#0004471882/MARROWBANK/ESCROW/BATCH20190415")},
+    {"EscrowDisbursementReference",
+     CheckNumber("ESCROW DISBURSEMENT CHECK 0004471882 BATCH 2019-04-15"),
+     ReceiptAndCertification,
+     {},
+     CheckNumberWhole("ESCROW DISBURSEMENT CHECK 0004471882 BATCH 2019-04-15")},
+    // Each office line once; the copy label under both columns.
+    {"Office290SchoolBill",
+     [](Db&) {},
+     Office290SchoolBill,
+     {{"TUE AND THU 9-4", 1}, {"PAYMENTS ARE CREDITED BY THE DATE OF THE POSTMARK", 1}}},
 };
 
 void PrintTo(const KeptWords& row, std::ostream* os) { *os << row.name; }
@@ -603,6 +770,9 @@ TEST_P(KeepsWords, AndStaysOnItsSheetClearOfBoxes) {
     for (const QString& run : sheets.runs) found += whole.match(run).hasMatch();
     EXPECT_EQ(found, count) << pattern.toStdString() << "\n" << sheets.runs.join("\n").toStdString();
   }
+  const QString read = ReadOn(sheets.runs);
+  for (const auto& [text, count] : row.whole)
+    EXPECT_EQ(read.count(text.simplified()), count) << text.toStdString() << "\n" << sheets.runs.join("\n").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Papers, KeepsWords, BothDistricts(kKeptWords), RowName<KeptWords>);

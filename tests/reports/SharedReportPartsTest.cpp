@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include "core/Dates.h"
 #include "distribution/DistributionWindowSupport.h"
@@ -162,6 +163,81 @@ TEST(ReportPieces, RunningCaptionsAreCutAtAWord) {
   const QString line = "taxes are payable to Tax Claim Bureau, COURTHOUSE SQUARE";
   EXPECT_EQ(line.left(WordBreak(line, QString("taxes are payable to Tax Claim Bureau, COURT").size())),
             "taxes are payable to Tax Claim Bureau,");
+}
+
+// A number or reference the clerk typed is never printed as another text
+// that looks complete: whole on its line as it always printed, a little
+// smaller, or over the lines the paper has for it, broken after a blank or a
+// "/"; where nothing of that holds it, cut at the smallest size, the cut
+// shown by "..." and outside every run of digits, its check number whole.
+TEST(ReportPieces, ATypedReferenceIsPrintedWholeOrVisiblyCut) {
+  RecordingSurface s;
+  s.setFont({"Arial", 12});
+  const QString caption = "Check #/Cash: ";
+  auto width = [&s](const QString& text, double size) { return TextWidthIn(s, {"Arial", size}, text); };
+  auto fits = [&](const ReferenceLines& r, const QList<double>& rooms) {
+    for (qsizetype i = 0; i < r.lines.size(); ++i)
+      if (i >= rooms.size() || width(r.lines[i], r.size) > rooms[i]) return false;
+    return true;
+  };
+
+  // Whole on its line at the paper's size.
+  ReferenceLines r = FitReference(s, caption, "CHECK # 2231", "  $15.00", {6000, 6000}, 9);
+  EXPECT_EQ(r.size, 12);
+  EXPECT_EQ(r.lines, QStringList{"Check #/Cash: CHECK # 2231  $15.00"});
+  // A little too wide: a little smaller, still on one line.
+  const QString digits = "20190415000000044718821";
+  const double line = width(caption + digits, 12) - 60;
+  r = FitReference(s, caption, digits, {}, {line, line}, 9);
+  EXPECT_LT(r.size, 12);
+  EXPECT_GE(r.size, 12 * 0.85);
+  EXPECT_EQ(r.lines, QStringList{caption + digits});
+
+  // Over two lines at the paper's size, never broken inside a word or a number.
+  const struct {
+    QString reference;
+    QStringList lines;
+  } overTwo[] = {
+      {"WIRE 2019041500000000000004471882", {"Check #/Cash: WIRE", "2019041500000000000004471882"}},
+      {"CK#0004471882/MARROWBANK/ESCROW/BATCH20190415", {"Check #/Cash: CK#0004471882/", "MARROWBANK/ESCROW/BATCH20190415"}},
+      {"ESCROW DISBURSEMENT CHECK 0004471882 BATCH 2019-04-15",
+       {"Check #/Cash: ESCROW DISBURSEMENT", "CHECK 0004471882 BATCH 2019-04-15"}},
+      {digits, {"Check #/Cash:", digits}},  // nothing to break at: the number on the next line
+  };
+  for (const auto& c : overTwo) {
+    const QList<double> rooms = {width(c.lines[0], 12) + 20, width(c.lines[1], 12) + 20};
+    r = FitReference(s, caption, c.reference, {}, rooms, 9);
+    EXPECT_EQ(r.size, 12) << c.reference.toStdString();
+    EXPECT_EQ(r.lines, c.lines) << c.reference.toStdString();
+  }
+
+  // Too long for the lines even at the smallest size: cut where it shows,
+  // the check number kept whole, no cut inside a run of digits.
+  const struct {
+    QString reference, number;
+  } cut[] = {
+      {"CK#0004471882/MARROWBANK/ESCROW/BATCH20190415", "0004471882"},
+      {"ESCROW DISBURSEMENT CHECK 0004471882 BATCH 2019-04-15", "0004471882"},
+      {"PAID BY ESCROW AGENT MARROWDALE SAVINGS AND LOAN 00044718", "00044718"},
+      {"2019041500000000000004471882 WIRE FROM MARROWDALE SAVINGS", "2019041500000000000004471882"},
+  };
+  const QRegularExpression cutInDigits("[0-9]\\.\\.\\.|\\.\\.\\.[0-9]");
+  for (const auto& c : cut) {
+    const QList<double> rooms = {width(caption + c.number, 9) + 20, width(c.number, 9) + 400};
+    r = FitReference(s, caption, c.reference, {}, rooms, 9);
+    const QString read = r.lines.join(' ');
+    EXPECT_EQ(r.size, 9) << c.reference.toStdString();
+    EXPECT_TRUE(fits(r, rooms)) << read.toStdString();
+    EXPECT_TRUE(read.contains("...")) << read.toStdString();
+    EXPECT_FALSE(read.contains(cutInDigits)) << read.toStdString();
+    EXPECT_TRUE(read.contains(c.number)) << read.toStdString();
+    EXPECT_TRUE(read.startsWith(caption)) << read.toStdString();
+  }
+  // Without a number, its beginning, the cut shown after it.
+  r = FitReference(s, caption, "MARROWDALE SAVINGS AND LOAN ESCROW DISBURSEMENT", {}, {2000, 2000}, 9);
+  EXPECT_TRUE(r.lines.join(' ').startsWith("Check #/Cash: MARROWDALE")) << r.lines.join('|').toStdString();
+  EXPECT_TRUE(r.lines.last().endsWith("...")) << r.lines.join('|').toStdString();
+  EXPECT_EQ(s.font(), (SurfaceFont{"Arial", 12}));  // the surface's font as it was
 }
 
 namespace {

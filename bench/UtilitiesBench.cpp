@@ -11,6 +11,7 @@
 
 #include "BenchSupport.h"
 
+#include "db/CommitLock.h"
 #include "db/Db.h"
 #include "platform/PrintJobs.h"
 #include "shell/Globals.h"
@@ -78,11 +79,11 @@ class DeskAtWork {
       if (!desk.open(path)) return;
       const int bills = desk.scalar(QStringLiteral("SELECT count(*) FROM TCMaster")).toInt();
       for (int step = 0; !stop_; ++step) {
-        const QVariant bill = desk.scalar(QStringLiteral("SELECT BillNo FROM TCMaster WHERE rowid = ?"),
-                                          {1 + (step * 7919) % std::max(bills, 1)});
         QElapsedTimer waited;
         waited.start();
         try {
+          const QVariant bill = desk.scalar(QStringLiteral("SELECT BillNo FROM TCMaster WHERE rowid = ?"),
+                                            {1 + (step * 7919) % std::max(bills, 1)});
           if (work == Work::LookUps) {
             desk.query(QStringLiteral("SELECT * FROM TCMaster WHERE BillNo = ?"), {bill});
           } else {
@@ -158,6 +159,7 @@ void BM_VerifyBesideOtherDesks(benchmark::State& state) {
     state.ResumeTiming();
   }
   setPrintJobFactory({});
+  state.counters["bills"] = gConnection.scalar(QStringLiteral("SELECT count(*) FROM TCMaster")).toDouble();
   state.counters["findings"] = findings;
   state.counters["held_ms"] = heldMs;
   state.counters["lookup_wait_ms"] = lookupMs;
@@ -165,6 +167,32 @@ void BM_VerifyBesideOtherDesks(benchmark::State& state) {
   state.counters["refused"] = refused;
 }
 BENCHMARK(BM_VerifyBesideOtherDesks)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The share of the file's taking in that: 1,000 bills' flags changed in a
+// transaction as the repairs change them, then the file taken for the commit
+// ("take_ms": the journal flushed, the changed pages written into the file)
+// and the commit ("commit_ms").
+void BM_TakeFileForCommit(benchmark::State& state) {
+  large();
+  double takeMs = 0, commitMs = 0;
+  for (auto _ : state) {
+    Transaction t(gConnection);
+    // A column no check reads, changed back and forth: a row written unchanged
+    // leaves its page clean.
+    gConnection.exec(QStringLiteral(
+        "UPDATE TCMaster SET Map5 = CASE Map5 WHEN 'x' THEN '' ELSE 'x' END WHERE rowid % 100 = 0"));
+    QElapsedTimer clock;
+    clock.start();
+    TakeFileForCommit(gConnection);
+    takeMs = std::max(takeMs, double(clock.nsecsElapsed()) / 1e6);
+    clock.restart();
+    t.commit();
+    commitMs = std::max(commitMs, double(clock.nsecsElapsed()) / 1e6);
+  }
+  state.counters["take_ms"] = takeMs;
+  state.counters["commit_ms"] = commitMs;
+}
+BENCHMARK(BM_TakeFileForCommit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // For comparison: a bare scan of the bills' flags in bill-number order.
 void BM_BareBillScan(benchmark::State& state) {

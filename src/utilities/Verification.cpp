@@ -153,17 +153,25 @@ bool DataVerification::repairAndCrossCheck() {
   // has ended: a box shown inside it would keep every other desk waiting on
   // the clerk.
   PrinterFailuresHeld printerFailures;
+  // Other desks read on while the passes run, however many bills they repair.
+  ChangesKeptInMemory keptInMemory(db_);
   {
     // BEGIN IMMEDIATE: the write lock is taken before the first read.
     Transaction t(db_);
     repairIncompleteTransactions();
     checkReceiptsCrossRef();
     checkAdjustmentsCrossRef();
-    // The file to itself before the first finding is printed, waiting for
-    // the readers of other desks as a posting waits: once a finding is on
-    // paper, no reader can refuse the commit of its repair. A reader that
-    // holds on refuses the run here, with nothing printed.
-    if (!found_.empty()) TakeFileForCommit(db_);
+    // The file to itself before the first finding is printed: once a
+    // finding is on paper, no reader can refuse the commit of its repair. A
+    // reader that holds on refuses the run here, with nothing printed. While
+    // the run waits, no other desk can begin to read: it waits half as long
+    // as a desk waits for the file, so that a desk's look-up begun meanwhile
+    // gets the file within its own wait, the paper and the commit included.
+    if (!found_.empty()) {
+      if (progress_) progress_->waitingForTheFile();
+      BusyWait forReaders(db_, db_.busyTimeout() / 2);
+      TakeFileForCommit(db_);
+    }
     // The findings reach the printer before their repairs are committed: a
     // job that fails takes the repairs back with it.
     for (const auto& [line, action] : std::exchange(found_, {})) printout_.finding(line, action);

@@ -21,12 +21,13 @@ class Surface;
 // payment or adjustment of another desk can land between what they read and
 // what they write; other desks go on reading meanwhile. Their findings are
 // printed, and the print job finished, before that transaction is committed,
-// so that no repair stands without its finding on paper. Before the first
-// finding is printed the run takes the file to itself as its commit will
-// (TakeFileForCommit), waiting for the readers of other desks as a posting
-// waits, so that a reader cannot refuse the commit of repairs already on
-// paper: a reader that holds on past the wait refuses the run instead, with
-// nothing printed and nothing repaired. Only a run stopped (or a disk that
+// so that no repair stands without its finding on paper. The repairs stay in
+// memory while the passes run (ChangesKeptInMemory), so other desks read on
+// meanwhile. Before the first finding is printed the run takes the file to
+// itself as its commit will (TakeFileForCommit), waiting for the readers of
+// other desks, so that a reader cannot refuse the commit of repairs already
+// on paper: a reader that holds on past the wait refuses the run instead,
+// with nothing printed and nothing repaired. Only a run stopped (or a disk that
 // fails) in the commit itself leaves the findings printed and nothing
 // repaired; the screen says so, or the next run finds them again. No message
 // box is shown while the file is held: the cross-checks' messages and a
@@ -60,6 +61,9 @@ class VerifyProgress {
   virtual void counted(const VerifyCounts&) {}
   // The table and column being filled (the column empty at a table's start).
   virtual void working(const QString& /*table*/, const QString& /*column*/) {}
+  // The passes are done and the run may now wait for the file (another desk
+  // reading it): the counts so far are to be seen while it waits.
+  virtual void waitingForTheFile() {}
 };
 
 // The findings print-out on the letter printer: landscape letter paper,

@@ -807,6 +807,32 @@ TEST_F(VerificationTest, AReaderAtAnotherDeskMakesTheCheckWaitOrRefusesIt) {
   }
 }
 
+// The check's repairs change more pages than its connection's cache holds:
+// they stay in memory until the check takes the file for their commit, so
+// another desk reads on while the passes run (a page let go into the file
+// would need the file to itself, and wait for every reader, at each page).
+TEST_F(VerificationTest, AnotherDeskReadsOnWhileTheRepairsOutgrowTheCache) {
+  for (int i = 0; i < 400; ++i)
+    exec(QStringLiteral("INSERT INTO TCMaster (BillNo, Control, Name, CAddrFlag) VALUES (?, ?, ?, 'A')"),
+         {QStringLiteral("B%1").arg(i, 4, 10, QChar('0')), QStringLiteral("C%1").arg(i), QString(200, QChar('N'))});
+  db.exec(QStringLiteral("PRAGMA cache_size = 5"));
+  struct AnotherDeskReads : VerifyProgress {
+    QString path;
+    bool couldRead = false;
+    void waitingForTheFile() override {
+      Db desk;
+      desk.setBusyTimeout(0);
+      couldRead = desk.open(path) && desk.scalar(QStringLiteral("SELECT count(*) FROM TCMaster")).toInt() > 400;
+    }
+  } desk;
+  desk.path = district.path();
+  EXPECT_EQ(RunVerification(&desk, QStringLiteral("frmVerifyData")), VerifyOutcome::Completed);
+  EXPECT_TRUE(desk.couldRead);
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM TCMaster WHERE CAddrFlag = 'A'")).toInt(), 1);
+  ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(printed.jobs[0].lines().count(QStringLiteral("Status: REPAIRED")), 400);
+}
+
 TEST_F(VerificationTest, TheWindowCountsTheRunAndCloses) {
   exec(QStringLiteral("UPDATE TCMaster SET CAddrFlag = 'A' WHERE BillNo = '    1'"));
   QWidget* w = TaskWindowInstance(QStringLiteral("frmVerifyData"));

@@ -647,6 +647,7 @@ TEST_F(VerificationTest, AFailedFindingsJobLetsTheFileGoBeforeItsMessage) {
   QFile blocker(dir.filePath(QStringLiteral("not-a-folder")));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
+  const bool hadPrintDir = qEnvironmentVariableIsSet("TAXCOLL_PRINT_DIR");
   const QByteArray printDir = qgetenv("TAXCOLL_PRINT_DIR");
   struct Kind {
     const char* what;
@@ -657,7 +658,10 @@ TEST_F(VerificationTest, AFailedFindingsJobLetsTheFileGoBeforeItsMessage) {
        [&](const QString& documentName) {
          qputenv("TAXCOLL_PRINT_DIR", QFile::encodeName(blocker.fileName()) + "/out");
          auto job = OpenPrinterJob(QString::fromLatin1(kPdfPrinterName), documentName);
-         qputenv("TAXCOLL_PRINT_DIR", printDir);
+         if (hadPrintDir)
+           qputenv("TAXCOLL_PRINT_DIR", printDir);
+         else
+           qunsetenv("TAXCOLL_PRINT_DIR");
          return job;
        },
        QStringLiteral(" could not be opened.")},

@@ -1,10 +1,19 @@
 // Back-up, verification and compaction of a generated district of 100,000
-// bills.
+// bills, and what other desks meet while the verification runs.
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
 
+#include "BenchSupport.h"
+
+#include "db/CommitLock.h"
 #include "db/Db.h"
+#include "platform/PrintJobs.h"
 #include "shell/Globals.h"
 #include "support/District.h"
 #include "support/Generator.h"
@@ -56,6 +65,134 @@ void BM_VerifyChecks(benchmark::State& state) {
   (void)d;
 }
 BENCHMARK(BM_VerifyChecks)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Another desk at work while the verification runs: looking bills up one
+// after another, or posting (a change to one bill in a transaction), each on
+// a connection of its own that waits for the file as the program's do. It
+// keeps the longest wait of a step and counts the steps refused.
+class DeskAtWork {
+ public:
+  enum class Work { LookUps, Postings };
+  DeskAtWork(const QString& path, Work work) {
+    thread_.reset(QThread::create([this, path, work] {
+      Db desk(QStringLiteral("bench desk %1").arg(int(work)));
+      if (!desk.open(path)) return;
+      const int bills = desk.scalar(QStringLiteral("SELECT count(*) FROM TCMaster")).toInt();
+      for (int step = 0; !stop_; ++step) {
+        QElapsedTimer waited;
+        waited.start();
+        try {
+          const QVariant bill = desk.scalar(QStringLiteral("SELECT BillNo FROM TCMaster WHERE rowid = ?"),
+                                            {1 + (step * 7919) % std::max(bills, 1)});
+          if (work == Work::LookUps) {
+            desk.query(QStringLiteral("SELECT * FROM TCMaster WHERE BillNo = ?"), {bill});
+          } else {
+            Transaction posting(desk);
+            desk.exec(QStringLiteral("UPDATE TCMaster SET Name = Name WHERE BillNo = ?"), {bill});
+            posting.commit();
+          }
+        } catch (const DbError&) {
+          ++refused;
+        }
+        longestMs = std::max(longestMs.load(), double(waited.nsecsElapsed()) / 1e6);
+        ++steps;
+        QThread::msleep(10);
+      }
+    }));
+    thread_->start();
+  }
+  ~DeskAtWork() { stop(); }
+  void stop() {
+    stop_ = true;
+    thread_->wait();
+  }
+  std::atomic<double> longestMs{0};
+  std::atomic<int> steps{0}, refused{0};
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::unique_ptr<QThread> thread_;
+};
+
+// The repairs and cross-checks of a run that finds 1,000 incomplete address
+// changes among the 100,000 bills and prints them through the PDF printer,
+// while one desk looks bills up and another posts. "held_ms": from the
+// findings' print job opening (the file held to the run) to the commit's end;
+// "lookup_wait_ms" and "posting_wait_ms": the longest a step of the other
+// desks waited; "refused": their steps refused. The run holds the write lock
+// (postings wait) for the whole of the iteration; look-ups wait only while
+// the file is held.
+void BM_VerifyBesideOtherDesks(benchmark::State& state) {
+  LargeDistrict& d = large();
+  ScriptedPrompter prompter;
+  QTemporaryDir paper;
+  QElapsedTimer held;
+  setPrintJobFactory([&](PrinterRole, const QString&) {
+    held.start();
+    return PdfJob(paper.filePath(QStringLiteral("findings.pdf")));
+  });
+  double heldMs = 0, lookupMs = 0, postingMs = 0;
+  int findings = 0, refused = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    gConnection.exec(QStringLiteral(
+        "UPDATE TCMaster SET CAddrFlag = 'A' WHERE rowid % 100 = 0 AND BillNo NOT IN (SELECT BillNo FROM TCAddress)"));
+    DeskAtWork lookUps(d.path, DeskAtWork::Work::LookUps), postings(d.path, DeskAtWork::Work::Postings);
+    QThread::msleep(100);
+    state.ResumeTiming();
+    DataVerification v(gConnection);
+    if (!v.prepare()) {
+      state.SkipWithError("no letter printer");
+      break;
+    }
+    v.repairAndCrossCheck();
+    const double heldNow = double(held.nsecsElapsed()) / 1e6;
+    state.PauseTiming();
+    QThread::msleep(100);
+    lookUps.stop();
+    postings.stop();
+    heldMs = std::max(heldMs, heldNow);
+    lookupMs = std::max(lookupMs, lookUps.longestMs.load());
+    postingMs = std::max(postingMs, postings.longestMs.load());
+    refused += lookUps.refused + postings.refused;
+    findings = v.findings();
+    state.ResumeTiming();
+  }
+  setPrintJobFactory({});
+  state.counters["bills"] = gConnection.scalar(QStringLiteral("SELECT count(*) FROM TCMaster")).toDouble();
+  state.counters["findings"] = findings;
+  state.counters["held_ms"] = heldMs;
+  state.counters["lookup_wait_ms"] = lookupMs;
+  state.counters["posting_wait_ms"] = postingMs;
+  state.counters["refused"] = refused;
+}
+BENCHMARK(BM_VerifyBesideOtherDesks)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The share of the file's taking in that: 1,000 bills' flags changed in a
+// transaction as the repairs change them, then the file taken for the commit
+// ("take_ms": the journal flushed, the changed pages written into the file)
+// and the commit ("commit_ms").
+void BM_TakeFileForCommit(benchmark::State& state) {
+  large();
+  double takeMs = 0, commitMs = 0;
+  for (auto _ : state) {
+    Transaction t(gConnection);
+    // A column no check reads, changed back and forth: a row written unchanged
+    // leaves its page clean.
+    gConnection.exec(QStringLiteral(
+        "UPDATE TCMaster SET Map5 = CASE Map5 WHEN 'x' THEN '' ELSE 'x' END WHERE rowid % 100 = 0"));
+    QElapsedTimer clock;
+    clock.start();
+    TakeFileForCommit(gConnection);
+    takeMs = std::max(takeMs, double(clock.nsecsElapsed()) / 1e6);
+    clock.restart();
+    t.commit();
+    commitMs = std::max(commitMs, double(clock.nsecsElapsed()) / 1e6);
+  }
+  state.counters["take_ms"] = takeMs;
+  state.counters["commit_ms"] = commitMs;
+}
+BENCHMARK(BM_TakeFileForCommit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // For comparison: a bare scan of the bills' flags in bill-number order.
 void BM_BareBillScan(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -14,8 +15,8 @@
 #include <QPageLayout>
 #include <QPrinter>
 
+#include "platform/PrintJobs.h"
 #include "platform/Printers.h"
-#include "platform/Prompter.h"
 
 namespace {
 
@@ -143,8 +144,7 @@ void PrinterSurface::fail(const QString& what) {
   if (failed()) return;
   setFailed();
   const QString target = pdfFile_.isEmpty() ? printer_->printerName() : pdfFile_;
-  MsgBox(QStringLiteral("Printing failed: %1 %2.").arg(target, what), MsgButtons::Ok, MsgIcon::Critical,
-         QStringLiteral("Printer Error"));
+  TellPrinterFailure(QStringLiteral("Printing failed: %1 %2.").arg(target, what));
 }
 
 void PrinterSurface::beginPage(int pageNumber) {
@@ -185,11 +185,17 @@ void PrinterSurface::drawImage(const QImage& image, double x, double y, double w
 namespace {
 
 // Puts the finished file under its job's name in one step, replacing a file
-// of that name as writing to it did.
+// of that name as writing to it did, and makes the name last: the folder's
+// list of names is flushed to the disk, so that a power cut after the job
+// cannot take the paper's name back (the run that printed it may have written
+// what the paper says). A name the disk refused to keep is taken back.
 bool MoveIntoPlace(const QString& from, const QString& to) {
   std::error_code failed;
   std::filesystem::rename(std::filesystem::path(from.toStdString()), std::filesystem::path(to.toStdString()), failed);
-  return !failed;
+  if (failed) return false;
+  if (SyncToDisk(QFileInfo(to).absolutePath())) return true;
+  QFile::remove(to);
+  return false;
 }
 
 }  // namespace

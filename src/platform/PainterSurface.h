@@ -41,10 +41,12 @@ void SetPrintJobDoneHook(PrintJobDoneHook hook);
 
 // A print job on a QPrinter: a system printer, or the built-in "PDF" printer
 // whose job becomes a PDF file. Nothing is sent (and no file is written) when
-// nothing was drawn. A job that cannot be started says so once and draws
-// nothing. A PDF job is written under its temporary name (PdfJobPartName) and
-// renamed to its file when it ends; a job abandoned, or destroyed before it
-// ended, leaves no file. The temporary file is held locked while it is written
+// nothing was drawn. A job that cannot be started says so once
+// (TellPrinterFailure) and draws nothing. A PDF job is written under its
+// temporary name (PdfJobPartName) and renamed to its file when it ends, the
+// file and then its folder flushed to the disk, so that the paper keeps its
+// name through a power cut; a job abandoned, or destroyed before it ended,
+// leaves no file. The temporary file is held locked while it is written
 // (PartFileLock). A job is whole or it failed: the writer does not say when
 // its writes fail (a full disk), so the file is read back before it takes its
 // name, and one that is not whole is removed and reported as the printer's

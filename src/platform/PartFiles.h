@@ -36,3 +36,9 @@ bool RemoveAbandonedPart(const QString& path);
 // those another copy of the program is still writing. The database file
 // itself is never touched. The number removed.
 int RemovePartialCopies(const QString& databasePath);
+
+// Flushes a file, or a folder's list of names (a name just given or taken in
+// it), to the disk, so that it outlasts a power cut. False when the disk
+// refused; a folder on a file system that has no way to flush one counts as
+// flushed.
+bool SyncToDisk(const QString& path);

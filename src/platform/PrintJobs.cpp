@@ -1,5 +1,9 @@
 #include "platform/PrintJobs.h"
 
+#include <utility>
+
+#include "platform/Prompter.h"
+
 namespace {
 PrintJobFactory& installed() {
   static PrintJobFactory f;
@@ -8,6 +12,10 @@ PrintJobFactory& installed() {
 PrintJobFactory& fallback() {
   static PrintJobFactory f;
   return f;
+}
+PrinterFailuresHeld*& innermostHold() {
+  static PrinterFailuresHeld* hold = nullptr;
+  return hold;
 }
 }  // namespace
 
@@ -19,3 +27,24 @@ std::unique_ptr<Surface> openPrintJob(PrinterRole role, const QString& documentN
 
 void setPrintJobFactory(PrintJobFactory factory) { installed() = std::move(factory); }
 void setDefaultPrintJobFactory(PrintJobFactory factory) { fallback() = std::move(factory); }
+
+void TellPrinterFailure(const QString& text) {
+  if (PrinterFailuresHeld* hold = innermostHold()) {
+    hold->kept_ << text;
+    return;
+  }
+  MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Printer Error"));
+}
+
+PrinterFailuresHeld::PrinterFailuresHeld() : outer_(std::exchange(innermostHold(), this)) {}
+
+PrinterFailuresHeld::~PrinterFailuresHeld() {
+  innermostHold() = outer_;
+  try {
+    for (const QString& text : std::exchange(kept_, {})) TellPrinterFailure(text);
+  } catch (...) {
+    // Nothing more can be told from here.
+  }
+}
+
+QStringList PrinterFailuresHeld::take() { return std::exchange(kept_, {}); }

@@ -6,6 +6,16 @@
 #include "shell/Globals.h"
 #include "shell/Startup.h"
 
+QString AsSentence(const QString& text) {
+  QString sentence = text.trimmed();
+  if (sentence.isEmpty()) return sentence;
+  sentence[0] = sentence[0].toUpper();
+  if (!sentence.endsWith(QLatin1Char('.')) && !sentence.endsWith(QLatin1Char('!')) &&
+      !sentence.endsWith(QLatin1Char('?')))
+    sentence += QLatin1Char('.');
+  return sentence;
+}
+
 bool ReportReplacedDatabase(const QString& title) {
   if (!gConnection.fileReplaced()) return false;
   const QString path = gConnection.path();
@@ -47,7 +57,7 @@ bool TaxCollectorApplication::notify(QObject* receiver, QEvent* event) {
     // An amount computed from stored figures that no longer fits: nothing is
     // written with it.
     ++escaped;
-    MsgBox(QString::fromStdString(e.what()) + QStringLiteral(" Nothing was changed."), MsgButtons::Ok,
+    MsgBox(AsSentence(QString::fromStdString(e.what())) + QStringLiteral(" Nothing was changed."), MsgButtons::Ok,
            MsgIcon::Critical, QString::fromLatin1(kSystemTitle));
     return false;
   }

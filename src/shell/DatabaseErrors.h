@@ -10,6 +10,12 @@
 // leaves nothing half-written.
 void ReportDbError(const DbError& error, const QString& title = QString());
 
+// A text of the engine (or of the system) as a sentence of its own, for a
+// message that puts it beside sentences of the program: its first letter a
+// capital and a full stop at its end ("disk I/O error" -> "Disk I/O error.").
+// A text that already ends a sentence keeps its end.
+QString AsSentence(const QString& text);
+
 // After a database error: when the program's file was replaced under it
 // (another copy restored a back-up), says so instead of the engine's words
 // ("attempt to write a readonly database"), opens the file as it is now and

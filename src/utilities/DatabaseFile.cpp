@@ -1,8 +1,5 @@
 #include "utilities/DatabaseFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -27,15 +24,6 @@ FileFaultHook& faultHook() {
 bool fail(QString* error, const QString& why) {
   if (error) *error = why;
   return false;
-}
-
-// Flushes a file (or a folder's list of names) to the disk.
-bool syncPath(const QString& path, bool folder) {
-  int fd = ::open(QFile::encodeName(path).constData(), folder ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
 }
 
 // Copies a file's bytes into an existing (empty) file.
@@ -141,13 +129,13 @@ bool WriteCheckedCopy(const QString& source, const QString& target, CopyKind kin
     } else if (!CopyBytes(source, temp)) {
       return failed(QStringLiteral("%1 could not be copied to %2.").arg(source, temp));
     }
-    if (!syncPath(temp, false)) return failed(QStringLiteral("%1 could not be written to the disk.").arg(temp));
+    if (!SyncToDisk(temp)) return failed(QStringLiteral("%1 could not be written to the disk.").arg(temp));
     FileFaultPoint(QStringLiteral("written"));
     QString why;
     if (!CheckDatabaseFile(temp, FileCheck::Quick, false, &why)) return failed(why);
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
       return failed(QStringLiteral("%1 could not be put in place of %2.").arg(temp, target));
-    syncPath(QFileInfo(target).absolutePath(), true);
+    SyncToDisk(QFileInfo(target).absolutePath());
     return true;
   } catch (const std::exception& e) {
     return failed(QString::fromLocal8Bit(e.what()));

@@ -61,10 +61,11 @@ bool HasJournal(const QString& databasePath);
 
 // Tests break the file work at a named step ("written": a copy is written but
 // not yet checked; "replaced": the restored file is in place but not yet
-// reopened; "compact": the verification is about to compact the file) by
-// throwing from the hook, or act at it ("repair-read": the verification has
-// read the rows its first repairs rest on and not yet the bills). Empty in
-// the program.
+// reopened; "compact": the verification is about to compact the file;
+// "repairs-commit": the verification has printed its findings and is about
+// to commit their repairs) by throwing from the hook, or act at it
+// ("repair-read": the verification has read the rows its first repairs rest
+// on and not yet the bills). Empty in the program.
 using FileFaultHook = std::function<void(const QString& step)>;
 void SetFileFaultHook(FileFaultHook hook);
 void FileFaultPoint(const QString& step);

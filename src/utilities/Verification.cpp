@@ -6,14 +6,16 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include "core/Items.h"
 #include "core/PayFlag.h"
 #include "db/ColumnTypes.h"
-#include "core/Items.h"
+#include "db/CommitLock.h"
 #include "db/Office.h"
 #include "db/Receipts.h"
 #include "platform/Prompter.h"
 #include "platform/PrintJobs.h"
 #include "platform/Surface.h"
+#include "shell/DatabaseErrors.h"
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
 #include "utilities/DatabaseFile.h"
@@ -147,17 +149,38 @@ void DataVerification::found(const QString& line, const QString& action) { found
 void DataVerification::tell(const QString& text) { told_ << text; }
 
 bool DataVerification::repairAndCrossCheck() {
+  // What the printer has to say of a failed job waits until the transaction
+  // has ended: a box shown inside it would keep every other desk waiting on
+  // the clerk.
+  PrinterFailuresHeld printerFailures;
+  // Other desks read on while the passes run, however many bills they repair.
+  ChangesKeptInMemory keptInMemory(db_);
   {
     // BEGIN IMMEDIATE: the write lock is taken before the first read.
     Transaction t(db_);
     repairIncompleteTransactions();
     checkReceiptsCrossRef();
     checkAdjustmentsCrossRef();
-    // The findings reach the printer before their repairs are written: a
+    // The file to itself before the first finding is printed: once a
+    // finding is on paper, no reader can refuse the commit of its repair. A
+    // reader that holds on refuses the run here, with nothing printed. While
+    // the run waits, no other desk can begin to read: it waits half as long
+    // as a desk waits for the file, so that a desk's look-up begun meanwhile
+    // gets the file within its own wait, the paper and the commit included.
+    if (!found_.empty()) {
+      if (progress_) progress_->waitingForTheFile();
+      BusyWait forReaders(db_, db_.busyTimeout() / 2);
+      TakeFileForCommit(db_);
+    }
+    // The findings reach the printer before their repairs are committed: a
     // job that fails takes the repairs back with it.
     for (const auto& [line, action] : std::exchange(found_, {})) printout_.finding(line, action);
-    if (!printout_.end()) return false;
+    if (!printout_.end()) {
+      printerFailures_ = printerFailures.take();
+      return false;
+    }
     printedUncommitted_ = printout_.findings() > 0;
+    FileFaultPoint(QStringLiteral("repairs-commit"));
     t.commit();
     printedUncommitted_ = false;
   }
@@ -471,12 +494,18 @@ VerifyOutcome RunVerification(VerifyProgress* progress, const QString& utilityWi
   DataVerification run(gConnection, progress);
   try {
     if (!run.prepare()) return VerifyOutcome::NotRun;
-    if (!run.repairAndCrossCheck()) return failed(QString::fromLatin1(kFindingsNotPrinted));
+    if (!run.repairAndCrossCheck()) {
+      // Told now that the repairs are taken back: the printer's words, then
+      // what became of the run.
+      QStringList reason = run.printerFailures();
+      reason << QString::fromLatin1(kFindingsNotPrinted);
+      return failed(reason.join(QLatin1Char(' ')));
+    }
     run.checkDistributions();
     QString why;
     if (!run.fillNullColumns(&why)) return failed(why);
   } catch (const DbError& e) {
-    QString reason = e.busy() ? kInUseTryAgain : e.message();
+    QString reason = e.busy() ? kInUseTryAgain : AsSentence(e.message());
     if (run.printedButNotRepaired()) reason += QLatin1Char(' ') + QString::fromLatin1(kFindingsNotRepaired);
     return failed(reason);
   }

@@ -19,13 +19,20 @@ class Surface;
 // A repair is decided on what the pass read, so the first three passes
 // (repairAndCrossCheck) read and write inside one write transaction: no
 // payment or adjustment of another desk can land between what they read and
-// what they write. Their findings are printed, and the print job finished,
-// before that transaction is committed, so that no repair stands without its
-// finding on paper; a run stopped between the two leaves the findings printed
-// and nothing repaired, and the next run finds them again. The cross-checks'
-// messages are shown once the repairs are written, so that no other desk
-// waits on a message box; a file another program holds throws DbError (busy)
-// before anything is repaired.
+// what they write; other desks go on reading meanwhile. Their findings are
+// printed, and the print job finished, before that transaction is committed,
+// so that no repair stands without its finding on paper. The repairs stay in
+// memory while the passes run (ChangesKeptInMemory), so other desks read on
+// meanwhile. Before the first finding is printed the run takes the file to
+// itself as its commit will (TakeFileForCommit), waiting for the readers of
+// other desks, so that a reader cannot refuse the commit of repairs already
+// on paper: a reader that holds on past the wait refuses the run instead,
+// with nothing printed and nothing repaired. Only a run stopped (or a disk that
+// fails) in the commit itself leaves the findings printed and nothing
+// repaired; the screen says so, or the next run finds them again. No message
+// box is shown while the file is held: the cross-checks' messages and a
+// printer's failure are told once the transaction has ended. A file another
+// program holds throws DbError (busy) before anything is repaired.
 
 inline const char* const kVerifyTitle = "Verify Data Integrity";
 inline const char* const kVerifyCompleted = "Data Integrity Check Completed Succesfully!";
@@ -54,6 +61,9 @@ class VerifyProgress {
   virtual void counted(const VerifyCounts&) {}
   // The table and column being filled (the column empty at a table's start).
   virtual void working(const QString& /*table*/, const QString& /*column*/) {}
+  // The passes are done and the run may now wait for the file (another desk
+  // reading it): the counts so far are to be seen while it waits.
+  virtual void waitingForTheFile() {}
 };
 
 // The findings print-out on the letter printer: landscape letter paper,
@@ -86,7 +96,9 @@ class DataVerification {
   // The first three passes of the run in one write transaction, their
   // findings printed before it is committed and the cross-checks' messages
   // shown after. False, with nothing repaired, when the findings could not be
-  // printed. A failed commit throws DbError with printedButNotRepaired().
+  // printed: what the printer had to say is then kept (printerFailures) for
+  // the caller to tell. A failed commit throws DbError with
+  // printedButNotRepaired().
   bool repairAndCrossCheck();
   // The passes, each on the caller's transaction; their findings and messages
   // are kept (findingsKept, messagesKept) for repairAndCrossCheck to tell.
@@ -110,6 +122,8 @@ class DataVerification {
   // The findings are printed and the transaction holding their repairs was
   // not committed.
   bool printedButNotRepaired() const { return printedUncommitted_; }
+  // What the printer said of a findings job that failed, not yet told.
+  const QStringList& printerFailures() const { return printerFailures_; }
 
  private:
   void count(int VerifyCounts::*box);
@@ -124,6 +138,7 @@ class DataVerification {
   FindingsPrintout printout_;
   std::vector<std::pair<QString, QString>> found_;  // finding line, action line
   QStringList told_;
+  QStringList printerFailures_;
   QString municipality_;  // "Township", "Borough" or "City"
   bool printedUncommitted_ = false;
 };

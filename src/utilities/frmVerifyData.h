@@ -20,6 +20,7 @@ class frmVerifyData : public QWidget, private VerifyProgress {
  private:
   void counted(const VerifyCounts& counts) override;
   void working(const QString& table, const QString& column) override;
+  void waitingForTheFile() override { redraw(true); }
   void redraw(bool now);
   QLineEdit* box(const char* name) const;
 

@@ -2,6 +2,7 @@
 
 MsgAnswer ScriptedPrompter::message(const MessageRequest& r) {
   log.push_back({r, false});
+  if (whenShown) whenShown(r);
   if (auto it = answersTo.find(r.text); it != answersTo.end()) return it->second;
   if (!answers.empty()) {
     MsgAnswer a = answers.front();

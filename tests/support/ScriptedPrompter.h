@@ -1,6 +1,7 @@
 #pragma once
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -46,6 +47,10 @@ class ScriptedPrompter : public Prompter {
   QStringList titles() const;
   bool asked(const QString& text) const { return texts().contains(text); }
   void clear() { log.clear(); }
+
+  // Runs as each message box comes up, before it is answered: a test looks at
+  // what stands while the box is shown.
+  std::function<void(const MessageRequest&)> whenShown;
 
   std::deque<MsgAnswer> answers;
   std::map<QString, MsgAnswer> answersTo;

@@ -111,17 +111,14 @@ TEST(UtilitiesInUse, SayTheFileIsInUseAndKeepTheDatabaseAndTheWindows) {
 // repairs are written together or not at all: a file it cannot have to itself
 // long enough to write them (another program reading it, in the middle of a
 // change, or holding it to itself) keeps the bill it would have repaired. A
-// finding is printed before its repair is written: one printed while another
-// program went on reading is told as not repaired.
+// finding is printed only once the file is the verification's to write: none
+// is printed while another program goes on reading.
 TEST(UtilitiesInUse, TheVerificationSaysTheFileIsInUseAndRepairsNothing) {
   const struct {
     const char* what;
     const char* begin;
-    bool printed;
-  } holders[] = {{"a reader", "BEGIN", true},
-                 {"an uncommitted change", "BEGIN IMMEDIATE", false},
-                 {"a holder to itself", "BEGIN EXCLUSIVE", false}};
-  for (const auto& [what, begin, findingPrinted] : holders) {
+  } holders[] = {{"a reader", "BEGIN"}, {"an uncommitted change", "BEGIN IMMEDIATE"}, {"a holder to itself", "BEGIN EXCLUSIVE"}};
+  for (const auto& [what, begin] : holders) {
     SCOPED_TRACE(what);
     TestDistrict district;
     QWidget main;
@@ -143,14 +140,13 @@ TEST(UtilitiesInUse, TheVerificationSaysTheFileIsInUseAndRepairsNothing) {
       other.exec(QStringLiteral("ROLLBACK"));
     }
     EXPECT_EQ(prompts.texts().join(" | ").toStdString(),
-              std::string("Data Integrity Check DID NOT Complete Succesfully!\n\nThe tax collector data file is in use "
-                          "by another program. Please try again in a moment.") +
-                  (findingPrinted ? " The printed findings were not repaired." : ""));
+              "Data Integrity Check DID NOT Complete Succesfully!\n\nThe tax collector data file is in use "
+              "by another program. Please try again in a moment.");
     EXPECT_EQ(TaxCollectorApplication::escapedErrors(), escaped);
     ASSERT_TRUE(gConnection.isOpen());
     EXPECT_EQ(gConnection.scalar(QStringLiteral("SELECT AdjFlag FROM TCMaster WHERE BillNo = '    1'")).toString(),
               QStringLiteral("A"));
-    EXPECT_EQ(printed.jobs.size(), findingPrinted ? 1u : 0u);
+    EXPECT_TRUE(printed.jobs.empty());
     CloseAllTaskWindows();
   }
 }

@@ -36,6 +36,7 @@ QStringList PrintedJobs::Job::lines() const {
 PrintedJobs::PrintedJobs() {
   jobs.reserve(16);
   setPrintJobFactory([this](PrinterRole, const QString&) {
+    if (opening) opening();
     jobs.emplace_back();
     return std::make_unique<KeptSurface>(jobs.back());
   });

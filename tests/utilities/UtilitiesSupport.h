@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -31,4 +32,6 @@ struct PrintedJobs {
   PrintedJobs();
   ~PrintedJobs();
   std::vector<Job> jobs;
+  // Runs as each job opens: a test looks at what stands when the paper begins.
+  std::function<void()> opening;
 };

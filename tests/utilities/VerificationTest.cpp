@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -23,6 +26,7 @@
 #include "shell/TaskWindows.h"
 #include "support/BillChanges.h"
 #include "support/District.h"
+#include "support/PdfFiles.h"
 #include "support/ReceiptBuilder.h"
 #include "support/ScriptedPrompter.h"
 #include "utilities/DatabaseFile.h"
@@ -617,6 +621,220 @@ TEST_F(VerificationTest, FindingsThatCannotBePrintedLeaveTheirRepairsUndone) {
   EXPECT_EQ(prompter.texts(), QStringList{QString::fromLatin1(kVerifyFailed) + QStringLiteral("\n\n") +
                                           QString::fromLatin1(kFindingsNotPrinted)});
   EXPECT_EQ(flag(QStringLiteral("    1"), QStringLiteral("AdjFlag")), QStringLiteral("A"));
+}
+
+// The disk refuses the commit after the findings are printed: the repairs are
+// taken back, and the screen says the printed findings were not repaired, the
+// engine's words a sentence of their own before it.
+TEST_F(VerificationTest, ACommitTheDiskRefusesIsToldAsPrintedFindingsNotRepaired) {
+  exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));
+  SetFileFaultHook([](const QString& step) {
+    if (step == QLatin1String("repairs-commit")) throw DbError(QStringLiteral("disk I/O error"), QStringLiteral("COMMIT"));
+  });
+  EXPECT_EQ(RunVerification(nullptr, QStringLiteral("frmVerifyData")), VerifyOutcome::Failed);
+  SetFileFaultHook({});
+  EXPECT_EQ(prompter.texts(), QStringList{QString::fromLatin1(kVerifyFailed) +
+                                          QStringLiteral("\n\nDisk I/O error. The printed findings were not repaired.")});
+  EXPECT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(flag(QStringLiteral("    1"), QStringLiteral("AdjFlag")), QStringLiteral("A"));
+}
+
+// A findings job that fails takes the repairs back and lets the file go before
+// the printer's words are shown: another desk posts while the box stands. One
+// message gives the printer's words and says that nothing was repaired.
+TEST_F(VerificationTest, AFailedFindingsJobLetsTheFileGoBeforeItsMessage) {
+  QTemporaryDir dir;
+  QFile blocker(dir.filePath(QStringLiteral("not-a-folder")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const bool hadPrintDir = qEnvironmentVariableIsSet("TAXCOLL_PRINT_DIR");
+  const QByteArray printDir = qgetenv("TAXCOLL_PRINT_DIR");
+  struct Kind {
+    const char* what;
+    std::function<std::unique_ptr<Surface>(const QString& documentName)> job;
+    QString said;
+  } kinds[] = {
+      {"a folder that cannot be written",
+       [&](const QString& documentName) {
+         qputenv("TAXCOLL_PRINT_DIR", QFile::encodeName(blocker.fileName()) + "/out");
+         auto job = OpenPrinterJob(QString::fromLatin1(kPdfPrinterName), documentName);
+         if (hadPrintDir)
+           qputenv("TAXCOLL_PRINT_DIR", printDir);
+         else
+           qunsetenv("TAXCOLL_PRINT_DIR");
+         return job;
+       },
+       QStringLiteral(" could not be opened.")},
+      {"a full disk",
+       [&](const QString& documentName) { return FullDiskPdfJob(dir.filePath(documentName + ".pdf")); },
+       QStringLiteral(" could not be written whole (the disk may be full); nothing was printed.")},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    if (kind.what == std::string("a full disk") && !QFileInfo::exists(QStringLiteral("/dev/full"))) continue;
+    exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));
+    prompter.clear();
+    setPrintJobFactory([&](PrinterRole, const QString& documentName) { return kind.job(documentName); });
+    // What another desk posting while each box stands reads of the bill; empty
+    // when it could not post.
+    QStringList atTheBox;
+    prompter.whenShown = [&](const MessageRequest&) {
+      Db desk;
+      desk.setBusyTimeout(20);
+      QString flagRead;
+      try {
+        if (desk.open(district.path())) {
+          Transaction posting(desk);
+          desk.exec(QStringLiteral("UPDATE TCMaster SET Name = Name WHERE BillNo = '    2'"));
+          flagRead = desk.scalar(QStringLiteral("SELECT AdjFlag FROM TCMaster WHERE BillNo = '    1'")).toString();
+          posting.commit();
+        }
+      } catch (const DbError&) {
+        flagRead.clear();
+      }
+      atTheBox << flagRead;
+    };
+    EXPECT_EQ(RunVerification(nullptr, QStringLiteral("frmVerifyData")), VerifyOutcome::Failed);
+    setPrintJobFactory({});
+    prompter.whenShown = {};
+    EXPECT_EQ(atTheBox, QStringList{QStringLiteral("A")});
+    ASSERT_EQ(prompter.log.size(), 1u);
+    const QString said = prompter.texts()[0];
+    EXPECT_TRUE(said.startsWith(QString::fromLatin1(kVerifyFailed) + QStringLiteral("\n\nPrinting failed: "))) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(kind.said + QLatin1Char(' ') + QString::fromLatin1(kFindingsNotPrinted))) << said.toStdString();
+    EXPECT_EQ(flag(QStringLiteral("    1"), QStringLiteral("AdjFlag")), QStringLiteral("A"));
+  }
+}
+
+// A long report at another desk: a read held open on a connection of its own,
+// in a thread of its own, until it is told to end, which it does a moment
+// later.
+class ReaderAtAnotherDesk {
+ public:
+  explicit ReaderAtAnotherDesk(const QString& path) {
+    thread_.reset(QThread::create([this, path] {
+      Db desk(QStringLiteral("reading desk"));
+      try {
+        if (!desk.open(path, &error)) {
+          reading_.release();
+          return;
+        }
+        desk.exec(QStringLiteral("BEGIN"));
+        desk.scalar(QStringLiteral("SELECT count(*) FROM TCMaster"));
+        reading_.release();
+        told_.acquire();
+        QThread::msleep(200);  // the check waits for the file by now
+        ending_ = true;
+        desk.exec(QStringLiteral("COMMIT"));
+      } catch (const DbError& e) {
+        error = e.message();
+        reading_.release();
+      }
+    }));
+    thread_->start();
+    reading_.acquire();
+  }
+  ~ReaderAtAnotherDesk() {
+    end();
+    thread_->wait();
+  }
+  void end() {
+    if (!toldToEnd_) told_.release();
+    toldToEnd_ = true;
+  }
+  // The reader has begun to end its read.
+  bool ending() const { return ending_; }
+  QString error;
+
+ private:
+  QSemaphore reading_, told_;
+  std::atomic<bool> ending_{false};
+  bool toldToEnd_ = false;
+  std::unique_ptr<QThread> thread_;
+};
+
+// A long report holds a read at another desk while the check runs. Before it
+// prints a finding the check waits for the file as a posting waits: a reader
+// that ends within the wait leaves the check to print and repair, with no
+// other desk reading between the paper and the commit; one that holds on
+// refuses the check, with nothing printed and nothing repaired. Never a paper
+// that says more than the file holds.
+TEST_F(VerificationTest, AReaderAtAnotherDeskMakesTheCheckWaitOrRefusesIt) {
+  const QString bill = QStringLiteral("    1");
+  const QStringList adjustmentFinding =
+      finding(QStringLiteral("Bill #     1 has an incomplete ADJUSTMENT."),
+              QStringLiteral("Action required by user: Re-enter the adjustment."));
+  {
+    SCOPED_TRACE("the reader ends within the wait");
+    exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = ?"), {bill});
+    BusyWait wait(db, 30000);
+    ReaderAtAnotherDesk reader(district.path());
+    ASSERT_EQ(reader.error, QString());
+    SetFileFaultHook([&](const QString& step) {
+      if (step == QLatin1String("repair-read")) reader.end();
+    });
+    bool readerEndingAtPaper = false, othersHeldOffAtPaper = false;
+    printed.opening = [&] {
+      readerEndingAtPaper = reader.ending();
+      Db desk;
+      desk.setBusyTimeout(0);
+      QString why;
+      othersHeldOffAtPaper = !desk.open(district.path(), &why) && why.startsWith(QString::fromLatin1(kFileInUse));
+    };
+    EXPECT_EQ(RunVerification(nullptr, QStringLiteral("frmVerifyData")), VerifyOutcome::Completed);
+    SetFileFaultHook({});
+    printed.opening = {};
+    EXPECT_TRUE(readerEndingAtPaper);
+    EXPECT_TRUE(othersHeldOffAtPaper);
+    EXPECT_EQ(prompter.texts(), QStringList{QString::fromLatin1(kVerifyCompleted)});
+    ASSERT_EQ(printed.jobs.size(), 1u);
+    EXPECT_EQ(printed.jobs[0].lines(), adjustmentFinding);
+    EXPECT_EQ(flag(bill, QStringLiteral("AdjFlag")), QStringLiteral(" "));
+  }
+  {
+    SCOPED_TRACE("the reader holds on");
+    exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = ?"), {bill});
+    prompter.clear();
+    printed.jobs.clear();
+    BusyWait wait(db, 50);
+    Db desk;
+    ASSERT_TRUE(desk.open(district.path()));
+    desk.exec(QStringLiteral("BEGIN"));
+    desk.scalar(QStringLiteral("SELECT count(*) FROM TCMaster"));
+    EXPECT_EQ(RunVerification(nullptr, QStringLiteral("frmVerifyData")), VerifyOutcome::Failed);
+    desk.exec(QStringLiteral("COMMIT"));
+    EXPECT_EQ(prompter.texts(), QStringList{QString::fromLatin1(kVerifyFailed) + QStringLiteral("\n\n") +
+                                            QString::fromLatin1(kFileInUse) +
+                                            QStringLiteral(" Please try again in a moment.")});
+    EXPECT_TRUE(printed.jobs.empty());
+    EXPECT_EQ(flag(bill, QStringLiteral("AdjFlag")), QStringLiteral("A"));
+  }
+}
+
+// The check's repairs change more pages than its connection's cache holds:
+// they stay in memory until the check takes the file for their commit, so
+// another desk reads on while the passes run (a page let go into the file
+// would need the file to itself, and wait for every reader, at each page).
+TEST_F(VerificationTest, AnotherDeskReadsOnWhileTheRepairsOutgrowTheCache) {
+  for (int i = 0; i < 400; ++i)
+    exec(QStringLiteral("INSERT INTO TCMaster (BillNo, Control, Name, CAddrFlag) VALUES (?, ?, ?, 'A')"),
+         {QStringLiteral("B%1").arg(i, 4, 10, QChar('0')), QStringLiteral("C%1").arg(i), QString(200, QChar('N'))});
+  db.exec(QStringLiteral("PRAGMA cache_size = 5"));
+  struct AnotherDeskReads : VerifyProgress {
+    QString path;
+    bool couldRead = false;
+    void waitingForTheFile() override {
+      Db desk;
+      desk.setBusyTimeout(0);
+      couldRead = desk.open(path) && desk.scalar(QStringLiteral("SELECT count(*) FROM TCMaster")).toInt() > 400;
+    }
+  } desk;
+  desk.path = district.path();
+  EXPECT_EQ(RunVerification(&desk, QStringLiteral("frmVerifyData")), VerifyOutcome::Completed);
+  EXPECT_TRUE(desk.couldRead);
+  EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM TCMaster WHERE CAddrFlag = 'A'")).toInt(), 1);
+  ASSERT_EQ(printed.jobs.size(), 1u);
+  EXPECT_EQ(printed.jobs[0].lines().count(QStringLiteral("Status: REPAIRED")), 400);
 }
 
 TEST_F(VerificationTest, TheWindowCountsTheRunAndCloses) {

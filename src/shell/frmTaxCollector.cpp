@@ -198,6 +198,7 @@ bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
   }
   RunUpkeep(db_);  // left for the next start while another program holds the file
   RemoveUnfinishedFiles(db_.path());
+  RunStartupChecks(db_);
   setWindowTitle(FullCaption(db_));
   try {
     if (QString year = ReadTaxYear(db_); !year.isEmpty()) gTaxYear = year;

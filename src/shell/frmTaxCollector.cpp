@@ -198,13 +198,13 @@ bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
   }
   RunUpkeep(db_);  // left for the next start while another program holds the file
   RemoveUnfinishedFiles(db_.path());
-  RunStartupChecks(db_);
   setWindowTitle(FullCaption(db_));
   try {
     if (QString year = ReadTaxYear(db_); !year.isEmpty()) gTaxYear = year;
   } catch (const DbError&) {
     // No county row to read: the tax year stays.
   }
+  RunStartupChecks(db_);  // under the full caption
   return true;
 }
 

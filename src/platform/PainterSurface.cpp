@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -181,24 +180,6 @@ void PrinterSurface::drawRect(double x1, double y1, double x2, double y2, const 
 void PrinterSurface::drawImage(const QImage& image, double x, double y, double width, double height) {
   if (painter_.isActive()) TwipPainter::Image(painter_, image, x, y, width, height);
 }
-
-namespace {
-
-// Puts the finished file under its job's name in one step, replacing a file
-// of that name as writing to it did, and makes the name last: the folder's
-// list of names is flushed to the disk, so that a power cut after the job
-// cannot take the paper's name back (the run that printed it may have written
-// what the paper says). A name the disk refused to keep is taken back.
-bool MoveIntoPlace(const QString& from, const QString& to) {
-  std::error_code failed;
-  std::filesystem::rename(std::filesystem::path(from.toStdString()), std::filesystem::path(to.toStdString()), failed);
-  if (failed) return false;
-  if (SyncToDisk(QFileInfo(to).absolutePath())) return true;
-  QFile::remove(to);
-  return false;
-}
-
-}  // namespace
 
 void PrinterSurface::finish() {
   if (!painter_.isActive()) return;

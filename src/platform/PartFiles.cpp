@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,8 +76,9 @@ bool RemoveAbandonedPart(const QString& path) {
 int RemovePartialCopies(const QString& databasePath) {
   const QFileInfo database(databasePath);
   QDir folder = database.absoluteDir();
-  const QStringList partial{database.fileName() + QStringLiteral(".part"), QStringLiteral("Taxcoll *.tmp.part"),
-                            QStringLiteral("*.bkp.part")};
+  const QStringList partial{database.fileName() + QStringLiteral(".part"),
+                            database.fileName() + QStringLiteral(".findings.part"),
+                            QStringLiteral("Taxcoll *.tmp.part"), QStringLiteral("*.bkp.part")};
   int removed = 0;
   for (const QString& name : folder.entryList(partial, QDir::Files | QDir::Hidden)) {
     const QFileInfo file(folder.filePath(name));
@@ -94,4 +96,26 @@ bool SyncToDisk(const QString& path) {
   const bool synced = ::fsync(fd) == 0 || (folder && (errno == EINVAL || errno == ENOTSUP));
   ::close(fd);
   return synced;
+}
+
+bool MoveIntoPlace(const QString& from, const QString& to) {
+  std::error_code failed;
+  std::filesystem::rename(std::filesystem::path(from.toStdString()), std::filesystem::path(to.toStdString()), failed);
+  if (failed) return false;
+  if (SyncToDisk(QFileInfo(to).absolutePath())) return true;
+  QFile::remove(to);
+  return false;
+}
+
+bool WriteFileDurably(const QString& path, const QByteArray& content) {
+  const QString part = path + QStringLiteral(".part");
+  PartFileLock writing(part);
+  if (!writing.locked()) return false;
+  QFile file(part);
+  const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size() &&
+                       file.flush();
+  file.close();
+  if (written && SyncToDisk(part) && MoveIntoPlace(part, path)) return true;
+  QFile::remove(part);
+  return false;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 // A file written under a temporary ".part" name (a PDF job, a back-up, the
@@ -30,11 +31,12 @@ class PartFileLock {
 // was removed.
 bool RemoveAbandonedPart(const QString& path);
 
-// Removes the partial copies that a restore (or back-up) killed during its
-// copy left beside the database: the temporary copies (".part") of the
-// database file, of the dated safety copies and of the back-up files, except
-// those another copy of the program is still writing. The database file
-// itself is never touched. The number removed.
+// Removes what a restore, a back-up or the data check killed while writing
+// left beside the database: the temporary copies (".part") of the database
+// file, of the dated safety copies and of the back-up files, and the
+// unfinished note of the data check's findings, except those another copy of
+// the program is still writing. The database file itself is never touched.
+// The number removed.
 int RemovePartialCopies(const QString& databasePath);
 
 // Flushes a file, or a folder's list of names (a name just given or taken in
@@ -42,3 +44,17 @@ int RemovePartialCopies(const QString& databasePath);
 // refused; a folder on a file system that has no way to flush one counts as
 // flushed.
 bool SyncToDisk(const QString& path);
+
+// Puts a finished file under its name in one step, replacing a file of that
+// name, and makes the name last: the folder's list of names is flushed to the
+// disk, so that a power cut cannot take the name back (a PDF job's paper, a
+// note that must outlast the run that wrote it). A name the disk refused to
+// keep is taken back. False when it could not be done.
+bool MoveIntoPlace(const QString& from, const QString& to);
+
+// Writes a small file so that it outlasts a power cut whole or not at all:
+// under its ".part" name (held with PartFileLock), flushed to the disk, then
+// put in place (MoveIntoPlace). False, with no ".part" left behind, when
+// any step failed; a file of that name stands as it stood unless the name
+// was given and the disk would not keep it.
+bool WriteFileDurably(const QString& path, const QByteArray& content);

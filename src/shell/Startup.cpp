@@ -1,5 +1,7 @@
 #include "shell/Startup.h"
 
+#include <vector>
+
 #include "db/Db.h"
 #include "db/DistrictFile.h"
 #include "db/Office.h"
@@ -84,6 +86,22 @@ bool RunUpkeep(Db& db) {
 void RemoveUnfinishedFiles(const QString& databasePath) {
   RemoveUnfinishedPdfJobs();
   RemovePartialCopies(databasePath);
+}
+
+namespace {
+std::vector<StartupCheck>& startupChecks() {
+  static std::vector<StartupCheck> checks;
+  return checks;
+}
+}  // namespace
+
+bool RegisterStartupCheck(StartupCheck check) {
+  startupChecks().push_back(check);
+  return true;
+}
+
+void RunStartupChecks(Db& db) {
+  for (StartupCheck check : startupChecks()) check(db);
 }
 
 QString VersionCaption() {

@@ -14,9 +14,10 @@ inline const char* const kSystemTitle = "Marrowdale County Tax Collector System"
 inline const char* const kDatabaseNotAvailable = "Tax Collector Database Not Available";
 
 // How long a statement of the start-up waits for another program's lock
-// before it gives up, in milliseconds. Start-up meets such a lock at most twice
-// (at the open or the upgrade of the file, and at the upkeep), so the clerk
-// never waits more than a moment for a file another program holds.
+// before it gives up, in milliseconds. Start-up meets such a lock at the open
+// or the upgrade of the file and at the upkeep (and, only after a data check
+// was stopped, at its start-up check), so the clerk never waits more than a
+// moment for a file another program holds.
 inline constexpr int kStartupBusyWait = 400;
 
 // "DSN=Marr-Taxcoll-2019" and its variants for the command-line argument.
@@ -41,6 +42,14 @@ QString UpkeepQuestion();
 // PDF jobs and the partial copies of a restore or back-up beside the database.
 // The database file is not touched.
 void RemoveUnfinishedFiles(const QString& databasePath);
+// What a subsystem has start-up look at once the file is attached and the
+// unfinished files are removed (the data check's note of findings it was
+// printing when it was stopped). Registered as the program is loaded; each
+// check costs the start no more than a look at a file's name when it has
+// nothing to do, and says itself what it has to say.
+using StartupCheck = void (*)(Db& db);
+bool RegisterStartupCheck(StartupCheck check);
+void RunStartupChecks(Db& db);
 // "Marrowdale County Tax Collector     Version 19.0.6".
 QString VersionCaption();
 // The full caption from the office's municipality row and the county settings

@@ -204,6 +204,7 @@ bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
   } catch (const DbError&) {
     // No county row to read: the tax year stays.
   }
+  RunStartupChecks(db_);  // under the full caption
   return true;
 }
 

@@ -1,23 +1,31 @@
 #include "utilities/Verification.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 
+#include "core/Dates.h"
 #include "core/Items.h"
 #include "core/PayFlag.h"
 #include "db/ColumnTypes.h"
 #include "db/CommitLock.h"
 #include "db/Office.h"
 #include "db/Receipts.h"
+#include "platform/Clock.h"
+#include "platform/PartFiles.h"
 #include "platform/Prompter.h"
 #include "platform/PrintJobs.h"
 #include "platform/Surface.h"
 #include "shell/DatabaseErrors.h"
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
+#include "shell/Startup.h"
 #include "utilities/DatabaseFile.h"
 
 namespace {
@@ -61,6 +69,43 @@ bool isBusy(const DbError& e) {
   const QString m = e.message().toLower();
   return m.contains(QStringLiteral("locked")) || m.contains(QStringLiteral("busy"));
 }
+
+// Removes the note of findings when it still holds what its reader or writer
+// knows: a note another run has written meanwhile stays.
+void removeNoteHolding(const QString& path, const QByteArray& content) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.readAll() != content) return;
+  file.close();
+  QFile::remove(path);
+}
+
+// The note of the findings a run prints, written before the first of them
+// and removed once the transaction holding their repairs has ended, whether
+// it was committed or rolled back (the screen tells a failed run).
+class NoteOfFindings {
+ public:
+  explicit NoteOfFindings(const QString& databasePath) : path_(FindingsNotePath(databasePath)) {}
+  ~NoteOfFindings() { remove(); }
+  NoteOfFindings(const NoteOfFindings&) = delete;
+  NoteOfFindings& operator=(const NoteOfFindings&) = delete;
+
+  const QString& path() const { return path_; }
+  bool write(const std::vector<std::pair<QString, QString>>& findings) {
+    QStringList lines{IsoDateTime(Clock::now())};
+    for (const auto& finding : findings) lines << finding.first;
+    content_ = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    written_ = WriteFileDurably(path_, content_);
+    return written_;
+  }
+  void remove() {
+    if (std::exchange(written_, false)) removeNoteHolding(path_, content_);
+  }
+
+ private:
+  QString path_;
+  QByteArray content_;
+  bool written_ = false;
+};
 
 enum class ColumnKind { Text, Number, Other };
 
@@ -153,6 +198,8 @@ bool DataVerification::repairAndCrossCheck() {
   // has ended: a box shown inside it would keep every other desk waiting on
   // the clerk.
   PrinterFailuresHeld printerFailures;
+  // Removed once the transaction below has ended, however it ends.
+  NoteOfFindings note(db_.path());
   // Other desks read on while the passes run, however many bills they repair.
   ChangesKeptInMemory keptInMemory(db_);
   {
@@ -171,6 +218,14 @@ bool DataVerification::repairAndCrossCheck() {
       if (progress_) progress_->waitingForTheFile();
       BusyWait forReaders(db_, db_.busyTimeout() / 2);
       TakeFileForCommit(db_);
+      // What is about to be printed is noted beside the file first: a run
+      // stopped before its commit lands leaves the note, and the next start
+      // tells which of these findings were not repaired.
+      if (!note.write(found_)) {
+        printerFailures_ << QStringLiteral("The note of the findings, %1, could not be written.")
+                                .arg(QDir::toNativeSeparators(note.path()));
+        return false;
+      }
     }
     // The findings reach the printer before their repairs are committed: a
     // job that fails takes the repairs back with it.
@@ -184,19 +239,25 @@ bool DataVerification::repairAndCrossCheck() {
     t.commit();
     printedUncommitted_ = false;
   }
+  note.remove();
   for (const QString& text : std::exchange(told_, {})) plainMessage(text);
   return true;
 }
 
 bool DataVerification::prepare() {
   if (!ChoosePrinter(db_, PrinterRole::Letter, QString::fromLatin1(kNoLetterSizePrinter))) return false;
-  auto twp = OfficeTwpboro(db_);
-  if (!twp) {
+  if (!readOffice()) {
     MsgBox(QStringLiteral("The office's district or municipality row is missing from the database. The data "
                           "integrity check cannot run. Call Support."),
            MsgButtons::Ok, MsgIcon::Critical, QString::fromLatin1(kVerifyTitle));
     return false;
   }
+  return true;
+}
+
+bool DataVerification::readOffice() {
+  auto twp = OfficeTwpboro(db_);
+  if (!twp) return false;
   const QString bt = twp->text(QStringLiteral("BTFlag"));
   municipality_ = bt == QLatin1String("T")   ? QStringLiteral("Township")
                   : bt == QLatin1String("B") ? QStringLiteral("Borough")
@@ -526,3 +587,61 @@ VerifyOutcome RunVerification(VerifyProgress* progress, const QString& utilityWi
          QString::fromLatin1(kVerifyTitle));
   return VerifyOutcome::Completed;
 }
+
+// ---------------------------------------------------------------------------
+// The start after a stopped run
+
+QString FindingsNotePath(const QString& databasePath) { return databasePath + QStringLiteral(".findings"); }
+
+void TellFindingsNotRepaired(Db& db) {
+  const QString path = FindingsNotePath(db.path());
+  if (!QFileInfo::exists(path)) return;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  const QByteArray content = file.readAll();
+  file.close();
+  QStringList noted = QString::fromUtf8(content).split(QLatin1Char('\n'));
+  if (!noted.isEmpty() && noted.last().isEmpty()) noted.removeLast();
+  const QString stamp = noted.isEmpty() ? QString() : noted.takeFirst();
+
+  // The passes again on a transaction that is rolled back: the noted
+  // findings they still find were not repaired. No box is shown meanwhile.
+  QStringList notRepaired;
+  try {
+    BusyWait wait(db, kStartupBusyWait);
+    DataVerification dryRun(db);
+    if (!dryRun.readOffice()) return;  // the data check cannot run either
+    ChangesKeptInMemory keptInMemory(db);
+    Transaction t(db);
+    dryRun.repairIncompleteTransactions();
+    dryRun.checkReceiptsCrossRef();
+    dryRun.checkAdjustmentsCrossRef();
+    QHash<QString, int> stillFound;
+    for (const auto& finding : dryRun.findingsKept()) ++stillFound[finding.first];
+    for (const QString& line : noted)
+      if (stillFound.value(line) > 0) {
+        --stillFound[line];
+        notRepaired << line;
+      }
+  } catch (const DbError&) {
+    return;  // another desk holds the file, or it cannot be written: left for a later start
+  }
+
+  if (!notRepaired.isEmpty()) {
+    const QDateTime when = DateTimeFromIso(stamp);
+    constexpr int kListed = 20;
+    QString text = QStringLiteral(
+                       "The data integrity check of %1 was stopped before its repairs were written. These findings "
+                       "it was printing were not repaired:\n\n")
+                       .arg(when.isValid() ? QLocale::c().toString(when, QStringLiteral("MM/dd/yyyy h:mm AP")) : stamp);
+    text += notRepaired.mid(0, kListed).join(QLatin1Char('\n'));
+    if (notRepaired.size() > kListed) text += QStringLiteral("\nand %1 more.").arg(notRepaired.size() - kListed);
+    text += QStringLiteral("\n\nRun the data integrity check again.");
+    MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, QString::fromLatin1(kVerifyTitle));
+  }
+  removeNoteHolding(path, content);
+}
+
+namespace {
+[[maybe_unused]] const bool tellsFindingsNotRepairedAtStart = RegisterStartupCheck(&TellFindingsNotRepaired);
+}  // namespace

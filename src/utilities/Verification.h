@@ -27,12 +27,19 @@ class Surface;
 // itself as its commit will (TakeFileForCommit), waiting for the readers of
 // other desks, so that a reader cannot refuse the commit of repairs already
 // on paper: a reader that holds on past the wait refuses the run instead,
-// with nothing printed and nothing repaired. Only a run stopped (or a disk that
-// fails) in the commit itself leaves the findings printed and nothing
-// repaired; the screen says so, or the next run finds them again. No message
-// box is shown while the file is held: the cross-checks' messages and a
-// printer's failure are told once the transaction has ended. A file another
-// program holds throws DbError (busy) before anything is repaired.
+// with nothing printed and nothing repaired. Then, before the first finding
+// is printed, the findings are noted beside the file (FindingsNotePath:
+// written whole and flushed to the disk; a note that cannot be written fails
+// the run as a failed print does), and the note is removed once the
+// transaction has ended, committed or rolled back. Only a run stopped (or a
+// disk that fails) between its first finding and its commit leaves findings
+// printed, or being printed, and nothing repaired: a disk's failure is told
+// on the screen (kFindingsNotRepaired); a run that was stopped leaves its
+// note, and the next start (TellFindingsNotRepaired) tells which of the
+// findings it was printing were not repaired. No message box is shown while
+// the file is held: the cross-checks' messages and a printer's failure are
+// told once the transaction has ended. A file another program holds throws
+// DbError (busy) before anything is repaired.
 
 inline const char* const kVerifyTitle = "Verify Data Integrity";
 inline const char* const kVerifyCompleted = "Data Integrity Check Completed Succesfully!";
@@ -93,6 +100,9 @@ class DataVerification {
   // A letter printer is assigned and the office's district and municipality
   // rows are on file; otherwise the message is shown and nothing may run.
   bool prepare();
+  // Reads the office's kind of municipality, for the findings' words; false
+  // when its district or municipality row is missing.
+  bool readOffice();
   // The first three passes of the run in one write transaction, their
   // findings printed before it is committed and the cross-checks' messages
   // shown after. False, with nothing repaired, when the findings could not be
@@ -122,7 +132,9 @@ class DataVerification {
   // The findings are printed and the transaction holding their repairs was
   // not committed.
   bool printedButNotRepaired() const { return printedUncommitted_; }
-  // What the printer said of a findings job that failed, not yet told.
+  // What kept the findings from the printer, not yet told: what the printer
+  // said of a findings job that failed, or that their note could not be
+  // written.
   const QStringList& printerFailures() const { return printerFailures_; }
 
  private:
@@ -142,6 +154,21 @@ class DataVerification {
   QString municipality_;  // "Township", "Borough" or "City"
   bool printedUncommitted_ = false;
 };
+
+// The note of the findings a run is printing, beside the database file: the
+// run's date and time ("yyyy-mm-dd hh:mm:ss"), then each finding's line as it
+// is printed, one a line.
+QString FindingsNotePath(const QString& databasePath);
+// Run at start-up (RunStartupChecks) once the file is attached; costs nothing
+// but a look at the note's name when there is none. A note left by a stopped
+// run is held against the file: the three passes run again on a transaction
+// that is rolled back (nothing is written, no box is shown inside it), and
+// the noted findings they still find were not repaired. Once the transaction
+// has ended, those are told in one message, and the note is removed; a note
+// whose findings were all repaired (the commit had landed) is removed without
+// a word. A file another desk holds, or one that cannot be written, leaves
+// the note for a later start, without a word.
+void TellFindingsNotRepaired(Db& db);
 
 // Runs a statement, trying again a few times while the file is busy or locked.
 // Any other failure, and the last busy one, comes back as false with the reason.

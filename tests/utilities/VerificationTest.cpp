@@ -19,10 +19,12 @@
 #include <unistd.h>
 
 #include "UtilitiesSupport.h"
+#include "platform/Clock.h"
 #include "platform/PainterSurface.h"
 #include "platform/PrintJobs.h"
 #include "platform/Printers.h"
 #include "shell/Globals.h"
+#include "shell/Startup.h"
 #include "shell/TaskWindows.h"
 #include "support/BillChanges.h"
 #include "support/District.h"
@@ -541,6 +543,7 @@ TEST(VerificationKilledChild, VerifiesUntilKilled) {
   };
   ASSERT_TRUE(gConnection.open(path));
   ScriptedPrompter prompter;
+  Clock::set(QDateTime(QDate(2019, 5, 6), QTime(14, 5, 7)));
   setPrintJobFactory([&](PrinterRole, const QString& documentName) -> std::unique_ptr<Surface> {
     killAt("job opened");
     return std::make_unique<KilledOnPage>(documentName, step == QLatin1String("second page") ? 2 : 0);
@@ -555,8 +558,10 @@ TEST(VerificationKilledChild, VerifiesUntilKilled) {
 
 // The verification killed at each of its steps, the office then starting the
 // program again: a repair never stands without its findings on paper. Killed
-// after its findings are printed and before its repairs are written, the
-// findings are on paper and the next run finds and repairs them again.
+// after its first finding went to the printer and before its repairs are
+// written, the next start tells the findings it was printing as not repaired
+// (whether their paper came out or not: it does not claim one), and the next
+// run finds and repairs them again.
 TEST(VerificationKilled, NoRepairStandsWithoutItsFindingsOnPaper) {
   struct Step {
     const char* step;
@@ -568,6 +573,13 @@ TEST(VerificationKilled, NoRepairStandsWithoutItsFindingsOnPaper) {
       {"printed", false, true},       // all of them printed, the repairs not yet written
       {"compacting", true, true},     // the repairs written
   };
+  QStringList listed;
+  for (int i = 0; i < 20; ++i)
+    listed << QStringLiteral("Real Estate Bill # B%1 has an incomplete ADDRESS CHANGE.").arg(i, 4, 10, QChar('0'));
+  const QString notRepaired =
+      QStringLiteral("The data integrity check of 05/06/2019 2:05 PM was stopped before its repairs were written. "
+                     "These findings it was printing were not repaired:\n\n") +
+      listed.join(QLatin1Char('\n')) + QStringLiteral("\nand 10 more.\n\nRun the data integrity check again.");
   for (const Step& s : steps) {
     SCOPED_TRACE(s.step);
     TestDistrict district;
@@ -604,6 +616,18 @@ TEST(VerificationKilled, NoRepairStandsWithoutItsFindingsOnPaper) {
     if (s.onPaper) {
       EXPECT_TRUE(papers[0].startsWith(QString::fromLatin1(kVerifyTitle))) << papers[0].toStdString();
     }
+
+    // The next start holds the run's note against the file, then removes it.
+    const QString note = FindingsNotePath(district.path());
+    EXPECT_EQ(QFileInfo::exists(note), !s.repaired);
+    ScriptedPrompter prompter;
+    RunStartupChecks(db);
+    EXPECT_EQ(prompter.texts(), s.repaired ? QStringList() : QStringList{notRepaired});
+    EXPECT_EQ(prompter.titles(), s.repaired ? QStringList() : QStringList{QString::fromLatin1(kVerifyTitle)});
+    EXPECT_FALSE(QFileInfo::exists(note));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM TCMaster WHERE BillNo LIKE 'B%' AND CAddrFlag = ' '"))
+                  .toInt(),
+              repaired);
   }
 }
 
@@ -637,6 +661,96 @@ TEST_F(VerificationTest, ACommitTheDiskRefusesIsToldAsPrintedFindingsNotRepaired
                                           QStringLiteral("\n\nDisk I/O error. The printed findings were not repaired.")});
   EXPECT_EQ(printed.jobs.size(), 1u);
   EXPECT_EQ(flag(QStringLiteral("    1"), QStringLiteral("AdjFlag")), QStringLiteral("A"));
+}
+
+// The findings are noted beside the file before the first is printed, and
+// the note goes once their run has ended, whether its repairs were committed
+// or taken back (the screen tells those).
+TEST_F(VerificationTest, TheFindingsAreNotedBesideTheFileUntilTheirRunEnds) {
+  Clock::set(QDateTime(QDate(2019, 5, 6), QTime(14, 5, 7)));
+  const QString note = FindingsNotePath(district.path());
+  const struct Case {
+    const char* what;
+    bool printerOpens, commitRefused;
+    VerifyOutcome outcome;
+    const char* adjFlag;
+  } cases[] = {
+      {"repairs committed", true, false, VerifyOutcome::Completed, " "},
+      {"a print that fails", false, false, VerifyOutcome::Failed, "A"},
+      {"a commit the disk refuses", true, true, VerifyOutcome::Failed, "A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));
+    QByteArray noted;
+    setPrintJobFactory([&](PrinterRole, const QString&) {
+      QFile file(note);
+      if (file.open(QIODevice::ReadOnly)) noted = file.readAll();
+      auto job = std::make_unique<RecordingSurface>();
+      job->opens = c.printerOpens;
+      return job;
+    });
+    SetFileFaultHook([&](const QString& step) {
+      if (c.commitRefused && step == QLatin1String("repairs-commit"))
+        throw DbError(QStringLiteral("disk I/O error"), QStringLiteral("COMMIT"));
+    });
+    EXPECT_EQ(RunVerification(nullptr, QStringLiteral("frmVerifyData")), c.outcome);
+    SetFileFaultHook({});
+    EXPECT_EQ(noted, QByteArray("2019-05-06 14:05:07\nBill #     1 has an incomplete ADJUSTMENT.\n"));
+    EXPECT_FALSE(QFileInfo::exists(note));
+    EXPECT_EQ(flag(QStringLiteral("    1"), QStringLiteral("AdjFlag")), QString::fromLatin1(c.adjFlag));
+  }
+  setPrintJobFactory({});
+  Clock::set({});
+}
+
+// Findings whose note cannot be written beside the file are neither printed
+// nor repaired, and the screen says why.
+TEST_F(VerificationTest, FindingsWhoseNoteCannotBeWrittenAreNeitherPrintedNorRepaired) {
+  exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));
+  const QString note = FindingsNotePath(district.path());
+  ASSERT_TRUE(QDir().mkdir(note));  // no file can take its name
+  EXPECT_EQ(RunVerification(nullptr, QStringLiteral("frmVerifyData")), VerifyOutcome::Failed);
+  QDir().rmdir(note);
+  EXPECT_EQ(prompter.texts(), QStringList{QString::fromLatin1(kVerifyFailed) +
+                                          QStringLiteral("\n\nThe note of the findings, %1, could not be written. ")
+                                              .arg(QDir::toNativeSeparators(note)) +
+                                          QString::fromLatin1(kFindingsNotPrinted)});
+  EXPECT_TRUE(printed.jobs.empty());
+  EXPECT_EQ(flag(QStringLiteral("    1"), QStringLiteral("AdjFlag")), QStringLiteral("A"));
+  EXPECT_FALSE(QFileInfo::exists(note + QStringLiteral(".part")));
+}
+
+// The start after a stopped run tells the noted findings the file still holds,
+// and no others, once no other desk holds the file; it writes nothing.
+TEST_F(VerificationTest, TheStartTellsTheNotedFindingsStillUnrepairedOnceTheFileIsFree) {
+  exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));
+  exec(QStringLiteral("UPDATE TCMaster SET CAddrFlag = 'A' WHERE BillNo = '    2'"));  // found, never noted
+  const QString note = FindingsNotePath(district.path());
+  QFile file(note);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("2019-05-06 14:05:07\n"
+             "Bill #     1 has an incomplete ADJUSTMENT.\n"
+             "Real Estate Bill #    12 has an incomplete COUNTY RECEIPT.\n");  // repaired
+  file.close();
+  {
+    SCOPED_TRACE("another desk holds the file");
+    Db desk;
+    ASSERT_TRUE(desk.open(district.path()));
+    Transaction held(desk);
+    RunStartupChecks(db);
+    EXPECT_EQ(prompter.texts(), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(note));
+  }
+  RunStartupChecks(db);
+  EXPECT_EQ(prompter.texts(),
+            QStringList{QStringLiteral("The data integrity check of 05/06/2019 2:05 PM was stopped before its repairs "
+                                       "were written. These findings it was printing were not repaired:\n\n"
+                                       "Bill #     1 has an incomplete ADJUSTMENT.\n\n"
+                                       "Run the data integrity check again.")});
+  EXPECT_FALSE(QFileInfo::exists(note));
+  EXPECT_EQ(flag(QStringLiteral("    1"), QStringLiteral("AdjFlag")), QStringLiteral("A"));
+  EXPECT_EQ(flag(QStringLiteral("    2"), QStringLiteral("CAddrFlag")), QStringLiteral("A"));
 }
 
 // A findings job that fails takes the repairs back and lets the file go before

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -177,6 +178,40 @@ std::pair<quint64, quint64> FileId(const QString& path) {
   return {quint64(st.st_dev), quint64(st.st_ino)};
 }
 }  // namespace
+
+void WriteCompactCopy(const QString& source, const QString& target, int busyTimeout) {
+  const QString sql = QStringLiteral("VACUUM INTO ?1");
+  // Real paths: a link the office set up in the folders' way is followed
+  // here, knowingly, and then no link is left in either path for the
+  // connection to refuse.
+  const QString from = QFileInfo(source).canonicalFilePath();
+  const QFileInfo to(target);
+  const QString folder = to.absoluteDir().canonicalPath();
+  if (from.isEmpty()) throw DbError(QStringLiteral("The database file %1 does not exist.").arg(source), sql);
+  if (folder.isEmpty()) throw DbError(QStringLiteral("The folder of %1 does not exist.").arg(target), sql);
+  const QByteArray into = QFile::encodeName(folder + '/' + to.fileName());
+  UsePageCachePool();
+  sqlite3* connection = nullptr;
+  auto failed = [&](int rc) {
+    const QString why = QString::fromUtf8(connection ? sqlite3_errmsg(connection) : sqlite3_errstr(rc));
+    const int code = connection ? sqlite3_extended_errcode(connection) : rc;
+    sqlite3_close_v2(connection);
+    throw DbError(why, sql, (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED, code);
+  };
+  int rc = sqlite3_open_v2(QFile::encodeName(from).constData(), &connection,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+  if (rc != SQLITE_OK) failed(rc);
+  sqlite3_extended_result_codes(connection, 1);
+  sqlite3_busy_timeout(connection, busyTimeout);
+  sqlite3_stmt* statement = nullptr;
+  rc = sqlite3_prepare_v2(connection, "VACUUM INTO ?1", -1, &statement, nullptr);
+  if (rc != SQLITE_OK) failed(rc);
+  sqlite3_bind_text(statement, 1, into.constData(), int(into.size()), SQLITE_TRANSIENT);
+  rc = sqlite3_step(statement);
+  sqlite3_finalize(statement);
+  if (rc != SQLITE_DONE) failed(rc);
+  sqlite3_close_v2(connection);
+}
 
 Db::Db() : Db(nextConnectionName()) {}
 

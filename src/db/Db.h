@@ -50,6 +50,13 @@ class QSqlError;
 // words (without the driver's tails), and whether the file was locked.
 [[noreturn]] void ThrowDbError(const QSqlError& error, const QString& sql);
 
+// Writes a compacted copy of a database file (VACUUM INTO) into `target`, a
+// new empty file the caller has made for it, on a connection of its own that
+// refuses symbolic links on the copy's side: a link put under the target's
+// name meanwhile fails the copy instead of sending it through the link. The
+// source is read under its real path, however it was named. Throws DbError.
+void WriteCompactCopy(const QString& source, const QString& target, int busyTimeout);
+
 // One row of a result, read by column name (names are not case-sensitive).
 // The typed readers treat a null as the empty text or 0.
 class Row {

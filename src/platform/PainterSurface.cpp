@@ -103,11 +103,14 @@ void Image(QPainter& p, const QImage& image, double x, double y, double width, d
 
 PrinterSurface::PrinterSurface(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
   printer_->setFullPage(false);
-  if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty()) {
+  if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty())
     pdfFile_ = printer_->outputFileName();
-    printer_->setOutputFileName(PdfJobPartName(pdfFile_));
-  }
   applyLayout();
+}
+
+PrinterSurface::PrinterSurface(std::unique_ptr<QPrinter> printer, const QString& device)
+    : PrinterSurface(std::move(printer)) {
+  device_ = device;
 }
 
 PrinterSurface::~PrinterSurface() { discard(); }
@@ -140,17 +143,33 @@ bool PrinterSurface::setDuplex(bool on) {
 }
 
 void PrinterSurface::fail(const QString& what) {
+  const QString target = pdfFile_.isEmpty() ? printer_->printerName() : pdfFile_;
+  failWith(QStringLiteral("Printing failed: %1 %2.").arg(target, what));
+}
+
+void PrinterSurface::failWith(const QString& text) {
   if (failed()) return;
   setFailed();
-  const QString target = pdfFile_.isEmpty() ? printer_->printerName() : pdfFile_;
-  TellPrinterFailure(QStringLiteral("Printing failed: %1 %2.").arg(target, what));
+  TellPrinterFailure(text);
 }
 
 void PrinterSurface::beginPage(int pageNumber) {
   if (failed()) return;
   if (pageNumber == 1 || !painter_.isActive()) {
-    if (!pdfFile_.isEmpty()) partLock_ = PartFileLock(printer_->outputFileName());
-    if ((!pdfFile_.isEmpty() && !partLock_.locked()) || !painter_.begin(printer_.get())) {
+    if (!pdfFile_.isEmpty()) {
+      part_ = OwnFile(PdfJobPartName(pdfFile_));
+      if (!part_.isOpen()) {
+        // Something not the job's own under its temporary name is named;
+        // a folder that cannot be written is the job's failure to open.
+        if (part_.inTheWay())
+          failWith(QStringLiteral("Printing failed: %1").arg(part_.failure()));
+        else
+          fail(QStringLiteral("could not be opened"));
+        return;
+      }
+      printer_->setOutputFileName(device_.isEmpty() ? part_.writerName() : device_);
+    }
+    if (!painter_.begin(printer_.get())) {
       discard();
       fail(QStringLiteral("could not be opened"));
       return;
@@ -188,20 +207,15 @@ void PrinterSurface::finish() {
     if (!written) fail(QStringLiteral("could not be finished"));
     return;
   }
-  const QString part = printer_->outputFileName();
   QString failure;
   if (!written)
     failure = QStringLiteral("could not be finished");
-  else if (!PdfFileIsWhole(part))
+  else if (!PdfFileIsWhole(printer_->outputFileName()))
     failure = QStringLiteral("could not be written whole (the disk may be full); nothing was printed");
-  else if (!MoveIntoPlace(part, pdfFile_))
+  else if (!part_.replace(pdfFile_))
     failure = QStringLiteral("could not be finished");
-  if (failure.isEmpty()) {
-    partLock_.release();
-    return;
-  }
-  QFile::remove(part);
-  partLock_.release();
+  if (failure.isEmpty()) return;
+  part_.discard();
   fail(failure);
 }
 
@@ -227,8 +241,7 @@ void PrinterSurface::discard() {
     printer_->abort();
     painter_.end();
   }
-  if (partLock_.locked()) QFile::remove(printer_->outputFileName());
-  partLock_.release();
+  part_.discard();
 }
 
 namespace {

@@ -46,14 +46,18 @@ void SetPrintJobDoneHook(PrintJobDoneHook hook);
 // temporary name (PdfJobPartName) and renamed to its file when it ends, the
 // file and then its folder flushed to the disk, so that the paper keeps its
 // name through a power cut; a job abandoned, or destroyed before it ended,
-// leaves no file. The temporary file is held locked while it is written
-// (PartFileLock). A job is whole or it failed: the writer does not say when
+// leaves no file. The temporary file is one the job makes itself (OwnFile),
+// held locked while it is written; the PDF writer reaches it through the
+// open file, never by its name. A job is whole or it failed: the writer does not say when
 // its writes fail (a full disk), so the file is read back before it takes its
 // name, and one that is not whole is removed and reported as the printer's
 // failure.
 class PrinterSurface : public Surface {
  public:
   explicit PrinterSurface(std::unique_ptr<QPrinter> printer);
+  // A PDF job whose writer writes into `device` in place of its temporary
+  // file, which stays empty (a test's full disk: "/dev/full").
+  PrinterSurface(std::unique_ptr<QPrinter> printer, const QString& device);
   ~PrinterSurface() override;
 
   double pageWidth() const override;
@@ -76,11 +80,13 @@ class PrinterSurface : public Surface {
 
  private:
   void applyLayout();
-  void fail(const QString& what);  // says so once and marks the job failed
+  void fail(const QString& what);      // says so once and marks the job failed
+  void failWith(const QString& text);  // the same, in words of its own
   void discard();                  // takes back what was begun
   std::unique_ptr<QPrinter> printer_;
-  QString pdfFile_;        // the finished PDF file's name; empty for a system printer
-  PartFileLock partLock_;  // held on the temporary file while the job writes it
+  QString pdfFile_;  // the finished PDF file's name; empty for a system printer
+  OwnFile part_;     // the temporary file the job writes
+  QString device_;   // what the writer writes into instead, when set
   QPainter painter_;
   bool begun_ = false;  // a page was begun: the job has something to print
 };

@@ -2,30 +2,91 @@
 #include <QByteArray>
 #include <QString>
 
-// A file written under a temporary ".part" name (a PDF job, a back-up, the
-// copies of a restore) is held with an advisory lock (flock) while it is
-// written. The start-up clean-up removes a ".part" file only when its lock can
-// be taken: its writer ended without finishing it (a kill, a crash), never
-// while another copy of the program on the same folder is still writing it.
-class PartFileLock {
+// Every file the program writes (a PDF job, a back-up, the copies of a
+// restore, the data check's note, the returns workbook) is made here, new,
+// under a temporary name of its own (".part"), and takes its name only once
+// it is whole. The program writes only into a file it has just made for the
+// job: never through a symbolic link, never into a file that stood under the
+// name before. So a name planted in a shared folder (a link to the district
+// file or to any other file, or a file of someone else's) cannot make it
+// create, empty or change anything but its own file.
+//
+// The file is held with an advisory lock (flock) while it is written. The
+// start-up clean-up removes a ".part" file only when its lock can be taken:
+// its writer ended without finishing it (a kill, a crash), never while another
+// copy of the program on the same folder is still writing it.
+class OwnFile {
  public:
-  PartFileLock() = default;
-  // Creates the file (empty) or empties an abandoned one and locks it. Not
-  // locked() when another process is writing it or it cannot be created.
-  explicit PartFileLock(const QString& path);
-  ~PartFileLock() { release(); }
-  PartFileLock(const PartFileLock&) = delete;
-  PartFileLock& operator=(const PartFileLock&) = delete;
-  PartFileLock(PartFileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  PartFileLock& operator=(PartFileLock&& other) noexcept;
+  OwnFile() = default;
+  // Makes the file new under `path` and holds it. A file an earlier run left
+  // unfinished under that name (a plain file of this user's with no other
+  // name, that no running copy holds) is removed first. Anything else there (a
+  // link, a folder, another user's file, a file with other names too, one
+  // another copy is writing) is left as it is, and no file is made:
+  // isOpen() is false and failure() says why, naming the file.
+  explicit OwnFile(const QString& path);
+  ~OwnFile() { close(); }
+  OwnFile(const OwnFile&) = delete;
+  OwnFile& operator=(const OwnFile&) = delete;
+  OwnFile(OwnFile&& other) noexcept;
+  OwnFile& operator=(OwnFile&& other) noexcept;
 
-  bool locked() const { return fd_ >= 0; }
-  // Gives the lock up (the file stays as it is).
-  void release();
+  bool isOpen() const { return fd_ >= 0; }
+  const QString& path() const { return path_; }
+  // Why the file was not made, or why it could not take its name.
+  const QString& failure() const { return failure_; }
+  // The file was not made because something stood under its name.
+  bool inTheWay() const { return inTheWay_; }
+  int handle() const { return fd_; }
+  // The name through which a library that opens its output by name writes
+  // into this very file, whatever becomes of path() meanwhile (the process's
+  // own entry for the open file, "/proc/self/fd/<n>").
+  QString writerName() const;
+  // Whether path() still names this file (nobody has put something else in
+  // its place).
+  bool stillNamed() const;
+
+  // Adds bytes at the end of the file.
+  bool write(const QByteArray& bytes);
+  // Flushes the file to the disk.
+  bool sync() const;
+  // Puts the finished file in place of `to` in one step, replacing what
+  // stands under that name (a link there is replaced, never followed), and
+  // makes the name last: the folder's list of names is flushed to the disk.
+  // A name the disk would not keep is taken back (the file removed), unless
+  // `keepUnflushed` (a restored database file is better in place than gone).
+  // The file is closed either way; false (and nothing left under the part
+  // name) when it could not be done.
+  bool replace(const QString& to, bool keepUnflushed = false);
+  // Gives the finished file the name `to` only when no file has that name,
+  // and makes the name last; the file stays open and held under its new
+  // name (path() is `to`). False when the name is taken (taken() is then
+  // true and the file stays open under its part name) or it could not be
+  // done.
+  bool name(const QString& to);
+  bool taken() const { return taken_; }
+  // Removes the file, if path() still names it, and closes it.
+  void discard();
+  // Gives the file and its lock up, leaving it as it is.
+  void close();
 
  private:
+  bool fail(const QString& why);
+  QString path_;
+  QString failure_;
   int fd_ = -1;
+  bool taken_ = false;
+  bool inTheWay_ = false;
 };
+
+// Whether `path` names this very open file (the same device and inode), by
+// the name itself: a link under the name is not the file it points at.
+bool NamesOpenFile(int fd, const QString& path);
+
+// Opens a file only to read it: never through a symbolic link, never a
+// device, a pipe or a folder (the open does not wait on a pipe). -1 when it is
+// not a plain file or cannot be opened.
+int OpenPlainFileToRead(const QString& path);
 
 // Removes a ".part" file unless a running writer holds its lock; true when it
 // was removed.
@@ -34,7 +95,7 @@ bool RemoveAbandonedPart(const QString& path);
 // Removes what a restore, a back-up or the data check killed while writing
 // left beside the database: the temporary copies (".part") of the database
 // file, of the dated safety copies and of the back-up files, and the
-// unfinished note of the data check's findings, except those another copy of
+// unfinished notes of the data check's findings, except those another copy of
 // the program is still writing. The database file itself is never touched.
 // The number removed.
 int RemovePartialCopies(const QString& databasePath);
@@ -45,16 +106,11 @@ int RemovePartialCopies(const QString& databasePath);
 // flushed.
 bool SyncToDisk(const QString& path);
 
-// Puts a finished file under its name in one step, replacing a file of that
-// name, and makes the name last: the folder's list of names is flushed to the
-// disk, so that a power cut cannot take the name back (a PDF job's paper, a
-// note that must outlast the run that wrote it). A name the disk refused to
-// keep is taken back. False when it could not be done.
-bool MoveIntoPlace(const QString& from, const QString& to);
-
 // Writes a small file so that it outlasts a power cut whole or not at all:
-// under its ".part" name (held with PartFileLock), flushed to the disk, then
-// put in place (MoveIntoPlace). False, with no ".part" left behind, when
-// any step failed; a file of that name stands as it stood unless the name
-// was given and the disk would not keep it.
-bool WriteFileDurably(const QString& path, const QByteArray& content);
+// under its ".part" name (an OwnFile), flushed to the disk, then named
+// `path`. With `replacing`, a file of that name is replaced (OwnFile::replace);
+// without, a name already taken is left as it is and the write fails with
+// *taken set. False, with no ".part" left behind, when any step failed; why
+// (when given) says what went wrong, naming the file.
+bool WriteFileDurably(const QString& path, const QByteArray& content, bool replacing = true, bool* taken = nullptr,
+                      QString* why = nullptr);

@@ -37,7 +37,13 @@ QString PdfJobFileName(const QString& documentName) {
   stem += ' ' + Clock::now().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
   const QDir folder(PrintFolder());
   QString file = folder.filePath(stem + QStringLiteral(".pdf"));
-  for (int n = 2; QFileInfo::exists(file) || QFileInfo::exists(PdfJobPartName(file)); ++n)
+  // Anything under either name counts, a link too, whether it leads anywhere
+  // or not.
+  auto taken = [](const QString& name) {
+    const QFileInfo info(name);
+    return info.exists() || info.isSymLink();
+  };
+  for (int n = 2; taken(file) || taken(PdfJobPartName(file)); ++n)
     file = folder.filePath(QStringLiteral("%1 (%2).pdf").arg(stem).arg(n));
   return file;
 }
@@ -50,7 +56,8 @@ QString PdfJobPartName(const QString& pdfFile) {
 int RemoveUnfinishedPdfJobs() {
   QDir folder(PrintFolder());
   int removed = 0;
-  for (const QString& name : folder.entryList({QStringLiteral(".*.pdf.part")}, QDir::Files | QDir::Hidden))
+  for (const QString& name :
+       folder.entryList({QStringLiteral(".*.pdf.part")}, QDir::Files | QDir::System | QDir::Hidden))
     if (RemoveAbandonedPart(folder.filePath(name))) ++removed;
   return removed;
 }

@@ -25,7 +25,7 @@ std::unique_ptr<Surface> OpenPrinterJob(const QString& deviceName, const QString
 // The PDF file a job of the "PDF" printer writes: the document name and the
 // time of the job in the print folder ("Receipt 2019-04-15 10.30.00.pdf"), with
 // " (2)", " (3)" ... when that file (or an unfinished job of that name) exists
-// already.
+// already, or a link stands under either name.
 QString PdfJobFileName(const QString& documentName);
 // A job of the "PDF" printer is written under a hidden temporary name beside its
 // file (".Receipt 2019-04-15 10.30.00.pdf.part") and takes the file's name only

@@ -3,24 +3,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
+
+#include "platform/PartFiles.h"
 
 Workbook::Workbook(const QString& path) : path_(path) {
   const QFileInfo target(path);
   temporary_ = target.dir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".part"));
-  temporaryName_ = QFile::encodeName(temporary_);
   tmpdir_ = QFile::encodeName(QDir::tempPath());
   lxw_workbook_options options{};
   // Rows go to a temporary file as they are written (text as inline strings),
   // so a sheet of 100,000 rows costs neither the time nor the memory of a table.
   options.constant_memory = LXW_TRUE;
   options.tmpdir = tmpdir_.data();
-  book_ = workbook_new_opt(temporaryName_.constData(), &options);
+  // Named at the save, when its file is made.
+  book_ = workbook_new_opt(QFile::encodeName(temporary_).constData(), &options);
   if (!book_) return;
   sheet_ = workbook_add_worksheet(book_, nullptr);
   textFormat_ = workbook_add_format(book_);
@@ -75,13 +75,8 @@ double Workbook::columnWidth(int column) const {
   return column < int(widths_.size()) ? widths_[size_t(column)] + 1.0 : 0.0;
 }
 
-QString Workbook::discard(const QString& reason) {
-  QFile::remove(temporary_);
-  return reason;
-}
-
 QString Workbook::save() {
-  if (!book_) return discard(QStringLiteral("The spreadsheet could not be started."));
+  if (!book_) return QStringLiteral("The spreadsheet could not be started.");
   lxw_error error = lxw_error(error_);
   auto keep = [&](lxw_error e) {
     if (error == LXW_NO_ERROR) error = e;
@@ -90,18 +85,22 @@ QString Workbook::save() {
   // together only now, so the widths of every row can still be given.
   for (size_t c = 0; c < widths_.size(); ++c)
     keep(worksheet_set_column(sheet_, lxw_col_t(c), lxw_col_t(c), columnWidth(int(c)), nullptr));
+  // The file is made here, new, and the library writes it through the open
+  // file, never by its name.
+  OwnFile file(temporary_);
+  if (!file.isOpen()) return file.failure();
   lxw_workbook* book = book_;
   book_ = nullptr;
   sheet_ = nullptr;
+  std::free(book->filename);
+  book->filename = ::strdup(QFile::encodeName(file.writerName()).constData());
   keep(workbook_close(book));  // writes the file and frees the workbook
-  if (error != LXW_NO_ERROR) return discard(QString::fromUtf8(lxw_strerror(error)));
-  // On the disk before it takes the place of an earlier file.
-  if (const int fd = ::open(temporaryName_.constData(), O_RDONLY); fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
+  if (error != LXW_NO_ERROR) {
+    file.discard();
+    return QString::fromUtf8(lxw_strerror(error));
   }
-  if (std::rename(temporaryName_.constData(), QFile::encodeName(path_).constData()) != 0)
-    return discard(
-        QStringLiteral("The file could not be put in place: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+  // On the disk before it takes the place of an earlier file.
+  file.sync();
+  if (!file.replace(path_)) return file.failure();
   return QString();
 }

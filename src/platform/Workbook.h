@@ -50,10 +50,9 @@ class Workbook {
 
  private:
   void wrote(int row, int column, int width, int error);
-  QString discard(const QString& reason);
 
   QString path_, temporary_;
-  QByteArray temporaryName_, tmpdir_;
+  QByteArray tmpdir_;
   lxw_workbook* book_ = nullptr;
   lxw_worksheet* sheet_ = nullptr;
   lxw_format *textFormat_ = nullptr, *numberFormat_ = nullptr, *moneyFormat_ = nullptr;

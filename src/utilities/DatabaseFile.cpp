@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 
 #include "db/Db.h"
 #include "db/DistrictFile.h"
@@ -26,16 +25,16 @@ bool fail(QString* error, const QString& why) {
   return false;
 }
 
-// Copies a file's bytes into an existing (empty) file.
-bool CopyBytes(const QString& source, const QString& target) {
-  QFile in(source), out(target);
-  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+// Copies a file's bytes into the copy's own file.
+bool CopyBytes(const QString& source, OwnFile& target) {
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) return false;
   while (!in.atEnd()) {
     const QByteArray chunk = in.read(1 << 20);
     if (chunk.isEmpty() && in.error() != QFileDevice::NoError) return false;
-    if (out.write(chunk) != chunk.size()) return false;
+    if (!target.write(chunk)) return false;
   }
-  return out.flush();
+  return true;
 }
 
 void setMainWindowCaption(const QString& caption) {
@@ -110,33 +109,33 @@ bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice,
 }
 
 bool WriteCheckedCopy(const QString& source, const QString& target, CopyKind kind, QString* error) {
-  const QString temp = target + QStringLiteral(".part");
-  // Held (created empty) while the copy is written, so that another copy of
-  // the program starting meanwhile leaves it alone.
-  PartFileLock writing(temp);
-  if (!writing.locked())
-    return fail(error, QStringLiteral("%1 is being written by another copy of the program.").arg(temp));
+  // Made new and held while the copy is written, so that another copy of the
+  // program starting meanwhile leaves it alone; a link or another's file
+  // under its name is left as it is and the copy is not made.
+  OwnFile temp(target + QStringLiteral(".part"));
+  if (!temp.isOpen()) return fail(error, temp.failure());
   auto failed = [&](const QString& why) {
-    QFile::remove(temp);
+    temp.discard();
     return fail(error, why);
   };
   try {
-    if (kind == CopyKind::Snapshot) {
-      Db db;
-      QString why;
-      if (!db.open(source, &why)) return failed(why);
-      db.exec(QStringLiteral("VACUUM INTO ?"), {temp});  // into the empty file
-    } else if (!CopyBytes(source, temp)) {
-      return failed(QStringLiteral("%1 could not be copied to %2.").arg(source, temp));
-    }
-    if (!SyncToDisk(temp)) return failed(QStringLiteral("%1 could not be written to the disk.").arg(temp));
+    if (kind == CopyKind::Snapshot)
+      WriteCompactCopy(source, temp.path(), gConnection.busyTimeout());
+    else if (!CopyBytes(source, temp))
+      return failed(QStringLiteral("%1 could not be copied to %2.").arg(source, temp.path()));
+    if (!temp.sync()) return failed(QStringLiteral("%1 could not be written to the disk.").arg(temp.path()));
     FileFaultPoint(QStringLiteral("written"));
+    // Checked by its name while the name is still its own: what is checked
+    // is what is put in place.
     QString why;
-    if (!CheckDatabaseFile(temp, FileCheck::Quick, false, &why)) return failed(why);
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
-      return failed(QStringLiteral("%1 could not be put in place of %2.").arg(temp, target));
-    SyncToDisk(QFileInfo(target).absolutePath());
+    if (!temp.stillNamed() || !CheckDatabaseFile(temp.path(), FileCheck::Quick, false, &why))
+      return failed(why.isEmpty() ? QStringLiteral("%1 was replaced while it was written.").arg(temp.path()) : why);
+    // In place, the copy stays even when its folder cannot be flushed: the
+    // file it replaced is gone already.
+    if (!temp.replace(target, true)) return fail(error, temp.failure());
     return true;
+  } catch (const DbError& e) {
+    return failed(e.message());
   } catch (const std::exception& e) {
     return failed(QString::fromLocal8Bit(e.what()));
   }

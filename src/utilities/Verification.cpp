@@ -1,10 +1,17 @@
 #include "utilities/Verification.h"
 
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -70,41 +77,56 @@ bool isBusy(const DbError& e) {
   return m.contains(QStringLiteral("locked")) || m.contains(QStringLiteral("busy"));
 }
 
-// Removes the note of findings when it still holds what its reader or writer
-// knows: a note another run has written meanwhile stays.
-void removeNoteHolding(const QString& path, const QByteArray& content) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.readAll() != content) return;
-  file.close();
-  QFile::remove(path);
+// The names a run's note of findings may take beside the database file: the
+// first free one of "<file>.findings", "<file>.findings.2", ... A note of a
+// stopped run keeps its name until a start has told it, and the next run
+// takes another.
+constexpr int kNoteNames = 100;
+QString NoteName(const QString& databasePath, int n) {
+  const QString first = FindingsNotePath(databasePath);
+  return n == 1 ? first : first + QStringLiteral(".%1").arg(n);
 }
 
 // The note of the findings a run prints, written before the first of them
 // and removed once the transaction holding their repairs has ended, whether
-// it was committed or rolled back (the screen tells a failed run).
+// it was committed or rolled back (the screen tells a failed run). It is a
+// file the run makes for itself, never one that stood before: the run removes
+// only that file, and leaves a stopped run's note for the start to tell.
 class NoteOfFindings {
  public:
-  explicit NoteOfFindings(const QString& databasePath) : path_(FindingsNotePath(databasePath)) {}
+  explicit NoteOfFindings(const QString& databasePath) : databasePath_(databasePath) {}
   ~NoteOfFindings() { remove(); }
   NoteOfFindings(const NoteOfFindings&) = delete;
   NoteOfFindings& operator=(const NoteOfFindings&) = delete;
 
-  const QString& path() const { return path_; }
+  // False, with why(), when the note could not be written.
   bool write(const std::vector<std::pair<QString, QString>>& findings) {
     QStringList lines{IsoDateTime(Clock::now())};
     for (const auto& finding : findings) lines << finding.first;
-    content_ = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    written_ = WriteFileDurably(path_, content_);
-    return written_;
+    const QByteArray content = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    for (int n = 1; n <= kNoteNames; ++n) {
+      const QString name = NoteName(databasePath_, n);
+      file_ = OwnFile(name + QStringLiteral(".part"));
+      if (!file_.isOpen() || !file_.write(content) || !file_.sync()) break;
+      // Named only where no note stands: a stopped run's note is kept.
+      if (file_.name(name)) return true;
+      if (!file_.taken()) break;
+      file_.discard();
+    }
+    why_ = QStringLiteral("The note of the findings, %1, could not be written.")
+               .arg(QDir::toNativeSeparators(FindingsNotePath(databasePath_)));
+    if (!file_.failure().isEmpty()) why_ += QLatin1Char(' ') + file_.failure();
+    file_.discard();
+    return false;
   }
-  void remove() {
-    if (std::exchange(written_, false)) removeNoteHolding(path_, content_);
-  }
+  const QString& why() const { return why_; }
+  // Removes the note the run wrote, if it stands still under its name.
+  void remove() { file_.discard(); }
 
  private:
-  QString path_;
-  QByteArray content_;
-  bool written_ = false;
+  QString databasePath_;
+  OwnFile file_;
+  QString why_;
 };
 
 enum class ColumnKind { Text, Number, Other };
@@ -222,8 +244,7 @@ bool DataVerification::repairAndCrossCheck() {
       // stopped before its commit lands leaves the note, and the next start
       // tells which of these findings were not repaired.
       if (!note.write(found_)) {
-        printerFailures_ << QStringLiteral("The note of the findings, %1, could not be written.")
-                                .arg(QDir::toNativeSeparators(note.path()));
+        printerFailures_ << note.why();
         return false;
       }
     }
@@ -593,53 +614,177 @@ VerifyOutcome RunVerification(VerifyProgress* progress, const QString& utilityWi
 
 QString FindingsNotePath(const QString& databasePath) { return databasePath + QStringLiteral(".findings"); }
 
+namespace {
+
+// What a start reads of a note, and no more: a note holds a date and time
+// and then a finding a line, each in the program's few words. A file larger
+// than any run's note, or whose first line is not a date and time, is
+// damaged; a longer line is not a finding and is left out. Nothing of a note
+// but its findings the file still holds is ever shown.
+constexpr qint64 kNoteBytes = qint64(32) << 20;
+constexpr int kStampBytes = 32;
+constexpr int kFindingBytes = 200;
+
+// A note of a stopped run found at start, held open until it has been told
+// so that only that very file is removed.
+struct StoppedRunNote {
+  QString path;
+  int fd = -1;
+  bool damaged = false;
+  QDateTime when;
+  QStringList noted;
+  QStringList notRepaired;
+
+  StoppedRunNote() = default;
+  StoppedRunNote(StoppedRunNote&& other) noexcept
+      : path(std::move(other.path)),
+        fd(std::exchange(other.fd, -1)),
+        damaged(other.damaged),
+        when(std::move(other.when)),
+        noted(std::move(other.noted)),
+        notRepaired(std::move(other.notRepaired)) {}
+  StoppedRunNote(const StoppedRunNote&) = delete;
+  StoppedRunNote& operator=(const StoppedRunNote&) = delete;
+  ~StoppedRunNote() {
+    if (fd >= 0) ::close(fd);
+  }
+
+  // Removes the note, if its name still names it. A name that led to no
+  // plain file (a link, a pipe) goes as it is, unless a note stands there now.
+  void remove() const {
+    if (fd >= 0) {
+      if (NamesOpenFile(fd, path)) QFile::remove(path);
+    } else if (!QFileInfo(path).isFile() || QFileInfo(path).isSymLink()) {
+      ::unlink(QFile::encodeName(path).constData());
+    }
+  }
+};
+
+// The notes beside the database file, first written first.
+QStringList NotesBeside(const QString& databasePath) {
+  const QFileInfo first(FindingsNotePath(databasePath));
+  const QDir folder = first.absoluteDir();
+  const QRegularExpression name(QStringLiteral("^%1(?:\\.([0-9]{1,3}))?$")
+                                    .arg(QRegularExpression::escape(first.fileName())));
+  std::vector<std::pair<int, QString>> found;
+  for (const QString& entry : folder.entryList({first.fileName() + QLatin1Char('*')},
+                                               QDir::Files | QDir::System | QDir::Hidden)) {
+    const auto match = name.match(entry);
+    if (match.hasMatch()) found.emplace_back(match.captured(1).isEmpty() ? 1 : match.captured(1).toInt(), entry);
+  }
+  std::sort(found.begin(), found.end());
+  QStringList notes;
+  for (const auto& [n, entry] : found) notes << folder.filePath(entry);
+  return notes;
+}
+
+// Reads a note within bounds; nullopt for one not to be told now: it cannot
+// be read (another user's), or a run under way at another desk holds it.
+std::optional<StoppedRunNote> ReadNote(const QString& path) {
+  StoppedRunNote note;
+  note.path = path;
+  note.fd = OpenPlainFileToRead(path);
+  if (note.fd < 0) {
+    // A link, or no plain file: not a note the program wrote.
+    const QFileInfo info(path);
+    if (!info.isSymLink() && (info.isFile() || info.isDir() || !info.exists())) return std::nullopt;
+    note.damaged = true;
+    return note;
+  }
+  if (::flock(note.fd, LOCK_SH | LOCK_NB) != 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(note.fd, &st) != 0 || st.st_size > kNoteBytes) {
+    note.damaged = true;
+    return note;
+  }
+  QFile file;
+  if (!file.open(note.fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return std::nullopt;
+  const QByteArray content = file.read(kNoteBytes);
+  qsizetype at = 0;
+  auto nextLine = [&] {
+    qsizetype end = content.indexOf('\n', at);
+    if (end < 0) end = content.size();
+    const QByteArrayView line = QByteArrayView(content).sliced(at, end - at);
+    at = end + 1;
+    return line;
+  };
+  const QByteArrayView stamp = nextLine();
+  if (stamp.size() <= kStampBytes)
+    note.when = QDateTime::fromString(QString::fromUtf8(stamp), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (!note.when.isValid()) {
+    note.damaged = true;
+    return note;
+  }
+  while (at < content.size())
+    if (const QByteArrayView line = nextLine(); !line.isEmpty() && line.size() <= kFindingBytes)
+      note.noted << QString::fromUtf8(line);
+  return note;
+}
+
+QString StoppedRunMessage(const StoppedRunNote& note) {
+  if (note.damaged)
+    return QStringLiteral(
+               "A data integrity check was stopped before its repairs were written, and its note of the findings it "
+               "was printing, %1, is damaged.\n\nRun the data integrity check again.")
+        .arg(QDir::toNativeSeparators(note.path));
+  constexpr int kListed = 20;
+  QString text = QStringLiteral(
+                     "The data integrity check of %1 was stopped before its repairs were written. These findings "
+                     "it was printing were not repaired:\n\n")
+                     .arg(QLocale::c().toString(note.when, QStringLiteral("MM/dd/yyyy h:mm AP")));
+  text += note.notRepaired.mid(0, kListed).join(QLatin1Char('\n'));
+  if (note.notRepaired.size() > kListed)
+    text += QStringLiteral("\nand %1 more.").arg(note.notRepaired.size() - kListed);
+  text += QStringLiteral("\n\nRun the data integrity check again.");
+  return text;
+}
+
+}  // namespace
+
 void TellFindingsNotRepaired(Db& db) {
-  const QString path = FindingsNotePath(db.path());
-  if (!QFileInfo::exists(path)) return;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return;
-  const QByteArray content = file.readAll();
-  file.close();
-  QStringList noted = QString::fromUtf8(content).split(QLatin1Char('\n'));
-  if (!noted.isEmpty() && noted.last().isEmpty()) noted.removeLast();
-  const QString stamp = noted.isEmpty() ? QString() : noted.takeFirst();
+  const QStringList paths = NotesBeside(db.path());
+  if (paths.isEmpty()) return;
+  std::vector<StoppedRunNote> notes;
+  for (const QString& path : paths)
+    if (auto note = ReadNote(path)) notes.push_back(std::move(*note));
+  const bool anyFindings =
+      std::any_of(notes.begin(), notes.end(), [](const StoppedRunNote& n) { return !n.damaged; });
 
   // The passes again on a transaction that is rolled back: the noted
   // findings they still find were not repaired. No box is shown meanwhile.
-  QStringList notRepaired;
-  try {
-    BusyWait wait(db, kStartupBusyWait);
-    DataVerification dryRun(db);
-    if (!dryRun.readOffice()) return;  // the data check cannot run either
-    ChangesKeptInMemory keptInMemory(db);
-    Transaction t(db);
-    dryRun.repairIncompleteTransactions();
-    dryRun.checkReceiptsCrossRef();
-    dryRun.checkAdjustmentsCrossRef();
-    QHash<QString, int> stillFound;
-    for (const auto& finding : dryRun.findingsKept()) ++stillFound[finding.first];
-    for (const QString& line : noted)
-      if (stillFound.value(line) > 0) {
-        --stillFound[line];
-        notRepaired << line;
+  if (anyFindings) {
+    try {
+      BusyWait wait(db, kStartupBusyWait);
+      DataVerification dryRun(db);
+      if (!dryRun.readOffice()) return;  // the data check cannot run either
+      ChangesKeptInMemory keptInMemory(db);
+      Transaction t(db);
+      dryRun.repairIncompleteTransactions();
+      dryRun.checkReceiptsCrossRef();
+      dryRun.checkAdjustmentsCrossRef();
+      QHash<QString, int> found;
+      for (const auto& finding : dryRun.findingsKept()) ++found[finding.first];
+      for (StoppedRunNote& note : notes) {
+        QHash<QString, int> stillFound = found;
+        for (const QString& line : std::as_const(note.noted))
+          if (stillFound.value(line) > 0) {
+            --stillFound[line];
+            note.notRepaired << line;
+          }
       }
-  } catch (const DbError&) {
-    return;  // another desk holds the file, or it cannot be written: left for a later start
+    } catch (const DbError&) {
+      return;  // another desk holds the file, or it cannot be written: left for a later start
+    }
   }
 
-  if (!notRepaired.isEmpty()) {
-    const QDateTime when = DateTimeFromIso(stamp);
-    constexpr int kListed = 20;
-    QString text = QStringLiteral(
-                       "The data integrity check of %1 was stopped before its repairs were written. These findings "
-                       "it was printing were not repaired:\n\n")
-                       .arg(when.isValid() ? QLocale::c().toString(when, QStringLiteral("MM/dd/yyyy h:mm AP")) : stamp);
-    text += notRepaired.mid(0, kListed).join(QLatin1Char('\n'));
-    if (notRepaired.size() > kListed) text += QStringLiteral("\nand %1 more.").arg(notRepaired.size() - kListed);
-    text += QStringLiteral("\n\nRun the data integrity check again.");
-    MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, QString::fromLatin1(kVerifyTitle));
+  // Once the transaction has ended: each note is told, and goes once the
+  // clerk has answered; a note whose findings were all repaired goes
+  // without a word.
+  for (const StoppedRunNote& note : notes) {
+    if (note.damaged || !note.notRepaired.isEmpty())
+      MsgBox(StoppedRunMessage(note), MsgButtons::Ok, MsgIcon::Exclamation, QString::fromLatin1(kVerifyTitle));
+    note.remove();
   }
-  removeNoteHolding(path, content);
 }
 
 namespace {

@@ -157,17 +157,22 @@ class DataVerification {
 
 // The note of the findings a run is printing, beside the database file: the
 // run's date and time ("yyyy-mm-dd hh:mm:ss"), then each finding's line as it
-// is printed, one a line.
+// is printed, one a line. This is its first name; a run that finds a stopped
+// run's note under it takes the next free one ("<name>.2", "<name>.3", ...).
 QString FindingsNotePath(const QString& databasePath);
 // Run at start-up (RunStartupChecks) once the file is attached; costs nothing
-// but a look at the note's name when there is none. A note left by a stopped
-// run is held against the file: the three passes run again on a transaction
-// that is rolled back (nothing is written, no box is shown inside it), and
-// the noted findings they still find were not repaired. Once the transaction
-// has ended, those are told in one message, and the note is removed; a note
-// whose findings were all repaired (the commit had landed) is removed without
-// a word. A file another desk holds, or one that cannot be written, leaves
-// the note for a later start, without a word.
+// but a look at the folder's names when there is no note. A note left by a
+// stopped run (one no running copy holds) is held against the file: the
+// three passes run again on a transaction that is rolled back (nothing is
+// written, no box is shown inside it), and the noted findings they still
+// find were not repaired. Once the transaction has ended, each note's are
+// told in one message, and the note is removed once the message is answered;
+// a note whose findings were all repaired (the commit had landed) is removed
+// without a word. A note is read within bounds: one too large, or whose first
+// line is no date and time, or a link, is told as damaged; a line too long
+// for a finding is left out; nothing of a note but findings the file still
+// holds is shown. A file another desk holds, or one that cannot be written,
+// leaves the notes for a later start, without a word.
 void TellFindingsNotRepaired(Db& db);
 
 // Runs a statement, trying again a few times while the file is busy or locked.

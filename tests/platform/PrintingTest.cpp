@@ -13,6 +13,7 @@
 #include "platform/Printers.h"
 #include "printing/PrintedLines.h"
 #include "support/PdfFiles.h"
+#include "support/PlantedLinks.h"
 #include "support/ScriptedPrompter.h"
 
 TEST(PdfPrinter, WritesEachJobAsANamedPdfWithoutTrailingBlankSheet) {
@@ -124,6 +125,51 @@ TEST(PdfPrinter, AJobReplacesTheFileOfItsName) {
   auto text = PdfText(path);
   if (!text) GTEST_SKIP() << "pdftotext is not installed";
   EXPECT_TRUE(text->contains("second run")) << text->toStdString();
+}
+
+// A job writes only into a file it made itself: a link under its hidden
+// temporary name is never written through. One there before the job's name
+// is chosen makes the job take the next name; one planted after fails the
+// job in words that name it. The link's target is neither changed nor made.
+TEST(PdfPrinter, AJobNeverWritesThroughALinkUnderItsTemporaryName) {
+  PrintDir out;
+  QTemporaryDir elsewhere;
+  const QString district = elsewhere.filePath("MC-Taxcoll-250.db");
+  QFile file(district);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("the district's data");
+  file.close();
+  Clock::set(QDateTime(QDate(2019, 4, 15), QTime(10, 30, 5)));
+  const QString first = out.path("Verify Data 2019-04-15 10.30.05.pdf");
+  auto printOnce = [] {
+    auto job = OpenPrinterJob(kPdfPrinterName, "Verify Data");
+    job->print("Bill #     1 has an incomplete ADJUSTMENT.");
+    job->endDoc();
+    return job->ok();
+  };
+  for (const PlantedLink& link : LinksToPlant(district, elsewhere.path())) {
+    SCOPED_TRACE(link.what);
+    ScriptedPrompter prompts;
+    {
+      PlantedAt before(link, PdfJobPartName(first));
+      ASSERT_TRUE(before.planted());
+      EXPECT_TRUE(printOnce());
+      EXPECT_EQ(out.files(), QStringList{"Verify Data 2019-04-15 10.30.05 (2).pdf"});
+      EXPECT_TRUE(before.targetUnchanged());
+      QFile::remove(out.path(out.files().value(0)));
+    }
+    auto job = OpenPrinterJob(kPdfPrinterName, "Verify Data");
+    PlantedAt after(link, PdfJobPartName(first));
+    job->print("Bill #     1 has an incomplete ADJUSTMENT.");
+    job->endDoc();
+    EXPECT_FALSE(job->ok());
+    EXPECT_EQ(prompts.texts(), QStringList{"Printing failed: " + PdfJobPartName(first) +
+                                           " is a link to another file, not a file of the program's; it was left "
+                                           "as it is and nothing was written through it."});
+    EXPECT_TRUE(after.targetUnchanged());
+    EXPECT_EQ(out.files(), QStringList());
+  }
+  Clock::set({});
 }
 
 // On a full disk Qt's PDF writer ends without complaint and leaves an empty or

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +20,7 @@
 #include "returns/ReturnsWorkbook.h"
 #include "returns/frmRECreateReturnsFile.h"
 #include "shell/TaskWindows.h"
+#include "support/PlantedLinks.h"
 
 namespace {
 
@@ -371,6 +373,27 @@ TEST_F(ReturnsWorkbookTest, FailuresLeaveNothingHalfWrittenAndSaySo) {
   plain.close();
   create();
   EXPECT_EQ(prompter.texts(), QStringList({"There is no desktop folder to create the Left For Collections File on."}));
+}
+
+// The workbook is written only into a file the program made itself: a link
+// under its temporary name is left as it is, its target neither changed nor
+// made, and the message names the file in the way.
+TEST_F(ReturnsWorkbookTest, ALinkUnderTheTemporaryNameIsNeverWrittenThrough) {
+  bill("  101", {{"County", 100}});
+  const QString part = desktop + "/.RETURNS-ALL-25-2019.xlsx.part";
+  for (const PlantedLink& link : LinksToPlant(db().path(), files.path())) {
+    SCOPED_TRACE(link.what);
+    PlantedAt planted(link, part);
+    prompter.clear();
+    create();
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_EQ(prompter.texts()[0], "The Left For Collections File could not be created.\n\n" + file("ALL") + "\n" +
+                                       part +
+                                       " is a link to another file, not a file of the program's; it was left as it "
+                                       "is and nothing was written through it.");
+    EXPECT_TRUE(planted.targetUnchanged());
+    EXPECT_FALSE(QFileInfo::exists(file("ALL")));
+  }
 }
 
 TEST_F(ReturnsWorkbookTest, AFolderThatCannotBeWrittenLeavesNoTemporaryFile) {

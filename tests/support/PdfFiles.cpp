@@ -50,29 +50,11 @@ void KeepTestPdfs(const QString& folder) {
   }
 }
 
-namespace {
-
-// The job locks its temporary file, and every link to /dev/full is the same
-// device: two tests writing to it at once (ctest runs them side by side)
-// would find it locked. The first full-disk job of a test process waits for
-// the others and holds the machine's full disk until the process ends.
-void HoldTheFullDisk() {
-  static int held = -1;
-  if (held >= 0) return;
-  const QByteArray lock = QFile::encodeName(QDir::temp().filePath(QStringLiteral("taxcoll-tests-dev-full.lock")));
-  held = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (held >= 0) ::flock(held, LOCK_EX);
-}
-
-}  // namespace
 
 std::unique_ptr<Surface> FullDiskPdfJob(const QString& pdfFile) {
   if (!QFileInfo::exists(QStringLiteral("/dev/full"))) return nullptr;
-  HoldTheFullDisk();
-  QFile::remove(PdfJobPartName(pdfFile));
-  if (!QFile::link(QStringLiteral("/dev/full"), PdfJobPartName(pdfFile))) return nullptr;
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   printer->setOutputFormat(QPrinter::PdfFormat);
   printer->setOutputFileName(pdfFile);
-  return std::make_unique<PrinterSurface>(std::move(printer));
+  return std::make_unique<PrinterSurface>(std::move(printer), QStringLiteral("/dev/full"));
 }

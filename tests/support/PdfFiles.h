@@ -36,8 +36,7 @@ struct PrintDir {
 std::optional<QString> PdfText(const QString& file, const QStringList& options = {});
 
 // A job of the built-in "PDF" printer writing `pdfFile` on a full disk: its
-// temporary file is a link to /dev/full, where every write fails as on a full
-// file system (Qt's PDF writer still reports success). nullptr where the
-// machine has no /dev/full. Tests that write to /dev/full take turns: the
-// first such job of a test process waits until no other process holds it.
+// writer writes into /dev/full, where every write fails as on a full file
+// system (Qt's PDF writer still reports success). nullptr where the machine
+// has no /dev/full.
 std::unique_ptr<Surface> FullDiskPdfJob(const QString& pdfFile);

@@ -8,11 +8,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <stdexcept>
 
 #include "UtilitiesSupport.h"
 #include "certification/Certification.h"
+#include "db/Db.h"
 #include "db/Office.h"
 #include "platform/Clock.h"
 #include "shell/Globals.h"
@@ -20,6 +23,7 @@
 #include "shell/TaskWindows.h"
 #include "support/District.h"
 #include "support/PdfFiles.h"
+#include "support/PlantedLinks.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Versions.h"
 #include "utilities/BackupRestore.h"
@@ -239,6 +243,72 @@ TEST_F(BackupRestoreTest, AnotherDistrictsBackupIsRestoredAndNamesItsDistrictInT
   EXPECT_EQ(gTaxYear, QStringLiteral("2020"));
   EXPECT_EQ(main.caption(), QStringLiteral("GREENVILLE BORO 10-0     20201 Marrowdale County Tax Collector     "
                                            "Version 19.0.6"));
+}
+
+// A copy is written only into a file the program made for it: a link under
+// the temporary name of the back-up, of the desktop copy or of the database
+// being restored is left as it is, its target neither changed nor made, and
+// the message names it. The engine's own copy refuses a link put under its
+// file's name too (the moment between the file's making and the copy).
+TEST_F(BackupRestoreTest, ALinkUnderACopysTemporaryNameIsNeverWrittenThrough) {
+  release();
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  const auto database = FileBytes(db), backup = FileBytes(bkp);
+  const QString desk = district.dir() + QStringLiteral("/desk.bkp");
+  QTemporaryDir elsewhere;
+  auto inTheWay = [](const QString& part) {
+    return part +
+           QStringLiteral(" is a link to another file, not a file of the program's; it was left as it is and nothing "
+                          "was written through it.");
+  };
+  const struct Copy {
+    const char* what;
+    QString part;
+    std::function<QString()> run;
+    QString said;
+  } copies[] = {
+      {"the back-up", bkp + QStringLiteral(".part"), [&] { return BackupDatabase(db, bkp, QString()); },
+       QStringLiteral("The backup file %1 could not be written: %2\n\nNo backup was made; an earlier backup of that "
+                      "name is unchanged.")
+           .arg(bkp, inTheWay(bkp + QStringLiteral(".part")))},
+      {"the desktop copy", desk + QStringLiteral(".part"), [&] { return BackupDatabase(db, bkp, desk); },
+       QStringLiteral("The backup file %1 was written, but the copy on your desktop %2 could not be written: "
+                      "%3\n\nAn earlier copy of that name on the desktop is unchanged.")
+           .arg(bkp, desk, inTheWay(desk + QStringLiteral(".part")))},
+      {"the restored database", db + QStringLiteral(".part"),
+       [&] {
+         QString why;
+         return WriteCheckedCopy(bkp, db, CopyKind::Bytes, &why) ? QString() : why;
+       },
+       inTheWay(db + QStringLiteral(".part"))},
+      {"the engine's copy", district.dir() + QStringLiteral("/compact.bkp"),
+       [&] {
+         try {
+           WriteCompactCopy(db, district.dir() + QStringLiteral("/compact.bkp"), 1000);
+           return QString();
+         } catch (const DbError& e) {
+           return QStringLiteral("refused: ") + e.message();
+         }
+       },
+       QString()},
+  };
+  for (const Copy& copy : copies) {
+    for (const PlantedLink& link : LinksToPlant(db, elsewhere.path())) {
+      SCOPED_TRACE(std::string(copy.what) + ", " + link.what);
+      PlantedAt planted(link, copy.part);
+      ASSERT_TRUE(planted.planted());
+      const QString said = copy.run();
+      if (copy.said.isEmpty())
+        EXPECT_TRUE(said.startsWith(QStringLiteral("refused: "))) << said.toStdString();
+      else
+        EXPECT_EQ(said, copy.said);
+      EXPECT_TRUE(planted.targetUnchanged());
+      EXPECT_TRUE(QFileInfo(copy.part).isSymLink());
+    }
+  }
+  EXPECT_EQ(FileBytes(db), database);
+  EXPECT_EQ(FileBytes(bkp), backup);
+  EXPECT_FALSE(QFileInfo::exists(desk));
 }
 
 TEST(BackupFileNames, TypedNamesAreRefusedWhenEmptyOutsideTheFolderOrTheDatabaseItself) {

@@ -16,6 +16,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "UtilitiesSupport.h"
@@ -29,6 +32,7 @@
 #include "support/BillChanges.h"
 #include "support/District.h"
 #include "support/PdfFiles.h"
+#include "support/PlantedLinks.h"
 #include "support/ReceiptBuilder.h"
 #include "support/ScriptedPrompter.h"
 #include "utilities/DatabaseFile.h"
@@ -705,20 +709,166 @@ TEST_F(VerificationTest, TheFindingsAreNotedBesideTheFileUntilTheirRunEnds) {
 }
 
 // Findings whose note cannot be written beside the file are neither printed
-// nor repaired, and the screen says why.
+// nor repaired, and the screen says why: a link under the note's temporary
+// name is left as it is, its target neither changed nor made.
 TEST_F(VerificationTest, FindingsWhoseNoteCannotBeWrittenAreNeitherPrintedNorRepaired) {
+  const QString note = FindingsNotePath(district.path());
+  const QString part = note + QStringLiteral(".part");
+  QTemporaryDir elsewhere;
+  for (const PlantedLink& link : LinksToPlant(district.path(), elsewhere.path())) {
+    SCOPED_TRACE(link.what);
+    exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));
+    prompter.clear();
+    PlantedAt planted(link, part);
+    ASSERT_TRUE(planted.planted());
+    EXPECT_EQ(RunVerification(nullptr, QStringLiteral("frmVerifyData")), VerifyOutcome::Failed);
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QString::fromLatin1(kVerifyFailed) +
+                          QStringLiteral("\n\nThe note of the findings, %1, could not be written. %2 is a link to "
+                                         "another file, not a file of the program's; it was left as it is and "
+                                         "nothing was written through it. ")
+                              .arg(note, part) +
+                          QString::fromLatin1(kFindingsNotPrinted)});
+    EXPECT_TRUE(printed.jobs.empty());
+    EXPECT_EQ(flag(QStringLiteral("    1"), QStringLiteral("AdjFlag")), QStringLiteral("A"));
+    EXPECT_TRUE(planted.targetUnchanged());
+    EXPECT_FALSE(QFileInfo::exists(note));
+  }
+}
+
+// A run's note is its own. A note a stopped run left (its findings on paper,
+// none repaired) stays while a later run prints beside it under another name
+// and fails, or commits; that run removes only its own note. The next start
+// tells the stopped run's findings the file still holds.
+TEST_F(VerificationTest, AStoppedRunsNoteOutlastsTheRunsAfterIt) {
+  Clock::set(QDateTime(QDate(2019, 5, 6), QTime(14, 5, 7)));
+  const QString note = FindingsNotePath(district.path());
+  const QByteArray stopped("2019-05-06 10:00:00\nBill #     1 has an incomplete ADJUSTMENT.\n");
+  const QString told = QStringLiteral(
+      "The data integrity check of 05/06/2019 10:00 AM was stopped before its repairs were written. These findings "
+      "it was printing were not repaired:\n\nBill #     1 has an incomplete ADJUSTMENT.\n\nRun the data integrity "
+      "check again.");
+  const struct Case {
+    const char* what;
+    bool printerOpens, commitRefused;
+    bool toldAtStart;
+  } cases[] = {
+      {"a print that fails", false, false, true},
+      {"a commit the disk refuses", true, true, true},
+      {"repairs committed", true, false, false},
+  };
+  auto notes = [&] {
+    return QDir(district.dir()).entryList({QFileInfo(note).fileName() + QLatin1Char('*')},
+                                          QDir::Files | QDir::Hidden, QDir::Name);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));
+    {
+      QFile file(note);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(stopped);
+    }
+    QStringList whilePrinting;
+    QByteArray ownNote;
+    setPrintJobFactory([&](PrinterRole, const QString&) {
+      whilePrinting = notes();
+      ownNote = FileBytes(note + QStringLiteral(".2")).value_or(QByteArray());
+      auto job = std::make_unique<RecordingSurface>();
+      job->opens = c.printerOpens;
+      return job;
+    });
+    SetFileFaultHook([&](const QString& step) {
+      if (c.commitRefused && step == QLatin1String("repairs-commit"))
+        throw DbError(QStringLiteral("disk I/O error"), QStringLiteral("COMMIT"));
+    });
+    prompter.clear();
+    RunVerification(nullptr, QStringLiteral("frmVerifyData"));
+    SetFileFaultHook({});
+    setPrintJobFactory({});
+    const QString name = QFileInfo(note).fileName();
+    EXPECT_EQ(whilePrinting, QStringList({name, name + QStringLiteral(".2")}));
+    EXPECT_EQ(ownNote, QByteArray("2019-05-06 14:05:07\nBill #     1 has an incomplete ADJUSTMENT.\n"));
+    EXPECT_EQ(notes(), QStringList{name});
+    EXPECT_EQ(FileBytes(note), stopped);
+
+    prompter.clear();
+    RunStartupChecks(db);
+    EXPECT_EQ(prompter.texts(), c.toldAtStart ? QStringList{told} : QStringList());
+    EXPECT_EQ(notes(), QStringList());
+  }
+  Clock::set({});
+}
+
+// A note is read within bounds, and nothing of it but findings the file still
+// holds is ever shown. One too large for any run's, one whose first line is
+// no date and time, a link or a pipe under its name is told as damaged,
+// naming it, and goes once told; a line too long for a finding is left out.
+// A note a run at another desk holds is that run's: left alone.
+TEST_F(VerificationTest, ANoteIsReadWithinBoundsAndADamagedOneIsToldSo) {
   exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));
   const QString note = FindingsNotePath(district.path());
-  ASSERT_TRUE(QDir().mkdir(note));  // no file can take its name
-  EXPECT_EQ(RunVerification(nullptr, QStringLiteral("frmVerifyData")), VerifyOutcome::Failed);
-  QDir().rmdir(note);
-  EXPECT_EQ(prompter.texts(), QStringList{QString::fromLatin1(kVerifyFailed) +
-                                          QStringLiteral("\n\nThe note of the findings, %1, could not be written. ")
-                                              .arg(QDir::toNativeSeparators(note)) +
-                                          QString::fromLatin1(kFindingsNotPrinted)});
-  EXPECT_TRUE(printed.jobs.empty());
+  const QByteArray finding("Bill #     1 has an incomplete ADJUSTMENT.\n");
+  const QString damaged = QStringLiteral(
+                              "A data integrity check was stopped before its repairs were written, and its note of "
+                              "the findings it was printing, %1, is damaged.\n\nRun the data integrity check again.")
+                              .arg(note);
+  const QString listed = QStringLiteral(
+      "The data integrity check of 05/06/2019 2:05 PM was stopped before its repairs were written. These findings it "
+      "was printing were not repaired:\n\nBill #     1 has an incomplete ADJUSTMENT.\n\nRun the data integrity "
+      "check again.");
+  QTemporaryDir elsewhere;
+  const QString other = elsewhere.filePath(QStringLiteral("another file.txt"));
+  const QByteArray otherBytes("a file of the clerk's\n");
+  auto write = [&](const QByteArray& bytes, qint64 size = -1) {
+    QFile file(note);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(bytes);
+    if (size > 0) file.resize(size);
+  };
+  const struct Case {
+    const char* what;
+    std::function<void()> make;
+    QStringList told;
+  } cases[] = {
+      {"a first line of 10 MB", [&] { write(QByteArray(10 << 20, '7') + '\n' + finding); }, {damaged}},
+      {"a first line that is no date", [&] { write("the findings\n" + finding); }, {damaged}},
+      {"a date with more after it", [&] { write("2019-05-06 14:05:07 and then some\n" + finding); }, {damaged}},
+      {"more than any run writes", [&] { write("2019-05-06 14:05:07\n" + finding, qint64(40) << 20); }, {damaged}},
+      {"a finding line of 10 MB", [&] { write("2019-05-06 14:05:07\n" + QByteArray(10 << 20, 'B') + '\n' + finding); },
+       {listed}},
+      {"lines of no finding", [&] { write(QByteArray("2019-05-06 14:05:07\n\0\xff\xfe<b>\r\n\n\n", 30)); }, {}},
+      {"a link to another file",
+       [&] {
+         QFile file(other);
+         if (file.open(QIODevice::WriteOnly)) file.write(otherBytes);
+         file.close();
+         QFile::link(other, note);
+       },
+       {damaged}},
+      {"a pipe", [&] { ::mkfifo(QFile::encodeName(note).constData(), 0644); }, {damaged}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    ASSERT_TRUE(QFileInfo(note).exists() || QFileInfo(note).isSymLink());
+    prompter.clear();
+    RunStartupChecks(db);
+    EXPECT_EQ(prompter.texts(), c.told);
+    EXPECT_FALSE(QFileInfo(note).exists() || QFileInfo(note).isSymLink());
+  }
+  EXPECT_EQ(FileBytes(other), otherBytes);
   EXPECT_EQ(flag(QStringLiteral("    1"), QStringLiteral("AdjFlag")), QStringLiteral("A"));
-  EXPECT_FALSE(QFileInfo::exists(note + QStringLiteral(".part")));
+
+  SCOPED_TRACE("a note a run at another desk holds");
+  write("2019-05-06 14:05:07\n" + finding);
+  const int held = ::open(QFile::encodeName(note).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  prompter.clear();
+  RunStartupChecks(db);
+  ::close(held);
+  EXPECT_EQ(prompter.texts(), QStringList());
+  EXPECT_TRUE(QFileInfo::exists(note));
 }
 
 // The start after a stopped run tells the noted findings the file still holds,

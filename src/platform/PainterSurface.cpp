@@ -157,7 +157,14 @@ void PrinterSurface::beginPage(int pageNumber) {
   if (failed()) return;
   if (pageNumber == 1 || !painter_.isActive()) {
     if (!pdfFile_.isEmpty()) {
+      // Something under the job's temporary name (a job of another desk
+      // begun in the same second, a link someone put there) is left as it
+      // is: the job takes the next free name.
       part_ = OwnFile(PdfJobPartName(pdfFile_));
+      for (int tries = 0; !part_.isOpen() && part_.inTheWay() && tries < 10; ++tries) {
+        pdfFile_ = FreePdfJobFileName(pdfFile_);
+        part_ = OwnFile(PdfJobPartName(pdfFile_));
+      }
       if (!part_.isOpen()) {
         // Something not the job's own under its temporary name is named;
         // a folder that cannot be written is the job's failure to open.

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
@@ -29,22 +30,36 @@ QStringList PrinterNames() {
 QString CurrentPrinter() { return current(); }
 void SetCurrentPrinter(const QString& deviceName) { current() = deviceName; }
 
+namespace {
+// Anything under a name counts, a link too, whether it leads anywhere or not.
+bool NameTaken(const QString& name) {
+  const QFileInfo info(name);
+  return info.exists() || info.isSymLink();
+}
+}  // namespace
+
 QString PdfJobFileName(const QString& documentName) {
   QString stem = documentName.trimmed();
   for (QChar& c : stem)
     if (c == '/' || c == '\\' || c == ':' || c.category() == QChar::Other_Control) c = '-';
   if (stem.isEmpty()) stem = QStringLiteral("Document");
   stem += ' ' + Clock::now().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
-  const QDir folder(PrintFolder());
-  QString file = folder.filePath(stem + QStringLiteral(".pdf"));
-  // Anything under either name counts, a link too, whether it leads anywhere
-  // or not.
-  auto taken = [](const QString& name) {
-    const QFileInfo info(name);
-    return info.exists() || info.isSymLink();
-  };
-  for (int n = 2; taken(file) || taken(PdfJobPartName(file)); ++n)
-    file = folder.filePath(QStringLiteral("%1 (%2).pdf").arg(stem).arg(n));
+  return FreePdfJobFileName(QDir(PrintFolder()).filePath(stem + QStringLiteral(".pdf")));
+}
+
+QString FreePdfJobFileName(const QString& pdfFile) {
+  auto free = [](const QString& file) { return !NameTaken(file) && !NameTaken(PdfJobPartName(file)); };
+  if (free(pdfFile)) return pdfFile;
+  static const QRegularExpression numbered(QStringLiteral("^(.*) \\(([0-9]+)\\)\\.pdf$"));
+  QString stem = pdfFile.chopped(4);  // without ".pdf"
+  int n = 2;
+  if (const auto m = numbered.match(pdfFile); m.hasMatch()) {
+    stem = m.captured(1);
+    n = m.captured(2).toInt() + 1;
+  }
+  QString file;
+  do file = QStringLiteral("%1 (%2).pdf").arg(stem).arg(n++);
+  while (!free(file));
   return file;
 }
 

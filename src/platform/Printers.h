@@ -27,6 +27,9 @@ std::unique_ptr<Surface> OpenPrinterJob(const QString& deviceName, const QString
 // " (2)", " (3)" ... when that file (or an unfinished job of that name) exists
 // already, or a link stands under either name.
 QString PdfJobFileName(const QString& documentName);
+// The file itself when neither it nor its job's temporary name is taken,
+// else the next free of " (2)", " (3)" ... after it.
+QString FreePdfJobFileName(const QString& pdfFile);
 // A job of the "PDF" printer is written under a hidden temporary name beside its
 // file (".Receipt 2019-04-15 10.30.00.pdf.part") and takes the file's name only
 // when the job ends, so a file under a job's name is always whole.

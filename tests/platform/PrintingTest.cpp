@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
+#include <sys/file.h>
+#include <optional>
 
 #include "platform/Clock.h"
 #include "platform/PainterSurface.h"
@@ -128,10 +130,11 @@ TEST(PdfPrinter, AJobReplacesTheFileOfItsName) {
 }
 
 // A job writes only into a file it made itself: a link under its hidden
-// temporary name is never written through. One there before the job's name
-// is chosen makes the job take the next name; one planted after fails the
-// job in words that name it. The link's target is neither changed nor made.
-TEST(PdfPrinter, AJobNeverWritesThroughALinkUnderItsTemporaryName) {
+// temporary name is never written through, whether it stood there before the
+// job's name was chosen or was planted after, and a job of another desk keeps
+// its own. The job takes the next name; a link's target is neither changed
+// nor made.
+TEST(PdfPrinter, AJobWritesOnlyIntoAFileItMadeItself) {
   PrintDir out;
   QTemporaryDir elsewhere;
   const QString district = elsewhere.filePath("MC-Taxcoll-250.db");
@@ -141,34 +144,34 @@ TEST(PdfPrinter, AJobNeverWritesThroughALinkUnderItsTemporaryName) {
   file.close();
   Clock::set(QDateTime(QDate(2019, 4, 15), QTime(10, 30, 5)));
   const QString first = out.path("Verify Data 2019-04-15 10.30.05.pdf");
-  auto printOnce = [] {
-    auto job = OpenPrinterJob(kPdfPrinterName, "Verify Data");
-    job->print("Bill #     1 has an incomplete ADJUSTMENT.");
-    job->endDoc();
-    return job->ok();
-  };
   for (const PlantedLink& link : LinksToPlant(district, elsewhere.path())) {
-    SCOPED_TRACE(link.what);
-    ScriptedPrompter prompts;
-    {
-      PlantedAt before(link, PdfJobPartName(first));
-      ASSERT_TRUE(before.planted());
-      EXPECT_TRUE(printOnce());
+    for (const bool beforeTheJob : {true, false}) {
+      SCOPED_TRACE(std::string(link.what) + (beforeTheJob ? ", before the job" : ", after its name was chosen"));
+      ScriptedPrompter prompts;
+      std::optional<PlantedAt> planted;
+      if (beforeTheJob) planted.emplace(link, PdfJobPartName(first));
+      auto job = OpenPrinterJob(kPdfPrinterName, "Verify Data");
+      if (!beforeTheJob) planted.emplace(link, PdfJobPartName(first));
+      ASSERT_TRUE(planted->planted());
+      job->print("Bill #     1 has an incomplete ADJUSTMENT.");
+      job->endDoc();
+      EXPECT_TRUE(job->ok());
+      EXPECT_EQ(prompts.texts(), QStringList());
       EXPECT_EQ(out.files(), QStringList{"Verify Data 2019-04-15 10.30.05 (2).pdf"});
-      EXPECT_TRUE(before.targetUnchanged());
+      EXPECT_TRUE(planted->targetUnchanged());
       QFile::remove(out.path(out.files().value(0)));
     }
-    auto job = OpenPrinterJob(kPdfPrinterName, "Verify Data");
-    PlantedAt after(link, PdfJobPartName(first));
-    job->print("Bill #     1 has an incomplete ADJUSTMENT.");
-    job->endDoc();
-    EXPECT_FALSE(job->ok());
-    EXPECT_EQ(prompts.texts(), QStringList{"Printing failed: " + PdfJobPartName(first) +
-                                           " is a link to another file, not a file of the program's; it was left "
-                                           "as it is and nothing was written through it."});
-    EXPECT_TRUE(after.targetUnchanged());
-    EXPECT_EQ(out.files(), QStringList());
   }
+  // A job of another desk begun in the same second holds the name.
+  auto job = OpenPrinterJob(kPdfPrinterName, "Verify Data");
+  QFile otherDesk(PdfJobPartName(first));
+  ASSERT_TRUE(otherDesk.open(QIODevice::WriteOnly));
+  ASSERT_EQ(::flock(otherDesk.handle(), LOCK_EX | LOCK_NB), 0);
+  job->print("Bill #     1 has an incomplete ADJUSTMENT.");
+  job->endDoc();
+  EXPECT_TRUE(job->ok());
+  EXPECT_EQ(out.files(), QStringList{"Verify Data 2019-04-15 10.30.05 (2).pdf"});
+  otherDesk.remove();
   Clock::set({});
 }
 

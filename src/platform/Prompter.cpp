@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/Bell.h"
+#include "platform/WindowSystemTime.h"
 
 namespace {
 
@@ -36,7 +37,10 @@ int CaptionBarWidth(const QString& title) {
 // that waited least tells that lead best, so the clock keeps the largest seen
 // in the last minute (a clock of another machine may drift). Now() is then the
 // stamp a key pressed now would carry, or a little less, however long the key
-// that brought a box up had waited. Unknown until a stamped event has come.
+// that brought a box up had waited. Until a stamped event has come (a box
+// shown at start, before any key), the window system is asked its time, where
+// it can be (WindowSystemTime); its answer is taken as an event stamped as it
+// comes. Unknown where it cannot be asked, until a stamped event has come.
 class EventClock : public QObject {
  public:
   static void Start() {
@@ -48,7 +52,10 @@ class EventClock : public QObject {
     }
   }
   static std::optional<quint32> Now() {
-    if (!one_ || !one_->lead_) return std::nullopt;
+    if (!one_) return std::nullopt;
+    if (!one_->lead_)
+      if (const auto stamp = WindowSystemTime()) one_->taken(*stamp);
+    if (!one_->lead_) return std::nullopt;
     return quint32(one_->local_.elapsed()) + *one_->lead_;
   }
   bool eventFilter(QObject*, QEvent* event) override {
@@ -60,17 +67,21 @@ class EventClock : public QObject {
       default: return false;
     }
     const quint64 stamp = static_cast<QInputEvent*>(event)->timestamp();
-    if (stamp == 0) return false;  // made by the program itself
-    const qint64 now = local_.elapsed();
-    const quint32 lead = quint32(stamp) - quint32(now);
-    if (!lead_ || qint32(lead - *lead_) > 0 || now - leadTakenAt_ > kLeadKept) {
-      lead_ = lead;
-      leadTakenAt_ = now;
-    }
+    if (stamp != 0) taken(quint32(stamp));  // else made by the program itself
     return false;
   }
 
  private:
+  // An event stamped `stamp` is taken now.
+  void taken(quint32 stamp) {
+    const qint64 now = local_.elapsed();
+    const quint32 lead = stamp - quint32(now);
+    if (!lead_ || qint32(lead - *lead_) > 0 || now - leadTakenAt_ > kLeadKept) {
+      lead_ = lead;
+      leadTakenAt_ = now;
+    }
+  }
+
   static constexpr qint64 kLeadKept = 60'000;
   static inline QPointer<EventClock> one_;
   QElapsedTimer local_;
@@ -176,10 +187,16 @@ class AnswersOnlyOnPurpose : public QObject {
   bool HoldsKeyboard() const {
     return box_->isActiveWindow() || (box_->windowHandle() && box_->windowHandle()->isActive());
   }
-  // The moment the box first stands on the screen holding the keyboard.
+  // The moment the box first stands on the screen holding the keyboard. The
+  // time to read it runs on the clock of the stamps; where that clock is not
+  // known, on the program's own from this moment: a key typed before is
+  // handed on within it, as the box takes the keyboard.
   void NoteShown() {
     shown_ = true;
-    if (const auto now = EventClock::Now()) readFrom_ = *now + quint32(kTimeToReadAQuestion);
+    if (const auto now = EventClock::Now())
+      readFrom_ = *now + quint32(kTimeToReadAQuestion);
+    else
+      shownAt_.start();
   }
   // Whether the box drops the key. A key without a stamp (one the program
   // makes itself) is pressed now, on purpose.
@@ -188,6 +205,7 @@ class AnswersOnlyOnPurpose : public QObject {
     const quint64 stamp = key.timestamp();
     if (stamp == 0) return false;
     if (readFrom_ && StampsApart(stamp, *readFrom_) < 0) return true;
+    if (shownAt_.isValid() && !shownAt_.hasExpired(kTimeToReadAQuestion)) return true;
     if (lastNotTaken_ && StampsApart(stamp, *lastNotTaken_) < kPauseAfterARun) return true;
     return letters_ == Letters::Typed && valueLost_ && IsEnter(key);
   }
@@ -207,6 +225,7 @@ class AnswersOnlyOnPurpose : public QObject {
   Letters letters_;
   bool shown_ = false;
   std::optional<quint32> readFrom_;      // the stamp from which the box can have been read
+  QElapsedTimer shownAt_;                // when it was shown, where the stamps' clock is not known
   std::optional<quint32> lastNotTaken_;  // the stamp of the last key pressed that the box did not take
   QSet<int> dropped_;                    // dropped keys whose release is still to come
   bool valueLost_ = false;               // an input box dropped a key of its value

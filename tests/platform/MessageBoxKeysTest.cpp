@@ -4,13 +4,18 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
+#include <cstdio>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/Prompter.h"
+#include "platform/WindowSystemTime.h"
+#include "support/Bells.h"
 #include "support/RealBoxes.h"
+#include "support/VirtualDisplay.h"
 
 namespace {
 
@@ -173,4 +178,105 @@ TEST(MessageBoxKeys, KeysTypedBeforeABoxCameUpAnswerNothing) {
     EXPECT_EQ(typing.text().toStdString(), "89");
     typing.clear();
   }
+}
+
+namespace {
+
+// The stamp a key pressed now carries: on the X server's clock where the
+// program runs on X11, else on the clock of the keys the test queues.
+quint64 StampNow() {
+  if (const auto now = WindowSystemTime()) return *now;
+  return KeysTypedAhead::Now();
+}
+
+// Presses the key into the box now, stamped `stamp`, as the window system
+// hands it on.
+void Press(QDialog* box, Qt::Key key, quint64 stamp) {
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent event(type, key, Qt::NoModifier, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+    event.setTimestamp(stamp);
+    QCoreApplication::sendEvent(box->windowHandle(), &event);
+  }
+}
+
+}  // namespace
+
+// The first box of a run, the one a start-up message is, comes before the
+// program has seen any key: it takes no Enter typed before it came up nor one
+// within the time to read it, and an Enter given after a pause answers it.
+// Run as a program of its own, since a run's first box can be shown once; the
+// parent test names the case.
+TEST(FirstBoxOfARunChild, TakesOnlyAnEnterGivenAfterReadingIt) {
+  const QByteArray typed = qgetenv("TAXCOLL_FIRST_BOX_CHILD");
+  if (typed.isEmpty())
+    GTEST_SKIP() << "runs only as the child of MessageBoxKeys.TheFirstBoxOfARunIsReadBeforeItIsAnswered";
+  Bells bells;
+  KeysTypedAhead keys;
+  const quint64 asked = StampNow();
+  if (typed == "before") keys.type(QStringLiteral("{Enter}"), asked - 50);
+  bool upAfterTheFirstEnter = false;
+  MsgAnswer answer = MsgAnswer::Cancel;
+  WithRealBox(
+      QStringLiteral("the first box"),
+      [&] {
+        answer = MsgBox(QStringLiteral("The data integrity check was stopped."), MsgButtons::Ok, MsgIcon::Exclamation);
+      },
+      [&](QDialog* shown, int) {
+        QPointer<QDialog> box(shown);
+        if (typed == "within") {
+          // Pressed now, and so within the time to read the box when that
+          // time has not passed since it was asked.
+          const quint64 now = StampNow();
+          if (now - asked >= 250) {
+            std::printf("the machine was too slow to press a key within the time to read\n");
+            return QTest::keyClick(box, Qt::Key_Escape);
+          }
+          Press(box, Qt::Key_Return, now);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !keys.waiting(); }, 5000));
+        QTest::qWait(20);
+        upAfterTheFirstEnter = !BoxAnswered(box);
+        if (!box || !box->isVisible()) return;
+        QTest::qWait(300);
+        Press(box, Qt::Key_Return, StampNow() + 1000);
+        EXPECT_TRUE(BoxAnswered(box)) << "the Enter given after a pause did not answer";
+      });
+  EXPECT_TRUE(upAfterTheFirstEnter);
+  EXPECT_EQ(bells.rung(), 1);
+  EXPECT_EQ(int(answer), int(MsgAnswer::Ok));
+}
+
+// On the offscreen platform the box counts the time to read it on the
+// program's own clock; on X11 (where Xvfb is installed) it asks the server
+// the time of the stamps.
+TEST(MessageBoxKeys, TheFirstBoxOfARunIsReadBeforeItIsAnswered) {
+  QStringList skipped;
+  for (const char* platform : {"offscreen", "xcb"}) {
+    VirtualDisplay display;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", platform);
+    if (QByteArray(platform) == "xcb") {
+      if (!VirtualDisplay::Available()) {
+        skipped << "X11 (no Xvfb)";
+        continue;
+      }
+      const QString name = display.start();
+      ASSERT_FALSE(name.isEmpty());
+      env.insert("DISPLAY", name);
+    }
+    for (const char* typed : {"before", "within"}) {
+      SCOPED_TRACE(std::string(platform) + ", an Enter typed " + typed);
+      env.insert("TAXCOLL_FIRST_BOX_CHILD", typed);
+      QProcess child;
+      child.setProcessEnvironment(env);
+      child.setProcessChannelMode(QProcess::MergedChannels);
+      child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FirstBoxOfARunChild.*"});
+      ASSERT_TRUE(child.waitForFinished(120000));
+      const QByteArray output = child.readAll();
+      EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+      EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+      if (output.contains("too slow")) skipped << QStringLiteral("%1, within (a slow machine)").arg(platform);
+    }
+  }
+  if (!skipped.isEmpty()) GTEST_SKIP() << "not tried here: " << skipped.join(", ").toStdString();
 }

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include "support/District.h"
 #include "support/RealBoxes.h"
 #include "support/ScriptedPrompter.h"
+#include "support/VirtualDisplay.h"
 
 namespace {
 
@@ -269,20 +269,16 @@ TEST(ShutDown, AnEndFromOutsideEndsTheProgramCleanly) {
     district.writeOdbcIni();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TAXCOLL_PROGRAM_END_CHILD", c.how);
-    QProcess display;  // a screen of its own, taken away under the running program
+    VirtualDisplay display;  // taken away under the running program
+    QString displayName;
     if (QByteArray(c.how) == "display") {
-      const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-      if (xvfb.isEmpty()) {
+      if (!VirtualDisplay::Available()) {
         skipped << "the display's loss (no Xvfb)";
         continue;
       }
-      display.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-      QByteArray number;
-      while (!number.endsWith('\n') && display.waitForReadyRead(20000)) number += display.readAllStandardOutput();
-      bool started = false;
-      number.trimmed().toInt(&started);
-      ASSERT_TRUE(started) << "Xvfb gave no display: " << number.toStdString();
-      env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
+      displayName = display.start();
+      ASSERT_FALSE(displayName.isEmpty());
+      env.insert("DISPLAY", displayName);
       env.insert("QT_QPA_PLATFORM", "xcb");
     }
     QProcess child;
@@ -290,11 +286,10 @@ TEST(ShutDown, AnEndFromOutsideEndsTheProgramCleanly) {
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ProgramEndedChild.*"});
     QByteArray output;
-    if (display.state() == QProcess::Running) {
+    if (!displayName.isEmpty()) {
       while (!output.contains("the program runs") && child.waitForReadyRead(60000)) output += child.readAll();
       ASSERT_TRUE(output.contains("the program runs")) << output.toStdString();
-      display.terminate();
-      display.waitForFinished(20000);
+      display.end();
     }
     ASSERT_TRUE(child.waitForFinished(120000));
     output += child.readAll();

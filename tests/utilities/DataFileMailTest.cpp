@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -11,6 +12,7 @@
 #include "shell/TaskWindows.h"
 #include "shell/frmMessage.h"
 #include "support/District.h"
+#include "support/PlantedLinks.h"
 #include "support/ScriptedPrompter.h"
 #include "utilities/DataFileMail.h"
 
@@ -88,6 +90,24 @@ TEST_F(DataFileMail, TheArchiveIsMadeFreshWithTheDatabaseAsItsOneEntry) {
   EXPECT_EQ(DataDumpOf(extracted), DataDump(gConnection));
 
   EXPECT_FALSE(ZipDataFile(gConnection, district.dir() + QStringLiteral("/no such folder/Taxcoll.zip"), &error));
+}
+
+// A link under the archive's name is replaced by the archive, never written
+// through: its target is neither changed nor made.
+TEST_F(DataFileMail, ALinkUnderTheArchivesNameIsReplacedNotWrittenThrough) {
+  TestDistrict district;
+  const QString archive = district.dir() + QStringLiteral("/Taxcoll.zip");
+  QTemporaryDir elsewhere;
+  for (const PlantedLink& link : LinksToPlant(district.path(), elsewhere.path())) {
+    SCOPED_TRACE(link.what);
+    PlantedAt planted(link, archive);
+    ASSERT_TRUE(planted.planted());
+    QString error;
+    ASSERT_TRUE(ZipDataFile(gConnection, archive, &error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo(archive).isSymLink());
+    EXPECT_EQ(entries(archive), QStringList{QStringLiteral("MC-Taxcoll-250.db")});
+    EXPECT_TRUE(planted.targetUnchanged());
+  }
 }
 
 TEST_F(DataFileMail, TheArchiveGoesToTheSupportMailboxThroughSendmail) {

@@ -49,6 +49,24 @@ class VerificationTest : public ::testing::Test {
   Db& db = district.db();
 
   void exec(const QString& sql, const QVariantList& params = {}) { db.exec(sql, params); }
+  // Runs the data check whose findings job opens or not and whose commit the
+  // disk refuses or not; `atPrint` looks at the files as the job opens.
+  VerifyOutcome verifyEndingAs(bool printerOpens, bool commitRefused, const std::function<void()>& atPrint) {
+    setPrintJobFactory([&](PrinterRole, const QString&) {
+      atPrint();
+      auto job = std::make_unique<RecordingSurface>();
+      job->opens = printerOpens;
+      return job;
+    });
+    SetFileFaultHook([&](const QString& step) {
+      if (commitRefused && step == QLatin1String("repairs-commit"))
+        throw DbError(QStringLiteral("disk I/O error"), QStringLiteral("COMMIT"));
+    });
+    const VerifyOutcome outcome = RunVerification(nullptr, QStringLiteral("frmVerifyData"));
+    SetFileFaultHook({});
+    setPrintJobFactory({});
+    return outcome;
+  }
   QString flag(const QString& bill, const QString& column) {
     return db.scalar(QStringLiteral("SELECT %1 FROM TCMaster WHERE BillNo = ?").arg(column), {bill}).toString();
   }
@@ -687,24 +705,13 @@ TEST_F(VerificationTest, TheFindingsAreNotedBesideTheFileUntilTheirRunEnds) {
     SCOPED_TRACE(c.what);
     exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));
     QByteArray noted;
-    setPrintJobFactory([&](PrinterRole, const QString&) {
-      QFile file(note);
-      if (file.open(QIODevice::ReadOnly)) noted = file.readAll();
-      auto job = std::make_unique<RecordingSurface>();
-      job->opens = c.printerOpens;
-      return job;
-    });
-    SetFileFaultHook([&](const QString& step) {
-      if (c.commitRefused && step == QLatin1String("repairs-commit"))
-        throw DbError(QStringLiteral("disk I/O error"), QStringLiteral("COMMIT"));
-    });
-    EXPECT_EQ(RunVerification(nullptr, QStringLiteral("frmVerifyData")), c.outcome);
-    SetFileFaultHook({});
+    EXPECT_EQ(verifyEndingAs(c.printerOpens, c.commitRefused,
+                             [&] { noted = FileBytes(note).value_or(QByteArray()); }),
+              c.outcome);
     EXPECT_EQ(noted, QByteArray("2019-05-06 14:05:07\nBill #     1 has an incomplete ADJUSTMENT.\n"));
     EXPECT_FALSE(QFileInfo::exists(note));
     EXPECT_EQ(flag(QStringLiteral("    1"), QStringLiteral("AdjFlag")), QString::fromLatin1(c.adjFlag));
   }
-  setPrintJobFactory({});
   Clock::set({});
 }
 
@@ -771,21 +778,11 @@ TEST_F(VerificationTest, AStoppedRunsNoteOutlastsTheRunsAfterIt) {
     }
     QStringList whilePrinting;
     QByteArray ownNote;
-    setPrintJobFactory([&](PrinterRole, const QString&) {
+    prompter.clear();
+    verifyEndingAs(c.printerOpens, c.commitRefused, [&] {
       whilePrinting = notes();
       ownNote = FileBytes(note + QStringLiteral(".2")).value_or(QByteArray());
-      auto job = std::make_unique<RecordingSurface>();
-      job->opens = c.printerOpens;
-      return job;
     });
-    SetFileFaultHook([&](const QString& step) {
-      if (c.commitRefused && step == QLatin1String("repairs-commit"))
-        throw DbError(QStringLiteral("disk I/O error"), QStringLiteral("COMMIT"));
-    });
-    prompter.clear();
-    RunVerification(nullptr, QStringLiteral("frmVerifyData"));
-    SetFileFaultHook({});
-    setPrintJobFactory({});
     const QString name = QFileInfo(note).fileName();
     EXPECT_EQ(whilePrinting, QStringList({name, name + QStringLiteral(".2")}));
     EXPECT_EQ(ownNote, QByteArray("2019-05-06 14:05:07\nBill #     1 has an incomplete ADJUSTMENT.\n"));

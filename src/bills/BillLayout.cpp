@@ -143,10 +143,6 @@ void PrintBillDescription(Surface& s, const QString& text, double millsRight, co
   s.printKeep(FitWordsToWidth(s, text, edge - 500));
 }
 
-bool LineMeetsBand(double top, double height, double bandTop, double bandBottom) {
-  return std::min(top + height, bandBottom) - std::max(top, bandTop) > height / 5;
-}
-
 bool LineMeetsText(double top, double height, double textTop, double textBottom) {
   return std::min(top + height, textBottom) - std::max(top, textTop) > 1;
 }

@@ -87,14 +87,10 @@ void PrintMailingAddress(Surface& s, const Row& address, double x, bool keepHeig
 // The print position stays on the row.
 void PrintBillDescription(Surface& s, const QString& text, double millsRight, const QString& rightOfIt);
 
-// Whether a text line from `top`, `height` high, meets the band from
-// `bandTop` to `bandBottom`: they share more than a fifth of the line (lines
-// set a little closer than their font's height do not meet).
-bool LineMeetsBand(double top, double height, double bandTop, double bandBottom);
 // Whether a text line from `top`, `height` high, meets the lines of text
 // from `textTop` to `textBottom`: they share any of their height (more than
-// a twip, which the sums of line heights may be out by). A line that shares
-// less than a fifth would still stand on the text with no gap between.
+// a twip, which sums of line heights may be out by), so that a line set
+// under the text keeps the gap lines have between them.
 bool LineMeetsText(double top, double height, double textTop, double textBottom);
 // Whether a text line from `top`, `height` high, meets a drawn box from
 // `boxTop` to `boxBottom` by any part of its height: a line that only grazes

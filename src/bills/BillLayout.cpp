@@ -272,9 +272,7 @@ struct LineTops {
   double top = 0, height = 0;
   qsizetype from = -1;
   double shift = 0;
-  double at(qsizetype line) const {
-    return top + double(line) * height + (from >= 0 && line >= from ? shift : 0);
-  }
+  double at(qsizetype line) const { return top + double(line) * height + (from >= 0 && line >= from ? shift : 0); }
 };
 // The lines from `top`, `height` high; `clearing`, the first that would start
 // less than a line above the foot of the text beside them moved down to start

@@ -103,7 +103,7 @@ struct DelinquencyRoom {
   double highestTop = 0;  // the highest line they may start on when they need more lines
   double bottom = std::numeric_limits<double>::infinity();  // they end above it
   // The lowest they may end above when they need more lines (what follows
-  // them closes up under them); at `bottom` when nothing can.
+  // them closes up under them); below `bottom` only where something can.
   double lowestBottom = -std::numeric_limits<double>::infinity();
   // The foot of the text beside them that narrows their lines (the office
   // hours): a line that would start less than a line above it may start there
@@ -126,14 +126,15 @@ struct DelinquencyRoom {
 // highest top, then down to the lowest bottom, then from the highest top down
 // to the lowest bottom, in each the lines as they fall before the one that
 // meets the foot of the text beside them moves down clear of it (besideFoot);
-// then the same a half point smaller each time, down to 7 points. Only where they fit in none of these is a text cut (in the layout
-// that keeps most), every cut shown by "..." where it is: an address gives up
-// its street parts from the last, then the first part's last words, and keeps
-// its city, state and ZIP code (and the agency's telephone) whole; where the
-// city does not fit with them the street goes and the city is cut after a
-// whole word, the state and ZIP code still whole. No street is left as a bare
-// house number; a sentence is cut after its last whole word that fits. The
-// print position ends below the last line, in the surface's font.
+// then the same a half point smaller each time, down to 7 points. Only where
+// they fit in none of these is a text cut (in the layout that keeps most),
+// every cut shown by "..." where it is: an address gives up its street parts
+// from the last, then the first part's last words, and keeps its city, state
+// and ZIP code (and the agency's telephone) whole; where the city does not fit
+// with them the street goes and the city is cut after a whole word, the state
+// and ZIP code still whole. No street is left as a bare house number; a
+// sentence is cut after its last whole word that fits. The print position ends
+// below the last line, in the surface's font.
 void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& lastDate, const DelinquencyRoom& room);
 
 // The X of the office-hours column: the widest payee line (Line1, Line1A for

@@ -320,8 +320,8 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
   // K: whose copy this is, closing up under the delinquency lines where they
   // took its room.
   s.setCurrentY(delinquencyEnd);
-  const double yk =
-      WholeTwips(std::max(delinquencyEnd + kCloserTitleGap, std::min(delinquencyEnd + kTitleGap, y0 + kCopyHeight - kTitleHeight)));
+  const double yk = WholeTwips(std::max(delinquencyEnd + kCloserTitleGap,
+                                        std::min(delinquencyEnd + kTitleGap, y0 + kCopyHeight - kTitleHeight)));
   const QString caption = yk < s.pageHeight() / 2 ? QStringLiteral("TAXPAYER OR MORTGAGE HOLDER COPY")
                                                   : QStringLiteral("TAX COLLECTOR COPY");
   Font(s, 10, true);

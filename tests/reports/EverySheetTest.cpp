@@ -482,8 +482,9 @@ INSTANTIATE_TEST_SUITE_P(Papers, EverySheet, BothDistricts(kPapers), RowName<Pap
 // Texts of parts of different worth, set over the texts of either district:
 // each row prints a paper whose texts are long for their room, and the parts
 // a reader needs stand whole (a city with its ZIP code, office hours, a payee's
-// street, a check number), with no text over another, past the edge or across
-// a box's border.
+// street, a check number), with no text over another (not by any of its
+// height: a line keeps its gap from the line above), past the edge or across a
+// box's border.
 
 struct KeptWords {
   const char* name;
@@ -592,9 +593,9 @@ const Agency kLongPhone = {"FAIRLAWN COLLECTIONS GROUP", "546 LINDEN ROAD, ASHER
 // A collection agency whose texts are as long as the county's file holds
 // them, in words: a name of 50 characters, a street without commas of 51, a
 // city of 35, a ZIP code with its extension and a telephone of 50.
-const Agency kWidestAgency = {"TRI-COUNTY DELINQUENT TAX COLLECTIONS BUREAU, INC.",
-                              "1200 LIBERTY AVENUE GRANT BUILDING SUITE 1410 FL 14", "WEST NEWMARKET WOODLAWN MEADOWS TWP",
-                              "7539", "(724) 555-0130 EXT. 4417 OR TOLL FREE 888-555-0165"};
+const Agency kWidestAgency = {
+    "TRI-COUNTY DELINQUENT TAX COLLECTIONS BUREAU, INC.", "1200 LIBERTY AVENUE GRANT BUILDING SUITE 1410 FL 14",
+    "WEST NEWMARKET WOODLAWN MEADOWS TWP", "7539", "(724) 555-0130 EXT. 4417 OR TOLL FREE 888-555-0165"};
 
 // The same agency's texts in the widest letters ("W" and "M").
 void AgencyInTheWidestLetters(Db& db) {
@@ -881,8 +882,8 @@ TEST_P(KeepsWords, AndStaysOnItsSheetClearOfBoxes) {
     EXPECT_EQ(read.count(text.simplified()), count) << text.toStdString() << "\n" << sheets.runs.join("\n").toStdString();
   auto blankless = [](QString text) { return text.remove(' '); };
   for (const auto& [text, count] : row.characters)
-    EXPECT_EQ(blankless(read).count(blankless(text)), count)
-        << text.toStdString() << "\n" << sheets.runs.join("\n").toStdString();
+    EXPECT_EQ(blankless(read).count(blankless(text)), count) << text.toStdString() << "\n"
+                                                             << sheets.runs.join("\n").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Papers, KeepsWords, BothDistricts(kKeptWords), RowName<KeptWords>);

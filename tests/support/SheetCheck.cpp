@@ -101,8 +101,7 @@ void SweepOverlaps(const std::vector<std::pair<int, QRectF>>& boxes, double tole
 
 }  // namespace
 
-QStringList OverlappingTexts(const RecordingSurface& s, const OverlapAllowed& allowed, double tolerance,
-                             double grace) {
+QStringList OverlappingTexts(const RecordingSurface& s, const OverlapAllowed& allowed, double tolerance, double grace) {
   std::vector<const RecordingSurface::Text*> texts;
   std::vector<std::pair<int, QRectF>> boxes;
   for (const auto& t : s.texts)

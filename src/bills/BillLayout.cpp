@@ -143,8 +143,8 @@ void PrintBillDescription(Surface& s, const QString& text, double millsRight, co
   s.printKeep(FitWordsToWidth(s, text, edge - 500));
 }
 
-bool LineMeetsBand(double top, double height, double bandTop, double bandBottom) {
-  return std::min(top + height, bandBottom) - std::max(top, bandTop) > height / 5;
+bool LineMeetsText(double top, double height, double textTop, double textBottom) {
+  return std::min(top + height, textBottom) - std::max(top, textTop) > 1;
 }
 
 bool LineMeetsBox(double top, double height, double boxTop, double boxBottom) {
@@ -242,7 +242,8 @@ QStringList ShorterStreets(const QString& street) {
 
 // An address too long for its lines, laid over them with its street given
 // way from its end, else its city cut after a whole word, the state, ZIP code
-// and telephone whole: the first such form that fits; nothing when none does.
+// and telephone whole, "..." where each cut is: the first such form that
+// fits; nothing when none does.
 template <typename Width>
 std::optional<QStringList> AddressGivingWay(Surface& s, const DelinquencyAddress& a, Width widthOf, qsizetype most) {
   auto laid = [&](const QString& text) -> std::optional<QStringList> {
@@ -251,33 +252,67 @@ std::optional<QStringList> AddressGivingWay(Surface& s, const DelinquencyAddress
     return std::nullopt;
   };
   for (const QString& street : ShorterStreets(a.street))
-    if (auto lines = laid(a.joined(street, a.city))) return lines;
-  for (const QString& city : FirstWords(a.city))
-    if (auto lines = laid(a.joined({}, city))) return lines;
+    if (auto lines = laid(a.joined(MarkedCut(street), a.city))) return lines;
+  for (const QString& city : FirstWords(a.city))  // one mark for both where neither is left
+    if (auto lines = laid(a.joined(MarkedCut({}), city.isEmpty() ? QString() : MarkedCut(city)))) return lines;
   return std::nullopt;
 }
 
-// The texts in the surface's font from `top`: each on lines of its own, the
-// lines a text goes on to those the room leaves after one for each text still
-// to come. Whole when every line fits and ends above the bottom. A text too
-// long for its lines is cut: an address by AddressGivingWay, else its last
-// line after its last whole word that fits.
+// A sentence's last line cut after its last whole word that fits `width`
+// with the "..." that shows the cut.
+QString SentenceGivingWay(Surface& s, const QString& line, double width) {
+  const QString mark = MarkedCut({});
+  return MarkedCut(FitWordsToWidth(s, line, width - s.textWidth(QLatin1Char(' ') + mark)));
+}
+
+// Where the lines of the delinquency lines start: each a line's height under
+// the one before, from `from` on moved down by `shift` (the line there clear
+// of the text beside it).
+struct LineTops {
+  double top = 0, height = 0;
+  qsizetype from = -1;
+  double shift = 0;
+  double at(qsizetype line) const { return top + double(line) * height + (from >= 0 && line >= from ? shift : 0); }
+};
+// The lines from `top`, `height` high; `clearing`, the first that would start
+// less than a line above the foot of the text beside them moved down to start
+// there, and those after it with it; nothing when no line would.
+std::optional<LineTops> TopsOf(double top, double height, const DelinquencyRoom& room, bool clearing) {
+  LineTops tops{top, height};
+  if (!clearing) return tops;
+  if (!(room.besideFoot > top)) return std::nullopt;
+  const double line = std::floor((room.besideFoot - top) / height);
+  const double shift = room.besideFoot - tops.at(qsizetype(line));
+  if (shift <= 1 || shift >= height - 1) return std::nullopt;
+  tops.from = qsizetype(line);
+  tops.shift = shift;
+  return tops;
+}
+
+// The texts in the surface's font on lines from `tops`: each on lines of its
+// own, the lines a text goes on to those the room leaves after one for each
+// text still to come. Whole when every line fits and ends above the bottom. A
+// text too long for its lines is cut: an address by AddressGivingWay, else its
+// last line after its last whole word that fits.
 struct DelinquencyLayout {
   QList<QStringList> lines;  // of each text
   bool whole = true;
-  qsizetype kept = 0;  // characters printed
+  qsizetype kept = 0;  // characters printed of the texts (the marks of their cuts not counted)
 };
-DelinquencyLayout LaidOut(Surface& s, const QList<DelinquencyText>& texts, double top, const DelinquencyRoom& room) {
+DelinquencyLayout LaidOut(Surface& s, const QList<DelinquencyText>& texts, const LineTops& tops, double bottom,
+                          const DelinquencyRoom& room) {
   DelinquencyLayout laid;
-  const double height = s.textHeight();
-  const double fitting = std::floor((room.bottom - top) / height + 1e-6);
+  const double height = tops.height;
+  double fitting = std::floor((bottom - tops.top) / height + 1e-6);
+  if (tops.from >= 0 && double(tops.from) < fitting)
+    fitting = std::max(double(tops.from), std::floor((bottom - tops.top - tops.shift) / height + 1e-6));
   const bool bounded = std::isfinite(fitting);
   qsizetype left = bounded ? std::max(texts.size(), qsizetype(fitting)) : std::numeric_limits<qsizetype>::max() / 2;
   laid.whole = !bounded || fitting >= double(texts.size());
-  double y = top;
+  qsizetype line = 0;  // of the first line of the text
   for (qsizetype i = 0; i < texts.size(); ++i) {
     const DelinquencyText& t = texts[i];
-    auto widthOf = [&](qsizetype n) { return room.rightEdgeAt(y + double(n) * height, height) - 500; };
+    auto widthOf = [&](qsizetype n) { return room.rightEdgeAt(tops.at(line + n), height) - 500; };
     const qsizetype most = left - (texts.size() - 1 - i);
     QStringList parts = Broken(s, t.text, t.address ? t.address->phone : QString(), widthOf, most);
     if (s.textWidth(parts.last()) > widthOf(parts.size() - 1)) {
@@ -286,40 +321,50 @@ DelinquencyLayout LaidOut(Surface& s, const QList<DelinquencyText>& texts, doubl
       if (given)
         parts = *given;
       else
-        parts.last() = FitWordsToWidth(s, parts.last(), widthOf(parts.size() - 1));
+        parts.last() = SentenceGivingWay(s, parts.last(), widthOf(parts.size() - 1));
     }
-    for (const QString& part : parts) laid.kept += part.size();
+    for (const QString& part : parts) laid.kept += part.size() - part.count(MarkedCut({})) * MarkedCut({}).size();
     laid.lines << parts;
-    y += double(parts.size()) * height;
+    line += parts.size();
     left -= parts.size();
   }
   return laid;
 }
 
-// A layout of the texts, the size and the top it is laid in.
+// A layout of the texts, the size and the lines it is laid on.
 struct DelinquencyChoice {
   DelinquencyLayout laid;
   double size = 0;
-  double top = 0;
+  LineTops tops;
 };
-// The first layout that prints every text whole: at the surface's size from
-// the room's top, then from its highest top, then each a half point smaller
-// down to the floor; where none does, the one that keeps most.
+// The first layout that prints every text whole: at the surface's size in the
+// room from its top to its bottom, then from its highest top, then down to its
+// lowest bottom, then from the highest top to the lowest bottom, in each the
+// lines as they fall before the lines clear of the text beside them; then
+// each a half point smaller down to the floor. Where none does, the one that
+// keeps most.
 DelinquencyChoice ChosenLayout(Surface& s, const QList<DelinquencyText>& texts, const DelinquencyRoom& room) {
   const SurfaceFont font = s.font();
-  QList<double> tops = {room.top};
-  if (room.highestTop < room.top) tops << room.highestTop;
+  QList<std::pair<double, double>> spans = {{room.top, room.bottom}};  // top and bottom
+  if (room.highestTop < room.top) spans.append({room.highestTop, room.bottom});
+  if (room.lowestBottom > room.bottom) {
+    spans.append({room.top, room.lowestBottom});
+    if (room.highestTop < room.top) spans.append({room.highestTop, room.lowestBottom});
+  }
   std::optional<DelinquencyChoice> most;
   for (double size = font.size; size >= kDelinquencyFloor - 1e-9; size -= 0.5)
-    for (double top : tops) {
-      s.setFontSize(size);
-      DelinquencyChoice choice{LaidOut(s, texts, top, room), size, top};
-      if (choice.laid.whole || !most || choice.laid.kept > most->laid.kept) most = std::move(choice);
-      if (most->laid.whole) {
-        s.setFont(font);
-        return *most;
+    for (const auto& [top, bottom] : spans)
+      for (bool clearing : {false, true}) {
+        s.setFontSize(size);
+        const std::optional<LineTops> tops = TopsOf(top, s.textHeight(), room, clearing);
+        if (!tops) continue;
+        DelinquencyChoice choice{LaidOut(s, texts, *tops, bottom, room), size, *tops};
+        if (choice.laid.whole || !most || choice.laid.kept > most->laid.kept) most = std::move(choice);
+        if (most->laid.whole) {
+          s.setFont(font);
+          return *most;
+        }
       }
-    }
   s.setFont(font);
   return *most;
 }
@@ -354,9 +399,11 @@ void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& last, 
   const SurfaceFont font = s.font();
   const DelinquencyChoice chosen = ChosenLayout(s, texts, room);
   s.setFontSize(chosen.size);
-  s.setCurrentY(chosen.top);
+  s.setCurrentY(chosen.tops.top);
+  qsizetype at = 0;
   for (const QStringList& lines : chosen.laid.lines)
     for (const QString& line : lines) {
+      if (at++ == chosen.tops.from) s.setCurrentY(s.currentY() + chosen.tops.shift);
       s.setCurrentX(500);
       s.print(line);
     }

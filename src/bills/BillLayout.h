@@ -87,10 +87,11 @@ void PrintMailingAddress(Surface& s, const Row& address, double x, bool keepHeig
 // The print position stays on the row.
 void PrintBillDescription(Surface& s, const QString& text, double millsRight, const QString& rightOfIt);
 
-// Whether a text line from `top`, `height` high, meets the band from
-// `bandTop` to `bandBottom`: they share more than a fifth of the line (lines
-// set a little closer than their font's height do not meet).
-bool LineMeetsBand(double top, double height, double bandTop, double bandBottom);
+// Whether a text line from `top`, `height` high, meets the lines of text
+// from `textTop` to `textBottom`: they share any of their height (more than
+// a twip, which sums of line heights may be out by), so that a line set
+// under the text keeps the gap lines have between them.
+bool LineMeetsText(double top, double height, double textTop, double textBottom);
 // Whether a text line from `top`, `height` high, meets a drawn box from
 // `boxTop` to `boxBottom` by any part of its height: a line that only grazes
 // the box's border would still be printed on it.
@@ -101,6 +102,14 @@ struct DelinquencyRoom {
   double top = 0;         // the line they start on
   double highestTop = 0;  // the highest line they may start on when they need more lines
   double bottom = std::numeric_limits<double>::infinity();  // they end above it
+  // The lowest they may end above when they need more lines (what follows
+  // them closes up under them); below `bottom` only where something can.
+  double lowestBottom = -std::numeric_limits<double>::infinity();
+  // The foot of the text beside them that narrows their lines (the office
+  // hours): a line that would start less than a line above it may start there
+  // instead, a line's gap under it and as wide as the room is below it, the
+  // lines after it moving down with it.
+  double besideFoot = -std::numeric_limits<double>::infinity();
   // How far right a line from `top`, `height` high, may reach.
   std::function<double(double top, double height)> rightEdgeAt;
 };
@@ -113,15 +122,19 @@ struct DelinquencyRoom {
 // on the next line (before the agency's telephone number, else after its last
 // ", " that fits, else at its last blank), as long as the lines end above the
 // room's bottom. Where the texts do not all fit whole so, they take the room
-// they need: lines from the highest top, then a smaller size for the whole
-// block, down to 7 points. Only where they fit in none of these is a text cut
-// (in the layout that keeps most): an address gives up its street parts from
-// the last, then the first part's last words, and keeps its city, state and
-// ZIP code (and the agency's telephone) whole; where the city does not fit
+// they need, at the surface's size before a smaller one: lines from the
+// highest top, then down to the lowest bottom, then from the highest top down
+// to the lowest bottom, in each the lines as they fall before the one that
+// meets the foot of the text beside them moves down clear of it (besideFoot);
+// then the same a half point smaller each time, down to 7 points. Only where
+// they fit in none of these is a text cut (in the layout that keeps most),
+// every cut shown by "..." where it is: an address gives up its street parts
+// from the last, then the first part's last words, and keeps its city, state
+// and ZIP code (and the agency's telephone) whole; where the city does not fit
 // with them the street goes and the city is cut after a whole word, the state
 // and ZIP code still whole. No street is left as a bare house number; a
-// sentence is cut after its last whole word that fits. The print position
-// ends below the last line, in the surface's font.
+// sentence is cut after its last whole word that fits. The print position ends
+// below the last line, in the surface's font.
 void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& lastDate, const DelinquencyRoom& room);
 
 // The X of the office-hours column: the widest payee line (Line1, Line1A for

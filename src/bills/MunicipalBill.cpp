@@ -23,8 +23,10 @@ constexpr double kFirstCopyTop = 50;
 constexpr double kTearLineY = 7620;
 constexpr double kSecondCopyTop = 7300;
 constexpr double kCopyHeight = kTearLineY - kFirstCopyTop;
-// The copy's title box: this far below the delinquency lines, this high.
+// The copy's title box: this far below the delinquency lines (at least the
+// closer gap where they need the room), this high.
 constexpr double kTitleGap = 100;
+constexpr double kCloserTitleGap = 50;
 constexpr double kTitleHeight = 275;
 
 const QString kAmountMask = QStringLiteral("#########.00");
@@ -291,11 +293,13 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
   room.top = pLine2;
   room.highestTop = payeeEnd + 100;
   // The copy's title follows them and ends above the tear line: the lines
-  // keep within what that leaves.
+  // keep within what that leaves, or what it leaves closing up under them.
   room.bottom = y0 + kCopyHeight - kTitleGap - kTitleHeight;
+  room.lowestBottom = y0 + kCopyHeight - kCloserTitleGap - kTitleHeight;
+  room.besideFoot = pLine2 + line;
   room.rightEdgeAt = [&](double top, double height) {
     double limit = 11050;
-    if (LineMeetsBand(top, height, hoursTop, pLine2 + line)) limit = std::min(limit, xh - 100);
+    if (LineMeetsText(top, height, hoursTop, pLine2 + line)) limit = std::min(limit, xh - 100);
     if (LineMeetsBox(top, height, accTop, accBottom)) limit = std::min(limit, 7000.0 - 100);
     return limit;
   };
@@ -313,9 +317,11 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
   s.setCurrentY(s.currentY() + 25);
   s.box(7000, accTop, 7000 + 4050, s.currentY());
 
-  // K: whose copy this is.
+  // K: whose copy this is, closing up under the delinquency lines where they
+  // took its room.
   s.setCurrentY(delinquencyEnd);
-  const double yk = WholeTwips(s.currentY() + kTitleGap);
+  const double yk = WholeTwips(std::max(delinquencyEnd + kCloserTitleGap,
+                                        std::min(delinquencyEnd + kTitleGap, y0 + kCopyHeight - kTitleHeight)));
   const QString caption = yk < s.pageHeight() / 2 ? QStringLiteral("TAXPAYER OR MORTGAGE HOLDER COPY")
                                                   : QStringLiteral("TAX COLLECTOR COPY");
   Font(s, 10, true);

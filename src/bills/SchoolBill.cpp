@@ -537,9 +537,10 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   // hours and of the copy label where it meets them, else goes on below.
   DelinquencyRoom room;
   room.top = room.highestTop = delinquencyTop;
+  room.besideFoot = column.hoursEnd;
   room.rightEdgeAt = [&](double top, double height) {
     double limit = 11050;
-    if (LineMeetsBand(top, height, column.hoursTop, column.hoursEnd)) limit = std::min(limit, hoursX - 100);
+    if (LineMeetsText(top, height, column.hoursTop, column.hoursEnd)) limit = std::min(limit, hoursX - 100);
     if (LineMeetsBox(top, height, column.labelTop, column.labelTop + 275)) limit = std::min(limit, 10950 - wc - 100);
     return limit;
   };

@@ -312,16 +312,17 @@ void PrintCertificationFooter(Surface& s, const CertificationPage& p) {
   s.setUnderline(false);
   if (!p.checkNo.trimmed().isEmpty() || !p.amountPaid.isZero()) {
     // The check number whole before the amount, a little smaller where it
-    // needs to be, else going on to the empty line under it.
+    // needs to be, else going on to the empty line under it, else to as many
+    // more as it takes, the lines below moving down by them.
     const double x = s.currentX() + 500;
     const double top = s.currentY();
     const double line = s.textHeight();
     const double room = EdgeRoom(s, x);
-    PrintReferenceLines(s, x,
-                        FitReference(s, QStringLiteral("Paid - Check #: "), p.checkNo,
-                                     QStringLiteral("     Amount: ") + FormatMask(p.amountPaid, kFeeMask),
-                                     {room, room}, 8));
-    s.moveTo(0, top + 2 * line);
+    const ReferenceLines check =
+        FitReference(s, QStringLiteral("Paid - Check #: "), p.checkNo,
+                     QStringLiteral("     Amount: ") + FormatMask(p.amountPaid, kFeeMask), {room, room}, 8);
+    PrintReferenceLines(s, x, check);
+    s.moveTo(0, top + double(std::max<qsizetype>(2, check.lines.size())) * line);
   } else {
     s.print();
     s.print();

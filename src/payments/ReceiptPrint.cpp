@@ -1,6 +1,7 @@
 #include "payments/ReceiptPrint.h"
 #include "db/ItemRows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -154,14 +155,15 @@ struct Receipt {
     s.print();
     s.print();
     // The check or reference number, whole on its line or a little smaller,
-    // else on the empty line under it too: a bank or a taxpayer matches the
+    // else on the empty line under it too, else on as many more as it takes,
+    // the owner's box growing by them: a bank or a taxpayer matches the
     // payment by it.
     const double checkTop = s.currentY();
     const double line = s.textHeight();
     const double room = ColumnRoom(s, 1200, kDivider);
-    PrintReferenceLines(s, 1200,
-                        FitReference(s, QStringLiteral("Check #/Cash: "), p.checknum, {}, {room, room}, 9));
-    s.moveTo(0, checkTop + 2 * line);
+    const ReferenceLines check = FitReference(s, QStringLiteral("Check #/Cash: "), p.checknum, {}, {room, room}, 9);
+    PrintReferenceLines(s, 1200, check);
+    s.moveTo(0, checkTop + double(std::max<qsizetype>(2, check.lines.size())) * line);
     s.setCurrentY(s.currentY() + 100);
     boxBottom = s.currentY();
     framedHalves(boxTop, boxBottom);

@@ -77,16 +77,28 @@ QString FitBetween(const Surface& s, const QString& before, const QString& text,
 
 namespace {
 
-bool InsideDigits(const QString& text, qsizetype at) {
-  return at > 0 && at < text.size() && text.at(at - 1).isDigit() && text.at(at).isDigit();
+// Where the line of `text` from `from` ends when it may break a word: the
+// word it starts with is wider than a line of `room` (even `nextRoom`, the
+// room of the line after it, for the line of the caption `lead`), so it
+// breaks after as much of it as fits; else `from`, the caption alone.
+qsizetype InsideWord(const Surface& s, const QString& lead, const QString& text, qsizetype from, double room,
+                     double nextRoom) {
+  qsizetype wordEnd = from;
+  while (wordEnd < text.size() && text.at(wordEnd) != QLatin1Char(' ') && text.at(wordEnd) != QLatin1Char('/'))
+    ++wordEnd;
+  if (wordEnd < text.size() && text.at(wordEnd) == QLatin1Char('/')) ++wordEnd;
+  if (!lead.isEmpty() && s.textWidth(text.mid(from, wordEnd - from)) <= nextRoom) return from;
+  return from + std::max<qsizetype>(0, FittingLength(s, lead + text.mid(from), room) - lead.size());
 }
 
 // The text laid after `caption` over lines of `rooms`, `after` on the last:
 // each line but the last holds the longest head that ends before a blank or
 // after a "/" and fits (the first may hold the caption alone); nothing when
-// the rest does not fit the last line.
+// the rest does not fit the last line. With `breakingWords`, a word wider
+// than a line goes on over the next inside it, after as much as fits (the
+// lines read on lose nothing).
 std::optional<QStringList> Laid(const Surface& s, const QString& caption, const QString& text, const QString& after,
-                                const QList<double>& rooms) {
+                                const QList<double>& rooms, bool breakingWords = false) {
   QStringList lines;
   qsizetype from = 0;
   for (qsizetype i = 0; i < rooms.size(); ++i) {
@@ -106,6 +118,10 @@ std::optional<QStringList> Laid(const Surface& s, const QString& caption, const 
         break;
       }
     }
+    if (head.isEmpty() && breakingWords) {
+      next = InsideWord(s, lead, text, from, rooms[i], rooms[i + 1]);
+      head = text.mid(from, next - from);
+    }
     lines << (head.isEmpty() ? lead.trimmed() : lead + head);
     while (next < text.size() && text.at(next) == QLatin1Char(' ')) ++next;
     from = next;
@@ -113,52 +129,14 @@ std::optional<QStringList> Laid(const Surface& s, const QString& caption, const 
   return std::nullopt;
 }
 
-// Characters `begin` to `end` of a reference, each side it was cut at shown
-// by "..." (a blank between it and a digit, which would read as one more).
-QString CutReference(const QString& text, qsizetype begin, qsizetype end) {
-  const QString kept = text.mid(begin, end - begin).trimmed();
-  const QString mark = QStringLiteral("...");
-  if (kept.isEmpty()) return mark;
-  QString cut = kept;
-  if (begin > 0) cut.prepend(kept.front().isDigit() ? mark + QLatin1Char(' ') : mark);
-  if (end < text.size()) cut.append(kept.back().isDigit() ? QLatin1Char(' ') + mark : mark);
-  return cut;
-}
-
-// The reference cut to the longest part that lays over the lines in the
-// surface's font (Laid), holding characters `numberBegin` to `numberEnd` (its
-// check number) whole, each side it was cut at outside a run of digits.
-std::optional<QStringList> CutToFit(const Surface& s, const QString& caption, const QString& text,
-                                    const QString& after, const QList<double>& rooms, qsizetype numberBegin,
-                                    qsizetype numberEnd) {
-  std::optional<QStringList> best;
-  qsizetype bestLength = 0;
-  for (qsizetype begin = 0; begin <= numberBegin; ++begin) {
-    if (InsideDigits(text, begin)) continue;
-    // Its longest end that fits, found by halving among those outside digits.
-    std::optional<QStringList> fitting;
-    qsizetype fittingEnd = 0, low = std::max(numberEnd, begin + 1), high = text.size();
-    while (low <= high) {
-      const qsizetype middle = low + (high - low) / 2;
-      qsizetype end = middle;
-      while (InsideDigits(text, end)) ++end;
-      if (auto lines = Laid(s, caption, CutReference(text, begin, end), after, rooms)) {
-        fitting = lines;
-        fittingEnd = end;
-        low = end + 1;
-      } else {
-        high = middle - 1;
-      }
-    }
-    if (fitting && fittingEnd - begin > bestLength) {
-      best = fitting;
-      bestLength = fittingEnd - begin;
-    }
-  }
-  return best;
-}
-
 }  // namespace
+
+QString MarkedCut(const QString& kept) {
+  const QString mark = QStringLiteral("...");
+  const QString trimmed = kept.trimmed();
+  if (trimmed.isEmpty()) return mark;
+  return trimmed + (trimmed.back().isDigit() ? QLatin1Char(' ') + mark : mark);
+}
 
 ReferenceLines FitReference(Surface& s, const QString& caption, const QString& reference, const QString& after,
                             const QList<double>& rooms, double floor) {
@@ -174,22 +152,20 @@ ReferenceLines FitReference(Surface& s, const QString& caption, const QString& r
   floor = std::min(floor, size);
   for (double points = size; points >= std::max(floor, size * 0.85) - 1e-9; points -= 0.5)
     if (auto lines = laid(points, reference, 1)) return result(points, *lines);
-  const QString text = reference.trimmed();
+  const QString trimmed = reference.trimmed();
   for (double points = size; points >= floor - 1e-9; points -= 0.5)
-    if (auto lines = laid(points, text, rooms.size())) return result(points, *lines);
+    if (auto lines = laid(points, trimmed, rooms.size())) return result(points, *lines);
 
-  // Cut at the smallest size, keeping its longest run of digits, else its beginning.
-  qsizetype numberBegin = 0, numberEnd = 0;
-  for (qsizetype at = 0; at < text.size(); ++at) {
-    qsizetype end = at;
-    while (end < text.size() && text.at(end).isDigit()) ++end;
-    if (end - at > numberEnd - numberBegin) numberBegin = at, numberEnd = end;
-    at = std::max(at, end);
-  }
-  s.setFontSize(floor);
-  auto lines = CutToFit(s, caption, text, after, rooms, numberBegin, numberEnd);
-  if (!lines && numberEnd > numberBegin) lines = CutToFit(s, caption, text, after, rooms, 0, 0);
-  return result(floor, lines ? *lines : QStringList{caption + QStringLiteral("...") + after});
+  // Over as few lines as it takes, the paper's and more as wide as its last,
+  // a word wider than a line broken inside it; a text longer than the box
+  // takes gives up its end.
+  const QString text = trimmed.size() > kReferenceLength ? MarkedCut(trimmed.left(kReferenceLength)) : trimmed;
+  for (QList<double> lines = rooms; lines.size() <= text.size() + 1; lines << rooms.last())
+    for (double points = size; points >= floor - 1e-9; points -= 0.5) {
+      s.setFontSize(points);
+      if (auto laidLines = Laid(s, caption, text, after, lines, true)) return result(points, *laidLines);
+    }
+  return result(floor, {caption + MarkedCut({}) + after});
 }
 
 void PrintReferenceLines(Surface& s, double x, const ReferenceLines& reference) {

@@ -44,18 +44,28 @@ struct ReferenceLines {
   double size = 0;    // the font size its lines print in
   QStringList lines;  // the first begins with the caption, the last ends with the text after it
 };
+// The characters a Check # box takes: a reference of as many prints whole.
+inline constexpr qsizetype kReferenceLength = 80;
 // `rooms` holds the width of each line the paper has for it, the first the
 // caption's line; `after` follows the reference on its last line ("Amount:").
 // The caption, the reference and `after` on the first line, at the surface's
 // font size where they fit ("Check #/Cash: " "2231" prints as before), else
 // a little smaller (down to 85% of it); else over the lines, broken only after
 // a blank or a "/" (so never inside a word or a number), at sizes down to
-// `floor`. Where it fits none of these, it is cut at `floor`, every cut shown
-// by "..." and none inside a run of digits: its longest run of digits (the
-// check number in "CK#0004471882/MARROWBANK/...") is kept whole, with as much
-// of the text around it as fits. The surface's font is left as it is.
+// `floor`. Where it fits none of these, it is laid over the lines and, where
+// it needs them, as few more lines as it takes (each as wide as the last
+// room; the paper moves what follows down by them), at the largest size down
+// to `floor` that holds it there, broken after a blank or a "/" where it can
+// and inside a word or a run of digits where it must: every character
+// prints, in order. Only a text longer than
+// kReferenceLength gives up its end, shown by "..." (MarkedCut). The
+// surface's font is left as it is.
 ReferenceLines FitReference(Surface& s, const QString& caption, const QString& reference, const QString& after,
                             const QList<double>& rooms, double floor);
+// The beginning kept of a text whose end was cut, the cut shown by "...", a
+// blank between it and a last digit (which it would read as more of); "..."
+// alone where nothing is kept.
+QString MarkedCut(const QString& kept);
 // Prints the lines of a reference at x from the print position down, one to
 // each line of the surface's font, a smaller size set on the foot of its line
 // (where a text of the paper's size stands on it); the font is left as it

@@ -335,7 +335,7 @@ TEST(MunicipalBill, ALongNameEndsBeforeTheBillNumber) {
 // paper's size where they fit, else in the lines and the size they need;
 // only where even the smallest size leaves them too long, the street gives
 // way before the city, never as a bare house number, and the state, ZIP code
-// and telephone stay whole.
+// and telephone stay whole; "..." shows every place a text gave way.
 TEST(MunicipalBill, DelinquencyLinesTakeTheRoomTheyNeedBeforeTheStreetGivesWay) {
   TestDistrict district;
   TaxBillData d = MunicipalData(district.db(), "    1");
@@ -387,11 +387,18 @@ TEST(MunicipalBill, DelinquencyLinesTakeTheRoomTheyNeedBeforeTheStreetGivesWay) 
   EXPECT_LT(p.size, 9);
   EXPECT_GE(p.size, 7);
   EXPECT_EQ(p.lines.mid(2).join(' ').simplified().toStdString(), address.simplified().toStdString());
-  // Three narrow lines: the street gives way, the city's words before the
-  // whole state, ZIP code and telephone, no house number left bare.
+  // Three narrow lines: the agency's name gives up its last word and the
+  // street and the city theirs before the whole state, ZIP code and
+  // telephone, no house number left bare, each cut shown.
   p = print(3, 5000);
   EXPECT_EQ(p.size, 7);
   ASSERT_EQ(p.lines.size(), 3);
-  EXPECT_TRUE(p.lines[2].endsWith(zipAndPhone)) << p.lines.join('|').toStdString();
-  EXPECT_TRUE(p.lines[2].startsWith("NORTH")) << p.lines.join('|').toStdString();
+  EXPECT_EQ(p.lines[1].toStdString(), "On or after 01/01/2020, taxes are payable to FAIRLAWN COLLECTIONS...");
+  EXPECT_EQ(p.lines[2], "..." + zipAndPhone);
+  // Four: the street's first part, its cut shown, before the whole city.
+  p = print(4, 5000);
+  EXPECT_EQ(p.size, 7);
+  EXPECT_TRUE(p.lines.join(' ').simplified().endsWith(
+      QString("546 LINDEN ROAD..., NORTH MARROWDALE TOWNSHIP" + zipAndPhone).simplified()))
+      << p.lines.join('|').toStdString();
 }

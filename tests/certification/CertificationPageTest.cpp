@@ -349,6 +349,34 @@ TEST_F(CertificationPages, EachHeadingShowsTheDatesOfItsBodysCalendar) {
   EXPECT_EQ(p.installmentLastDate, QDate(2019, 11, 30));
 }
 
+// A check number too long for the fee line and the empty line under it
+// (here on a narrower sheet) goes on over a third line, every character in
+// order, and the lines below it move down by it.
+TEST_F(CertificationPages, ACheckNumberOverMoreLinesMovesTheLinesBelowDown) {
+  CertificationPage p = page("   27");
+  p.checkNo = "CK0004471882-MARROWBANK-ESCROW-BATCH20190415-LOCKBOX7-REMIT000123456789-LOAN7123";
+  RecordingSurface s(8000, 15120);
+  PrintCertificationPage(s, p);
+  s.endDoc();
+  const auto* fee = s.find("Search Fee:  $15.00");
+  const auto* send = s.find("Please send a separate check for the search fee and mail to:");
+  ASSERT_TRUE(fee && send);
+  QStringList lines;
+  double foot = 0;  // of the lowest of them
+  for (const auto& t : s.texts)
+    if (t.y >= fee->y && t.y < send->y && &t != fee) {
+      lines << t.text;
+      foot = std::max(foot, TextBox(t).bottom());
+      EXPECT_LE(TextBox(t).right(), s.pageWidth()) << t.text.toStdString();
+    }
+  EXPECT_EQ(lines.size(), 3) << lines.join('|').toStdString();
+  EXPECT_EQ(lines.join(""), "Paid - Check #: " + p.checkNo + "     Amount: $15.00");
+  RecordingSurface probe;
+  probe.setFont(fee->font);
+  EXPECT_NEAR(send->y, fee->y + 3 * probe.textHeight(), 0.01);
+  EXPECT_LE(foot, send->y + 0.01);
+}
+
 // The fee line says what was paid, as the certification records it.
 TEST_F(CertificationPages, TheFeeLineShowsTheAmountPaid) {
   CertificationPage p = page("   27");

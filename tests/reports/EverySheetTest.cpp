@@ -72,7 +72,7 @@ class Sheets {
     }
     if (s.texts.empty()) faults << document + QStringLiteral(": nothing printed");
     // A rule of underscores under a date or a figure is printed over it on purpose.
-    QStringList found = TextsPastPrintableArea(s) + OverlappingTexts(s, UnderscoreRule);
+    QStringList found = TextsPastPrintableArea(s) + OverlappingTexts(s, UnderscoreRule, 1.0, linesApart ? 0 : 0.2);
     if (boxBorders) found += TextsAcrossBoxes(s, 0);
     for (const QString& fault : found) faults << document + QStringLiteral(", ") + fault;
     for (const auto& t : s.texts) runs << t.text.trimmed();
@@ -84,6 +84,9 @@ class Sheets {
   // Whether a text that meets a drawn box by any part of its height is a
   // fault unless it stands inside it.
   bool boxBorders = false;
+  // Whether texts that share any of their height (a line set on another with
+  // no gap) are a fault, not only those that share more than a fifth of it.
+  bool linesApart = false;
 };
 
 // The history the papers print besides the generated bills and receipts: two
@@ -479,8 +482,9 @@ INSTANTIATE_TEST_SUITE_P(Papers, EverySheet, BothDistricts(kPapers), RowName<Pap
 // Texts of parts of different worth, set over the texts of either district:
 // each row prints a paper whose texts are long for their room, and the parts
 // a reader needs stand whole (a city with its ZIP code, office hours, a payee's
-// street, a check number), with no text over another, past the edge or across
-// a box's border.
+// street, a check number), with no text over another (not by any of its
+// height: a line keeps its gap from the line above), past the edge or across a
+// box's border.
 
 struct KeptWords {
   const char* name;
@@ -492,6 +496,10 @@ struct KeptWords {
   // A text printed whole, on one line or going on over the next (as the
   // printed lines read one after another), and how many times.
   QList<std::pair<QString, int>> whole = {};
+  // A text of which every character but the blanks prints in order, its
+  // lines broken anywhere (a reference broken inside a word), and how many
+  // times.
+  QList<std::pair<QString, int>> characters = {};
 };
 
 // The printed texts as they read one after another: a line that ends after
@@ -582,6 +590,38 @@ const Agency kWithoutCommas = {"FAIRLAWN COLLECTIONS GROUP", "546 LINDEN ROAD SU
 const Agency kLongPhone = {"FAIRLAWN COLLECTIONS GROUP", "546 LINDEN ROAD, ASHER BUSINESS PARK, SUITE 200",
                            "NORTH MARROWDALE TOWNSHIP", "4417", "(724) 555-0130 OR TOLL FREE (888) 555-0165"};
 
+// A collection agency whose texts are as long as the county's file holds
+// them, in words: a name of 50 characters, a street without commas of 51, a
+// city of 35, a ZIP code with its extension and a telephone of 50.
+const Agency kWidestAgency = {
+    "TRI-COUNTY DELINQUENT TAX COLLECTIONS BUREAU, INC.", "1200 LIBERTY AVENUE GRANT BUILDING SUITE 1410 FL 14",
+    "WEST NEWMARKET WOODLAWN MEADOWS TWP", "7539", "(724) 555-0130 EXT. 4417 OR TOLL FREE 888-555-0165"};
+
+// The same agency's texts in the widest letters ("W" and "M").
+void AgencyInTheWidestLetters(Db& db) {
+  db.exec(
+      "UPDATE tbl_County SET CollectionName = ?, CollectionAddr1 = ?, CollectionCity = ?, CollectionState = 'PA', "
+      "CollectionZipCode = '15642', CollectionZipCode2 = '7539', CollectionPhone = ?",
+      {WideText(kOpenTextWidth), WideText(kNameWidth), WideText(kCityWidth), kWidestAgency.phone});
+  db.exec("UPDATE tbl_Twpboro SET CollectionAgency = 'A'");
+}
+
+// A Tax Claim Bureau whose two streets and city are as long as the county's
+// file holds them, in the widest letters.
+void ClaimBureauInTheWidestLetters(Db& db) {
+  db.exec("UPDATE tbl_County SET Addr1 = ?, Addr2 = ?, City = ?, State = 'PA', ZipCode = '15601'",
+          {WideText(kNameWidth), WideText(kNameWidth), WideText(kCityWidth)});
+  db.exec("UPDATE tbl_Twpboro SET CollectionAgency = 'T'");
+}
+
+// The county's texts beside the office's long payee and office-hours lines.
+std::function<void(Db&)> BesideALongCollectorLine(const std::function<void(Db&)>& county) {
+  return [county](Db& db) {
+    county(db);
+    LongCollectorLine(db);
+  };
+}
+
 // A Tax Claim Bureau whose streets have no commas, or one of them one word.
 void ClaimBureauStreetsWithoutCommas(Db& db) {
   db.exec(
@@ -646,6 +686,10 @@ void ReceiptAndCertification(Db& db, Sheets& sheets) {
 QList<std::pair<QString, int>> CheckNumberWhole(const QString& number) {
   return {{"Check #/Cash: " + number, 1}, {"Paid - Check #: " + number + " Amount: $15.00", 1}};
 }
+// A reference that goes on over more lines, broken inside a word where it must.
+const QString kFiftyDigits = "20190415000000000000000000000000000000000004471882";
+const QString kBankReferenceOf72 = "CK#0004471882/MARROWBANK/ESCROW/BATCH20190415/LOCKBOX7/REMIT000123456789";
+const QString kEscrowReferenceOf80 = "ESCROW DISB FIRST MARROWDALE SAVINGS CK 0004471882 BATCH 20190415 LOAN 7-1234567";
 
 // Office 290's school bill, in a school district whose bills carry Line1A
 // on the "Office Hours:" line: Line1A heads the second column once.
@@ -743,6 +787,68 @@ const KeptWords kKeptWords[] = {
      ReceiptAndCertification,
      {},
      CheckNumberWhole("ESCROW DISBURSEMENT CHECK 0004471882 BATCH 2019-04-15")},
+    // Every word of the county's longest texts on both copies of the
+    // municipal bill and on the school bill, beside the district's office
+    // lines and beside long payee and office-hours lines.
+    {"WidestAgencyOnBills",
+     AgencyTexts(kWidestAgency),
+     FirstBills,
+     {},
+     {{AgencyAddress(kWidestAgency), 3}, {QString("payable to ") + kWidestAgency.name + ",", 3}}},
+    {"WidestAgencyBesideALongCollectorLineOnBills",
+     BesideALongCollectorLine(AgencyTexts(kWidestAgency)),
+     FirstBills,
+     {},
+     {{AgencyAddress(kWidestAgency), 3}, {QString("payable to ") + kWidestAgency.name + ",", 3}}},
+    {"AgencyInTheWidestLettersOnBills",
+     AgencyInTheWidestLetters,
+     FirstBills,
+     {},
+     {{"payable to " + WideText(kOpenTextWidth) + ",", 3},
+      {WideText(kNameWidth) + ", " + WideText(kCityWidth) + ", PA.  15642-7539  " + kWidestAgency.phone, 3}}},
+    {"ClaimBureauInTheWidestLettersBesideALongCollectorLineOnBills",
+     BesideALongCollectorLine(ClaimBureauInTheWidestLetters),
+     FirstBills,
+     {},
+     {{WideText(kNameWidth) + ", " + WideText(kNameWidth) + ", " + WideText(kCityWidth) + ", PA. 15601", 3}}},
+    // Every character of a reference as long as the Check # box takes, in
+    // order, on the receipt and on the certification.
+    {"ReferenceOf45Digits",
+     CheckNumber(kFiftyDigits.right(45)),
+     ReceiptAndCertification,
+     {},
+     {},
+     CheckNumberWhole(kFiftyDigits.right(45))},
+    {"ReferenceOf50WithoutABlank",
+     CheckNumber("CK0004471882-MARROWBANK-ESCROW-BATCH20190415-LBX77"),
+     ReceiptAndCertification,
+     {},
+     {},
+     CheckNumberWhole("CK0004471882-MARROWBANK-ESCROW-BATCH20190415-LBX77")},
+    {"ReferenceOf80WithoutABlank",
+     CheckNumber("CK0004471882-MARROWBANK-ESCROW-BATCH20190415-LOCKBOX7-REMIT000123456789-LOAN7123"),
+     ReceiptAndCertification,
+     {},
+     {},
+     CheckNumberWhole("CK0004471882-MARROWBANK-ESCROW-BATCH20190415-LOCKBOX7-REMIT000123456789-LOAN7123")},
+    {"CheckOfFiftyDigits",
+     CheckNumber("CHECK " + kFiftyDigits),
+     ReceiptAndCertification,
+     {},
+     {},
+     CheckNumberWhole("CHECK " + kFiftyDigits)},
+    {"BankReferenceOf72",
+     CheckNumber(kBankReferenceOf72),
+     ReceiptAndCertification,
+     {},
+     {},
+     CheckNumberWhole(kBankReferenceOf72)},
+    {"EscrowReferenceOf80",
+     CheckNumber(kEscrowReferenceOf80),
+     ReceiptAndCertification,
+     {},
+     {},
+     CheckNumberWhole(kEscrowReferenceOf80)},
     // Each office line once; the copy label under both columns.
     {"Office290SchoolBill",
      [](Db&) {},
@@ -761,6 +867,7 @@ TEST_P(KeepsWords, AndStaysOnItsSheetClearOfBoxes) {
   row.texts(db);
   Sheets sheets;
   sheets.boxBorders = true;
+  sheets.linesApart = true;
   row.print(db, sheets);
   EXPECT_GT(sheets.documents, 0);
   EXPECT_EQ(sheets.faults.join("\n").toStdString(), "");
@@ -773,6 +880,10 @@ TEST_P(KeepsWords, AndStaysOnItsSheetClearOfBoxes) {
   const QString read = ReadOn(sheets.runs);
   for (const auto& [text, count] : row.whole)
     EXPECT_EQ(read.count(text.simplified()), count) << text.toStdString() << "\n" << sheets.runs.join("\n").toStdString();
+  auto blankless = [](QString text) { return text.remove(' '); };
+  for (const auto& [text, count] : row.characters)
+    EXPECT_EQ(blankless(read).count(blankless(text)), count) << text.toStdString() << "\n"
+                                                             << sheets.runs.join("\n").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Papers, KeepsWords, BothDistricts(kKeptWords), RowName<KeptWords>);

@@ -168,8 +168,9 @@ TEST(ReportPieces, RunningCaptionsAreCutAtAWord) {
 // A number or reference the clerk typed is never printed as another text
 // that looks complete: whole on its line as it always printed, a little
 // smaller, or over the lines the paper has for it, broken after a blank or a
-// "/"; where nothing of that holds it, cut at the smallest size, the cut
-// shown by "..." and outside every run of digits, its check number whole.
+// "/"; where nothing of that holds it, over more lines, every character in
+// order, broken inside a word only where it must. Only a text longer than the
+// Check # box takes gives up its end, where "..." shows it.
 TEST(ReportPieces, ATypedReferenceIsPrintedWholeOrVisiblyCut) {
   RecordingSurface s;
   s.setFont({"Arial", 12});
@@ -211,32 +212,56 @@ TEST(ReportPieces, ATypedReferenceIsPrintedWholeOrVisiblyCut) {
     EXPECT_EQ(r.lines, c.lines) << c.reference.toStdString();
   }
 
-  // Too long for the lines even at the smallest size: cut where it shows,
-  // the check number kept whole, no cut inside a run of digits.
+  // Too long for the lines even at the smallest size: over as few more lines
+  // as it takes, as wide as the last, at the largest size that holds it
+  // there; a blank or a "/" ends a line where the rest still fits, a word or a
+  // number breaks only where nothing else does.
+  const QString fifty(50, '7');
   const struct {
-    QString reference, number;
-  } cut[] = {
-      {"CK#0004471882/MARROWBANK/ESCROW/BATCH20190415", "0004471882"},
-      {"ESCROW DISBURSEMENT CHECK 0004471882 BATCH 2019-04-15", "0004471882"},
-      {"PAID BY ESCROW AGENT MARROWDALE SAVINGS AND LOAN 00044718", "00044718"},
-      {"2019041500000000000004471882 WIRE FROM MARROWDALE SAVINGS", "2019041500000000000004471882"},
+    QString reference;
+    qsizetype lines;
+    bool breaksAtWords;  // every line ends before a blank or after a "/"
+  } over[] = {
+      {"CK#0004471882/MARROWBANK/ESCROW/BATCH20190415", 3, true},
+      {"ESCROW DISBURSEMENT CHECK 0004471882 BATCH 2019-04-15", 3, true},
+      {"PAID BY ESCROW AGENT MARROWDALE SAVINGS AND LOAN 00044718", 3, true},
+      {"CHECK " + fifty, 3, false},  // "CHECK" alone, then the number over two lines
+      {QString(45, '4'), 2, false},
+      {QString("ESCROW-0004471882-MARROWBANK-").repeated(3).left(kReferenceLength), 4, false},
   };
-  const QRegularExpression cutInDigits("[0-9]\\.\\.\\.|\\.\\.\\.[0-9]");
-  for (const auto& c : cut) {
-    const QList<double> rooms = {width(caption + c.number, 9) + 20, width(c.number, 9) + 400};
-    r = FitReference(s, caption, c.reference, {}, rooms, 9);
-    const QString read = r.lines.join(' ');
-    EXPECT_EQ(r.size, 9) << c.reference.toStdString();
-    EXPECT_TRUE(fits(r, rooms)) << read.toStdString();
-    EXPECT_TRUE(read.contains("...")) << read.toStdString();
-    EXPECT_FALSE(read.contains(cutInDigits)) << read.toStdString();
-    EXPECT_TRUE(read.contains(c.number)) << read.toStdString();
-    EXPECT_TRUE(read.startsWith(caption)) << read.toStdString();
+  const double narrowLine = width(caption + "MARROWDALE SAVINGS", 9) + 20;
+  const QList<double> narrow = {narrowLine, narrowLine};
+  auto blankless = [](QString text) { return text.remove(' '); };
+  for (const auto& c : over) {
+    r = FitReference(s, caption, c.reference, {}, narrow, 9);
+    const std::string read = r.lines.join('|').toStdString();
+    EXPECT_EQ(r.lines.size(), c.lines) << read;
+    EXPECT_TRUE(fits(r, narrow + QList<double>(r.lines.size(), narrow.last()))) << read;
+    EXPECT_EQ(blankless(r.lines.join("")), blankless(caption + c.reference)) << read;
+    if (!c.breaksAtWords) continue;
+    QString rest = c.reference;
+    for (const QString& line : r.lines.first(r.lines.size() - 1)) {
+      const QString piece = line.startsWith(caption) ? line.mid(caption.size()) : line;
+      ASSERT_TRUE(rest.startsWith(piece)) << read;
+      rest = rest.mid(piece.size());
+      EXPECT_TRUE(piece.endsWith('/') || rest.startsWith(' ')) << read;
+      rest = rest.trimmed();
+    }
   }
-  // Without a number, its beginning, the cut shown after it.
-  r = FitReference(s, caption, "MARROWDALE SAVINGS AND LOAN ESCROW DISBURSEMENT", {}, {2000, 2000}, 9);
-  EXPECT_TRUE(r.lines.join(' ').startsWith("Check #/Cash: MARROWDALE")) << r.lines.join('|').toStdString();
-  EXPECT_TRUE(r.lines.last().endsWith("...")) << r.lines.join('|').toStdString();
+  // The largest size that holds it on as few lines: a number of fifty digits
+  // takes the two lines at a smaller size before it takes a third.
+  const double roomy = width(caption + "CHECK " + fifty.left(30), 12);
+  r = FitReference(s, caption, "CHECK " + fifty, {}, {roomy, roomy}, 9);
+  EXPECT_EQ(r.lines.size(), 2);
+  EXPECT_LT(r.size, 12);
+  EXPECT_EQ(blankless(r.lines.join("")), blankless(caption + "CHECK" + fifty));
+  // Only a text longer than the box takes gives up its end, the cut shown.
+  const QString stored = QString("ESCROW DISB 0004471882 ").repeated(4);
+  r = FitReference(s, caption, stored, {}, narrow, 9);
+  const QString kept = stored.left(kReferenceLength).trimmed();
+  EXPECT_EQ(blankless(r.lines.join("")), blankless(caption + kept + "...")) << r.lines.join('|').toStdString();
+  EXPECT_EQ(MarkedCut("BATCH 2019"), "BATCH 2019 ...");  // never read as more digits
+  EXPECT_EQ(MarkedCut("MARROWBANK/"), "MARROWBANK/...");
   EXPECT_EQ(s.font(), (SurfaceFont{"Arial", 12}));  // the surface's font as it was
 }
 

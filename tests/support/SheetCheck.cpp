@@ -74,11 +74,12 @@ QStringList TextsAcrossBoxes(const RecordingSurface& s, double grace) {
 namespace {
 
 // Pairs of boxes of one page that cover each other by more than `tolerance`
-// across and more than a fifth of the lower one's height (or `tolerance`) down:
-// lines set slightly closer than their fonts' height do not meet.
-// `report(i, j)` hears each pair of indices into `boxes`.
+// across and more than `grace` of the lower one's height (or `tolerance`)
+// down: with a fifth, lines set slightly closer than their fonts' height do
+// not meet. `report(i, j)` hears each pair of indices into `boxes`.
 template <typename Report>
-void SweepOverlaps(const std::vector<std::pair<int, QRectF>>& boxes, double tolerance, Report report) {
+void SweepOverlaps(const std::vector<std::pair<int, QRectF>>& boxes, double tolerance, Report report,
+                   double grace = 0.2) {
   std::map<int, std::vector<size_t>> pages;
   for (size_t i = 0; i < boxes.size(); ++i) pages[boxes[i].first].push_back(i);
   for (auto& [page, placed] : pages) {
@@ -91,7 +92,7 @@ void SweepOverlaps(const std::vector<std::pair<int, QRectF>>& boxes, double tole
         const QRectF& lower = boxes[placed[j]].second;
         const QRectF common = upper.intersected(lower);
         const double shorter = std::min(upper.height(), lower.height());
-        if (common.width() <= tolerance || common.height() <= std::max(tolerance, 0.2 * shorter)) continue;
+        if (common.width() <= tolerance || common.height() <= std::max(tolerance, grace * shorter)) continue;
         report(placed[i], placed[j]);
       }
     }
@@ -100,7 +101,7 @@ void SweepOverlaps(const std::vector<std::pair<int, QRectF>>& boxes, double tole
 
 }  // namespace
 
-QStringList OverlappingTexts(const RecordingSurface& s, const OverlapAllowed& allowed, double tolerance) {
+QStringList OverlappingTexts(const RecordingSurface& s, const OverlapAllowed& allowed, double tolerance, double grace) {
   std::vector<const RecordingSurface::Text*> texts;
   std::vector<std::pair<int, QRectF>> boxes;
   for (const auto& t : s.texts)
@@ -109,13 +110,16 @@ QStringList OverlappingTexts(const RecordingSurface& s, const OverlapAllowed& al
       boxes.push_back({t.page, TextBox(t)});
     }
   QStringList faults;
-  SweepOverlaps(boxes, tolerance, [&](size_t i, size_t j) {
-    if (allowed && (allowed(*texts[i], *texts[j]) || allowed(*texts[j], *texts[i]))) return;
-    faults << QStringLiteral("page %1: %2 and %3 overlap")
-                  .arg(texts[i]->page)
-                  .arg(Describe(*texts[i]))
-                  .arg(Describe(*texts[j]));
-  });
+  SweepOverlaps(
+      boxes, tolerance,
+      [&](size_t i, size_t j) {
+        if (allowed && (allowed(*texts[i], *texts[j]) || allowed(*texts[j], *texts[i]))) return;
+        faults << QStringLiteral("page %1: %2 and %3 overlap")
+                      .arg(texts[i]->page)
+                      .arg(Describe(*texts[i]))
+                      .arg(Describe(*texts[j]));
+      },
+      grace);
   return faults;
 }
 

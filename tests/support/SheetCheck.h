@@ -38,11 +38,13 @@ QStringList TextsPastPrintableArea(const RecordingSurface& s);
 QStringList TextsAcrossBoxes(const RecordingSurface& s, double grace = 0.2);
 
 // Pairs of texts on one page whose boxes cover each other by more than
-// `tolerance` twips across and more than a fifth of the lower text's height
-// down (lines set slightly closer than their fonts' height do not meet). `allowed` names the pairs a layout
-// prints over each other on purpose (return true to let the pair pass).
+// `tolerance` twips across and more than `grace` of the lower text's height
+// down (with a fifth, lines set slightly closer than their fonts' height do
+// not meet; 0: any of it). `allowed` names the pairs a layout prints over
+// each other on purpose (return true to let the pair pass).
 using OverlapAllowed = std::function<bool(const RecordingSurface::Text&, const RecordingSurface::Text&)>;
-QStringList OverlappingTexts(const RecordingSurface& s, const OverlapAllowed& allowed = {}, double tolerance = 1.0);
+QStringList OverlappingTexts(const RecordingSurface& s, const OverlapAllowed& allowed = {}, double tolerance = 1.0,
+                             double grace = 0.2);
 // Lets pass a rule printed as a run of underscores ("________") over the figure
 // or the date it underlines.
 bool UnderscoreRule(const RecordingSurface::Text& a, const RecordingSurface::Text& b);

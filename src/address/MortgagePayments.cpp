@@ -172,10 +172,14 @@ DiskPosting PostDiskRecord(Db& db, const DiskRecord& record, const QDate& today)
     // PostPayment's transaction has rolled the record back.
     p.outcome = DiskOutcome::Failed;
     p.busy = e.busy();
-    p.error = p.busy ? QStringLiteral(
-                           "The tax collector data file is in use by another program; this payment and "
-                           "the ones after it are listed as not posted.")
-                     : e.message();
+    p.readOnly = e.readOnly();
+    if (p.busy || p.readOnly) {
+      QString why = p.busy ? QString::fromLatin1(kFileInUse) : e.readOnlyText();
+      why.chop(1);  // its full stop
+      p.error = why + QStringLiteral("; this payment and the ones after it are listed as not posted.");
+    } else {
+      p.error = e.message();
+    }
   }
   return p;
 }
@@ -220,8 +224,13 @@ void PostDiskFile(Db& db, const std::vector<DiskRecord>& records, const QDate& t
   std::optional<DiskPosting> stopped;  // the failure that ended the posting
   for (const DiskRecord& record : records) {
     const DiskPosting posting = stopped ? *stopped : PostDiskRecord(db, record, today);
-    if (posting.busy)
-      stopped = DiskPosting{DiskOutcome::Failed, LookupResult::NotOnFile, {}, {}, {}, posting.error, true};
+    if (posting.busy || posting.readOnly) {
+      stopped.emplace();
+      stopped->outcome = DiskOutcome::Failed;
+      stopped->error = posting.error;
+      stopped->busy = posting.busy;
+      stopped->readOnly = posting.readOnly;
+    }
     if (each) each(record, posting);
     if (posting.outcome != DiskOutcome::Posted) notPosted.add(record);
   }

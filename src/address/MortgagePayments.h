@@ -74,8 +74,9 @@ struct DiskPosting {
   std::optional<BillOnScreen> bill;
   std::optional<DiskAmounts> amounts;  // at the matched level, else at the last level tried
   QString recnum;
-  QString error;      // the database's message when Failed
-  bool busy = false;  // Failed because another program held the file
+  QString error;          // the reason when Failed (the database's message, or the program's words)
+  bool busy = false;      // Failed because another program held the file
+  bool readOnly = false;  // Failed because the file, or its folder, cannot be written
 };
 
 // The owner name a receipt of the file carries: the bill's current name
@@ -116,8 +117,9 @@ class NotPostedList {
 
 // Posts every record in order and lists each one not posted. `each` sees every
 // record with what became of it (the window shows it). Once another program
-// has held the file past the wait, the records after it are not tried (each
-// would wait as long again): they are listed as not posted with that reason.
+// has held the file past the wait, or the file was found read-only, the
+// records after it are not tried (each would wait as long again, or fail
+// alike): they are listed as not posted with that reason.
 void PostDiskFile(Db& db, const std::vector<DiskRecord>& records, const QDate& today, NotPostedList& notPosted,
                   const std::function<void(const DiskRecord&, const DiskPosting&)>& each = {});
 

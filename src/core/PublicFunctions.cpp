@@ -154,6 +154,16 @@ QString ProperCase(const QString& text) {
   return out;
 }
 
+QString AsSentence(const QString& text) {
+  QString sentence = text.trimmed();
+  if (sentence.isEmpty()) return sentence;
+  sentence[0] = sentence[0].toUpper();
+  if (!sentence.endsWith(QLatin1Char('.')) && !sentence.endsWith(QLatin1Char('!')) &&
+      !sentence.endsWith(QLatin1Char('?')))
+    sentence += QLatin1Char('.');
+  return sentence;
+}
+
 QString JoinFilled(const QStringList& parts, const QString& separator) {
   QStringList filled;
   for (const QString& part : parts)

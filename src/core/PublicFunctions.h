@@ -37,6 +37,12 @@ QString FormatPercentText(const Decimal& value, const QString& mask);
 // all others in lower case. Inner runs of blanks stay.
 QString ProperCase(const QString& text);
 
+// A text of the engine (or of the system) as a sentence of its own, for a
+// message that puts it beside sentences of the program: its first letter a
+// capital and a full stop at its end ("disk I/O error" -> "Disk I/O error.").
+// A text that already ends a sentence keeps its end.
+QString AsSentence(const QString& text);
+
 // Whether a text is a number as a typed amount may be: optional
 // blanks, sign, "$", grouping commas, digits and one point.
 bool IsNumericText(const QString& text);

@@ -2,16 +2,12 @@
 
 #include <sqlite3.h>
 
-#include <QSqlDriver>
-
 #include "db/Db.h"
 
 void TakeFileForCommit(Db& db) {
   const QString what = QStringLiteral("(the file taken for the commit)");
   if (!db.isOpen() || db.transactionDepth() == 0) throw DbError(QStringLiteral("No transaction is open."), what);
-  const QVariant handle = db.handle().driver()->handle();
-  sqlite3* connection =
-      qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(handle.data()) : nullptr;
+  sqlite3* connection = db.engineHandle();
   if (!connection) throw DbError(QStringLiteral("The database is not open."), what);
   // The changed pages go into the file now, those kept in memory
   // (ChangesKeptInMemory) too: that needs the exclusive lock a commit needs,

@@ -9,10 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <cstdlib>
+
+#include "core/PublicFunctions.h"
 
 namespace {
 
@@ -103,7 +106,7 @@ void UnregisterOpen(Db* db) {
 // or "Unable to fetch row" behind them.
 namespace {
 
-DbError MakeDbError(const QSqlError& e, const QString& sql) {
+DbError MakeDbError(const QSqlError& e, const QString& sql, const QString& file) {
   QString text = e.databaseText().trimmed();
   if (text.isEmpty()) text = e.driverText().trimmed();
   // SQLITE_BUSY (5) and SQLITE_LOCKED (6), extended codes included.
@@ -111,7 +114,7 @@ DbError MakeDbError(const QSqlError& e, const QString& sql) {
   const int code = e.nativeErrorCode().toInt(&ok);
   const bool busy = (ok && ((code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED)) ||
                     text.contains(QStringLiteral("database is locked"), Qt::CaseInsensitive);
-  return DbError(text, sql, busy, ok ? code : 0);
+  return DbError(text, sql, busy, ok ? code : 0, file);
 }
 
 // The tables without which a file is not one of ours.
@@ -119,15 +122,15 @@ const char* const kRequiredTables[] = {"TCMaster", "TCReceipt", "Millfile", "tbl
 
 }  // namespace
 
-void ThrowDbError(const QSqlError& e, const QString& sql) { throw MakeDbError(e, sql); }
+void ThrowDbError(const QSqlError& e, const QString& sql, const QString& file) { throw MakeDbError(e, sql, file); }
 
 QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool forwardOnly) {
   if (!db_.isOpen()) throw DbError(QStringLiteral("The database is not open."), sql);
   QSqlQuery q(db_);
   q.setForwardOnly(forwardOnly);
-  if (!q.prepare(sql)) ThrowDbError(q.lastError(), sql);
+  if (!q.prepare(sql)) ThrowDbError(q.lastError(), sql, path_);
   for (const auto& p : params) q.addBindValue(p);
-  if (!q.exec()) ThrowDbError(q.lastError(), sql);
+  if (!q.exec()) ThrowDbError(q.lastError(), sql, path_);
   return q;
 }
 
@@ -160,13 +163,28 @@ QDate Row::date(const QString& column) const { return DateFromIso(value(column))
 
 QDateTime Row::dateTime(const QString& column) const { return DateTimeFromIso(value(column)); }
 
-bool DbError::readOnly() const { return (engineCode_ & 0xFF) == SQLITE_READONLY; }
+// Not a file that was moved or removed under the connection (it is told as
+// replaced, ReportReplacedDatabase): only one that cannot be written.
+bool DbError::readOnly() const {
+  return (engineCode_ & 0xFF) == SQLITE_READONLY && engineCode_ != SQLITE_READONLY_DBMOVED;
+}
 
 bool DbError::folderReadOnly() const { return engineCode_ == SQLITE_READONLY_DIRECTORY; }
+
+QString FileReadOnlyText(const QString& file, bool folderReadOnly) {
+  const QString named = file.isEmpty() ? QString() : QLatin1Char(' ') + file;
+  if (!folderReadOnly) return QStringLiteral("The tax collector data file%1 is read-only.").arg(named);
+  const QString folder = file.isEmpty() ? QString() : QLatin1Char(' ') + QFileInfo(file).absolutePath();
+  return QStringLiteral("The tax collector data file%1 cannot be changed: its folder%2 is read-only.")
+      .arg(named, folder);
+}
+
+QString DbError::readOnlyText() const { return readOnly() ? FileReadOnlyText(file_, folderReadOnly()) : QString(); }
 
 QString DbError::userText() const {
   if (busy_)
     return QString::fromLatin1(kFileInUse) + QStringLiteral(" Nothing was changed; please try again in a moment.");
+  if (readOnly()) return readOnlyText() + QStringLiteral(" Nothing was changed.");
   return message();
 }
 
@@ -248,7 +266,14 @@ bool Db::open(const QString& path, QString* error, Access access) {
       return refuse(QString::fromLatin1(kFileInUse) + QStringLiteral(" Please try again in a moment."));
     if (e.message().contains(QStringLiteral("not a database"), Qt::CaseInsensitive))
       return refuse(QStringLiteral("%1 is not a tax collector database.").arg(path));
-    return refuse(QStringLiteral("%1 could not be read: %2").arg(path, e.message()));
+    // A change left unfinished in the file (its journal beside it) is taken
+    // back before the first read, and a file that cannot be written cannot
+    // have it taken back.
+    if (e.readOnly())
+      return refuse(QStringLiteral("%1 could not be read: a change left unfinished in it must first be taken back, "
+                                   "and the file is read-only.")
+                        .arg(path));
+    return refuse(QStringLiteral("%1 could not be read. %2").arg(path, AsSentence(e.message())));
   }
   // The file is read into a page cache (of at most 8 MB, held to the 4 MB of
   // the pool above), not mapped: a mapping, or a cache the size of a large
@@ -329,7 +354,7 @@ Rows Db::query(const QString& sql, const QVariantList& params) {
   QSqlQuery q = run(sql, params, true);
   Rows rows;
   while (q.next()) rows.emplace_back(q.record());
-  if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
+  if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql, path_);
   return rows;
 }
 
@@ -340,7 +365,7 @@ Rows Db::queryKept(const QString& sql, const QVariantList& params) {
     if (kept_.size() >= 32) kept_.clear();
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) ThrowDbError(q.lastError(), sql);
+    if (!q.prepare(sql)) ThrowDbError(q.lastError(), sql, path_);
     it = kept_.emplace(sql, std::move(q)).first;
   }
   QSqlQuery& q = it->second;
@@ -352,7 +377,7 @@ Rows Db::queryKept(const QString& sql, const QVariantList& params) {
   q.finish();
   if (!ok || error.isValid()) {
     kept_.erase(it);
-    ThrowDbError(error, sql);
+    ThrowDbError(error, sql, path_);
   }
   return rows;
 }
@@ -360,7 +385,7 @@ Rows Db::queryKept(const QString& sql, const QVariantList& params) {
 std::optional<Row> Db::queryOne(const QString& sql, const QVariantList& params) {
   QSqlQuery q = run(sql, params, true);
   if (!q.next()) {
-    if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
+    if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql, path_);
     return std::nullopt;
   }
   return Row(q.record());
@@ -369,7 +394,7 @@ std::optional<Row> Db::queryOne(const QString& sql, const QVariantList& params) 
 QVariant Db::scalar(const QString& sql, const QVariantList& params) {
   QSqlQuery q = run(sql, params, true);
   if (!q.next()) {
-    if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
+    if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql, path_);
     return {};
   }
   return q.value(0);
@@ -378,7 +403,7 @@ QVariant Db::scalar(const QString& sql, const QVariantList& params) {
 void Db::forEach(const QString& sql, const QVariantList& params, const std::function<void(const Row&)>& each) {
   QSqlQuery q = run(sql, params, true);
   while (q.next()) each(Row(q.record()));
-  if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql);
+  if (q.lastError().isValid()) ThrowDbError(q.lastError(), sql, path_);
 }
 
 void Db::scan(const QString& sql, const QVariantList& params, const std::function<void(const QSqlQuery&)>& each) {
@@ -400,6 +425,20 @@ bool Db::hasTable(const QString& table) {
 }
 
 bool Db::fileReplaced() const { return isOpen() && !path_.isEmpty() && FileId(path_) != fileId_; }
+
+sqlite3* Db::engineHandle() {
+  if (!isOpen()) return nullptr;
+  const QVariant handle = db_.driver()->handle();
+  return qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(handle.data()) : nullptr;
+}
+
+QString Db::readOnlyText() {
+  sqlite3* connection = engineHandle();
+  if (!connection) return {};
+  if (sqlite3_db_readonly(connection, "main") == 1) return FileReadOnlyText(path_);
+  if (!QFileInfo(QFileInfo(path_).absolutePath()).isWritable()) return FileReadOnlyText(path_, true);
+  return {};
+}
 
 void Db::begin(TransactionLock lock) {
   if (depth_ == 0 && fileReplaced()) throw DbError(QString::fromLatin1(kFileReplaced), QStringLiteral("BEGIN"));

@@ -16,6 +16,13 @@
 // What every message says of a file another program holds locked.
 inline const char* const kFileInUse = "The tax collector data file is in use by another program.";
 
+// What every message says of a write refused because the file cannot be
+// written (DbError::readOnly): the file itself is read-only, or its folder is.
+// The file, and the folder, are named when known.
+//   "The tax collector data file /data/Taxcoll2019.db is read-only."
+//   "The tax collector data file /data/Taxcoll2019.db cannot be changed: its folder /data is read-only."
+QString FileReadOnlyText(const QString& file = {}, bool folderReadOnly = false);
+
 // What every message says of a file replaced under a running copy.
 inline const char* const kFileReplaced =
     "The tax collector data file was replaced by another copy of the program (a restore) after this copy opened it.";
@@ -23,8 +30,12 @@ inline const char* const kFileReplaced =
 // A database statement the engine refused. what() holds the engine's message.
 class DbError : public std::runtime_error {
  public:
-  DbError(const QString& message, const QString& sql, bool busy = false, int engineCode = 0)
-      : std::runtime_error(message.toStdString()), sql_(sql), busy_(busy), engineCode_(engineCode) {}
+  DbError(const QString& message, const QString& sql, bool busy = false, int engineCode = 0, QString file = {})
+      : std::runtime_error(message.toStdString()),
+        sql_(sql),
+        file_(std::move(file)),
+        busy_(busy),
+        engineCode_(engineCode) {}
   QString message() const { return QString::fromStdString(what()); }
   const QString& sql() const { return sql_; }
   // Another program held the file locked for longer than the connection
@@ -35,20 +46,27 @@ class DbError : public std::runtime_error {
   // is (folderReadOnly), so that no journal can be made beside it.
   bool readOnly() const;
   bool folderReadOnly() const;
+  // For a file that cannot be written, the program's words for it
+  // (FileReadOnlyText, naming the file); empty for any other error.
+  QString readOnlyText() const;
   // What a message box tells the user: for a locked file that the file is in
-  // use and to try again, else the engine's message.
+  // use and to try again, for one that cannot be written that it is
+  // read-only and nothing was changed, else the engine's message.
   QString userText() const;
 
  private:
   QString sql_;
+  QString file_;  // of the connection that refused the statement; empty when not known
   bool busy_ = false;
   int engineCode_ = 0;  // the engine's extended result code, 0 when not the engine's
 };
 
 class QSqlError;
+struct sqlite3;
 // Throws the DbError for a statement the engine refused: the engine's own
-// words (without the driver's tails), and whether the file was locked.
-[[noreturn]] void ThrowDbError(const QSqlError& error, const QString& sql);
+// words (without the driver's tails), whether the file was locked, and the
+// file when given.
+[[noreturn]] void ThrowDbError(const QSqlError& error, const QString& sql, const QString& file = {});
 
 // Writes a compacted copy of a database file (VACUUM INTO) into `target`, a
 // new empty file the caller has made for it, on a connection of its own that
@@ -149,6 +167,15 @@ class Db {
   // to the old file, so a posting begun then throws DbError (kFileReplaced)
   // before it writes anything; the connection must be opened again.
   bool fileReplaced() const;
+
+  // When the open file cannot be written, the program's words for it
+  // (FileReadOnlyText, naming the file, or its folder when that is what is
+  // read-only); empty when it can. The engine opened the file read-only (its
+  // permissions, a read-only mount, an unchangeable file, a header that marks
+  // a newer format), or no journal can be made in its folder.
+  QString readOnlyText();
+  // The engine's own connection; nullptr when none is open.
+  sqlite3* engineHandle();
 
   int transactionDepth() const { return depth_; }
   // How long a statement waits for another program's lock before it fails

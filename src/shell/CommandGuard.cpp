@@ -52,6 +52,9 @@ QString FailureText(const CommandAction& action, const std::exception& error) {
     return action.failed + QLatin1Char(' ') + QString::fromLatin1(kFileInUse) + QLatin1Char(' ') + undone +
            QStringLiteral("; please try again in a moment.");
   }
+  // A file that cannot be written is told in the program's words.
+  if (db && db->readOnly())
+    return action.failed + QLatin1Char(' ') + db->readOnlyText() + QLatin1Char(' ') + action.undone;
   const QString reason = db ? db->message() : QString::fromStdString(error.what());
   return action.failed + QLatin1Char(' ') + action.undone + QStringLiteral("\n\n") + EngineWords(reason);
 }

@@ -41,8 +41,10 @@ CommandAction ShowAction(const QString& failed);
 
 // The message of a failed action. A locked file keeps its "in use, try again"
 // wording: "<failed> The tax collector data file is in use by another program.
-// <undone>; please try again in a moment." Any other error: "<failed>
-// <undone>" and, after a blank line, the reason.
+// <undone>; please try again in a moment." A file that cannot be written:
+// "<failed> The tax collector data file <file> is read-only. <undone>" (or
+// its folder is). Any other error: "<failed> <undone>" and, after a blank
+// line, the reason.
 QString FailureText(const CommandAction& action, const std::exception& error);
 // Shows that message, titled with the window's caption (the system's title
 // without a window).

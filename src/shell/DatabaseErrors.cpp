@@ -6,16 +6,6 @@
 #include "shell/Globals.h"
 #include "shell/Startup.h"
 
-QString AsSentence(const QString& text) {
-  QString sentence = text.trimmed();
-  if (sentence.isEmpty()) return sentence;
-  sentence[0] = sentence[0].toUpper();
-  if (!sentence.endsWith(QLatin1Char('.')) && !sentence.endsWith(QLatin1Char('!')) &&
-      !sentence.endsWith(QLatin1Char('?')))
-    sentence += QLatin1Char('.');
-  return sentence;
-}
-
 bool ReportReplacedDatabase(const QString& title) {
   if (!gConnection.fileReplaced()) return false;
   const QString path = gConnection.path();

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QString>
 
+#include "core/PublicFunctions.h"  // AsSentence
 #include "db/Db.h"
 
 // A database error that reaches the edge of an event handler or a window's
@@ -9,12 +10,6 @@
 // instead of ending the program. Postings run in one transaction, so an error
 // leaves nothing half-written.
 void ReportDbError(const DbError& error, const QString& title = QString());
-
-// A text of the engine (or of the system) as a sentence of its own, for a
-// message that puts it beside sentences of the program: its first letter a
-// capital and a full stop at its end ("disk I/O error" -> "Disk I/O error.").
-// A text that already ends a sentence keeps its end.
-QString AsSentence(const QString& text);
 
 // After a database error: when the program's file was replaced under it
 // (another copy restored a back-up), says so instead of the engine's words

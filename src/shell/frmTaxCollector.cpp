@@ -205,6 +205,12 @@ bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
     // No county row to read: the tax year stays.
   }
   RunStartupChecks(db_);  // under the full caption
+  // A file that cannot be written is told once here, rather than at the end
+  // of every posting the clerk types.
+  if (const QString readOnly = db_.readOnlyText(); !readOnly.isEmpty())
+    MsgBox(
+        readOnly + QStringLiteral(" Bills can be looked up and reports printed, but nothing can be posted or changed."),
+        MsgButtons::Ok, MsgIcon::Exclamation, QString::fromLatin1(kSystemTitle));
   return true;
 }
 

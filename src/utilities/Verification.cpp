@@ -536,6 +536,15 @@ namespace {
 // What a run that met another program's lock says after its failure line; the
 // checks and repairs made before it stand.
 const QString kInUseTryAgain = QString::fromLatin1(kFileInUse) + QStringLiteral(" Please try again in a moment.");
+
+// Why a step of the run failed: a file another program holds, or one that
+// cannot be written, in the program's words; any other text of the engine as
+// a sentence of its own.
+QString FailureReason(const DbError& e) {
+  if (e.busy()) return kInUseTryAgain;
+  if (e.readOnly()) return e.userText();
+  return AsSentence(e.message());
+}
 }  // namespace
 
 bool ExecRetryingWhileBusy(Db& db, const QString& sql, QString* error) {
@@ -546,7 +555,7 @@ bool ExecRetryingWhileBusy(Db& db, const QString& sql, QString* error) {
       return true;
     } catch (const DbError& e) {
       if (!isBusy(e) || attempt >= kAttempts) {
-        if (error) *error = e.message();
+        if (error) *error = FailureReason(e);
         return false;
       }
       QThread::msleep(200);
@@ -569,7 +578,7 @@ bool CompactDatabase(const QString& path, QString* error) {
 VerifyOutcome RunVerification(VerifyProgress* progress, const QString& utilityWindow) {
   auto failed = [](const QString& reason) {
     QString text = QString::fromLatin1(kVerifyFailed);
-    if (!reason.isEmpty()) text += QStringLiteral("\n\n") + reason;
+    if (!reason.isEmpty()) text += QStringLiteral("\n\n") + AsSentence(reason);
     MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, QString::fromLatin1(kVerifyTitle));
     return VerifyOutcome::Failed;
   };
@@ -587,7 +596,7 @@ VerifyOutcome RunVerification(VerifyProgress* progress, const QString& utilityWi
     QString why;
     if (!run.fillNullColumns(&why)) return failed(why);
   } catch (const DbError& e) {
-    QString reason = e.busy() ? kInUseTryAgain : AsSentence(e.message());
+    QString reason = FailureReason(e);
     if (run.printedButNotRepaired()) reason += QLatin1Char(' ') + QString::fromLatin1(kFindingsNotRepaired);
     return failed(reason);
   }
@@ -598,7 +607,7 @@ VerifyOutcome RunVerification(VerifyProgress* progress, const QString& utilityWi
       return failed(QStringLiteral("A window was kept open with its unfinished entry. The file was not compacted."));
   } catch (const DbError& e) {
     // The checks and repairs above stand; only the compacting is left undone.
-    return failed(e.busy() ? kInUseTryAgain + QStringLiteral(" The file was not compacted.") : e.message());
+    return failed(FailureReason(e) + QStringLiteral(" The file was not compacted."));
   }
   QString compactError, reattachError;
   const bool compacted = CompactDatabase(path, &compactError);

@@ -205,34 +205,43 @@ TEST(DiskPosting, AnInterruptedRunLeavesEveryPostedRecordWhole) {
             "201904150003,201904150004");
 }
 
-// Another program holding the file past the wait stops the posting there: the
-// records after it are listed as not posted without being tried (each would
-// wait as long again), even if the file is free by then.
-TEST(DiskPosting, TheLockStopsThePostingAndListsTheRest) {
-  TestDistrict district;
-  Db& db = district.db();
-  db.setBusyTimeout(20);
-  const auto records =
-      ReadDiskRecords(Rec("000101", "    1", 38886, "000001", "") + Rec("000102", "    2", 32572, "000002", "") +
-                      Rec("000112", "   12", 25350, "000003", ""));
-  auto other = std::make_unique<Db>();
-  ASSERT_TRUE(other->open(district.path()));
-  other->exec("BEGIN EXCLUSIVE");
-  other->exec("UPDATE tbl_District SET District = District");
-  std::vector<DiskOutcome> outcomes;
-  QStringList errors;
-  NotPostedList list([] { return std::unique_ptr<Surface>(new RecordingSurface); });
-  PostDiskFile(db, records, QDate(2019, 4, 15), list, [&](const DiskRecord&, const DiskPosting& p) {
-    outcomes.push_back(p.outcome);
-    errors << p.error;
-    other.reset();  // the file is free after the first record
-  });
-  EXPECT_EQ(outcomes, std::vector<DiskOutcome>(3, DiskOutcome::Failed));
-  EXPECT_EQ(errors, QStringList(3,
-                                "The tax collector data file is in use by another program; this payment and the "
-                                "ones after it are listed as not posted."));
-  EXPECT_EQ(list.lines(), 3);
-  EXPECT_EQ(db.scalar("SELECT count(*) FROM TCReceipt").toInt(), 2);
+// Another program holding the file past the wait, or a file that cannot be
+// written, stops the posting there: the records after it are listed as not
+// posted without being tried (each would wait as long again, or fail alike),
+// even if the file is free, or writable, by then.
+TEST(DiskPosting, TheLockOrAReadOnlyFileStopsThePostingAndListsTheRest) {
+  for (const bool locked : {true, false}) {
+    SCOPED_TRACE(locked ? "locked" : "read-only");
+    TestDistrict district;
+    Db& db = district.db();
+    db.setBusyTimeout(20);
+    const auto records =
+        ReadDiskRecords(Rec("000101", "    1", 38886, "000001", "") + Rec("000102", "    2", 32572, "000002", "") +
+                        Rec("000112", "   12", 25350, "000003", ""));
+    auto other = std::make_unique<Db>();
+    if (locked) {
+      ASSERT_TRUE(other->open(district.path()));
+      other->exec("BEGIN EXCLUSIVE");
+      other->exec("UPDATE tbl_District SET District = District");
+    } else {
+      db.exec("PRAGMA query_only = 1");
+    }
+    std::vector<DiskOutcome> outcomes;
+    QStringList errors;
+    NotPostedList list([] { return std::unique_ptr<Surface>(new RecordingSurface); });
+    PostDiskFile(db, records, QDate(2019, 4, 15), list, [&](const DiskRecord&, const DiskPosting& p) {
+      outcomes.push_back(p.outcome);
+      errors << p.error;
+      other.reset();  // the file is free after the first record
+      db.exec("PRAGMA query_only = 0");
+    });
+    EXPECT_EQ(outcomes, std::vector<DiskOutcome>(3, DiskOutcome::Failed));
+    EXPECT_EQ(errors, QStringList(3, (locked ? QString("The tax collector data file is in use by another program")
+                                             : "The tax collector data file " + district.path() + " is read-only") +
+                                         "; this payment and the ones after it are listed as not posted."));
+    EXPECT_EQ(list.lines(), 3);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM TCReceipt").toInt(), 2);
+  }
 }
 
 TEST(NotPostedList, LinesInTheirColumns) {

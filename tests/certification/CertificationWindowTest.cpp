@@ -298,8 +298,8 @@ TEST_F(CertificationWindow, AReadOnlyFilePrintsNothing) {
   click("cmdPrint");
   db().exec("PRAGMA query_only = 0");
   EXPECT_EQ(prompter.texts().mid(1),
-            QStringList{"Certification # 1 could not be recorded: attempt to write a readonly database\n\nNothing "
-                        "was printed."});
+            QStringList{"Certification # 1 could not be recorded: The tax collector data file " + db().path() +
+                        " is read-only. Nothing was changed.\n\nNothing was printed."});
   EXPECT_EQ(prompter.log.back().request.icon, MsgIcon::Critical);
   EXPECT_EQ(jobs, 0);
   EXPECT_EQ(count("TCCertification"), 0);

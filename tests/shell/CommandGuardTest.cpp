@@ -27,6 +27,19 @@ TEST(CommandGuard, TheMessageNamesTheActionWhatWasNotDoneAndTheReason) {
       {ChangeAction("The payment could not be posted."),
        [] { throw std::overflow_error("The amount 1E+20 is too large."); },
        "The payment could not be posted. Nothing was changed.\n\nThe amount 1E+20 is too large."},
+      // A file that cannot be written is told in the program's words, naming
+      // the file, or its folder when that is what is read-only; a file moved
+      // away under the connection is not read-only.
+      {ChangeAction("The payment could not be posted."),
+       [] { throw DbError("attempt to write a readonly database", "BEGIN IMMEDIATE", false, 8, "/data/d.db"); },
+       "The payment could not be posted. The tax collector data file /data/d.db is read-only. Nothing was changed."},
+      {PrintAction("The certification"),
+       [] { throw DbError("attempt to write a readonly database", "INSERT", false, 1544, "/data/d.db"); },
+       "The certification could not be printed. The tax collector data file /data/d.db cannot be changed: its "
+       "folder /data is read-only. Nothing was printed."},
+      {ChangeAction("The payment could not be posted."),
+       [] { throw DbError("attempt to write a readonly database", "INSERT", false, 1032, "/data/d.db"); },
+       "The payment could not be posted. Nothing was changed.\n\nattempt to write a readonly database"},
       // A driver's tail on the engine's words is left off.
       {ShowAction("The bill could not be looked up."),
        [] { throw DbError("no such column: Map3 Unable to execute statement", "SELECT"); },

@@ -601,3 +601,88 @@ TEST_F(DatabaseLock, ASaveMeetingTheLockWritesNothingAndSaysSo) {
   }
   EXPECT_EQ(TaxCollectorApplication::escapedErrors(), escaped);
 }
+
+// A file that cannot be written refuses every posting in the program's words,
+// never the engine's: nothing is written, nothing printed (a receipt asked
+// for, a certification), and the window keeps what was typed.
+TEST_F(DatabaseLock, AReadOnlyFileRefusesEveryPostingInWordsAndKeepsTheEntry) {
+  auto type = [](QWidget* w, const char* name, const QString& text) {
+    auto* e = w->findChild<QLineEdit*>(name);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Tab);
+  };
+  const QString readOnly = "The tax collector data file " + district.path() + " is read-only.";
+  struct Case {
+    const char* window;
+    std::function<void(QWidget*)> fill;
+    const char* command;
+    QStringList said;
+    std::pair<const char*, const char*> kept;  // a box and what it still holds
+  };
+  const Case cases[] = {
+      {"frmREReceivePayment",
+       [&](QWidget* w) {
+         type(w, "txtBillNo", "1");
+         type(w, "txtPayor", "SMITH");
+         type(w, "txtChecknum", "CASH");
+         w->findChild<QCheckBox*>("chkPrintReceipt")->setChecked(true);
+       },
+       "cmdAccept",
+       {"Are you sure you want to receive this payment?",
+        "The payment could not be posted. " + readOnly + " Nothing was changed.", "Payment NOT received."},
+       {"txtPayor", "SMITH"}},
+      {"frmREAdjustTaxBill",
+       [&](QWidget* w) {
+         w->findChild<QComboBox*>("cboAction")->setCurrentIndex(1);  // a bill added to the duplicate
+         w->findChild<QLineEdit*>("txtControl")->setText("000960");
+         w->findChild<QLineEdit*>("txtName")->setText("NEW OWNER");
+         w->findChild<QLineEdit*>("txtReason")->setText("NEW HOUSE");
+         type(w, "txtAssLand", "10000");
+       },
+       "cmdAccept",
+       {"The adjustment could not be posted. " + readOnly + " Nothing was changed."},
+       {"txtName", "NEW OWNER"}},
+      {"frmREAddressChange",
+       [&](QWidget* w) {
+         type(w, "txtBillNo", "146");
+         type(w, "txtNewAddr1", "9 VINE ST");
+         type(w, "txtReason", "MOVED");
+       },
+       "cmdAccept",
+       {"The address change could not be posted. " + readOnly + " Nothing was changed."},
+       {"txtNewAddr1", "9 VINE ST"}},
+      {"frmRECertification",
+       [&](QWidget* w) {
+         type(w, "txtBillNo", "    1");
+         w->findChild<QComboBox*>("cboCompany")->setEditText(QStringLiteral("KEYSTONE ABSTRACT CO"));
+       },
+       "cmdPrint",
+       {"Enter the number of certifications to print:",
+        "Certification # 1 could not be recorded: " + readOnly + " Nothing was changed.\n\nNothing was printed."},
+       {"txtBillNo", "    1"}},
+  };
+  const int escaped = TaxCollectorApplication::escapedErrors();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    ReadOnlyFile readOnlyFile(district.db());
+    QWidget* w = ShowTaskWindow(QString::fromLatin1(c.window));
+    ASSERT_NE(w, nullptr) << prompts.texts().join(" | ").toStdString();
+    c.fill(w);
+    const QByteArray before = FileBytes(district.path());
+    PrintedJobs printed;
+    prompts.clear();
+    prompts.inputs.assign(2, QStringLiteral("1"));
+    QTest::mouseClick(w->findChild<QPushButton*>(c.command), Qt::LeftButton);
+    EXPECT_EQ(prompts.texts().join(" | ").toStdString(), c.said.join(" | ").toStdString());
+    EXPECT_TRUE(printed.jobs.empty());
+    EXPECT_EQ(FileBytes(district.path()), before);
+    EXPECT_FALSE(QFile::exists(district.path() + "-journal"));
+    EXPECT_EQ(w->findChild<QLineEdit*>(c.kept.first)->text(), QString::fromLatin1(c.kept.second));
+    EXPECT_TRUE(w->findChild<QPushButton*>(c.command)->isEnabled());
+    CloseTaskWindowsExcept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_EQ(TaxCollectorApplication::escapedErrors(), escaped);
+}

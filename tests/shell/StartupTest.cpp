@@ -277,11 +277,6 @@ class UnchangeableFile {
   bool marked_ = false;
 };
 
-QByteArray FileBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 }  // namespace
 
 // An earlier version's file that cannot be written opens for reading when all
@@ -357,6 +352,92 @@ TEST(Startup, AReadOnlyOlderFileLackingOnlyIndexesOpensForLookUps) {
     EXPECT_TRUE(QFile::setPermissions(folder, readable | P::WriteOwner));
     EXPECT_EQ(FileBytes(district.path()), before);
     EXPECT_FALSE(QFile::exists(district.path() + "-journal"));
+  }
+  if (!skipped.isEmpty()) GTEST_SKIP() << "not made read-only here: " << skipped.join(", ").toStdString();
+}
+
+// A file that cannot be written is told once at the start, naming the file,
+// or its folder when that is what is read-only, and a write refused later
+// names it alike (a 444 file and a 555 folder as an ordinary user; a file the
+// engine opens read-only for root too). A change left unfinished beside a
+// read-only file (its journal) keeps the file from being read: that is said
+// in words, and the file and its journal are left as they are.
+TEST(Startup, AFileThatCannotBeWrittenIsToldAtTheStartAndAtItsWrites) {
+  enum class Kind { EngineMark, File444, Folder555, UnfinishedChange };
+  const struct Case {
+    const char* name;
+    Kind kind;
+  } cases[] = {
+      {"a file the engine opens read-only", Kind::EngineMark},
+      {"a 444 file", Kind::File444},
+      {"a 555 folder", Kind::Folder555},
+      {"a 444 file with a change left unfinished", Kind::UnfinishedChange},
+  };
+  using P = QFileDevice;
+  const auto read = P::ReadOwner | P::ReadGroup | P::ReadOther;
+  const auto readable = read | P::ExeOwner | P::ExeGroup | P::ExeOther;
+  QStringList skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDistrict district;
+    const QString folder = district.dir();
+    QString path = district.path();
+    if (c.kind == Kind::UnfinishedChange) {
+      // The file and its journal as a program stopped in the middle of a
+      // change leaves them: copied while the change's pages are on the disk.
+      Db writer;
+      ASSERT_TRUE(writer.open(path));
+      writer.exec("PRAGMA cache_size = 2");
+      Transaction t(writer);
+      writer.exec("UPDATE TCMaster SET Name = Name || ' '");
+      writer.exec(
+          "CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+          "SELECT randomblob(3000) AS b FROM n");
+      path = folder + "/stopped.db";
+      ASSERT_TRUE(QFile::copy(district.path(), path));
+      ASSERT_TRUE(QFile::copy(district.path() + "-journal", path + "-journal"));
+    }
+    district.db().close();
+    district.writeOdbcIni("Marr-Taxcoll-2019", path);
+    if (c.kind == Kind::EngineMark) MakeReadOnlyFile(path);
+    const bool file444 = c.kind == Kind::File444 || c.kind == Kind::UnfinishedChange;
+    ASSERT_TRUE(QFile::setPermissions(path, file444 ? read : read | P::WriteOwner | P::WriteGroup | P::WriteOther));
+    ASSERT_TRUE(QFile::setPermissions(folder, c.kind == Kind::Folder555 ? readable : readable | P::WriteOwner));
+    const QByteArray before = FileBytes(path), journal = FileBytes(path + "-journal");
+    if (AsOrdinaryUser user(c.kind != Kind::EngineMark); !user.ok()) {
+      skipped << c.name;
+    } else if (c.kind == Kind::UnfinishedChange) {
+      Db db;
+      QString reason;
+      EXPECT_FALSE(OpenDataSource(db, ConnectionString(""), &reason));
+      EXPECT_EQ(reason.toStdString(), (path + " could not be read: a change left unfinished in it must first be "
+                                              "taken back, and the file is read-only.")
+                                          .toStdString());
+    } else {
+      const QString words =
+          c.kind == Kind::Folder555
+              ? "The tax collector data file " + path + " cannot be changed: its folder " + folder + " is read-only."
+              : "The tax collector data file " + path + " is read-only.";
+      ScriptedPrompter prompts;
+      frmTaxCollector main(gConnection);
+      ASSERT_TRUE(main.MDIForm_Load(QString()));
+      EXPECT_EQ(prompts.texts(),
+                QStringList{words + " Bills can be looked up and reports printed, but nothing can be posted or "
+                                    "changed."});
+      try {
+        Transaction t(gConnection);
+        gConnection.exec("UPDATE TCMaster SET Name = 'X'");
+        t.commit();
+        ADD_FAILURE() << "written";
+      } catch (const DbError& e) {
+        EXPECT_EQ(e.userText().toStdString(), (words + " Nothing was changed.").toStdString());
+      }
+      prompts.answer(MsgAnswer::No);  // no back-up at shut-down
+      main.close();
+    }
+    EXPECT_TRUE(QFile::setPermissions(folder, readable | P::WriteOwner));
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(FileBytes(path + "-journal"), journal);
   }
   if (!skipped.isEmpty()) GTEST_SKIP() << "not made read-only here: " << skipped.join(", ").toStdString();
 }

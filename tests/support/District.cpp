@@ -38,6 +38,25 @@ QString DataDumpOf(const QString& path) {
   return DataDump(db);
 }
 
+ReadOnlyFile::ReadOnlyFile(Db& db) : db_(db), path_(db.path()) { markWriteVersion(3); }
+
+ReadOnlyFile::~ReadOnlyFile() { markWriteVersion(1); }
+
+void ReadOnlyFile::markWriteVersion(char version) {
+  db_.close();
+  QFile f(path_);
+  if (!f.open(QIODevice::ReadWrite) || !f.seek(18) || f.write(&version, 1) != 1)
+    throw std::runtime_error("cannot mark " + path_.toStdString());
+  f.close();
+  QString error;
+  if (!db_.open(path_, &error)) throw std::runtime_error(error.toStdString());
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 TestDistrict::TestDistrict(Contents contents) {
   hadOdbcIni_ = qEnvironmentVariableIsSet("ODBCINI");
   oldOdbcIni_ = qgetenv("ODBCINI");

@@ -43,3 +43,23 @@ QString SourceFileText(const QString& relativePath);
 // equal.
 QString DataDump(Db& db, const QStringList& tables = {});
 QString DataDumpOf(const QString& path);
+
+// The connection's file marked as one the engine opens read-only (its header
+// names a newer format of the file: root is refused as any user is), and the
+// connection opened on it afresh; the mark taken off and the connection opened
+// again at the end.
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(Db& db);
+  ~ReadOnlyFile();
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+ private:
+  void markWriteVersion(char version);
+  Db& db_;
+  QString path_;
+};
+
+// The bytes of a file; empty when it cannot be read.
+QByteArray FileBytes(const QString& path);

@@ -525,11 +525,32 @@ TEST_F(VerificationTest, AFailedCompactionIsReportedAndLeavesTheRepairedFileOpen
   FaultAt fault(QStringLiteral("compact"));
   EXPECT_EQ(RunVerification(nullptr, QStringLiteral("frmVerifyData")), VerifyOutcome::Failed);
   ASSERT_EQ(prompter.log.size(), 1u);
-  EXPECT_TRUE(prompter.log[0].request.text.startsWith(QString::fromLatin1(kVerifyFailed)));
+  // The reason as a sentence of its own.
+  EXPECT_EQ(prompter.log[0].request.text, QString::fromLatin1(kVerifyFailed) + "\n\nThe disk is full.");
   EXPECT_EQ(prompter.log[0].request.title, QStringLiteral("Verify Data Integrity"));
   ASSERT_TRUE(gConnection.isOpen());
   EXPECT_EQ(flag(QStringLiteral("    1"), QStringLiteral("AdjFlag")), QStringLiteral(" "));
   EXPECT_EQ(printed.jobs.size(), 1u);
+}
+
+// A file that cannot be written: the run says so in the program's words,
+// whether a repair or the filling of the nulls is the first write it meets;
+// nothing is printed or written, and the file stays open.
+TEST_F(VerificationTest, AReadOnlyFileIsToldInWordsWithNothingPrintedOrWritten) {
+  for (const bool finding : {false, true}) {
+    SCOPED_TRACE(finding ? "a finding to repair" : "no finding");
+    if (finding) exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));
+    ReadOnlyFile readOnly(db);
+    const QByteArray before = FileBytes(district.path());
+    prompter.clear();
+    EXPECT_EQ(RunVerification(nullptr, QStringLiteral("frmVerifyData")), VerifyOutcome::Failed);
+    EXPECT_EQ(prompter.texts(), QStringList{QString::fromLatin1(kVerifyFailed) + "\n\nThe tax collector data file " +
+                                            district.path() + " is read-only. Nothing was changed."});
+    EXPECT_TRUE(printed.jobs.empty());
+    EXPECT_EQ(FileBytes(district.path()), before);
+    EXPECT_FALSE(QFileInfo::exists(FindingsNotePath(district.path())));
+    ASSERT_TRUE(gConnection.isOpen());
+  }
 }
 
 // A PDF job of the built-in printer that kills its process as it begins the

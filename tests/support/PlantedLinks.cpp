@@ -13,17 +13,23 @@ std::vector<PlantedLink> LinksToPlant(const QString& districtFile, const QString
           {"a link to nowhere", QDir(scratchFolder).filePath(QStringLiteral("not yet there.pdf"))}};
 }
 
-std::optional<QByteArray> FileBytes(const QString& path) {
+namespace {
+// What a file holds; nullopt when there is none (a link's target that must
+// not come to be).
+std::optional<QByteArray> BytesIfAny(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   return file.readAll();
 }
+}  // namespace
 
 PlantedAt::PlantedAt(const PlantedLink& link, const QString& name)
-    : target_(link.target), name_(name), before_(FileBytes(link.target)) {
+    : target_(link.target), name_(name), before_(BytesIfAny(link.target)) {
   QFile::remove(name);
   planted_ = QFile::link(link.target, name);
 }
+
+bool PlantedAt::targetUnchanged() const { return BytesIfAny(target_) == before_; }
 
 PlantedAt::~PlantedAt() {
   if (QFileInfo(name_).isSymLink()) QFile::remove(name_);

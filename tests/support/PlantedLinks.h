@@ -13,9 +13,6 @@ struct PlantedLink {
 };
 std::vector<PlantedLink> LinksToPlant(const QString& districtFile, const QString& scratchFolder);
 
-// What a file holds; nullopt when there is none.
-std::optional<QByteArray> FileBytes(const QString& path);
-
 // A link planted under a name while it lives; the target's bytes are taken
 // when it is planted, to be compared after (targetUnchanged).
 class PlantedAt {
@@ -25,7 +22,7 @@ class PlantedAt {
   PlantedAt(const PlantedAt&) = delete;
   PlantedAt& operator=(const PlantedAt&) = delete;
   bool planted() const { return planted_; }
-  bool targetUnchanged() const { return FileBytes(target_) == before_; }
+  bool targetUnchanged() const;
 
  private:
   QString target_, name_;

@@ -727,7 +727,7 @@ TEST_F(VerificationTest, TheFindingsAreNotedBesideTheFileUntilTheirRunEnds) {
     exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));
     QByteArray noted;
     EXPECT_EQ(verifyEndingAs(c.printerOpens, c.commitRefused,
-                             [&] { noted = FileBytes(note).value_or(QByteArray()); }),
+                             [&] { noted = FileBytes(note); }),
               c.outcome);
     EXPECT_EQ(noted, QByteArray("2019-05-06 14:05:07\nBill #     1 has an incomplete ADJUSTMENT.\n"));
     EXPECT_FALSE(QFileInfo::exists(note));
@@ -802,7 +802,7 @@ TEST_F(VerificationTest, AStoppedRunsNoteOutlastsTheRunsAfterIt) {
     prompter.clear();
     verifyEndingAs(c.printerOpens, c.commitRefused, [&] {
       whilePrinting = notes();
-      ownNote = FileBytes(note + QStringLiteral(".2")).value_or(QByteArray());
+      ownNote = FileBytes(note + QStringLiteral(".2"));
     });
     const QString name = QFileInfo(note).fileName();
     EXPECT_EQ(whilePrinting, QStringList({name, name + QStringLiteral(".2")}));

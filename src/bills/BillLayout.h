@@ -154,7 +154,7 @@ void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& lastDa
 double OfficeHoursColumn(Surface& s, const TaxBillData& d);
 // The furthest right the office-hours column goes: the office's fixed lines
 // keep their room whatever the payee lines beside them (a long collector
-// line is cut before the column instead). "Office Hours:" at the column and
+// line is set smaller before the column instead, or cut where "..." shows it). "Office Hours:" at the column and
 // every office-hours line (Line4-Line7, PLine1 and PLine2, bold for office
 // "130"), set 100 right of it, end within the bill's right edge; but the
 // column stays at 5000 or right of it, where lines too wide even for that room

@@ -442,7 +442,8 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   const double lastPayeeEnd = 600 + WholeTwips(s.textWidth(lastPayeeLine.trimmed()));
   Font(s, 9, false);
   // The office hours keep their room (OfficeHoursLimit); payee lines too
-  // wide for what that leaves are cut before them.
+  // wide for what that leaves are set smaller before them, or cut where
+  // "..." shows it.
   const double hoursX = std::min(std::max(OfficeHoursColumn(s, d), lastPayeeEnd + 100), OfficeHoursLimit(s, d));
 
   // 2. The taxpayer. The address, the description and the payee keep clear

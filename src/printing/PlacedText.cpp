@@ -266,10 +266,6 @@ CityLine PostalCityParts(const QString& city, const QString& state, const QStrin
   return {kept, line.mid(kept.size())};
 }
 
-QString FitCityLine(const Surface& s, const CityLine& line, double width) {
-  return FitHeadToWidth(s, line.city, line.stateAndZip, width);
-}
-
 std::vector<double> CentredTitleStarts(Surface& s, const SurfaceFont& font, const QStringList& titles, double centre,
                                        double (*whole)(double)) {
   std::vector<double> starts;

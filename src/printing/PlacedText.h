@@ -64,7 +64,7 @@ inline constexpr qsizetype kReferenceLength = 80;
 // kReferenceLength gives up its end, shown by "..." (MarkedCut). The
 // surface's font is left as it is.
 SizedLines FitReference(Surface& s, const QString& caption, const QString& reference, const QString& after,
-                            const QList<double>& rooms, double floor);
+                        const QList<double>& rooms, double floor);
 // The beginning kept of a text whose end was cut, the cut shown by "...", a
 // blank between it and a last digit (which it would read as more of); "..."
 // alone where nothing is kept.
@@ -109,8 +109,9 @@ QString FitHeadToWidth(const Surface& s, const QString& head, const QString& tai
 // The same for a running sentence: the head cut by the word cut.
 QString FitHeadWordsToWidth(const Surface& s, const QString& head, const QString& tail, double width);
 
-// A city line in its two parts: the city, which a line too long for its room
-// cuts, and what follows it (state and ZIP code), which the mail needs whole.
+// A city line in its two parts: the city, which gives way in a line too long
+// for its room (FitNameLine), and what follows it (state and ZIP code), which
+// the mail needs whole.
 struct CityLine {
   QString city;
   QString stateAndZip;
@@ -120,8 +121,6 @@ struct CityLine {
 CityLine MailingCityLine(const QString& city, const QString& state, const QString& zip, const QString& zip2);
 // The written form "City, ST.  ZIP-ZIP2" (PostalCityLine) in its two parts.
 CityLine PostalCityParts(const QString& city, const QString& state, const QString& zip, const QString& zip2);
-// The city line as it fits `width` twips: the city cut, its state and ZIP code whole.
-QString FitCityLine(const Surface& s, const CityLine& line, double width);
 
 // Titles centred on x = `centre` of a heading in `font` (the surface's own
 // font left as it is): where each starts, centre less half its width, the

@@ -700,16 +700,20 @@ void FirstBills(Db& db, Sheets& sheets) {
 std::function<void(Db&)> CheckNumber(const QString& number) {
   return [number](Db& db) { db.exec("UPDATE TCReceipt SET Checknum = ?", {number}); };
 }
-void ReceiptAndCertification(Db& db, Sheets& sheets) {
-  FirstReceipt(db, sheets);
+// The first bill's certification, paid by the check, for the company.
+void FirstCertification(Db& db, Sheets& sheets, const QString& check, const QString& company) {
   const auto office = ReadCertificationOffice(db);
   ASSERT_TRUE(office);
-  const QString check = db.scalar("SELECT Checknum FROM TCReceipt ORDER BY Recnum LIMIT 1").toString();
   sheets.check("certification", [&](Surface& s) {
     PrintCertificationPage(s, MakeCertificationPage(*office, LookUpCertificationBill(db, SampleBills(db).first()),
                                                     {7, QDate(2019, 9, 3), Money::fromCents(1500),
-                                                     Money::fromCents(1500), check, "KEYSTONE ABSTRACT CO"}));
+                                                     Money::fromCents(1500), check, company}));
   });
+}
+void ReceiptAndCertification(Db& db, Sheets& sheets) {
+  FirstReceipt(db, sheets);
+  FirstCertification(db, sheets, db.scalar("SELECT Checknum FROM TCReceipt ORDER BY Recnum LIMIT 1").toString(),
+                     "KEYSTONE ABSTRACT CO");
 }
 QList<std::pair<QString, int>> CheckNumberWhole(const QString& number) {
   return {{"Check #/Cash: " + number, 1}, {"Paid - Check #: " + number + " Amount: $15.00", 1}};
@@ -744,6 +748,14 @@ const QString kLine1 = Tagged("COLLECTOR", kNameWidth), kLine2 = Tagged("OFFICE"
               kLine3 = Tagged("SUITE", kNameWidth), kMunicipality = Tagged("BOROUGH", kOpenTextWidth),
               kCompany = Tagged("COMPANY", kOpenTextWidth);
 
+// Each of the lines, whole or marked (KeptWords::named), `count` times.
+QList<NameLine> Each(const QStringList& texts, int count) {
+  QList<NameLine> lines;
+  for (const QString& text : texts) lines.append({text, {}, count});
+  return lines;
+}
+const QStringList kOfficeLines = {kLine1, kLine2, kLine3};
+
 // Every bill's owner and mailing address, as first billed and as changed.
 void OwnersInTheWidestLetters(Db& db) {
   for (const char* table : {"TCMaster", "TCAddress"})
@@ -762,9 +774,10 @@ void OfficeInTheWidestLetters(Db& db) {
 void PartiesInTheWidestLetters(Db& db) {
   OwnersInTheWidestLetters(db);
   OfficeInTheWidestLetters(db);
-  db.exec("UPDATE TCReceipt SET Name = ?, Payor = ?, PAddr1 = ?, PAddr2 = ?, PCity = ?, PState = 'PA', "
-          "PZipCode = '15642', PZipCode2 = '7539'",
-          {kOwner, kPayor, kPayorStreet, kPayorBox, kPayorCity});
+  db.exec(
+      "UPDATE TCReceipt SET Name = ?, Payor = ?, PAddr1 = ?, PAddr2 = ?, PCity = ?, PState = 'PA', "
+      "PZipCode = '15642', PZipCode2 = '7539'",
+      {kOwner, kPayor, kPayorStreet, kPayorBox, kPayorCity});
   db.exec("UPDATE TCCompany SET Name = ? WHERE Name = (SELECT min(Name) FROM TCCompany)", {kCompany});
 }
 
@@ -791,15 +804,8 @@ void FirstSecondNotices(Db& db, Sheets& sheets) {
 }
 
 // The first bill's certification for the first company.
-void FirstCertification(Db& db, Sheets& sheets) {
-  const auto office = ReadCertificationOffice(db);
-  ASSERT_TRUE(office);
-  const QString company = db.scalar("SELECT Name FROM TCCompany ORDER BY Name LIMIT 1").toString();
-  sheets.check("certification", [&](Surface& s) {
-    PrintCertificationPage(s, MakeCertificationPage(*office, LookUpCertificationBill(db, SampleBills(db).first()),
-                                                    {7, QDate(2019, 9, 3), Money::fromCents(1500),
-                                                     Money::fromCents(1500), "2231", company}));
-  });
+void CertificationForTheFirstCompany(Db& db, Sheets& sheets) {
+  FirstCertification(db, sheets, "2231", db.scalar("SELECT Name FROM TCCompany ORDER BY Name LIMIT 1").toString());
 }
 
 // The office-hours lines, each whole on its line.
@@ -976,7 +982,7 @@ const KeptWords kKeptWords[] = {
      {},
      {},
      {},
-     {{kOwner, {}, 8}, {kStreet, {}, 8}, {kBox, {}, 8}, {kCity, " PA 15642", 8}}},
+     Each({kOwner, kStreet, kBox}, 8) << NameLine{kCity, " PA 15642", 8}},
     // ... the payee lines, the collector's line and the return address ...
     {"OfficeInTheWidestLettersOnBills",
      OfficeInTheWidestLetters,
@@ -984,11 +990,8 @@ const KeptWords kKeptWords[] = {
      {},
      {},
      {},
-     {{kLine1, {}, 8},
-      {kLine2, {}, 5},
-      {kLine3, {}, 5},
-      {ProperCase(kMunicipality) + " Tax Coll.", {}, 4},
-      {kMunicipality + " TAX COLL.", {}, 1}}},
+     Each({kLine1}, 8) + Each({kLine2, kLine3}, 5) + Each({ProperCase(kMunicipality) + " Tax Coll."}, 4) +
+         Each({kMunicipality + " TAX COLL."}, 1)},
     // ... the receipt's heading, payor and owner ...
     {"PartiesInTheWidestLettersOnReceipt",
      PartiesInTheWidestLetters,
@@ -996,19 +999,10 @@ const KeptWords kKeptWords[] = {
      {},
      {},
      {},
-     {{kLine1, {}, 2},
-      {kLine2, {}, 2},
-      {kLine3, {}, 2},
-      {kMunicipality, " Tax Collector", 2},
-      {kPayor, {}, 1},
-      {kPayorStreet, {}, 1},
-      {kPayorBox, {}, 1},
-      {kPayorCity, ", PA. 15642-7539", 1},
-      {kOwner, {}, 1},
-      {kCoOwner, {}, 1},
-      {kStreet, {}, 1},
-      {kBox, {}, 1},
-      {kCity, ", PA. 15642-7539", 1}}},
+     Each(kOfficeLines, 2) + Each({kPayor, kPayorStreet, kPayorBox, kOwner, kCoOwner, kStreet, kBox}, 1) +
+         QList<NameLine>{{kMunicipality, " Tax Collector", 2},
+                         {kPayorCity, ", PA. 15642-7539", 1},
+                         {kCity, ", PA. 15642-7539", 1}}},
     // ... the second notices' owner and collector's lines ...
     {"PartiesInTheWidestLettersOnSecondNotices",
      PartiesInTheWidestLetters,
@@ -1016,26 +1010,16 @@ const KeptWords kKeptWords[] = {
      {},
      {},
      {},
-     {{kOwner, {}, 4},
-      {kStreet, {}, 4},
-      {kBox, {}, 4},
-      {kCity, " PA 15642 7539", 4},
-      {kLine1, {}, 4},
-      {kLine2, {}, 4},
-      {kLine3, {}, 4}}},
+     Each(kOfficeLines + QStringList{kOwner, kStreet, kBox}, 4) << NameLine{kCity, " PA 15642 7539", 4}},
     // ... and the certification's office, owner and company.
     {"PartiesInTheWidestLettersOnCertification",
      PartiesInTheWidestLetters,
-     FirstCertification,
+     CertificationForTheFirstCompany,
      {},
      {},
      {},
-     {{kLine1, {}, 3},
-      {kLine2, {}, 2},
-      {kLine3, {}, 2},
-      {ProperCase(kMunicipality), " Tax Collector", 2},
-      {kOwner, {}, 1},
-      {kCompany, {}, 1}}},
+     Each({kLine1}, 3) + Each({kLine2, kLine3}, 2) + Each({kOwner, kCompany}, 1)
+         << NameLine{ProperCase(kMunicipality), " Tax Collector", 2}},
     // Each office line once; the copy label under both columns.
     {"Office290SchoolBill",
      [](Db&) {},
@@ -1068,9 +1052,8 @@ TEST_P(KeepsWords, AndStaysOnItsSheetClearOfBoxes) {
   for (const auto& [text, count] : row.whole)
     EXPECT_EQ(read.count(text.simplified()), count) << text.toStdString() << "\n" << sheets.runs.join("\n").toStdString();
   for (const NameLine& line : row.named)
-    EXPECT_EQ(WholeOrMarked(read, line), line.count)
-        << (line.text + line.after).toStdString() << "\n"
-        << sheets.runs.join("\n").toStdString();
+    EXPECT_EQ(WholeOrMarked(read, line), line.count) << (line.text + line.after).toStdString() << "\n"
+                                                     << sheets.runs.join("\n").toStdString();
   auto blankless = [](QString text) { return text.remove(' '); };
   for (const auto& [text, count] : row.characters)
     EXPECT_EQ(blankless(read).count(blankless(text)), count) << text.toStdString() << "\n"

@@ -99,8 +99,9 @@ void Beside::note(const Surface& s, const std::function<void(Surface&)>& draw) {
   draw(probe);
 }
 
-double Beside::room(const Surface& s, double x) const {
-  const double top = s.currentY();
+double Beside::room(const Surface& s, double x) const { return room(s, x, s.currentY()); }
+
+double Beside::room(const Surface& s, double x, double top) const {
   const double bottom = top + s.textHeight();
   double room = edge_ - x;
   for (const QRectF& piece : pieces_)
@@ -115,14 +116,18 @@ void PrintFitted(Surface& s, double x, const QString& text, const Beside& beside
   s.print(fitted);
 }
 
-void PrintFitted(Surface& s, double x, const CityLine& line, const Beside& beside) {
-  const QString fitted = FitCityLine(s, line, beside.room(s, x));
-  s.setCurrentX(x);
-  s.print(fitted);
+void PrintNameLine(Surface& s, double x, const QString& text, const Beside& beside) {
+  PrintNameLines(s, x, FitNameLine(s, {}, text, {}, {beside.room(s, x)}));
+}
+
+void PrintNameLine(Surface& s, double x, const CityLine& line, const Beside& beside, bool freeLineUnder) {
+  QList<double> rooms = {beside.room(s, x)};
+  if (freeLineUnder) rooms << beside.room(s, x, s.currentY() + s.textHeight());
+  PrintNameLines(s, x, FitNameLine(s, {}, line.city, line.stateAndZip, rooms));
 }
 
 void PrintMailingAddress(Surface& s, const Row& a, double x, bool keepHeight, const Beside& beside) {
-  PrintFitted(s, x, a.text(QStringLiteral("Name")).toUpper(), beside);
+  PrintNameLine(s, x, a.text(QStringLiteral("Name")).toUpper(), beside);
   int blank = 0;
   for (const char* column : {"Addr1", "Addr2"}) {
     const QString line = a.text(QString::fromLatin1(column));
@@ -130,9 +135,9 @@ void PrintMailingAddress(Surface& s, const Row& a, double x, bool keepHeight, co
       ++blank;
       continue;
     }
-    PrintFitted(s, x, line, beside);
+    PrintNameLine(s, x, line, beside);
   }
-  PrintFitted(s, x, CityLineOf(a), beside);
+  PrintNameLine(s, x, CityLineOf(a), beside, !keepHeight || blank > 0);
   if (!keepHeight) return;
   for (int i = 0; i <= blank; ++i) s.print();
 }

@@ -61,6 +61,8 @@ class Beside {
   // The room of a text starting at `x` on the current line of `s`, in its
   // current font.
   double room(const Surface& s, double x) const;
+  // The same on the line from `top`.
+  double room(const Surface& s, double x, double top) const;
 
  private:
   double edge_;
@@ -70,14 +72,21 @@ class Beside {
 // Prints the text at `x` on the current line, fitted to its room there (the
 // column cut), and goes to the next line.
 void PrintFitted(Surface& s, double x, const QString& text, const Beside& beside);
-// The same for a city line: the city is cut, the state and ZIP code stay whole.
-void PrintFitted(Surface& s, double x, const CityLine& line, const Beside& beside);
+// The same for a line that names or addresses someone (an owner, the
+// collector's office): in its room there whole, smaller, or cut where "..."
+// shows it (FitNameLine), never a word dropped without a mark.
+void PrintNameLine(Surface& s, double x, const QString& text, const Beside& beside);
+// The same for a city line, its state and ZIP code whole after the city;
+// with `freeLineUnder` the city may go on to the line under it, which the
+// paper leaves empty.
+void PrintNameLine(Surface& s, double x, const CityLine& line, const Beside& beside, bool freeLineUnder);
 
 // The name in capitals, the address lines that are not blank and the city
-// line, each at X `x` from the current Y, fitted to their room beside what
-// `beside` notes. With `keepHeight` one empty line for each blank address line
-// and one more follow, so the block always takes the height of a four-line
-// address.
+// line, each at X `x` from the current Y, in their room beside what `beside`
+// notes (PrintNameLine). With `keepHeight` one empty line for each blank
+// address line and one more follow, so the block always takes the height of a
+// four-line address; a city line with an empty line under it (a blank address
+// line's, or nothing below the block) may go on to it.
 void PrintMailingAddress(Surface& s, const Row& address, double x, bool keepHeight, const Beside& beside);
 
 // A tax table's description at x 500 (a district's caption, a special tax's
@@ -145,7 +154,7 @@ void PrintDelinquencyLines(Surface& s, const TaxBillData& d, const QDate& lastDa
 double OfficeHoursColumn(Surface& s, const TaxBillData& d);
 // The furthest right the office-hours column goes: the office's fixed lines
 // keep their room whatever the payee lines beside them (a long collector
-// line is cut before the column instead). "Office Hours:" at the column and
+// line is set smaller before the column instead, or cut where "..." shows it). "Office Hours:" at the column and
 // every office-hours line (Line4-Line7, PLine1 and PLine2, bold for office
 // "130"), set 100 right of it, end within the bill's right edge; but the
 // column stays at 5000 or right of it, where lines too wide even for that room

@@ -252,10 +252,7 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
   s.setCurrentY(s.currentY() + 50);
   QStringList payee = {mt("Line1"), CollectorLine(d.municipality), mt("Line2"), mt("Line3")};
   if (districtWard == QLatin1String("250")) payee << mt("Line1A");
-  for (const QString& text : payee) {
-    PrintInColumn(s, 600, xh, text);
-    s.print();
-  }
+  for (const QString& text : payee) PrintNameLine(s, 600, text, ColumnRoom(s, 600, xh));
   const double payeeEnd = s.currentY();
   Font(s, 9, false);
   const bool secondColumn = districtWard == QLatin1String("290");
@@ -354,22 +351,25 @@ void PrintMunicipalAddressPage(Surface& s, const TaxBillData& d) {
   };
   Beside right(BillRightEdge(s));
   right.note(s, stampBox);
-  auto line = [&s, &right](double x, const QString& text) { PrintFitted(s, x, text, right); };
+  auto line = [&s, &right](const QString& text) { PrintNameLine(s, 1250, text, right); };
   Font(s, 9, false);
   s.moveTo(1250, 1000);
-  line(1250, b.text(QStringLiteral("District")) + QLatin1Char('-') + b.text(QStringLiteral("Ward")) + QLatin1Char(' ') +
-                 MapPin(b.text(QStringLiteral("Map"))) + QStringLiteral(" SC RE ") + b.text(QStringLiteral("BillNo")));
-  line(1250, m.text(QStringLiteral("Line1")));
-  line(1250, CollectorLine(d.municipality));
-  line(1250, m.text(QStringLiteral("Line2")));
-  line(1250, m.text(QStringLiteral("Line3")));
-  if (d.millageDistrictWard() == QLatin1String("250")) line(1250, m.text(QStringLiteral("Line1A")));
+  PrintFitted(s, 1250,
+              b.text(QStringLiteral("District")) + QLatin1Char('-') + b.text(QStringLiteral("Ward")) +
+                  QLatin1Char(' ') + MapPin(b.text(QStringLiteral("Map"))) + QStringLiteral(" SC RE ") +
+                  b.text(QStringLiteral("BillNo")),
+              right);
+  line(m.text(QStringLiteral("Line1")));
+  line(CollectorLine(d.municipality));
+  line(m.text(QStringLiteral("Line2")));
+  line(m.text(QStringLiteral("Line3")));
+  if (d.millageDistrictWard() == QLatin1String("250")) line(m.text(QStringLiteral("Line1A")));
   s.print();
   s.setDrawWidth(3);
   const double ruleY = s.currentY();
   s.line(1250, ruleY, 1250 + 2250, ruleY);
   s.setCurrentY(ruleY + 10);
-  line(1250, QStringLiteral("Return Service Requested"));
+  PrintFitted(s, 1250, QStringLiteral("Return Service Requested"), right);
 
   Font(s, 14, true);
   s.moveTo(2500, 1000 + 2500);

@@ -128,23 +128,23 @@ QString StubDistrictLine(const TaxBillData& d) {
 void PrintStubAddress(Surface& s, double top, const TaxBillData& d, const Beside& beside) {
   const Row& a = d.address;
   s.setCurrentY(top);
-  PrintFitted(s, kLeft, a.text(QStringLiteral("Name")).toUpper(), beside);
+  PrintNameLine(s, kLeft, a.text(QStringLiteral("Name")).toUpper(), beside);
   int blank = 0;
   for (const char* column : {"Addr1", "Addr2"}) {
     const QString line = a.text(QString::fromLatin1(column));
     if (line.trimmed().isEmpty())
       ++blank;
     else
-      PrintFitted(s, kLeft, line, beside);
+      PrintNameLine(s, kLeft, line, beside);
   }
   const QString zip = a.text(QStringLiteral("ZipCode"));
-  PrintFitted(
+  PrintNameLine(
       s, kLeft,
       MailingCityLine(a.text(QStringLiteral("City")), a.text(QStringLiteral("State")), zip.mid(0, 5), zip.mid(5, 4)),
-      beside);
+      beside, blank > 0);
   for (int i = 0; i <= blank; ++i) s.print();
   if (blank > 0) HalfLineFeed(s, true);
-  PrintFitted(s, kLeft, QStringLiteral("Payable to: ") + d.millage.text(QStringLiteral("Line1")), beside);
+  PrintNameLine(s, kLeft, QStringLiteral("Payable to: ") + d.millage.text(QStringLiteral("Line1")), beside);
 }
 
 void PrintScheduleRow(Surface& s, double inset, const QStringList& texts) {
@@ -442,7 +442,8 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   const double lastPayeeEnd = 600 + WholeTwips(s.textWidth(lastPayeeLine.trimmed()));
   Font(s, 9, false);
   // The office hours keep their room (OfficeHoursLimit); payee lines too
-  // wide for what that leaves are cut before them.
+  // wide for what that leaves are set smaller before them, or cut where
+  // "..." shows it.
   const double hoursX = std::min(std::max(OfficeHoursColumn(s, d), lastPayeeEnd + 100), OfficeHoursLimit(s, d));
 
   // 2. The taxpayer. The address, the description and the payee keep clear
@@ -524,7 +525,7 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
   s.setCurrentY(s.currentY() + 50);
   Font(s, 9, true);
   for (const QString& payee : {mt("Line1"), CollectorLine(t), mt("Line2"), lastPayeeLine})
-    PrintFitted(s, 600, payee, right);
+    PrintNameLine(s, 600, payee, right);
   Font(s, 9, false);
   // The delinquency lines go under the payee once the right column is laid
   // out, so that they can keep clear of it.
@@ -589,12 +590,13 @@ void PrintSchoolAddressPage(Surface& s, const TaxBillData& d, double y0) {
               QLatin1Char('-') + b.text(QStringLiteral("Control")) + QStringLiteral(" SC RE ") +
               b.text(QStringLiteral("BillNo")));
   s.print(ExclusionApproved(d) ? QStringLiteral("  H/F") : QString());
-  PrintFitted(s, 1250, m.text(QStringLiteral("Line1")), right);
-  PrintFitted(s, 1250,
-              d.municipality.text(QStringLiteral("TwpBoro")).trimmed().toUpper() + QStringLiteral(" TAX COLL."), right);
+  PrintNameLine(s, 1250, m.text(QStringLiteral("Line1")), right);
+  PrintNameLine(s, 1250,
+                d.municipality.text(QStringLiteral("TwpBoro")).trimmed().toUpper() + QStringLiteral(" TAX COLL."),
+                right);
   for (const char* column : {"Line2", "Line3"})
     if (!m.text(QString::fromLatin1(column)).trimmed().isEmpty())
-      PrintFitted(s, 1250, m.text(QString::fromLatin1(column)), right);
+      PrintNameLine(s, 1250, m.text(QString::fromLatin1(column)), right);
   s.print();
   const double rule = s.currentY();
   s.setDrawWidth(5);

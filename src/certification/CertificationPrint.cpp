@@ -54,10 +54,21 @@ void Emphasis(Surface& s, bool on) {
   s.setUnderline(on);
 }
 
-// "<Municipality> Tax Collector", the municipality's name cut to leave the
-// words after it `width` twips in the surface's font.
-QString TaxCollectorLine(const Surface& s, const CertificationPage& p, double width) {
-  return FitHeadToWidth(s, ProperCase(p.twpBoro), QStringLiteral(" Tax Collector"), width);
+// A line of the collector's office or of a name, centred on the printable
+// width: whole, smaller or cut where "..." shows it (FitNameLine), `before`
+// and `after` whole.
+void CentredName(Surface& s, const QString& before, const QString& text, const QString& after = {}) {
+  const SizedLines fitted = FitNameLine(s, before, text, after, {s.pageWidth()});
+  PrintNameLines(s, (s.pageWidth() - SizedWidth(s, fitted)) / 2, fitted);
+}
+
+// "<Municipality> Tax Collector": the municipality's name gives way, the
+// words after it stay whole.
+const QString kTaxCollector = QStringLiteral(" Tax Collector");
+
+// A name or office line from x to the printable edge (FitNameLine).
+void NameToEdge(Surface& s, double x, const QString& before, const QString& text, const QString& after = {}) {
+  PrintNameLines(s, x, FitNameLine(s, before, text, after, {EdgeRoom(s, x)}));
 }
 
 void DrawLine(Surface& s, const std::optional<CertificationTaxLine>& line) {
@@ -211,8 +222,9 @@ void PrintCertificationHeader(Surface& s, const CertificationPage& p) {
   s.setBold(true);
   s.print();
   const QString phone = p.phone.trimmed().isEmpty() ? QString() : QStringLiteral("Phone: ") + p.phone;
-  for (const QString& text : {p.line1, TaxCollectorLine(s, p, s.pageWidth()), p.line2, p.line3, phone})
-    Centred(s, text);
+  CentredName(s, {}, p.line1);
+  CentredName(s, {}, ProperCase(p.twpBoro), kTaxCollector);
+  for (const QString& text : {p.line2, p.line3, phone}) CentredName(s, {}, text);
   s.setBold(false);
   s.print();
   s.print();
@@ -220,7 +232,8 @@ void PrintCertificationHeader(Surface& s, const CertificationPage& p) {
     At(s, kLabelX, label, false);
     At(s, 2500, FitToEdge(s, 2500, value), true);
   };
-  identity(QStringLiteral("Owner:"), p.owner);
+  At(s, kLabelX, QStringLiteral("Owner:"), false);
+  NameToEdge(s, 2500, {}, p.owner);
   identity(QStringLiteral("Map #:"), p.map);
   identity(QStringLiteral("Control #:"), p.controlLine);
   if (!p.billNo.trimmed().isEmpty()) identity(QStringLiteral("CT Bill #:"), p.billNo.trimmed());
@@ -299,7 +312,7 @@ void PrintCertificationTaxTable(Surface& s, const CertificationPage& p) {
 void PrintCertificationFooter(Surface& s, const CertificationPage& p) {
   s.setBold(true);
   s.setItalic(true);
-  At(s, kLabelX, FitBetween(s, QStringLiteral("Requested by: "), p.company, {}, EdgeRoom(s, kLabelX)), true);
+  NameToEdge(s, kLabelX, QStringLiteral("Requested by: "), p.company);
   s.print();
   At(s, kLabelX, QStringLiteral("Certification #: ") + p.certNo, true);
   s.print();
@@ -318,10 +331,10 @@ void PrintCertificationFooter(Surface& s, const CertificationPage& p) {
     const double top = s.currentY();
     const double line = s.textHeight();
     const double room = EdgeRoom(s, x);
-    const ReferenceLines check =
+    const SizedLines check =
         FitReference(s, QStringLiteral("Paid - Check #: "), p.checkNo,
                      QStringLiteral("     Amount: ") + FormatMask(p.amountPaid, kFeeMask), {room, room}, 8);
-    PrintReferenceLines(s, x, check);
+    PrintSizedLines(s, x, check);
     s.moveTo(0, top + double(std::max<qsizetype>(2, check.lines.size())) * line);
   } else {
     s.print();
@@ -330,8 +343,9 @@ void PrintCertificationFooter(Surface& s, const CertificationPage& p) {
 
   At(s, kLabelX, QStringLiteral("Please send a separate check for the search fee and mail to:"), true);
   s.print();
-  for (const QString& text : {p.line1, TaxCollectorLine(s, p, EdgeRoom(s, 2500)), p.line2, p.line3})
-    At(s, 2500, FitToEdge(s, 2500, text), true);
+  NameToEdge(s, 2500, {}, p.line1);
+  NameToEdge(s, 2500, {}, ProperCase(p.twpBoro), kTaxCollector);
+  for (const QString& text : {p.line2, p.line3}) NameToEdge(s, 2500, {}, text);
   s.print();
   s.setFontSize(12);
   Centred(s, QStringLiteral("THANK YOU!"));
@@ -345,7 +359,7 @@ void PrintCertificationFooter(Surface& s, const CertificationPage& p) {
     s.setFontSize(20);
     s.setBold(true);
     s.setFontName(QStringLiteral("Script MT Bold"));
-    At(s, 1500, FitToEdge(s, 1500, p.line1), true);
+    NameToEdge(s, 1500, {}, p.line1);
     s.setFontName(QStringLiteral("Arial"));
     s.setFontSize(10);
     s.setBold(false);
@@ -374,8 +388,10 @@ void PrintCertificationFooter(Surface& s, const CertificationPage& p) {
   // The collector's name ends a blank before "DATE".
   const QString dateWord = QStringLiteral("DATE");
   const double dateWordX = kLabelX + ruleWidth - dateWidth / 2 - s.textWidth(dateWord) / 2 - 200;
-  At(s, kLabelX, FitBetween(s, QStringLiteral("Certified by: "), p.line1, {}, ColumnRoom(s, kLabelX, dateWordX)),
-     false);
+  const double signedTop = s.currentY();
+  PrintNameLines(s, kLabelX,
+                 FitNameLine(s, QStringLiteral("Certified by: "), p.line1, {}, {ColumnRoom(s, kLabelX, dateWordX)}));
+  s.setCurrentY(signedTop);
   At(s, dateWordX, dateWord, true);
 }
 

@@ -46,15 +46,17 @@ bool BlankText(const QString& t) { return t.trimmed().isEmpty(); }
 // The right edge of the printable area, in the drawing's own coordinates.
 double RightEdge(const Surface& s) { return s.pageWidth() + s.scaleLeft(); }
 
-// The owner's name and address lines at x, each cut to end at `right`: City
-// without trailing blanks, State, ZipCode and ZipCode2 on the last line, of
-// which only the city is cut. A blank address line is left out.
+// The owner's name and address lines at x, each to end at `right` whole,
+// smaller or cut where "..." shows it (FitNameLine): City without trailing
+// blanks, State, ZipCode and ZipCode2 on the last line, of which only the
+// city gives way. A blank address line is left out.
 void PrintOwner(Surface& s, double x, const NoticeBill& b, double right) {
-  auto line = [&](const QString& text) { At(s, x, FitToWidth(s, text, right - x), true); };
+  auto line = [&](const QString& text) { PrintNameLine(s, x, text, right - x); };
   line(b.name);
   if (!BlankText(b.addr1)) line(b.addr1);
   if (!BlankText(b.addr2)) line(b.addr2);
-  At(s, x, FitCityLine(s, MailingCityLine(b.city, b.state, b.zipCode, b.zipCode2), right - x), true);
+  const CityLine city = MailingCityLine(b.city, b.state, b.zipCode, b.zipCode2);
+  PrintNameLines(s, x, FitNameLine(s, {}, city.city, city.stateAndZip, {right - x}));
 }
 
 // The collector's first line: the late bill's for the school, the regular bill's for the municipality.
@@ -221,15 +223,15 @@ void PrintSecondNotice(Surface& s, NoticeKind kind, const NoticeLetter& letter, 
   std::vector<NoticeTextLine> text = NoticeReminderText(kind, *letter.district, today, mailDate);
   const double right = RightEdge(s);
   CarryWordsPastTheEdge(s, text, right);
-  // A word too long for a whole line, and a collector's line, are cut at the edge.
+  // A word too long for a whole line is cut at the edge; a collector's line
+  // is set smaller or cut where "..." shows it.
   for (const NoticeTextLine& line : text) {
     if (line.text.isEmpty())
       s.print();
+    else if (line.x == kSentenceX)
+      At(s, line.x, FitWordsToWidth(s, line.text, right - line.x), true);
     else
-      At(s, line.x,
-         line.x == kSentenceX ? FitWordsToWidth(s, line.text, right - line.x)
-                              : FitToWidth(s, line.text, right - line.x),
-         true);
+      PrintNameLine(s, line.x, line.text, right - line.x);
   }
   s.setFontSize(10);
   s.setBold(false);
@@ -330,10 +332,9 @@ void PrintNoticeMailerPanel(Surface& s, NoticeKind kind, const NoticeBill& owner
                            : owner.district + QStringLiteral("-") + owner.ward + QStringLiteral(" RE") +
                                  (kind == NoticeKind::School ? QStringLiteral(" SC") : d.municipality.text("BTFlag"));
   // The return address ends a blank before the postage box beside it.
-  for (const QString& line : {code, CollectorLine(kind, d, 1), CollectorLine(kind, d, 2), CollectorLine(kind, d, 3)}) {
-    PrintInColumn(s, 1250, kPostageBoxX, line);
-    s.print();
-  }
+  PrintInColumn(s, 1250, kPostageBoxX, code);
+  s.print();
+  for (int n = 1; n <= 3; ++n) PrintNameLine(s, 1250, CollectorLine(kind, d, n), ColumnRoom(s, 1250, kPostageBoxX));
   s.print();
   s.setDrawWidth(4);
   const double y = s.currentY();

@@ -49,18 +49,27 @@ void PrintLineAt(Surface& s, double x, const QString& text) {
   s.print(text);
 }
 
-// A line of the payor, owner or property block: cut to end a blank before the
-// frame at `frameX` (a payor name of fifty capitals is wider than its half).
+// A line of the property block: cut to end a blank before the frame at
+// `frameX`.
 void PrintInHalf(Surface& s, double x, double frameX, const QString& text) {
   PrintInColumn(s, x, frameX, text);
   s.print();
 }
 
-// A city line of the payor or owner block: its city cut before the frame at
-// `frameX`, the state and ZIP code whole.
+// A name or address line of the payor or owner block, ending a blank before
+// the frame at `frameX` (a payor name of fifty capitals is wider than its
+// half): whole, smaller, or cut where "..." shows it (FitNameLine).
+void PrintNameInHalf(Surface& s, double x, double frameX, const QString& text) {
+  PrintNameLine(s, x, text, ColumnRoom(s, x, frameX));
+}
+
+// A city line of the payor or owner block, its state and ZIP code whole
+// after the city: a city too long for its line is set smaller, or goes on
+// to the empty line under it (each block has one), or gives up its end
+// where "..." shows it.
 void PrintCityInHalf(Surface& s, double x, double frameX, const CityLine& line) {
-  PrintAt(s, x, FitCityLine(s, line, ColumnRoom(s, x, frameX)));
-  s.print();
+  const double room = ColumnRoom(s, x, frameX);
+  PrintNameLines(s, x, FitNameLine(s, {}, line.city, line.stateAndZip, {room, room}));
 }
 
 void Frame(Surface& s, double x, double top, double width, double height) { s.box(x, top, x + width, top + height); }
@@ -91,7 +100,8 @@ struct Receipt {
     s.print();
     // The collector's lines keep a blank clear of the frame at each side.
     const auto inFrame = [&](const QString& text, const QString& after = {}) {
-      PrintCentred(s, FitHeadToWidth(s, text, after, kWidth - 2 * s.textWidth(QStringLiteral(" "))), true);
+      const SizedLines fitted = FitNameLine(s, {}, text, after, {kWidth - 2 * s.textWidth(QStringLiteral(" "))});
+      PrintNameLines(s, (kWidth - std::round(SizedWidth(s, fitted))) / 2 + kLeft, fitted);
     };
     inFrame(set.millfile.text(QStringLiteral("Line1")).trimmed());
     s.setBold(true);
@@ -132,9 +142,9 @@ struct Receipt {
     partyLabel(QStringLiteral("Payor:"));
     const bool noPayorLine = Blank(p.pAddr1) || Blank(p.pAddr2);
     if (noPayorLine) s.print();
-    PrintInHalf(s, 1200, kDivider, p.payor);
-    if (!Blank(p.pAddr1)) PrintInHalf(s, 1200, kDivider, p.pAddr1);
-    if (!Blank(p.pAddr2)) PrintInHalf(s, 1200, kDivider, p.pAddr2);
+    PrintNameInHalf(s, 1200, kDivider, p.payor);
+    if (!Blank(p.pAddr1)) PrintNameInHalf(s, 1200, kDivider, p.pAddr1);
+    if (!Blank(p.pAddr2)) PrintNameInHalf(s, 1200, kDivider, p.pAddr2);
     PrintCityInHalf(s, 1200, kDivider, PostalCityParts(p.pCity, p.pState, p.pZipCode, p.pZipCode2));
     if (Blank(p.pAddr1) && Blank(p.pAddr2)) s.print();
     s.setCurrentY(s.currentY() + 650);
@@ -145,10 +155,10 @@ struct Receipt {
     s.setCurrentY(boxTop + 100);
     partyLabel(QStringLiteral("Owner:"));
     if (Blank(p.addr1) || Blank(p.addr2)) s.print();
-    PrintInHalf(s, 1200, kDivider, p.name);
-    if (!Blank(p.coOwner)) PrintInHalf(s, 1200, kDivider, p.coOwner);
-    if (!Blank(p.addr1)) PrintInHalf(s, 1200, kDivider, p.addr1);
-    if (!Blank(p.addr2)) PrintInHalf(s, 1200, kDivider, p.addr2);
+    PrintNameInHalf(s, 1200, kDivider, p.name);
+    if (!Blank(p.coOwner)) PrintNameInHalf(s, 1200, kDivider, p.coOwner);
+    if (!Blank(p.addr1)) PrintNameInHalf(s, 1200, kDivider, p.addr1);
+    if (!Blank(p.addr2)) PrintNameInHalf(s, 1200, kDivider, p.addr2);
     PrintCityInHalf(s, 1200, kDivider, PostalCityParts(p.city, p.state, p.zipCode, p.zipCode2));
     if (Blank(p.coOwner)) s.print();
     if (Blank(p.addr1) && Blank(p.addr2)) s.print();
@@ -161,8 +171,8 @@ struct Receipt {
     const double checkTop = s.currentY();
     const double line = s.textHeight();
     const double room = ColumnRoom(s, 1200, kDivider);
-    const ReferenceLines check = FitReference(s, QStringLiteral("Check #/Cash: "), p.checknum, {}, {room, room}, 9);
-    PrintReferenceLines(s, 1200, check);
+    const SizedLines check = FitReference(s, QStringLiteral("Check #/Cash: "), p.checknum, {}, {room, room}, 9);
+    PrintSizedLines(s, 1200, check);
     s.moveTo(0, checkTop + double(std::max<qsizetype>(2, check.lines.size())) * line);
     s.setCurrentY(s.currentY() + 100);
     boxBottom = s.currentY();

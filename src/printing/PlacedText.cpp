@@ -138,27 +138,53 @@ QString MarkedCut(const QString& kept) {
   return trimmed + (trimmed.back().isDigit() ? QLatin1Char(' ') + mark : mark);
 }
 
-ReferenceLines FitReference(Surface& s, const QString& caption, const QString& reference, const QString& after,
-                            const QList<double>& rooms, double floor) {
+namespace {
+
+// The caption, the text and `after` on the first of `rooms` at the surface's
+// size or a little smaller (down to 85% of it, not below `floor`), else the
+// text less its outer blanks over the rooms (Laid) at sizes from the
+// surface's down to `floor`: the first that holds them, each a half point
+// smaller than the last; nothing where none does. A layout whose first line
+// would be empty (no caption, the text's first word wider than it) is none.
+// The surface's font size is left as it was.
+std::optional<SizedLines> LaidSmaller(Surface& s, const QString& caption, const QString& text, const QString& after,
+                                      const QList<double>& rooms, double floor) {
   const double size = s.font().size;
-  auto laid = [&](double points, const QString& text, qsizetype lines) {
+  auto laid = [&](double points, const QString& laidText, qsizetype lines) -> std::optional<SizedLines> {
     s.setFontSize(points);
-    return Laid(s, caption, text, after, rooms.first(lines));
-  };
-  auto result = [&](double points, const QStringList& lines) {
+    auto laidLines = Laid(s, caption, laidText, after, rooms.first(lines));
     s.setFontSize(size);
-    return ReferenceLines{points, lines};
+    if (!laidLines || laidLines->first().isEmpty()) return std::nullopt;
+    return SizedLines{points, *laidLines};
   };
   floor = std::min(floor, size);
   for (double points = size; points >= std::max(floor, size * 0.85) - 1e-9; points -= 0.5)
-    if (auto lines = laid(points, reference, 1)) return result(points, *lines);
-  const QString trimmed = reference.trimmed();
+    if (auto lines = laid(points, text, 1)) return lines;
+  const QString trimmed = text.trimmed();
   for (double points = size; points >= floor - 1e-9; points -= 0.5)
-    if (auto lines = laid(points, trimmed, rooms.size())) return result(points, *lines);
+    if (auto lines = laid(points, trimmed, rooms.size())) return lines;
+  return std::nullopt;
+}
+
+// A text without its blanks: what a reader gets of it whatever its spacing.
+QString Blankless(QString text) { return text.remove(QLatin1Char(' ')); }
+
+}  // namespace
+
+SizedLines FitReference(Surface& s, const QString& caption, const QString& reference, const QString& after,
+                        const QList<double>& rooms, double floor) {
+  const double size = s.font().size;
+  auto result = [&](double points, const QStringList& lines) {
+    s.setFontSize(size);
+    return SizedLines{points, lines};
+  };
+  floor = std::min(floor, size);
+  if (auto lines = LaidSmaller(s, caption, reference, after, rooms, floor)) return *lines;
 
   // Over as few lines as it takes, the paper's and more as wide as its last,
   // a word wider than a line broken inside it; a text longer than the box
   // takes gives up its end.
+  const QString trimmed = reference.trimmed();
   const QString text = trimmed.size() > kReferenceLength ? MarkedCut(trimmed.left(kReferenceLength)) : trimmed;
   for (QList<double> lines = rooms; lines.size() <= text.size() + 1; lines << rooms.last())
     for (double points = size; points >= floor - 1e-9; points -= 0.5) {
@@ -168,17 +194,55 @@ ReferenceLines FitReference(Surface& s, const QString& caption, const QString& r
   return result(floor, {caption + MarkedCut({}) + after});
 }
 
-void PrintReferenceLines(Surface& s, double x, const ReferenceLines& reference) {
+void PrintSizedLines(Surface& s, double x, const SizedLines& lines) {
   const double top = s.currentY();
   const double line = s.textHeight();
   const double size = s.font().size;
-  s.setFontSize(reference.size);
+  s.setFontSize(lines.size);
   const double drop = line - s.textHeight();
-  for (qsizetype i = 0; i < reference.lines.size(); ++i) {
+  for (qsizetype i = 0; i < lines.lines.size(); ++i) {
     s.setCurrentY(top + double(i) * line + drop);
-    PrintAt(s, x, reference.lines[i]);
+    PrintAt(s, x, lines.lines[i]);
   }
   s.setFontSize(size);
+}
+
+double NameLineFloor(double size) { return std::min(size, std::max(7.0, size * 0.75)); }
+
+SizedLines FitNameLine(Surface& s, const QString& before, const QString& text, const QString& after,
+                       const QList<double>& rooms) {
+  const double size = s.font().size;
+  const QString asBefore = FitBetween(s, before, text, after, rooms.first());
+  if (Blankless(asBefore) == Blankless(before + text + after)) return {size, {asBefore}};
+  const double floor = NameLineFloor(size);
+  if (auto lines = LaidSmaller(s, before, text.trimmed(), after, rooms, floor)) return *lines;
+
+  // At the floor, the longest beginning of the text that holds with the mark
+  // of its cut, a word too wide for a line broken inside it.
+  const QString trimmed = text.trimmed();
+  s.setFontSize(floor);
+  std::optional<QStringList> laid;
+  for (qsizetype fitting = trimmed.size() - 1; !laid && fitting >= 0; --fitting)
+    laid = Laid(s, before, MarkedCut(trimmed.left(ColumnCut(trimmed, fitting))), after, rooms, true);
+  s.setFontSize(size);
+  return {floor, laid ? *laid : QStringList{before + MarkedCut({}) + after}};
+}
+
+void PrintNameLines(Surface& s, double x, const SizedLines& fitted) {
+  const double top = s.currentY();
+  const double line = s.textHeight();
+  PrintSizedLines(s, x, fitted);
+  s.moveTo(0, top + line);
+}
+
+double SizedWidth(Surface& s, const SizedLines& fitted) {
+  SurfaceFont font = s.font();
+  font.size = fitted.size;
+  return TextWidthIn(s, font, fitted.lines.value(0));
+}
+
+void PrintNameLine(Surface& s, double x, const QString& text, double room) {
+  PrintNameLines(s, x, FitNameLine(s, {}, text, {}, {room}));
 }
 
 QString FitHeadToWidth(const Surface& s, const QString& head, const QString& tail, double width) {
@@ -200,10 +264,6 @@ CityLine PostalCityParts(const QString& city, const QString& state, const QStrin
   const QString kept = city.trimmed();
   if (kept.isEmpty() || !line.startsWith(kept)) return {{}, line};
   return {kept, line.mid(kept.size())};
-}
-
-QString FitCityLine(const Surface& s, const CityLine& line, double width) {
-  return FitHeadToWidth(s, line.city, line.stateAndZip, width);
 }
 
 std::vector<double> CentredTitleStarts(Surface& s, const SurfaceFont& font, const QStringList& titles, double centre,

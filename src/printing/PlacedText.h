@@ -37,13 +37,16 @@ enum class TextCut { Column, Words };
 // a company), a name and the words after it ("Hempfield" " Tax Collector").
 QString FitBetween(const Surface& s, const QString& before, const QString& text, const QString& after, double width,
                    TextCut cut = TextCut::Column);
-// A reference the clerk typed (a check number, a bank's transfer reference)
-// as it prints after its caption, on the lines a paper has for it: never as
-// another text that looks complete.
-struct ReferenceLines {
+// A text as it prints over one or more lines, in a size of its own: a
+// reference the clerk typed (FitReference), a name or an address line
+// (FitNameLine).
+struct SizedLines {
   double size = 0;    // the font size its lines print in
   QStringList lines;  // the first begins with the caption, the last ends with the text after it
 };
+// A reference the clerk typed (a check number, a bank's transfer reference)
+// as it prints after its caption, on the lines a paper has for it: never as
+// another text that looks complete.
 // The characters a Check # box takes: a reference of as many prints whole.
 inline constexpr qsizetype kReferenceLength = 80;
 // `rooms` holds the width of each line the paper has for it, the first the
@@ -60,17 +63,43 @@ inline constexpr qsizetype kReferenceLength = 80;
 // prints, in order. Only a text longer than
 // kReferenceLength gives up its end, shown by "..." (MarkedCut). The
 // surface's font is left as it is.
-ReferenceLines FitReference(Surface& s, const QString& caption, const QString& reference, const QString& after,
-                            const QList<double>& rooms, double floor);
+SizedLines FitReference(Surface& s, const QString& caption, const QString& reference, const QString& after,
+                        const QList<double>& rooms, double floor);
 // The beginning kept of a text whose end was cut, the cut shown by "...", a
 // blank between it and a last digit (which it would read as more of); "..."
 // alone where nothing is kept.
 QString MarkedCut(const QString& kept);
-// Prints the lines of a reference at x from the print position down, one to
-// each line of the surface's font, a smaller size set on the foot of its line
-// (where a text of the paper's size stands on it); the font is left as it
-// was, the print position after the last text.
-void PrintReferenceLines(Surface& s, double x, const ReferenceLines& reference);
+// Prints the lines at x from the print position down, one to each line of
+// the surface's font, a smaller size set on the foot of its line (where a
+// text of the paper's size stands on it); the font is left as it was, the
+// print position after the last text.
+void PrintSizedLines(Surface& s, double x, const SizedLines& lines);
+
+// A line that names or addresses someone (an owner, a payor, the collector's
+// office, a requesting company, a city line before its state and ZIP code):
+// no word of it is dropped without a mark. `before` + `text` + `after` on the
+// first of `rooms` (the width of its line, then of each free line under it
+// that the paper lends it) at the surface's size where it fits, exactly as a
+// column prints it (FitBetween: a text that fits but for its outer blanks
+// prints as before); else a little smaller on its line (down to 85% of the
+// size); else over the rooms, broken after a blank or a "/", at sizes down to
+// the floor, three quarters of the size and never below 7 points. Where it
+// fits none of these, the text gives up its end at the floor, "..." where it
+// is cut (MarkedCut), laid over the rooms; `before` and `after` (a caption, a
+// state and ZIP code) stay whole. The surface's font is left as it is.
+SizedLines FitNameLine(Surface& s, const QString& before, const QString& text, const QString& after,
+                       const QList<double>& rooms);
+// The smallest size FitNameLine sets a line of `size` points in.
+double NameLineFloor(double size);
+// Prints a name or address line's lines at x from the print position
+// (PrintSizedLines) and goes on to the line under its first, in the
+// surface's font: a line under the first stands on a free line the paper lent it.
+void PrintNameLines(Surface& s, double x, const SizedLines& fitted);
+// The width of the first of the lines, in their size (where a centred line starts).
+double SizedWidth(Surface& s, const SizedLines& fitted);
+// Prints the text at x fitted to `room` on its line alone (FitNameLine) and
+// goes on to the next line.
+void PrintNameLine(Surface& s, double x, const QString& text, double room);
 
 // A text of two parts of which only the first may be cut (a city line's city
 // before its state and ZIP code, which the mail needs whole): `head` + `tail`
@@ -80,8 +109,9 @@ QString FitHeadToWidth(const Surface& s, const QString& head, const QString& tai
 // The same for a running sentence: the head cut by the word cut.
 QString FitHeadWordsToWidth(const Surface& s, const QString& head, const QString& tail, double width);
 
-// A city line in its two parts: the city, which a line too long for its room
-// cuts, and what follows it (state and ZIP code), which the mail needs whole.
+// A city line in its two parts: the city, which gives way in a line too long
+// for its room (FitNameLine), and what follows it (state and ZIP code), which
+// the mail needs whole.
 struct CityLine {
   QString city;
   QString stateAndZip;
@@ -91,8 +121,6 @@ struct CityLine {
 CityLine MailingCityLine(const QString& city, const QString& state, const QString& zip, const QString& zip2);
 // The written form "City, ST.  ZIP-ZIP2" (PostalCityLine) in its two parts.
 CityLine PostalCityParts(const QString& city, const QString& state, const QString& zip, const QString& zip2);
-// The city line as it fits `width` twips: the city cut, its state and ZIP code whole.
-QString FitCityLine(const Surface& s, const CityLine& line, double width);
 
 // Titles centred on x = `centre` of a heading in `font` (the surface's own
 // font left as it is): where each starts, centre less half its width, the

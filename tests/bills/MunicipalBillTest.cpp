@@ -309,9 +309,9 @@ TEST(MunicipalBill, AThirdSpecialTaxIsItemised) {
   EXPECT_EQ(t.find("FIRE      "), nullptr);
 }
 
-// An owner's name that reaches the bill number is cut to end a blank before
-// "BILL #" by the column cut, on both copies; on the address page, where
-// nothing stands beside it, it prints whole.
+// An owner's name that reaches the bill number is set smaller to end a blank
+// before "BILL #", every word of it, on both copies; on the address page,
+// where nothing stands beside it, it prints whole at the page's size.
 TEST(MunicipalBill, ALongNameEndsBeforeTheBillNumber) {
   TestDistrict district;
   TaxBillData d = MunicipalData(district.db(), "    2");
@@ -325,7 +325,9 @@ TEST(MunicipalBill, ALongNameEndsBeforeTheBillNumber) {
   for (const auto& t : s.texts) {
     if (t.page != 2 || !t.text.startsWith("WASHINGTON")) continue;
     ++copies;
-    EXPECT_EQ(t.text.toStdString(), "WASHINGTON GEORGE ALBERTSSON & M");
+    EXPECT_EQ(t.text, name);
+    EXPECT_LT(t.font.size, 9);
+    EXPECT_GE(t.font.size, 7);
     EXPECT_LT(TextBox(t).right(), Find(s, "BILL #").x);
   }
   EXPECT_EQ(copies, 2);

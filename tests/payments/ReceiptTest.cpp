@@ -303,7 +303,9 @@ TEST(Receipt, EmptyAddressPartsLeaveNoPunctuation) {
 
 // Payor, owner and property lines as long as their columns hold: each ends
 // inside its half of the frame (the halves meet at x 5745, the frame ends at
-// 11050), cut where the half ends.
+// 11050). A payor's or owner's line too long for its half even at the
+// smallest size gives up its end where "..." shows it; a property line is
+// cut where the half ends.
 TEST(Receipt, LongPartyLinesStayInsideTheirHalves) {
   TestDistrict district;
   Db& db = district.db();
@@ -323,7 +325,24 @@ TEST(Receipt, LongPartyLinesStayInsideTheirHalves) {
     }
     EXPECT_LT(end, 11050) << t.text.toStdString();
   }
-  EXPECT_TRUE(s.find("FIRST NATIONAL MORTGAGE SERVICI"));
+  const struct {
+    QString whole, printed;
+  } cut[] = {{p.payor, "FIRST NATIONAL MORTGAGE SERVICING CORPO..."},
+             {p.pAddr1, QString(25, 'W') + "..."},
+             {p.name, QString(28, 'M') + "..."}};
+  for (const auto& c : cut) {
+    const RecordingSurface::Text* t = s.find(c.printed);
+    ASSERT_NE(t, nullptr) << c.printed.toStdString();
+    EXPECT_EQ(t->font.size, 9);  // three quarters of the half's 12 points
+    EXPECT_EQ(s.find(c.whole), nullptr);
+  }
+  int property = 0;  // the property line, cut where the half ends
+  for (const auto& t : s.texts)
+    if (t.x == 6250 && t.text.startsWith('W')) {
+      ++property;
+      EXPECT_TRUE(p.desc2.startsWith(t.text) && t.text.size() < p.desc2.size()) << t.text.toStdString();
+    }
+  EXPECT_EQ(property, 1);
   EXPECT_EQ(OverlappingTexts(s), QStringList());
 }
 

@@ -16,6 +16,7 @@
 #include "certification/CertificationPrint.h"
 #include "corrections/ReceiptVoid.h"
 #include "corrections/RefundPosting.h"
+#include "core/PublicFunctions.h"
 #include "db/Db.h"
 #include "db/Office.h"
 #include "distribution/Distribution.h"
@@ -486,6 +487,27 @@ INSTANTIATE_TEST_SUITE_P(Papers, EverySheet, BothDistricts(kPapers), RowName<Pap
 // height: a line keeps its gap from the line above), past the edge or across a
 // box's border.
 
+struct NameLine {
+  QString text;
+  QString after;  // printed whole after it
+  int count;
+};
+
+// How many times `line` reads in `read` (ReadOn) whole or cut where "..."
+// shows it (MarkedCut: a blank before the mark after a digit).
+qsizetype WholeOrMarked(const QString& read, const NameLine& line) {
+  const QString text = line.text.simplified();
+  const QString after = QRegularExpression::escape(QString(line.after).replace(QRegularExpression(" +"), " "));
+  QStringList forms = {QRegularExpression::escape(text) + after};
+  const qsizetype firstWord = text.contains(' ') ? text.indexOf(' ') : text.size();
+  for (qsizetype kept = text.size() - 1; kept >= firstWord; --kept)
+    forms << QRegularExpression::escape(text.left(kept).trimmed()) + " ?\\.\\.\\." + after;
+  qsizetype found = 0;
+  const QRegularExpression whole("\\b(?:" + forms.join('|') + ")");
+  for (auto match = whole.globalMatch(read); match.hasNext(); match.next()) ++found;
+  return found;
+}
+
 struct KeptWords {
   const char* name;
   std::function<void(Db&)> texts;  // the real-word texts, over the district's
@@ -500,6 +522,12 @@ struct KeptWords {
   // lines broken anywhere (a reference broken inside a word), and how many
   // times.
   QList<std::pair<QString, int>> characters = {};
+  // A name or address line that prints whole (on its line or going on over
+  // the next) or as a beginning of it, its first word at least, followed by
+  // the "..." that marks the cut, then what follows it (a city's state and
+  // ZIP code) whole; and how many times. A line cut without the mark is not
+  // counted.
+  QList<NameLine> named = {};
 };
 
 // The printed texts as they read one after another: a line that ends after
@@ -672,16 +700,20 @@ void FirstBills(Db& db, Sheets& sheets) {
 std::function<void(Db&)> CheckNumber(const QString& number) {
   return [number](Db& db) { db.exec("UPDATE TCReceipt SET Checknum = ?", {number}); };
 }
-void ReceiptAndCertification(Db& db, Sheets& sheets) {
-  FirstReceipt(db, sheets);
+// The first bill's certification, paid by the check, for the company.
+void FirstCertification(Db& db, Sheets& sheets, const QString& check, const QString& company) {
   const auto office = ReadCertificationOffice(db);
   ASSERT_TRUE(office);
-  const QString check = db.scalar("SELECT Checknum FROM TCReceipt ORDER BY Recnum LIMIT 1").toString();
   sheets.check("certification", [&](Surface& s) {
     PrintCertificationPage(s, MakeCertificationPage(*office, LookUpCertificationBill(db, SampleBills(db).first()),
                                                     {7, QDate(2019, 9, 3), Money::fromCents(1500),
-                                                     Money::fromCents(1500), check, "KEYSTONE ABSTRACT CO"}));
+                                                     Money::fromCents(1500), check, company}));
   });
+}
+void ReceiptAndCertification(Db& db, Sheets& sheets) {
+  FirstReceipt(db, sheets);
+  FirstCertification(db, sheets, db.scalar("SELECT Checknum FROM TCReceipt ORDER BY Recnum LIMIT 1").toString(),
+                     "KEYSTONE ABSTRACT CO");
 }
 QList<std::pair<QString, int>> CheckNumberWhole(const QString& number) {
   return {{"Check #/Cash: " + number, 1}, {"Paid - Check #: " + number + " Amount: $15.00", 1}};
@@ -699,6 +731,81 @@ void Office290SchoolBill(Db& db, Sheets& sheets) {
   d.millage = With(With(d.millage, "PLine1", "PAYMENTS ARE CREDITED BY THE DATE OF THE POSTMARK"), "Line2A", "SAT 9-12");
   d.municipality = With(With(d.municipality, "District", "29"), "SchoolID", 8);
   sheets.check("school bill of office 290", [&](Surface& s) { PrintSchoolBill(s, d, false, 0, 0); });
+}
+
+// A text in the widest letters after a word that tells it from the others,
+// `length` characters in all: "OWNER WWWWWMWWWWW & WWWWWWWWMWW, ...".
+QString Tagged(const QString& tag, int length) { return tag + ' ' + WideText(length - int(tag.size()) - 1); }
+
+// An owner's, a payor's and the office's names and address lines, each as
+// long as its box holds, in the widest letters.
+const QString kOwner = Tagged("OWNER", kNameWidth), kCoOwner = Tagged("COOWNER", kNameWidth),
+              kStreet = Tagged("STREET", kNameWidth), kBox = Tagged("BOX", kNameWidth),
+              kCity = Tagged("CITY", kCityWidth);
+const QString kPayor = Tagged("PAYOR", kNameWidth), kPayorStreet = Tagged("ROAD", kNameWidth),
+              kPayorBox = Tagged("DRAWER", kNameWidth), kPayorCity = Tagged("TOWN", kPayorCityWidth);
+const QString kLine1 = Tagged("COLLECTOR", kNameWidth), kLine2 = Tagged("OFFICE", kNameWidth),
+              kLine3 = Tagged("SUITE", kNameWidth), kMunicipality = Tagged("BOROUGH", kOpenTextWidth),
+              kCompany = Tagged("COMPANY", kOpenTextWidth);
+
+// Each of the lines, whole or marked (KeptWords::named), `count` times.
+QList<NameLine> Each(const QStringList& texts, int count) {
+  QList<NameLine> lines;
+  for (const QString& text : texts) lines.append({text, {}, count});
+  return lines;
+}
+const QStringList kOfficeLines = {kLine1, kLine2, kLine3};
+
+// Every bill's owner and mailing address, as first billed and as changed.
+void OwnersInTheWidestLetters(Db& db) {
+  for (const char* table : {"TCMaster", "TCAddress"})
+    db.exec(QString("UPDATE %1 SET Name = ?, CoOwner = ?, Addr1 = ?, Addr2 = ?, City = ?, State = 'PA', "
+                    "ZipCode = '15642', ZipCode2 = '7539'")
+                .arg(table),
+            {kOwner, kCoOwner, kStreet, kBox, kCity});
+}
+// The office's payee lines and the municipality's name.
+void OfficeInTheWidestLetters(Db& db) {
+  db.exec("UPDATE Millfile SET Line1 = ?, Line2 = ?, Line3 = ?, LateLine1 = ?, LateLine2 = ?, LateLine3 = ?",
+          {kLine1, kLine2, kLine3, kLine1, kLine2, kLine3});
+  db.exec("UPDATE tbl_Twpboro SET TwpBoro = ?", {kMunicipality});
+}
+// Every receipt's payor, every bill's owner and the office's lines.
+void PartiesInTheWidestLetters(Db& db) {
+  OwnersInTheWidestLetters(db);
+  OfficeInTheWidestLetters(db);
+  db.exec(
+      "UPDATE TCReceipt SET Name = ?, Payor = ?, PAddr1 = ?, PAddr2 = ?, PCity = ?, PState = 'PA', "
+      "PZipCode = '15642', PZipCode2 = '7539'",
+      {kOwner, kPayor, kPayorStreet, kPayorBox, kPayorCity});
+  db.exec("UPDATE TCCompany SET Name = ? WHERE Name = (SELECT min(Name) FROM TCCompany)", {kCompany});
+}
+
+// The first bill's municipal and school bill, each with its address page.
+void FirstBillsWithAddressPages(Db& db, Sheets& sheets) {
+  const auto office = ReadMunicipalOffice(db, nullptr);
+  ASSERT_TRUE(office);
+  const QString billNo = SampleBills(db).first();
+  const TaxBillRead municipal = ReadMunicipalTaxBill(db, billNo, *office);
+  sheets.check("municipal bill", [&](Surface& s) { PrintMunicipalBill(s, municipal.data, true); });
+  const TaxBillRead school = ReadSchoolTaxBill(db, billNo, "2019");
+  sheets.check("school bill", [&](Surface& s) { PrintSchoolBill(s, school.data, true, 0, 0); });
+}
+
+// The first letter of each kind of second notice and its mailer panel.
+void FirstSecondNotices(Db& db, Sheets& sheets) {
+  for (NoticeKind kind : {NoticeKind::School, NoticeKind::Municipal}) {
+    const NoticeRun notices = GatherSecondNotices(db, {kind, QString(), 12});
+    ASSERT_FALSE(notices.letters.empty());
+    const NoticeLetter& letter = notices.letters.front();
+    sheets.check("second notice", [&](Surface& s) { PrintSecondNotice(s, kind, letter, kToday, "10/01/2019"); });
+    sheets.check("mailer panel", [&](Surface& s) { PrintNoticeMailerPanel(s, kind, letter.owner, *letter.district); });
+  }
+}
+
+// The first bill's certification for the first company.
+void CertificationForTheFirstCompany(Db& db, Sheets& sheets) {
+  FirstCertification(db, sheets, "2231", db.scalar("SELECT Name FROM TCCompany ORDER BY Name LIMIT 1").toString());
 }
 
 // The office-hours lines, each whole on its line.
@@ -721,15 +828,31 @@ const KeptWords kKeptWords[] = {
      CollectionAgencyAddress,
      FirstMunicipalBill,
      {{"(.*, )?NORTH HUNTINGDON TOWNSHIP, PA\\.  15642-7539  \\(724\\) 978-0300", 2}}},
-    {"LongCollectorLineOnMunicipalBill", LongCollectorLine, FirstMunicipalBill, OfficeHours(2)},
-    {"LongCollectorLineOnSchoolBill", LongCollectorLine, FirstSchoolBill, OfficeHours(1)},
-    // The payor's and the owner's state and ZIP code after their cut cities;
-    // the check number whole, going on to the line under it.
+    // The collector line whole beside the office hours, on both copies of
+    // the municipal bill; on the school bill's face and in its stubs, whole
+    // or cut where "..." shows it.
+    {"LongCollectorLineOnMunicipalBill",
+     LongCollectorLine,
+     FirstMunicipalBill,
+     OfficeHours(2),
+     {{"MARGARET ANN MCWILLIAMS-WOODWARD, TAX COLLECTOR", 2}}},
+    {"LongCollectorLineOnSchoolBill",
+     LongCollectorLine,
+     FirstSchoolBill,
+     OfficeHours(1),
+     {},
+     {},
+     {{"MARGARET ANN MCWILLIAMS-WOODWARD, TAX COLLECTOR", {}, 4}}},
+    // The payor's and the owner's city whole, smaller or going on to the
+    // line under it, before its state and ZIP code; the check number whole,
+    // going on to the line under it.
     {"LongCitiesOnReceipt",
      LongCitiesAndCheckNumber,
      FirstReceipt,
-     {{"NORTH .*, PA\\.  15642-7539", 1}, {"UPPER .*, PA\\.  15241", 1}},
-     {{"Check #/Cash: ESCROW DISBURSEMENT 004417", 1}}},
+     {},
+     {{"NORTH HUNTINGDON TOWNSHIP, PA.  15642-7539", 1},
+      {"UPPER SAINT CLAIR TOWNSHIP, PA.  15241", 1},
+      {"Check #/Cash: ESCROW DISBURSEMENT 004417", 1}}},
     // A collection agency's every part on both copies of the municipal bill
     // and on the school bill: name, each street part, city, ZIP code and
     // telephone, no street left as its house number.
@@ -849,6 +972,54 @@ const KeptWords kKeptWords[] = {
      {},
      {},
      CheckNumberWhole(kEscrowReferenceOf80)},
+    // Every word of a name or address line, or a visible mark where it is
+    // cut, on every paper addressed to or for someone: the owner's mailing
+    // address on both copies of both bills, their stubs and address pages,
+    // ...
+    {"OwnerInTheWidestLettersOnBills",
+     OwnersInTheWidestLetters,
+     FirstBillsWithAddressPages,
+     {},
+     {},
+     {},
+     Each({kOwner, kStreet, kBox}, 8) << NameLine{kCity, " PA 15642", 8}},
+    // ... the payee lines, the collector's line and the return address ...
+    {"OfficeInTheWidestLettersOnBills",
+     OfficeInTheWidestLetters,
+     FirstBillsWithAddressPages,
+     {},
+     {},
+     {},
+     Each({kLine1}, 8) + Each({kLine2, kLine3}, 5) + Each({ProperCase(kMunicipality) + " Tax Coll."}, 4) +
+         Each({kMunicipality + " TAX COLL."}, 1)},
+    // ... the receipt's heading, payor and owner ...
+    {"PartiesInTheWidestLettersOnReceipt",
+     PartiesInTheWidestLetters,
+     FirstReceipt,
+     {},
+     {},
+     {},
+     Each(kOfficeLines, 2) + Each({kPayor, kPayorStreet, kPayorBox, kOwner, kCoOwner, kStreet, kBox}, 1) +
+         QList<NameLine>{{kMunicipality, " Tax Collector", 2},
+                         {kPayorCity, ", PA. 15642-7539", 1},
+                         {kCity, ", PA. 15642-7539", 1}}},
+    // ... the second notices' owner and collector's lines ...
+    {"PartiesInTheWidestLettersOnSecondNotices",
+     PartiesInTheWidestLetters,
+     FirstSecondNotices,
+     {},
+     {},
+     {},
+     Each(kOfficeLines + QStringList{kOwner, kStreet, kBox}, 4) << NameLine{kCity, " PA 15642 7539", 4}},
+    // ... and the certification's office, owner and company.
+    {"PartiesInTheWidestLettersOnCertification",
+     PartiesInTheWidestLetters,
+     CertificationForTheFirstCompany,
+     {},
+     {},
+     {},
+     Each({kLine1}, 3) + Each({kLine2, kLine3}, 2) + Each({kOwner, kCompany}, 1)
+         << NameLine{ProperCase(kMunicipality), " Tax Collector", 2}},
     // Each office line once; the copy label under both columns.
     {"Office290SchoolBill",
      [](Db&) {},
@@ -880,6 +1051,9 @@ TEST_P(KeepsWords, AndStaysOnItsSheetClearOfBoxes) {
   const QString read = ReadOn(sheets.runs);
   for (const auto& [text, count] : row.whole)
     EXPECT_EQ(read.count(text.simplified()), count) << text.toStdString() << "\n" << sheets.runs.join("\n").toStdString();
+  for (const NameLine& line : row.named)
+    EXPECT_EQ(WholeOrMarked(read, line), line.count) << (line.text + line.after).toStdString() << "\n"
+                                                     << sheets.runs.join("\n").toStdString();
   auto blankless = [](QString text) { return text.remove(' '); };
   for (const auto& [text, count] : row.characters)
     EXPECT_EQ(blankless(read).count(blankless(text)), count) << text.toStdString() << "\n"

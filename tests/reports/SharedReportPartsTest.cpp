@@ -176,14 +176,14 @@ TEST(ReportPieces, ATypedReferenceIsPrintedWholeOrVisiblyCut) {
   s.setFont({"Arial", 12});
   const QString caption = "Check #/Cash: ";
   auto width = [&s](const QString& text, double size) { return TextWidthIn(s, {"Arial", size}, text); };
-  auto fits = [&](const ReferenceLines& r, const QList<double>& rooms) {
+  auto fits = [&](const SizedLines& r, const QList<double>& rooms) {
     for (qsizetype i = 0; i < r.lines.size(); ++i)
       if (i >= rooms.size() || width(r.lines[i], r.size) > rooms[i]) return false;
     return true;
   };
 
   // Whole on its line at the paper's size.
-  ReferenceLines r = FitReference(s, caption, "CHECK # 2231", "  $15.00", {6000, 6000}, 9);
+  SizedLines r = FitReference(s, caption, "CHECK # 2231", "  $15.00", {6000, 6000}, 9);
   EXPECT_EQ(r.size, 12);
   EXPECT_EQ(r.lines, QStringList{"Check #/Cash: CHECK # 2231  $15.00"});
   // A little too wide: a little smaller, still on one line.
@@ -263,6 +263,81 @@ TEST(ReportPieces, ATypedReferenceIsPrintedWholeOrVisiblyCut) {
   EXPECT_EQ(MarkedCut("BATCH 2019"), "BATCH 2019 ...");  // never read as more digits
   EXPECT_EQ(MarkedCut("MARROWBANK/"), "MARROWBANK/...");
   EXPECT_EQ(s.font(), (SurfaceFont{"Arial", 12}));  // the surface's font as it was
+}
+
+// A line that names or addresses someone never loses a word without a mark:
+// whole as a column prints it where it fits, else a little smaller, else over
+// the free line under it, else at the floor (three quarters of its size, not
+// below 7 points) its end given up where "..." shows it; a caption before it
+// and a state and ZIP code after it stay whole.
+TEST(ReportPieces, ANameLineIsPrintedWholeSmallerOrVisiblyCut) {
+  RecordingSurface s;
+  s.setFont({"Arial", 12});
+  auto width = [&s](const QString& text, double size) { return TextWidthIn(s, {"Arial", size}, text); };
+  const QString city = "NORTH HUNTINGDON TOWNSHIP", zip = ", PA.  15642-7539";
+  const double line = width(city + zip, 12);
+  const struct {
+    const char* name;
+    QString before, text, after;
+    QList<double> rooms;
+    double size;  // 0: smaller than 12 and at least 85% of it
+    QStringList lines;
+  } cases[] = {
+      {"fits", {}, city, zip, {line, line}, 12, {city + zip}},
+      // Its outer blanks do not count, and print as a column prints them.
+      {"fits but for its blanks",
+       {},
+       "SMITH ROBERT E      ",
+       {},
+       {width("SMITH ROBERT E", 12) + 1},
+       12,
+       {"SMITH ROBERT E"}},
+      {"a little too wide", {}, city, zip, {line - 60}, 0, {city + zip}},
+      {"over the free line",
+       {},
+       city,
+       zip,
+       {width("NORTH HUNTINGDON", 12) + 20, line},
+       12,
+       {"NORTH HUNTINGDON", "TOWNSHIP" + zip}},
+      {"smaller down to the floor", {}, city, zip, {width(city + zip, 9) + 1}, 9, {city + zip}},
+      {"cut at the floor",
+       {},
+       city,
+       zip,
+       {width("NORTH HUNTINGDON TOWN..." + zip, 9) + 1},
+       9,
+       {"NORTH HUNTINGDON TOWN..." + zip}},
+      {"cut after a digit",
+       {},
+       "PO BOX 1420 GRANT BUILDING",
+       {},
+       {width("PO BOX 1420 ...", 9) + 1},
+       9,
+       {"PO BOX 1420 ..."}},
+      {"a caption kept whole",
+       "Requested by: ",
+       "KEYSTONE ABSTRACT AND SETTLEMENT COMPANY",
+       {},
+       {width("Requested by: KEYSTONE ABSTRACT...", 9) + 1},
+       9,
+       {"Requested by: KEYSTONE ABSTRACT..."}},
+      {"nothing kept but the mark", {}, "KOVALCHICK", zip, {width("..." + zip, 9) + 1}, 9, {"..." + zip}},
+  };
+  for (const auto& c : cases) {
+    const SizedLines fitted = FitNameLine(s, c.before, c.text, c.after, c.rooms);
+    EXPECT_EQ(fitted.lines, c.lines) << c.name;
+    if (c.size > 0)
+      EXPECT_EQ(fitted.size, c.size) << c.name;
+    else
+      EXPECT_TRUE(fitted.size < 12 && fitted.size >= 12 * 0.85) << c.name;
+    for (qsizetype i = 0; i < fitted.lines.size(); ++i)
+      EXPECT_LE(width(fitted.lines[i], fitted.size), c.rooms[i]) << c.name;
+  }
+  EXPECT_EQ(s.font(), (SurfaceFont{"Arial", 12}));  // the surface's font as it was
+  EXPECT_EQ(NameLineFloor(12), 9);
+  EXPECT_EQ(NameLineFloor(9), 7);
+  EXPECT_EQ(NameLineFloor(6), 6);
 }
 
 namespace {

@@ -116,14 +116,24 @@ void PrintFitted(Surface& s, double x, const QString& text, const Beside& beside
   s.print(fitted);
 }
 
-void PrintNameLine(Surface& s, double x, const QString& text, const Beside& beside) {
-  PrintNameLines(s, x, FitNameLine(s, {}, text, {}, {beside.room(s, x)}));
+namespace {
+
+// The room of a line at `x` beside what `beside` notes, and with
+// `freeLineUnder` the room of the line under it.
+QList<double> NameLineRooms(const Surface& s, double x, const Beside& beside, bool freeLineUnder) {
+  QList<double> rooms = {beside.room(s, x)};
+  if (freeLineUnder) rooms << beside.room(s, x, s.currentY() + s.textHeight());
+  return rooms;
+}
+
+}  // namespace
+
+void PrintNameLine(Surface& s, double x, const QString& text, const Beside& beside, bool freeLineUnder) {
+  PrintNameLines(s, x, FitNameLine(s, {}, text, {}, NameLineRooms(s, x, beside, freeLineUnder)));
 }
 
 void PrintNameLine(Surface& s, double x, const CityLine& line, const Beside& beside, bool freeLineUnder) {
-  QList<double> rooms = {beside.room(s, x)};
-  if (freeLineUnder) rooms << beside.room(s, x, s.currentY() + s.textHeight());
-  PrintNameLines(s, x, FitNameLine(s, {}, line.city, line.stateAndZip, rooms));
+  PrintNameLines(s, x, FitNameLine(s, {}, line.city, line.stateAndZip, NameLineRooms(s, x, beside, freeLineUnder)));
 }
 
 void PrintMailingAddress(Surface& s, const Row& a, double x, bool keepHeight, const Beside& beside) {

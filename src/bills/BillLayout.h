@@ -73,12 +73,12 @@ class Beside {
 // column cut), and goes to the next line.
 void PrintFitted(Surface& s, double x, const QString& text, const Beside& beside);
 // The same for a line that names or addresses someone (an owner, the
-// collector's office): in its room there whole, smaller, or cut where "..."
-// shows it (FitNameLine), never a word dropped without a mark.
-void PrintNameLine(Surface& s, double x, const QString& text, const Beside& beside);
-// The same for a city line, its state and ZIP code whole after the city;
-// with `freeLineUnder` the city may go on to the line under it, which the
-// paper leaves empty.
+// collector's office) or says where the property lies (its description): in
+// its room there whole, smaller, or cut where "..." shows it (FitNameLine),
+// never a word dropped without a mark; with `freeLineUnder` it may go on to
+// the line under it, which the paper leaves empty.
+void PrintNameLine(Surface& s, double x, const QString& text, const Beside& beside, bool freeLineUnder = false);
+// The same for a city line, its state and ZIP code whole after the city.
 void PrintNameLine(Surface& s, double x, const CityLine& line, const Beside& beside, bool freeLineUnder);
 
 // The name in capitals, the address lines that are not blank and the city

@@ -237,7 +237,9 @@ void PrintMunicipalBillCopy(Surface& s, const TaxBillData& d, double y0) {
   s.print(QStringLiteral("PIN #: ") + MapPin(d.bill.text(QStringLiteral("Map"))));
   Font(s, 9, false);
   s.setCurrentY(s.currentY() + 100);
-  PrintFitted(s, 500, d.bill.text(QStringLiteral("Desc1")), right);
+  // The description may go on to the empty line under it while the table
+  // leaves that line whole.
+  PrintNameLine(s, 500, d.bill.text(QStringLiteral("Desc1")), right, pushed <= 0);
   s.setCurrentY(s.currentY() + std::max(0.0, s.textHeight() - pushed));
   PrintAssessmentLines(s, amounts);
   const double payeeTop = WholeTwips(s.currentY());

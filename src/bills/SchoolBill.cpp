@@ -516,7 +516,7 @@ double PrintSchoolBillFace(Surface& s, const TaxBillData& d, double o) {
 
   // 4. Description, assessment and Act 1.
   s.setCurrentY(s.currentY() + 100);
-  PrintFitted(s, 500, d.bill.text(QStringLiteral("Desc1")), right);
+  PrintNameLine(s, 500, d.bill.text(QStringLiteral("Desc1")), right, true);
   s.print();
   PrintAssessmentLines(s, a);
 

@@ -49,18 +49,16 @@ void PrintLineAt(Surface& s, double x, const QString& text) {
   s.print(text);
 }
 
-// A line of the property block: cut to end a blank before the frame at
-// `frameX`.
-void PrintInHalf(Surface& s, double x, double frameX, const QString& text) {
-  PrintInColumn(s, x, frameX, text);
-  s.print();
-}
-
-// A name or address line of the payor or owner block, ending a blank before
-// the frame at `frameX` (a payor name of fifty capitals is wider than its
-// half): whole, smaller, or cut where "..." shows it (FitNameLine).
-void PrintNameInHalf(Surface& s, double x, double frameX, const QString& text) {
-  PrintNameLine(s, x, text, ColumnRoom(s, x, frameX));
+// A name or address line of the payor or owner block, or a line of the
+// property block (the municipality, a description line), ending a blank
+// before the frame at `frameX` (a payor name of fifty capitals is wider than
+// its half), `after` it whole: whole, smaller, with `freeLineUnder` over the
+// empty line under it, or cut where "..." shows it (FitNameLine).
+void PrintNameInHalf(Surface& s, double x, double frameX, const QString& text, bool freeLineUnder = false,
+                     const QString& after = {}) {
+  const double room = ColumnRoom(s, x, frameX);
+  PrintNameLines(s, x,
+                 FitNameLine(s, {}, text, after, freeLineUnder ? QList<double>{room, room} : QList<double>{room}));
 }
 
 // A city line of the payor or owner block, its state and ZIP code whole
@@ -68,8 +66,7 @@ void PrintNameInHalf(Surface& s, double x, double frameX, const QString& text) {
 // to the empty line under it (each block has one), or gives up its end
 // where "..." shows it.
 void PrintCityInHalf(Surface& s, double x, double frameX, const CityLine& line) {
-  const double room = ColumnRoom(s, x, frameX);
-  PrintNameLines(s, x, FitNameLine(s, {}, line.city, line.stateAndZip, {room, room}));
+  PrintNameInHalf(s, x, frameX, line.city, true, line.stateAndZip);
 }
 
 void Frame(Surface& s, double x, double top, double width, double height) { s.box(x, top, x + width, top + height); }
@@ -204,10 +201,12 @@ struct Receipt {
     s.setCurrentX(kWidth - s.textWidth(bill));
     s.print(bill);
     PrintLineAt(s, 6250, QStringLiteral("Map #: ") + JoinFilled({p.map3, p.map4, p.map5}, QStringLiteral("-")));
-    PrintInHalf(s, 6250, kRight, set.twpboro.text(QStringLiteral("TwpBoro")));
-    PrintInHalf(s, 6250, kRight, p.desc1);
-    PrintInHalf(s, 6250, kRight, p.desc2);
-    PrintInHalf(s, 6250, kRight, p.desc3);
+    // The municipality and the description lines, each on its own line even
+    // when empty; a line may go on to the line under it where that is empty
+    // (a blank description line's, or the one before the assessment).
+    const QStringList property = {set.twpboro.text(QStringLiteral("TwpBoro")), p.desc1, p.desc2, p.desc3};
+    for (qsizetype i = 0; i < property.size(); ++i)
+      PrintNameInHalf(s, 6250, kRight, property[i], i + 1 == property.size() || Blank(property[i + 1]));
     s.print();
     const qint64 land = WholeNumber(p.assLand), impr = WholeNumber(p.assImpr);
     const QString mask = QStringLiteral("###,###,###,###");

@@ -76,8 +76,9 @@ QString MarkedCut(const QString& kept);
 void PrintSizedLines(Surface& s, double x, const SizedLines& lines);
 
 // A line that names or addresses someone (an owner, a payor, the collector's
-// office, a requesting company, a city line before its state and ZIP code):
-// no word of it is dropped without a mark. `before` + `text` + `after` on the
+// office, a requesting company, a city line before its state and ZIP code) or
+// says where the property lies (a description line, its municipality): no
+// word of it is dropped without a mark. `before` + `text` + `after` on the
 // first of `rooms` (the width of its line, then of each free line under it
 // that the paper lends it) at the surface's size where it fits, exactly as a
 // column prints it (FitBetween: a text that fits but for its outer blanks

@@ -303,9 +303,9 @@ TEST(Receipt, EmptyAddressPartsLeaveNoPunctuation) {
 
 // Payor, owner and property lines as long as their columns hold: each ends
 // inside its half of the frame (the halves meet at x 5745, the frame ends at
-// 11050). A payor's or owner's line too long for its half even at the
-// smallest size gives up its end where "..." shows it; a property line is
-// cut where the half ends.
+// 11050). A payor's, owner's or property line too long for its half even at
+// the smallest size gives up its end where "..." shows it, a property line
+// over the empty line under it.
 TEST(Receipt, LongPartyLinesStayInsideTheirHalves) {
   TestDistrict district;
   Db& db = district.db();
@@ -336,13 +336,14 @@ TEST(Receipt, LongPartyLinesStayInsideTheirHalves) {
     EXPECT_EQ(t->font.size, 9);  // three quarters of the half's 12 points
     EXPECT_EQ(s.find(c.whole), nullptr);
   }
-  int property = 0;  // the property line, cut where the half ends
+  QString property;  // the property line's beginning over its two lines, then the mark
   for (const auto& t : s.texts)
     if (t.x == 6250 && t.text.startsWith('W')) {
-      ++property;
-      EXPECT_TRUE(p.desc2.startsWith(t.text) && t.text.size() < p.desc2.size()) << t.text.toStdString();
+      property += t.text;
+      EXPECT_EQ(t.font.size, 9);
     }
-  EXPECT_EQ(property, 1);
+  EXPECT_TRUE(property.endsWith("...") && p.desc2.startsWith(property.chopped(3))) << property.toStdString();
+  EXPECT_GT(property.size(), 30);
   EXPECT_EQ(OverlappingTexts(s), QStringList());
 }
 

@@ -781,6 +781,23 @@ void PartiesInTheWidestLetters(Db& db) {
   db.exec("UPDATE TCCompany SET Name = ? WHERE Name = (SELECT min(Name) FROM TCCompany)", {kCompany});
 }
 
+// Every bill's property description, as first billed and as adjusted: three
+// lines as long as their boxes hold, in the widest letters, each after a word
+// of its own; the municipality's name as long as its column holds.
+const QString kLocation = Tagged("LOCATION", kNameWidth), kPlan = Tagged("PLAN", kNameWidth),
+              kDwelling = Tagged("DWELLING", kNameWidth);
+std::function<void(Db&)> Property(const QString& desc1, const QString& desc2, const QString& desc3) {
+  return [=](Db& db) {
+    for (const char* table : {"TCMaster", "TCAdjust"})
+      db.exec(QString("UPDATE %1 SET Desc1 = ?, Desc2 = ?, Desc3 = ?").arg(table), {desc1, desc2, desc3});
+    db.exec("UPDATE tbl_Twpboro SET TwpBoro = ?", {kMunicipality});
+  };
+}
+
+// An office of one special tax, whose municipal bill's tax table leaves the
+// line under the property description empty.
+void OneSpecialTax(Db& db) { db.exec("DELETE FROM Spectax WHERE TaxKey <> (SELECT min(TaxKey) FROM Spectax)"); }
+
 // The first bill's municipal and school bill, each with its address page.
 void FirstBillsWithAddressPages(Db& db, Sheets& sheets) {
   const auto office = ReadMunicipalOffice(db, nullptr);
@@ -1020,6 +1037,38 @@ const KeptWords kKeptWords[] = {
      {},
      Each({kLine1}, 3) + Each({kLine2, kLine3}, 2) + Each({kOwner, kCompany}, 1)
          << NameLine{ProperCase(kMunicipality), " Tax Collector", 2}},
+    // ... and the property's description lines and the municipality printed
+    // with them: the first on both copies of the municipal bill and on the
+    // school bill; all three and the municipality (also in the heading of
+    // both of its sheets) on the receipt, a line going on to the line under
+    // it where that is empty.
+    {"PropertyInTheWidestLettersOnBills",
+     Property(kLocation, kPlan, kDwelling),
+     FirstBills,
+     {},
+     {},
+     {},
+     Each({kLocation}, 3)},
+    {"PropertyOverItsEmptyLineOnMunicipalBill",
+     [](Db& db) {
+       Property(kLocation, kPlan, kDwelling)(db);
+       OneSpecialTax(db);
+     },
+     FirstMunicipalBill,
+     {},
+     {{kLocation, 2}}},
+    {"PropertyInTheWidestLettersOnReceipt",
+     Property(kLocation, kPlan, kDwelling),
+     FirstReceipt,
+     {},
+     {},
+     {},
+     Each({kLocation, kPlan, kDwelling}, 1) + Each({kMunicipality}, 3)},
+    {"PropertyOverItsEmptyLinesOnReceipt",
+     Property(kLocation, "", kDwelling),
+     FirstReceipt,
+     {},
+     {{kLocation, 1}, {kDwelling, 1}}},
     // Each office line once; the copy label under both columns.
     {"Office290SchoolBill",
      [](Db&) {},

@@ -106,14 +106,17 @@ void UnregisterOpen(Db* db) {
 // or "Unable to fetch row" behind them.
 namespace {
 
+// SQLITE_BUSY (5) and SQLITE_LOCKED (6), extended codes included: another
+// program held the file.
+bool BusyCode(int code) { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; }
+
 DbError MakeDbError(const QSqlError& e, const QString& sql, const QString& file) {
   QString text = e.databaseText().trimmed();
   if (text.isEmpty()) text = e.driverText().trimmed();
-  // SQLITE_BUSY (5) and SQLITE_LOCKED (6), extended codes included.
   bool ok = false;
   const int code = e.nativeErrorCode().toInt(&ok);
-  const bool busy = (ok && ((code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED)) ||
-                    text.contains(QStringLiteral("database is locked"), Qt::CaseInsensitive);
+  const bool busy =
+      (ok && BusyCode(code)) || text.contains(QStringLiteral("database is locked"), Qt::CaseInsensitive);
   return DbError(text, sql, busy, ok ? code : 0, file);
 }
 
@@ -214,7 +217,7 @@ void WriteCompactCopy(const QString& source, const QString& target, int busyTime
     const QString why = QString::fromUtf8(connection ? sqlite3_errmsg(connection) : sqlite3_errstr(rc));
     const int code = connection ? sqlite3_extended_errcode(connection) : rc;
     sqlite3_close_v2(connection);
-    throw DbError(why, sql, (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED, code);
+    throw DbError(why, sql, BusyCode(code), code, source);
   };
   int rc = sqlite3_open_v2(QFile::encodeName(from).constData(), &connection,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);

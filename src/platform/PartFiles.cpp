@@ -254,22 +254,3 @@ bool SyncToDisk(const QString& path) {
   ::close(fd);
   return synced;
 }
-
-bool WriteFileDurably(const QString& path, const QByteArray& content, bool replacing, bool* taken, QString* why) {
-  if (taken) *taken = false;
-  OwnFile part(path + QStringLiteral(".part"));
-  auto failed = [&] {
-    if (why) *why = part.failure();
-    part.discard();
-    return false;
-  };
-  if (!part.isOpen() || !part.write(content)) return failed();
-  if (!part.sync()) {
-    part.discard();
-    if (why) *why = QStringLiteral("%1 could not be written to the disk.").arg(QDir::toNativeSeparators(part.path()));
-    return false;
-  }
-  if (replacing ? part.replace(path) : part.name(path)) return true;
-  if (taken) *taken = part.taken();
-  return failed();
-}

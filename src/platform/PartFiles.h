@@ -105,12 +105,3 @@ int RemovePartialCopies(const QString& databasePath);
 // refused; a folder on a file system that has no way to flush one counts as
 // flushed.
 bool SyncToDisk(const QString& path);
-
-// Writes a small file so that it outlasts a power cut whole or not at all:
-// under its ".part" name (an OwnFile), flushed to the disk, then named
-// `path`. With `replacing`, a file of that name is replaced (OwnFile::replace);
-// without, a name already taken is left as it is and the write fails with
-// *taken set. False, with no ".part" left behind, when any step failed; why
-// (when given) says what went wrong, naming the file.
-bool WriteFileDurably(const QString& path, const QByteArray& content, bool replacing = true, bool* taken = nullptr,
-                      QString* why = nullptr);

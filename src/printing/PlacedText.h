@@ -44,11 +44,11 @@ struct SizedLines {
   double size = 0;    // the font size its lines print in
   QStringList lines;  // the first begins with the caption, the last ends with the text after it
 };
+// The characters a Check # box takes: a reference of as many prints whole.
+inline constexpr qsizetype kReferenceLength = 80;
 // A reference the clerk typed (a check number, a bank's transfer reference)
 // as it prints after its caption, on the lines a paper has for it: never as
 // another text that looks complete.
-// The characters a Check # box takes: a reference of as many prints whole.
-inline constexpr qsizetype kReferenceLength = 80;
 // `rooms` holds the width of each line the paper has for it, the first the
 // caption's line; `after` follows the reference on its last line ("Amount:").
 // The caption, the reference and `after` on the first line, at the surface's

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -669,21 +668,14 @@ struct StoppedRunNote {
   }
 };
 
-// The notes beside the database file, first written first.
+// The notes beside the database file, in the order of their names.
 QStringList NotesBeside(const QString& databasePath) {
-  const QFileInfo first(FindingsNotePath(databasePath));
-  const QDir folder = first.absoluteDir();
-  const QRegularExpression name(QStringLiteral("^%1(?:\\.([0-9]{1,3}))?$")
-                                    .arg(QRegularExpression::escape(first.fileName())));
-  std::vector<std::pair<int, QString>> found;
-  for (const QString& entry : folder.entryList({first.fileName() + QLatin1Char('*')},
-                                               QDir::Files | QDir::System | QDir::Hidden)) {
-    const auto match = name.match(entry);
-    if (match.hasMatch()) found.emplace_back(match.captured(1).isEmpty() ? 1 : match.captured(1).toInt(), entry);
-  }
-  std::sort(found.begin(), found.end());
   QStringList notes;
-  for (const auto& [n, entry] : found) notes << folder.filePath(entry);
+  for (int n = 1; n <= kNoteNames; ++n) {
+    const QString name = NoteName(databasePath, n);
+    const QFileInfo note(name);
+    if ((note.exists() && !note.isDir()) || note.isSymLink()) notes << name;
+  }
   return notes;
 }
 

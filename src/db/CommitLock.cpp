@@ -17,8 +17,7 @@ void TakeFileForCommit(Db& db) {
   // process holds on it.)
   const int rc = sqlite3_db_cacheflush(connection);
   if (rc != SQLITE_OK)
-    throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), what,
-                  (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED);
+    throw DbError(QString::fromUtf8(sqlite3_errstr(rc)), what, BusyCode(rc), rc);
 }
 
 // The cache lets changed pages go only once it holds more pages than the

@@ -102,22 +102,18 @@ void UnregisterOpen(Db* db) {
 
 }  // namespace
 
+bool BusyCode(int code) { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; }
+
 // The engine's own words, without the driver's "Unable to execute statement"
 // or "Unable to fetch row" behind them.
 namespace {
-
-// SQLITE_BUSY (5) and SQLITE_LOCKED (6), extended codes included: another
-// program held the file.
-bool BusyCode(int code) { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; }
 
 DbError MakeDbError(const QSqlError& e, const QString& sql, const QString& file) {
   QString text = e.databaseText().trimmed();
   if (text.isEmpty()) text = e.driverText().trimmed();
   bool ok = false;
   const int code = e.nativeErrorCode().toInt(&ok);
-  const bool busy =
-      (ok && BusyCode(code)) || text.contains(QStringLiteral("database is locked"), Qt::CaseInsensitive);
-  return DbError(text, sql, busy, ok ? code : 0, file);
+  return DbError(text, sql, ok && BusyCode(code), ok ? code : 0, file);
 }
 
 // The tables without which a file is not one of ours.

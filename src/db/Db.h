@@ -61,6 +61,12 @@ class DbError : public std::runtime_error {
   int engineCode_ = 0;  // the engine's extended result code, 0 when not the engine's
 };
 
+// Whether the engine's result code (primary or extended) says another
+// connection held the file or a table of it (SQLITE_BUSY, SQLITE_LOCKED): the
+// same step can succeed a moment later. The one test of it, for every error
+// the program builds from the engine's codes.
+bool BusyCode(int code);
+
 class QSqlError;
 struct sqlite3;
 // Throws the DbError for a statement the engine refused: the engine's own

@@ -1,5 +1,11 @@
 #include "distribution/DistributionTransfer.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +14,7 @@
 #include "distribution/Distribution.h"
 #include "distribution/DistributionWindowSupport.h"
 #include "platform/Desktop.h"
+#include "platform/PartFiles.h"
 #include "platform/Prompter.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
@@ -52,6 +59,34 @@ MailMessage DistributionMail(Body body, const QString& numberText, const QString
   return m;
 }
 
+int RemoveAbandonedDesktopCopies(const QString& desktop) {
+  return RemoveAbandonedParts(desktop, {QStringLiteral("RE*.txt.part")});
+}
+
+namespace {
+
+QString SystemWords(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Why a file could not be opened to be read: it is not there, not a plain
+// file, or the system's reason.
+QString UnreadableReason(const QString& path, int openError) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return SystemWords(errno);
+  if (S_ISLNK(st.st_mode)) return QStringLiteral("it is a link, not the file itself");
+  if (!S_ISREG(st.st_mode)) return QStringLiteral("it is not a plain file");
+  return SystemWords(openError);
+}
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
 bool CopyToDesktop(const QString& filePath, QString* error) {
   auto fail = [error](const QString& why) {
     if (error) *error = why;
@@ -59,10 +94,44 @@ bool CopyToDesktop(const QString& filePath, QString* error) {
   };
   const QString desktop = GetDesktopFolder();
   if (desktop.isEmpty()) return fail(QStringLiteral("There is no desktop folder."));
+  RemoveAbandonedDesktopCopies(desktop);
   const QString destination = QDir(desktop).filePath(QFileInfo(filePath).fileName());
-  if (QFileInfo::exists(destination) && !QFile::remove(destination))
-    return fail(QStringLiteral("%1 could not be replaced.").arg(destination));
-  if (!QFile::copy(filePath, destination)) return fail(QStringLiteral("%1 could not be written.").arg(destination));
+  const QString shown = QDir::toNativeSeparators(destination);
+  struct stat st {};
+  if (::lstat(QFile::encodeName(destination).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+    return fail(QStringLiteral("%1 is a folder: the file was not copied in its place.").arg(shown));
+
+  Descriptor source{OpenPlainFileToRead(filePath)};
+  if (source.fd < 0) {
+    const int openError = errno;
+    return fail(QStringLiteral("%1 could not be read: %2.")
+                    .arg(QDir::toNativeSeparators(filePath), UnreadableReason(filePath, openError)));
+  }
+  // Made new and held while it is written; it takes the place of the file
+  // under the name (a link there is replaced, never followed) only once whole.
+  OwnFile copy(destination + QStringLiteral(".part"));
+  if (!copy.isOpen()) return fail(copy.failure());
+  QByteArray chunk(64 * 1024, Qt::Uninitialized);
+  for (;;) {
+    const ssize_t n = ::read(source.fd, chunk.data(), size_t(chunk.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int readError = errno;
+      copy.discard();
+      return fail(
+          QStringLiteral("%1 could not be read: %2.").arg(QDir::toNativeSeparators(filePath), SystemWords(readError)));
+    }
+    if (n == 0) break;
+    if (!copy.write(QByteArray::fromRawData(chunk.constData(), qsizetype(n)))) {
+      copy.discard();
+      return fail(copy.failure());
+    }
+  }
+  if (!copy.sync()) {
+    copy.discard();
+    return fail(QStringLiteral("%1 could not be written to the disk.").arg(QDir::toNativeSeparators(copy.path())));
+  }
+  if (!copy.replace(destination)) return fail(copy.failure());
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/PainterSurface.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QByteArrayView>
@@ -23,6 +24,15 @@ constexpr double kMarginTwips = 360;  // a quarter inch
 constexpr double kPrinterDpi = 600;   // line widths are pixels of such a printer
 
 QPageSize PageSizeFor(int paperCode) { return QPageSize(paperCode == 5 ? QPageSize::Legal : QPageSize::Letter); }
+
+// Whether a folder stands under the name (the name itself, not followed).
+bool IsFolder(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The reason after the failure's words (": its folder ... is read-only").
+QString Because(const QString& reason) { return reason.isEmpty() ? QString() : QStringLiteral(": ") + reason; }
 
 }  // namespace
 
@@ -167,11 +177,12 @@ void PrinterSurface::beginPage(int pageNumber) {
       }
       if (!part_.isOpen()) {
         // Something not the job's own under its temporary name is named;
-        // a folder that cannot be written is the job's failure to open.
+        // a folder that cannot be written is the job's failure to open, with
+        // its reason.
         if (part_.inTheWay())
           failWith(QStringLiteral("Printing failed: %1").arg(part_.failure()));
         else
-          fail(QStringLiteral("could not be opened"));
+          fail(QStringLiteral("could not be opened") + Because(part_.reason()));
         return;
       }
       printer_->setOutputFileName(device_.isEmpty() ? part_.writerName() : device_);
@@ -219,8 +230,14 @@ void PrinterSurface::finish() {
     failure = QStringLiteral("could not be finished");
   else if (!PdfFileIsWhole(printer_->outputFileName()))
     failure = QStringLiteral("could not be written whole (the disk may be full); nothing was printed");
-  else if (!part_.replace(pdfFile_))
-    failure = QStringLiteral("could not be finished");
+  else {
+    // A folder put under the paper's name while the job was drawn takes the
+    // name, as one there before the job did (FreePdfJobFileName): the paper
+    // takes the next free name. A file or a link there is replaced, the link
+    // never followed.
+    for (int tries = 0; tries < 10 && IsFolder(pdfFile_); ++tries) pdfFile_ = FreePdfJobFileName(pdfFile_);
+    if (!part_.replace(pdfFile_)) failure = QStringLiteral("could not be finished") + Because(part_.reason());
+  }
   if (failure.isEmpty()) return;
   part_.discard();
   fail(failure);

@@ -48,10 +48,14 @@ void SetPrintJobDoneHook(PrintJobDoneHook hook);
 // name through a power cut; a job abandoned, or destroyed before it ended,
 // leaves no file. The temporary file is one the job makes itself (OwnFile),
 // held locked while it is written; the PDF writer reaches it through the
-// open file, never by its name. A job is whole or it failed: the writer does not say when
-// its writes fail (a full disk), so the file is read back before it takes its
-// name, and one that is not whole is removed and reported as the printer's
-// failure.
+// open file, never by its name. A folder put under the file's name while the
+// job is drawn makes the file take the next free name (" (2)"), as one there
+// before the job does. A job whose file cannot be made or put in place fails
+// with the reason ("Printing failed: <file> could not be opened: its folder
+// <folder> is read-only."). A job is whole or it failed: the writer does not
+// say when its writes fail (a full disk), so the file is read back before it
+// takes its name, and one that is not whole is removed and reported as the
+// printer's failure.
 class PrinterSurface : public Surface {
  public:
   explicit PrinterSurface(std::unique_ptr<QPrinter> printer);
@@ -82,7 +86,7 @@ class PrinterSurface : public Surface {
   void applyLayout();
   void fail(const QString& what);      // says so once and marks the job failed
   void failWith(const QString& text);  // the same, in words of its own
-  void discard();                  // takes back what was begun
+  void discard();                      // takes back what was begun
   std::unique_ptr<QPrinter> printer_;
   QString pdfFile_;  // the finished PDF file's name; empty for a system printer
   OwnFile part_;     // the temporary file the job writes

@@ -28,32 +28,99 @@ bool SameFile(int fd, const QByteArray& name) {
          open.st_ino == named.st_ino;
 }
 
-// What stands under a name the program wanted for a file of its own, and is
-// not left over from an earlier run of it.
-enum class InTheWay { Nothing, Abandoned, Link, Writing, Other };
+// What stands under a name the program uses for a file of its own.
+enum class Found {
+  Nothing,     // no such name (any more)
+  Removed,     // the program's own abandoned file (or a link of this user's), now removed
+  Writing,     // a file a running copy holds
+  Link,        // a symbolic link, left as it is
+  Folder,      // a folder
+  NotAFile,    // a pipe, a socket or a device
+  OtherUsers,  // another user's file
+  OtherNames,  // a file with other names too
+  Unopened,    // a file that cannot be opened
+  Changed,     // something else took the name while it was looked at
+  Stuck,       // the program's own abandoned file, that could not be removed
+};
 
-// A name taken already. An earlier run's unfinished file is a plain file of
-// this user's with no other name, and no running copy holds its lock.
-InTheWay WhatStandsAt(const QByteArray& name) {
-  struct stat st {};
-  if (::lstat(name.constData(), &st) != 0) return InTheWay::Nothing;
-  if (S_ISLNK(st.st_mode)) return InTheWay::Link;
-  if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != ::geteuid()) return InTheWay::Other;
-  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return InTheWay::Other;
-  InTheWay what = InTheWay::Abandoned;
+struct Standing {
+  Found found;
+  int error = 0;  // why it could not be removed (Stuck)
+};
+
+bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The one test of the program's own abandoned file, and its removal: a plain
+// file (the name not followed) of this user's, with no other name, whose lock
+// this copy takes, judged again on the locked file and removed while the lock
+// is held, once the name is seen to name that file still. A symbolic link of
+// this user's is removed too when `removeOwnLink` (the link itself, never
+// what it leads to). Anything else is left as it is.
+Standing RemoveIfAbandoned(const QByteArray& name, bool removeOwnLink) {
+  struct stat named {};
+  if (::lstat(name.constData(), &named) != 0) return {errno == ENOENT ? Found::Nothing : Found::Unopened};
+  if (S_ISLNK(named.st_mode)) {
+    if (!removeOwnLink || named.st_uid != ::geteuid()) return {Found::Link};
+    struct stat again {};
+    if (::lstat(name.constData(), &again) != 0 || !S_ISLNK(again.st_mode) || !SameInode(named, again))
+      return {Found::Changed};
+    if (::unlink(name.constData()) == 0) return {Found::Removed};
+    return {Found::Stuck, errno};
+  }
+  if (S_ISDIR(named.st_mode)) return {Found::Folder};
+  if (!S_ISREG(named.st_mode)) return {Found::NotAFile};
+  if (named.st_uid != ::geteuid()) return {Found::OtherUsers};
+  if (named.st_nlink != 1) return {Found::OtherNames};
+  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return {errno == ENOENT || errno == ELOOP ? Found::Changed : Found::Unopened};
+  Standing standing{Found::Removed};
+  struct stat held {};
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-    what = InTheWay::Writing;
+    standing = {errno == EWOULDBLOCK ? Found::Writing : Found::Unopened};
+  else if (::fstat(fd, &held) != 0 || !SameInode(named, held))
+    standing = {Found::Changed};
+  else if (held.st_uid != ::geteuid())
+    standing = {Found::OtherUsers};
+  else if (held.st_nlink != 1)
+    standing = {Found::OtherNames};
   else if (!SameFile(fd, name))
-    what = InTheWay::Other;  // changed meanwhile: looked at again by the caller's next try
-  ::close(fd);
-  return what;
+    standing = {Found::Changed};
+  else if (::unlink(name.constData()) != 0)
+    standing = {errno == ENOENT ? Found::Changed : Found::Stuck, errno};
+  ::close(fd);  // the lock goes with the file, removed or left
+  return standing;
+}
+
+// Whether the process may make and remove names in `folder`.
+bool FolderWritable(const QString& folder) {
+  return ::faccessat(AT_FDCWD, encoded(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// Why a name could not be made, given or taken in `folder`, in the program's
+// words where the folder is what refused: the reason after "...: ".
+QString FolderRefusal(const QString& folder, int error) {
+  // A folder that keeps each user's names (the sticky bit) refuses another
+  // user's name with EPERM though the folder can be written.
+  const bool readOnly = error == EROFS || error == EACCES || (error == EPERM && !FolderWritable(folder));
+  if (readOnly) return QStringLiteral("its folder %1 is read-only").arg(QDir::toNativeSeparators(folder));
+  if (error == ENOENT || error == ENOTDIR)
+    return QStringLiteral("its folder %1 does not exist").arg(QDir::toNativeSeparators(folder));
+  if (error == EISDIR) return QStringLiteral("a folder stands under that name");
+  return systemWords(error);
+}
+
+// The folder that refused moving or linking `from` to `to`: the one of `to`,
+// unless `from` stands in another folder that cannot be written.
+QString RefusingFolder(const QString& from, const QString& to) {
+  const QString source = QFileInfo(from).absolutePath(), target = QFileInfo(to).absolutePath();
+  return source != target && !FolderWritable(source) && FolderWritable(target) ? source : target;
 }
 
 }  // namespace
 
 OwnFile::OwnFile(const QString& path) : path_(path) {
   const QByteArray name = encoded(path);
+  const QString shown = QDir::toNativeSeparators(path);
   for (int attempt = 0; attempt < 3; ++attempt) {
     // Made new, or not at all: O_EXCL refuses a name that stands already,
     // a link under it included, whether it leads anywhere or not.
@@ -63,43 +130,65 @@ OwnFile::OwnFile(const QString& path) : path_(path) {
       if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, name)) {
         fd_ = fd;
         failure_.clear();
+        reason_.clear();
+        inTheWay_ = false;
         return;
       }
       ::close(fd);  // a clean-up took it meanwhile: looked at again
       continue;
     }
     if (errno != EEXIST && errno != ELOOP) {
-      fail(QStringLiteral("%1 could not be made: %2.").arg(QDir::toNativeSeparators(path), systemWords(errno)));
+      const QString why = FolderRefusal(QFileInfo(path).absolutePath(), errno);
+      fail(QStringLiteral("%1 could not be made: %2.").arg(shown, why), why);
       return;
     }
-    const InTheWay what = WhatStandsAt(name);
-    inTheWay_ = what != InTheWay::Nothing && what != InTheWay::Abandoned;
-    switch (what) {
-      case InTheWay::Nothing: continue;  // gone meanwhile
-      case InTheWay::Abandoned:
-        ::unlink(name.constData());
-        continue;
-      case InTheWay::Writing:
-        fail(QStringLiteral("%1 is being written by another copy of the program.").arg(QDir::toNativeSeparators(path)));
+    // The maker never removes a link: one at its own part name is told.
+    const Standing standing = RemoveIfAbandoned(name, false);
+    const Found found = standing.found;
+    inTheWay_ = found != Found::Nothing && found != Found::Removed && found != Found::Changed && found != Found::Stuck;
+    QString what;  // what stands there, when it is left as it is
+    switch (found) {
+      case Found::Nothing:
+      case Found::Removed:
+      case Found::Changed: continue;  // looked at again
+      case Found::Stuck: {
+        const QString why = FolderRefusal(QFileInfo(path).absolutePath(), standing.error);
+        fail(QStringLiteral("%1 could not be made: %2.").arg(shown, why), why);
         return;
-      case InTheWay::Link:
+      }
+      case Found::Writing: {
+        const QString why = QStringLiteral("it is being written by another copy of the program");
+        fail(QStringLiteral("%1 is being written by another copy of the program.").arg(shown), why);
+        return;
+      }
+      case Found::Link: {
+        const QString why = QStringLiteral("it is a link to another file, not a file of the program's");
         fail(QStringLiteral("%1 is a link to another file, not a file of the program's; it was left as it is and "
                             "nothing was written through it.")
-                 .arg(QDir::toNativeSeparators(path)));
+                 .arg(shown),
+             why);
         return;
-      case InTheWay::Other:
-        fail(QStringLiteral("%1 stands in the way: it is not a file the program left there (a folder, a file of "
-                            "another user's or one with other names too); it was left as it is.")
-                 .arg(QDir::toNativeSeparators(path)));
-        return;
+      }
+      case Found::Folder: what = QStringLiteral("a folder"); break;
+      case Found::NotAFile: what = QStringLiteral("a pipe, a socket or a device"); break;
+      case Found::OtherUsers: what = QStringLiteral("a file of another user's"); break;
+      case Found::OtherNames: what = QStringLiteral("a file with other names too"); break;
+      case Found::Unopened: what = QStringLiteral("a file that cannot be opened"); break;
     }
+    const QString why = QStringLiteral("it is %1, not a file the program left there").arg(what);
+    fail(QStringLiteral("%1 stands in the way: it is %2, not a file the program left there; it was left as it is.")
+             .arg(shown, what),
+         why);
+    return;
   }
-  fail(QStringLiteral("%1 could not be made: another process keeps changing it.").arg(QDir::toNativeSeparators(path)));
+  fail(QStringLiteral("%1 could not be made: another process keeps changing it.").arg(shown),
+       QStringLiteral("another process keeps changing it"));
 }
 
 OwnFile::OwnFile(OwnFile&& other) noexcept
     : path_(std::move(other.path_)),
       failure_(std::move(other.failure_)),
+      reason_(std::move(other.reason_)),
       fd_(std::exchange(other.fd_, -1)),
       taken_(other.taken_),
       inTheWay_(other.inTheWay_) {}
@@ -109,6 +198,7 @@ OwnFile& OwnFile::operator=(OwnFile&& other) noexcept {
     close();
     path_ = std::move(other.path_);
     failure_ = std::move(other.failure_);
+    reason_ = std::move(other.reason_);
     fd_ = std::exchange(other.fd_, -1);
     taken_ = other.taken_;
     inTheWay_ = other.inTheWay_;
@@ -116,8 +206,9 @@ OwnFile& OwnFile::operator=(OwnFile&& other) noexcept {
   return *this;
 }
 
-bool OwnFile::fail(const QString& why) {
-  failure_ = why;
+bool OwnFile::fail(const QString& text, const QString& reason) {
+  failure_ = text;
+  reason_ = reason;
   return false;
 }
 
@@ -132,8 +223,10 @@ bool OwnFile::write(const QByteArray& bytes) {
   while (left > 0) {
     const ssize_t n = ::write(fd_, at, size_t(left));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail(QStringLiteral("%1 could not be written: %2.")
-                                .arg(QDir::toNativeSeparators(path_), systemWords(n < 0 ? errno : ENOSPC)));
+    if (n <= 0) {
+      const QString why = systemWords(n < 0 ? errno : ENOSPC);
+      return fail(QStringLiteral("%1 could not be written: %2.").arg(QDir::toNativeSeparators(path_), why), why);
+    }
     at += n;
     left -= n;
   }
@@ -149,18 +242,22 @@ bool OwnFile::replace(const QString& to, bool keepUnflushed) {
   if (!stillNamed()) {
     close();
     return fail(QStringLiteral("%1 was replaced by another file while it was written; nothing was put in place.")
-                    .arg(QDir::toNativeSeparators(path_)));
+                    .arg(QDir::toNativeSeparators(path_)),
+                QStringLiteral("its temporary file was replaced by another file while it was written"));
   }
   if (::rename(encoded(path_).constData(), encoded(to).constData()) != 0) {
     const int error = errno;
     discard();
+    const QString why = FolderRefusal(RefusingFolder(path_, to), error);
     return fail(QStringLiteral("%1 could not be put in place of %2: %3.")
-                    .arg(QDir::toNativeSeparators(path_), QDir::toNativeSeparators(to), systemWords(error)));
+                    .arg(QDir::toNativeSeparators(path_), QDir::toNativeSeparators(to), why),
+                why);
   }
   close();
   if (SyncToDisk(QFileInfo(to).absolutePath()) || keepUnflushed) return true;
   QFile::remove(to);
-  return fail(QStringLiteral("%1 could not be written to the disk.").arg(QDir::toNativeSeparators(to)));
+  return fail(QStringLiteral("%1 could not be written to the disk.").arg(QDir::toNativeSeparators(to)),
+              QStringLiteral("it could not be written to the disk"));
 }
 
 bool OwnFile::name(const QString& to) {
@@ -177,17 +274,21 @@ bool OwnFile::name(const QString& to) {
     const int error = errno;
     if (error == EEXIST) {
       taken_ = true;
-      return fail(QStringLiteral("%1 stands already.").arg(QDir::toNativeSeparators(to)));
+      return fail(QStringLiteral("%1 stands already.").arg(QDir::toNativeSeparators(to)),
+                  QStringLiteral("the name is taken"));
     }
+    const QString why = FolderRefusal(RefusingFolder(path_, to), error);
     return fail(QStringLiteral("%1 could not be named %2: %3.")
-                    .arg(QDir::toNativeSeparators(path_), QDir::toNativeSeparators(to), systemWords(error)));
+                    .arg(QDir::toNativeSeparators(path_), QDir::toNativeSeparators(to), why),
+                why);
   }
   // The part name goes; the file stays open under `to`.
   if (stillNamed()) ::unlink(encoded(path_).constData());
   path_ = to;
   if (SyncToDisk(QFileInfo(to).absolutePath())) return true;
   discard();
-  return fail(QStringLiteral("%1 could not be written to the disk.").arg(QDir::toNativeSeparators(to)));
+  return fail(QStringLiteral("%1 could not be written to the disk.").arg(QDir::toNativeSeparators(to)),
+              QStringLiteral("it could not be written to the disk"));
 }
 
 void OwnFile::discard() {
@@ -215,34 +316,30 @@ int OpenPlainFileToRead(const QString& path) {
   return fd;
 }
 
-bool RemoveAbandonedPart(const QString& path) {
-  const QByteArray name = encoded(path);
-  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  bool removed = false;
-  if (fd < 0) {
-    // A name that cannot be opened for reading (a link) has no writer.
-    struct stat st {};
-    return ::lstat(name.constData(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(name.constData()) == 0;
+bool RemoveAbandonedPart(const QString& path) { return RemoveIfAbandoned(encoded(path), true).found == Found::Removed; }
+
+int RemoveAbandonedParts(const QString& folder, const QStringList& patterns, const QString& spared) {
+  const QDir dir(folder);
+  const QString live = spared.isEmpty() ? QString() : QFileInfo(spared).canonicalFilePath();
+  int removed = 0;
+  // Folders are listed too: a link to one is a link (and a folder is left).
+  const QDir::Filters listed = QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden;
+  for (const QString& name : dir.entryList(patterns, listed)) {
+    const QFileInfo file(dir.filePath(name));
+    if (!live.isEmpty() && !file.isSymLink() && file.canonicalFilePath() == live)
+      continue;  // the live file, whatever its name
+    if (RemoveAbandonedPart(file.filePath())) ++removed;
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, name)) removed = ::unlink(name.constData()) == 0;
-  ::close(fd);
   return removed;
 }
 
 int RemovePartialCopies(const QString& databasePath) {
   const QFileInfo database(databasePath);
-  QDir folder = database.absoluteDir();
-  const QStringList partial{database.fileName() + QStringLiteral(".part"),
-                            database.fileName() + QStringLiteral(".findings*.part"),
-                            QStringLiteral("Taxcoll *.tmp.part"), QStringLiteral("*.bkp.part")};
-  int removed = 0;
-  for (const QString& name : folder.entryList(partial, QDir::Files | QDir::System | QDir::Hidden)) {
-    const QFileInfo file(folder.filePath(name));
-    if (!file.isSymLink() && file.canonicalFilePath() == database.canonicalFilePath())
-      continue;  // the live file, whatever its name
-    if (RemoveAbandonedPart(file.filePath())) ++removed;
-  }
-  return removed;
+  return RemoveAbandonedParts(
+      database.absolutePath(),
+      {database.fileName() + QStringLiteral(".part"), database.fileName() + QStringLiteral(".findings*.part"),
+       QStringLiteral("Taxcoll *.tmp.part"), QStringLiteral("*.bkp.part")},
+      databasePath);
 }
 
 bool SyncToDisk(const QString& path) {

@@ -1,29 +1,42 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
-// Every file the program writes (a PDF job, a back-up, the copies of a
-// restore, the data check's note, the returns workbook) is made here, new,
-// under a temporary name of its own (".part"), and takes its name only once
-// it is whole. The program writes only into a file it has just made for the
-// job: never through a symbolic link, never into a file that stood under the
-// name before. So a name planted in a shared folder (a link to the district
-// file or to any other file, or a file of someone else's) cannot make it
-// create, empty or change anything but its own file.
+// Every file the program writes is made here: the PDF jobs of the "PDF"
+// printer, the back-ups and their copies on the desktop, the restore's copy
+// of the database file and its dated safety copy, the data check's note of
+// findings, the returns workbook, the zipped data file and the snapshot it is
+// zipped from, and the distribution file's copy to the desktop. Each is made
+// new, under a temporary name of its own (".part"), and takes its name only
+// once it is whole. The program writes only into a file it has just made for
+// the job: never through a symbolic link, never into a file that stood under
+// the name before. So a name planted in a shared folder (a link to the
+// district file or to any other file, or a file of someone else's) cannot
+// make it create, empty or change anything but its own file.
 //
-// The file is held with an advisory lock (flock) while it is written. The
-// start-up clean-up removes a ".part" file only when its lock can be taken:
-// its writer ended without finishing it (a kill, a crash), never while another
-// copy of the program on the same folder is still writing it.
+// The file is held with an advisory lock (flock) while it is written. What
+// stands under a temporary name is taken for the program's own abandoned file
+// by one test, the same for the maker and for every clean-up: a plain file
+// (the name itself, never followed) of this user's, with no other name, whose
+// lock no running copy holds; it is judged and removed while this copy holds
+// that lock, the name looked at again just before. Its writer ended without
+// finishing it (a kill, a crash). Anything else under such a name is left as
+// it is: a file another copy of the program is writing (as this user or any
+// other, whatever its umask), another user's file, a file with other names
+// too, one that cannot be opened, a folder, a pipe. A symbolic link of this
+// user's is removed by the clean-ups (the link, never what it leads to); the
+// maker refuses it.
 class OwnFile {
  public:
   OwnFile() = default;
   // Makes the file new under `path` and holds it. A file an earlier run left
-  // unfinished under that name (a plain file of this user's with no other
-  // name, that no running copy holds) is removed first. Anything else there (a
-  // link, a folder, another user's file, a file with other names too, one
-  // another copy is writing) is left as it is, and no file is made:
-  // isOpen() is false and failure() says why, naming the file.
+  // abandoned under that name (the one test above) is removed first.
+  // Anything else there (a link, a folder, another user's file, a file with
+  // other names too, one another copy is writing) is left as it is, and no
+  // file is made: isOpen() is false and failure() says why, naming the file
+  // and what stands there; a folder the file cannot be made in is told as
+  // read-only.
   explicit OwnFile(const QString& path);
   ~OwnFile() { close(); }
   OwnFile(const OwnFile&) = delete;
@@ -33,8 +46,13 @@ class OwnFile {
 
   bool isOpen() const { return fd_ >= 0; }
   const QString& path() const { return path_; }
-  // Why the file was not made, or why it could not take its name.
+  // Why the file was not made, or why it could not take its name: the file
+  // named, and the reason ("<file> could not be made: its folder <folder> is
+  // read-only.").
   const QString& failure() const { return failure_; }
+  // The reason alone, for a caller that names the file in its own words
+  // ("its folder <folder> is read-only"); empty when nothing failed.
+  const QString& reason() const { return reason_; }
   // The file was not made because something stood under its name.
   bool inTheWay() const { return inTheWay_; }
   int handle() const { return fd_; }
@@ -71,9 +89,9 @@ class OwnFile {
   void close();
 
  private:
-  bool fail(const QString& why);
+  bool fail(const QString& text, const QString& reason);
   QString path_;
-  QString failure_;
+  QString failure_, reason_;
   int fd_ = -1;
   bool taken_ = false;
   bool inTheWay_ = false;
@@ -88,16 +106,23 @@ bool NamesOpenFile(int fd, const QString& path);
 // not a plain file or cannot be opened.
 int OpenPlainFileToRead(const QString& path);
 
-// Removes a ".part" file unless a running writer holds its lock; true when it
-// was removed.
+// Removes `path` when it is the program's own abandoned file (the one test
+// above), or a symbolic link of this user's (the link alone); anything else
+// is left as it is. True when it was removed.
 bool RemoveAbandonedPart(const QString& path);
+
+// Removes from `folder` the program's own abandoned files whose names match
+// `patterns` ("*.bkp.part"), each by RemoveAbandonedPart, never the file
+// `spared` (the live database file, whatever name it bears). The number
+// removed.
+int RemoveAbandonedParts(const QString& folder, const QStringList& patterns, const QString& spared = QString());
 
 // Removes what a restore, a back-up or the data check killed while writing
 // left beside the database: the temporary copies (".part") of the database
 // file, of the dated safety copies and of the back-up files, and the
 // unfinished notes of the data check's findings, except those another copy of
-// the program is still writing. The database file itself is never touched.
-// The number removed.
+// the program is still writing and anything not its own. The database file
+// itself is never touched. The number removed.
 int RemovePartialCopies(const QString& databasePath);
 
 // Flushes a file, or a folder's list of names (a name just given or taken in

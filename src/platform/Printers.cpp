@@ -31,7 +31,8 @@ QString CurrentPrinter() { return current(); }
 void SetCurrentPrinter(const QString& deviceName) { current() = deviceName; }
 
 namespace {
-// Anything under a name counts, a link too, whether it leads anywhere or not.
+// Anything under a name counts: a file, a folder, a link whether it leads
+// anywhere or not.
 bool NameTaken(const QString& name) {
   const QFileInfo info(name);
   return info.exists() || info.isSymLink();
@@ -68,14 +69,7 @@ QString PdfJobPartName(const QString& pdfFile) {
   return file.dir().filePath(QStringLiteral(".") + file.fileName() + QStringLiteral(".part"));
 }
 
-int RemoveUnfinishedPdfJobs() {
-  QDir folder(PrintFolder());
-  int removed = 0;
-  for (const QString& name :
-       folder.entryList({QStringLiteral(".*.pdf.part")}, QDir::Files | QDir::System | QDir::Hidden))
-    if (RemoveAbandonedPart(folder.filePath(name))) ++removed;
-  return removed;
-}
+int RemoveUnfinishedPdfJobs() { return RemoveAbandonedParts(PrintFolder(), {QStringLiteral(".*.pdf.part")}); }
 
 std::unique_ptr<Surface> OpenPrinterJob(const QString& deviceName, const QString& documentName) {
   std::unique_ptr<QPrinter> printer;

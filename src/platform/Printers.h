@@ -25,7 +25,7 @@ std::unique_ptr<Surface> OpenPrinterJob(const QString& deviceName, const QString
 // The PDF file a job of the "PDF" printer writes: the document name and the
 // time of the job in the print folder ("Receipt 2019-04-15 10.30.00.pdf"), with
 // " (2)", " (3)" ... when that file (or an unfinished job of that name) exists
-// already, or a link stands under either name.
+// already, or a folder or a link stands under either name.
 QString PdfJobFileName(const QString& documentName);
 // The file itself when neither it nor its job's temporary name is taken,
 // else the next free of " (2)", " (3)" ... after it.
@@ -36,5 +36,6 @@ QString FreePdfJobFileName(const QString& pdfFile);
 QString PdfJobPartName(const QString& pdfFile);
 // Removes the temporary files of jobs that never ended (a run that was killed)
 // from the print folder, leaving those a running copy of the program is still
-// writing; the number removed.
+// writing and anything not the program's own (RemoveAbandonedPart); the
+// number removed.
 int RemoveUnfinishedPdfJobs();

@@ -7,6 +7,7 @@
 #include "db/Office.h"
 #include "db/PayFlags.h"
 #include "platform/DataSource.h"
+#include "platform/Desktop.h"
 #include "platform/Printers.h"
 #include "platform/PartFiles.h"
 
@@ -86,6 +87,14 @@ bool RunUpkeep(Db& db) {
 void RemoveUnfinishedFiles(const QString& databasePath) {
   RemoveUnfinishedPdfJobs();
   RemovePartialCopies(databasePath);
+  // The desktop's: a back-up's copy there, the returns workbook and the
+  // distribution file's copy. Where the desktop is the database's folder too,
+  // its back-ups were looked at already, and the database file is spared.
+  const QString desktop = GetDesktopFolder();
+  if (!desktop.isEmpty())
+    RemoveAbandonedParts(
+        desktop, {QStringLiteral("*.bkp.part"), QStringLiteral(".RETURNS-*.xlsx.part"), QStringLiteral("RE*.txt.part")},
+        databasePath);
 }
 
 namespace {

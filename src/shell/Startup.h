@@ -39,8 +39,14 @@ bool RunUpkeep(Db& db);
 // is nothing to do.
 QString UpkeepQuestion();
 // What a run that was killed left half written: the print folder's unfinished
-// PDF jobs and the partial copies of a restore or back-up beside the database.
-// The database file is not touched.
+// PDF jobs (".*.pdf.part"); beside the database the partial copies of a
+// restore or back-up and the data check's unfinished notes ("<file>.part",
+// "<file>.findings*.part", "Taxcoll *.tmp.part", "*.bkp.part"); on the
+// desktop the back-up's copy ("*.bkp.part"), the returns workbook
+// (".RETURNS-*.xlsx.part") and the distribution file's copy ("RE*.txt.part").
+// Each only when it is the program's own abandoned file (RemoveAbandonedPart):
+// a file another desk is writing, another user's, a folder are left as they
+// are. The database file is not touched.
 void RemoveUnfinishedFiles(const QString& databasePath);
 // What a subsystem has start-up look at once the file is attached and the
 // unfinished files are removed (the data check's note of findings it was

@@ -1,12 +1,121 @@
 #include "utilities/BackupRestore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
+#include "db/Db.h"
+#include "db/Office.h"
 #include "platform/PartFiles.h"
 #include "shell/Globals.h"
+
+namespace {
+
+// Whose data a database file holds: the office's district and ward and the
+// county row's tax year.
+struct DistrictData {
+  OfficeKey key;
+  QString taxYear;
+};
+
+std::optional<DistrictData> ReadDistrictData(Db& db) {
+  try {
+    const std::optional<OfficeKey> key = ReadOfficeKey(db);
+    if (!key) return std::nullopt;
+    return DistrictData{*key, ReadTaxYear(db)};
+  } catch (const DbError&) {
+    return std::nullopt;
+  }
+}
+
+QString DistrictWords(const DistrictData& d) {
+  const QString year = d.taxYear.trimmed();
+  return QStringLiteral("district %1, ward %2, %3")
+      .arg(d.key.district, d.key.ward,
+           year.isEmpty() ? QStringLiteral("no tax year") : QStringLiteral("tax year ") + year);
+}
+
+// A path with its folder resolved (links and "." or ".." taken out) and its
+// own name as it is.
+QString WithFolderResolved(const QString& path) {
+  const QFileInfo file(path);
+  const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+  return (folder.isEmpty() ? file.absolutePath() : folder) + QLatin1Char('/') + file.fileName();
+}
+
+// Whether writing `target` would replace the file that names the database:
+// the name the program reads it by, or the file that name finally leads to.
+bool NamesOdbcIni(const QString& target, const QString& odbcIni) {
+  if (odbcIni.isEmpty()) return false;
+  const QString typed = WithFolderResolved(target);
+  if (typed == WithFolderResolved(odbcIni)) return true;
+  const QString real = QFileInfo(odbcIni).canonicalFilePath();
+  return !real.isEmpty() && typed == real;
+}
+
+bool StartsAsSqliteFile(const QString& path, int* error) {
+  const int fd = OpenPlainFileToRead(path);
+  if (fd < 0) {
+    *error = errno;
+    return false;
+  }
+  static const char kHeader[16] = "SQLite format 3";  // and its closing zero byte
+  char head[16] = {};
+  ssize_t got = 0;
+  while (got < ssize_t(sizeof head)) {
+    const ssize_t n = ::read(fd, head + got, sizeof head - size_t(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += n;
+  }
+  ::close(fd);
+  *error = 0;
+  return got == ssize_t(sizeof head) && std::memcmp(head, kHeader, sizeof head) == 0;
+}
+
+QString TargetRefusal(const std::optional<DistrictData>& ours, const QString& target) {
+  const QString shown = QDir::toNativeSeparators(target);
+  auto left = [&](const QString& what) { return QStringLiteral("%1 %2; it was left as it is.").arg(shown, what); };
+  struct stat st {};
+  // Nothing there, or nothing that can be looked at: the copy tells why it
+  // cannot be made.
+  if (::lstat(QFile::encodeName(target).constData(), &st) != 0) return {};
+  if (S_ISLNK(st.st_mode)) return left(QStringLiteral("is a symbolic link, not an earlier backup of this district"));
+  if (S_ISDIR(st.st_mode)) return left(QStringLiteral("is a folder"));
+  if (!S_ISREG(st.st_mode)) return left(QStringLiteral("is not a plain file (a device, a pipe or a socket)"));
+  // A journal beside it holds changes a program was writing into it.
+  if (HasJournal(target))
+    return left(
+        QStringLiteral("has a journal file beside it (%1-journal or %1-wal): a program may be writing it").arg(shown));
+  int error = 0;
+  if (!StartsAsSqliteFile(target, &error))
+    return error != 0 ? left(QStringLiteral("could not be read to see what it holds (%1)")
+                                 .arg(QString::fromLocal8Bit(std::strerror(error))))
+                      : left(QStringLiteral("is not a tax collector database"));
+  Db file;
+  if (!file.open(target, nullptr, Db::Access::ReadOnlyImmutable))
+    return left(QStringLiteral("is not a tax collector database"));
+  const std::optional<DistrictData> theirs = ReadDistrictData(file);
+  if (!theirs) return left(QStringLiteral("is a tax collector database that names no district"));
+  if (!ours) return left(QStringLiteral("holds the data of %1").arg(DistrictWords(*theirs)));
+  if (theirs->key.key() != ours->key.key())
+    return left(QStringLiteral("holds the data of another district (%1)").arg(DistrictWords(*theirs)));
+  if (theirs->taxYear != ours->taxYear)
+    return left(QStringLiteral("holds this district's data of another tax year (%1)")
+                    .arg(theirs->taxYear.trimmed().isEmpty() ? QStringLiteral("none") : theirs->taxYear.trimmed()));
+  return {};  // an earlier back-up of the same data
+}
+
+}  // namespace
 
 bool IsAcceptableFileName(const QString& typed, const DatabaseLocation& database) {
   const QString name = typed.trimmed();
@@ -20,18 +129,87 @@ QString UnacceptableFileNameMessage() {
       "itself.");
 }
 
+QString BackupNameRefusal(const QString& typed, const DatabaseLocation& database, const QString& odbcIni) {
+  if (!IsAcceptableFileName(typed, database)) return UnacceptableFileNameMessage();
+  const QString name = typed.trimmed();
+  const QString file = database.fileName;
+  auto kept = [&](const QString& what) {
+    return QStringLiteral("\"%1\" is the name of %2. Please type another file name.").arg(name, what);
+  };
+  if (name == file + QStringLiteral("-journal"))
+    return kept(QStringLiteral("the database's journal, which the database keeps beside its file while it writes"));
+  if (name == file + QStringLiteral("-wal")) return kept(QStringLiteral("the database's write-ahead log"));
+  if (name == file + QStringLiteral("-shm")) return kept(QStringLiteral("the index of the database's write-ahead log"));
+  if (name.endsWith(QStringLiteral(".part")))
+    return QStringLiteral(
+               "\"%1\" ends in \".part\": such names are those of copies the program is still writing. Please "
+               "type another file name.")
+        .arg(name);
+  static const QRegularExpression note(QStringLiteral("^\\.findings(\\.[0-9]+)?$"));
+  if (name.startsWith(file) && note.match(name.mid(file.size())).hasMatch())
+    return kept(QStringLiteral("the data integrity check's note of its findings"));
+  static const QRegularExpression safety(
+      QStringLiteral("^Taxcoll [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}-[0-9]{2}-[0-9]{2} (AM|PM)( \\([0-9]+\\))?\\.tmp$"));
+  if (safety.match(name).hasMatch()) return kept(QStringLiteral("a safety copy of the database that a restore keeps"));
+  if (NamesOdbcIni(database.folder + name, odbcIni))
+    return QStringLiteral(
+               "\"%1\" is the file that names the tax collector database (%2): the program could not find its data "
+               "without it. Please type another file name.")
+        .arg(name, QDir::toNativeSeparators(odbcIni));
+  return {};
+}
+
+QString BackupPartName(const QString& target) {
+  return target.endsWith(QStringLiteral(".bkp")) ? target + QStringLiteral(".part")
+                                                 : target + QStringLiteral(".bkp.part");
+}
+
+QString BackupTargetRefusal(Db& district, const QString& target) {
+  return TargetRefusal(ReadDistrictData(district), target);
+}
+
+QString BackupRefusedMessage(const QString& refusal) {
+  return refusal + QStringLiteral("\n\nNo backup was made. Please type another file name.");
+}
+
 QString BackupDatabase(const QString& databasePath, const QString& backupPath, const QString& desktopCopy) {
   QString why;
-  if (!WriteCheckedCopy(databasePath, backupPath, CopyKind::Snapshot, &why))
-    return QStringLiteral(
-               "The backup file %1 could not be written: %2\n\nNo backup was made; an earlier backup "
-               "of that name is unchanged.")
-        .arg(backupPath, why);
-  if (!desktopCopy.isEmpty() && !WriteCheckedCopy(databasePath, desktopCopy, CopyKind::Snapshot, &why))
-    return QStringLiteral(
-               "The backup file %1 was written, but the copy on your desktop %2 could not be written: "
-               "%3\n\nAn earlier copy of that name on the desktop is unchanged.")
-        .arg(backupPath, desktopCopy, why);
+  // Whose data is backed up, to know an earlier back-up of it.
+  std::optional<DistrictData> ours;
+  {
+    Db source;
+    if (!source.open(databasePath, &why))
+      return QStringLiteral(
+                 "The backup file %1 could not be written: %2\n\nNo backup was made; an earlier backup "
+                 "of that name is unchanged.")
+          .arg(backupPath, why);
+    ours = ReadDistrictData(source);
+  }
+  // Judged before the copy is written and again right before it takes the
+  // name: what stands there may have changed meanwhile.
+  QString refused;
+  auto copy = [&](const QString& target) {
+    refused = TargetRefusal(ours, target);
+    if (!refused.isEmpty()) return false;
+    const CopyTarget to{target, BackupPartName(target), [&] { return refused = TargetRefusal(ours, target); }};
+    return WriteCheckedCopy(databasePath, to, CopyKind::Snapshot, &why);
+  };
+  if (!copy(backupPath))
+    return !refused.isEmpty() ? BackupRefusedMessage(refused)
+                              : QStringLiteral(
+                                    "The backup file %1 could not be written: %2\n\nNo backup was made; an earlier "
+                                    "backup of that name is unchanged.")
+                                    .arg(backupPath, why);
+  if (!desktopCopy.isEmpty() && !copy(desktopCopy))
+    return !refused.isEmpty()
+               ? QStringLiteral(
+                     "The backup file %1 was written, but not the copy on your desktop: %2\n\nPlease type another "
+                     "file name.")
+                     .arg(backupPath, refused)
+               : QStringLiteral(
+                     "The backup file %1 was written, but the copy on your desktop %2 could not be written: "
+                     "%3\n\nAn earlier copy of that name on the desktop is unchanged.")
+                     .arg(backupPath, desktopCopy, why);
   return {};
 }
 
@@ -40,10 +218,26 @@ QString SafetyCopyName(const QDateTime& when) {
          QStringLiteral(".tmp");
 }
 
+QString RestoreTargetRefusal(const QString& databasePath) {
+  const QByteArray file = QFile::encodeName(databasePath);
+  const QByteArray folder = QFile::encodeName(QFileInfo(databasePath).absolutePath());
+  // The effective user's right, as a write would be judged: a 444 file
+  // stops an ordinary user and not root; an unchangeable file and a
+  // read-only mount stop root too. A file that is not there is the copy's
+  // to tell.
+  auto readOnly = [](const QByteArray& path) {
+    return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0 &&
+           (errno == EACCES || errno == EPERM || errno == EROFS);
+  };
+  if (readOnly(file)) return FileReadOnlyText(databasePath) + QStringLiteral(" Nothing was restored.");
+  if (readOnly(folder)) return FileReadOnlyText(databasePath, true) + QStringLiteral(" Nothing was restored.");
+  return {};
+}
+
 RestoreResult RestoreDatabase(const QString& databasePath, const QString& backupPath, const QDateTime& now) {
   using Kind = RestoreResult::Kind;
   RestoreResult result;
-  RemovePartialCopies(databasePath);
+  const QString readOnly = RestoreTargetRefusal(databasePath);
   auto fatal = [&](const QString& why) {
     result.kind = Kind::Fatal;
     result.message = QStringLiteral(
@@ -61,6 +255,10 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
     return result;
   };
 
+  // Every write to a read-only file is refused: the restore too, before it
+  // writes anything (it would otherwise lay a new file in its place).
+  if (!readOnly.isEmpty()) return reopen(Kind::Refused, readOnly);
+  RemovePartialCopies(databasePath);
   if (HasJournal(databasePath))
     return reopen(Kind::Refused,
                   QStringLiteral("The database cannot be restored while a journal file (%1-journal or %1-wal) "

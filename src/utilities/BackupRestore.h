@@ -2,8 +2,11 @@
 #include <QDateTime>
 #include <QString>
 
+#include "platform/DataSource.h"
 #include "platform/PartFiles.h"
 #include "utilities/DatabaseFile.h"
+
+class Db;
 
 // Back-up and restore of the district's database file. Both run while the
 // program's connection is released (ReleaseDatabase) and leave it for the
@@ -19,10 +22,41 @@ inline const char* const kNotValidToRestore = "This is not a valid tax collector
 bool IsAcceptableFileName(const QString& typed, const DatabaseLocation& database);
 QString UnacceptableFileNameMessage();
 
+// Why a back-up may not be written under the typed name, in words for the
+// clerk; empty when it may. Besides what IsAcceptableFileName refuses, the
+// names the program keeps beside the database file are refused: the
+// database's journal ("-journal", "-wal", "-shm"), the data integrity check's
+// note of its findings (".findings", ".findings.2", ...), a name of a copy
+// still being written (ending in ".part"), a restore's safety copy, and the
+// file that names the database (`odbcIni`, the one the program read; the
+// paths are compared with their folders resolved).
+QString BackupNameRefusal(const QString& typed, const DatabaseLocation& database,
+                          const QString& odbcIni = OdbcIniPath());
+
+// The temporary name of a back-up copy while it is written: the name and
+// ".part" when it ends in ".bkp", else the name and ".bkp.part". The start's
+// clean-up knows an unfinished back-up by that ending, beside the database
+// and on the desktop.
+QString BackupPartName(const QString& target);
+
+// What stands under a back-up's name and keeps the back-up from taking its
+// place, in words for the clerk, ending in that it was left as it is; empty
+// when nothing stands there or an earlier back-up of the district's data
+// does: a plain file that opens as a tax collector database of the same
+// district and ward and the same tax year as `district`. Anything else is not
+// replaced unasked: another district's data (named), another tax year of the
+// district, a file that is no tax collector database or that has a journal
+// beside it, a folder, a symbolic link, a device or a pipe.
+QString BackupTargetRefusal(Db& district, const QString& target);
+// The message of a back-up refused for what stands under its name.
+QString BackupRefusedMessage(const QString& refusal);
+
 // Writes the back-up file and, when `desktopCopy` is not empty, the copy on the
-// desktop, each through a checked temporary file. Returns the empty text on
-// success, else the message naming the copy that failed (a back-up file that
-// stood there before is unchanged).
+// desktop, each through a checked temporary file (BackupPartName). Each copy is
+// made only where BackupTargetRefusal lets it, judged before it is written
+// and again before it takes its name. Returns the empty text on success, else
+// the message naming the copy that failed or was refused (a file that stood
+// under its name before is unchanged).
 QString BackupDatabase(const QString& databasePath, const QString& backupPath, const QString& desktopCopy);
 
 // "Taxcoll 2019-06-30 02-05-09 PM.tmp": the dated safety copy's name.
@@ -41,7 +75,15 @@ struct RestoreResult {
   QString safetyCopy;  // the safety copy's path, once made
 };
 
-// Restores the back-up file over the database file: removes the partial copies
+// Why a restore may not replace the database file: the file cannot be
+// written (its permissions, a file marked unchangeable, a read-only mount) or
+// its folder cannot be, judged as the system would judge a write by this
+// user. The program's words for a read-only file and "Nothing was restored.";
+// empty when it may.
+QString RestoreTargetRefusal(const QString& databasePath);
+
+// Restores the back-up file over the database file: refuses a database file
+// that cannot be written (RestoreTargetRefusal), removes the partial copies
 // of an earlier restore, checks the back-up without changing it, makes
 // and checks the dated safety copy (never replacing an earlier one), puts the
 // back-up in place by an atomic rename and reattaches the connection; on any

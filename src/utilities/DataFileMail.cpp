@@ -1,14 +1,28 @@
 #include "utilities/DataFileMail.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <optional>
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QRegularExpression>
 
 #include "db/Db.h"
 #include "db/Office.h"
 #include "platform/Mail.h"
+#include "platform/PartFiles.h"
+#include "shell/Startup.h"
+#include "utilities/DatabaseFile.h"
 
 QString SupportMailbox() {
   const QString configured = qEnvironmentVariable("TAXCOLL_SUPPORT_MAIL").trimmed();
@@ -22,50 +36,273 @@ std::optional<QString> DataFileMailText(Db& db) {
          office->ward;
 }
 
+QString DataFileArchivePath(const QString& databasePath) {
+  return QFileInfo(databasePath).absoluteDir().filePath(QString::fromLatin1(kDataFileArchiveName));
+}
+
+namespace {
+
+QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString SnapshotName(const QString& archivePath) { return archivePath + QStringLiteral(".snapshot.part"); }
+
+// The engine writes the snapshot with a journal beside it, and a kill while
+// it writes leaves that too.
+QString SnapshotJournalName(const QString& archivePath) {
+  return SnapshotName(archivePath) + QStringLiteral("-journal");
+}
+
+// The folders the zip library gave an earlier version's snapshots: the
+// program's temporary folders, named by the program.
+QString EarlierSnapshotFolderPattern() {
+  QString program = QCoreApplication::applicationName();
+  if (program.isEmpty()) program = QStringLiteral("qt_temp");
+  return QStringLiteral("^%1-[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(program));
+}
+
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// An earlier version's snapshot folder, whole, when `folder` is one: this
+// user's real folder holding nothing but plain files of this user's named as
+// the database file or its journal, none of them the open database file, and
+// nothing in it changed since `writtenBefore`. The files to remove, or nullopt
+// when the folder is to be left.
+std::optional<QStringList> EarlierSnapshotFiles(const QString& folder, const QStringList& names, const FileId& live,
+                                                time_t writtenBefore) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+      st.st_mtime >= writtenBefore)
+    return std::nullopt;
+  QStringList files;
+  const QDir dir(folder);
+  for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    const QString path = dir.filePath(name);
+    if (!names.contains(name) || ::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid() || st.st_mtime >= writtenBefore ||
+        (st.st_dev == live.device && st.st_ino == live.inode))
+      return std::nullopt;
+    files << path;
+  }
+  return files;
+}
+
+// An earlier version's snapshot folders in the temporary folder.
+int RemoveEarlierSnapshotFolders(const QString& databasePath) {
+  const QString databaseName = QFileInfo(databasePath).fileName();
+  if (databaseName.isEmpty()) return 0;
+  const QStringList names{databaseName, databaseName + QStringLiteral("-journal")};
+  FileId live;
+  struct stat st {};
+  if (::stat(QFile::encodeName(databasePath).constData(), &st) == 0) live = {st.st_dev, st.st_ino};
+  const time_t writtenBefore = std::time(nullptr) - time_t(kKeptSnapshotMinutes) * 60;
+  const QRegularExpression pattern(EarlierSnapshotFolderPattern());
+  const QDir temp(QDir::tempPath());
+  int removed = 0;
+  for (const QString& name : temp.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    if (!pattern.match(name).hasMatch()) continue;
+    const QString folder = temp.filePath(name);
+    const std::optional<QStringList> files = EarlierSnapshotFiles(folder, names, live, writtenBefore);
+    if (!files) continue;
+    bool emptied = true;
+    for (const QString& file : *files) {
+      if (RemoveAbandonedPart(file))
+        ++removed;
+      else
+        emptied = false;
+    }
+    // Only an empty folder goes: whatever came into it meanwhile stays.
+    if (emptied && ::rmdir(QFile::encodeName(folder).constData()) == 0) ++removed;
+  }
+  return removed;
+}
+
+// The archive in memory: the zip library writes an archive only by name,
+// through a temporary file of its own beside it, or into memory. From memory
+// the finished bytes go into the program's own file.
+class ArchiveInMemory {
+ public:
+  ArchiveInMemory() {
+    zip_error_init(&error_);
+    buffer_ = zip_source_buffer_create(nullptr, 0, 0, &error_);
+    if (!buffer_) return;
+    archive_ = zip_open_from_source(buffer_, ZIP_CREATE | ZIP_TRUNCATE, &error_);
+    if (archive_) zip_source_keep(buffer_);  // outlives the archive: the finished bytes are read from it
+  }
+  ~ArchiveInMemory() {
+    if (archive_) zip_discard(archive_);
+    if (buffer_) zip_source_free(buffer_);
+    zip_error_fini(&error_);
+  }
+  ArchiveInMemory(const ArchiveInMemory&) = delete;
+  ArchiveInMemory& operator=(const ArchiveInMemory&) = delete;
+
+  bool isOpen() const { return archive_ != nullptr; }
+  QString failure() const { return failure_.isEmpty() ? words(&error_) : failure_; }
+
+  // Adds the entry `name` holding the file open as `fd`, read through a
+  // descriptor of its own (the file is read by what it is, not by a name).
+  bool add(const QString& name, int fd) {
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    FILE* file = own >= 0 ? ::fdopen(own, "rb") : nullptr;
+    if (!file) {
+      if (own >= 0) ::close(own);
+      return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    zip_source_t* source = zip_source_filep(archive_, file, 0, -1);  // takes the file
+    if (!source) {
+      std::fclose(file);
+      return fail(archiveWords());
+    }
+    if (zip_file_add(archive_, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+      zip_source_free(source);
+      return fail(archiveWords());
+    }
+    return true;
+  }
+
+  // Finishes the archive and writes its bytes into `out`.
+  bool writeTo(OwnFile& out) {
+    if (zip_close(archive_) != 0) return fail(archiveWords());
+    archive_ = nullptr;
+    if (zip_source_is_deleted(buffer_) || zip_source_open(buffer_) < 0) return fail(sourceWords());
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    bool written = true;
+    for (;;) {
+      const zip_int64_t n = zip_source_read(buffer_, chunk.data(), zip_uint64_t(chunk.size()));
+      if (n < 0) {
+        fail(sourceWords());
+        written = false;
+        break;
+      }
+      if (n == 0) break;
+      if (!out.write(QByteArray::fromRawData(chunk.constData(), qsizetype(n)))) {
+        fail(out.failure());
+        written = false;
+        break;
+      }
+    }
+    zip_source_close(buffer_);
+    return written;
+  }
+
+ private:
+  static QString words(const zip_error_t* error) {
+    return QString::fromLocal8Bit(zip_error_strerror(const_cast<zip_error_t*>(error)));
+  }
+  QString archiveWords() const { return QString::fromLocal8Bit(zip_strerror(archive_)); }
+  QString sourceWords() const { return words(zip_source_error(buffer_)); }
+  bool fail(const QString& why) {
+    failure_ = why;
+    return false;
+  }
+
+  zip_error_t error_;
+  zip_source_t* buffer_ = nullptr;
+  zip_t* archive_ = nullptr;
+  QString failure_;
+};
+
+// Whether anything stands under the name (a link not followed).
+bool Exists(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// A folder under a file's name: told as such before anything is written.
+bool IsFolder(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int RemoveAbandonedZipFiles(const QString& archivePath, const QString& databasePath) {
+  int removed = 0;
+  const QFileInfo archive(archivePath);
+  const QDir folder = archive.absoluteDir();
+  // The snapshot's journal only once the snapshot is gone: while a zip
+  // writes its snapshot, the journal beside it is its own.
+  if (RemoveAbandonedPart(archivePath + QStringLiteral(".part"))) ++removed;
+  if (RemoveAbandonedPart(SnapshotName(archivePath))) ++removed;
+  if (!Exists(SnapshotName(archivePath)) && RemoveAbandonedPart(SnapshotJournalName(archivePath))) ++removed;
+  // An earlier version's zip library wrote the archive under a temporary
+  // name beside it: its name and six letters or digits.
+  const QRegularExpression temporary(
+      QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(archive.fileName())));
+  for (const QString& name :
+       folder.entryList({archive.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System))
+    if (temporary.match(name).hasMatch() && RemoveAbandonedPart(folder.filePath(name))) ++removed;
+  return removed + RemoveEarlierSnapshotFolders(databasePath);
+}
+
 bool ZipDataFile(Db& db, const QString& archivePath, QString* error) {
   auto fail = [&](const QString& why) {
     if (error) *error = why;
     return false;
   };
-  QFile::remove(archivePath);
-  if (QFileInfo::exists(archivePath)) return fail(QStringLiteral("%1 could not be replaced.").arg(archivePath));
+  RemoveAbandonedZipFiles(archivePath, db.path());
+  if (IsFolder(archivePath))
+    return fail(QStringLiteral("%1 is a folder: the archive was not made in its place.").arg(Shown(archivePath)));
 
-  // The snapshot: the open database in one consistent state, under the
-  // database file's own name.
-  QTemporaryDir scratch;
-  if (!scratch.isValid()) return fail(QStringLiteral("No temporary folder for the snapshot."));
-  const QString entryName = QFileInfo(db.path()).fileName();
-  const QString snapshot = scratch.filePath(entryName);
-  try {
-    db.exec(QStringLiteral("VACUUM INTO ?"), {snapshot});
-  } catch (const DbError& e) {
-    return fail(e.message());
+  // Both files are made new and held while they are written: a link or
+  // another's file under their names is left as it is, and another copy of
+  // the program starting meanwhile leaves them alone.
+  OwnFile archive(archivePath + QStringLiteral(".part"));
+  if (!archive.isOpen()) return fail(archive.failure());
+  OwnFile snapshot(SnapshotName(archivePath));
+  if (!snapshot.isOpen()) {
+    archive.discard();
+    return fail(snapshot.failure());
   }
-
-  int code = 0;
-  zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  if (!archive) {
-    zip_error_t ze;
-    zip_error_init_with_code(&ze, code);
-    QString why = QString::fromLocal8Bit(zip_error_strerror(&ze));
-    zip_error_fini(&ze);
-    return fail(QStringLiteral("%1 could not be created: %2").arg(archivePath, why));
-  }
-  zip_source_t* source = zip_source_file(archive, QFile::encodeName(snapshot).constData(), 0, -1);
-  if (!source || zip_file_add(archive, entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
-    if (source) zip_source_free(source);
-    QString why = QString::fromLocal8Bit(zip_strerror(archive));
-    zip_discard(archive);
+  auto failed = [&](const QString& why) {
+    snapshot.discard();
+    archive.discard();
     return fail(why);
+  };
+  try {
+    // The snapshot: the open database in one consistent state, read by a
+    // connection of its own. A journal an earlier run left beside it goes
+    // first, now that the snapshot's name is held; anything else under the
+    // journal's name is told (the engine would not write through it either).
+    const QString journal = SnapshotJournalName(archivePath);
+    RemoveAbandonedPart(journal);
+    if (Exists(journal))
+      return failed(QStringLiteral("%1 stands in the way of the snapshot: it is not a file the program left there; it "
+                                   "was left as it is.")
+                        .arg(Shown(journal)));
+    WriteCompactCopy(db.path(), snapshot.path(), db.busyTimeout());
+    FileFaultPoint(QStringLiteral("zip-snapshot"));
+    if (!snapshot.stillNamed())
+      return failed(QStringLiteral("%1 was replaced by another file while it was written; no archive was made.")
+                        .arg(Shown(snapshot.path())));
+
+    // One entry, named as the database file.
+    ArchiveInMemory zip;
+    if (!zip.isOpen() || !zip.add(QFileInfo(db.path()).fileName(), snapshot.handle()) || !zip.writeTo(archive))
+      return failed(QStringLiteral("%1 could not be made: %2.").arg(Shown(archivePath), zip.failure()));
+    snapshot.discard();
+    if (!archive.sync())
+      return failed(QStringLiteral("%1 could not be written to the disk.").arg(Shown(archive.path())));
+    FileFaultPoint(QStringLiteral("zip-written"));
+    if (!archive.replace(archivePath)) return fail(archive.failure());
+    return true;
+  } catch (const DbError& e) {
+    return failed(e.message());
+  } catch (const std::exception& e) {
+    return failed(QString::fromLocal8Bit(e.what()));
   }
-  if (zip_close(archive) != 0) {
-    QString why = QString::fromLocal8Bit(zip_strerror(archive));
-    zip_discard(archive);
-    QFile::remove(archivePath);
-    return fail(QStringLiteral("%1 could not be written: %2").arg(archivePath, why));
-  }
-  return true;
 }
+
+namespace {
+// At start-up, what a zip killed midway left.
+void RemoveAbandonedZipFilesAtStart(Db& db) {
+  if (!db.path().isEmpty()) RemoveAbandonedZipFiles(DataFileArchivePath(db.path()), db.path());
+}
+[[maybe_unused]] const bool removesAbandonedZipFilesAtStart = RegisterStartupCheck(&RemoveAbandonedZipFilesAtStart);
+}  // namespace
 
 bool MailDataFile(const QString& archivePath, const QString& mailText, QString* error) {
   MailMessage m;

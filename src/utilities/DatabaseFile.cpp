@@ -108,11 +108,11 @@ bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice,
   }
 }
 
-bool WriteCheckedCopy(const QString& source, const QString& target, CopyKind kind, QString* error) {
+bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind kind, QString* error) {
   // Made new and held while the copy is written, so that another copy of the
   // program starting meanwhile leaves it alone; a link or another's file
   // under its name is left as it is and the copy is not made.
-  OwnFile temp(target + QStringLiteral(".part"));
+  OwnFile temp(target.part.isEmpty() ? target.path + QStringLiteral(".part") : target.part);
   if (!temp.isOpen()) return fail(error, temp.failure());
   auto failed = [&](const QString& why) {
     temp.discard();
@@ -130,9 +130,11 @@ bool WriteCheckedCopy(const QString& source, const QString& target, CopyKind kin
     QString why;
     if (!temp.stillNamed() || !CheckDatabaseFile(temp.path(), FileCheck::Quick, false, &why))
       return failed(why.isEmpty() ? QStringLiteral("%1 was replaced while it was written.").arg(temp.path()) : why);
+    const QString refused = target.refusal ? target.refusal() : QString();
+    if (!refused.isEmpty()) return failed(refused);
     // In place, the copy stays even when its folder cannot be flushed: the
     // file it replaced is gone already.
-    if (!temp.replace(target, true)) return fail(error, temp.failure());
+    if (!temp.replace(target.path, true)) return fail(error, temp.failure());
     return true;
   } catch (const DbError& e) {
     return failed(e.message());

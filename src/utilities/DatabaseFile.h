@@ -53,7 +53,18 @@ bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice,
 // SQLite (VACUUM INTO: the data of the file in one consistent state); a byte
 // copy copies the file as it is.
 enum class CopyKind { Snapshot, Bytes };
-bool WriteCheckedCopy(const QString& source, const QString& target, CopyKind kind, QString* error);
+struct CopyTarget {
+  QString path;  // the name the finished copy takes
+  QString part;  // its temporary name while it is written; the name and ".part" when empty
+  // Asked once the copy is whole, right before it takes the name: a text
+  // (what stands under the name and keeps it) stops the copy, which is then
+  // removed, and becomes the error.
+  std::function<QString()> refusal;
+};
+bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind kind, QString* error);
+inline bool WriteCheckedCopy(const QString& source, const QString& target, CopyKind kind, QString* error) {
+  return WriteCheckedCopy(source, CopyTarget{target, {}, {}}, kind, error);
+}
 
 // Whether a rollback journal or write-ahead log stands beside the file (a
 // session that did not end cleanly, or another program using it).

@@ -79,10 +79,15 @@ FileUtilityWindow::FileUtilityWindow(const Texts& t) {
 }
 
 bool FileUtilityWindow::acceptFileName(const QString& title) {
-  if (IsAcceptableFileName(txtFileName->text(), database_)) return true;
-  MsgBox(UnacceptableFileNameMessage(), MsgButtons::Ok, MsgIcon::Exclamation, title);
+  return !refuseFileName(
+      title, IsAcceptableFileName(txtFileName->text(), database_) ? QString() : UnacceptableFileNameMessage());
+}
+
+bool FileUtilityWindow::refuseFileName(const QString& title, const QString& refusal) {
+  if (refusal.isEmpty()) return false;
+  MsgBox(refusal, MsgButtons::Ok, MsgIcon::Exclamation, title);
   WindowSupport::BackAfterRefusal(txtFileName);
-  return false;
+  return true;
 }
 
 bool FileUtilityWindow::desktopPath(const QString& name, const QString& noDesktop, const QString& title,

@@ -28,6 +28,9 @@ class FileUtilityWindow : public QWidget {
   // The typed back-up file name passes the checks; otherwise the message is
   // shown under `title` and the focus goes back to the name.
   bool acceptFileName(const QString& title);
+  // With a `refusal`, shows it under `title`, gives the focus back to the
+  // name and returns true (the window stays open, nothing is written).
+  bool refuseFileName(const QString& title, const QString& refusal);
   // With the desktop option ticked, `*path` becomes `name` in the desktop
   // folder; when there is no desktop folder, `noDesktop` is shown under
   // `title` and false is returned. Unticked, `*path` is left as it is.

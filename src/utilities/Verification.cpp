@@ -71,11 +71,6 @@ QString orphanMessage(const QString& rows, const QString& billNo) {
   return QStringLiteral("%1 for Bill # %2 have no bill in the duplicate. Call Support.").arg(rows, billNo);
 }
 
-bool isBusy(const DbError& e) {
-  const QString m = e.message().toLower();
-  return m.contains(QStringLiteral("locked")) || m.contains(QStringLiteral("busy"));
-}
-
 // The names a run's note of findings may take beside the database file: the
 // first free one of "<file>.findings", "<file>.findings.2", ... A note of a
 // stopped run keeps its name until a start has told it, and the next run
@@ -553,7 +548,7 @@ bool ExecRetryingWhileBusy(Db& db, const QString& sql, QString* error) {
       db.exec(sql);
       return true;
     } catch (const DbError& e) {
-      if (!isBusy(e) || attempt >= kAttempts) {
+      if (!e.busy() || attempt >= kAttempts) {
         if (error) *error = FailureReason(e);
         return false;
       }
@@ -625,20 +620,24 @@ QString FindingsNotePath(const QString& databasePath) { return databasePath + QS
 namespace {
 
 // What a start reads of a note, and no more: a note holds a date and time
-// and then a finding a line, each in the program's few words. A file larger
-// than any run's note, or whose first line is not a date and time, is
-// damaged; a longer line is not a finding and is left out. Nothing of a note
-// but its findings the file still holds is ever shown.
+// and then a finding a line, each in the program's few words. A run writes its
+// note whole before it takes the name, so whatever stands under a note's name
+// and is not shaped so (a link, a folder, a pipe, an empty file, one larger
+// than any run's note or whose first line is not a date and time) is no note
+// a run wrote: it is told as what it is and left as it is. A longer line is
+// not a finding and is left out. Nothing of a note but its findings the file
+// still holds is ever shown.
 constexpr qint64 kNoteBytes = qint64(32) << 20;
 constexpr int kStampBytes = 32;
 constexpr int kFindingBytes = 200;
 
 // A note of a stopped run found at start, held open until it has been told
-// so that only that very file is removed.
+// so that only that very file is removed; or a thing under a note's name that
+// no run wrote (`notANote` says what it is).
 struct StoppedRunNote {
   QString path;
   int fd = -1;
-  bool damaged = false;
+  QString notANote;
   QDateTime when;
   QStringList noted;
   QStringList notRepaired;
@@ -647,7 +646,7 @@ struct StoppedRunNote {
   StoppedRunNote(StoppedRunNote&& other) noexcept
       : path(std::move(other.path)),
         fd(std::exchange(other.fd, -1)),
-        damaged(other.damaged),
+        notANote(std::move(other.notANote)),
         when(std::move(other.when)),
         noted(std::move(other.noted)),
         notRepaired(std::move(other.notRepaired)) {}
@@ -657,45 +656,57 @@ struct StoppedRunNote {
     if (fd >= 0) ::close(fd);
   }
 
-  // Removes the note, if its name still names it. A name that led to no
-  // plain file (a link, a pipe) goes as it is, unless a note stands there now.
+  bool isNote() const { return notANote.isEmpty(); }
+  // Removes a note, if its name still names it. What is no note stays.
   void remove() const {
-    if (fd >= 0) {
-      if (NamesOpenFile(fd, path)) QFile::remove(path);
-    } else if (!QFileInfo(path).isFile() || QFileInfo(path).isSymLink()) {
-      ::unlink(QFile::encodeName(path).constData());
-    }
+    if (isNote() && fd >= 0 && NamesOpenFile(fd, path)) ::unlink(QFile::encodeName(path).constData());
   }
 };
 
-// The notes beside the database file, in the order of their names.
+// The names beside the database file that something stands under (a link
+// that leads nowhere included), in the order of the names.
 QStringList NotesBeside(const QString& databasePath) {
   QStringList notes;
   for (int n = 1; n <= kNoteNames; ++n) {
     const QString name = NoteName(databasePath, n);
-    const QFileInfo note(name);
-    if ((note.exists() && !note.isDir()) || note.isSymLink()) notes << name;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(name).constData(), &st) == 0) notes << name;
   }
   return notes;
 }
 
-// Reads a note within bounds; nullopt for one not to be told now: it cannot
-// be read (another user's), or a run under way at another desk holds it.
+// What stands under a note's name when it is no plain file; empty for a plain
+// file.
+QString WhatIsNoPlainFile(const struct stat& st) {
+  if (S_ISLNK(st.st_mode)) return QStringLiteral("a link to another file");
+  if (S_ISDIR(st.st_mode)) return QStringLiteral("a folder");
+  if (S_ISFIFO(st.st_mode)) return QStringLiteral("a pipe");
+  if (!S_ISREG(st.st_mode)) return QStringLiteral("a device or other special file");
+  return {};
+}
+
+// Reads a note within bounds; nullopt for one not to be told now: another
+// user's (a desk of that user's tells it), one that cannot be read, or one a
+// run under way at another desk holds.
 std::optional<StoppedRunNote> ReadNote(const QString& path) {
   StoppedRunNote note;
   note.path = path;
+  struct stat named {};
+  if (::lstat(QFile::encodeName(path).constData(), &named) != 0) return std::nullopt;
+  note.notANote = WhatIsNoPlainFile(named);
+  if (!note.isNote()) return note;
+  if (named.st_uid != ::geteuid()) return std::nullopt;
   note.fd = OpenPlainFileToRead(path);
-  if (note.fd < 0) {
-    // A link, or no plain file: not a note the program wrote.
-    const QFileInfo info(path);
-    if (!info.isSymLink() && (info.isFile() || info.isDir() || !info.exists())) return std::nullopt;
-    note.damaged = true;
-    return note;
-  }
+  if (note.fd < 0) return std::nullopt;
   if (::flock(note.fd, LOCK_SH | LOCK_NB) != 0) return std::nullopt;
   struct stat st {};
-  if (::fstat(note.fd, &st) != 0 || st.st_size > kNoteBytes) {
-    note.damaged = true;
+  if (::fstat(note.fd, &st) != 0) return std::nullopt;
+  if (st.st_size == 0) {
+    note.notANote = QStringLiteral("an empty file");
+    return note;
+  }
+  if (st.st_size > kNoteBytes) {
+    note.notANote = QStringLiteral("a file larger than any note the check writes");
     return note;
   }
   QFile file;
@@ -713,7 +724,7 @@ std::optional<StoppedRunNote> ReadNote(const QString& path) {
   if (stamp.size() <= kStampBytes)
     note.when = QDateTime::fromString(QString::fromUtf8(stamp), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   if (!note.when.isValid()) {
-    note.damaged = true;
+    note.notANote = QStringLiteral("a file that does not begin with the date and time a note begins with");
     return note;
   }
   while (at < content.size())
@@ -723,11 +734,11 @@ std::optional<StoppedRunNote> ReadNote(const QString& path) {
 }
 
 QString StoppedRunMessage(const StoppedRunNote& note) {
-  if (note.damaged)
+  if (!note.isNote())
     return QStringLiteral(
-               "A data integrity check was stopped before its repairs were written, and its note of the findings it "
-               "was printing, %1, is damaged.\n\nRun the data integrity check again.")
-        .arg(QDir::toNativeSeparators(note.path));
+               "%1 stands beside the tax collector data file under the name of the data integrity check's note of "
+               "its findings, but it is %2, not a note the check wrote. It was left as it is.")
+        .arg(QDir::toNativeSeparators(note.path), note.notANote);
   constexpr int kListed = 20;
   QString text = QStringLiteral(
                      "The data integrity check of %1 was stopped before its repairs were written. These findings "
@@ -748,8 +759,7 @@ void TellFindingsNotRepaired(Db& db) {
   std::vector<StoppedRunNote> notes;
   for (const QString& path : paths)
     if (auto note = ReadNote(path)) notes.push_back(std::move(*note));
-  const bool anyFindings =
-      std::any_of(notes.begin(), notes.end(), [](const StoppedRunNote& n) { return !n.damaged; });
+  const bool anyFindings = std::any_of(notes.begin(), notes.end(), [](const StoppedRunNote& n) { return n.isNote(); });
 
   // The passes again on a transaction that is rolled back: the noted
   // findings they still find were not repaired. No box is shown meanwhile.
@@ -780,9 +790,9 @@ void TellFindingsNotRepaired(Db& db) {
 
   // Once the transaction has ended: each note is told, and goes once the
   // clerk has answered; a note whose findings were all repaired goes
-  // without a word.
+  // without a word. What is no note is told and stays.
   for (const StoppedRunNote& note : notes) {
-    if (note.damaged || !note.notRepaired.isEmpty())
+    if (!note.isNote() || !note.notRepaired.isEmpty())
       MsgBox(StoppedRunMessage(note), MsgButtons::Ok, MsgIcon::Exclamation, QString::fromLatin1(kVerifyTitle));
     note.remove();
   }

@@ -168,11 +168,13 @@ QString FindingsNotePath(const QString& databasePath);
 // find were not repaired. Once the transaction has ended, each note's are
 // told in one message, and the note is removed once the message is answered;
 // a note whose findings were all repaired (the commit had landed) is removed
-// without a word. A note is read within bounds: one too large, or whose first
-// line is no date and time, or a link, is told as damaged; a line too long
-// for a finding is left out; nothing of a note but findings the file still
-// holds is shown. A file another desk holds, or one that cannot be written,
-// leaves the notes for a later start, without a word.
+// without a word. A note is read within bounds; a line too long for a
+// finding is left out; nothing of a note but findings the file still holds is
+// shown. What stands under a note's name and is no note a run wrote (a link, a
+// folder, a pipe, an empty file, one too large or whose first line is no date
+// and time) is told as what it is and left as it is. Another user's note is
+// left for a desk of that user's. A file another desk holds, or one that
+// cannot be written, leaves the notes for a later start, without a word.
 void TellFindingsNotRepaired(Db& db);
 
 // Runs a statement, trying again a few times while the file is busy or locked.

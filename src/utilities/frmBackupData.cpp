@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "platform/Prompter.h"
+#include "shell/Globals.h"
 #include "shell/TaskWindows.h"
 #include "utilities/BackupRestore.h"
 #include "shell/CommandGuard.h"
@@ -27,11 +28,19 @@ frmBackupData::frmBackupData()
 
 void frmBackupData::cmdBackup_Click() {
   const QString title = QString::fromLatin1(kBackupTitle);
-  if (!acceptFileName(title)) return;
+  if (refuseFileName(title, BackupNameRefusal(txtFileName->text(), database_))) return;
   const QString name = txtFileName->text().trimmed();
   QString desktopCopy;
   if (!desktopPath(name, QStringLiteral("There is no desktop folder to copy the backup to."), title, &desktopCopy))
     return;
+  // A file under the name is replaced unasked only when it is an earlier
+  // back-up of this district's data; the copy judges again before it
+  // takes the name.
+  for (const QString& target : {txtFileLocation->text() + name, desktopCopy}) {
+    if (target.isEmpty()) continue;
+    const QString refusal = BackupTargetRefusal(gConnection, target);
+    if (!refusal.isEmpty() && refuseFileName(title, BackupRefusedMessage(refusal))) return;
+  }
 
   showWaitMessage(QStringLiteral(" ***  Backing Up Data  *** ***  Please Wait  ***"));
   if (!ReleaseDatabase(objectName(), FileHold::Read)) {

@@ -34,7 +34,7 @@ void frmEmailDataFile::cmdZipAndEmail_Click() {
   };
   const std::optional<QString> mailText = DataFileMailText(gConnection);
   if (!mailText) return failed(QStringLiteral("The district table has no row. The data file was not sent."));
-  const QString archive = LocateDatabaseFile().folder + QString::fromLatin1(kDataFileArchiveName);
+  const QString archive = DataFileArchivePath(LocateDatabaseFile().path());
 
   QString why;
   ShowWaitMessage(QString::fromLatin1(kWaitZipping));

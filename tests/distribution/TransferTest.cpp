@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -11,7 +14,10 @@
 #include "distribution/DistributionTransfer.h"
 #include "distribution/frmRETransferDistributionDesktop.h"
 #include "distribution/frmRETransferDistributionEMail.h"
+#include "platform/AsUser.h"
+#include "platform/PartFiles.h"
 #include "support/District.h"
+#include "support/PlantedLinks.h"
 #include "support/ScriptedPrompter.h"
 
 namespace {
@@ -201,6 +207,96 @@ TEST_F(TransferTest, CopiesToTheDesktopReplacingAFileOfTheSameName) {
   EXPECT_FALSE(Closed(w));
   EXPECT_FALSE(QFile::exists(files.filePath("home/RE25School201902.txt")));
   EXPECT_FALSE(QFile::exists("/RE25School201902.txt"));
+}
+
+// Whatever stands under the copy's name on the desktop: a link (to the
+// district file, to another file, to nowhere) is replaced by the copy, never
+// followed, and never stops a later copy.
+TEST_F(TransferTest, TheDesktopCopyReplacesALinkAtItsNameWithoutFollowingIt) {
+  const QString source = files.filePath("Distributions/RE25County201903.txt");
+  const QString destination = desktop + "/RE25County201903.txt";
+  QTemporaryDir elsewhere;
+  for (const PlantedLink& link : LinksToPlant(district.path(), elsewhere.path())) {
+    SCOPED_TRACE(link.what);
+    PlantedAt planted(link, destination);
+    ASSERT_TRUE(planted.planted());
+    QString error;
+    ASSERT_TRUE(CopyToDesktop(source, &error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo(destination).isSymLink());
+    EXPECT_EQ(ReadFile(destination), "C|201903|1234.56\r\n");
+    EXPECT_TRUE(planted.targetUnchanged());
+    EXPECT_EQ(QDir(desktop).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"RE25County201903.txt"});
+  }
+}
+
+// A copy that cannot be made tells why, through the window, and leaves what
+// stood under the name as it was.
+TEST_F(TransferTest, ADesktopCopyThatCannotBeMadeTellsWhy) {
+  const QString destination = desktop + "/RE25County201903.txt";
+  auto copyCounty = [&] {
+    prompts.clear();
+    auto w = OpenWindow<frmRETransferDistributionDesktop>("frmRETransferDistributionDesktop");
+    Find<QCheckBox>(w, "chkCounty")->setChecked(true);
+    w->cmdTransfer_Click();
+    EXPECT_FALSE(Closed(w));
+    CloseWindow("frmRETransferDistributionDesktop");
+    EXPECT_EQ(prompts.log.size(), 1u);
+    return prompts.texts().value(0);
+  };
+  auto onDesktop = [&] {
+    return QDir(desktop).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  };
+
+  ASSERT_TRUE(QDir().mkdir(destination));
+  WriteFile(destination + "/kept.txt", "the clerk's");
+  EXPECT_EQ(copyCounty(), "Error Copying File(s) To Desktop\n\n" + destination +
+                              " is a folder: the file was not copied in its place.");
+  EXPECT_EQ(ReadFile(destination + "/kept.txt"), "the clerk's");
+  EXPECT_EQ(onDesktop(), QStringList{"RE25County201903.txt"});
+  ASSERT_TRUE(QDir(destination).removeRecursively());
+
+  // The distribution file is gone from its folder meanwhile.
+  QString error;
+  EXPECT_FALSE(CopyToDesktop(files.filePath("Distributions/RE25County209999.txt"), &error));
+  EXPECT_EQ(error,
+            files.filePath("Distributions/RE25County209999.txt") + " could not be read: No such file or directory.");
+  EXPECT_TRUE(onDesktop().isEmpty());
+
+  // A desktop the clerk may not write.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  WriteFile(destination, "an older copy");
+  const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                    QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+  ASSERT_TRUE(QFile::setPermissions(files.path(), open));
+  ASSERT_TRUE(QFile::setPermissions(desktop, open & ~QFileDevice::WriteOwner));
+  QString told;
+  {
+    AsUser nobody;
+    ASSERT_TRUE(nobody.ok());
+    told = copyCounty();
+  }
+  EXPECT_EQ(told, "Error Copying File(s) To Desktop\n\n" + destination + ".part could not be made: its folder " +
+                      desktop + " is read-only.");
+  EXPECT_EQ(ReadFile(destination), "an older copy");
+  EXPECT_EQ(onDesktop(), QStringList{"RE25County201903.txt"});
+  ASSERT_TRUE(QFile::setPermissions(desktop, open));
+}
+
+// What a copy stopped midway left on the desktop goes at the next copy;
+// another copy being written, and other files, stay.
+TEST_F(TransferTest, TheNextDesktopCopyRemovesWhatAnEarlierOneLeft) {
+  WriteFile(desktop + "/RE25County201903.txt.part", "half a copy");
+  WriteFile(desktop + "/RE25School201901.txt.part", "half of another");
+  WriteFile(desktop + "/notes.txt.part", "the clerk's");
+  OwnFile writing(desktop + "/RE25TwpBoroCity201902.txt.part");
+  ASSERT_TRUE(writing.isOpen()) << writing.failure().toStdString();
+  QString error;
+  ASSERT_TRUE(CopyToDesktop(files.filePath("Distributions/RE25County201903.txt"), &error)) << error.toStdString();
+  EXPECT_EQ(QDir(desktop).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+            (QStringList{"RE25County201903.txt", "RE25TwpBoroCity201902.txt.part", "notes.txt.part"}));
+  EXPECT_EQ(ReadFile(desktop + "/RE25County201903.txt"), "C|201903|1234.56\r\n");
+  writing.discard();
 }
 
 }  // namespace

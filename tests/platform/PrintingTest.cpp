@@ -8,8 +8,11 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <optional>
 
+#include "platform/AsUser.h"
 #include "platform/Clock.h"
 #include "platform/PainterSurface.h"
 #include "platform/Printers.h"
@@ -253,6 +256,85 @@ TEST(PdfPrinter, AJobThatCannotBeWrittenSaysSoOnce) {
   ASSERT_EQ(prompts.log.size(), 1u);
   EXPECT_TRUE(prompts.texts()[0].startsWith("Printing failed: "));
   EXPECT_EQ(prompts.titles()[0], "Printer Error");
+}
+
+// A job whose file cannot be made or put in place says why, after the words
+// it has always said: a print folder that is read-only (from the start, or
+// made so while the job was drawn) or not there at all. A folder put under
+// the paper's name while the job was drawn is a name taken: the paper takes
+// the next free name, and the folder is left as it is.
+TEST(PdfPrinter, AJobThatCannotBeWrittenSaysWhyAndAFolderAtItsNameIsANameTaken) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  const QString print = dir.filePath("print");
+  ASSERT_TRUE(QDir().mkdir(print));
+  const QByteArray printName = QFile::encodeName(print);
+  // The clerk's folder, whose owner may make it read-only.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(printName.constData(), AsUser::kNobody, AsUser::kNobody), 0);
+  }
+  QFile blocker(dir.filePath("not-a-folder"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  Clock::set(QDateTime(QDate(2019, 4, 15), QTime(10, 30, 5)));
+  const QString paper = QStringLiteral("/Refunds 2019-04-15 10.30.05.pdf");
+  struct Case {
+    const char* what;
+    QString folder;
+    std::function<void()> beforeTheJob, whileDrawn;
+    QString said;  // empty: the job ends well
+  } cases[] = {
+      {"a read-only print folder",
+       print,
+       [&] { ::chmod(printName.constData(), 0555); },
+       {},
+       "Printing failed: " + print + paper + " could not be opened: its folder " + print + " is read-only."},
+      {"a print folder made read-only while the job was drawn",
+       print,
+       {},
+       [&] { ::chmod(printName.constData(), 0555); },
+       "Printing failed: " + print + paper + " could not be finished: its folder " + print + " is read-only."},
+      {"a print folder that cannot be made",
+       blocker.fileName() + "/out",
+       {},
+       {},
+       "Printing failed: " + blocker.fileName() + "/out" + paper + " could not be opened: its folder " +
+           blocker.fileName() + "/out does not exist."},
+      {"a folder put under the paper's name", print, {}, [&] { QDir().mkdir(print + paper); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qputenv("TAXCOLL_PRINT_DIR", QFile::encodeName(c.folder));
+    ScriptedPrompter prompts;
+    bool ok = false;
+    {
+      AsUser user;
+      ASSERT_TRUE(user.ok());
+      if (c.beforeTheJob) c.beforeTheJob();
+      auto job = OpenPrinterJob(kPdfPrinterName, "Refunds");
+      job->print("page one");
+      if (c.whileDrawn) c.whileDrawn();
+      job->newPage();
+      job->print("page two");
+      job->endDoc();
+      ok = job->ok();
+      ::chmod(printName.constData(), 0755);
+    }
+    qunsetenv("TAXCOLL_PRINT_DIR");
+    EXPECT_EQ(ok, c.said.isEmpty());
+    EXPECT_EQ(prompts.texts(), c.said.isEmpty() ? QStringList() : QStringList{c.said});
+    if (c.said.isEmpty()) {
+      EXPECT_TRUE(QFileInfo(print + paper).isDir());
+      EXPECT_TRUE(QFileInfo(print + "/Refunds 2019-04-15 10.30.05 (2).pdf").isFile());
+    }
+    QDir(print).removeRecursively();
+    ASSERT_TRUE(QDir().mkdir(print));
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(printName.constData(), AsUser::kNobody, AsUser::kNobody), 0);
+    }
+  }
+  Clock::set({});
 }
 
 // The layouts place columns by the widths of "Arial" and "Courier New"; on paper

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <csignal>
+#include <tuple>
+#include <vector>
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +23,9 @@
 #include "db/DistrictFile.h"
 #include "db/Office.h"
 #include "payments/BillLookup.h"
+#include "platform/AsUser.h"
+#include "platform/Desktop.h"
+#include "platform/PartFiles.h"
 #include "shell/DatabaseErrors.h"
 #include "shell/Globals.h"
 #include "shell/Startup.h"
@@ -586,4 +598,282 @@ TEST(Startup, OfficeRowsNameTheFirstMissingTable) {
   EXPECT_EQ(rows->twpboro.text("District"), "25");
   EXPECT_EQ(rows->millfile.text("District"), "25");
   EXPECT_EQ(rows->millfile.text("Ward"), "0");
+}
+
+namespace {
+
+QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+std::optional<QByteArray> BytesOf(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return file.readAll();
+}
+
+// What stands under a name, not followed: its kind and mode, owner and inode.
+std::optional<std::tuple<mode_t, uid_t, ino_t>> Stat(const QString& path) {
+  struct stat st {};
+  if (::lstat(Encoded(path).constData(), &st) != 0) return std::nullopt;
+  return std::tuple{st.st_mode, st.st_uid, st.st_ino};
+}
+
+// The three folders a start cleans, as desks that share them have them: the
+// database's folder, the desktop and the print folder, each one any user may
+// make and remove names in (0777, no sticky bit). The desktop and the print
+// folder are the ones the program finds while this lives.
+class SharedFolders {
+ public:
+  SharedFolders() {
+    const QString root = dir_.path();
+    ::chmod(Encoded(root).constData(), 0755);
+    data = root + "/data";
+    desktop = root + "/home/Desktop";
+    print = root + "/print";
+    for (const QString& folder : {data, desktop, print}) {
+      QDir().mkpath(folder);
+      ::chmod(Encoded(folder).constData(), 0777);
+    }
+    QDir().mkpath(root + "/config");
+    WriteBytes(root + "/config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
+    database = data + "/MC-Taxcoll-250.db";
+    WriteBytes(database, "the district's data");
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "TAXCOLL_PRINT_DIR"})
+      saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+    qputenv("HOME", Encoded(root + "/home"));
+    qputenv("XDG_CONFIG_HOME", Encoded(root + "/config"));
+    qputenv("TAXCOLL_PRINT_DIR", Encoded(print));
+  }
+  ~SharedFolders() {
+    for (const Saved& s : saved_)
+      if (s.set)
+        qputenv(s.name, s.value);
+      else
+        qunsetenv(s.name);
+  }
+  SharedFolders(const SharedFolders&) = delete;
+  SharedFolders& operator=(const SharedFolders&) = delete;
+
+  // A name of each kind the program gives its unfinished files, in each place.
+  QStringList partNames() const {
+    return {data + "/MC-Taxcoll-250.db.part",
+            data + "/MC-Taxcoll-250.db.findings.part",
+            data + "/MC-Taxcoll-250.db.findings.2.part",
+            data + "/Taxcoll 2019-06-30 02-05-09 PM.tmp.part",
+            data + "/bk.bkp.part",
+            desktop + "/bk.bkp.part",
+            desktop + "/.RETURNS-ALL-25-2019.xlsx.part",
+            desktop + "/RE25County201903.txt.part",
+            print + "/.Receipt 2019-04-15 10.30.00.pdf.part"};
+  }
+
+  QString data, desktop, print, database;
+
+ private:
+  struct Saved {
+    const char* name;
+    bool set;
+    QByteArray value;
+  };
+  QTemporaryDir dir_;
+  std::vector<Saved> saved_;
+};
+
+// The name a test's file takes when it is finished, beside its part name
+// ("bk.bkp.part": "bk.bkp.done"), never the database's.
+QString Finished(const QString& part) { return part.chopped(5) + ".done"; }
+
+// A desk logged in as another user ("nobody"), writing with umask 077: a
+// process of its own that makes its files under the part names, as the
+// program makes them (OwnFile), writes half of each and holds them until it
+// is told to finish them (each then takes its name, Finished) or is killed.
+class DeskWriting {
+ public:
+  explicit DeskWriting(const QStringList& parts) {
+    int ready[2], go[2];
+    if (::pipe(ready) != 0 || ::pipe(go) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(go[1]);
+      bool made = ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
+                  ::setresuid(65534, 65534, 65534) == 0;
+      ::umask(077);
+      std::vector<OwnFile> files;
+      for (const QString& part : parts) {
+        files.emplace_back(part);
+        made = made && files.back().isOpen() && files.back().write("half");
+      }
+      const char said = made ? 'R' : 'F';
+      bool done = ::write(ready[1], &said, 1) == 1 && made;
+      char told = 0;
+      done = done && ::read(go[0], &told, 1) == 1 && told == 'G';
+      for (size_t i = 0; done && i < files.size(); ++i)
+        done = files[i].write(" whole") && files[i].replace(Finished(parts[int(i)]));
+      ::_exit(done ? 0 : 1);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    char said = 0;
+    ready_ = pid_ > 0 && ::read(ready[0], &said, 1) == 1 && said == 'R';
+    ::close(ready[0]);
+    go_ = go[1];
+  }
+  ~DeskWriting() { kill(); }
+  DeskWriting(const DeskWriting&) = delete;
+  DeskWriting& operator=(const DeskWriting&) = delete;
+  bool ready() const { return ready_; }
+  // Tells it to finish; true when every file took its name.
+  bool finish() {
+    const char go = 'G';
+    const bool told = ::write(go_, &go, 1) == 1;
+    return told && reap() == 0;
+  }
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    reap();
+  }
+
+ private:
+  int reap() {
+    int status = 0;
+    const pid_t ended = ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    ::close(go_);
+    return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  pid_t pid_ = -1;
+  int go_ = -1;
+  bool ready_ = false;
+};
+
+}  // namespace
+
+// The start removes only the program's own abandoned files under the names a
+// killed run leaves, beside the database, on the desktop and in the print
+// folder: this user's file with one name, and this user's link (never what it
+// leads to). Another user's file under any of those names (readable by all,
+// or only by its owner), a folder, a file with a second name, another user's
+// link are left as they are, and the database file is never touched.
+TEST(Startup, TheStartRemovesOnlyItsOwnAbandonedFilesInEveryFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's files needs root";
+  SharedFolders folders;
+  ASSERT_EQ(GetDesktopFolder(), folders.desktop);
+  const QStringList names = folders.partNames();
+  auto owned = [](const QString& name, mode_t mode) {
+    return ::lchown(Encoded(name).constData(), AsUser::kNobody, AsUser::kNobody) == 0 &&
+           ::chmod(Encoded(name).constData(), mode) == 0;
+  };
+  struct Kind {
+    const char* what;
+    std::function<bool(const QString& name)> plant;
+    bool goes;
+  } kinds[] = {
+      {"this user's abandoned file", [](const QString& name) { return WriteBytes(name, "half"); }, true},
+      {"another user's file",
+       [&](const QString& name) { return WriteBytes(name, "another desk's") && owned(name, 0644); }, false},
+      {"another user's file only it may read",
+       [&](const QString& name) { return WriteBytes(name, "another desk's") && owned(name, 0600); }, false},
+      {"a folder", [](const QString& name) { return QDir().mkdir(name); }, false},
+      {"a file of this user's with a second name",
+       [](const QString& name) {
+         return WriteBytes(name, "kept") && ::link(Encoded(name).constData(), Encoded(name + ".kept").constData()) == 0;
+       },
+       false},
+      {"this user's link to the district file",
+       [&](const QString& name) { return QFile::link(folders.database, name); }, true},
+      {"another user's link to the district file",
+       [&](const QString& name) {
+         return QFile::link(folders.database, name) &&
+                ::lchown(Encoded(name).constData(), AsUser::kNobody, AsUser::kNobody) == 0;
+       },
+       false},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    std::vector<std::optional<std::tuple<mode_t, uid_t, ino_t>>> before;
+    for (const QString& name : names) {
+      ASSERT_TRUE(kind.plant(name)) << name.toStdString();
+      before.push_back(Stat(name));
+    }
+    RemoveUnfinishedFiles(folders.database);
+    for (int i = 0; i < names.size(); ++i)
+      EXPECT_EQ(Stat(names[i]), kind.goes ? std::nullopt : before[size_t(i)]) << names[i].toStdString();
+    EXPECT_EQ(BytesOf(folders.database), QByteArray("the district's data"));
+    for (const QString& name : names) {
+      if (QFileInfo(name).isDir() && !QFileInfo(name).isSymLink())
+        QDir().rmdir(name);
+      else
+        QFile::remove(name);
+      QFile::remove(name + ".kept");
+    }
+  }
+}
+
+// A desk logged in as another user writes its papers, back-ups, notes and
+// copies with umask 077 (files only it may read) in folders it shares with
+// this desk. This desk's start, as root, as a third user or as the same user
+// at another desk, leaves every file it is writing as it is, and this desk's
+// maker does not take the name; the other desk finishes each. Killed half
+// way, its files are left by another user's start and removed by its own
+// user's.
+TEST(Startup, AFileAnotherDeskWritesWithUmask077OutlivesEveryOtherStart) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a desk of another user needs root";
+  SharedFolders folders;
+  const QStringList parts = folders.partNames();
+  DeskWriting desk(parts);
+  ASSERT_TRUE(desk.ready());
+  for (const QString& part : parts) {
+    ASSERT_EQ(Stat(part).value_or(std::tuple{mode_t(0), uid_t(0), ino_t(0)}),
+              (std::tuple{mode_t(S_IFREG | 0600), uid_t(AsUser::kNobody), std::get<2>(*Stat(part))}))
+        << part.toStdString();
+  }
+  const struct Start {
+    const char* who;
+    uid_t user;
+    QString makerSays;
+  } starts[] = {
+      {"root", 0,
+       " stands in the way: it is a file of another user's, not a file the program left there; it was left "
+       "as it is."},
+      {"a third user", 65533,
+       " stands in the way: it is a file of another user's, not a file the program left there; it was left as it is."},
+      {"the same user at another desk", AsUser::kNobody, " is being written by another copy of the program."},
+  };
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.who);
+    {
+      AsUser user(start.user != 0, start.user);
+      ASSERT_TRUE(user.ok());
+      RemoveUnfinishedFiles(folders.database);
+      OwnFile again(parts.last());
+      EXPECT_FALSE(again.isOpen());
+      EXPECT_EQ(again.failure(), parts.last() + start.makerSays);
+    }
+    for (const QString& part : parts) EXPECT_EQ(BytesOf(part), QByteArray("half")) << part.toStdString();
+  }
+  ASSERT_TRUE(desk.finish());
+  for (const QString& part : parts) {
+    EXPECT_FALSE(Stat(part)) << part.toStdString();
+    EXPECT_EQ(BytesOf(Finished(part)), QByteArray("half whole")) << part.toStdString();
+    QFile::remove(Finished(part));
+  }
+
+  DeskWriting killed(parts);
+  ASSERT_TRUE(killed.ready());
+  killed.kill();
+  RemoveUnfinishedFiles(folders.database);
+  for (const QString& part : parts) EXPECT_TRUE(Stat(part)) << part.toStdString();
+  {
+    AsUser user(true, AsUser::kNobody);
+    ASSERT_TRUE(user.ok());
+    RemoveUnfinishedFiles(folders.database);
+  }
+  for (const QString& part : parts) EXPECT_FALSE(Stat(part)) << part.toStdString();
+  EXPECT_EQ(BytesOf(folders.database), QByteArray("the district's data"));
 }

@@ -1,5 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +17,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "UtilitiesSupport.h"
@@ -257,9 +264,9 @@ TEST_F(BackupRestoreTest, ALinkUnderACopysTemporaryNameIsNeverWrittenThrough) {
   const QString desk = district.dir() + QStringLiteral("/desk.bkp");
   QTemporaryDir elsewhere;
   auto inTheWay = [](const QString& part) {
-    return part +
-           QStringLiteral(" is a link to another file, not a file of the program's; it was left as it is and nothing "
-                          "was written through it.");
+    return part + QStringLiteral(
+                      " is a link to another file, not a file of the program's; it was left as it is and nothing "
+                      "was written through it.");
   };
   const struct Copy {
     const char* what;
@@ -330,6 +337,89 @@ TEST(BackupFileNames, TypedNamesAreRefusedWhenEmptyOutsideTheFolderOrTheDatabase
   for (const auto& [typed, ok] : cases) EXPECT_EQ(IsAcceptableFileName(QString::fromLatin1(typed), l), ok) << typed;
   EXPECT_EQ(SafetyCopyName(QDateTime(QDate(2019, 1, 2), QTime(9, 7, 3))),
             QStringLiteral("Taxcoll 2019-01-02 09-07-03 AM.tmp"));
+}
+
+// The names the program keeps beside the database are refused as the
+// back-up's name, each told for what it is; the same names with more after
+// them are ordinary names. The file that names the database is known by its
+// real place: through a link to the database's folder, and when the program
+// reads it through a link of another name.
+TEST(BackupFileNames, TheNamesTheProgramKeepsBesideTheDatabaseAreRefusedInWords) {
+  QTemporaryDir dir;
+  const QString real = dir.filePath(QStringLiteral("district")), linked = dir.filePath(QStringLiteral("linked"));
+  ASSERT_TRUE(QDir().mkpath(real));
+  ASSERT_TRUE(QFile::link(real, linked));
+  const QString ini = real + QStringLiteral("/odbc.ini"), homeIni = dir.filePath(QStringLiteral(".odbc.ini"));
+  writeFile(ini, "[Marr-Taxcoll-2019]\nDatabase = MC-Taxcoll-250.db\n");
+  ASSERT_TRUE(QFile::link(ini, homeIni));
+  const DatabaseLocation l = LocateDatabaseFile(linked + QStringLiteral("/MC-Taxcoll-250.db"));
+
+  const QString journal = QStringLiteral(
+      "\"MC-Taxcoll-250.db-journal\" is the name of the database's journal, which the database keeps beside its file "
+      "while it writes. Please type another file name.");
+  const QString note =
+      QStringLiteral("is the name of the data integrity check's note of its findings. Please type another file name.");
+  const QString part = QStringLiteral(
+      "ends in \".part\": such names are those of copies the program is still writing. Please type another file "
+      "name.");
+  const QString safety = QStringLiteral(
+      "is the name of a safety copy of the database that a restore keeps. Please type another file name.");
+  const QString namesTheDatabase = QStringLiteral(
+      "\"odbc.ini\" is the file that names the tax collector database (%1): the program could not find its data "
+      "without it. Please type another file name.");
+  const struct Case {
+    const char* typed;
+    QString odbcIni;
+    QString said;  // the whole message, or its end after the quoted name; empty: accepted
+  } cases[] = {
+      {"MC-Taxcoll-250.db-journal", ini, journal},
+      {"MC-Taxcoll-250.db-wal", ini,
+       "\"MC-Taxcoll-250.db-wal\" is the name of the database's write-ahead log. Please type another file name."},
+      {"MC-Taxcoll-250.db-shm", ini,
+       "\"MC-Taxcoll-250.db-shm\" is the name of the index of the database's write-ahead log. Please type another "
+       "file name."},
+      {"MC-Taxcoll-250.db.findings", ini, note},
+      {"MC-Taxcoll-250.db.findings.2", ini, note},
+      {"MC-Taxcoll-250.db.findings.100", ini, note},
+      {"monday.bkp.part", ini, part},
+      {"MC-Taxcoll-250.db.part", ini, part},
+      {"Taxcoll 2019-06-30 02-05-09 PM.tmp", ini, safety},
+      {"Taxcoll 2019-06-30 02-05-09 PM (2).tmp", ini, safety},
+      {"odbc.ini", ini, namesTheDatabase.arg(ini)},
+      {"odbc.ini", homeIni, namesTheDatabase.arg(homeIni)},
+      {"MC-Taxcoll-250.db", ini, UnacceptableFileNameMessage()},
+      {"../odbc.ini", ini, UnacceptableFileNameMessage()},
+      {"", ini, UnacceptableFileNameMessage()},
+      // Names of the user's.
+      {"MC-Taxcoll-250.bkp", ini, {}},
+      {" june backup.bkp ", ini, {}},
+      {"MC-Taxcoll-250.db-journal.bkp", ini, {}},
+      {"MC-Taxcoll-250.db.findings.bkp", ini, {}},
+      {"MC-Taxcoll-250.findings", ini, {}},
+      {"odbc.ini.bkp", ini, {}},
+      {"Taxcoll 2019-06-30.tmp", ini, {}},
+      {"odbc.ini", dir.filePath(QStringLiteral("etc/odbc.ini")), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " with " + c.odbcIni.toStdString());
+    const QString said = BackupNameRefusal(QString::fromLatin1(c.typed), l, c.odbcIni);
+    if (c.said.startsWith('"') || c.said.startsWith(QStringLiteral("Please")) || c.said.isEmpty())
+      EXPECT_EQ(said, c.said);
+    else
+      EXPECT_EQ(said, QStringLiteral("\"%1\" ").arg(QString::fromLatin1(c.typed)) + c.said);
+  }
+}
+
+// Every back-up copy is written under a temporary name ending in ".bkp.part",
+// the ending by which the start's clean-up knows an unfinished back-up.
+TEST(BackupFileNames, EveryBackupCopysTemporaryNameEndsInBkpPart) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/d/MC-Taxcoll-250.bkp", "/d/MC-Taxcoll-250.bkp.part"},
+      {"/d/monday.bak", "/d/monday.bak.bkp.part"},
+      {"/d/monday", "/d/monday.bkp.part"},
+      {"/d/monday.BKP", "/d/monday.BKP.bkp.part"},
+  };
+  for (const auto& [target, part] : cases) EXPECT_EQ(BackupPartName(QString::fromLatin1(target)), part) << target;
 }
 
 TEST_F(BackupRestoreTest, BackupWindowClosesTheOtherWindowsCopiesAndReopens) {
@@ -650,6 +740,370 @@ TEST_F(BackupRestoreTest, StartUpLeavesThePartFilesAnotherCopyIsWriting) {
   }
   RemoveUnfinishedFiles(db);
   for (const QString& file : writing) EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+}
+
+// What a file under a path is, to see that it was left as it was: the kind of
+// thing, a link's target, a file's bytes.
+QString Standing(const QString& path) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("nothing");
+  if (S_ISLNK(st.st_mode)) return QStringLiteral("link to ") + QFile::symLinkTarget(path);
+  if (S_ISDIR(st.st_mode)) return QStringLiteral("folder of ") + QDir(path).entryList(QDir::NoDotAndDotDot).join(',');
+  if (S_ISFIFO(st.st_mode)) return QStringLiteral("pipe");
+  return QStringLiteral("file of ") + QString::fromLatin1(FileBytes(path).toBase64());
+}
+
+QStringList PartFilesIn(const QString& folder) {
+  return QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// A back-up, in the database's folder or on the desktop, replaces without a
+// question only an earlier back-up of the same data: the district's, of the
+// same tax year. Anything else under the name is left as it is, and told:
+// another district's or ward's data, this district's data of another year,
+// a file that is no tax collector database, a folder, a link, a pipe, a
+// back-up with a journal beside it.
+TEST_F(BackupRestoreTest, ABackupReplacesOnlyAnEarlierBackupOfTheSameData) {
+  const QString original = DataDump(gConnection);
+  release();
+  const QString earlier = district.dir() + QStringLiteral("/earlier.bkp");
+  ASSERT_EQ(BackupDatabase(db, earlier, QString()), QString());
+  QTemporaryDir desktop, elsewhere;
+  auto changed = [&](const QStringList& statements) {
+    return [&earlier, statements](const QString& at) {
+      ASSERT_TRUE(QFile::copy(earlier, at));
+      Db d;
+      ASSERT_TRUE(d.open(at));
+      for (const QString& sql : statements) d.exec(sql);
+    };
+  };
+  const struct Case {
+    const char* what;
+    std::function<void(const QString&)> plant;
+    QString told;  // what stands there; empty: it is replaced
+  } cases[] = {
+      {"nothing", [](const QString&) {}, {}},
+      {"an earlier back-up", [&](const QString& at) { ASSERT_TRUE(QFile::copy(earlier, at)); }, {}},
+      {"another district's data",
+       changed({QStringLiteral("UPDATE tbl_District SET District = '10'"),
+                QStringLiteral("UPDATE Millfile SET TaxYear = '2020' WHERE District = '00'")}),
+       QStringLiteral("holds the data of another district (district 10, ward 0, tax year 2020)")},
+      {"another ward's data", changed({QStringLiteral("UPDATE tbl_District SET Ward = '1'")}),
+       QStringLiteral("holds the data of another district (district 25, ward 1, tax year 2019)")},
+      {"another tax year", changed({QStringLiteral("UPDATE Millfile SET TaxYear = '2018' WHERE District = '00'")}),
+       QStringLiteral("holds this district's data of another tax year (2018)")},
+      {"a text file", [](const QString& at) { writeFile(at, "Name,Amount\nSMITH,100\n"); },
+       QStringLiteral("is not a tax collector database")},
+      {"an empty file", [](const QString& at) { writeFile(at, QByteArray()); },
+       QStringLiteral("is not a tax collector database")},
+      {"another program's database",
+       [](const QString& at) {
+         Db::create(at);
+         Db d;
+         ASSERT_TRUE(d.open(at));
+         d.exec(QStringLiteral("DROP TABLE TCMaster"));
+       },
+       QStringLiteral("is not a tax collector database")},
+      {"a folder", [](const QString& at) { ASSERT_TRUE(QDir().mkpath(at + QStringLiteral("/kept"))); },
+       QStringLiteral("is a folder")},
+      {"a link to an earlier back-up", [&](const QString& at) { ASSERT_TRUE(QFile::link(earlier, at)); },
+       QStringLiteral("is a symbolic link, not an earlier backup of this district")},
+      {"a dangling link",
+       [&](const QString& at) { ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("gone")), at)); },
+       QStringLiteral("is a symbolic link, not an earlier backup of this district")},
+      {"a pipe", [](const QString& at) { ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0644), 0); },
+       QStringLiteral("is not a plain file (a device, a pipe or a socket)")},
+      {"an earlier back-up with its journal",
+       [&](const QString& at) {
+         ASSERT_TRUE(QFile::copy(earlier, at));
+         writeFile(at + QStringLiteral("-journal"), "changes being written");
+       },
+       QStringLiteral("has a journal file beside it (%1-journal or %1-wal): a program may be writing it")},
+  };
+  for (const bool onDesktop : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (onDesktop ? " on the desktop" : " beside the database"));
+      const QString target = (onDesktop ? desktop.path() : district.dir()) + QStringLiteral("/monday.bkp");
+      c.plant(target);
+      const QString before = Standing(target), journal = Standing(target + QStringLiteral("-journal"));
+      const QString told = c.told.isEmpty() ? QString()
+                                            : target + ' ' + QString(c.told).replace(QStringLiteral("%1"), target) +
+                                                  QStringLiteral("; it was left as it is.");
+
+      ASSERT_TRUE(gConnection.open(db));
+      EXPECT_EQ(BackupTargetRefusal(gConnection, target), told);
+      release();
+      const QString said = onDesktop ? BackupDatabase(db, bkp, target) : BackupDatabase(db, target, QString());
+      if (told.isEmpty()) {
+        EXPECT_EQ(said, QString());
+        EXPECT_EQ(DataDumpOf(target), original);
+      } else {
+        EXPECT_EQ(said, onDesktop ? QStringLiteral("The backup file %1 was written, but not the copy on your desktop: "
+                                                   "%2\n\nPlease type another file name.")
+                                        .arg(bkp, told)
+                                  : told + QStringLiteral("\n\nNo backup was made. Please type another file name."));
+        EXPECT_EQ(Standing(target), before);
+        EXPECT_EQ(Standing(target + QStringLiteral("-journal")), journal);
+      }
+      EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
+      EXPECT_EQ(PartFilesIn(desktop.path()), QStringList());
+
+      QFile::remove(target + QStringLiteral("-journal"));
+      if (QFileInfo(target).isDir() && !QFileInfo(target).isSymLink())
+        QDir(target).removeRecursively();
+      else
+        ::unlink(QFile::encodeName(target).constData());
+    }
+  }
+}
+
+// What stands under the name is judged again once the copy is written, right
+// before it takes the name: a file put there meanwhile is left as it is.
+TEST_F(BackupRestoreTest, AFilePutUnderTheNameWhileTheBackupIsWrittenIsLeftAsItIs) {
+  release();
+  QTemporaryDir elsewhere;
+  const QString foreign = elsewhere.filePath(QStringLiteral("district10.db"));
+  ASSERT_EQ(BackupDatabase(db, foreign, QString()), QString());
+  {
+    Db d;
+    ASSERT_TRUE(d.open(foreign));
+    d.exec(QStringLiteral("UPDATE tbl_District SET District = '10'"));
+  }
+  const QString target = district.dir() + QStringLiteral("/monday.bkp");
+  SetFileFaultHook([&](const QString& step) {
+    if (step == QLatin1String("written")) QFile::copy(foreign, target);
+  });
+  const QString said = BackupDatabase(db, target, QString());
+  SetFileFaultHook({});
+  EXPECT_EQ(said, target + QStringLiteral(" holds the data of another district (district 10, ward 0, tax year 2019); "
+                                          "it was left as it is.\n\nNo backup was made. Please type another file "
+                                          "name."));
+  EXPECT_EQ(FileBytes(target), FileBytes(foreign));
+  EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
+}
+
+// Whatever name the clerk types, the copy being written ends in ".bkp.part",
+// beside the database and on the desktop, and a back-up killed while writing
+// leaves a file the clean-up knows for an unfinished back-up.
+TEST_F(BackupRestoreTest, ABackupCopyIsWrittenUnderANameTheCleanUpKnows) {
+  release();
+  QTemporaryDir desktop;
+  QStringList seen;
+  SetFileFaultHook([&](const QString& step) {
+    if (step == QLatin1String("written")) seen << PartFilesIn(district.dir()) + PartFilesIn(desktop.path());
+  });
+  EXPECT_EQ(BackupDatabase(db, district.dir() + QStringLiteral("/monday.bak"),
+                           desktop.filePath(QStringLiteral("monday.bak"))),
+            QString());
+  SetFileFaultHook({});
+  EXPECT_EQ(seen, QStringList({QStringLiteral("monday.bak.bkp.part"), QStringLiteral("monday.bak.bkp.part")}));
+  EXPECT_TRUE(QFileInfo::exists(desktop.filePath(QStringLiteral("monday.bak"))));
+
+  auto killedDuringCopy = [&] {
+    SetFileFaultHook([](const QString& step) {
+      if (step == QLatin1String("written")) std::raise(SIGKILL);
+    });
+    BackupDatabase(db, district.dir() + QStringLiteral("/june"), QString());
+  };
+  EXPECT_EXIT(killedDuringCopy(), testing::KilledBySignal(SIGKILL), "");
+  EXPECT_EQ(PartFilesIn(district.dir()), QStringList{QStringLiteral("june.bkp.part")});
+  EXPECT_EQ(RemovePartialCopies(db), 1);
+  EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
+}
+
+// The four names typed in the field: another district's data file in the
+// folder, the file that names the database, the data check's note and the
+// database's journal; and another district's data on the desktop under the
+// desktop copy's name. Each is refused or left, byte for byte, and told; the
+// window stays open with the focus on the name, nothing else is written. The
+// default name then replaces the earlier back-ups without a question.
+TEST_F(BackupRestoreTest, BackupWindowLeavesWhatItMayNotReplaceAndReplacesTheEarlierBackup) {
+  TestDesktop desktop;
+  const QString ini = district.writeOdbcIni();
+  release();
+  const QString other = district.dir() + QStringLiteral("/other.db");
+  ASSERT_EQ(BackupDatabase(db, other, QString()), QString());
+  {
+    Db d;
+    ASSERT_TRUE(d.open(other));
+    d.exec(QStringLiteral("UPDATE tbl_District SET District = '10'"));
+    d.exec(QStringLiteral("DELETE FROM TCMaster WHERE BillNo = '    1'"));
+  }
+  const QString onDesktop = desktop.path() + QStringLiteral("/other.bkp");
+  ASSERT_TRUE(QFile::copy(other, onDesktop));
+  const QString note = db + QStringLiteral(".findings"), journal = db + QStringLiteral("-journal");
+  writeFile(note, "2019-04-15 10:30:00\nBill #     1: adjustment flag cleared\n");
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  ASSERT_EQ(BackupDatabase(db, desktop.path() + QStringLiteral("/MC-Taxcoll-250.bkp"), QString()), QString());
+  ASSERT_TRUE(gConnection.open(db));
+  changeData();
+
+  ScriptedPrompter prompter;
+  QWidget* w = TaskWindowInstance(QStringLiteral("frmBackupData"));
+  ASSERT_TRUE(w);
+  w->show();
+  auto* name = w->findChild<QLineEdit*>(QStringLiteral("txtFileName"));
+  auto* chk = w->findChild<QCheckBox*>(QStringLiteral("chkDesktop"));
+  auto* backup = w->findChild<QPushButton*>(QStringLiteral("cmdBackup"));
+  const QString another = QStringLiteral(
+      " holds the data of another district (district 10, ward 0, tax year 2019); it was left as it is.\n\nNo backup "
+      "was made. Please type another file name.");
+  const struct Case {
+    const char* typed;
+    bool desktop;
+    QString file;
+    QString said;
+  } cases[] = {
+      {"other.db", false, other, other + another},
+      {"odbc.ini", false, ini,
+       QStringLiteral("\"odbc.ini\" is the file that names the tax collector database (%1): the program could not "
+                      "find its data without it. Please type another file name.")
+           .arg(ini)},
+      {"MC-Taxcoll-250.db.findings", false, note,
+       QStringLiteral("\"MC-Taxcoll-250.db.findings\" is the name of the data integrity check's note of its "
+                      "findings. Please type another file name.")},
+      {"MC-Taxcoll-250.db-journal", false, journal,
+       QStringLiteral("\"MC-Taxcoll-250.db-journal\" is the name of the database's journal, which the database "
+                      "keeps beside its file while it writes. Please type another file name.")},
+      {"other.bkp", true, onDesktop, onDesktop + another},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    // A journal stands beside the live file only for the moment of the click.
+    if (c.file == journal) writeFile(journal, "not the database's journal");
+    const QByteArray before = FileBytes(c.file);
+    const QStringList folder = QDir(district.dir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    name->setText(QString::fromLatin1(c.typed));
+    chk->setChecked(c.desktop);
+    prompter.clear();
+    backup->setFocus();
+    backup->click();
+    EXPECT_EQ(prompter.texts(), QStringList{c.said});
+    EXPECT_EQ(FileBytes(c.file), before);
+    EXPECT_EQ(QDir(district.dir()).entryList(QDir::Files | QDir::Hidden, QDir::Name), folder);
+    EXPECT_EQ(PartFilesIn(desktop.path()), QStringList());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->focusWidget(), name);
+    EXPECT_TRUE(gConnection.isOpen());
+    if (c.file == journal) QFile::remove(journal);
+  }
+
+  name->setText(QStringLiteral("MC-Taxcoll-250.bkp"));
+  chk->setChecked(true);
+  prompter.clear();
+  backup->click();
+  const QString onDesk = desktop.path() + QStringLiteral("/MC-Taxcoll-250.bkp");
+  EXPECT_EQ(prompter.texts(),
+            QStringList{QStringLiteral("Your data has been backed up successfully!\n\n") + bkp + '\n' + onDesk});
+  ASSERT_TRUE(gConnection.isOpen());
+  EXPECT_EQ(DataDumpOf(bkp), DataDump(gConnection));
+  EXPECT_EQ(DataDumpOf(onDesk), DataDump(gConnection));
+}
+
+// A file marked unchangeable (the file system's immutable flag), which stops
+// root too, while it lives; marked() is false where the file system does not
+// keep the mark.
+class UnchangeableFile {
+ public:
+  explicit UnchangeableFile(const QString& path) : path_(path) { marked_ = mark(true); }
+  ~UnchangeableFile() {
+    if (marked_) {
+      EXPECT_TRUE(mark(false));
+    }
+  }
+  UnchangeableFile(const UnchangeableFile&) = delete;
+  UnchangeableFile& operator=(const UnchangeableFile&) = delete;
+  bool marked() const { return marked_; }
+
+ private:
+  bool mark(bool on) {
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+  }
+  QString path_;
+  bool marked_ = false;
+};
+
+// A database file that cannot be written is not restored over, whatever
+// makes it so (a 444 file or a read-only folder for an ordinary user, a file
+// marked unchangeable for root too): the restore says so in the program's
+// words, the file keeps its mode and its bytes, no safety copy is made and the
+// connection is open on the file again. The window says it before its
+// question.
+TEST_F(BackupRestoreTest, RestoreOntoADatabaseFileThatCannotBeWrittenIsRefused) {
+  release();
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  ASSERT_TRUE(gConnection.open(db));
+  changeData();
+  const QString current = DataDump(gConnection);
+  release();
+  const QByteArray bytes = FileBytes(db);
+  enum class Kind { File444, Folder555, Unchangeable };
+  const struct Case {
+    const char* name;
+    Kind kind;
+    QString said;
+  } cases[] = {
+      {"a 444 file", Kind::File444,
+       QStringLiteral("The tax collector data file %1 is read-only. Nothing was restored.").arg(db)},
+      {"a 555 folder", Kind::Folder555,
+       QStringLiteral("The tax collector data file %1 cannot be changed: its folder %2 is read-only. Nothing was "
+                      "restored.")
+           .arg(db, district.dir())},
+      {"an unchangeable file", Kind::Unchangeable,
+       QStringLiteral("The tax collector data file %1 is read-only. Nothing was restored.").arg(db)},
+  };
+  using P = QFileDevice;
+  const auto read = P::ReadOwner | P::ReadGroup | P::ReadOther;
+  const auto write = P::WriteOwner | P::WriteGroup | P::WriteOther;
+  const auto search = P::ExeOwner | P::ExeGroup | P::ExeOther;
+  QStringList skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto fileMode = c.kind == Kind::File444 ? read : read | write;
+    ASSERT_TRUE(QFile::setPermissions(db, fileMode));
+    ASSERT_TRUE(
+        QFile::setPermissions(district.dir(), c.kind == Kind::Folder555 ? read | search : read | write | search));
+    std::optional<UnchangeableFile> unchangeable;
+    if (c.kind == Kind::Unchangeable) unchangeable.emplace(db);
+    if (AsNobody user(c.kind != Kind::Unchangeable); !user.ok() || (unchangeable && !unchangeable->marked())) {
+      skipped << c.name;
+    } else {
+      RestoreResult r = RestoreDatabase(db, bkp, Clock::now());
+      EXPECT_EQ(r.kind, RestoreResult::Kind::Refused);
+      EXPECT_EQ(r.message, c.said);
+      EXPECT_TRUE(r.safetyCopy.isEmpty());
+      ASSERT_TRUE(gConnection.isOpen());
+      EXPECT_EQ(DataDump(gConnection), current);
+
+      ScriptedPrompter prompter;
+      prompter.answer(MsgAnswer::Yes);
+      QWidget* w = TaskWindowInstance(QStringLiteral("frmRestoreData"));
+      ASSERT_TRUE(w);
+      w->show();
+      w->findChild<QPushButton*>(QStringLiteral("cmdRestore"))->click();
+      EXPECT_EQ(prompter.texts(), QStringList{c.said});
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_TRUE(gConnection.isOpen());
+      CloseAllTaskWindows();
+      release();
+    }
+    unchangeable.reset();
+    EXPECT_EQ(QFileInfo(db).permissions() & (read | write), fileMode);
+    EXPECT_EQ(FileBytes(db), bytes);
+    EXPECT_TRUE(safetyCopies(district.dir()).isEmpty());
+    EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
+    ASSERT_TRUE(QFile::setPermissions(district.dir(), read | write | search));
+    ASSERT_TRUE(QFile::setPermissions(db, P::ReadOwner | P::WriteOwner | P::ReadGroup | P::ReadOther));
+  }
+  ASSERT_TRUE(gConnection.open(db));
+  if (!skipped.isEmpty()) GTEST_SKIP() << "not made read-only here: " << skipped.join(", ").toStdString();
 }
 
 }  // namespace

@@ -1,20 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <csignal>
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include "UtilitiesSupport.h"
+#include "platform/AsUser.h"
+#include "platform/PartFiles.h"
 #include "shell/Globals.h"
+#include "shell/Startup.h"
 #include "shell/TaskWindows.h"
 #include "shell/frmMessage.h"
 #include "support/District.h"
 #include "support/PlantedLinks.h"
 #include "support/ScriptedPrompter.h"
 #include "utilities/DataFileMail.h"
+#include "utilities/DatabaseFile.h"
 
 namespace {
 
@@ -65,9 +76,56 @@ QStringList entries(const QString& archivePath, QByteArray* firstEntry = nullptr
   return names;
 }
 
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+  f.write(bytes);
+}
+
+QStringList namesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Last written a day ago, the name itself (a link is not followed).
+void writtenADayAgo(const QString& path) {
+  struct timeval times[2] = {{::time(nullptr) - 86400, 0}, {::time(nullptr) - 86400, 0}};
+  ASSERT_EQ(::lutimes(QFile::encodeName(path).constData(), times), 0) << path.toStdString();
+}
+
+// The temporary folder is one of the test's own ($TMPDIR), so that what the
+// zip leaves there, and what its clean-up removes, is the test's alone.
 class DataFileMail : public ::testing::Test {
  protected:
-  void TearDown() override { CloseAllTaskWindows(); }
+  void SetUp() override {
+    hadTmpdir_ = qEnvironmentVariableIsSet("TMPDIR");
+    oldTmpdir_ = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+  }
+  void TearDown() override {
+    CloseAllTaskWindows();
+    SetFileFaultHook({});
+    if (hadTmpdir_)
+      qputenv("TMPDIR", oldTmpdir_);
+    else
+      qunsetenv("TMPDIR");
+  }
+  // What stands in the temporary folder, but for the test district's folder.
+  QStringList inTheTemporaryFolder(const TestDistrict& district) const {
+    QStringList names = namesIn(temp.path());
+    names.removeAll(QFileInfo(district.dir()).fileName());
+    return names;
+  }
+
+  QTemporaryDir temp;
+
+ private:
+  bool hadTmpdir_ = false;
+  QByteArray oldTmpdir_;
 };
 
 TEST_F(DataFileMail, TheArchiveIsMadeFreshWithTheDatabaseAsItsOneEntry) {
@@ -108,6 +166,247 @@ TEST_F(DataFileMail, ALinkUnderTheArchivesNameIsReplacedNotWrittenThrough) {
     EXPECT_EQ(entries(archive), QStringList{QStringLiteral("MC-Taxcoll-250.db")});
     EXPECT_TRUE(planted.targetUnchanged());
   }
+}
+
+// A kill while zipping leaves only the program's own unfinished files beside
+// the archive (the earlier archive as it was) and nothing in the temporary
+// folder; the next start, or the next zip, removes them.
+TEST_F(DataFileMail, AKillWhileZippingLeavesNothingAfterTheNextStartOrZip) {
+  TestDistrict district;
+  const QString database = QFileInfo(district.path()).fileName();
+  const QString archive = DataFileArchivePath(district.path());
+  EXPECT_EQ(archive, district.dir() + QStringLiteral("/Taxcoll.zip"));
+  QString error;
+  ASSERT_TRUE(ZipDataFile(gConnection, archive, &error)) << error.toStdString();
+  QByteArray earlier = readFile(archive);
+  ASSERT_FALSE(earlier.isEmpty());
+
+  struct Case {
+    const char* step;
+    QStringList left;
+    bool nextIsZip;
+  } cases[] = {
+      {"zip-snapshot", {"Taxcoll.zip.part", "Taxcoll.zip.snapshot.part"}, false},
+      {"zip-snapshot", {"Taxcoll.zip.part", "Taxcoll.zip.snapshot.part"}, true},
+      {"zip-written", {"Taxcoll.zip.part"}, false},
+      {"zip-written", {"Taxcoll.zip.part"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + (c.nextIsZip ? ", then a zip" : ", then a start"));
+    auto killedWhileZipping = [&] {
+      SetFileFaultHook([&](const QString& step) {
+        if (step == QLatin1String(c.step)) std::raise(SIGKILL);
+      });
+      ZipDataFile(gConnection, archive, nullptr);
+    };
+    EXPECT_EXIT(killedWhileZipping(), testing::KilledBySignal(SIGKILL), "");
+    QStringList left = QStringList{database, QStringLiteral("Taxcoll.zip")} + c.left;
+    left.sort();
+    EXPECT_EQ(namesIn(district.dir()), left);
+    // Killed with a whole copy of the district in the snapshot, or with the
+    // archive whole under its unfinished name.
+    if (c.left.size() == 2)
+      EXPECT_EQ(DataDumpOf(district.dir() + QStringLiteral("/Taxcoll.zip.snapshot.part")), DataDump(gConnection));
+    else
+      EXPECT_EQ(entries(district.dir() + QStringLiteral("/Taxcoll.zip.part")), QStringList{database});
+    EXPECT_EQ(inTheTemporaryFolder(district), QStringList());
+    EXPECT_EQ(readFile(archive), earlier);
+
+    if (c.nextIsZip)
+      ASSERT_TRUE(ZipDataFile(gConnection, archive, &error)) << error.toStdString();
+    else
+      RunStartupChecks(gConnection);
+    EXPECT_EQ(namesIn(district.dir()), (QStringList{database, QStringLiteral("Taxcoll.zip")}));
+    EXPECT_EQ(inTheTemporaryFolder(district), QStringList());
+    EXPECT_EQ(entries(archive), QStringList{database});
+    earlier = readFile(archive);
+  }
+}
+
+// What an earlier version left: its zip library's temporaries beside the
+// archive and its snapshot folders in the temporary folder. Each goes at the
+// next start; whatever only looks like them stays, and so does the open
+// database file in a folder named as one.
+TEST_F(DataFileMail, AnEarlierVersionsLeftoversGoAtTheNextStartAndLookAlikesStay) {
+  TestDistrict district;
+  const QString database = QFileInfo(district.path()).fileName();
+  const QString program = QCoreApplication::applicationName();
+  ASSERT_FALSE(program.isEmpty());
+  ASSERT_TRUE(QFileInfo(district.dir()).fileName().startsWith(program + '-'));
+  ASSERT_EQ(namesIn(district.dir()), QStringList{database});
+  writtenADayAgo(district.path());
+  writtenADayAgo(district.dir());
+  RunStartupChecks(gConnection);
+  EXPECT_EQ(namesIn(district.dir()), QStringList{database});
+
+  const QString beside = district.dir() + '/';
+  const QByteArray copy = readFile(district.path());
+  for (const char* name : {"Taxcoll.zip.AbC123", "Taxcoll.zip.9zZ9a0", "Taxcoll.zip.snapshot.part-journal",
+                           "Taxcoll.zip.AbC1234", "Taxcoll.zip.bak", "Other.zip.AbC123"})
+    writeFile(beside + QLatin1String(name), copy);
+
+  // Whose the folder is, or its first file, when not this user's.
+  enum Others { None, TheFolder, TheFirstFile };
+  struct Folder {
+    QString name;
+    QStringList files;
+    bool old;
+    Others others;
+    bool removed;
+  };
+  const QString journal = database + QStringLiteral("-journal");
+  const Folder folders[] = {
+      {program + QStringLiteral("-AbC123"), {database, journal}, true, None, true},
+      {program + QStringLiteral("-x0Y1z2"), {journal}, true, None, true},
+      {program + QStringLiteral("-Empty0"), {}, true, None, true},
+      {program + QStringLiteral("-Notes1"), {database, QStringLiteral("notes.txt")}, true, None, false},
+      {program + QStringLiteral("-Other2"), {QStringLiteral("Other.db")}, true, None, false},
+      {program + QStringLiteral("-Fresh3"), {database, journal}, false, None, false},
+      {program + QStringLiteral("-Nobdy4"), {database}, true, TheFolder, false},
+      {program + QStringLiteral("-Nobdy5"), {database, journal}, true, TheFirstFile, false},
+      {program + QStringLiteral("-Abc12"), {database}, true, None, false},
+      {program + QStringLiteral("-Abc1234"), {database}, true, None, false},
+      {QStringLiteral("another-AbC123"), {database}, true, None, false},
+  };
+  const bool root = ::geteuid() == 0;
+  for (const Folder& f : folders) {
+    if (f.others != None && !root) continue;  // only root makes another user's files
+    const QString folder = temp.filePath(f.name);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString& file : f.files) {
+      writeFile(folder + '/' + file, copy);
+      if (f.old) writtenADayAgo(folder + '/' + file);
+      if (f.others == TheFirstFile && file == f.files.first()) {
+        ASSERT_EQ(::lchown(QFile::encodeName(folder + '/' + file).constData(), 65534, 65534), 0);
+      }
+    }
+    if (f.others == TheFolder) {
+      ASSERT_EQ(::lchown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+    }
+    if (f.old) writtenADayAgo(folder);
+  }
+  // A link named as such a folder, to one that looks like one: neither goes.
+  const QString linked = temp.filePath(QStringLiteral("linked"));
+  const QString link = temp.filePath(program + QStringLiteral("-Link55"));
+  ASSERT_TRUE(QDir().mkdir(linked));
+  writeFile(linked + '/' + database, copy);
+  ASSERT_TRUE(QFile::link(linked, link));
+  for (const QString& path : {linked + '/' + database, linked, link}) writtenADayAgo(path);
+
+  RunStartupChecks(gConnection);
+
+  EXPECT_EQ(namesIn(district.dir()),
+            (QStringList{database, QStringLiteral("Other.zip.AbC123"), QStringLiteral("Taxcoll.zip.AbC1234"),
+                         QStringLiteral("Taxcoll.zip.bak")}));
+  for (const Folder& f : folders) {
+    if (f.others != None && !root) continue;
+    SCOPED_TRACE(f.name.toStdString());
+    const QString folder = temp.filePath(f.name);
+    EXPECT_EQ(QFileInfo::exists(folder), !f.removed);
+    QStringList files = f.removed ? QStringList() : f.files;
+    files.sort();
+    EXPECT_EQ(namesIn(folder), files);
+  }
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(namesIn(linked), QStringList{database});
+  EXPECT_EQ(readFile(district.path()), copy);
+
+  // The zip looks for them too, before it makes its archive.
+  writeFile(beside + QStringLiteral("Taxcoll.zip.Zz0000"), copy);
+  const QString again = temp.filePath(program + QStringLiteral("-Again7"));
+  ASSERT_TRUE(QDir().mkdir(again));
+  writeFile(again + '/' + database, copy);
+  writtenADayAgo(again + '/' + database);
+  writtenADayAgo(again);
+  QString error;
+  ASSERT_TRUE(ZipDataFile(gConnection, DataFileArchivePath(district.path()), &error)) << error.toStdString();
+  EXPECT_EQ(namesIn(district.dir()),
+            (QStringList{database, QStringLiteral("Other.zip.AbC123"), QStringLiteral("Taxcoll.zip"),
+                         QStringLiteral("Taxcoll.zip.AbC1234"), QStringLiteral("Taxcoll.zip.bak")}));
+  EXPECT_FALSE(QFileInfo::exists(again));
+}
+
+// A link under the name of the archive's or the snapshot's unfinished file
+// (or the snapshot's journal) is never written through: its target is
+// neither changed nor made. The user's own link goes as a leftover; another
+// user's is left and told.
+TEST_F(DataFileMail, ALinkUnderAnUnfinishedFilesNameIsNeverWrittenThrough) {
+  TestDistrict district;
+  const QString archive = DataFileArchivePath(district.path());
+  const QString database = QFileInfo(district.path()).fileName();
+  QTemporaryDir elsewhere;
+  for (const bool others : {false, true}) {
+    if (others && ::geteuid() != 0) continue;  // only root makes another user's link
+    for (const char* name : {"Taxcoll.zip.part", "Taxcoll.zip.snapshot.part", "Taxcoll.zip.snapshot.part-journal"}) {
+      for (const PlantedLink& link : LinksToPlant(district.path(), elsewhere.path())) {
+        SCOPED_TRACE(std::string(name) + ": " + link.what + (others ? ", another user's" : ""));
+        const QString at = district.dir() + '/' + QLatin1String(name);
+        PlantedAt planted(link, at);
+        ASSERT_TRUE(planted.planted());
+        if (others) {
+          ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), 65534, 65534), 0);
+        }
+        QFile::remove(archive);
+        QString error;
+        const bool made = ZipDataFile(gConnection, archive, &error);
+        EXPECT_EQ(made, !others) << error.toStdString();
+        if (made) {
+          EXPECT_EQ(entries(archive), QStringList{database});
+          EXPECT_FALSE(QFileInfo(at).isSymLink());
+        } else {
+          EXPECT_TRUE(error.startsWith(at + ' ')) << error.toStdString();
+          EXPECT_TRUE(QFileInfo(at).isSymLink());
+          EXPECT_FALSE(QFileInfo::exists(archive));
+        }
+        EXPECT_TRUE(planted.targetUnchanged());
+        QStringList left{database, QStringLiteral("Taxcoll.zip")};
+        if (others) left = QStringList{database, QLatin1String(name)};
+        left.sort();
+        EXPECT_EQ(namesIn(district.dir()), left);
+      }
+    }
+  }
+}
+
+// What stops the zip reaches the clerk with its reason, and no archive (nor
+// anything else) is left.
+TEST_F(DataFileMail, AZipThatCannotBeMadeTellsWhy) {
+  TestDistrict district;
+  const QString archive = DataFileArchivePath(district.path());
+  const QString database = QFileInfo(district.path()).fileName();
+
+  ASSERT_TRUE(QDir().mkdir(archive));
+  QString error;
+  EXPECT_FALSE(ZipDataFile(gConnection, archive, &error));
+  EXPECT_EQ(error, archive + QStringLiteral(" is a folder: the archive was not made in its place."));
+  EXPECT_EQ(namesIn(district.dir()), (QStringList{database, QStringLiteral("Taxcoll.zip")}));
+  EXPECT_TRUE(QFileInfo(archive).isDir());
+  ASSERT_TRUE(QDir().rmdir(archive));
+
+  // A folder the clerk may not write, through the window.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  for (const QString& folder : {temp.path(), district.dir()})
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther));
+  ScriptedPrompter prompter;
+  {
+    AsUser nobody;
+    ASSERT_TRUE(nobody.ok());
+    QWidget* w = TaskWindowInstance(QStringLiteral("frmEmailDataFile"));
+    ASSERT_TRUE(w);
+    w->show();
+    w->findChild<QPushButton*>(QStringLiteral("cmdZipAndEmail"))->click();
+  }
+  ASSERT_EQ(prompter.log.size(), 1u);
+  const QString text = prompter.log[0].request.text;
+  EXPECT_TRUE(
+      text.startsWith(QStringLiteral("The data file could not be zipped: %1.part could not be made: ").arg(archive)))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("is read-only."))) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QStringLiteral("\n\nNothing was sent."))) << text.toStdString();
+  EXPECT_EQ(prompter.log[0].request.icon, MsgIcon::Critical);
+  EXPECT_EQ(namesIn(district.dir()), QStringList{database});
 }
 
 TEST_F(DataFileMail, TheArchiveGoesToTheSupportMailboxThroughSendmail) {

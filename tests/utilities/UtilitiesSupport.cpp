@@ -1,6 +1,11 @@
 #include "UtilitiesSupport.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdlib>
 
 #include "platform/PrintJobs.h"
 #include "shell/TaskWindows.h"
@@ -43,3 +48,40 @@ PrintedJobs::PrintedJobs() {
 }
 
 PrintedJobs::~PrintedJobs() { setPrintJobFactory({}); }
+
+namespace {
+constexpr unsigned kNobody = 65534;
+}
+
+AsNobody::AsNobody(bool take) {
+  if (!take || ::geteuid() != 0) return;
+  root_ = true;
+  switched_ = ::setresgid(kNobody, kNobody, gid_t(-1)) == 0 && ::setresuid(kNobody, kNobody, uid_t(-1)) == 0;
+}
+
+AsNobody::~AsNobody() {
+  if (!root_) return;
+  // Root's own ids were kept as the saved ones.
+  if (::setresuid(0, 0, uid_t(-1)) != 0 || ::setresgid(0, 0, gid_t(-1)) != 0) std::abort();
+}
+
+TestDesktop::TestDesktop() {
+  home_ = qgetenv("HOME");
+  hadConfig_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+  config_ = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QFile::encodeName(files_.filePath(QStringLiteral("home"))));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(files_.filePath(QStringLiteral("config"))));
+  desktop_ = files_.filePath(QStringLiteral("home/Desktop"));
+  QDir().mkpath(desktop_);
+  QDir().mkpath(files_.filePath(QStringLiteral("config")));
+  QFile f(files_.filePath(QStringLiteral("config/user-dirs.dirs")));
+  if (f.open(QIODevice::WriteOnly)) f.write("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
+}
+
+TestDesktop::~TestDesktop() {
+  qputenv("HOME", home_);
+  if (hadConfig_)
+    qputenv("XDG_CONFIG_HOME", config_);
+  else
+    qunsetenv("XDG_CONFIG_HOME");
+}

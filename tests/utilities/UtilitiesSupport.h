@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -34,4 +35,39 @@ struct PrintedJobs {
   std::vector<Job> jobs;
   // Runs as each job opens: a test looks at what stands when the paper begins.
   std::function<void()> opening;
+};
+
+// The effective user and group switched to nobody (65534) while it lives, when
+// the tests run as root and `take` is true: permissions then stop writes as
+// they stop an ordinary user's. ok() is false when the switch was wanted and
+// could not be made (the case is to be skipped).
+class AsNobody {
+ public:
+  explicit AsNobody(bool take = true);
+  ~AsNobody();
+  AsNobody(const AsNobody&) = delete;
+  AsNobody& operator=(const AsNobody&) = delete;
+  bool ok() const { return !root_ || switched_; }
+
+ private:
+  bool root_ = false;
+  bool switched_ = false;
+};
+
+// A desktop folder of its own for a test: $HOME and $XDG_CONFIG_HOME point
+// into a temporary folder whose user-dirs.dirs names "$HOME/Desktop", put back
+// at its end.
+class TestDesktop {
+ public:
+  TestDesktop();
+  ~TestDesktop();
+  TestDesktop(const TestDesktop&) = delete;
+  TestDesktop& operator=(const TestDesktop&) = delete;
+  QString path() const { return desktop_; }
+
+ private:
+  QTemporaryDir files_;
+  QString desktop_;
+  QByteArray home_, config_;
+  bool hadConfig_ = false;
 };

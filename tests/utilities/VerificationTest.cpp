@@ -819,18 +819,23 @@ TEST_F(VerificationTest, AStoppedRunsNoteOutlastsTheRunsAfterIt) {
 }
 
 // A note is read within bounds, and nothing of it but findings the file still
-// holds is ever shown. One too large for any run's, one whose first line is
-// no date and time, a link or a pipe under its name is told as damaged,
-// naming it, and goes once told; a line too long for a finding is left out.
-// A note a run at another desk holds is that run's: left alone.
-TEST_F(VerificationTest, ANoteIsReadWithinBoundsAndADamagedOneIsToldSo) {
+// holds is ever shown; a line too long for a finding is left out, and the note
+// goes once told. What stands under the note's name and is no note a run wrote
+// (too large, no date and time first, empty, a link, a pipe, a folder) is told
+// as what it is, naming it, and left as it is, also at the start right after
+// a check that completed. Another user's note, and one a run at another desk
+// holds, are left alone.
+TEST_F(VerificationTest, ANoteIsReadWithinBoundsAndWhatIsNoNoteIsToldAsWhatItIs) {
   exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));
   const QString note = FindingsNotePath(district.path());
   const QByteArray finding("Bill #     1 has an incomplete ADJUSTMENT.\n");
-  const QString damaged = QStringLiteral(
-                              "A data integrity check was stopped before its repairs were written, and its note of "
-                              "the findings it was printing, %1, is damaged.\n\nRun the data integrity check again.")
-                              .arg(note);
+  auto noNote = [&](const char* what) {
+    return QStringList{QStringLiteral("%1 stands beside the tax collector data file under the name of the data "
+                                      "integrity check's note of its findings, but it is %2, not a note the check "
+                                      "wrote. It was left as it is.")
+                           .arg(note, QString::fromLatin1(what))};
+  };
+  const QStringList noStamp = noNote("a file that does not begin with the date and time a note begins with");
   const QString listed = QStringLiteral(
       "The data integrity check of 05/06/2019 2:05 PM was stopped before its repairs were written. These findings it "
       "was printing were not repaired:\n\nBill #     1 has an incomplete ADJUSTMENT.\n\nRun the data integrity "
@@ -848,14 +853,18 @@ TEST_F(VerificationTest, ANoteIsReadWithinBoundsAndADamagedOneIsToldSo) {
     const char* what;
     std::function<void()> make;
     QStringList told;
+    bool stays;
   } cases[] = {
-      {"a first line of 10 MB", [&] { write(QByteArray(10 << 20, '7') + '\n' + finding); }, {damaged}},
-      {"a first line that is no date", [&] { write("the findings\n" + finding); }, {damaged}},
-      {"a date with more after it", [&] { write("2019-05-06 14:05:07 and then some\n" + finding); }, {damaged}},
-      {"more than any run writes", [&] { write("2019-05-06 14:05:07\n" + finding, qint64(40) << 20); }, {damaged}},
+      {"a first line of 10 MB", [&] { write(QByteArray(10 << 20, '7') + '\n' + finding); }, noStamp, true},
+      {"a first line that is no date", [&] { write("the findings\n" + finding); }, noStamp, true},
+      {"a date with more after it", [&] { write("2019-05-06 14:05:07 and then some\n" + finding); }, noStamp, true},
+      {"binary bytes", [&] { write(QByteArray("\0\xff\xfe\x01", 4)); }, noStamp, true},
+      {"more than any run writes", [&] { write("2019-05-06 14:05:07\n" + finding, qint64(40) << 20); },
+       noNote("a file larger than any note the check writes"), true},
+      {"an empty file", [&] { write({}); }, noNote("an empty file"), true},
       {"a finding line of 10 MB", [&] { write("2019-05-06 14:05:07\n" + QByteArray(10 << 20, 'B') + '\n' + finding); },
-       {listed}},
-      {"lines of no finding", [&] { write(QByteArray("2019-05-06 14:05:07\n\0\xff\xfe<b>\r\n\n\n", 30)); }, {}},
+       {listed}, false},
+      {"lines of no finding", [&] { write(QByteArray("2019-05-06 14:05:07\n\0\xff\xfe<b>\r\n\n\n", 30)); }, {}, false},
       {"a link to another file",
        [&] {
          QFile file(other);
@@ -863,20 +872,53 @@ TEST_F(VerificationTest, ANoteIsReadWithinBoundsAndADamagedOneIsToldSo) {
          file.close();
          QFile::link(other, note);
        },
-       {damaged}},
-      {"a pipe", [&] { ::mkfifo(QFile::encodeName(note).constData(), 0644); }, {damaged}},
+       noNote("a link to another file"), true},
+      {"a link that leads nowhere", [&] { QFile::link(elsewhere.filePath(QStringLiteral("gone")), note); },
+       noNote("a link to another file"), true},
+      {"a pipe", [&] { ::mkfifo(QFile::encodeName(note).constData(), 0644); }, noNote("a pipe"), true},
+      {"a folder", [&] { QDir().mkdir(note); }, noNote("a folder"), true},
   };
+  auto standing = [&] { return QFileInfo(note).exists() || QFileInfo(note).isSymLink(); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.make();
-    ASSERT_TRUE(QFileInfo(note).exists() || QFileInfo(note).isSymLink());
+    ASSERT_TRUE(standing());
     prompter.clear();
     RunStartupChecks(db);
     EXPECT_EQ(prompter.texts(), c.told);
-    EXPECT_FALSE(QFileInfo(note).exists() || QFileInfo(note).isSymLink());
+    EXPECT_EQ(standing(), c.stays);
+    if (QFileInfo(note).isDir() && !QFileInfo(note).isSymLink())
+      QDir().rmdir(note);
+    else
+      ::unlink(QFile::encodeName(note).constData());
   }
   EXPECT_EQ(FileBytes(other), otherBytes);
   EXPECT_EQ(flag(QStringLiteral("    1"), QStringLiteral("AdjFlag")), QStringLiteral("A"));
+
+  {
+    SCOPED_TRACE("a folder under the note's name after a check that completed");
+    ASSERT_TRUE(QDir().mkdir(note));
+    prompter.clear();
+    EXPECT_EQ(RunVerification(nullptr, QStringLiteral("frmVerifyData")), VerifyOutcome::Completed);
+    prompter.clear();
+    RunStartupChecks(db);
+    EXPECT_EQ(prompter.texts(), noNote("a folder"));
+    EXPECT_TRUE(QFileInfo(note).isDir());
+    EXPECT_FALSE(QFileInfo::exists(note + QStringLiteral(".2")));
+    QDir().rmdir(note);
+    exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));
+  }
+
+  if (::geteuid() == 0) {
+    SCOPED_TRACE("another user's note");
+    write("2019-05-06 14:05:07\n" + finding);
+    ASSERT_EQ(::chown(QFile::encodeName(note).constData(), 65534, 65534), 0);
+    prompter.clear();
+    RunStartupChecks(db);
+    EXPECT_EQ(prompter.texts(), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(note));
+    QFile::remove(note);
+  }
 
   SCOPED_TRACE("a note a run at another desk holds");
   write("2019-05-06 14:05:07\n" + finding);
@@ -946,7 +988,7 @@ TEST_F(VerificationTest, AFailedFindingsJobLetsTheFileGoBeforeItsMessage) {
            qunsetenv("TAXCOLL_PRINT_DIR");
          return job;
        },
-       QStringLiteral(" could not be opened.")},
+       QStringLiteral(" could not be opened: its folder %1/out does not exist.").arg(blocker.fileName())},
       {"a full disk",
        [&](const QString& documentName) { return FullDiskPdfJob(dir.filePath(documentName + ".pdf")); },
        QStringLiteral(" could not be written whole (the disk may be full); nothing was printed.")},

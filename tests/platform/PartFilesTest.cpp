@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/AsUser.h"
+#include "platform/PartFiles.h"
+
+namespace {
+
+constexpr uid_t kNobody = AsUser::kNobody;
+
+QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// What stands under a name, the name not followed: kind, owner, mode, the
+// file itself, its names and bytes. Equal before and after when it was left as
+// it is.
+struct Standing {
+  bool exists = false;
+  mode_t mode = 0;
+  uid_t owner = 0;
+  ino_t inode = 0;
+  nlink_t names = 0;
+  std::optional<QByteArray> bytes;
+  bool operator==(const Standing&) const = default;
+};
+
+Standing StandingAt(const QString& path) {
+  Standing s;
+  struct stat st {};
+  if (::lstat(Encoded(path).constData(), &st) != 0) return s;
+  s = {true, st.st_mode, st.st_uid, st.st_ino, st.st_nlink, std::nullopt};
+  if (S_ISREG(st.st_mode)) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) s.bytes = file.readAll();
+  }
+  return s;
+}
+
+std::string Shown(const Standing& s) {
+  if (!s.exists) return "nothing";
+  return QStringLiteral("mode %1, owner %2, %3 name(s), %4 bytes")
+      .arg(s.mode, 0, 8)
+      .arg(s.owner)
+      .arg(s.names)
+      .arg(s.bytes ? s.bytes->size() : -1)
+      .toStdString();
+}
+
+// A lock on a file held as another running copy holds it while it writes:
+// through an open file of its own.
+class HeldLock {
+ public:
+  explicit HeldLock(const QString& path) : fd_(::open(Encoded(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)) {
+    held_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  }
+  ~HeldLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
+}  // namespace
+
+// The maker and every clean-up take the same things for the program's own
+// abandoned file: a plain file of this user's with one name whose lock no
+// running copy holds. That goes (and the maker makes its file new in its
+// place); anything else under the name is left as it is, to its owner, mode
+// and bytes: another user's file whatever its mode, a file with a second name,
+// one another copy is writing, one that cannot be opened, a folder, a pipe. A
+// link of this user's is removed by the clean-up (the link, never what it
+// leads to) and refused by the maker; another user's link is left to it.
+TEST(PartFiles, TheMakerAndTheCleanUpsShareOneTestOfAnAbandonedFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's files needs root";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // A folder shared by desks logged in as different users: anyone may make
+  // and remove names in it (no sticky bit).
+  ASSERT_EQ(::chmod(Encoded(dir.path()).constData(), 0777), 0);
+  const QString district = dir.filePath("MC-Taxcoll-250.db");
+  ASSERT_TRUE(WriteBytes(district, "the district's data"));
+  const QString name = dir.filePath("bk.bkp.part");
+  auto chown = [](const QString& path, mode_t mode) {
+    return ::lchown(Encoded(path).constData(), kNobody, kNobody) == 0 && ::chmod(Encoded(path).constData(), mode) == 0;
+  };
+  std::optional<HeldLock> writer;  // another copy's lock, where a case takes one
+  const QString inTheWay = QStringLiteral(
+      " stands in the way: it is %1, not a file the program left there; it was "
+      "left as it is.");
+  const QString link = QStringLiteral(
+      " is a link to another file, not a file of the program's; it was left as it is and nothing was "
+      "written through it.");
+  struct Case {
+    const char* what;
+    std::function<bool()> plant;
+    bool asNobody;      // the clean-up and the maker run as the user "nobody"
+    bool removed;       // the clean-up removes it
+    QString makerSays;  // after the name; empty: the maker makes its file
+  } cases[] = {
+      {"an abandoned file of this user's", [&] { return WriteBytes(name, "half a back-up"); }, false, true, {}},
+      {"an abandoned file of the user's, as that user",
+       [&] { return WriteBytes(name, "half") && chown(name, 0600); },
+       true,
+       true,
+       {}},
+      {"another user's file", [&] { return WriteBytes(name, "another desk's") && chown(name, 0644); }, false, false,
+       inTheWay.arg("a file of another user's")},
+      {"another user's file only it may read (umask 077)",
+       [&] { return WriteBytes(name, "another desk's") && chown(name, 0600); }, false, false,
+       inTheWay.arg("a file of another user's")},
+      {"a file of this user's with a second name",
+       [&] {
+         return WriteBytes(name, "kept") &&
+                ::link(Encoded(name).constData(), Encoded(dir.filePath("kept.db")).constData()) == 0;
+       },
+       false, false, inTheWay.arg("a file with other names too")},
+      {"a file of this user's another copy is writing",
+       [&] {
+         if (!WriteBytes(name, "being written")) return false;
+         writer.emplace(name);
+         return writer->held();
+       },
+       false, false, " is being written by another copy of the program."},
+      {"a file of the user's it cannot open", [&] { return WriteBytes(name, "locked away") && chown(name, 0); }, true,
+       false, inTheWay.arg("a file that cannot be opened")},
+      {"a folder", [&] { return QDir().mkdir(name) && WriteBytes(name + "/inside", "kept"); }, false, false,
+       inTheWay.arg("a folder")},
+      {"a pipe", [&] { return ::mkfifo(Encoded(name).constData(), 0666) == 0; }, false, false,
+       inTheWay.arg("a pipe, a socket or a device")},
+      {"a link of this user's to the district file", [&] { return QFile::link(district, name); }, false, true, link},
+      {"a link of this user's to nowhere", [&] { return QFile::link(dir.filePath("nowhere.db"), name); }, false, true,
+       link},
+      {"a link of another user's to the district file",
+       [&] { return QFile::link(district, name) && ::lchown(Encoded(name).constData(), kNobody, kNobody) == 0; }, false,
+       false, link},
+  };
+  auto clear = [&] {
+    writer.reset();
+    if (QFileInfo(name).isDir() && !QFileInfo(name).isSymLink())
+      QDir(name).removeRecursively();
+    else
+      ::unlink(Encoded(name).constData());
+    QFile::remove(dir.filePath("kept.db"));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The clean-up.
+    ASSERT_TRUE(c.plant());
+    const Standing before = StandingAt(name);
+    bool removed = false;
+    {
+      AsUser user(c.asNobody);
+      ASSERT_TRUE(user.ok());
+      removed = RemoveAbandonedPart(name);
+    }
+    EXPECT_EQ(removed, c.removed);
+    const Standing after = StandingAt(name);
+    if (c.removed)
+      EXPECT_FALSE(after.exists) << Shown(after);
+    else
+      EXPECT_EQ(after, before) << Shown(before) << " became " << Shown(after);
+    EXPECT_EQ(StandingAt(district).bytes, QByteArray("the district's data"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("nowhere.db")));
+    clear();
+
+    // The maker, on the same thing planted again.
+    ASSERT_TRUE(c.plant());
+    const Standing planted = StandingAt(name);
+    {
+      AsUser user(c.asNobody);
+      ASSERT_TRUE(user.ok());
+      OwnFile made(name);
+      EXPECT_EQ(made.isOpen(), c.makerSays.isEmpty()) << made.failure().toStdString();
+      if (made.isOpen()) {
+        // A file of its own, new and empty, in the abandoned one's place.
+        EXPECT_TRUE(made.stillNamed());
+        EXPECT_EQ(::lseek(made.handle(), 0, SEEK_END), 0);
+        made.discard();
+      } else {
+        EXPECT_EQ(made.failure(), name + c.makerSays);
+        EXPECT_TRUE(made.inTheWay());
+      }
+    }
+    EXPECT_EQ(StandingAt(name), c.makerSays.isEmpty() ? Standing() : planted) << Shown(StandingAt(name));
+    EXPECT_EQ(StandingAt(district).bytes, QByteArray("the district's data"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("nowhere.db")));
+    clear();
+  }
+}
+
+// A folder the maker cannot make its file in, or give the finished file its
+// name in, is told as read-only in the program's words, as the database's own
+// writes tell it; a folder that is not there is told as missing. Nothing is
+// left under the temporary name.
+TEST(PartFiles, AFolderThatCannotBeWrittenIsToldAsReadOnly) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_EQ(::chmod(Encoded(dir.path()).constData(), 0755), 0);
+  const QString writable = dir.filePath("desk");
+  const QString readOnly = dir.filePath("shared");
+  ASSERT_TRUE(QDir().mkdir(writable) && QDir().mkdir(readOnly));
+  ASSERT_EQ(::chmod(Encoded(writable).constData(), 0777), 0);
+  // A file an earlier run of the user's left in the folder before it became
+  // read-only: abandoned, but it cannot be removed.
+  const QString left = readOnly + "/left.bkp.part";
+  ASSERT_TRUE(WriteBytes(left, "half"));
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(Encoded(left).constData(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(::chmod(Encoded(readOnly).constData(), 0555), 0);
+
+  std::optional<AsUser> user(std::in_place, true);
+  ASSERT_TRUE(user->ok());
+  const QString folderReadOnly = QStringLiteral("its folder %1 is read-only").arg(readOnly);
+  {
+    OwnFile made(readOnly + "/bk.bkp.part");
+    EXPECT_FALSE(made.isOpen());
+    EXPECT_FALSE(made.inTheWay());
+    EXPECT_EQ(made.failure(), readOnly + "/bk.bkp.part could not be made: " + folderReadOnly + ".");
+    EXPECT_EQ(made.reason(), folderReadOnly);
+    EXPECT_FALSE(QFileInfo::exists(readOnly + "/bk.bkp.part"));
+  }
+  {
+    OwnFile made(left);
+    EXPECT_FALSE(made.isOpen());
+    EXPECT_EQ(made.failure(), left + " could not be made: " + folderReadOnly + ".");
+    EXPECT_EQ(StandingAt(left).bytes, QByteArray("half"));
+  }
+  {
+    OwnFile made(dir.filePath("gone/bk.bkp.part"));
+    EXPECT_FALSE(made.isOpen());
+    EXPECT_EQ(made.failure(), dir.filePath("gone/bk.bkp.part") + " could not be made: its folder " +
+                                  dir.filePath("gone") + " does not exist.");
+  }
+  {
+    OwnFile made(writable + "/bk.bkp.part");
+    ASSERT_TRUE(made.isOpen()) << made.failure().toStdString();
+    ASSERT_TRUE(made.write("a whole back-up"));
+    EXPECT_FALSE(made.name(readOnly + "/bk.bkp"));
+    EXPECT_FALSE(made.taken());
+    EXPECT_EQ(made.failure(),
+              writable + "/bk.bkp.part could not be named " + readOnly + "/bk.bkp: " + folderReadOnly + ".");
+    EXPECT_TRUE(made.isOpen());
+    EXPECT_FALSE(made.replace(readOnly + "/bk.bkp"));
+    EXPECT_EQ(made.failure(),
+              writable + "/bk.bkp.part could not be put in place of " + readOnly + "/bk.bkp: " + folderReadOnly + ".");
+    EXPECT_EQ(made.reason(), folderReadOnly);
+    EXPECT_FALSE(made.isOpen());
+  }
+  EXPECT_EQ(QDir(writable).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+  EXPECT_EQ(QDir(readOnly).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"left.bkp.part"});
+  user.reset();
+  ::chmod(Encoded(readOnly).constData(), 0755);  // for the temporary folder's removal
+}
+
+// The clean-ups of a folder take only names that match, never the live
+// database file whatever its name, and only the program's own.
+TEST(PartFiles, AFolderIsCleanedOfItsOwnAbandonedFilesOnly) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString live = dir.filePath("Office.bkp.part");  // a database file that bears a part name
+  ASSERT_TRUE(WriteBytes(live, "the live district"));
+  ASSERT_TRUE(WriteBytes(dir.filePath("old.bkp.part"), "half a back-up"));
+  ASSERT_TRUE(WriteBytes(dir.filePath("old.bkp"), "a whole back-up"));
+  ASSERT_TRUE(QFile::link(live, dir.filePath("link.bkp.part")));
+  ASSERT_TRUE(QDir().mkdir(dir.filePath("folder.bkp.part")));
+  ASSERT_TRUE(WriteBytes(dir.filePath("held.bkp.part"), "being written"));
+  HeldLock writer(dir.filePath("held.bkp.part"));
+  ASSERT_TRUE(writer.held());
+  EXPECT_EQ(RemoveAbandonedParts(dir.path(), {"*.bkp.part"}, live), 2);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+            QStringList({"Office.bkp.part", "folder.bkp.part", "held.bkp.part", "old.bkp"}));
+  EXPECT_EQ(StandingAt(live).bytes, QByteArray("the live district"));
+}

@@ -14,7 +14,7 @@
 #include "distribution/DistributionTransfer.h"
 #include "distribution/frmRETransferDistributionDesktop.h"
 #include "distribution/frmRETransferDistributionEMail.h"
-#include "platform/AsUser.h"
+#include "support/OtherUsers.h"
 #include "platform/PartFiles.h"
 #include "support/District.h"
 #include "support/PlantedLinks.h"

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/AsUser.h"
+#include "support/OtherUsers.h"
 #include "platform/PartFiles.h"
 
 namespace {

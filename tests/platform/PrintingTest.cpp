@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <optional>
 
-#include "platform/AsUser.h"
+#include "support/OtherUsers.h"
 #include "platform/Clock.h"
 #include "platform/PainterSurface.h"
 #include "platform/Printers.h"

@@ -23,7 +23,7 @@
 #include "db/DistrictFile.h"
 #include "db/Office.h"
 #include "payments/BillLookup.h"
-#include "platform/AsUser.h"
+#include "support/OtherUsers.h"
 #include "platform/Desktop.h"
 #include "platform/PartFiles.h"
 #include "shell/DatabaseErrors.h"
@@ -232,65 +232,6 @@ TEST(Startup, OnAFileAnotherProgramHoldsOpensOrSaysItIsInUse) {
   }
 }
 
-namespace {
-
-// Permissions as an ordinary user meets them. A test run as root (whose file
-// access passes whatever a file's mode says) takes the user and group of
-// "nobody" while this lives, and root's again after.
-class AsOrdinaryUser {
- public:
-  explicit AsOrdinaryUser(bool take) {
-    if (!take || ::geteuid() != 0) return;
-    root_ = true;
-    switched_ = ::setresgid(kNobody, kNobody, gid_t(-1)) == 0 && ::setresuid(kNobody, kNobody, uid_t(-1)) == 0;
-  }
-  ~AsOrdinaryUser() {
-    if (!root_) return;
-    EXPECT_EQ(::setresuid(0, 0, uid_t(-1)), 0);
-    EXPECT_EQ(::setresgid(0, 0, gid_t(-1)), 0);
-  }
-  AsOrdinaryUser(const AsOrdinaryUser&) = delete;
-  AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
-  bool ok() const { return !root_ || switched_; }
-
- private:
-  static constexpr unsigned kNobody = 65534;
-  bool root_ = false;
-  bool switched_ = false;
-};
-
-// A file marked unchangeable (the file system's immutable flag): nobody, root
-// included, may write it until the mark is taken off, which this does at its
-// end. Needs root's right to set the mark and a file system that keeps it.
-class UnchangeableFile {
- public:
-  explicit UnchangeableFile(const QString& path) : path_(path) { marked_ = mark(true); }
-  ~UnchangeableFile() {
-    if (marked_) {
-      EXPECT_TRUE(mark(false));
-    }
-  }
-  UnchangeableFile(const UnchangeableFile&) = delete;
-  UnchangeableFile& operator=(const UnchangeableFile&) = delete;
-  bool marked() const { return marked_; }
-
- private:
-  bool mark(bool on) {
-    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return done;
-  }
-  QString path_;
-  bool marked_ = false;
-};
-
-}  // namespace
-
 // An earlier version's file that cannot be written opens for reading when all
 // it lacks is indexes, however it is read-only (the file's or its folder's
 // permissions, an unchangeable file, a file the engine itself opens read-only),
@@ -317,7 +258,8 @@ TEST(Startup, AReadOnlyOlderFileLackingOnlyIndexesOpensForLookUps) {
     TestDistrict district;
     district.writeOdbcIni();
     Db& old = district.db();
-    for (const Row& r : old.query("SELECT name FROM sqlite_master WHERE type = 'index' AND sql NOT LIKE 'CREATE UNIQUE%'"))
+    for (const Row& r :
+         old.query("SELECT name FROM sqlite_master WHERE type = 'index' AND sql NOT LIKE 'CREATE UNIQUE%'"))
       old.exec("DROP INDEX " + r.text("name"));
     if (c.lacksColumn) old.exec("ALTER TABLE TCCertification DROP COLUMN NotPrinted");
     old.exec("UPDATE TCMaster SET Pay2Flag = '' WHERE BillNo = '    1'");  // upkeep to do
@@ -334,7 +276,7 @@ TEST(Startup, AReadOnlyOlderFileLackingOnlyIndexesOpensForLookUps) {
     std::optional<UnchangeableFile> unchangeable;
     if (c.kind == Kind::Unchangeable) unchangeable.emplace(district.path());
     // The permissions are an ordinary user's; the other two stop root too.
-    if (AsOrdinaryUser user(c.kind == Kind::File444 || c.kind == Kind::Folder555);
+    if (AsUser user(c.kind == Kind::File444 || c.kind == Kind::Folder555);
         !user.ok() || (unchangeable && !unchangeable->marked())) {
       skipped << c.name;
     } else {
@@ -416,7 +358,7 @@ TEST(Startup, AFileThatCannotBeWrittenIsToldAtTheStartAndAtItsWrites) {
     ASSERT_TRUE(QFile::setPermissions(path, file444 ? read : read | P::WriteOwner | P::WriteGroup | P::WriteOther));
     ASSERT_TRUE(QFile::setPermissions(folder, c.kind == Kind::Folder555 ? readable : readable | P::WriteOwner));
     const QByteArray before = FileBytes(path), journal = FileBytes(path + "-journal");
-    if (AsOrdinaryUser user(c.kind != Kind::EngineMark); !user.ok()) {
+    if (AsUser user(c.kind != Kind::EngineMark); !user.ok()) {
       skipped << c.name;
     } else if (c.kind == Kind::UnfinishedChange) {
       Db db;

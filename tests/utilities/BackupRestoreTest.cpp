@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 #include "UtilitiesSupport.h"
+#include "support/OtherUsers.h"
 #include "certification/Certification.h"
 #include "db/Db.h"
 #include "db/Office.h"
@@ -1000,36 +1001,6 @@ TEST_F(BackupRestoreTest, BackupWindowLeavesWhatItMayNotReplaceAndReplacesTheEar
   EXPECT_EQ(DataDumpOf(onDesk), DataDump(gConnection));
 }
 
-// A file marked unchangeable (the file system's immutable flag), which stops
-// root too, while it lives; marked() is false where the file system does not
-// keep the mark.
-class UnchangeableFile {
- public:
-  explicit UnchangeableFile(const QString& path) : path_(path) { marked_ = mark(true); }
-  ~UnchangeableFile() {
-    if (marked_) {
-      EXPECT_TRUE(mark(false));
-    }
-  }
-  UnchangeableFile(const UnchangeableFile&) = delete;
-  UnchangeableFile& operator=(const UnchangeableFile&) = delete;
-  bool marked() const { return marked_; }
-
- private:
-  bool mark(bool on) {
-    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return done;
-  }
-  QString path_;
-  bool marked_ = false;
-};
-
 // A database file that cannot be written is not restored over, whatever
 // makes it so (a 444 file or a read-only folder for an ordinary user, a file
 // marked unchangeable for root too): the restore says so in the program's
@@ -1072,7 +1043,7 @@ TEST_F(BackupRestoreTest, RestoreOntoADatabaseFileThatCannotBeWrittenIsRefused) 
         QFile::setPermissions(district.dir(), c.kind == Kind::Folder555 ? read | search : read | write | search));
     std::optional<UnchangeableFile> unchangeable;
     if (c.kind == Kind::Unchangeable) unchangeable.emplace(db);
-    if (AsNobody user(c.kind != Kind::Unchangeable); !user.ok() || (unchangeable && !unchangeable->marked())) {
+    if (AsUser user(c.kind != Kind::Unchangeable); !user.ok() || (unchangeable && !unchangeable->marked())) {
       skipped << c.name;
     } else {
       RestoreResult r = RestoreDatabase(db, bkp, Clock::now());

@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 
 #include "UtilitiesSupport.h"
-#include "platform/AsUser.h"
+#include "support/OtherUsers.h"
 #include "platform/PartFiles.h"
 #include "shell/Globals.h"
 #include "shell/Startup.h"

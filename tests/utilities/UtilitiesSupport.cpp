@@ -49,22 +49,6 @@ PrintedJobs::PrintedJobs() {
 
 PrintedJobs::~PrintedJobs() { setPrintJobFactory({}); }
 
-namespace {
-constexpr unsigned kNobody = 65534;
-}
-
-AsNobody::AsNobody(bool take) {
-  if (!take || ::geteuid() != 0) return;
-  root_ = true;
-  switched_ = ::setresgid(kNobody, kNobody, gid_t(-1)) == 0 && ::setresuid(kNobody, kNobody, uid_t(-1)) == 0;
-}
-
-AsNobody::~AsNobody() {
-  if (!root_) return;
-  // Root's own ids were kept as the saved ones.
-  if (::setresuid(0, 0, uid_t(-1)) != 0 || ::setresgid(0, 0, gid_t(-1)) != 0) std::abort();
-}
-
 TestDesktop::TestDesktop() {
   home_ = qgetenv("HOME");
   hadConfig_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");

@@ -37,23 +37,6 @@ struct PrintedJobs {
   std::function<void()> opening;
 };
 
-// The effective user and group switched to nobody (65534) while it lives, when
-// the tests run as root and `take` is true: permissions then stop writes as
-// they stop an ordinary user's. ok() is false when the switch was wanted and
-// could not be made (the case is to be skipped).
-class AsNobody {
- public:
-  explicit AsNobody(bool take = true);
-  ~AsNobody();
-  AsNobody(const AsNobody&) = delete;
-  AsNobody& operator=(const AsNobody&) = delete;
-  bool ok() const { return !root_ || switched_; }
-
- private:
-  bool root_ = false;
-  bool switched_ = false;
-};
-
 // A desktop folder of its own for a test: $HOME and $XDG_CONFIG_HOME point
 // into a temporary folder whose user-dirs.dirs names "$HOME/Desktop", put back
 // at its end.

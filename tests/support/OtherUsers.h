@@ -1,0 +1,68 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QString>
+
+// Another user, as a test run as root meets one: the effective (and real) user
+// and group become `id` ("nobody" unless told) while this lives, and root's
+// again after, so that file permissions hold as they do for an ordinary user.
+// Nothing changes for a test run as another user.
+class AsUser {
+ public:
+  static constexpr uid_t kNobody = 65534;
+  explicit AsUser(bool take = true, uid_t id = kNobody) {
+    if (!take || ::geteuid() != 0) return;
+    root_ = true;
+    switched_ = ::setresgid(id, id, gid_t(-1)) == 0 && ::setresuid(id, id, uid_t(-1)) == 0;
+  }
+  ~AsUser() {
+    if (!root_) return;
+    EXPECT_EQ(::setresuid(0, 0, uid_t(-1)), 0);
+    EXPECT_EQ(::setresgid(0, 0, gid_t(-1)), 0);
+  }
+  AsUser(const AsUser&) = delete;
+  AsUser& operator=(const AsUser&) = delete;
+  bool ok() const { return !root_ || switched_; }
+
+ private:
+  bool root_ = false;
+  bool switched_ = false;
+};
+
+// A file marked unchangeable (the file system's immutable flag): nobody, root
+// included, may write it until the mark is taken off, which this does at its
+// end. marked() is false where the file system does not keep the mark (or the
+// test has not root's right to set it).
+class UnchangeableFile {
+ public:
+  explicit UnchangeableFile(const QString& path) : path_(path) { marked_ = mark(true); }
+  ~UnchangeableFile() {
+    if (marked_) {
+      EXPECT_TRUE(mark(false));
+    }
+  }
+  UnchangeableFile(const UnchangeableFile&) = delete;
+  UnchangeableFile& operator=(const UnchangeableFile&) = delete;
+  bool marked() const { return marked_; }
+
+ private:
+  bool mark(bool on) {
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+  }
+  QString path_;
+  bool marked_ = false;
+};

@@ -171,7 +171,13 @@ OwnFile::OwnFile(const QString& path) : path_(path) {
       }
       case Found::Folder: what = QStringLiteral("a folder"); break;
       case Found::NotAFile: what = QStringLiteral("a pipe, a socket or a device"); break;
-      case Found::OtherUsers: what = QStringLiteral("a file of another user's"); break;
+      case Found::OtherUsers: {
+        // Maybe a file a copy of the program at another user's desk is
+        // writing, or left: that user's to remove.
+        const QString why = QStringLiteral("it belongs to another user, whose desk may still be writing it");
+        fail(QStringLiteral("%1 stands in the way: %2; it was left as it is.").arg(shown, why), why);
+        return;
+      }
       case Found::OtherNames: what = QStringLiteral("a file with other names too"); break;
       case Found::Unopened: what = QStringLiteral("a file that cannot be opened"); break;
     }
@@ -336,10 +342,39 @@ int RemoveAbandonedParts(const QString& folder, const QStringList& patterns, con
 int RemovePartialCopies(const QString& databasePath) {
   const QFileInfo database(databasePath);
   return RemoveAbandonedParts(
-      database.absolutePath(),
-      {database.fileName() + QStringLiteral(".part"), database.fileName() + QStringLiteral(".findings*.part"),
-       QStringLiteral("Taxcoll *.tmp.part"), QStringLiteral("*.bkp.part")},
-      databasePath);
+             database.absolutePath(),
+             {database.fileName() + QStringLiteral(".part"), database.fileName() + QStringLiteral(".findings*.part"),
+              QStringLiteral("Taxcoll *.tmp.part"), QStringLiteral("*.bkp.part")},
+             databasePath) +
+         RemoveAbandonedSnapshotJournals(database.absolutePath(), QStringLiteral("*.bkp.part"));
+}
+
+QString SnapshotJournalName(const QString& partPath) { return partPath + QStringLiteral("-journal"); }
+
+int RemoveAbandonedSnapshotJournals(const QString& folder, const QString& partPattern) {
+  const QDir dir(folder);
+  const QString suffix = QStringLiteral("-journal");
+  int removed = 0;
+  for (const QString& name : dir.entryList({partPattern + suffix}, QDir::Files | QDir::System | QDir::Hidden)) {
+    const QString part = dir.filePath(name.chopped(suffix.size()));
+    struct stat st {};
+    if (::lstat(encoded(part).constData(), &st) == 0) continue;  // its copy may still be writing it
+    if (RemoveAbandonedPart(dir.filePath(name))) ++removed;
+  }
+  return removed;
+}
+
+bool ClearSnapshotJournal(const QString& partPath, QString* why) {
+  const QString journal = SnapshotJournalName(partPath);
+  RemoveAbandonedPart(journal);
+  struct stat st {};
+  if (::lstat(encoded(journal).constData(), &st) != 0) return true;
+  if (why)
+    *why = QStringLiteral(
+               "%1 stands in the way of the copy: it is not a file the program left there; it was left "
+               "as it is.")
+               .arg(QDir::toNativeSeparators(journal));
+  return false;
 }
 
 bool SyncToDisk(const QString& path) {

@@ -125,6 +125,19 @@ int RemoveAbandonedParts(const QString& folder, const QStringList& patterns, con
 // itself is never touched. The number removed.
 int RemovePartialCopies(const QString& databasePath);
 
+// The engine writes a snapshot into a temporary file (a back-up's, the zip's)
+// with a journal beside it, "<part>-journal", and a kill while it writes
+// leaves that too. Such a journal is the program's own abandoned file (the
+// one test above) only once its part is gone: the clean-ups look at the part
+// first. The number removed of the journals in `folder` whose parts match
+// `partPattern` ("*.bkp.part").
+QString SnapshotJournalName(const QString& partPath);
+int RemoveAbandonedSnapshotJournals(const QString& folder, const QString& partPattern);
+// Called while this copy holds `partPath`, before the engine writes into it: a
+// journal an earlier run left beside it goes. False, with why, when anything
+// else stands under the journal's name (the snapshot is not to be made).
+bool ClearSnapshotJournal(const QString& partPath, QString* why);
+
 // Flushes a file, or a folder's list of names (a name just given or taken in
 // it), to the disk, so that it outlasts a power cut. False when the disk
 // refused; a folder on a file system that has no way to flush one counts as

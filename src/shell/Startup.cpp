@@ -91,10 +91,11 @@ void RemoveUnfinishedFiles(const QString& databasePath) {
   // distribution file's copy. Where the desktop is the database's folder too,
   // its back-ups were looked at already, and the database file is spared.
   const QString desktop = GetDesktopFolder();
-  if (!desktop.isEmpty())
-    RemoveAbandonedParts(
-        desktop, {QStringLiteral("*.bkp.part"), QStringLiteral(".RETURNS-*.xlsx.part"), QStringLiteral("RE*.txt.part")},
-        databasePath);
+  if (desktop.isEmpty()) return;
+  RemoveAbandonedParts(
+      desktop, {QStringLiteral("*.bkp.part"), QStringLiteral(".RETURNS-*.xlsx.part"), QStringLiteral("RE*.txt.part")},
+      databasePath);
+  RemoveAbandonedSnapshotJournals(desktop, QStringLiteral("*.bkp.part"));
 }
 
 namespace {

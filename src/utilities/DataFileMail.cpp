@@ -46,12 +46,6 @@ QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 QString SnapshotName(const QString& archivePath) { return archivePath + QStringLiteral(".snapshot.part"); }
 
-// The engine writes the snapshot with a journal beside it, and a kill while
-// it writes leaves that too.
-QString SnapshotJournalName(const QString& archivePath) {
-  return SnapshotName(archivePath) + QStringLiteral("-journal");
-}
-
 // The folders the zip library gave an earlier version's snapshots: the
 // program's temporary folders, named by the program.
 QString EarlierSnapshotFolderPattern() {
@@ -205,12 +199,6 @@ class ArchiveInMemory {
   QString failure_;
 };
 
-// Whether anything stands under the name (a link not followed).
-bool Exists(const QString& path) {
-  struct stat st {};
-  return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
 // A folder under a file's name: told as such before anything is written.
 bool IsFolder(const QString& path) {
   struct stat st {};
@@ -227,7 +215,7 @@ int RemoveAbandonedZipFiles(const QString& archivePath, const QString& databaseP
   // writes its snapshot, the journal beside it is its own.
   if (RemoveAbandonedPart(archivePath + QStringLiteral(".part"))) ++removed;
   if (RemoveAbandonedPart(SnapshotName(archivePath))) ++removed;
-  if (!Exists(SnapshotName(archivePath)) && RemoveAbandonedPart(SnapshotJournalName(archivePath))) ++removed;
+  removed += RemoveAbandonedSnapshotJournals(folder.path(), QFileInfo(SnapshotName(archivePath)).fileName());
   // An earlier version's zip library wrote the archive under a temporary
   // name beside it: its name and six letters or digits.
   const QRegularExpression temporary(
@@ -267,12 +255,7 @@ bool ZipDataFile(Db& db, const QString& archivePath, QString* error) {
     // connection of its own. A journal an earlier run left beside it goes
     // first, now that the snapshot's name is held; anything else under the
     // journal's name is told (the engine would not write through it either).
-    const QString journal = SnapshotJournalName(archivePath);
-    RemoveAbandonedPart(journal);
-    if (Exists(journal))
-      return failed(QStringLiteral("%1 stands in the way of the snapshot: it is not a file the program left there; it "
-                                   "was left as it is.")
-                        .arg(Shown(journal)));
+    if (QString why; !ClearSnapshotJournal(snapshot.path(), &why)) return failed(why);
     WriteCompactCopy(db.path(), snapshot.path(), db.busyTimeout());
     FileFaultPoint(QStringLiteral("zip-snapshot"));
     if (!snapshot.stillNamed())

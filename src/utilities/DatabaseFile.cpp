@@ -119,9 +119,11 @@ bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind 
     return fail(error, why);
   };
   try {
-    if (kind == CopyKind::Snapshot)
+    if (kind == CopyKind::Snapshot) {
+      QString why;
+      if (!ClearSnapshotJournal(temp.path(), &why)) return failed(why);
       WriteCompactCopy(source, temp.path(), gConnection.busyTimeout());
-    else if (!CopyBytes(source, temp))
+    } else if (!CopyBytes(source, temp))
       return failed(QStringLiteral("%1 could not be copied to %2.").arg(source, temp.path()));
     if (!temp.sync()) return failed(QStringLiteral("%1 could not be written to the disk.").arg(temp.path()));
     FileFaultPoint(QStringLiteral("written"));

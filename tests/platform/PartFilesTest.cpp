@@ -108,6 +108,8 @@ TEST(PartFiles, TheMakerAndTheCleanUpsShareOneTestOfAnAbandonedFile) {
   const QString inTheWay = QStringLiteral(
       " stands in the way: it is %1, not a file the program left there; it was "
       "left as it is.");
+  const QString otherUsers = QStringLiteral(
+      " stands in the way: it belongs to another user, whose desk may still be writing it; it was left as it is.");
   const QString link = QStringLiteral(
       " is a link to another file, not a file of the program's; it was left as it is and nothing was "
       "written through it.");
@@ -125,10 +127,9 @@ TEST(PartFiles, TheMakerAndTheCleanUpsShareOneTestOfAnAbandonedFile) {
        true,
        {}},
       {"another user's file", [&] { return WriteBytes(name, "another desk's") && chown(name, 0644); }, false, false,
-       inTheWay.arg("a file of another user's")},
+       otherUsers},
       {"another user's file only it may read (umask 077)",
-       [&] { return WriteBytes(name, "another desk's") && chown(name, 0600); }, false, false,
-       inTheWay.arg("a file of another user's")},
+       [&] { return WriteBytes(name, "another desk's") && chown(name, 0600); }, false, false, otherUsers},
       {"a file of this user's with a second name",
        [&] {
          return WriteBytes(name, "kept") &&
@@ -293,4 +294,45 @@ TEST(PartFiles, AFolderIsCleanedOfItsOwnAbandonedFilesOnly) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
             QStringList({"Office.bkp.part", "folder.bkp.part", "held.bkp.part", "old.bkp"}));
   EXPECT_EQ(StandingAt(live).bytes, QByteArray("the live district"));
+}
+
+// The journal the engine keeps beside a snapshot it writes into a part is a
+// leftover only once its part is gone: a clean-up leaves it while the part
+// stands (a copy may be writing it), and removes it, as any abandoned file,
+// once the part is gone; another user's stays. A copy about to write its
+// snapshot clears a journal an earlier run left beside its own part, and
+// refuses to write past anything else there.
+TEST(PartFiles, ASnapshotsJournalGoesOnlyOnceItsPartIsGone) {
+  QTemporaryDir dir;
+  const QString part = dir.filePath(QStringLiteral("june.bkp.part"));
+  const QString journal = SnapshotJournalName(part);
+  EXPECT_EQ(journal, part + QStringLiteral("-journal"));
+  const QString pattern = QStringLiteral("*.bkp.part");
+
+  ASSERT_TRUE(WriteBytes(journal, QByteArray(1024, '\0')));
+  {
+    OwnFile writing(part);
+    ASSERT_TRUE(writing.isOpen());
+    EXPECT_EQ(RemoveAbandonedSnapshotJournals(dir.path(), pattern), 0);
+    EXPECT_TRUE(QFileInfo::exists(journal));
+    QString why;
+    EXPECT_TRUE(ClearSnapshotJournal(part, &why)) << why.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    writing.discard();
+  }
+  ASSERT_TRUE(WriteBytes(journal, QByteArray(1024, '\0')));
+  EXPECT_EQ(RemoveAbandonedSnapshotJournals(dir.path(), pattern), 1);
+  EXPECT_FALSE(QFileInfo::exists(journal));
+
+  if (::geteuid() == 0) {
+    ASSERT_TRUE(WriteBytes(journal, "another user's"));
+    ASSERT_EQ(::chown(Encoded(journal).constData(), kNobody, kNobody), 0);
+    EXPECT_EQ(RemoveAbandonedSnapshotJournals(dir.path(), pattern), 0);
+    EXPECT_TRUE(QFileInfo::exists(journal));
+    QString why;
+    EXPECT_FALSE(ClearSnapshotJournal(part, &why));
+    EXPECT_EQ(why, journal + QStringLiteral(" stands in the way of the copy: it is not a file the program left "
+                                            "there; it was left as it is."));
+    EXPECT_EQ(StandingAt(journal).bytes, QByteArray("another user's"));
+  }
 }

@@ -781,10 +781,9 @@ TEST(Startup, AFileAnotherDeskWritesWithUmask077OutlivesEveryOtherStart) {
     QString makerSays;
   } starts[] = {
       {"root", 0,
-       " stands in the way: it is a file of another user's, not a file the program left there; it was left "
-       "as it is."},
+       " stands in the way: it belongs to another user, whose desk may still be writing it; it was left as it is."},
       {"a third user", 65533,
-       " stands in the way: it is a file of another user's, not a file the program left there; it was left as it is."},
+       " stands in the way: it belongs to another user, whose desk may still be writing it; it was left as it is."},
       {"the same user at another desk", AsUser::kNobody, " is being written by another copy of the program."},
   };
   for (const Start& start : starts) {

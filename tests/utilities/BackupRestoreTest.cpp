@@ -1077,4 +1077,60 @@ TEST_F(BackupRestoreTest, RestoreOntoADatabaseFileThatCannotBeWrittenIsRefused) 
   if (!skipped.isEmpty()) GTEST_SKIP() << "not made read-only here: " << skipped.join(", ").toStdString();
 }
 
+// A back-up whose folder, or whose desktop, cannot be written says so in the
+// program's words, naming the folder, as the database's own writes do; an
+// earlier back-up there is unchanged and nothing else is left.
+TEST_F(BackupRestoreTest, ABackupIntoAReadOnlyFolderSaysTheFolderIsReadOnly) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the back-up runs as another user only from root";
+  release();
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  TestDesktop desktop;
+  const QString onDesk = desktop.path() + QStringLiteral("/MC-Taxcoll-250.bkp");
+  ASSERT_EQ(BackupDatabase(db, bkp, onDesk), QString());
+  const QByteArray earlier = FileBytes(bkp), earlierOnDesk = FileBytes(onDesk);
+  using P = QFileDevice;
+  const auto readable = P::ReadOwner | P::ReadGroup | P::ReadOther | P::ExeOwner | P::ExeGroup | P::ExeOther;
+  const auto writable = P::WriteOwner | P::WriteGroup | P::WriteOther;
+  // The district stays readable by the other user, and the desktop's
+  // folders open to it; only the two folders differ.
+  ASSERT_TRUE(QFile::setPermissions(db, P::ReadOwner | P::ReadGroup | P::ReadOther | writable));
+  for (QDir up = QFileInfo(desktop.path()).dir(); up.path() != QDir::tempPath() && !up.isRoot(); up.cdUp())
+    ASSERT_TRUE(QFile::setPermissions(up.path(), readable | P::WriteOwner));
+  for (const QString& file : {bkp, onDesk}) ASSERT_TRUE(QFile::setPermissions(file, P::ReadOwner | P::ReadOther));
+  const struct Case {
+    const char* what;
+    QString readOnly;
+    QString said;
+  } cases[] = {
+      {"the database's folder", district.dir(),
+       QStringLiteral("The backup file %1 could not be written: %1.part could not be made: its folder %2 is "
+                      "read-only.\n\nNo backup was made; an earlier backup of that name is unchanged.")
+           .arg(bkp, district.dir())},
+      {"the desktop", desktop.path(),
+       QStringLiteral("The backup file %1 was written, but the copy on your desktop %2 could not be written: "
+                      "%2.part could not be made: its folder %3 is read-only.\n\nAn earlier copy of that name on "
+                      "the desktop is unchanged.")
+           .arg(bkp, onDesk, desktop.path())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const QString& folder : {district.dir(), desktop.path()})
+      ASSERT_TRUE(QFile::setPermissions(folder, folder == c.readOnly ? readable : readable | writable));
+    {
+      AsUser user;
+      ASSERT_TRUE(user.ok());
+      EXPECT_EQ(BackupDatabase(db, bkp, onDesk), c.said);
+    }
+    if (c.readOnly == district.dir()) {
+      EXPECT_EQ(FileBytes(bkp), earlier);
+    }
+    EXPECT_EQ(FileBytes(onDesk), earlierOnDesk);
+    EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
+    EXPECT_EQ(PartFilesIn(desktop.path()), QStringList());
+  }
+  for (const QString& folder : {district.dir(), desktop.path()})
+    ASSERT_TRUE(QFile::setPermissions(folder, readable | writable));
+  ASSERT_TRUE(gConnection.open(db));
+}
+
 }  // namespace

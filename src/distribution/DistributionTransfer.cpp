@@ -97,8 +97,7 @@ bool CopyToDesktop(const QString& filePath, QString* error) {
   RemoveAbandonedDesktopCopies(desktop);
   const QString destination = QDir(desktop).filePath(QFileInfo(filePath).fileName());
   const QString shown = QDir::toNativeSeparators(destination);
-  struct stat st {};
-  if (::lstat(QFile::encodeName(destination).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+  if (FolderStandsAt(destination))
     return fail(QStringLiteral("%1 is a folder: the file was not copied in its place.").arg(shown));
 
   Descriptor source{OpenPlainFileToRead(filePath)};
@@ -111,21 +110,11 @@ bool CopyToDesktop(const QString& filePath, QString* error) {
   // under the name (a link there is replaced, never followed) only once whole.
   OwnFile copy(destination + QStringLiteral(".part"));
   if (!copy.isOpen()) return fail(copy.failure());
-  QByteArray chunk(64 * 1024, Qt::Uninitialized);
-  for (;;) {
-    const ssize_t n = ::read(source.fd, chunk.data(), size_t(chunk.size()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int readError = errno;
-      copy.discard();
-      return fail(
-          QStringLiteral("%1 could not be read: %2.").arg(QDir::toNativeSeparators(filePath), SystemWords(readError)));
-    }
-    if (n == 0) break;
-    if (!copy.write(QByteArray::fromRawData(chunk.constData(), qsizetype(n)))) {
-      copy.discard();
-      return fail(copy.failure());
-    }
+  if (int readError = 0; !copy.writeFrom(source.fd, &readError)) {
+    copy.discard();
+    return fail(readError == 0 ? copy.failure()
+                               : QStringLiteral("%1 could not be read: %2.")
+                                     .arg(QDir::toNativeSeparators(filePath), SystemWords(readError)));
   }
   if (!copy.sync()) {
     copy.discard();

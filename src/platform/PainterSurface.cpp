@@ -1,6 +1,5 @@
 #include "platform/PainterSurface.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QByteArrayView>
@@ -24,12 +23,6 @@ constexpr double kMarginTwips = 360;  // a quarter inch
 constexpr double kPrinterDpi = 600;   // line widths are pixels of such a printer
 
 QPageSize PageSizeFor(int paperCode) { return QPageSize(paperCode == 5 ? QPageSize::Legal : QPageSize::Letter); }
-
-// Whether a folder stands under the name (the name itself, not followed).
-bool IsFolder(const QString& path) {
-  struct stat st {};
-  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // The reason after the failure's words (": its folder ... is read-only").
 QString Because(const QString& reason) { return reason.isEmpty() ? QString() : QStringLiteral(": ") + reason; }
@@ -235,7 +228,7 @@ void PrinterSurface::finish() {
     // name, as one there before the job did (FreePdfJobFileName): the paper
     // takes the next free name. A file or a link there is replaced, the link
     // never followed.
-    for (int tries = 0; tries < 10 && IsFolder(pdfFile_); ++tries) pdfFile_ = FreePdfJobFileName(pdfFile_);
+    for (int tries = 0; tries < 10 && FolderStandsAt(pdfFile_); ++tries) pdfFile_ = FreePdfJobFileName(pdfFile_);
     if (!part_.replace(pdfFile_)) failure = QStringLiteral("could not be finished") + Because(part_.reason());
   }
   if (failure.isEmpty()) return;

@@ -239,6 +239,21 @@ bool OwnFile::write(const QByteArray& bytes) {
   return true;
 }
 
+bool OwnFile::writeFrom(int source, int* readError) {
+  if (readError) *readError = 0;
+  QByteArray chunk(1 << 20, Qt::Uninitialized);
+  for (;;) {
+    const ssize_t n = ::read(source, chunk.data(), size_t(chunk.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (readError) *readError = errno;
+      return false;
+    }
+    if (n == 0) return true;
+    if (!write(QByteArray::fromRawData(chunk.constData(), qsizetype(n)))) return false;
+  }
+}
+
 bool OwnFile::sync() const { return fd_ >= 0 && (::fsync(fd_) == 0 || errno == EINVAL); }
 
 bool OwnFile::replace(const QString& to, bool keepUnflushed) {
@@ -310,6 +325,11 @@ void OwnFile::close() {
 }
 
 bool NamesOpenFile(int fd, const QString& path) { return fd >= 0 && SameFile(fd, encoded(path)); }
+
+bool FolderStandsAt(const QString& path) {
+  struct stat st {};
+  return ::lstat(encoded(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 int OpenPlainFileToRead(const QString& path) {
   const int fd = ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);

@@ -66,6 +66,10 @@ class OwnFile {
 
   // Adds bytes at the end of the file.
   bool write(const QByteArray& bytes);
+  // Adds everything the open file `source` holds from where it is read to its
+  // end. False when it could not be read (`*readError` the system's error;
+  // zero when it was this file that could not be written, failure() says why).
+  bool writeFrom(int source, int* readError = nullptr);
   // Flushes the file to the disk.
   bool sync() const;
   // Puts the finished file in place of `to` in one step, replacing what
@@ -100,6 +104,10 @@ class OwnFile {
 // Whether `path` names this very open file (the same device and inode), by
 // the name itself: a link under the name is not the file it points at.
 bool NamesOpenFile(int fd, const QString& path);
+
+// Whether a folder stands under the name (the name itself: a link to a folder
+// is a link).
+bool FolderStandsAt(const QString& path);
 
 // Opens a file only to read it: never through a symbolic link, never a
 // device, a pipe or a folder (the open does not wait on a pipe). -1 when it is

@@ -62,26 +62,6 @@ bool NamesOdbcIni(const QString& target, const QString& odbcIni) {
   return !real.isEmpty() && typed == real;
 }
 
-bool StartsAsSqliteFile(const QString& path, int* error) {
-  const int fd = OpenPlainFileToRead(path);
-  if (fd < 0) {
-    *error = errno;
-    return false;
-  }
-  static const char kHeader[16] = "SQLite format 3";  // and its closing zero byte
-  char head[16] = {};
-  ssize_t got = 0;
-  while (got < ssize_t(sizeof head)) {
-    const ssize_t n = ::read(fd, head + got, sizeof head - size_t(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += n;
-  }
-  ::close(fd);
-  *error = 0;
-  return got == ssize_t(sizeof head) && std::memcmp(head, kHeader, sizeof head) == 0;
-}
-
 QString TargetRefusal(const std::optional<DistrictData>& ours, const QString& target) {
   const QString shown = QDir::toNativeSeparators(target);
   auto left = [&](const QString& what) { return QStringLiteral("%1 %2; it was left as it is.").arg(shown, what); };
@@ -96,11 +76,11 @@ QString TargetRefusal(const std::optional<DistrictData>& ours, const QString& ta
   if (HasJournal(target))
     return left(
         QStringLiteral("has a journal file beside it (%1-journal or %1-wal): a program may be writing it").arg(shown));
-  int error = 0;
-  if (!StartsAsSqliteFile(target, &error))
-    return error != 0 ? left(QStringLiteral("could not be read to see what it holds (%1)")
-                                 .arg(QString::fromLocal8Bit(std::strerror(error))))
-                      : left(QStringLiteral("is not a tax collector database"));
+  if (const int fd = OpenPlainFileToRead(target); fd >= 0)
+    ::close(fd);
+  else
+    return left(QStringLiteral("could not be read to see what it holds (%1)")
+                    .arg(QString::fromLocal8Bit(std::strerror(errno))));
   Db file;
   if (!file.open(target, nullptr, Db::Access::ReadOnlyImmutable))
     return left(QStringLiteral("is not a tax collector database"));

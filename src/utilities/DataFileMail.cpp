@@ -199,12 +199,6 @@ class ArchiveInMemory {
   QString failure_;
 };
 
-// A folder under a file's name: told as such before anything is written.
-bool IsFolder(const QString& path) {
-  struct stat st {};
-  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 }  // namespace
 
 int RemoveAbandonedZipFiles(const QString& archivePath, const QString& databasePath) {
@@ -232,7 +226,8 @@ bool ZipDataFile(Db& db, const QString& archivePath, QString* error) {
     return false;
   };
   RemoveAbandonedZipFiles(archivePath, db.path());
-  if (IsFolder(archivePath))
+  // A folder under the archive's name: told before anything is written.
+  if (FolderStandsAt(archivePath))
     return fail(QStringLiteral("%1 is a folder: the archive was not made in its place.").arg(Shown(archivePath)));
 
   // Both files are made new and held while they are written: a link or

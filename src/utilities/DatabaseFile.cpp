@@ -28,13 +28,7 @@ bool fail(QString* error, const QString& why) {
 // Copies a file's bytes into the copy's own file.
 bool CopyBytes(const QString& source, OwnFile& target) {
   QFile in(source);
-  if (!in.open(QIODevice::ReadOnly)) return false;
-  while (!in.atEnd()) {
-    const QByteArray chunk = in.read(1 << 20);
-    if (chunk.isEmpty() && in.error() != QFileDevice::NoError) return false;
-    if (!target.write(chunk)) return false;
-  }
-  return true;
+  return in.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && target.writeFrom(in.handle());
 }
 
 void setMainWindowCaption(const QString& caption) {

@@ -1,5 +1,8 @@
 #include "db/DistrictFile.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -48,7 +51,33 @@ const std::vector<SchemaIndex>& SchemaIndexes() {
   return indexes;
 }
 
+// The district file last attached: its device and inode.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool known = false;
+};
+FileIdentity& districtFile() {
+  static FileIdentity identity;
+  return identity;
+}
+
+void NoteDistrictFile(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) == 0) districtFile() = {st.st_dev, st.st_ino, true};
+}
+
 }  // namespace
+
+bool IsDistrictFile(const QString& path) {
+  const FileIdentity& live = districtFile();
+  if (!live.known || path.isEmpty()) return false;
+  const QByteArray name = QFile::encodeName(path);
+  auto same = [&](const struct stat& st) { return st.st_dev == live.device && st.st_ino == live.inode; };
+  struct stat st {};
+  if (::lstat(name.constData(), &st) == 0 && same(st)) return true;
+  return S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) == 0 && same(st);
+}
 
 void UpgradeDistrictFile(Db& db) {
   // What is missing is found by reading, so that a file already up to date is
@@ -94,6 +123,7 @@ void SetProgramJournalMode(Db& db) {
 
 bool AttachDistrictFile(Db& db, const QString& path, QString* error) {
   if (!db.open(path, error)) return false;
+  NoteDistrictFile(db.path());
   try {
     SetProgramJournalMode(db);
     UpgradeDistrictFile(db);

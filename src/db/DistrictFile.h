@@ -30,6 +30,13 @@ void SetProgramJournalMode(Db& db);
 // the connection is then closed.
 bool AttachDistrictFile(Db& db, const QString& path, QString* error = nullptr);
 
+// The district file the program works on, known by what it is (its device
+// and inode) rather than by a name: every attach notes the file it opened.
+// Whether `path` is that very file, by the name itself (a second name of the
+// file) or by a symbolic link that leads to it. The program never puts a file
+// it writes in its place; only a restore does, on purpose.
+bool IsDistrictFile(const QString& path);
+
 // A file of an earlier version, or one another tool has changed, may lack a
 // table the rest of the program does without (the address changes, the
 // certifications, the comments). A window built on such a table calls this at

@@ -59,10 +59,6 @@ MailMessage DistributionMail(Body body, const QString& numberText, const QString
   return m;
 }
 
-int RemoveAbandonedDesktopCopies(const QString& desktop) {
-  return RemoveAbandonedParts(desktop, {QStringLiteral("RE*.txt.part")});
-}
-
 namespace {
 
 QString SystemWords(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
@@ -94,11 +90,12 @@ bool CopyToDesktop(const QString& filePath, QString* error) {
   };
   const QString desktop = GetDesktopFolder();
   if (desktop.isEmpty()) return fail(QStringLiteral("There is no desktop folder."));
-  RemoveAbandonedDesktopCopies(desktop);
+  RemoveAbandonedParts(desktop);
   const QString destination = QDir(desktop).filePath(QFileInfo(filePath).fileName());
   const QString shown = QDir::toNativeSeparators(destination);
   if (FolderStandsAt(destination))
     return fail(QStringLiteral("%1 is a folder: the file was not copied in its place.").arg(shown));
+  if (const QString refused = DistrictFileRefusal(destination); !refused.isEmpty()) return fail(refused);
 
   Descriptor source{OpenPlainFileToRead(filePath)};
   if (source.fd < 0) {
@@ -108,7 +105,7 @@ bool CopyToDesktop(const QString& filePath, QString* error) {
   }
   // Made new and held while it is written; it takes the place of the file
   // under the name (a link there is replaced, never followed) only once whole.
-  OwnFile copy(destination + QStringLiteral(".part"));
+  OwnFile copy(PartName(destination));
   if (!copy.isOpen()) return fail(copy.failure());
   if (int readError = 0; !copy.writeFrom(source.fd, &readError)) {
     copy.discard();

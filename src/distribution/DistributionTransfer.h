@@ -33,18 +33,14 @@ QString DistributionOpening(Body body);
 MailMessage DistributionMail(Body body, const QString& numberText, const QString& district, const QString& ward,
                              const QString& filePath);
 // Copies the file to the desktop under its own name, replacing a file of that
-// name. The copy is made new beside it ("RE25County201903.txt.part"), held
+// name. The copy is made new beside it (PartName), held
 // while it is written (OwnFile), and takes the name only once it is whole: a
 // link under the name is replaced, never followed; a folder there is left and
-// told. An earlier run's unfinished copies are removed first
-// (RemoveAbandonedDesktopCopies). False (with the reason, in words) when
+// told, and so is the district file itself there. An earlier run's
+// unfinished copies are removed first (RemoveAbandonedParts). False (with the reason, in words) when
 // there is no desktop folder or the copy fails; whatever stood under the name
 // is then left as it was.
 bool CopyToDesktop(const QString& filePath, QString* error = nullptr);
-// Removes the unfinished copies ("RE*.txt.part") that a copy to the desktop
-// stopped midway left, except one another copy of the program is still
-// writing (RemoveAbandonedPart). The number removed.
-int RemoveAbandonedDesktopCopies(const QString& desktop);
 
 // The window the two transfer windows share: a tick box and a number box per
 // body, proposing each body's latest distribution. The subclass sends or

@@ -1,6 +1,8 @@
 #include "platform/PartFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,9 +11,12 @@
 #include <cstring>
 #include <utility>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include "db/DistrictFile.h"
 
 namespace {
 
@@ -50,6 +55,50 @@ struct Standing {
 
 bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+
+// The lock taken on a file of this user's that stands under a temporary
+// name: `fd` the file, open (-1 and `error` when it could not be opened);
+// `error` zero when the lock is held, else why it is not (EWOULDBLOCK: a
+// running copy holds it).
+struct LockTaken {
+  int fd = -1;
+  int error = 0;
+  bool modeChanged = false;  // made writable for its owner to take the lock
+};
+
+// Opens the file `named` describes for writing and takes its lock. A network
+// folder (NFS) grants a lock only on a file opened for writing; so a file
+// that can be opened only to read is locked so first, and where that is
+// refused for that reason, it is made writable for its owner (this user) and
+// opened again, through the open file itself, to be locked. The mode is the
+// caller's to give back when the file stays.
+LockTaken LockOwnFile(const QByteArray& name, const struct stat& named) {
+  LockTaken taken;
+  taken.fd = ::open(name.constData(), O_RDWR | kOpenFlags);
+  if (taken.fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+    taken.fd = ::open(name.constData(), O_RDONLY | kOpenFlags);
+  if (taken.fd < 0) {
+    taken.error = errno;
+    return taken;
+  }
+  if (::flock(taken.fd, LOCK_EX | LOCK_NB) == 0) return taken;
+  taken.error = errno;
+  const bool readOnly = (::fcntl(taken.fd, F_GETFL) & O_ACCMODE) == O_RDONLY;
+  struct stat st {};
+  if (taken.error == EWOULDBLOCK || !readOnly || ::fstat(taken.fd, &st) != 0 || !SameInode(st, named) ||
+      st.st_uid != ::geteuid() || ::fchmod(taken.fd, (st.st_mode & 07777) | S_IWUSR) != 0)
+    return taken;
+  taken.modeChanged = true;
+  const int writable =
+      ::open(QStringLiteral("/proc/self/fd/%1").arg(taken.fd).toLatin1().constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (writable < 0) return taken;
+  ::close(taken.fd);
+  taken.fd = writable;
+  taken.error = ::flock(writable, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+  return taken;
+}
+
 // The one test of the program's own abandoned file, and its removal: a plain
 // file (the name not followed) of this user's, with no other name, whose lock
 // this copy takes, judged again on the locked file and removed while the lock
@@ -71,12 +120,13 @@ Standing RemoveIfAbandoned(const QByteArray& name, bool removeOwnLink) {
   if (!S_ISREG(named.st_mode)) return {Found::NotAFile};
   if (named.st_uid != ::geteuid()) return {Found::OtherUsers};
   if (named.st_nlink != 1) return {Found::OtherNames};
-  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return {errno == ENOENT || errno == ELOOP ? Found::Changed : Found::Unopened};
+  const LockTaken lock = LockOwnFile(name, named);
+  const int fd = lock.fd;
+  if (fd < 0) return {lock.error == ENOENT || lock.error == ELOOP ? Found::Changed : Found::Unopened};
   Standing standing{Found::Removed};
   struct stat held {};
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-    standing = {errno == EWOULDBLOCK ? Found::Writing : Found::Unopened};
+  if (lock.error != 0)
+    standing = {lock.error == EWOULDBLOCK ? Found::Writing : Found::Unopened};
   else if (::fstat(fd, &held) != 0 || !SameInode(named, held))
     standing = {Found::Changed};
   else if (held.st_uid != ::geteuid())
@@ -87,6 +137,7 @@ Standing RemoveIfAbandoned(const QByteArray& name, bool removeOwnLink) {
     standing = {Found::Changed};
   else if (::unlink(name.constData()) != 0)
     standing = {errno == ENOENT ? Found::Changed : Found::Stuck, errno};
+  if (standing.found != Found::Removed && lock.modeChanged) ::fchmod(fd, named.st_mode & 07777);
   ::close(fd);  // the lock goes with the file, removed or left
   return standing;
 }
@@ -256,8 +307,24 @@ bool OwnFile::writeFrom(int source, int* readError) {
 
 bool OwnFile::sync() const { return fd_ >= 0 && (::fsync(fd_) == 0 || errno == EINVAL); }
 
-bool OwnFile::replace(const QString& to, bool keepUnflushed) {
+bool OwnFile::takeAccessOf(const struct stat& of) {
   if (fd_ < 0) return false;
+  // The owner and group first: a change of owner takes the set-id bits off.
+  // Each where this user may: root any, another user a group of its own.
+  if (::geteuid() == 0)
+    (void)::fchown(fd_, of.st_uid, of.st_gid);
+  else
+    (void)::fchown(fd_, uid_t(-1), of.st_gid);
+  return ::fchmod(fd_, of.st_mode & 07777) == 0;
+}
+
+bool OwnFile::replace(const QString& to, Unflushed unflushed, Target target) {
+  if (fd_ < 0) return false;
+  if (const QString refused = target == Target::DistrictFile ? QString() : DistrictFileRefusal(to);
+      !refused.isEmpty()) {
+    discard();
+    return fail(refused, QStringLiteral("it is the district's own tax collector data file"));
+  }
   // The part name is checked to be this file's still: the rename moves a
   // name, and must not give `to` something put in the file's place.
   if (!stillNamed()) {
@@ -275,7 +342,7 @@ bool OwnFile::replace(const QString& to, bool keepUnflushed) {
                 why);
   }
   close();
-  if (SyncToDisk(QFileInfo(to).absolutePath()) || keepUnflushed) return true;
+  if (SyncToDisk(QFileInfo(to).absolutePath()) || unflushed == Unflushed::Kept) return true;
   QFile::remove(to);
   return fail(QStringLiteral("%1 could not be written to the disk.").arg(QDir::toNativeSeparators(to)),
               QStringLiteral("it could not be written to the disk"));
@@ -344,45 +411,86 @@ int OpenPlainFileToRead(const QString& path) {
 
 bool RemoveAbandonedPart(const QString& path) { return RemoveIfAbandoned(encoded(path), true).found == Found::Removed; }
 
-int RemoveAbandonedParts(const QString& folder, const QStringList& patterns, const QString& spared) {
-  const QDir dir(folder);
-  const QString live = spared.isEmpty() ? QString() : QFileInfo(spared).canonicalFilePath();
-  int removed = 0;
-  // Folders are listed too: a link to one is a link (and a folder is left).
-  const QDir::Filters listed = QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden;
-  for (const QString& name : dir.entryList(patterns, listed)) {
-    const QFileInfo file(dir.filePath(name));
-    if (!live.isEmpty() && !file.isSymLink() && file.canonicalFilePath() == live)
-      continue;  // the live file, whatever its name
-    if (RemoveAbandonedPart(file.filePath())) ++removed;
-  }
-  return removed;
+namespace {
+
+const QString kPartMark = QStringLiteral(".taxcoll-part-");
+constexpr int kCheckDigits = 8;
+
+// The check a temporary name bears of the name before its mark.
+QString PartCheck(const QString& before) {
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  hash.addData("Marrowdale County tax collector: a file being written\n");
+  hash.addData(before.toUtf8());
+  return QString::fromLatin1(hash.result().toHex().left(kCheckDigits));
 }
 
-int RemovePartialCopies(const QString& databasePath) {
-  const QFileInfo database(databasePath);
-  return RemoveAbandonedParts(
-             database.absolutePath(),
-             {database.fileName() + QStringLiteral(".part"), database.fileName() + QStringLiteral(".findings*.part"),
-              QStringLiteral("Taxcoll *.tmp.part"), QStringLiteral("*.bkp.part")},
-             databasePath) +
-         RemoveAbandonedSnapshotJournals(database.absolutePath(), QStringLiteral("*.bkp.part"));
+}  // namespace
+
+QString PartName(const QString& target, PartShown shown) {
+  const QFileInfo file(target);
+  const QString before = (shown == PartShown::Hidden ? QStringLiteral(".") : QString()) + file.fileName();
+  const QString name = before + kPartMark + PartCheck(before);
+  const QString folder = file.path();
+  return target.contains(QLatin1Char('/')) ? folder + QLatin1Char('/') + name : name;
+}
+
+bool IsPartName(const QString& fileName) {
+  const qsizetype mark = fileName.size() - kCheckDigits - kPartMark.size();
+  if (mark <= 0 || QStringView(fileName).sliced(mark, kPartMark.size()) != kPartMark) return false;
+  return fileName.right(kCheckDigits) == PartCheck(fileName.left(mark));
+}
+
+bool BearsPartMark(const QString& fileName) { return fileName.contains(kPartMark, Qt::CaseInsensitive); }
+
+QString DistrictFileRefusal(const QString& target) {
+  if (!IsDistrictFile(target)) return {};
+  return QStringLiteral(
+             "%1 is the district's own tax collector data file, the one the program works on: nothing was put in "
+             "its place.")
+      .arg(QDir::toNativeSeparators(target));
+}
+
+bool ForEachName(const QString& folder, const std::function<bool(const QString& name)>& each) {
+  DIR* dir = ::opendir(encoded(folder).constData());
+  if (!dir) return false;
+  while (const dirent* entry = ::readdir(dir)) {
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    if (!each(QFile::decodeName(name))) break;
+  }
+  ::closedir(dir);
+  return true;
+}
+
+int RemoveAbandonedParts(const QString& folder, const QString& spared) {
+  struct stat sparedFile {};
+  const bool sparing = !spared.isEmpty() && ::stat(encoded(spared).constData(), &sparedFile) == 0;
+  const QString journal = QStringLiteral("-journal");
+  int removed = 0;
+  QStringList journals;  // of temporary files: looked at once the files are
+  ForEachName(folder, [&](const QString& name) {
+    if (name.endsWith(journal) && IsPartName(name.chopped(journal.size()))) {
+      journals << name;
+      return true;
+    }
+    if (!IsPartName(name)) return true;
+    const QString path = folder + QLatin1Char('/') + name;
+    struct stat st {};
+    if (sparing && ::lstat(encoded(path).constData(), &st) == 0 && SameInode(st, sparedFile)) return true;
+    if (IsDistrictFile(path)) return true;
+    if (RemoveAbandonedPart(path)) ++removed;
+    return true;
+  });
+  for (const QString& name : std::as_const(journals)) {
+    const QString path = folder + QLatin1Char('/') + name;
+    struct stat st {};
+    if (::lstat(encoded(path.chopped(journal.size())).constData(), &st) == 0) continue;  // its copy may be writing
+    if (!IsDistrictFile(path) && RemoveAbandonedPart(path)) ++removed;
+  }
+  return removed;
 }
 
 QString SnapshotJournalName(const QString& partPath) { return partPath + QStringLiteral("-journal"); }
-
-int RemoveAbandonedSnapshotJournals(const QString& folder, const QString& partPattern) {
-  const QDir dir(folder);
-  const QString suffix = QStringLiteral("-journal");
-  int removed = 0;
-  for (const QString& name : dir.entryList({partPattern + suffix}, QDir::Files | QDir::System | QDir::Hidden)) {
-    const QString part = dir.filePath(name.chopped(suffix.size()));
-    struct stat st {};
-    if (::lstat(encoded(part).constData(), &st) == 0) continue;  // its copy may still be writing it
-    if (RemoveAbandonedPart(dir.filePath(name))) ++removed;
-  }
-  return removed;
-}
 
 bool ClearSnapshotJournal(const QString& partPath, QString* why) {
   const QString journal = SnapshotJournalName(partPath);

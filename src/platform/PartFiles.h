@@ -2,18 +2,31 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+struct stat;
 
 // Every file the program writes is made here: the PDF jobs of the "PDF"
 // printer, the back-ups and their copies on the desktop, the restore's copy
 // of the database file and its dated safety copy, the data check's note of
 // findings, the returns workbook, the zipped data file and the snapshot it is
 // zipped from, and the distribution file's copy to the desktop. Each is made
-// new, under a temporary name of its own (".part"), and takes its name only
+// new, under a temporary name of its own (PartName), and takes its name only
 // once it is whole. The program writes only into a file it has just made for
 // the job: never through a symbolic link, never into a file that stood under
 // the name before. So a name planted in a shared folder (a link to the
 // district file or to any other file, or a file of someone else's) cannot
-// make it create, empty or change anything but its own file.
+// make it create, empty or change anything but its own file. No file it makes
+// is ever put in place of the district file itself (whatever name or link
+// leads to it), but by a restore.
+//
+// A temporary name is the finished file's name with a mark no clerk and no
+// other program puts in a name: ".taxcoll-part-" and eight hexadecimal digits
+// that are a check of the name before them ("MC-Taxcoll-250.bkp.taxcoll-part-
+// 1f0c93ab"); the PDF jobs' and the workbook's are hidden besides (a dot
+// before the name). The clean-ups look at names of exactly that shape, the
+// check included, and at nothing else: a browser's download ("<name>.part"),
+// a clerk's "Taxcoll.zip.backup" or "notes.bkp.part" are never touched.
 //
 // The file is held with an advisory lock (flock) while it is written. What
 // stands under a temporary name is taken for the program's own abandoned file
@@ -26,7 +39,10 @@
 // other, whatever its umask), another user's file, a file with other names
 // too, one that cannot be opened, a folder, a pipe. A symbolic link of this
 // user's is removed by the clean-ups (the link, never what it leads to); the
-// maker refuses it.
+// maker refuses it. The lock is taken on the file opened for writing: on a
+// network folder (NFS) a lock is granted only so; a file of this user's that
+// its mode keeps from being written (a restored copy given the district
+// file's 0444) is made writable for the owner to be locked there.
 class OwnFile {
  public:
   OwnFile() = default;
@@ -72,14 +88,24 @@ class OwnFile {
   bool writeFrom(int source, int* readError = nullptr);
   // Flushes the file to the disk.
   bool sync() const;
+  // Gives the file the permission bits of the file `of` describes, and its
+  // group and owner where this user may set them (a group the user is in;
+  // root any): a restored district file is the office's as before. False
+  // when the permission bits could not be set.
+  bool takeAccessOf(const struct stat& of);
   // Puts the finished file in place of `to` in one step, replacing what
   // stands under that name (a link there is replaced, never followed), and
   // makes the name last: the folder's list of names is flushed to the disk.
   // A name the disk would not keep is taken back (the file removed), unless
-  // `keepUnflushed` (a restored database file is better in place than gone).
-  // The file is closed either way; false (and nothing left under the part
-  // name) when it could not be done.
-  bool replace(const QString& to, bool keepUnflushed = false);
+  // Unflushed::Kept (a copy is better in place than gone: what stood there
+  // is gone already). Refused when `to` is the district file itself
+  // (DistrictFileRefusal), but where Target::DistrictFile (a restore). The
+  // file is closed either way; false (and nothing left under the part name)
+  // when it could not be done.
+  enum class Unflushed { TakenBack, Kept };
+  enum class Target { NotTheDistrictFile, DistrictFile };
+  bool replace(const QString& to, Unflushed unflushed = Unflushed::TakenBack,
+               Target target = Target::NotTheDistrictFile);
   // Gives the finished file the name `to` only when no file has that name,
   // and makes the name last; the file stays open and held under its new
   // name (path() is `to`). False when the name is taken (taken() is then
@@ -114,33 +140,48 @@ bool FolderStandsAt(const QString& path);
 // not a plain file or cannot be opened.
 int OpenPlainFileToRead(const QString& path);
 
+// The temporary name under which the program writes `target` until it is
+// whole, in the same folder: "<name>.taxcoll-part-<check>", hidden
+// ".<name>.taxcoll-part-<check>".
+enum class PartShown { Visible, Hidden };
+QString PartName(const QString& target, PartShown shown = PartShown::Visible);
+// Whether a name (without its folder) is one PartName gives, its check
+// included.
+bool IsPartName(const QString& fileName);
+// Whether a typed name bears the temporary names' mark at all: a file under
+// such a name could be taken for an unfinished one.
+bool BearsPartMark(const QString& fileName);
+
+// Why a file the program writes may not be put in place of `target`: it is
+// the district file itself (IsDistrictFile: the same file, whatever name or
+// link leads to it). In words for the clerk, ending in that nothing was put
+// in its place; empty when it may.
+QString DistrictFileRefusal(const QString& target);
+
+// Calls `each` with every name in `folder` but "." and "..", read one at a
+// time: no list of the folder's names is kept, however many it holds. Stops
+// when `each` returns false. False when the folder could not be read.
+bool ForEachName(const QString& folder, const std::function<bool(const QString& name)>& each);
+
 // Removes `path` when it is the program's own abandoned file (the one test
 // above), or a symbolic link of this user's (the link alone); anything else
 // is left as it is. True when it was removed.
 bool RemoveAbandonedPart(const QString& path);
 
-// Removes from `folder` the program's own abandoned files whose names match
-// `patterns` ("*.bkp.part"), each by RemoveAbandonedPart, never the file
-// `spared` (the live database file, whatever name it bears). The number
+// Removes from `folder` the program's own abandoned files under temporary
+// names (IsPartName), each by RemoveAbandonedPart, and the journals the
+// engine left beside such a file ("<part>-journal") once the file is gone;
+// never the district file (IsDistrictFile) nor the file `spared`, whatever
+// name they bear. Names of any other shape are not looked at. The number
 // removed.
-int RemoveAbandonedParts(const QString& folder, const QStringList& patterns, const QString& spared = QString());
-
-// Removes what a restore, a back-up or the data check killed while writing
-// left beside the database: the temporary copies (".part") of the database
-// file, of the dated safety copies and of the back-up files, and the
-// unfinished notes of the data check's findings, except those another copy of
-// the program is still writing and anything not its own. The database file
-// itself is never touched. The number removed.
-int RemovePartialCopies(const QString& databasePath);
+int RemoveAbandonedParts(const QString& folder, const QString& spared = QString());
 
 // The engine writes a snapshot into a temporary file (a back-up's, the zip's)
 // with a journal beside it, "<part>-journal", and a kill while it writes
 // leaves that too. Such a journal is the program's own abandoned file (the
 // one test above) only once its part is gone: the clean-ups look at the part
-// first. The number removed of the journals in `folder` whose parts match
-// `partPattern` ("*.bkp.part").
+// first.
 QString SnapshotJournalName(const QString& partPath);
-int RemoveAbandonedSnapshotJournals(const QString& folder, const QString& partPattern);
 // Called while this copy holds `partPath`, before the engine writes into it: a
 // journal an earlier run left beside it goes. False, with why, when anything
 // else stands under the journal's name (the snapshot is not to be made).

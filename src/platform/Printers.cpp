@@ -64,12 +64,9 @@ QString FreePdfJobFileName(const QString& pdfFile) {
   return file;
 }
 
-QString PdfJobPartName(const QString& pdfFile) {
-  const QFileInfo file(pdfFile);
-  return file.dir().filePath(QStringLiteral(".") + file.fileName() + QStringLiteral(".part"));
-}
+QString PdfJobPartName(const QString& pdfFile) { return PartName(pdfFile, PartShown::Hidden); }
 
-int RemoveUnfinishedPdfJobs() { return RemoveAbandonedParts(PrintFolder(), {QStringLiteral(".*.pdf.part")}); }
+int RemoveUnfinishedPdfJobs() { return RemoveAbandonedParts(PrintFolder()); }
 
 std::unique_ptr<Surface> OpenPrinterJob(const QString& deviceName, const QString& documentName) {
   std::unique_ptr<QPrinter> printer;

@@ -31,11 +31,12 @@ QString PdfJobFileName(const QString& documentName);
 // else the next free of " (2)", " (3)" ... after it.
 QString FreePdfJobFileName(const QString& pdfFile);
 // A job of the "PDF" printer is written under a hidden temporary name beside its
-// file (".Receipt 2019-04-15 10.30.00.pdf.part") and takes the file's name only
-// when the job ends, so a file under a job's name is always whole.
+// file (PartName, hidden: ".Receipt 2019-04-15 10.30.00.pdf.taxcoll-part-
+// <check>") and takes the file's name only when the job ends, so a file under a
+// job's name is always whole.
 QString PdfJobPartName(const QString& pdfFile);
-// Removes the temporary files of jobs that never ended (a run that was killed)
-// from the print folder, leaving those a running copy of the program is still
-// writing and anything not the program's own (RemoveAbandonedPart); the
-// number removed.
+// Removes the program's abandoned temporary files (a job that never ended: a
+// run that was killed) from the print folder, leaving those a running copy of
+// the program is still writing and anything not the program's own
+// (RemoveAbandonedParts); the number removed.
 int RemoveUnfinishedPdfJobs();

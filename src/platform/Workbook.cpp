@@ -12,7 +12,7 @@
 
 Workbook::Workbook(const QString& path) : path_(path) {
   const QFileInfo target(path);
-  temporary_ = target.dir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".part"));
+  temporary_ = PartName(path, PartShown::Hidden);
   tmpdir_ = QFile::encodeName(QDir::tempPath());
   lxw_workbook_options options{};
   // Rows go to a temporary file as they are written (text as inline strings),
@@ -87,6 +87,7 @@ QString Workbook::save() {
     keep(worksheet_set_column(sheet_, lxw_col_t(c), lxw_col_t(c), columnWidth(int(c)), nullptr));
   // The file is made here, new, and the library writes it through the open
   // file, never by its name.
+  if (const QString refused = DistrictFileRefusal(path_); !refused.isEmpty()) return refused;
   OwnFile file(temporary_);
   if (!file.isOpen()) return file.failure();
   lxw_workbook* book = book_;

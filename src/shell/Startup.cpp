@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <QFileInfo>
+
 #include "db/Db.h"
 #include "db/DistrictFile.h"
 #include "db/Office.h"
@@ -86,16 +88,10 @@ bool RunUpkeep(Db& db) {
 
 void RemoveUnfinishedFiles(const QString& databasePath) {
   RemoveUnfinishedPdfJobs();
-  RemovePartialCopies(databasePath);
+  RemoveAbandonedParts(QFileInfo(databasePath).absolutePath(), databasePath);
   // The desktop's: a back-up's copy there, the returns workbook and the
-  // distribution file's copy. Where the desktop is the database's folder too,
-  // its back-ups were looked at already, and the database file is spared.
-  const QString desktop = GetDesktopFolder();
-  if (desktop.isEmpty()) return;
-  RemoveAbandonedParts(
-      desktop, {QStringLiteral("*.bkp.part"), QStringLiteral(".RETURNS-*.xlsx.part"), QStringLiteral("RE*.txt.part")},
-      databasePath);
-  RemoveAbandonedSnapshotJournals(desktop, QStringLiteral("*.bkp.part"));
+  // distribution file's copy.
+  if (const QString desktop = GetDesktopFolder(); !desktop.isEmpty()) RemoveAbandonedParts(desktop, databasePath);
 }
 
 namespace {

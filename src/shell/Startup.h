@@ -38,15 +38,15 @@ bool RunUpkeep(Db& db);
 // statement rewrites (schema.sql), so that start-up reads no bill when there
 // is nothing to do.
 QString UpkeepQuestion();
-// What a run that was killed left half written: the print folder's unfinished
-// PDF jobs (".*.pdf.part"); beside the database the partial copies of a
-// restore or back-up and the data check's unfinished notes ("<file>.part",
-// "<file>.findings*.part", "Taxcoll *.tmp.part", "*.bkp.part"); on the
-// desktop the back-up's copy ("*.bkp.part"), the returns workbook
-// (".RETURNS-*.xlsx.part") and the distribution file's copy ("RE*.txt.part").
-// Each only when it is the program's own abandoned file (RemoveAbandonedPart):
-// a file another desk is writing, another user's, a folder are left as they
-// are. The database file is not touched.
+// What a run that was killed left half written, under the program's
+// temporary names (PartName) and nothing else: in the print folder the PDF
+// jobs, beside the database the copies of a restore or a back-up, the safety
+// copy and the data check's notes, on the desktop the back-up's copy, the
+// returns workbook and the distribution file's copy (RemoveAbandonedParts,
+// with the journals the engine left beside such copies). Each only when it
+// is the program's own abandoned file (RemoveAbandonedPart): a file another
+// desk is writing, another user's, a folder are left as they are, and so is
+// every name of another shape. The database file is not touched.
 void RemoveUnfinishedFiles(const QString& databasePath);
 // What a subsystem has start-up look at once the file is attached and the
 // unfinished files are removed (the data check's note of findings it was

@@ -1,6 +1,8 @@
 #include "utilities/BackupRestore.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +13,12 @@
 #include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "db/Db.h"
+#include "db/DistrictFile.h"
 #include "db/Office.h"
 #include "platform/PartFiles.h"
 #include "shell/Globals.h"
@@ -62,9 +67,26 @@ bool NamesOdbcIni(const QString& target, const QString& odbcIni) {
   return !real.isEmpty() && typed == real;
 }
 
-QString TargetRefusal(const std::optional<DistrictData>& ours, const QString& target) {
+// Whether `target`, by its name itself or by a link under it, is the
+// database file (the same device and inode), whatever name the program
+// opened it by.
+bool IsTheDatabaseFile(const QString& target, const QString& databasePath) {
+  if (IsDistrictFile(target)) return true;
+  struct stat database {}, st{};
+  if (::stat(QFile::encodeName(databasePath).constData(), &database) != 0) return false;
+  auto same = [&] { return st.st_dev == database.st_dev && st.st_ino == database.st_ino; };
+  const QByteArray name = QFile::encodeName(target);
+  return (::lstat(name.constData(), &st) == 0 && same()) || (::stat(name.constData(), &st) == 0 && same());
+}
+
+QString TargetRefusal(const std::optional<DistrictData>& ours, const QString& target, const QString& databasePath) {
   const QString shown = QDir::toNativeSeparators(target);
   auto left = [&](const QString& what) { return QStringLiteral("%1 %2; it was left as it is.").arg(shown, what); };
+  // The live file under another name (the data source names it through a
+  // link) or a link to it: a back-up in its place would throw away whatever
+  // another desk posts while the copy is written.
+  if (IsTheDatabaseFile(target, databasePath))
+    return left(QStringLiteral("is the district's own tax collector data file, the one the program works on"));
   struct stat st {};
   // Nothing there, or nothing that can be looked at: the copy tells why it
   // cannot be made.
@@ -95,6 +117,34 @@ QString TargetRefusal(const std::optional<DistrictData>& ours, const QString& ta
   return {};  // an earlier back-up of the same data
 }
 
+// The file a restore replaces: the database file, or the file the data
+// source's link leads to (empty when it leads nowhere).
+QString RestoredFile(const QString& databasePath) {
+  const QFileInfo named(databasePath);
+  return named.isSymLink() ? named.canonicalFilePath() : databasePath;
+}
+
+// Whether this user may give a file of its own the group `gid`: root any, a
+// user the groups it is in.
+bool MaySetGroup(gid_t gid) {
+  if (::geteuid() == 0 || gid == ::getegid()) return true;
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(size_t(count), 0);
+  const int got = ::getgroups(count, groups.data());
+  return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
+}
+
+QString GroupName(gid_t gid) {
+  const group* g = ::getgrgid(gid);
+  return g && g->gr_name ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
+}
+
+QString UserName(uid_t uid) {
+  const passwd* p = ::getpwuid(uid);
+  return p && p->pw_name ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
+}
+
 }  // namespace
 
 bool IsAcceptableFileName(const QString& typed, const DatabaseLocation& database) {
@@ -120,9 +170,10 @@ QString BackupNameRefusal(const QString& typed, const DatabaseLocation& database
     return kept(QStringLiteral("the database's journal, which the database keeps beside its file while it writes"));
   if (name == file + QStringLiteral("-wal")) return kept(QStringLiteral("the database's write-ahead log"));
   if (name == file + QStringLiteral("-shm")) return kept(QStringLiteral("the index of the database's write-ahead log"));
-  if (name.endsWith(QStringLiteral(".part")))
+  if (BearsPartMark(name))
     return QStringLiteral(
-               "\"%1\" ends in \".part\": such names are those of copies the program is still writing. Please "
+               "\"%1\" bears the mark of the names the program gives its copies while it writes them "
+               "(\".taxcoll-part-\"): a backup under it could be taken for an unfinished copy and removed. Please "
                "type another file name.")
         .arg(name);
   static const QRegularExpression note(QStringLiteral("^\\.findings(\\.[0-9]+)?$"));
@@ -139,13 +190,8 @@ QString BackupNameRefusal(const QString& typed, const DatabaseLocation& database
   return {};
 }
 
-QString BackupPartName(const QString& target) {
-  return target.endsWith(QStringLiteral(".bkp")) ? target + QStringLiteral(".part")
-                                                 : target + QStringLiteral(".bkp.part");
-}
-
 QString BackupTargetRefusal(Db& district, const QString& target) {
-  return TargetRefusal(ReadDistrictData(district), target);
+  return TargetRefusal(ReadDistrictData(district), target, district.path());
 }
 
 QString BackupRefusedMessage(const QString& refusal) {
@@ -169,9 +215,10 @@ QString BackupDatabase(const QString& databasePath, const QString& backupPath, c
   // name: what stands there may have changed meanwhile.
   QString refused;
   auto copy = [&](const QString& target) {
-    refused = TargetRefusal(ours, target);
+    refused = TargetRefusal(ours, target, databasePath);
     if (!refused.isEmpty()) return false;
-    const CopyTarget to{target, BackupPartName(target), [&] { return refused = TargetRefusal(ours, target); }};
+    const CopyTarget to{target, PartName(target), [&] { return refused = TargetRefusal(ours, target, databasePath); },
+                        false};
     return WriteCheckedCopy(databasePath, to, CopyKind::Snapshot, &why);
   };
   if (!copy(backupPath))
@@ -199,8 +246,10 @@ QString SafetyCopyName(const QDateTime& when) {
 }
 
 QString RestoreTargetRefusal(const QString& databasePath) {
-  const QByteArray file = QFile::encodeName(databasePath);
-  const QByteArray folder = QFile::encodeName(QFileInfo(databasePath).absolutePath());
+  const QString restored = RestoredFile(databasePath);
+  if (restored.isEmpty()) return {};  // nothing there: the copy tells
+  const QByteArray file = QFile::encodeName(restored);
+  const QByteArray folder = QFile::encodeName(QFileInfo(restored).absolutePath());
   // The effective user's right, as a write would be judged: a 444 file
   // stops an ordinary user and not root; an unchangeable file and a
   // read-only mount stop root too. A file that is not there is the copy's
@@ -211,7 +260,19 @@ QString RestoreTargetRefusal(const QString& databasePath) {
   };
   if (readOnly(file)) return FileReadOnlyText(databasePath) + QStringLiteral(" Nothing was restored.");
   if (readOnly(folder)) return FileReadOnlyText(databasePath, true) + QStringLiteral(" Nothing was restored.");
-  return {};
+  // The restored file is a new file of this user's that takes the old one's
+  // permission bits and group. Where this user may not give it that group,
+  // the desks the group let in would be shut out.
+  struct stat st {};
+  if (::stat(file.constData(), &st) != 0 || MaySetGroup(st.st_gid)) return {};
+  const mode_t groupOnly = ((st.st_mode >> 3) & 07) & ~(st.st_mode & 07);
+  if (groupOnly == 0) return {};
+  return QStringLiteral(
+             "The tax collector data file %1 is shared with the desks of the group %2, which may %3 it, and you "
+             "(%4) are not in that group: a restored file could not keep it, and those desks could no longer %3 "
+             "it. Nothing was restored. Please restore as a user of that group.")
+      .arg(databasePath, GroupName(st.st_gid), (groupOnly & 02) ? QStringLiteral("write") : QStringLiteral("read"),
+           UserName(::geteuid()));
 }
 
 RestoreResult RestoreDatabase(const QString& databasePath, const QString& backupPath, const QDateTime& now) {
@@ -238,8 +299,14 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
   // Every write to a read-only file is refused: the restore too, before it
   // writes anything (it would otherwise lay a new file in its place).
   if (!readOnly.isEmpty()) return reopen(Kind::Refused, readOnly);
-  RemovePartialCopies(databasePath);
-  if (HasJournal(databasePath))
+  // The file itself is restored where the data source names it through a
+  // link: the link stays, and every desk and every name that leads to the
+  // file finds the restored data.
+  const QString file = RestoredFile(databasePath);
+  if (file.isEmpty())
+    return reopen(Kind::Refused, QStringLiteral("The database file %1 does not exist.").arg(databasePath));
+  RemoveAbandonedParts(QFileInfo(file).absolutePath(), file);
+  if (HasJournal(file))
     return reopen(Kind::Refused,
                   QStringLiteral("The database cannot be restored while a journal file (%1-journal or %1-wal) "
                                  "stands beside it: another program may be using it. Nothing was restored.")
@@ -270,7 +337,7 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
                   QStringLiteral("The safety copy %1 could not be made: %2\n\nNothing was restored.").arg(safety, why));
   result.safetyCopy = safety;
 
-  if (!WriteCheckedCopy(backupPath, databasePath, CopyKind::Bytes, &why)) {
+  if (!WriteCheckedCopy(backupPath, CopyTarget{file, {}, {}, true}, CopyKind::Bytes, &why)) {
     // The database was never replaced: its safety copy is only a second copy of it.
     QFile::remove(safety);
     result.safetyCopy.clear();
@@ -297,7 +364,7 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
                   .arg(QString::fromLocal8Bit(e.what()));
   }
   gConnection.close();
-  if (!WriteCheckedCopy(safety, databasePath, CopyKind::Bytes, &why))
+  if (!WriteCheckedCopy(safety, CopyTarget{file, {}, {}, true}, CopyKind::Bytes, &why))
     return fatal(QStringLiteral("the safety copy %1 could not be put back (%2)").arg(safety, why));
   return reopen(failure, message);
 }

@@ -26,25 +26,21 @@ QString UnacceptableFileNameMessage();
 // clerk; empty when it may. Besides what IsAcceptableFileName refuses, the
 // names the program keeps beside the database file are refused: the
 // database's journal ("-journal", "-wal", "-shm"), the data integrity check's
-// note of its findings (".findings", ".findings.2", ...), a name of a copy
-// still being written (ending in ".part"), a restore's safety copy, and the
+// note of its findings (".findings", ".findings.2", ...), a name bearing the
+// mark of the program's temporary names (BearsPartMark: the next start would
+// take the back-up for an unfinished copy), a restore's safety copy, and the
 // file that names the database (`odbcIni`, the one the program read; the
 // paths are compared with their folders resolved).
 QString BackupNameRefusal(const QString& typed, const DatabaseLocation& database,
                           const QString& odbcIni = OdbcIniPath());
 
-// The temporary name of a back-up copy while it is written: the name and
-// ".part" when it ends in ".bkp", else the name and ".bkp.part". The start's
-// clean-up knows an unfinished back-up by that ending, beside the database
-// and on the desktop.
-QString BackupPartName(const QString& target);
-
 // What stands under a back-up's name and keeps the back-up from taking its
 // place, in words for the clerk, ending in that it was left as it is; empty
 // when nothing stands there or an earlier back-up of the district's data
 // does: a plain file that opens as a tax collector database of the same
-// district and ward and the same tax year as `district`. Anything else is not
-// replaced unasked: another district's data (named), another tax year of the
+// district and ward and the same tax year as `district`. The district file
+// itself (by any name, or a link that leads to it) is never replaced. Anything
+// else is not replaced unasked: another district's data (named), another tax year of the
 // district, a file that is no tax collector database or that has a journal
 // beside it, a folder, a symbolic link, a device or a pipe.
 QString BackupTargetRefusal(Db& district, const QString& target);
@@ -52,7 +48,7 @@ QString BackupTargetRefusal(Db& district, const QString& target);
 QString BackupRefusedMessage(const QString& refusal);
 
 // Writes the back-up file and, when `desktopCopy` is not empty, the copy on the
-// desktop, each through a checked temporary file (BackupPartName). Each copy is
+// desktop, each through a checked temporary file (PartName). Each copy is
 // made only where BackupTargetRefusal lets it, judged before it is written
 // and again before it takes its name. Returns the empty text on success, else
 // the message naming the copy that failed or was refused (a file that stood
@@ -75,18 +71,22 @@ struct RestoreResult {
   QString safetyCopy;  // the safety copy's path, once made
 };
 
-// Why a restore may not replace the database file: the file cannot be
-// written (its permissions, a file marked unchangeable, a read-only mount) or
-// its folder cannot be, judged as the system would judge a write by this
-// user. The program's words for a read-only file and "Nothing was restored.";
-// empty when it may.
+// Why a restore may not replace the database file (the file a data source's
+// link leads to): the file cannot be written (its permissions, a file marked
+// unchangeable, a read-only mount) or its folder cannot be, judged as the
+// system would judge a write by this user; or its group gives desks a right
+// its other bits do not (a 0660 file) and this user, not in that group, could
+// not give the restored file that group. The program's words for it and
+// "Nothing was restored."; empty when it may.
 QString RestoreTargetRefusal(const QString& databasePath);
 
-// Restores the back-up file over the database file: refuses a database file
-// that cannot be written (RestoreTargetRefusal), removes the partial copies
+// Restores the back-up file over the database file (the file itself, where
+// the data source names it through a link): refuses a database file
+// that cannot be written (RestoreTargetRefusal), removes the abandoned copies
 // of an earlier restore, checks the back-up without changing it, makes
 // and checks the dated safety copy (never replacing an earlier one), puts the
-// back-up in place by an atomic rename and reattaches the connection; on any
-// later failure puts the safety copy back. The connection is reopened in every
-// case but Fatal.
+// back-up in place by an atomic rename with the replaced file's permission
+// bits, group and (for root) owner, and reattaches the connection; on any
+// later failure puts the safety copy back the same way. The connection is
+// reopened in every case but Fatal.
 RestoreResult RestoreDatabase(const QString& databasePath, const QString& backupPath, const QDateTime& now);

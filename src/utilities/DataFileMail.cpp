@@ -44,7 +44,7 @@ namespace {
 
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
-QString SnapshotName(const QString& archivePath) { return archivePath + QStringLiteral(".snapshot.part"); }
+QString SnapshotName(const QString& archivePath) { return PartName(archivePath + QStringLiteral(".snapshot")); }
 
 // The folders the zip library gave an earlier version's snapshots: the
 // program's temporary folders, named by the program.
@@ -72,14 +72,16 @@ std::optional<QStringList> EarlierSnapshotFiles(const QString& folder, const QSt
     return std::nullopt;
   QStringList files;
   const QDir dir(folder);
-  for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+  bool whole = true;
+  ForEachName(folder, [&](const QString& name) {
     const QString path = dir.filePath(name);
-    if (!names.contains(name) || ::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_uid != ::geteuid() || st.st_mtime >= writtenBefore ||
-        (st.st_dev == live.device && st.st_ino == live.inode))
-      return std::nullopt;
-    files << path;
-  }
+    whole = names.contains(name) && ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid() && st.st_mtime < writtenBefore &&
+            !(st.st_dev == live.device && st.st_ino == live.inode);
+    if (whole) files << path;
+    return whole;
+  });
+  if (!whole) return std::nullopt;
   return files;
 }
 
@@ -95,11 +97,13 @@ int RemoveEarlierSnapshotFolders(const QString& databasePath) {
   const QRegularExpression pattern(EarlierSnapshotFolderPattern());
   const QDir temp(QDir::tempPath());
   int removed = 0;
-  for (const QString& name : temp.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-    if (!pattern.match(name).hasMatch()) continue;
+  // Read one name at a time: the temporary folder may hold many thousands of
+  // other programs' files, and none of them is kept in a list.
+  ForEachName(temp.path(), [&](const QString& name) {
+    if (!pattern.match(name).hasMatch()) return true;
     const QString folder = temp.filePath(name);
     const std::optional<QStringList> files = EarlierSnapshotFiles(folder, names, live, writtenBefore);
-    if (!files) continue;
+    if (!files) return true;
     bool emptied = true;
     for (const QString& file : *files) {
       if (RemoveAbandonedPart(file))
@@ -109,7 +113,8 @@ int RemoveEarlierSnapshotFolders(const QString& databasePath) {
     }
     // Only an empty folder goes: whatever came into it meanwhile stays.
     if (emptied && ::rmdir(QFile::encodeName(folder).constData()) == 0) ++removed;
-  }
+    return true;
+  });
   return removed;
 }
 
@@ -202,22 +207,12 @@ class ArchiveInMemory {
 }  // namespace
 
 int RemoveAbandonedZipFiles(const QString& archivePath, const QString& databasePath) {
-  int removed = 0;
-  const QFileInfo archive(archivePath);
-  const QDir folder = archive.absoluteDir();
-  // The snapshot's journal only once the snapshot is gone: while a zip
-  // writes its snapshot, the journal beside it is its own.
-  if (RemoveAbandonedPart(archivePath + QStringLiteral(".part"))) ++removed;
-  if (RemoveAbandonedPart(SnapshotName(archivePath))) ++removed;
-  removed += RemoveAbandonedSnapshotJournals(folder.path(), QFileInfo(SnapshotName(archivePath)).fileName());
-  // An earlier version's zip library wrote the archive under a temporary
-  // name beside it: its name and six letters or digits.
-  const QRegularExpression temporary(
-      QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(archive.fileName())));
-  for (const QString& name :
-       folder.entryList({archive.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System))
-    if (temporary.match(name).hasMatch() && RemoveAbandonedPart(folder.filePath(name))) ++removed;
-  return removed + RemoveEarlierSnapshotFolders(databasePath);
+  // Beside the archive, the program's own abandoned files (the archive's and
+  // the snapshot's, with the snapshot's journal once the snapshot is gone).
+  // An earlier version's temporaries there ("Taxcoll.zip." and six letters)
+  // cannot be told from a clerk's kept copy ("Taxcoll.zip.Monday") and stay.
+  return RemoveAbandonedParts(QFileInfo(archivePath).absolutePath(), databasePath) +
+         RemoveEarlierSnapshotFolders(databasePath);
 }
 
 bool ZipDataFile(Db& db, const QString& archivePath, QString* error) {
@@ -226,14 +221,16 @@ bool ZipDataFile(Db& db, const QString& archivePath, QString* error) {
     return false;
   };
   RemoveAbandonedZipFiles(archivePath, db.path());
-  // A folder under the archive's name: told before anything is written.
+  // A folder or the district file itself under the archive's name: told
+  // before anything is written.
   if (FolderStandsAt(archivePath))
     return fail(QStringLiteral("%1 is a folder: the archive was not made in its place.").arg(Shown(archivePath)));
+  if (const QString refused = DistrictFileRefusal(archivePath); !refused.isEmpty()) return fail(refused);
 
   // Both files are made new and held while they are written: a link or
   // another's file under their names is left as it is, and another copy of
   // the program starting meanwhile leaves them alone.
-  OwnFile archive(archivePath + QStringLiteral(".part"));
+  OwnFile archive(PartName(archivePath));
   if (!archive.isOpen()) return fail(archive.failure());
   OwnFile snapshot(SnapshotName(archivePath));
   if (!snapshot.isOpen()) {

@@ -22,8 +22,8 @@ QString DataFileArchivePath(const QString& databasePath);
 
 // Makes the archive afresh: one entry, named as the database file, holding a
 // consistent snapshot of the open database. Both the snapshot
-// ("Taxcoll.zip.snapshot.part") and the archive ("Taxcoll.zip.part") are made
-// new beside the archive, held while they are written (OwnFile), and the
+// (PartName("Taxcoll.zip.snapshot")) and the archive (PartName("Taxcoll.zip"))
+// are made new beside the archive, held while they are written (OwnFile), and the
 // archive takes the place of whatever stands under its name only once it is
 // whole (a link there is replaced, never written through); the snapshot is
 // removed. So a run that is killed leaves nothing outside the archive's
@@ -35,8 +35,8 @@ bool ZipDataFile(Db& db, const QString& archivePath, QString* error);
 
 // Removes what a zip that was stopped midway left, except what another copy
 // of the program is still writing (RemoveAbandonedPart): beside the archive
-// its unfinished archive and snapshot (with the snapshot's journal) and an
-// earlier version's temporaries of the zip library ("Taxcoll.zip.XXXXXX"); in
+// the program's abandoned files under temporary names (RemoveAbandonedParts:
+// the unfinished archive and snapshot, with the snapshot's journal); in
 // the temporary folder an earlier version's snapshot folders (named as the
 // program's temporary folders, "<program>-XXXXXX"), each removed only when it
 // is this user's, holds nothing but this user's copy of the database file

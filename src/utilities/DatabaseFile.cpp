@@ -1,5 +1,10 @@
 #include "utilities/DatabaseFile.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -106,7 +111,14 @@ bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind 
   // Made new and held while the copy is written, so that another copy of the
   // program starting meanwhile leaves it alone; a link or another's file
   // under its name is left as it is and the copy is not made.
-  OwnFile temp(target.part.isEmpty() ? target.path + QStringLiteral(".part") : target.part);
+  if (!target.districtFile)
+    if (const QString refused = DistrictFileRefusal(target.path); !refused.isEmpty()) return fail(error, refused);
+  // The district file's access, as it stands before the copy is written.
+  struct stat replaced {};
+  if (target.districtFile && ::stat(QFile::encodeName(target.path).constData(), &replaced) != 0)
+    return fail(error, QStringLiteral("%1 could not be looked at: %2.")
+                           .arg(target.path, QString::fromLocal8Bit(std::strerror(errno))));
+  OwnFile temp(target.part.isEmpty() ? PartName(target.path) : target.part);
   if (!temp.isOpen()) return fail(error, temp.failure());
   auto failed = [&](const QString& why) {
     temp.discard();
@@ -128,9 +140,14 @@ bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind 
       return failed(why.isEmpty() ? QStringLiteral("%1 was replaced while it was written.").arg(temp.path()) : why);
     const QString refused = target.refusal ? target.refusal() : QString();
     if (!refused.isEmpty()) return failed(refused);
+    if (target.districtFile && !temp.takeAccessOf(replaced))
+      return failed(QStringLiteral("%1 could not be given the permissions of %2: %3.")
+                        .arg(temp.path(), target.path, QString::fromLocal8Bit(std::strerror(errno))));
     // In place, the copy stays even when its folder cannot be flushed: the
     // file it replaced is gone already.
-    if (!temp.replace(target.path, true)) return fail(error, temp.failure());
+    if (!temp.replace(target.path, OwnFile::Unflushed::Kept,
+                      target.districtFile ? OwnFile::Target::DistrictFile : OwnFile::Target::NotTheDistrictFile))
+      return fail(error, temp.failure());
     return true;
   } catch (const DbError& e) {
     return failed(e.message());

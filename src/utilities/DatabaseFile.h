@@ -55,15 +55,21 @@ bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice,
 enum class CopyKind { Snapshot, Bytes };
 struct CopyTarget {
   QString path;  // the name the finished copy takes
-  QString part;  // its temporary name while it is written; the name and ".part" when empty
+  QString part;  // its temporary name while it is written; PartName(path) when empty
   // Asked once the copy is whole, right before it takes the name: a text
   // (what stands under the name and keeps it) stops the copy, which is then
   // removed, and becomes the error.
   std::function<QString()> refusal;
+  // The copy is put in place of the district file on purpose (a restore, or
+  // its safety copy put back): it takes the permission bits, the group and,
+  // where this user may set it, the owner of the file it replaces. Any
+  // other copy is refused, before it is written and again before it takes
+  // the name, where the district file itself stands under `path`.
+  bool districtFile = false;
 };
 bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind kind, QString* error);
 inline bool WriteCheckedCopy(const QString& source, const QString& target, CopyKind kind, QString* error) {
-  return WriteCheckedCopy(source, CopyTarget{target, {}, {}}, kind, error);
+  return WriteCheckedCopy(source, CopyTarget{target, {}, {}, false}, kind, error);
 }
 
 // Whether a rollback journal or write-ahead log stands beside the file (a

@@ -100,7 +100,7 @@ class NoteOfFindings {
     const QByteArray content = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
     for (int n = 1; n <= kNoteNames; ++n) {
       const QString name = NoteName(databasePath_, n);
-      file_ = OwnFile(name + QStringLiteral(".part"));
+      file_ = OwnFile(PartName(name));
       if (!file_.isOpen() || !file_.write(content) || !file_.sync()) break;
       // Named only where no note stands: a stopped run's note is kept.
       if (file_.name(name)) return true;

@@ -51,11 +51,12 @@ const std::vector<SchemaIndex>& SchemaIndexes() {
   return indexes;
 }
 
-// The district file last attached: its device and inode.
+// The district file last attached: the name it was opened by, and the file
+// that name led to then.
 struct FileIdentity {
+  QByteArray name;
   dev_t device = 0;
   ino_t inode = 0;
-  bool known = false;
 };
 FileIdentity& districtFile() {
   static FileIdentity identity;
@@ -63,18 +64,23 @@ FileIdentity& districtFile() {
 }
 
 void NoteDistrictFile(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
   struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) == 0) districtFile() = {st.st_dev, st.st_ino, true};
+  if (::stat(name.constData(), &st) == 0) districtFile() = {name, st.st_dev, st.st_ino};
 }
 
 }  // namespace
 
 bool IsDistrictFile(const QString& path) {
   const FileIdentity& live = districtFile();
-  if (!live.known || path.isEmpty()) return false;
-  const QByteArray name = QFile::encodeName(path);
+  if (live.name.isEmpty() || path.isEmpty()) return false;
   auto same = [&](const struct stat& st) { return st.st_dev == live.device && st.st_ino == live.inode; };
   struct stat st {};
+  // Only while its name leads to it still: a file a restore has replaced,
+  // or one removed (whose inode the system may give a new file), is no
+  // longer the district's.
+  if (::stat(live.name.constData(), &st) != 0 || !same(st)) return false;
+  const QByteArray name = QFile::encodeName(path);
   if (::lstat(name.constData(), &st) == 0 && same(st)) return true;
   return S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) == 0 && same(st);
 }

@@ -248,7 +248,8 @@ OwnFile::OwnFile(OwnFile&& other) noexcept
       reason_(std::move(other.reason_)),
       fd_(std::exchange(other.fd_, -1)),
       taken_(other.taken_),
-      inTheWay_(other.inTheWay_) {}
+      inTheWay_(other.inTheWay_),
+      ownerInPlace_(other.ownerInPlace_) {}
 
 OwnFile& OwnFile::operator=(OwnFile&& other) noexcept {
   if (this != &other) {
@@ -259,6 +260,7 @@ OwnFile& OwnFile::operator=(OwnFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     taken_ = other.taken_;
     inTheWay_ = other.inTheWay_;
+    ownerInPlace_ = other.ownerInPlace_;
   }
   return *this;
 }
@@ -309,12 +311,12 @@ bool OwnFile::sync() const { return fd_ >= 0 && (::fsync(fd_) == 0 || errno == E
 
 bool OwnFile::takeAccessOf(const struct stat& of) {
   if (fd_ < 0) return false;
-  // The owner and group first: a change of owner takes the set-id bits off.
-  // Each where this user may: root any, another user a group of its own.
-  if (::geteuid() == 0)
-    (void)::fchown(fd_, of.st_uid, of.st_gid);
-  else
-    (void)::fchown(fd_, uid_t(-1), of.st_gid);
+  // The group where this user may give it (root any, another user a group
+  // of its own); the owner only once the file has its name (replace): under
+  // its part name it stays this user's, so that a kill meanwhile leaves a
+  // file this user's next run knows for its own.
+  (void)::fchown(fd_, uid_t(-1), of.st_gid);
+  ownerInPlace_ = ::geteuid() == 0 && of.st_uid != ::geteuid() ? std::optional<uid_t>(of.st_uid) : std::nullopt;
   return ::fchmod(fd_, of.st_mode & 07777) == 0;
 }
 
@@ -340,6 +342,12 @@ bool OwnFile::replace(const QString& to, Unflushed unflushed, Target target) {
     return fail(QStringLiteral("%1 could not be put in place of %2: %3.")
                     .arg(QDir::toNativeSeparators(path_), QDir::toNativeSeparators(to), why),
                 why);
+  }
+  if (ownerInPlace_) {
+    // A change of owner takes the set-id bits off: they are given back.
+    struct stat st {};
+    const bool known = ::fstat(fd_, &st) == 0;
+    if (::fchown(fd_, *ownerInPlace_, gid_t(-1)) == 0 && known) (void)::fchmod(fd_, st.st_mode & 07777);
   }
   close();
   if (SyncToDisk(QFileInfo(to).absolutePath()) || unflushed == Unflushed::Kept) return true;

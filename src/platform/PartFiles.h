@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+
+#include <sys/types.h>
 
 struct stat;
 
@@ -89,9 +92,10 @@ class OwnFile {
   // Flushes the file to the disk.
   bool sync() const;
   // Gives the file the permission bits of the file `of` describes, and its
-  // group and owner where this user may set them (a group the user is in;
-  // root any): a restored district file is the office's as before. False
-  // when the permission bits could not be set.
+  // group where this user may set it (a group the user is in; root any); for
+  // root, its owner too, once replace() has put the file in place: a restored
+  // district file is the office's as before. False when the permission bits
+  // could not be set.
   bool takeAccessOf(const struct stat& of);
   // Puts the finished file in place of `to` in one step, replacing what
   // stands under that name (a link there is replaced, never followed), and
@@ -125,6 +129,7 @@ class OwnFile {
   int fd_ = -1;
   bool taken_ = false;
   bool inTheWay_ = false;
+  std::optional<uid_t> ownerInPlace_;  // the owner the file takes in place
 };
 
 // Whether `path` names this very open file (the same device and inode), by

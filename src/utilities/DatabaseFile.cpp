@@ -143,6 +143,7 @@ bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind 
     if (target.districtFile && !temp.takeAccessOf(replaced))
       return failed(QStringLiteral("%1 could not be given the permissions of %2: %3.")
                         .arg(temp.path(), target.path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (target.districtFile) FileFaultPoint(QStringLiteral("access-taken"));
     // In place, the copy stays even when its folder cannot be flushed: the
     // file it replaced is gone already.
     if (!temp.replace(target.path, OwnFile::Unflushed::Kept,

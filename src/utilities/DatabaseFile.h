@@ -77,7 +77,9 @@ inline bool WriteCheckedCopy(const QString& source, const QString& target, CopyK
 bool HasJournal(const QString& databasePath);
 
 // Tests break the file work at a named step ("written": a copy is written but
-// not yet checked; "replaced": the restored file is in place but not yet
+// not yet checked; "access-taken": a copy over the district file has the
+// file's permissions and is about to take its place; "replaced": the
+// restored file is in place but not yet
 // reopened; "compact": the verification is about to compact the file;
 // "repairs-commit": the verification has printed its findings and is about
 // to commit their repairs) by throwing from the hook, or act at it

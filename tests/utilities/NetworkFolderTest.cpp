@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
+
+#include "UtilitiesSupport.h"
+#include "db/Db.h"
+#include "platform/PartFiles.h"
+#include "shell/Globals.h"
+#include "support/District.h"
+#include "support/OtherUsers.h"
+#include "utilities/BackupRestore.h"
+
+// On a network folder (NFS) a lock is granted only on a file opened for
+// writing. These tests run under that rule (ctest's "..._on_a_network_folder",
+// which loads tests/preload/NetworkLocks.cpp) and skip without it.
+
+namespace {
+
+QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
+
+bool NetworkLockRule() {
+  QTemporaryDir dir;
+  const QByteArray file = Encoded(dir.filePath("probe"));
+  const int made = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (made < 0) return false;
+  ::close(made);
+  const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+  const bool refused = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EBADF;
+  ::close(fd);
+  return refused;
+}
+
+// The program's temporary files in a folder.
+QStringList PartsIn(const QString& folder) {
+  QStringList parts;
+  for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System))
+    if (name.contains(QStringLiteral(".taxcoll-part-"))) parts << name;
+  return parts;
+}
+
+}  // namespace
+
+// A restore killed at each step where it has a temporary file on the disk
+// (the safety copy written; the back-up's copy written; that copy given the
+// district file's permissions, right before it takes its place) leaves that
+// file behind. On a network folder the next restore still knows it for the
+// program's own, removes it and restores; nothing is left. Run as root, it is
+// also tried as another user with a district file whose mode keeps its owner
+// from writing it (0464: the group writes), so that the copy left behind can
+// be locked only once made writable for its owner.
+TEST(RestoreOnANetworkFolder, AKilledRestoreNeverBlocksTheNext) {
+  if (!NetworkLockRule())
+    GTEST_SKIP() << "runs under a network folder's lock rule: ctest runs it so as utilities_on_a_network_folder "
+                    "(LD_PRELOAD of libtaxcoll_network_locks.so)";
+  struct Desk {
+    const char* who;
+    bool otherUser;  // the restore runs as "nobody", on a 0464 file of another owner and nobody's group
+  } desks[] = {{"this user", false}, {"another user, group-writable file", true}};
+  for (const Desk& desk : desks) {
+    if (desk.otherUser && ::geteuid() != 0) {
+      GTEST_LOG_(INFO) << "the other user's case needs root to set the file's owner and switch user";
+      continue;
+    }
+    TestDistrict district;
+    const QString db = district.path();
+    const QString bkp = district.dir() + QStringLiteral("/monday.bkp");
+    gConnection.close();
+    ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString()) << desk.who;
+    if (desk.otherUser) {
+      ASSERT_EQ(::chmod(Encoded(district.dir()).constData(), 0777), 0);
+      ASSERT_EQ(::chmod(Encoded(bkp).constData(), 0644), 0);
+      ASSERT_EQ(::chown(Encoded(db).constData(), AsUser::kNobody - 1, AsUser::kNobody), 0);
+      ASSERT_EQ(::chmod(Encoded(db).constData(), 0464), 0);
+    }
+    AsUser user(desk.otherUser);
+    ASSERT_TRUE(user.ok());
+    const QDateTime when(QDate(2019, 6, 30), QTime(14, 5, 9));
+    struct Kill {
+      const char* step;
+      int nth;
+    } kills[] = {{"written", 1}, {"written", 2}, {"access-taken", 1}};
+    for (const Kill& kill : kills) {
+      auto killed = [&] {
+        int seen = 0;
+        SetFileFaultHook([&](const QString& step) {
+          if (step == QLatin1String(kill.step) && ++seen == kill.nth) std::raise(SIGKILL);
+        });
+        RestoreDatabase(db, bkp, when);
+      };
+      EXPECT_EXIT(killed(), testing::KilledBySignal(SIGKILL), "") << desk.who << ", " << kill.step;
+      EXPECT_EQ(PartsIn(district.dir()).size(), 1) << desk.who << ", " << kill.step;
+      const RestoreResult again = RestoreDatabase(db, bkp, when.addSecs(60 * (&kill - kills + 1)));
+      EXPECT_EQ(again.kind, RestoreResult::Kind::Restored)
+          << desk.who << ", " << kill.step << ": " << again.message.toStdString();
+      gConnection.close();
+      EXPECT_EQ(PartsIn(district.dir()), QStringList()) << desk.who << ", " << kill.step;
+      EXPECT_EQ(DataDumpOf(db), DataDumpOf(bkp)) << desk.who;
+      struct stat st {};
+      ASSERT_EQ(::stat(Encoded(db).constData(), &st), 0);
+      if (desk.otherUser) EXPECT_EQ(st.st_mode & 07777, 0464u) << kill.step;
+    }
+  }
+}

@@ -12,34 +12,18 @@
 #include <vector>
 
 #include "platform/PartFiles.h"
+#include "support/NetworkFolder.h"
 #include "support/OtherUsers.h"
 
 // On a network folder (NFS) a lock is granted only on a file opened for
-// writing. These tests run under that rule (ctest's "..._on_a_network_folder",
-// which loads tests/preload/NetworkLocks.cpp) and skip without it.
+// writing. These tests run under that rule and skip without it
+// (support/NetworkFolder.h).
 
 namespace {
 
 QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
 
-// Whether this process runs under the network folder's lock rule: an
-// exclusive lock on a file opened only to read is refused.
-bool NetworkLockRule() {
-  QTemporaryDir dir;
-  const QByteArray file = Encoded(dir.filePath("probe"));
-  const int made = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (made < 0) return false;
-  ::close(made);
-  const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
-  const bool refused = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EBADF;
-  ::close(fd);
-  return refused;
-}
 
-#define REQUIRE_NETWORK_LOCK_RULE()                                                                        \
-  if (!NetworkLockRule())                                                                                  \
-  GTEST_SKIP() << "runs under a network folder's lock rule: ctest runs it so as platform_on_a_network_folder " \
-                  "(LD_PRELOAD of libtaxcoll_network_locks.so)"
 
 bool WriteFile(const QString& path, const QByteArray& bytes, mode_t mode) {
   QFile file(path);
@@ -75,7 +59,7 @@ struct Writer {
 // owner from writing it, which is made writable to be locked), and the file a
 // running copy writes is left with its mode as it was.
 TEST(PartFilesOnANetworkFolder, TheProgramsOwnAbandonedFilesAreKnownAndThoseBeingWrittenAreLeft) {
-  REQUIRE_NETWORK_LOCK_RULE();
+  SKIP_UNLESS_ON_A_NETWORK_FOLDER();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   ASSERT_EQ(::chmod(Encoded(dir.path()).constData(), 0777), 0);

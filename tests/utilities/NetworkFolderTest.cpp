@@ -17,28 +17,18 @@
 #include "platform/PartFiles.h"
 #include "shell/Globals.h"
 #include "support/District.h"
+#include "support/NetworkFolder.h"
 #include "support/OtherUsers.h"
 #include "utilities/BackupRestore.h"
 
 // On a network folder (NFS) a lock is granted only on a file opened for
-// writing. These tests run under that rule (ctest's "..._on_a_network_folder",
-// which loads tests/preload/NetworkLocks.cpp) and skip without it.
+// writing. These tests run under that rule and skip without it
+// (support/NetworkFolder.h).
 
 namespace {
 
 QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
 
-bool NetworkLockRule() {
-  QTemporaryDir dir;
-  const QByteArray file = Encoded(dir.filePath("probe"));
-  const int made = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (made < 0) return false;
-  ::close(made);
-  const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
-  const bool refused = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EBADF;
-  ::close(fd);
-  return refused;
-}
 
 // The program's temporary files in a folder.
 QStringList PartsIn(const QString& folder) {
@@ -59,9 +49,7 @@ QStringList PartsIn(const QString& folder) {
 // from writing it (0464: the group writes), so that the copy left behind can
 // be locked only once made writable for its owner.
 TEST(RestoreOnANetworkFolder, AKilledRestoreNeverBlocksTheNext) {
-  if (!NetworkLockRule())
-    GTEST_SKIP() << "runs under a network folder's lock rule: ctest runs it so as utilities_on_a_network_folder "
-                    "(LD_PRELOAD of libtaxcoll_network_locks.so)";
+  SKIP_UNLESS_ON_A_NETWORK_FOLDER();
   struct Desk {
     const char* who;
     bool otherUser;  // the restore runs as "nobody", on a 0464 file of another owner and nobody's group

@@ -23,8 +23,6 @@ namespace {
 
 QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
 
-
-
 bool WriteFile(const QString& path, const QByteArray& bytes, mode_t mode) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() &&

@@ -29,7 +29,6 @@ namespace {
 
 QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
 
-
 // The program's temporary files in a folder.
 QStringList PartsIn(const QString& folder) {
   QStringList parts;

@@ -1,6 +1,8 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,19 +15,25 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "UtilitiesSupport.h"
 #include "support/OtherUsers.h"
 #include "certification/Certification.h"
 #include "db/Db.h"
+#include "db/DistrictFile.h"
 #include "db/Office.h"
 #include "platform/Clock.h"
+#include "platform/PartFiles.h"
+#include "platform/Printers.h"
 #include "shell/Globals.h"
 #include "shell/Startup.h"
 #include "shell/TaskWindows.h"
@@ -72,8 +80,24 @@ QStringList safetyCopies(const QString& dir) {
   return QDir(dir).entryList({QStringLiteral("Taxcoll *.tmp")}, QDir::Files, QDir::Name);
 }
 
+// The names in a folder that bear the mark of the program's temporary names
+// (a copy being written, or one a killed run left, and their journals).
+QStringList PartFilesIn(const QString& folder) {
+  return QDir(folder).entryList({QStringLiteral("*.taxcoll-part-*")}, QDir::Files | QDir::Hidden | QDir::System,
+                                QDir::Name);
+}
+
+// The file's own name of a path.
+QString NameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
 class BackupRestoreTest : public ::testing::Test {
  protected:
+  // The file is attached as the program attaches it, so that the program
+  // knows it for the district file (and not a file an earlier test attached).
+  void SetUp() override {
+    QString why;
+    ASSERT_TRUE(AttachDistrictFile(gConnection, db, &why)) << why.toStdString();
+  }
   void TearDown() override { CloseAllTaskWindows(); }
   TestDistrict district;
   MainWindowStandIn main;
@@ -93,7 +117,7 @@ TEST_F(BackupRestoreTest, BackupAndRestoreRoundTripKeepEveryRowAndTheSafetyCopy)
   ASSERT_EQ(BackupDatabase(db, bkp, district.dir() + QStringLiteral("/desk.bkp")), QString());
   EXPECT_EQ(DataDumpOf(bkp), original);
   EXPECT_EQ(DataDumpOf(district.dir() + QStringLiteral("/desk.bkp")), original);
-  EXPECT_FALSE(QFileInfo::exists(bkp + QStringLiteral(".part")));
+  EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
 
   ASSERT_TRUE(gConnection.open(db));
   changeData();
@@ -135,7 +159,7 @@ TEST_F(BackupRestoreTest, BackupInterruptedHalfWayLeavesThePreviousBackup) {
         << message.toStdString();
   }
   EXPECT_EQ(readFile(bkp), previous);
-  EXPECT_FALSE(QFileInfo::exists(bkp + QStringLiteral(".part")));
+  EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
 
   // The desktop copy failing is told apart from the back-up beside the database.
   const QString message = BackupDatabase(db, bkp, district.dir() + QStringLiteral("/no such folder/x.bkp"));
@@ -231,7 +255,7 @@ TEST_F(BackupRestoreTest, ABackupThatCannotBeCopiedOverLeavesNoSafetyCopy) {
   EXPECT_EQ(r.kind, RestoreResult::Kind::Failed);
   EXPECT_EQ(r.message, "The backup could not be copied over the database: the disk is full\n\nNothing was restored.");
   EXPECT_EQ(safetyCopies(district.dir()), QStringList());
-  EXPECT_FALSE(QFile::exists(db + ".part"));
+  EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
   ASSERT_TRUE(gConnection.isOpen());
   EXPECT_EQ(DataDump(gConnection), changed);
 }
@@ -275,20 +299,20 @@ TEST_F(BackupRestoreTest, ALinkUnderACopysTemporaryNameIsNeverWrittenThrough) {
     std::function<QString()> run;
     QString said;
   } copies[] = {
-      {"the back-up", bkp + QStringLiteral(".part"), [&] { return BackupDatabase(db, bkp, QString()); },
+      {"the back-up", PartName(bkp), [&] { return BackupDatabase(db, bkp, QString()); },
        QStringLiteral("The backup file %1 could not be written: %2\n\nNo backup was made; an earlier backup of that "
                       "name is unchanged.")
-           .arg(bkp, inTheWay(bkp + QStringLiteral(".part")))},
-      {"the desktop copy", desk + QStringLiteral(".part"), [&] { return BackupDatabase(db, bkp, desk); },
+           .arg(bkp, inTheWay(PartName(bkp)))},
+      {"the desktop copy", PartName(desk), [&] { return BackupDatabase(db, bkp, desk); },
        QStringLiteral("The backup file %1 was written, but the copy on your desktop %2 could not be written: "
                       "%3\n\nAn earlier copy of that name on the desktop is unchanged.")
-           .arg(bkp, desk, inTheWay(desk + QStringLiteral(".part")))},
-      {"the restored database", db + QStringLiteral(".part"),
+           .arg(bkp, desk, inTheWay(PartName(desk)))},
+      {"the restored database", PartName(db),
        [&] {
          QString why;
-         return WriteCheckedCopy(bkp, db, CopyKind::Bytes, &why) ? QString() : why;
+         return WriteCheckedCopy(bkp, CopyTarget{db, {}, {}, true}, CopyKind::Bytes, &why) ? QString() : why;
        },
-       inTheWay(db + QStringLiteral(".part"))},
+       inTheWay(PartName(db))},
       {"the engine's copy", district.dir() + QStringLiteral("/compact.bkp"),
        [&] {
          try {
@@ -342,9 +366,12 @@ TEST(BackupFileNames, TypedNamesAreRefusedWhenEmptyOutsideTheFolderOrTheDatabase
 
 // The names the program keeps beside the database are refused as the
 // back-up's name, each told for what it is; the same names with more after
-// them are ordinary names. The file that names the database is known by its
-// real place: through a link to the database's folder, and when the program
-// reads it through a link of another name.
+// them are ordinary names. A name bearing the mark of the program's temporary
+// names is refused wherever the mark stands and however it is written; a name
+// that merely ends in ".part" (a clerk's, a browser's) is an ordinary one. The
+// file that names the database is known by its real place: through a link to
+// the database's folder, and when the program reads it through a link of
+// another name.
 TEST(BackupFileNames, TheNamesTheProgramKeepsBesideTheDatabaseAreRefusedInWords) {
   QTemporaryDir dir;
   const QString real = dir.filePath(QStringLiteral("district")), linked = dir.filePath(QStringLiteral("linked"));
@@ -360,9 +387,9 @@ TEST(BackupFileNames, TheNamesTheProgramKeepsBesideTheDatabaseAreRefusedInWords)
       "while it writes. Please type another file name.");
   const QString note =
       QStringLiteral("is the name of the data integrity check's note of its findings. Please type another file name.");
-  const QString part = QStringLiteral(
-      "ends in \".part\": such names are those of copies the program is still writing. Please type another file "
-      "name.");
+  const QString mark = QStringLiteral(
+      "bears the mark of the names the program gives its copies while it writes them (\".taxcoll-part-\"): a "
+      "backup under it could be taken for an unfinished copy and removed. Please type another file name.");
   const QString safety = QStringLiteral(
       "is the name of a safety copy of the database that a restore keeps. Please type another file name.");
   const QString namesTheDatabase = QStringLiteral(
@@ -382,8 +409,9 @@ TEST(BackupFileNames, TheNamesTheProgramKeepsBesideTheDatabaseAreRefusedInWords)
       {"MC-Taxcoll-250.db.findings", ini, note},
       {"MC-Taxcoll-250.db.findings.2", ini, note},
       {"MC-Taxcoll-250.db.findings.100", ini, note},
-      {"monday.bkp.part", ini, part},
-      {"MC-Taxcoll-250.db.part", ini, part},
+      {"monday.bkp.taxcoll-part-1f0c93ab", ini, mark},
+      {"MC-Taxcoll-250.db.TAXCOLL-PART-00000000", ini, mark},
+      {"june.taxcoll-part-.bkp", ini, mark},
       {"Taxcoll 2019-06-30 02-05-09 PM.tmp", ini, safety},
       {"Taxcoll 2019-06-30 02-05-09 PM (2).tmp", ini, safety},
       {"odbc.ini", ini, namesTheDatabase.arg(ini)},
@@ -397,6 +425,9 @@ TEST(BackupFileNames, TheNamesTheProgramKeepsBesideTheDatabaseAreRefusedInWords)
       {"MC-Taxcoll-250.db-journal.bkp", ini, {}},
       {"MC-Taxcoll-250.db.findings.bkp", ini, {}},
       {"MC-Taxcoll-250.findings", ini, {}},
+      {"monday.bkp.part", ini, {}},
+      {"MC-Taxcoll-250.db.part", ini, {}},
+      {"monday.taxcoll-part.bkp", ini, {}},
       {"odbc.ini.bkp", ini, {}},
       {"Taxcoll 2019-06-30.tmp", ini, {}},
       {"odbc.ini", dir.filePath(QStringLiteral("etc/odbc.ini")), {}},
@@ -411,16 +442,34 @@ TEST(BackupFileNames, TheNamesTheProgramKeepsBesideTheDatabaseAreRefusedInWords)
   }
 }
 
-// Every back-up copy is written under a temporary name ending in ".bkp.part",
-// the ending by which the start's clean-up knows an unfinished back-up.
-TEST(BackupFileNames, EveryBackupCopysTemporaryNameEndsInBkpPart) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"/d/MC-Taxcoll-250.bkp", "/d/MC-Taxcoll-250.bkp.part"},
-      {"/d/monday.bak", "/d/monday.bak.bkp.part"},
-      {"/d/monday", "/d/monday.bkp.part"},
-      {"/d/monday.BKP", "/d/monday.BKP.bkp.part"},
-  };
-  for (const auto& [target, part] : cases) EXPECT_EQ(BackupPartName(QString::fromLatin1(target)), part) << target;
+// Whatever name the clerk types, its copy is written beside it under a name
+// of the one shape the start's clean-up removes (the name, the mark and a
+// check of the name), and no clerk may type such a name for a back-up. The
+// typed name itself, ".part" at its end or not, is not of that shape, and the
+// check ties the mark to the name before it: another name's check, or a digit
+// changed, makes a name the clean-up leaves alone.
+TEST(BackupFileNames, EveryBackupCopysTemporaryNameIsOneTheCleanUpKnowsAndNoClerkMayType) {
+  const DatabaseLocation l = LocateDatabaseFile(QStringLiteral("/d/MC-Taxcoll-250.db"));
+  const QRegularExpression shape(QStringLiteral("^(.*)\\.taxcoll-part-([0-9a-f]{8})$"));
+  for (const char* typed : {"MC-Taxcoll-250.bkp", "monday.bak", "monday", "monday.BKP", "notes.bkp.part"}) {
+    SCOPED_TRACE(typed);
+    const QString name = QString::fromLatin1(typed);
+    const QString part = PartName(QStringLiteral("/d/") + name);
+    const QRegularExpressionMatch m = shape.match(NameOf(part));
+    ASSERT_TRUE(m.hasMatch()) << part.toStdString();
+    EXPECT_EQ(QFileInfo(part).path(), QStringLiteral("/d"));
+    EXPECT_EQ(m.captured(1), name);
+    EXPECT_TRUE(IsPartName(NameOf(part)));
+    EXPECT_FALSE(IsPartName(name));
+    EXPECT_TRUE(BackupNameRefusal(NameOf(part), l, QString())
+                    .startsWith(QStringLiteral("\"%1\" bears the mark ").arg(NameOf(part))));
+
+    QString changed = NameOf(part);
+    changed.back() = changed.back() == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    EXPECT_FALSE(IsPartName(changed)) << changed.toStdString();
+    const QString othersCheck = NameOf(PartName(QStringLiteral("/d/other ") + name)).right(8);
+    EXPECT_FALSE(IsPartName(name + QStringLiteral(".taxcoll-part-") + othersCheck));
+  }
 }
 
 TEST_F(BackupRestoreTest, BackupWindowClosesTheOtherWindowsCopiesAndReopens) {
@@ -518,17 +567,19 @@ TEST_F(BackupRestoreTest, RestoreWindowRestoresTheNamedBackupAndCloses) {
 }
 
 // A restore killed during its copy leaves the partial copy behind; the next
-// restore or the next start removes it, and never the database file.
+// restore or the next start removes it, and never the database file, nor a
+// name of any other shape.
 TEST_F(BackupRestoreTest, PartialCopiesOfAKilledRestoreAreRemovedAtTheNextRestoreOrStart) {
   release();
   ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
   const QDateTime when(QDate(2019, 6, 30), QTime(14, 5, 9));
-  auto partials = [&] { return QDir(district.dir()).entryList({"*.part"}, QDir::Files | QDir::Hidden, QDir::Name); };
+  auto partials = [&] { return PartFilesIn(district.dir()); };
   struct Case {
     int killedInCopy;  // 1: the safety copy, 2: the back-up's copy over the database
-    const char* left;
+    QString left;
     bool nextIsRestore;
-  } cases[] = {{1, "Taxcoll 2019-06-30 02-05-09 PM.tmp.part", true}, {2, "MC-Taxcoll-250.db.part", false}};
+  } cases[] = {{1, NameOf(PartName(district.dir() + QStringLiteral("/Taxcoll 2019-06-30 02-05-09 PM.tmp"))), true},
+               {2, NameOf(PartName(db)), false}};
   for (const Case& c : cases) {
     const QByteArray before = readFile(db);
     auto killedDuringCopy = [&] {
@@ -548,15 +599,24 @@ TEST_F(BackupRestoreTest, PartialCopiesOfAKilledRestoreAreRemovedAtTheNextRestor
       RemoveUnfinishedFiles(db);
       EXPECT_EQ(readFile(db), before);
     }
-    EXPECT_EQ(partials(), QStringList()) << c.left;
+    EXPECT_EQ(partials(), QStringList()) << c.left.toStdString();
   }
 
-  // A database file that happens to bear such a name is not a partial copy.
-  const QString live = district.dir() + "/Office.bkp.part";
+  // A database file that happens to bear such a name is not a partial copy;
+  // names of another shape are not looked at: a clerk's "*.bkp.part", a name
+  // whose check is not its own.
+  const QString live = PartName(district.dir() + "/Office.bkp");
   ASSERT_TRUE(QFile::copy(db, live));
-  writeFile(district.dir() + "/Office 2.bkp.part", "half a back-up");
-  EXPECT_EQ(RemovePartialCopies(live), 1);
-  EXPECT_EQ(partials(), QStringList{"Office.bkp.part"});
+  writeFile(PartName(district.dir() + "/Office 2.bkp"), "half a back-up");
+  QString forged = PartName(district.dir() + "/Office 3.bkp");
+  forged.back() = forged.back() == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+  writeFile(forged, "a file of someone else's");
+  writeFile(district.dir() + "/Office.bkp.part", "the clerk's");
+  EXPECT_EQ(RemoveAbandonedParts(district.dir(), live), 1);
+  QStringList kept{NameOf(live), NameOf(forged)};
+  kept.sort();
+  EXPECT_EQ(partials(), kept);
+  EXPECT_EQ(readFile(district.dir() + "/Office.bkp.part"), "the clerk's");
 }
 
 // A district file as an earlier version of the program made it: without the
@@ -708,15 +768,16 @@ TEST_F(BackupRestoreTest, ABackupWithAJournalBesideItIsRefusedAndLeftAsItIs) {
 
 // A second copy of the program starting (on this district's file or another
 // one in the same folder) removes only what no running copy is writing: a
-// ".part" file another process holds locked stays, an abandoned one goes.
+// temporary file another process holds locked stays, an abandoned one goes.
 TEST_F(BackupRestoreTest, StartUpLeavesThePartFilesAnotherCopyIsWriting) {
   const QString flock = QStandardPaths::findExecutable("flock");
   if (flock.isEmpty()) GTEST_SKIP() << "flock is not installed";
   PrintDir out;
   const QString folder = district.dir() + "/";
-  const QStringList writing{folder + "mine.bkp.part", folder + "MC-Taxcoll-250.db.part",
-                            out.path(".Second Notices 2019-04-15 10.30.05.pdf.part")};
-  const QStringList abandoned{folder + "old.bkp.part", out.path(".Receipt 2019-04-14 09.00.00.pdf.part")};
+  const QStringList writing{PartName(folder + "mine.bkp"), PartName(db),
+                            PdfJobPartName(out.path("Second Notices 2019-04-15 10.30.05.pdf"))};
+  const QStringList abandoned{PartName(folder + "old.bkp"),
+                              PdfJobPartName(out.path("Receipt 2019-04-14 09.00.00.pdf"))};
   std::vector<std::unique_ptr<QProcess>> writers;
   for (const QString& file : writing) {
     writeFile(file, "half written");
@@ -733,7 +794,7 @@ TEST_F(BackupRestoreTest, StartUpLeavesThePartFilesAnotherCopyIsWriting) {
   // A back-up of the same name is refused while the other copy writes it.
   release();
   EXPECT_TRUE(BackupDatabase(db, folder + "mine.bkp", QString()).contains("being written by another copy"));
-  EXPECT_EQ(readFile(folder + "mine.bkp.part"), "half written");
+  EXPECT_EQ(readFile(PartName(folder + "mine.bkp")), "half written");
 
   for (auto& p : writers) {
     p->closeWriteChannel();
@@ -752,10 +813,6 @@ QString Standing(const QString& path) {
   if (S_ISDIR(st.st_mode)) return QStringLiteral("folder of ") + QDir(path).entryList(QDir::NoDotAndDotDot).join(',');
   if (S_ISFIFO(st.st_mode)) return QStringLiteral("pipe");
   return QStringLiteral("file of ") + QString::fromLatin1(FileBytes(path).toBase64());
-}
-
-QStringList PartFilesIn(const QString& folder) {
-  return QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 // A back-up, in the database's folder or on the desktop, replaces without a
@@ -883,9 +940,177 @@ TEST_F(BackupRestoreTest, AFilePutUnderTheNameWhileTheBackupIsWrittenIsLeftAsItI
   EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
 }
 
-// Whatever name the clerk types, the copy being written ends in ".bkp.part",
-// beside the database and on the desktop, and a back-up killed while writing
-// leaves a file the clean-up knows for an unfinished back-up.
+// The inode of the file a name leads to (0 when there is none).
+ino_t InodeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Another desk working on the district file: each row it posts is committed
+// at once, and what the file holds after its last post is kept.
+struct AnotherDesk {
+  explicit AnotherDesk(const QString& path) : file(path) { EXPECT_TRUE(db.open(path)); }
+  void post() {
+    db.exec(
+        QStringLiteral("INSERT INTO TCComments (Control, BillNo, DateCreated, Name, Comments) "
+                       "VALUES ('000101', '    1', '2019/04/15 10:30:00', 'ANOTHER DESK', 'Called about the bill.')"));
+    ++posted;
+    bytes = FileBytes(file);
+  }
+  int postsIn(const QString& path) const {
+    Db d;
+    if (!d.open(path)) return -1;
+    return d.scalar(QStringLiteral("SELECT count(*) FROM TCComments WHERE Name = 'ANOTHER DESK'")).toInt();
+  }
+  QString file;
+  Db db;
+  int posted = 0;
+  QByteArray bytes;
+};
+
+// The district file is never put under a back-up's name, nor under its copy's
+// on the desktop, whatever name leads to it: the name the data source's link
+// leads to (the program works on the file as "linked.db", the clerk types its
+// real name), a second name of the file, a symbolic link to it. The name
+// alone is no sign of it; the refusal says what the file is before anything
+// is written, the file keeps its inode and holds every row another desk
+// posted, before the back-up and while it was written, and no copy is left
+// beside it.
+TEST_F(BackupRestoreTest, TheDistrictFileIsNeverPutUnderABackupsName) {
+  const QString linked = district.dir() + QStringLiteral("/linked.db");
+  ASSERT_TRUE(QFile::link(db, linked));
+  const QString ini = district.writeOdbcIni(QStringLiteral("Marr-Taxcoll-2019"), linked);
+  QString why;
+  ASSERT_TRUE(OpenDataSource(gConnection, ConnectionString(QString()), &why)) << why.toStdString();
+  const QString working = gConnection.path();
+  ASSERT_EQ(working, linked);
+  release();
+  ASSERT_EQ(BackupDatabase(working, bkp, QString()), QString());
+  QTemporaryDir desktop;
+  auto secondName = [this](const QString& at) {
+    ASSERT_EQ(::link(QFile::encodeName(db).constData(), QFile::encodeName(at).constData()), 0);
+  };
+  auto symbolicLink = [this](const QString& at) { ASSERT_TRUE(QFile::link(db, at)); };
+  const struct Case {
+    const char* what;
+    QString target;
+    bool onDesktop;
+    std::function<void(const QString&)> plant;
+  } cases[] = {
+      {"the file the data source's link leads to", db, false, [](const QString&) {}},
+      {"a second name of the file", district.dir() + QStringLiteral("/second.db"), false, secondName},
+      {"a symbolic link to the file", district.dir() + QStringLiteral("/to-live.db"), false, symbolicLink},
+      {"a second name of the file on the desktop", desktop.filePath(QStringLiteral("second.db")), true, secondName},
+      {"a symbolic link to the file on the desktop", desktop.filePath(QStringLiteral("to-live.db")), true,
+       symbolicLink},
+  };
+  const ino_t live = InodeOf(db);
+  AnotherDesk desk(db);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.target != db) c.plant(c.target);
+    const bool aLink = QFileInfo(c.target).isSymLink();
+    if (!c.onDesktop) {
+      EXPECT_EQ(BackupNameRefusal(NameOf(c.target), LocateDatabaseFile(working), ini), QString());
+    }
+    auto names = [](const QString& folder) {
+      return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    };
+    const QStringList besides = names(district.dir()), onDesktop = names(desktop.path());
+
+    desk.post();
+    int written = 0;  // copies written whole
+    SetFileFaultHook([&](const QString& step) {
+      if (step != QLatin1String("written")) return;
+      ++written;
+      desk.post();
+    });
+    const QString said =
+        c.onDesktop ? BackupDatabase(working, bkp, c.target) : BackupDatabase(working, c.target, QString());
+    SetFileFaultHook({});
+
+    const QString refusal =
+        c.target + QStringLiteral(
+                       " is the district's own tax collector data file, the one the program works on; it was left as "
+                       "it is.");
+    EXPECT_EQ(said, c.onDesktop ? QStringLiteral("The backup file %1 was written, but not the copy on your desktop: "
+                                                 "%2\n\nPlease type another file name.")
+                                      .arg(bkp, refusal)
+                                : refusal + QStringLiteral("\n\nNo backup was made. Please type another file name."));
+    {
+      Db source;
+      ASSERT_TRUE(source.open(working));
+      EXPECT_EQ(BackupTargetRefusal(source, c.target), refusal);
+    }
+    EXPECT_EQ(written, c.onDesktop ? 1 : 0);  // the back-up beside the file alone
+    EXPECT_EQ(InodeOf(db), live);
+    EXPECT_EQ(InodeOf(c.target), live);
+    EXPECT_EQ(QFileInfo(c.target).isSymLink(), aLink);
+    if (aLink) {
+      EXPECT_EQ(QFile::symLinkTarget(c.target), db);
+    }
+    EXPECT_EQ(FileBytes(db), desk.bytes);
+    EXPECT_EQ(desk.postsIn(working), desk.posted);
+    EXPECT_EQ(names(district.dir()), besides);
+    EXPECT_EQ(names(desktop.path()), onDesktop);
+    if (c.target != db) {
+      ASSERT_EQ(::unlink(QFile::encodeName(c.target).constData()), 0);
+    }
+  }
+}
+
+// What stands under the name is judged again right before the copy takes it:
+// a second name of the district file made there while the copy was written is
+// left as it is, the copy is thrown away, and the district file keeps its
+// inode and its bytes.
+TEST_F(BackupRestoreTest, TheDistrictFilePutUnderTheNameWhileTheCopyIsWrittenIsLeftAsItIs) {
+  release();
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  QTemporaryDir desktop;
+  const struct Case {
+    const char* what;
+    QString target;
+    bool onDesktop;
+  } cases[] = {
+      {"the back-up", district.dir() + QStringLiteral("/monday.bkp"), false},
+      {"the copy on the desktop", desktop.filePath(QStringLiteral("monday.bkp")), true},
+  };
+  const ino_t live = InodeOf(db);
+  const QByteArray bytes = FileBytes(db);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int written = 0;
+    SetFileFaultHook([&](const QString& step) {
+      // The copy judged at the end is the last one written: the desktop's
+      // comes after the back-up beside the file.
+      if (step == QLatin1String("written") && ++written == (c.onDesktop ? 2 : 1)) {
+        EXPECT_EQ(::link(QFile::encodeName(db).constData(), QFile::encodeName(c.target).constData()), 0);
+      }
+    });
+    const QString said = c.onDesktop ? BackupDatabase(db, bkp, c.target) : BackupDatabase(db, c.target, QString());
+    SetFileFaultHook({});
+    const QString refusal =
+        c.target + QStringLiteral(
+                       " is the district's own tax collector data file, the one the program works on; it was left as "
+                       "it is.");
+    EXPECT_EQ(said, c.onDesktop ? QStringLiteral("The backup file %1 was written, but not the copy on your desktop: "
+                                                 "%2\n\nPlease type another file name.")
+                                      .arg(bkp, refusal)
+                                : refusal + QStringLiteral("\n\nNo backup was made. Please type another file name."));
+    EXPECT_EQ(InodeOf(db), live);
+    EXPECT_EQ(InodeOf(c.target), live);
+    EXPECT_EQ(FileBytes(db), bytes);
+    EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
+    EXPECT_EQ(PartFilesIn(desktop.path()), QStringList());
+    ASSERT_EQ(::unlink(QFile::encodeName(c.target).constData()), 0);
+  }
+}
+
+// Whatever name the clerk types, the copy being written bears the program's
+// temporary name of it, beside the database and on the desktop, and a
+// back-up killed while writing leaves a file the clean-up knows for an
+// unfinished one. A back-up the clerk named "*.bkp.part" is an ordinary file:
+// the clean-up leaves it.
 TEST_F(BackupRestoreTest, ABackupCopyIsWrittenUnderANameTheCleanUpKnows) {
   release();
   QTemporaryDir desktop;
@@ -897,7 +1122,8 @@ TEST_F(BackupRestoreTest, ABackupCopyIsWrittenUnderANameTheCleanUpKnows) {
                            desktop.filePath(QStringLiteral("monday.bak"))),
             QString());
   SetFileFaultHook({});
-  EXPECT_EQ(seen, QStringList({QStringLiteral("monday.bak.bkp.part"), QStringLiteral("monday.bak.bkp.part")}));
+  const QString part = NameOf(PartName(QStringLiteral("monday.bak")));
+  EXPECT_EQ(seen, QStringList({part, part}));
   EXPECT_TRUE(QFileInfo::exists(desktop.filePath(QStringLiteral("monday.bak"))));
 
   auto killedDuringCopy = [&] {
@@ -907,9 +1133,14 @@ TEST_F(BackupRestoreTest, ABackupCopyIsWrittenUnderANameTheCleanUpKnows) {
     BackupDatabase(db, district.dir() + QStringLiteral("/june"), QString());
   };
   EXPECT_EXIT(killedDuringCopy(), testing::KilledBySignal(SIGKILL), "");
-  EXPECT_EQ(PartFilesIn(district.dir()), QStringList{QStringLiteral("june.bkp.part")});
-  EXPECT_EQ(RemovePartialCopies(db), 1);
+  EXPECT_EQ(PartFilesIn(district.dir()), QStringList{NameOf(PartName(district.dir() + QStringLiteral("/june")))});
+  const QString clerks = district.dir() + QStringLiteral("/notes.bkp.part");
+  ASSERT_EQ(BackupNameRefusal(NameOf(clerks), LocateDatabaseFile(db), QString()), QString());
+  ASSERT_EQ(BackupDatabase(db, clerks, QString()), QString());
+  EXPECT_EQ(RemoveAbandonedParts(district.dir(), db), 1);
   EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
+  ASSERT_TRUE(gConnection.open(db));
+  EXPECT_EQ(DataDumpOf(clerks), DataDump(gConnection));
 }
 
 // The four names typed in the field: another district's data file in the
@@ -1077,6 +1308,227 @@ TEST_F(BackupRestoreTest, RestoreOntoADatabaseFileThatCannotBeWrittenIsRefused) 
   if (!skipped.isEmpty()) GTEST_SKIP() << "not made read-only here: " << skipped.join(", ").toStdString();
 }
 
+// The groups this process is in besides its own, for a test run as root
+// (the right to set them is root's); the list it had is put back at the end.
+class InGroups {
+ public:
+  explicit InGroups(std::vector<gid_t> groups) {
+    const int count = ::getgroups(0, nullptr);
+    before_.resize(size_t(std::max(count, 0)));
+    if (count > 0) before_.resize(size_t(std::max(::getgroups(count, before_.data()), 0)));
+    set_ = ::setgroups(groups.size(), groups.data()) == 0;
+  }
+  ~InGroups() {
+    if (set_) {
+      EXPECT_EQ(::setgroups(before_.size(), before_.data()), 0);
+    }
+  }
+  InGroups(const InGroups&) = delete;
+  InGroups& operator=(const InGroups&) = delete;
+  bool ok() const { return set_; }
+
+ private:
+  std::vector<gid_t> before_;
+  bool set_ = false;
+};
+
+// The process's umask while it lives.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : before_(::umask(mask)) {}
+  ~Umask() { ::umask(before_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t before_;
+};
+
+QString UserNamed(uid_t uid) {
+  const passwd* p = ::getpwuid(uid);
+  return p ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
+}
+
+QString GroupNamed(gid_t gid) {
+  const group* g = ::getgrgid(gid);
+  return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
+}
+
+// A restore leaves the district file the office's as it was: the restored
+// file has the permission bits of the file it replaced, whatever the umask of
+// the clerk who restores, its group where the clerk may give it (a group the
+// clerk is in; root any) and, restored by root, its owner; the same when the
+// restore fails after the replace and the safety copy goes back. So a third
+// desk that could write the shared file writes the restored one. A file whose
+// group lets desks in that its other bits keep out, and whose group the clerk
+// cannot give a new file, is not restored: the clerk is told before the
+// question, and the file keeps its bytes, its mode and its owners, with no
+// safety copy made.
+TEST_F(BackupRestoreTest, ARestoredFileKeepsTheOfficesPermissionsGroupAndOwner) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "the restore runs as other users, on a file of other owners and groups, only from root";
+  const QString original = DataDump(gConnection);
+  release();
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  ASSERT_EQ(::chmod(QFile::encodeName(bkp).constData(), 0644), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(district.dir()).constData(), 0777), 0);
+  constexpr uid_t root = 0, nobody = AsUser::kNobody, thirdDesk = 65533;
+  // The restoring clerk is "nobody", in the office's group besides its own.
+  constexpr gid_t office = 100;  // the group of the office's desks
+  constexpr gid_t foreign = 0;   // a group the clerk is not in
+  constexpr gid_t nobodysOwn = AsUser::kNobody;
+  InGroups groups(std::vector<gid_t>{office});
+  ASSERT_TRUE(groups.ok());
+  const QString shared = QStringLiteral(
+      "The tax collector data file %1 is shared with the desks of the group %2, which may %3 it, and you (%4) are "
+      "not in that group: a restored file could not keep it, and those desks could no longer %3 it. Nothing was "
+      "restored. Please restore as a user of that group.");
+  const struct Case {
+    const char* what;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    uid_t restorer;
+    mode_t umask;
+    bool failsAfterTheReplace;
+    // Afterwards: the file's owner and group (the mode is the file's own);
+    // empty `said` when restored.
+    uid_t ownerAfter;
+    gid_t groupAfter;
+    QString said;
+  } cases[] = {
+      // A shared file, kept shared whatever the umask of the clerk who restores.
+      {"0666, office's group, the clerk, umask 077", root, office, 0666, nobody, 077, false, nobody, office, QString()},
+      {"0666, office's group, the clerk, umask 022", root, office, 0666, nobody, 022, false, nobody, office, QString()},
+      // Its group cannot be kept, and lets in no desk its other bits keep out.
+      {"0666, a group the clerk is not in", root, foreign, 0666, nobody, 077, false, nobody, nobodysOwn, QString()},
+      // The safety copy put back.
+      {"0666, office's group, failing after the replace", root, office, 0666, nobody, 077, true, nobody, office,
+       QString()},
+      // Root keeps the owner too.
+      {"0444, nobody's, root, umask 077", nobody, office, 0444, root, 077, false, nobody, office, QString()},
+      // Desks the group lets in would be shut out.
+      {"0660, a group the clerk is not in", nobody, foreign, 0660, nobody, 022, false, nobody, foreign,
+       shared.arg(db, GroupNamed(foreign), QStringLiteral("write"), UserNamed(nobody))},
+      {"0640, a group the clerk is not in", nobody, foreign, 0640, nobody, 022, false, nobody, foreign,
+       shared.arg(db, GroupNamed(foreign), QStringLiteral("read"), UserNamed(nobody))},
+  };
+  const QByteArray file = QFile::encodeName(db);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(::chown(file.constData(), root, root), 0);
+    ASSERT_EQ(::chmod(file.constData(), 0644), 0);
+    ASSERT_TRUE(gConnection.open(db));
+    changeData();
+    const QString changed = DataDump(gConnection);
+    release();
+    ASSERT_EQ(::chown(file.constData(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
+    const QByteArray bytes = FileBytes(db);
+
+    RestoreResult r;
+    QStringList told;
+    {
+      Umask mask(c.umask);
+      std::optional<FaultAt> fault;
+      if (c.failsAfterTheReplace) fault.emplace(QStringLiteral("replaced"));
+      AsUser user(c.restorer != root, c.restorer);
+      ASSERT_TRUE(user.ok());
+      r = RestoreDatabase(db, bkp, Clock::now());
+      if (!c.said.isEmpty()) {
+        ScriptedPrompter prompter;
+        prompter.answer(MsgAnswer::Yes);
+        QWidget* w = TaskWindowInstance(QStringLiteral("frmRestoreData"));
+        ASSERT_TRUE(w);
+        w->show();
+        w->findChild<QPushButton*>(QStringLiteral("cmdRestore"))->click();
+        told = prompter.texts();
+        CloseAllTaskWindows();
+      }
+    }
+    ASSERT_TRUE(gConnection.isOpen());
+    struct stat after {};
+    ASSERT_EQ(::stat(file.constData(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(after.st_uid, c.ownerAfter);
+    EXPECT_EQ(after.st_gid, c.groupAfter);
+    if (!c.said.isEmpty()) {
+      EXPECT_EQ(r.kind, RestoreResult::Kind::Refused);
+      EXPECT_EQ(r.message, c.said);
+      EXPECT_EQ(told, QStringList{c.said});  // and no question before it
+      EXPECT_EQ(FileBytes(db), bytes);
+      EXPECT_EQ(safetyCopies(district.dir()), QStringList());
+    } else {
+      EXPECT_EQ(r.kind, c.failsAfterTheReplace ? RestoreResult::Kind::Failed : RestoreResult::Kind::Restored)
+          << r.message.toStdString();
+      EXPECT_EQ(DataDump(gConnection), c.failsAfterTheReplace ? changed : original);
+    }
+    EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
+    release();
+
+    // A desk of another user, neither the file's owner nor in its group,
+    // writes the shared file as before.
+    if (c.mode == 0666) {
+      {
+        InGroups none(std::vector<gid_t>{});
+        AsUser third(true, thirdDesk);
+        ASSERT_TRUE(none.ok() && third.ok());
+        Db desk;
+        QString why;
+        ASSERT_TRUE(desk.open(db, &why, Db::Access::ReadWrite)) << why.toStdString();
+        EXPECT_NO_THROW(desk.exec(QStringLiteral(
+            "INSERT INTO TCComments (Control, BillNo, DateCreated, Name, Comments) "
+            "VALUES ('000101', '    1', '2019/06/30 14:05:09', 'THIRD DESK', 'Asked for a duplicate bill.')")));
+      }
+      Db d;
+      ASSERT_TRUE(d.open(db));
+      EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM TCComments WHERE Name = 'THIRD DESK'")).toInt(), 1);
+    }
+    for (const QString& copy : safetyCopies(district.dir())) QFile::remove(district.dir() + '/' + copy);
+  }
+  ASSERT_EQ(::chown(file.constData(), root, root), 0);
+  ASSERT_EQ(::chmod(file.constData(), 0644), 0);
+  ASSERT_TRUE(gConnection.open(db));
+}
+
+// Where the data source names the district file through a symbolic link, the
+// restore puts the back-up in place of the file the link leads to: the link
+// stays, leading to the same name, the file holds the back-up's data and
+// keeps its permission bits, and the program works on it by the link again.
+TEST_F(BackupRestoreTest, ARestoreThroughTheDataSourcesLinkRestoresTheFileItLeadsTo) {
+  const QString original = DataDump(gConnection);
+  release();
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  QTemporaryDir elsewhere;
+  const QString linked = elsewhere.filePath(QStringLiteral("linked.db"));
+  ASSERT_TRUE(QFile::link(db, linked));
+  district.writeOdbcIni(QStringLiteral("Marr-Taxcoll-2019"), linked);
+  QString why;
+  ASSERT_TRUE(OpenDataSource(gConnection, ConnectionString(QString()), &why)) << why.toStdString();
+  ASSERT_EQ(gConnection.path(), linked);
+  changeData();
+  release();
+  ASSERT_EQ(::chmod(QFile::encodeName(db).constData(), 0640), 0);
+
+  RestoreResult r;
+  {
+    Umask mask(077);
+    r = RestoreDatabase(linked, bkp, Clock::now());
+  }
+  ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+  EXPECT_TRUE(QFileInfo(linked).isSymLink());
+  EXPECT_EQ(QFile::symLinkTarget(linked), db);
+  EXPECT_EQ(DataDumpOf(db), original);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(db).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
+  ASSERT_TRUE(gConnection.isOpen());
+  EXPECT_EQ(gConnection.path(), linked);
+  EXPECT_EQ(DataDump(gConnection), original);
+  EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
+  EXPECT_EQ(PartFilesIn(elsewhere.path()), QStringList());
+}
+
 // A back-up whose folder, or whose desktop, cannot be written says so in the
 // program's words, naming the folder, as the database's own writes do; an
 // earlier back-up there is unchanged and nothing else is left.
@@ -1103,14 +1555,14 @@ TEST_F(BackupRestoreTest, ABackupIntoAReadOnlyFolderSaysTheFolderIsReadOnly) {
     QString said;
   } cases[] = {
       {"the database's folder", district.dir(),
-       QStringLiteral("The backup file %1 could not be written: %1.part could not be made: its folder %2 is "
+       QStringLiteral("The backup file %1 could not be written: %3 could not be made: its folder %2 is "
                       "read-only.\n\nNo backup was made; an earlier backup of that name is unchanged.")
-           .arg(bkp, district.dir())},
+           .arg(bkp, district.dir(), PartName(bkp))},
       {"the desktop", desktop.path(),
        QStringLiteral("The backup file %1 was written, but the copy on your desktop %2 could not be written: "
-                      "%2.part could not be made: its folder %3 is read-only.\n\nAn earlier copy of that name on "
+                      "%4 could not be made: its folder %3 is read-only.\n\nAn earlier copy of that name on "
                       "the desktop is unchanged.")
-           .arg(bkp, onDesk, desktop.path())},
+           .arg(bkp, onDesk, desktop.path(), PartName(onDesk))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

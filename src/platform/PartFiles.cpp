@@ -498,6 +498,17 @@ int RemoveAbandonedParts(const QString& folder, const QString& spared) {
   return removed;
 }
 
+int RemoveAbandonedPartsBeside(const QString& file) {
+  const QFileInfo named(file);
+  int removed = RemoveAbandonedParts(named.absolutePath(), file);
+  if (named.isSymLink())
+    if (const QString real = named.canonicalFilePath(); !real.isEmpty()) {
+      const QString folder = QFileInfo(real).absolutePath();
+      if (folder != QFileInfo(named.absolutePath()).canonicalFilePath()) removed += RemoveAbandonedParts(folder, file);
+    }
+  return removed;
+}
+
 QString SnapshotJournalName(const QString& partPath) { return partPath + QStringLiteral("-journal"); }
 
 bool ClearSnapshotJournal(const QString& partPath, QString* why) {

@@ -181,6 +181,12 @@ bool RemoveAbandonedPart(const QString& path);
 // removed.
 int RemoveAbandonedParts(const QString& folder, const QString& spared = QString());
 
+// RemoveAbandonedParts beside a file: in the folder of the name given and,
+// where that name is a symbolic link (a data source naming the district file
+// through one), in the folder of the file it leads to as well; the file
+// itself spared. The number removed.
+int RemoveAbandonedPartsBeside(const QString& file);
+
 // The engine writes a snapshot into a temporary file (a back-up's, the zip's)
 // with a journal beside it, "<part>-journal", and a kill while it writes
 // leaves that too. Such a journal is the program's own abandoned file (the

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include <QFileInfo>
-
 #include "db/Db.h"
 #include "db/DistrictFile.h"
 #include "db/Office.h"
@@ -88,7 +86,7 @@ bool RunUpkeep(Db& db) {
 
 void RemoveUnfinishedFiles(const QString& databasePath) {
   RemoveUnfinishedPdfJobs();
-  RemoveAbandonedParts(QFileInfo(databasePath).absolutePath(), databasePath);
+  RemoveAbandonedPartsBeside(databasePath);
   // The desktop's: a back-up's copy there, the returns workbook and the
   // distribution file's copy.
   if (const QString desktop = GetDesktopFolder(); !desktop.isEmpty()) RemoveAbandonedParts(desktop, databasePath);

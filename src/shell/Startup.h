@@ -40,7 +40,8 @@ bool RunUpkeep(Db& db);
 QString UpkeepQuestion();
 // What a run that was killed left half written, under the program's
 // temporary names (PartName) and nothing else: in the print folder the PDF
-// jobs, beside the database the copies of a restore or a back-up, the safety
+// jobs, beside the database (and beside the file a data source's link leads
+// to: RemoveAbandonedPartsBeside) the copies of a restore or a back-up, the safety
 // copy and the data check's notes, on the desktop the back-up's copy, the
 // returns workbook and the distribution file's copy (RemoveAbandonedParts,
 // with the journals the engine left beside such copies). Each only when it

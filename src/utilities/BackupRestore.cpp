@@ -305,7 +305,9 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
   const QString file = RestoredFile(databasePath);
   if (file.isEmpty())
     return reopen(Kind::Refused, QStringLiteral("The database file %1 does not exist.").arg(databasePath));
-  RemoveAbandonedParts(QFileInfo(file).absolutePath(), file);
+  // What an earlier restore left: its copy beside the file, its safety
+  // copy's beside the name the data source gives.
+  RemoveAbandonedPartsBeside(databasePath);
   if (HasJournal(file))
     return reopen(Kind::Refused,
                   QStringLiteral("The database cannot be restored while a journal file (%1-journal or %1-wal) "

@@ -1,7 +1,10 @@
 #include "db/DistrictFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -69,6 +72,11 @@ void NoteDistrictFile(const QString& path) {
   if (::stat(name.constData(), &st) == 0) districtFile() = {name, st.st_dev, st.st_ino};
 }
 
+// Whether this user may both read and write the file under the name.
+bool ReadsAndWrites(const QByteArray& name) {
+  return ::faccessat(AT_FDCWD, name.constData(), R_OK | W_OK, AT_EACCESS) == 0;
+}
+
 }  // namespace
 
 bool IsDistrictFile(const QString& path) {
@@ -127,7 +135,46 @@ void SetProgramJournalMode(Db& db) {
                   QStringLiteral("PRAGMA journal_mode = DELETE"), true);
 }
 
+QString JournalNameTaken(const QString& databasePath) {
+  // The engine keeps the journal beside the file a link to it leads to.
+  const QString file = QFileInfo(databasePath).canonicalFilePath();
+  if (file.isEmpty() || !QFileInfo(file).isFile()) return {};  // told as missing when it is opened
+  const QString journal = file + QStringLiteral("-journal");
+  const QByteArray name = QFile::encodeName(journal);
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0) return {};
+  QString what;
+  if (S_ISDIR(st.st_mode))
+    what = QStringLiteral("a folder");
+  else if (S_ISLNK(st.st_mode))
+    what = QStringLiteral("a link to another file");
+  else if (!S_ISREG(st.st_mode))
+    what = QStringLiteral("a pipe, a socket or a device");
+  else if (st.st_uid != ::geteuid() && !ReadsAndWrites(name) && ReadsAndWrites(QFile::encodeName(file)))
+    // Maybe the journal of a change another user's desk left unfinished:
+    // only a desk that can write it can take the change back. (Beside a
+    // file this desk cannot write either, the file is told as read-only.)
+    return QStringLiteral(
+               "%1 stands beside the tax collector data file under the name of its journal, but it is a file of "
+               "another user that this desk cannot write. It was left as it is; the program cannot use the data file "
+               "until that user's desk has opened it again, or the file is moved away.")
+        .arg(QDir::toNativeSeparators(journal));
+  else
+    return {};
+  return QStringLiteral(
+             "%1 stands beside the tax collector data file under the name of its journal, but it is %2, not a journal "
+             "the database wrote. It was left as it is; the program cannot use the data file until it is moved away.")
+      .arg(QDir::toNativeSeparators(journal), what);
+}
+
 bool AttachDistrictFile(Db& db, const QString& path, QString* error) {
+  // Else the engine would tell only that the disk could not be read, or the
+  // file opened, and not what is in the way.
+  if (const QString taken = JournalNameTaken(path); !taken.isEmpty()) {
+    if (error) *error = taken;
+    db.close();
+    return false;
+  }
   if (!db.open(path, error)) return false;
   NoteDistrictFile(db.path());
   try {

@@ -23,11 +23,27 @@ void UpgradeDistrictFile(Db& db);
 // each commit. A file in write-ahead mode is checkpointed and turned back.
 void SetProgramJournalMode(Db& db);
 
+// What stands under the name of the file's rollback journal ("<file>-journal",
+// beside the file the name finally leads to, where the engine looks for it),
+// the name itself looked at, never followed, when it is nothing the engine
+// can take for a journal: a folder, a symbolic link (whether it leads
+// anywhere or not), a pipe, a socket or a device, or a plain file of another
+// user that this user may not both read and write beside a file this user
+// may (beside one this user cannot write, the file is told as read-only when
+// it is opened). The program's words for
+// it, naming it and saying it was left as it is; empty when nothing stands
+// there or it is a journal the engine takes as it finds it (one of this
+// user's, or another desk's that this user may write, as on a file shared
+// read-write: the engine gives a journal the file's own mode). Nothing is
+// opened, made or removed.
+QString JournalNameTaken(const QString& databasePath);
+
 // Opens the file read-write (read-only when it cannot be written), sets the
 // program's journal mode and upgrades it. False with the reason when any step
-// fails (the file is missing, is no district file, lacks columns while another
-// program is using it, or lacks columns and it or its folder is read-only);
-// the connection is then closed.
+// fails (something other than a journal stands under its journal's name
+// (JournalNameTaken), the file is missing, is no district file, lacks columns
+// while another program is using it, or lacks columns and it or its folder is
+// read-only); the connection is then closed.
 bool AttachDistrictFile(Db& db, const QString& path, QString* error = nullptr);
 
 // The district file the program works on, known by what it is (its device

@@ -124,6 +124,9 @@ constexpr qint32 kPauseAfterARun = 600;
 // up; its value and the Enter that gives it go together: an Enter after a
 // dropped key of the value is dropped as well, however long after, unless the
 // value was typed again.
+// A close from the window manager (its close button, or Alt+F4 meant for the
+// window behind) within the time to read the box is dropped alike, with the
+// bell, and the box stays; a later one closes it as Esc does.
 class AnswersOnlyOnPurpose : public QObject {
  public:
   enum class Letters { Answer, Typed };
@@ -133,6 +136,7 @@ class AnswersOnlyOnPurpose : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == box_ && !shown_ && box_->isVisible() && HoldsKeyboard()) NoteShown();
     const QEvent::Type type = event->type();
+    if (type == QEvent::Close) return watched == box_ && event->spontaneous() && DropsClose(event);
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != box_ && !box_->isAncestorOf(w))) return false;
@@ -198,16 +202,35 @@ class AnswersOnlyOnPurpose : public QObject {
     else
       shownAt_.start();
   }
+  // Whether a moment, stamped on the clock of the keys (nullopt: not known),
+  // comes within the time to read the box after it was shown.
+  bool WithinTimeToRead(std::optional<quint32> stamp) const {
+    if (readFrom_ && stamp && StampsApart(*stamp, *readFrom_) < 0) return true;
+    return shownAt_.isValid() && !shownAt_.hasExpired(kTimeToReadAQuestion);
+  }
   // Whether the box drops the key. A key without a stamp (one the program
   // makes itself) is pressed now, on purpose.
   bool Drops(const QKeyEvent& key) const {
     if (!shown_) return true;
     const quint64 stamp = key.timestamp();
     if (stamp == 0) return false;
-    if (readFrom_ && StampsApart(stamp, *readFrom_) < 0) return true;
-    if (shownAt_.isValid() && !shownAt_.hasExpired(kTimeToReadAQuestion)) return true;
+    if (WithinTimeToRead(quint32(stamp))) return true;
     if (lastNotTaken_ && StampsApart(stamp, *lastNotTaken_) < kPauseAfterARun) return true;
     return letters_ == Letters::Typed && valueLost_ && IsEnter(key);
+  }
+  // Whether the box drops a close the window system asked for: one that comes
+  // before the time to read it has passed. A close has no time stamp: it is
+  // taken now, on the clock the keys' stamps are judged by. A close on a box
+  // on the screen that has not yet taken the keyboard tells that it stands
+  // there, and its time to read runs from then.
+  bool DropsClose(QEvent* close) {
+    if (!shown_ && box_->isVisible())
+      NoteShown();
+    else if (shown_ && !WithinTimeToRead(EventClock::Now()))
+      return false;
+    close->ignore();
+    Bell();
+    return true;
   }
   // A key pressed that the box does not take: it rings the bell, and the
   // typing goes on as a run from it.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "db/Db.h"
 #include "db/ItemRows.h"
 #include "core/Items.h"
@@ -90,4 +92,41 @@ TEST(Db, ItemColumnsInTheFilesOrder) {
   EXPECT_LT(a[Item::County].discount, a[Item::County].face);
   EXPECT_GT(a[Item::County].penalty, a[Item::County].face);
   EXPECT_EQ(a.negated()[Item::County].face, -a[Item::County].face);
+}
+
+// A table the connection is still reading cannot be dropped: the engine
+// answers "locked" (SQLITE_LOCKED, not SQLITE_BUSY), and the program takes it,
+// as every lock, for a step that can succeed a moment later. Nothing is
+// dropped.
+TEST(Db, ATableLockedByAStatementStillReadingItIsTakenAsBusy) {
+  TestDistrict district;
+  Db& db = district.db();
+  const int bills = db.scalar("SELECT count(*) FROM TCMaster").toInt();
+  ASSERT_GT(bills, 1);  // the read is under way at its first row
+  bool refused = false;
+  try {
+    db.forEach("SELECT BillNo FROM TCMaster", {}, [&](const Row&) {
+      if (!refused) db.exec("DROP TABLE TCMaster");
+    });
+    ADD_FAILURE() << "the table was dropped";
+  } catch (const DbError& e) {
+    refused = true;
+    EXPECT_EQ(e.message().toStdString(), "database table is locked");
+    EXPECT_TRUE(e.busy());
+  }
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM TCMaster").toInt(), bills);
+}
+
+// The engine's codes, primary and extended, that say another connection or
+// statement holds the file or a table of it, and some that do not.
+TEST(Db, BusyCodeTellsTheLocksFromOtherRefusals) {
+  const struct {
+    int code;
+    bool busy;
+  } cases[] = {
+      {SQLITE_BUSY, true},   {SQLITE_BUSY_SNAPSHOT, true}, {SQLITE_LOCKED, true},    {SQLITE_LOCKED_SHAREDCACHE, true},
+      {SQLITE_IOERR, false}, {SQLITE_IOERR_LOCK, false},   {SQLITE_READONLY, false}, {SQLITE_OK, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BusyCode(c.code), c.busy) << sqlite3_errstr(c.code) << " (" << c.code << ")";
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
+#include <QWindow>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -279,4 +282,78 @@ TEST(MessageBoxKeys, TheFirstBoxOfARunIsReadBeforeItIsAnswered) {
     }
   }
   if (!skipped.isEmpty()) GTEST_SKIP() << "not tried here: " << skipped.join(", ").toStdString();
+}
+
+namespace {
+
+// A close the window manager asks for (the box's close button, or Alt+F4), as
+// it reaches the box: through the box's window, which hands the box a
+// spontaneous close.
+void CloseAsTheWindowManagerDoes(QDialog* box) {
+  QCloseEvent close;
+  QCoreApplication::sendEvent(box->windowHandle(), &close);
+}
+
+}  // namespace
+
+// A close from the window manager that comes within the time to read a box
+// (Alt+F4 meant for the main window, pressed as the start-up's message came
+// up) does not answer it: it is dropped with the bell, as a key would be, and
+// the box stays. One that comes after that time closes the box, answered as
+// Esc answers it.
+TEST(MessageBoxKeys, AWindowManagersCloseWithinTheTimeToReadLeavesTheBoxUp) {
+  const struct Case {
+    const char* what;
+    bool inputBox;  // else a message box
+    MsgButtons buttons;
+    const char* answer;
+  } cases[] = {
+      {"an OK message", false, MsgButtons::Ok, "Ok"},
+      {"a Yes/No question", false, MsgButtons::YesNo, "No"},
+      {"an input box", true, MsgButtons::Ok, "cancelled"},
+  };
+  QStringList slow;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bells bells;
+    QElapsedTimer asked;
+    QString answer;
+    bool stayed = false;
+    WithRealBox(
+        QString::fromLatin1(c.what),
+        [&] {
+          asked.start();
+          if (c.inputBox) {
+            const auto typed = prompter().input(QStringLiteral("Number of Copies:"), QStringLiteral("Copies"), "1");
+            answer = typed ? QStringLiteral("'%1'").arg(*typed) : QStringLiteral("cancelled");
+            return;
+          }
+          const MsgAnswer a = MsgBox(QStringLiteral("The data integrity check was stopped."), c.buttons,
+                                     MsgIcon::Exclamation, QStringLiteral("Verify Data Integrity"));
+          answer = a == MsgAnswer::Yes ? "Yes" : a == MsgAnswer::No ? "No" : a == MsgAnswer::Ok ? "Ok" : "other";
+        },
+        [&](QDialog* shown, int) {
+          QPointer<QDialog> box(shown);
+          // Closed now, and so within the time to read the box when that time
+          // has not passed since it was asked.
+          if (asked.hasExpired(250)) {
+            slow << QString::fromLatin1(c.what);
+            stayed = true;
+            return QTest::keyClick(box, Qt::Key_Escape);
+          }
+          CloseAsTheWindowManagerDoes(box);
+          stayed = box && box->isVisible();
+          EXPECT_EQ(bells.rung(), 1);
+          if (!stayed) return;
+          QTest::qWait(300);
+          CloseAsTheWindowManagerDoes(box);
+          EXPECT_TRUE(BoxAnswered(box)) << "the close after the time to read did not close it";
+        });
+    EXPECT_TRUE(stayed) << "the box closed on the close within the time to read it";
+    EXPECT_EQ(answer.toStdString(), c.answer);
+    EXPECT_EQ(bells.rung(), slow.contains(QString::fromLatin1(c.what)) ? 0 : 1);  // the dropped close's alone
+  }
+  if (!slow.isEmpty())
+    GTEST_SKIP() << "the machine was too slow to close a box within the time to read: "
+                 << slow.join(", ").toStdString();
 }

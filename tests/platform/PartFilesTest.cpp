@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -334,5 +336,48 @@ TEST(PartFiles, ASnapshotsJournalGoesOnlyOnceItsPartIsGone) {
     EXPECT_EQ(why, journal + QStringLiteral(" stands in the way of the copy: it is not a file the program left "
                                             "there; it was left as it is."));
     EXPECT_EQ(StandingAt(journal).bytes, QByteArray("another user's"));
+  }
+}
+
+// The byte copy into the program's own file takes everything its source
+// holds, across many reads; a source that cannot be read stops it with the
+// system's error, and the file, written no further, stays open under its part
+// name for the caller to discard.
+TEST(PartFiles, TheByteCopyTellsASourceThatCannotBeRead) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // More than one read's worth, ending in a part of one.
+  QByteArray whole;
+  for (int i = 0; whole.size() < (5 << 19) + 7; ++i) whole += QByteArray::number(i) + ' ';
+  const QString copied = dir.filePath("whole.db");
+  ASSERT_TRUE(WriteBytes(copied, whole));
+  const struct Case {
+    const char* what;
+    QString source;
+    int flags;
+    int error;  // 0: every byte copied
+  } cases[] = {
+      {"a whole file", copied, O_RDONLY, 0},
+      {"a file open only for writing", copied, O_WRONLY, EBADF},
+      {"a folder", dir.path(), O_RDONLY | O_DIRECTORY, EISDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int source = ::open(Encoded(c.source).constData(), c.flags | O_CLOEXEC);
+    ASSERT_GE(source, 0);
+    const QString part = dir.filePath("copy.db.part");
+    OwnFile made(part);
+    ASSERT_TRUE(made.isOpen()) << made.failure().toStdString();
+    int readError = -1;
+    EXPECT_EQ(made.writeFrom(source, &readError), c.error == 0);
+    ::close(source);
+    EXPECT_EQ(readError, c.error) << std::strerror(readError);
+    EXPECT_TRUE(made.failure().isEmpty()) << made.failure().toStdString();
+    EXPECT_TRUE(made.isOpen());
+    EXPECT_TRUE(made.stillNamed());
+    EXPECT_EQ(StandingAt(part).bytes, c.error == 0 ? whole : QByteArray());
+    made.discard();
+    EXPECT_FALSE(StandingAt(part).exists);
+    EXPECT_EQ(StandingAt(copied).bytes, whole);
   }
 }

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <QFile>
@@ -112,6 +113,22 @@ class ForeignHold {
 
 const QString kInUse =
     QStringLiteral("The tax collector data file is in use by another program. Please try again in a moment.");
+
+// The file and its journal as a program stopped in the middle of a change
+// leaves them, copied to `copy` and "<copy>-journal" while the change's pages
+// are on the disk; the file itself is left as it was.
+void CopyStoppedInAChange(const QString& path, const QString& copy) {
+  Db writer;
+  ASSERT_TRUE(writer.open(path));
+  writer.exec("PRAGMA cache_size = 2");
+  Transaction t(writer);
+  writer.exec("UPDATE TCMaster SET Name = Name || ' '");
+  writer.exec(
+      "CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+      "SELECT randomblob(3000) AS b FROM n");
+  ASSERT_TRUE(QFile::copy(path, copy));
+  ASSERT_TRUE(QFile::copy(path + "-journal", copy + "-journal"));
+}
 
 }  // namespace
 
@@ -337,19 +354,8 @@ TEST(Startup, AFileThatCannotBeWrittenIsToldAtTheStartAndAtItsWrites) {
     const QString folder = district.dir();
     QString path = district.path();
     if (c.kind == Kind::UnfinishedChange) {
-      // The file and its journal as a program stopped in the middle of a
-      // change leaves them: copied while the change's pages are on the disk.
-      Db writer;
-      ASSERT_TRUE(writer.open(path));
-      writer.exec("PRAGMA cache_size = 2");
-      Transaction t(writer);
-      writer.exec("UPDATE TCMaster SET Name = Name || ' '");
-      writer.exec(
-          "CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
-          "SELECT randomblob(3000) AS b FROM n");
       path = folder + "/stopped.db";
-      ASSERT_TRUE(QFile::copy(district.path(), path));
-      ASSERT_TRUE(QFile::copy(district.path() + "-journal", path + "-journal"));
+      ASSERT_NO_FATAL_FAILURE(CopyStoppedInAChange(district.path(), path));
     }
     district.db().close();
     district.writeOdbcIni("Marr-Taxcoll-2019", path);
@@ -817,4 +823,168 @@ TEST(Startup, AFileAnotherDeskWritesWithUmask077OutlivesEveryOtherStart) {
   }
   for (const QString& part : parts) EXPECT_FALSE(Stat(part)) << part.toStdString();
   EXPECT_EQ(BytesOf(folders.database), QByteArray("the district's data"));
+}
+
+namespace {
+
+// What stands under a name, the name not followed: its kind and mode, owner
+// and inode, and what it holds (a file's bytes, a link's target, a folder's
+// names). The same before and after when it was left as it is.
+std::string Look(const QString& path) {
+  const auto st = Stat(path);
+  if (!st) return "nothing";
+  const auto [mode, owner, inode] = *st;
+  QString held;
+  if (S_ISLNK(mode))
+    held = QFile::symLinkTarget(path);
+  else if (S_ISDIR(mode))
+    held = QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(',');
+  else if (S_ISREG(mode))
+    held = QString::fromLatin1(FileBytes(path).toHex());
+  return QStringLiteral("mode %1, owner %2, inode %3: %4")
+      .arg(mode, 0, 8)
+      .arg(owner)
+      .arg(inode)
+      .arg(held)
+      .toStdString();
+}
+
+// Whether a case met at the desk of another user can be tried here: only as
+// root, which plants a file as one user and starts as another (AsUser); else
+// the case is noted among those skipped, with why.
+bool SecondUserHere(const char* what, QStringList& skipped) {
+  if (::geteuid() == 0) return true;
+  skipped << QStringLiteral("%1 (planting a file as one user and starting as another needs root)").arg(what);
+  return false;
+}
+
+}  // namespace
+
+// Something under the name of the file's journal that the engine cannot take
+// for one stops the start, named as what it is: a folder, a link (leading
+// anywhere or nowhere), a pipe, and another user's journal this desk may not
+// write (a change that desk left unfinished). The start tells it as a file
+// that is not available; the data file, the thing itself and what a link
+// leads to are left as they are, and nothing is made.
+TEST(Startup, WhatStandsUnderTheJournalsNameIsToldAndLeftAsItIs) {
+  int pipeEnd = -1;
+  const QString folderWords = QStringLiteral(
+      " stands beside the tax collector data file under the name of its journal, but it is %1, not a journal the "
+      "database wrote. It was left as it is; the program cannot use the data file until it is moved away.");
+  const struct Case {
+    const char* what;
+    std::function<bool(const QString& journal, const QString& folder)> plant;
+    QString words;    // after the journal's name
+    bool otherUsers;  // planted by this user, met at the desk of "nobody"
+  } cases[] = {
+      {"a folder",
+       [](const QString& journal, const QString&) {
+         return QDir().mkdir(journal) && WriteBytes(journal + "/kept", "kept");
+       },
+       folderWords.arg("a folder"), false},
+      {"a link that leads nowhere",
+       [](const QString& journal, const QString& folder) { return QFile::link(folder + "/nowhere", journal); },
+       folderWords.arg("a link to another file"), false},
+      {"a link to another file",
+       [](const QString& journal, const QString& folder) {
+         return WriteBytes(folder + "/notes.txt", "the clerk's notes") && QFile::link(folder + "/notes.txt", journal);
+       },
+       folderWords.arg("a link to another file"), false},
+      // Held open by a program at its other end, so that no open of it waits.
+      {"a pipe",
+       [&](const QString& journal, const QString&) {
+         return ::mkfifo(Encoded(journal).constData(), 0666) == 0 &&
+                (pipeEnd = ::open(Encoded(journal).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC)) >= 0;
+       },
+       folderWords.arg("a pipe, a socket or a device"), false},
+      {"another user's journal, which only that user may read and write",
+       [](const QString& journal, const QString&) {
+         return QFile::exists(journal) && ::chmod(Encoded(journal).constData(), 0600) == 0;
+       },
+       " stands beside the tax collector data file under the name of its journal, but it is a file of another user "
+       "that this desk cannot write. It was left as it is; the program cannot use the data file until that user's "
+       "desk has opened it again, or the file is moved away.",
+       true},
+  };
+  QStringList skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.otherUsers && !SecondUserHere(c.what, skipped)) continue;
+    TestDistrict district;
+    const QString folder = district.dir();
+    QString path = district.path();
+    if (c.otherUsers) {
+      // The change this desk's user left unfinished, met at a desk of another.
+      path = folder + "/stopped.db";
+      ASSERT_NO_FATAL_FAILURE(CopyStoppedInAChange(district.path(), path));
+      ASSERT_EQ(::chmod(Encoded(path).constData(), 0666), 0);
+      ASSERT_EQ(::chmod(Encoded(folder).constData(), 0777), 0);
+    }
+    district.db().close();
+    district.writeOdbcIni("Marr-Taxcoll-2019", path);
+    const QString journal = path + "-journal";
+    ASSERT_TRUE(c.plant(journal, folder));
+    const QByteArray data = FileBytes(path);
+    const std::string standing = Look(journal), notes = Look(folder + "/notes.txt");
+    {
+      AsUser user(c.otherUsers);
+      ASSERT_TRUE(user.ok());
+      ScriptedPrompter prompts;
+      Db db(QStringLiteral("journal-test"));
+      frmTaxCollector main(db);
+      EXPECT_FALSE(main.MDIForm_Load(QString()));
+      EXPECT_EQ(prompts.texts().join("\n--\n").toStdString(),
+                (QString::fromLatin1(kDatabaseNotAvailable) + "\n\n" + journal + c.words).toStdString());
+      EXPECT_FALSE(main.connectionOpen());
+      EXPECT_FALSE(db.isOpen());
+    }
+    EXPECT_EQ(Look(journal), standing);
+    EXPECT_EQ(Look(folder + "/notes.txt"), notes);
+    EXPECT_EQ(FileBytes(path), data);
+    EXPECT_FALSE(Stat(folder + "/nowhere"));
+    EXPECT_FALSE(Stat(folder + "/notes.txt-journal"));
+    if (pipeEnd >= 0) ::close(std::exchange(pipeEnd, -1));
+  }
+  if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join(", ").toStdString();
+}
+
+// A journal a stopped change left beside the file is no obstacle: the start
+// opens the file and the engine takes the change back, as it always has, from
+// this user's journal and, on a file shared read-write, from one another
+// user's desk left (its journal as writable as the file).
+TEST(Startup, AJournalAStoppedChangeLeftIsTakenBackAtTheStart) {
+  const struct Case {
+    const char* what;
+    bool otherUsers;  // left by this user, met at the desk of "nobody"
+  } cases[] = {
+      {"this user's", false},
+      {"another user's, on a file all may write", true},
+  };
+  QStringList skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.otherUsers && !SecondUserHere(c.what, skipped)) continue;
+    TestDistrict district;
+    const QString folder = district.dir();
+    const QString before = DataDump(district.db());
+    const QString path = folder + "/stopped.db";
+    ASSERT_NO_FATAL_FAILURE(CopyStoppedInAChange(district.path(), path));
+    district.db().close();
+    district.writeOdbcIni("Marr-Taxcoll-2019", path);
+    // The change's pages are in the file, the pages before it in the journal.
+    ASSERT_NE(FileBytes(path), FileBytes(district.path()));
+    ASSERT_TRUE(Stat(path + "-journal"));
+    if (c.otherUsers) {
+      for (const QString& name : {path, path + "-journal"}) ASSERT_EQ(::chmod(Encoded(name).constData(), 0666), 0);
+      ASSERT_EQ(::chmod(Encoded(folder).constData(), 0777), 0);
+    }
+    AsUser user(c.otherUsers);
+    ASSERT_TRUE(user.ok());
+    Db db;
+    QString reason;
+    ASSERT_TRUE(OpenDataSource(db, ConnectionString(""), &reason)) << reason.toStdString();
+    EXPECT_EQ(DataDump(db), before);
+    EXPECT_FALSE(Stat(path + "-journal"));
+  }
+  if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join(", ").toStdString();
 }

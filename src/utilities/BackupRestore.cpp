@@ -135,6 +135,27 @@ bool MaySetGroup(gid_t gid) {
   return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
 }
 
+mode_t OwnerBits(mode_t mode) { return (mode >> 6) & 07; }
+mode_t GroupBits(mode_t mode) { return (mode >> 3) & 07; }
+mode_t OtherBits(mode_t mode) { return mode & 07; }
+
+// Whether the user `uid` is in the group `gid` (its own group, or one it is
+// a member of).
+bool InGroup(uid_t uid, gid_t gid) {
+  const passwd* p = ::getpwuid(uid);
+  if (!p) return false;
+  if (p->pw_gid == gid) return true;
+  const QByteArray name(p->pw_name);
+  const gid_t primary = p->pw_gid;
+  int count = 32;
+  std::vector<gid_t> groups(size_t(count), 0);
+  if (::getgrouplist(name.constData(), primary, groups.data(), &count) < 0) {
+    groups.resize(size_t(count));
+    if (::getgrouplist(name.constData(), primary, groups.data(), &count) < 0) return false;
+  }
+  return std::find(groups.begin(), groups.begin() + count, gid) != groups.begin() + count;
+}
+
 QString GroupName(gid_t gid) {
   const group* g = ::getgrgid(gid);
   return g && g->gr_name ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
@@ -264,15 +285,33 @@ QString RestoreTargetRefusal(const QString& databasePath) {
   // permission bits and group. Where this user may not give it that group,
   // the desks the group let in would be shut out.
   struct stat st {};
-  if (::stat(file.constData(), &st) != 0 || MaySetGroup(st.st_gid)) return {};
-  const mode_t groupOnly = ((st.st_mode >> 3) & 07) & ~(st.st_mode & 07);
-  if (groupOnly == 0) return {};
-  return QStringLiteral(
-             "The tax collector data file %1 is shared with the desks of the group %2, which may %3 it, and you "
-             "(%4) are not in that group: a restored file could not keep it, and those desks could no longer %3 "
-             "it. Nothing was restored. Please restore as a user of that group.")
-      .arg(databasePath, GroupName(st.st_gid), (groupOnly & 02) ? QStringLiteral("write") : QStringLiteral("read"),
-           UserName(::geteuid()));
+  if (::stat(file.constData(), &st) != 0 || ::geteuid() == 0) return {};
+  auto right = [](mode_t lost) { return (lost & 02) ? QStringLiteral("write") : QStringLiteral("read"); };
+  const bool groupKept = MaySetGroup(st.st_gid);
+  if (const mode_t groupOnly = GroupBits(st.st_mode) & ~OtherBits(st.st_mode); !groupKept && groupOnly != 0)
+    return QStringLiteral(
+               "The tax collector data file %1 is shared with the desks of the group %2, which may %3 it, and you "
+               "(%4) are not in that group: a restored file could not keep it, and those desks could no longer %3 "
+               "it. Nothing was restored. Please restore as a user of that group.")
+        .arg(databasePath, GroupName(st.st_gid), right(groupOnly), UserName(::geteuid()));
+  if (st.st_uid == ::geteuid()) return {};
+  // The restored file is this user's: its owner's bits are now this user's,
+  // and the owner before is judged by its group's or its other bits.
+  const gid_t groupAfter = groupKept ? st.st_gid : ::getegid();
+  const mode_t ownerAfter = InGroup(st.st_uid, groupAfter) ? GroupBits(st.st_mode) : OtherBits(st.st_mode);
+  if (const mode_t lost = OwnerBits(st.st_mode) & ~ownerAfter & 06; lost != 0)
+    return QStringLiteral(
+               "The tax collector data file %1 belongs to %2, who may %3 it; a restored file would be yours (%4), "
+               "and %2 could no longer %3 it. Nothing was restored. Please restore as %2.")
+        .arg(databasePath, UserName(st.st_uid), right(lost), UserName(::geteuid()));
+  const mode_t mineBefore = MaySetGroup(st.st_gid) ? GroupBits(st.st_mode) : OtherBits(st.st_mode);
+  if (const mode_t lost = mineBefore & ~OwnerBits(st.st_mode) & 06; lost != 0)
+    return QStringLiteral(
+               "The tax collector data file %1 belongs to %2, and its owner's permissions are narrower than yours: a "
+               "restored file would be yours (%3), and you could no longer %4 it. Nothing was restored. Please "
+               "restore as %2.")
+        .arg(databasePath, UserName(st.st_uid), UserName(::geteuid()), right(lost));
+  return {};
 }
 
 RestoreResult RestoreDatabase(const QString& databasePath, const QString& backupPath, const QDateTime& now) {

@@ -74,10 +74,14 @@ struct RestoreResult {
 // Why a restore may not replace the database file (the file a data source's
 // link leads to): the file cannot be written (its permissions, a file marked
 // unchangeable, a read-only mount) or its folder cannot be, judged as the
-// system would judge a write by this user; or its group gives desks a right
-// its other bits do not (a 0660 file) and this user, not in that group, could
-// not give the restored file that group. The program's words for it and
-// "Nothing was restored."; empty when it may.
+// system would judge a write by this user; or the restored file, which is
+// this user's (root keeps the owner), would shut a desk out: its group gives
+// desks a right its other bits do not (a 0660 file) and this user, not in
+// that group, could not give the restored file that group; or its owner
+// would be judged by narrower bits than its owner's (not in the group: a 0664
+// file), or this user by narrower owner's bits than the group's it wrote by
+// (0464). The program's words for it and "Nothing was restored."; empty when
+// it may.
 QString RestoreTargetRefusal(const QString& databasePath);
 
 // Restores the back-up file over the database file (the file itself, where

@@ -1412,6 +1412,19 @@ TEST_F(BackupRestoreTest, ARestoredFileKeepsTheOfficesPermissionsGroupAndOwner) 
        shared.arg(db, GroupNamed(foreign), QStringLiteral("write"), UserNamed(nobody))},
       {"0640, a group the clerk is not in", nobody, foreign, 0640, nobody, 022, false, nobody, foreign,
        shared.arg(db, GroupNamed(foreign), QStringLiteral("read"), UserNamed(nobody))},
+      // The restored file would be the clerk's: its owner before, not in its
+      // group, would be judged by the other bits; the clerk, who wrote by
+      // the group's bits, by the narrower owner's.
+      {"0664, the office's, its owner not in the group", thirdDesk, office, 0664, nobody, 022, false, thirdDesk,
+       office,
+       QStringLiteral("The tax collector data file %1 belongs to %2, who may write it; a restored file would be yours "
+                      "(%3), and %2 could no longer write it. Nothing was restored. Please restore as %2.")
+           .arg(db, UserNamed(thirdDesk), UserNamed(nobody))},
+      {"0464, the office's, written by the group", thirdDesk, office, 0464, nobody, 022, false, thirdDesk, office,
+       QStringLiteral("The tax collector data file %1 belongs to %2, and its owner's permissions are narrower than "
+                      "yours: a restored file would be yours (%3), and you could no longer write it. Nothing was "
+                      "restored. Please restore as %2.")
+           .arg(db, UserNamed(thirdDesk), UserNamed(nobody))},
   };
   const QByteArray file = QFile::encodeName(db);
   for (const Case& c : cases) {

@@ -44,15 +44,13 @@ QStringList PartsIn(const QString& folder) {
 // district file's permissions, right before it takes its place) leaves that
 // file behind. On a network folder the next restore still knows it for the
 // program's own, removes it and restores; nothing is left. Run as root, it is
-// also tried as another user with a district file whose mode keeps its owner
-// from writing it (0464: the group writes), so that the copy left behind can
-// be locked only once made writable for its owner.
+// also tried as another user's desk restoring the office's shared file.
 TEST(RestoreOnANetworkFolder, AKilledRestoreNeverBlocksTheNext) {
   SKIP_UNLESS_ON_A_NETWORK_FOLDER();
   struct Desk {
     const char* who;
-    bool otherUser;  // the restore runs as "nobody", on a 0464 file of another owner and nobody's group
-  } desks[] = {{"this user", false}, {"another user, group-writable file", true}};
+    bool otherUser;  // the restore runs as "nobody", on a shared 0666 file of another owner
+  } desks[] = {{"this user", false}, {"another user, a shared file", true}};
   for (const Desk& desk : desks) {
     if (desk.otherUser && ::geteuid() != 0) {
       GTEST_LOG_(INFO) << "the other user's case needs root to set the file's owner and switch user";
@@ -67,7 +65,7 @@ TEST(RestoreOnANetworkFolder, AKilledRestoreNeverBlocksTheNext) {
       ASSERT_EQ(::chmod(Encoded(district.dir()).constData(), 0777), 0);
       ASSERT_EQ(::chmod(Encoded(bkp).constData(), 0644), 0);
       ASSERT_EQ(::chown(Encoded(db).constData(), AsUser::kNobody - 1, AsUser::kNobody), 0);
-      ASSERT_EQ(::chmod(Encoded(db).constData(), 0464), 0);
+      ASSERT_EQ(::chmod(Encoded(db).constData(), 0666), 0);
     }
     AsUser user(desk.otherUser);
     ASSERT_TRUE(user.ok());
@@ -94,7 +92,9 @@ TEST(RestoreOnANetworkFolder, AKilledRestoreNeverBlocksTheNext) {
       EXPECT_EQ(DataDumpOf(db), DataDumpOf(bkp)) << desk.who;
       struct stat st {};
       ASSERT_EQ(::stat(Encoded(db).constData(), &st), 0);
-      if (desk.otherUser) EXPECT_EQ(st.st_mode & 07777, 0464u) << kill.step;
+      if (desk.otherUser) {
+        EXPECT_EQ(st.st_mode & 07777, 0666u) << kill.step;
+      }
     }
   }
 }

@@ -602,15 +602,16 @@ class SharedFolders {
 
   // A name of each kind the program gives its unfinished files, in each place.
   QStringList partNames() const {
-    return {data + "/MC-Taxcoll-250.db.part",
-            data + "/MC-Taxcoll-250.db.findings.part",
-            data + "/MC-Taxcoll-250.db.findings.2.part",
-            data + "/Taxcoll 2019-06-30 02-05-09 PM.tmp.part",
-            data + "/bk.bkp.part",
-            desktop + "/bk.bkp.part",
-            desktop + "/.RETURNS-ALL-25-2019.xlsx.part",
-            desktop + "/RE25County201903.txt.part",
-            print + "/.Receipt 2019-04-15 10.30.00.pdf.part"};
+    return {PartName(data + "/MC-Taxcoll-250.db"),
+            PartName(data + "/MC-Taxcoll-250.db.findings"),
+            PartName(data + "/MC-Taxcoll-250.db.findings.2"),
+            PartName(data + "/Taxcoll 2019-06-30 02-05-09 PM.tmp"),
+            PartName(data + "/bk.bkp"),
+            PartName(data + "/Taxcoll.zip"),
+            PartName(desktop + "/bk.bkp"),
+            PartName(desktop + "/RETURNS-ALL-25-2019.xlsx", PartShown::Hidden),
+            PartName(desktop + "/RE25County201903.txt"),
+            PartName(print + "/Receipt 2019-04-15 10.30.00.pdf", PartShown::Hidden)};
   }
 
   QString data, desktop, print, database;
@@ -625,9 +626,9 @@ class SharedFolders {
   std::vector<Saved> saved_;
 };
 
-// The name a test's file takes when it is finished, beside its part name
-// ("bk.bkp.part": "bk.bkp.done"), never the database's.
-QString Finished(const QString& part) { return part.chopped(5) + ".done"; }
+// The name a test's file takes when it is finished, beside its temporary
+// name ("<temporary name>.done"), never the database's.
+QString Finished(const QString& part) { return part + ".done"; }
 
 // A desk logged in as another user ("nobody"), writing with umask 077: a
 // process of its own that makes its files under the part names, as the

@@ -304,6 +304,40 @@ TEST(PartFiles, AFolderIsCleanedOfItsOwnAbandonedFilesOnly) {
   EXPECT_EQ(StandingAt(dir.filePath("old.bkp.part")).bytes, QByteArray("an earlier version's, or the clerk's"));
 }
 
+// A temporary name is told by its whole shape, the check of the name before
+// the mark included: what PartName gives, visible or hidden, and nothing a
+// clerk, a browser or an earlier version would write.
+TEST(PartFiles, ATemporaryNameIsToldByItsMarkAndItsCheck) {
+  const auto name = [](const QString& target, PartShown shown = PartShown::Visible) {
+    return QFileInfo(PartName(target, shown)).fileName();
+  };
+  const QString backUp = name("/data/MC-Taxcoll-250.bkp");
+  const struct Case {
+    QString fileName;
+    bool isPart;
+  } cases[] = {
+      {backUp, true},
+      {name("Taxcoll.zip.snapshot"), true},
+      {name("/home/clerk/Desktop/RE25County201903.txt"), true},
+      {name("/print/Receipt 2019-04-15 10.30.00.pdf", PartShown::Hidden), true},
+      {name("/home/clerk/Desktop/RETURNS-ALL-25-2019.xlsx", PartShown::Hidden), true},
+      {name(QStringLiteral("Köln Straße 7.db")), true},
+      {"x.taxcoll-part-00000000", false},                               // the mark with a wrong check
+      {backUp.chopped(1) + (backUp.endsWith('0') ? "1" : "0"), false},  // one digit of the check changed
+      {"." + backUp, false},                                            // the check is of the name with its dot
+      {backUp + ".txt", false},                                         // the mark in the middle
+      {backUp + "-journal", false},                                     // the engine's journal beside it
+      {"MC-Taxcoll-250.bkp.part", false},
+      {"README.txt.part", false},
+      {"Taxcoll.zip.AbC123", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsPartName(c.fileName), c.isPart) << c.fileName.toStdString();
+  // The shape itself, in the folder of the finished file.
+  EXPECT_TRUE(PartName("/data/Taxcoll.zip").startsWith("/data/Taxcoll.zip.taxcoll-part-"));
+  EXPECT_TRUE(PartName("/print/Tax Bills.pdf", PartShown::Hidden).startsWith("/print/.Tax Bills.pdf.taxcoll-part-"));
+  EXPECT_NE(name("a.bkp").right(8), name("b.bkp").right(8));
+}
+
 // The journal the engine keeps beside a snapshot it writes into a part is a
 // leftover only once its part is gone: a clean-up leaves it while the part
 // stands (a copy may be writing it), and removes it, as any abandoned file,

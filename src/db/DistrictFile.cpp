@@ -1,6 +1,8 @@
 #include "db/DistrictFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -51,11 +53,18 @@ const std::vector<SchemaIndex>& SchemaIndexes() {
   return indexes;
 }
 
-// The district file last attached: its device and inode.
+// The district file last attached: its device and inode, and a handle on
+// the file itself, held until the next attach. While the handle is held the
+// file system gives that inode to no other file, so a file made after the
+// district file is removed (one a restore put another in place of) is never
+// taken for it. The handle reads nothing and holds no lock (O_PATH): closing
+// it leaves the engine's locks on the file as they are, as closing a file
+// opened to read would not.
 struct FileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
   bool known = false;
+  int handle = -1;
 };
 FileIdentity& districtFile() {
   static FileIdentity identity;
@@ -63,8 +72,16 @@ FileIdentity& districtFile() {
 }
 
 void NoteDistrictFile(const QString& path) {
+  const int handle = ::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC);
+  if (handle < 0) return;
   struct stat st {};
-  if (::stat(QFile::encodeName(path).constData(), &st) == 0) districtFile() = {st.st_dev, st.st_ino, true};
+  if (::fstat(handle, &st) != 0) {
+    ::close(handle);
+    return;
+  }
+  FileIdentity& noted = districtFile();
+  if (noted.handle >= 0) ::close(noted.handle);
+  noted = {st.st_dev, st.st_ino, true, handle};
 }
 
 }  // namespace

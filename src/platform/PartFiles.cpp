@@ -483,9 +483,12 @@ int RemoveAbandonedParts(const QString& folder, const QString& spared) {
     }
     if (!IsPartName(name)) return true;
     const QString path = folder + QLatin1Char('/') + name;
+    // The district file itself (by the name, never followed) is spared; a
+    // link to it under such a name is only a link, and goes.
     struct stat st {};
-    if (sparing && ::lstat(encoded(path).constData(), &st) == 0 && SameInode(st, sparedFile)) return true;
-    if (IsDistrictFile(path)) return true;
+    if (::lstat(encoded(path).constData(), &st) != 0) return true;
+    if (sparing && SameInode(st, sparedFile)) return true;
+    if (!S_ISLNK(st.st_mode) && IsDistrictFile(path)) return true;
     if (RemoveAbandonedPart(path)) ++removed;
     return true;
   });
@@ -493,7 +496,8 @@ int RemoveAbandonedParts(const QString& folder, const QString& spared) {
     const QString path = folder + QLatin1Char('/') + name;
     struct stat st {};
     if (::lstat(encoded(path.chopped(journal.size())).constData(), &st) == 0) continue;  // its copy may be writing
-    if (!IsDistrictFile(path) && RemoveAbandonedPart(path)) ++removed;
+    if (::lstat(encoded(path).constData(), &st) != 0) continue;
+    if ((S_ISLNK(st.st_mode) || !IsDistrictFile(path)) && RemoveAbandonedPart(path)) ++removed;
   }
   return removed;
 }

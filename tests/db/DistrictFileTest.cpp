@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "db/Db.h"
 #include "db/DistrictFile.h"
 #include "support/District.h"
@@ -45,4 +51,31 @@ TEST(DistrictFile, AFileWithoutTheSchemasIndexesGainsThemAtItsFirstAttach) {
   EXPECT_TRUE(AttachDistrictFile(second, district.path(), &error)) << error.toStdString();
   EXPECT_EQ(Indexes(second), current);
   writer.exec("ROLLBACK");
+}
+
+// The district file is known by what it is, never by a number the file
+// system gives again: once the file last attached is removed, a file made
+// after it (where the file system hands out the removed file's inode anew,
+// as ext4 does once the removal is written) is never taken for it, and is
+// left to the clean-ups and the renames as any other file.
+TEST(DistrictFile, AFileMadeAfterTheDistrictFileIsRemovedIsNeverTakenForIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  {
+    TestDistrict district;
+    Db attached;
+    ASSERT_TRUE(AttachDistrictFile(attached, district.path()));
+    EXPECT_TRUE(IsDistrictFile(district.path()));
+  }
+  const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  EXPECT_EQ(::syncfs(folder), 0);  // the removal written: its inode free to be given again
+  ::close(folder);
+  for (int n = 0; n < 100; ++n) {
+    const QString made = dir.filePath(QStringLiteral("made %1.bkp").arg(n));
+    QFile file(made);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(IsDistrictFile(made)) << made.toStdString();
+  }
 }

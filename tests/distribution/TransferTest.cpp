@@ -276,7 +276,7 @@ TEST_F(TransferTest, ADesktopCopyThatCannotBeMadeTellsWhy) {
     ASSERT_TRUE(nobody.ok());
     told = copyCounty();
   }
-  EXPECT_EQ(told, "Error Copying File(s) To Desktop\n\n" + destination + ".part could not be made: its folder " +
+  EXPECT_EQ(told, "Error Copying File(s) To Desktop\n\n" + PartName(destination) + " could not be made: its folder " +
                       desktop + " is read-only.");
   EXPECT_EQ(ReadFile(destination), "an older copy");
   EXPECT_EQ(onDesktop(), QStringList{"RE25County201903.txt"});
@@ -284,18 +284,28 @@ TEST_F(TransferTest, ADesktopCopyThatCannotBeMadeTellsWhy) {
 }
 
 // What a copy stopped midway left on the desktop goes at the next copy;
-// another copy being written, and other files, stay.
+// another copy being written stays, and so does every name of another shape,
+// an earlier version's unfinished copy ("RE....txt.part") as much as the
+// clerk's: the two cannot be told apart.
 TEST_F(TransferTest, TheNextDesktopCopyRemovesWhatAnEarlierOneLeft) {
-  WriteFile(desktop + "/RE25County201903.txt.part", "half a copy");
-  WriteFile(desktop + "/RE25School201901.txt.part", "half of another");
+  WriteFile(PartName(desktop + "/RE25County201903.txt"), "half a copy");
+  WriteFile(PartName(desktop + "/RE25School201901.txt"), "half of another");
+  WriteFile(desktop + "/RE25County201812.txt.part", "an earlier version's half, or the clerk's");
   WriteFile(desktop + "/notes.txt.part", "the clerk's");
-  OwnFile writing(desktop + "/RE25TwpBoroCity201902.txt.part");
+  const QString beingWritten = PartName(desktop + "/RE25TwpBoroCity201902.txt");
+  OwnFile writing(beingWritten);
   ASSERT_TRUE(writing.isOpen()) << writing.failure().toStdString();
   QString error;
   ASSERT_TRUE(CopyToDesktop(files.filePath("Distributions/RE25County201903.txt"), &error)) << error.toStdString();
-  EXPECT_EQ(QDir(desktop).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
-            (QStringList{"RE25County201903.txt", "RE25TwpBoroCity201902.txt.part", "notes.txt.part"}));
+  QStringList left = QDir(desktop).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  left.sort();
+  QStringList kept{"RE25County201903.txt", QFileInfo(beingWritten).fileName(), "RE25County201812.txt.part",
+                   "notes.txt.part"};
+  kept.sort();
+  EXPECT_EQ(left, kept);
   EXPECT_EQ(ReadFile(desktop + "/RE25County201903.txt"), "C|201903|1234.56\r\n");
+  EXPECT_EQ(ReadFile(desktop + "/RE25County201812.txt.part"), "an earlier version's half, or the clerk's");
+  EXPECT_EQ(ReadFile(desktop + "/notes.txt.part"), "the clerk's");
   writing.discard();
 }
 

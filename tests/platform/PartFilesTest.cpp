@@ -102,7 +102,7 @@ TEST(PartFiles, TheMakerAndTheCleanUpsShareOneTestOfAnAbandonedFile) {
   ASSERT_EQ(::chmod(Encoded(dir.path()).constData(), 0777), 0);
   const QString district = dir.filePath("MC-Taxcoll-250.db");
   ASSERT_TRUE(WriteBytes(district, "the district's data"));
-  const QString name = dir.filePath("bk.bkp.part");
+  const QString name = PartName(dir.filePath("bk.bkp"));
   auto chown = [](const QString& path, mode_t mode) {
     return ::lchown(Encoded(path).constData(), kNobody, kNobody) == 0 && ::chmod(Encoded(path).constData(), mode) == 0;
   };
@@ -226,7 +226,7 @@ TEST(PartFiles, AFolderThatCannotBeWrittenIsToldAsReadOnly) {
   ASSERT_EQ(::chmod(Encoded(writable).constData(), 0777), 0);
   // A file an earlier run of the user's left in the folder before it became
   // read-only: abandoned, but it cannot be removed.
-  const QString left = readOnly + "/left.bkp.part";
+  const QString left = PartName(readOnly + "/left.bkp");
   ASSERT_TRUE(WriteBytes(left, "half"));
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(Encoded(left).constData(), kNobody, kNobody), 0);
@@ -237,12 +237,13 @@ TEST(PartFiles, AFolderThatCannotBeWrittenIsToldAsReadOnly) {
   ASSERT_TRUE(user->ok());
   const QString folderReadOnly = QStringLiteral("its folder %1 is read-only").arg(readOnly);
   {
-    OwnFile made(readOnly + "/bk.bkp.part");
+    const QString part = PartName(readOnly + "/bk.bkp");
+    OwnFile made(part);
     EXPECT_FALSE(made.isOpen());
     EXPECT_FALSE(made.inTheWay());
-    EXPECT_EQ(made.failure(), readOnly + "/bk.bkp.part could not be made: " + folderReadOnly + ".");
+    EXPECT_EQ(made.failure(), part + " could not be made: " + folderReadOnly + ".");
     EXPECT_EQ(made.reason(), folderReadOnly);
-    EXPECT_FALSE(QFileInfo::exists(readOnly + "/bk.bkp.part"));
+    EXPECT_FALSE(QFileInfo::exists(part));
   }
   {
     OwnFile made(left);
@@ -251,51 +252,92 @@ TEST(PartFiles, AFolderThatCannotBeWrittenIsToldAsReadOnly) {
     EXPECT_EQ(StandingAt(left).bytes, QByteArray("half"));
   }
   {
-    OwnFile made(dir.filePath("gone/bk.bkp.part"));
+    const QString part = PartName(dir.filePath("gone/bk.bkp"));
+    OwnFile made(part);
     EXPECT_FALSE(made.isOpen());
-    EXPECT_EQ(made.failure(), dir.filePath("gone/bk.bkp.part") + " could not be made: its folder " +
-                                  dir.filePath("gone") + " does not exist.");
+    EXPECT_EQ(made.failure(), part + " could not be made: its folder " + dir.filePath("gone") + " does not exist.");
   }
   {
-    OwnFile made(writable + "/bk.bkp.part");
+    const QString part = PartName(writable + "/bk.bkp");
+    OwnFile made(part);
     ASSERT_TRUE(made.isOpen()) << made.failure().toStdString();
     ASSERT_TRUE(made.write("a whole back-up"));
     EXPECT_FALSE(made.name(readOnly + "/bk.bkp"));
     EXPECT_FALSE(made.taken());
-    EXPECT_EQ(made.failure(),
-              writable + "/bk.bkp.part could not be named " + readOnly + "/bk.bkp: " + folderReadOnly + ".");
+    EXPECT_EQ(made.failure(), part + " could not be named " + readOnly + "/bk.bkp: " + folderReadOnly + ".");
     EXPECT_TRUE(made.isOpen());
     EXPECT_FALSE(made.replace(readOnly + "/bk.bkp"));
-    EXPECT_EQ(made.failure(),
-              writable + "/bk.bkp.part could not be put in place of " + readOnly + "/bk.bkp: " + folderReadOnly + ".");
+    EXPECT_EQ(made.failure(), part + " could not be put in place of " + readOnly + "/bk.bkp: " + folderReadOnly + ".");
     EXPECT_EQ(made.reason(), folderReadOnly);
     EXPECT_FALSE(made.isOpen());
   }
   EXPECT_EQ(QDir(writable).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
   EXPECT_EQ(QDir(readOnly).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-            QStringList{"left.bkp.part"});
+            QStringList{QFileInfo(left).fileName()});
   user.reset();
   ::chmod(Encoded(readOnly).constData(), 0755);  // for the temporary folder's removal
 }
 
-// The clean-ups of a folder take only names that match, never the live
-// database file whatever its name, and only the program's own.
+// A folder's clean-up takes the program's own abandoned files under its
+// temporary names and nothing else: never the live database file whatever
+// its name, never a name of another shape, however abandoned it looks.
 TEST(PartFiles, AFolderIsCleanedOfItsOwnAbandonedFilesOnly) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString live = dir.filePath("Office.bkp.part");  // a database file that bears a part name
+  auto part = [&](const char* target) { return PartName(dir.filePath(target)); };
+  const QString live = part("Office.bkp");  // a database file that bears a temporary name
   ASSERT_TRUE(WriteBytes(live, "the live district"));
-  ASSERT_TRUE(WriteBytes(dir.filePath("old.bkp.part"), "half a back-up"));
+  ASSERT_TRUE(WriteBytes(part("old.bkp"), "half a back-up"));
   ASSERT_TRUE(WriteBytes(dir.filePath("old.bkp"), "a whole back-up"));
-  ASSERT_TRUE(QFile::link(live, dir.filePath("link.bkp.part")));
-  ASSERT_TRUE(QDir().mkdir(dir.filePath("folder.bkp.part")));
-  ASSERT_TRUE(WriteBytes(dir.filePath("held.bkp.part"), "being written"));
-  HeldLock writer(dir.filePath("held.bkp.part"));
+  ASSERT_TRUE(WriteBytes(dir.filePath("old.bkp.part"), "an earlier version's, or the clerk's"));
+  ASSERT_TRUE(QFile::link(live, part("link.bkp")));
+  ASSERT_TRUE(QDir().mkdir(part("folder.bkp")));
+  ASSERT_TRUE(WriteBytes(part("held.bkp"), "being written"));
+  HeldLock writer(part("held.bkp"));
   ASSERT_TRUE(writer.held());
-  EXPECT_EQ(RemoveAbandonedParts(dir.path(), {"*.bkp.part"}, live), 2);
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
-            QStringList({"Office.bkp.part", "folder.bkp.part", "held.bkp.part", "old.bkp"}));
+  EXPECT_EQ(RemoveAbandonedParts(dir.path(), live), 2);
+  QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  left.sort();
+  QStringList kept{QFileInfo(live).fileName(), QFileInfo(part("folder.bkp")).fileName(),
+                   QFileInfo(part("held.bkp")).fileName(), "old.bkp", "old.bkp.part"};
+  kept.sort();
+  EXPECT_EQ(left, kept);
   EXPECT_EQ(StandingAt(live).bytes, QByteArray("the live district"));
+  EXPECT_EQ(StandingAt(dir.filePath("old.bkp.part")).bytes, QByteArray("an earlier version's, or the clerk's"));
+}
+
+// A temporary name is told by its whole shape, the check of the name before
+// the mark included: what PartName gives, visible or hidden, and nothing a
+// clerk, a browser or an earlier version would write.
+TEST(PartFiles, ATemporaryNameIsToldByItsMarkAndItsCheck) {
+  const auto name = [](const QString& target, PartShown shown = PartShown::Visible) {
+    return QFileInfo(PartName(target, shown)).fileName();
+  };
+  const QString backUp = name("/data/MC-Taxcoll-250.bkp");
+  const struct Case {
+    QString fileName;
+    bool isPart;
+  } cases[] = {
+      {backUp, true},
+      {name("Taxcoll.zip.snapshot"), true},
+      {name("/home/clerk/Desktop/RE25County201903.txt"), true},
+      {name("/print/Receipt 2019-04-15 10.30.00.pdf", PartShown::Hidden), true},
+      {name("/home/clerk/Desktop/RETURNS-ALL-25-2019.xlsx", PartShown::Hidden), true},
+      {name(QStringLiteral("Köln Straße 7.db")), true},
+      {"x.taxcoll-part-00000000", false},                               // the mark with a wrong check
+      {backUp.chopped(1) + (backUp.endsWith('0') ? "1" : "0"), false},  // one digit of the check changed
+      {"." + backUp, false},                                            // the check is of the name with its dot
+      {backUp + ".txt", false},                                         // the mark in the middle
+      {backUp + "-journal", false},                                     // the engine's journal beside it
+      {"MC-Taxcoll-250.bkp.part", false},
+      {"README.txt.part", false},
+      {"Taxcoll.zip.AbC123", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsPartName(c.fileName), c.isPart) << c.fileName.toStdString();
+  // The shape itself, in the folder of the finished file.
+  EXPECT_TRUE(PartName("/data/Taxcoll.zip").startsWith("/data/Taxcoll.zip.taxcoll-part-"));
+  EXPECT_TRUE(PartName("/print/Tax Bills.pdf", PartShown::Hidden).startsWith("/print/.Tax Bills.pdf.taxcoll-part-"));
+  EXPECT_NE(name("a.bkp").right(8), name("b.bkp").right(8));
 }
 
 // The journal the engine keeps beside a snapshot it writes into a part is a
@@ -306,16 +348,15 @@ TEST(PartFiles, AFolderIsCleanedOfItsOwnAbandonedFilesOnly) {
 // refuses to write past anything else there.
 TEST(PartFiles, ASnapshotsJournalGoesOnlyOnceItsPartIsGone) {
   QTemporaryDir dir;
-  const QString part = dir.filePath(QStringLiteral("june.bkp.part"));
+  const QString part = PartName(dir.filePath(QStringLiteral("june.bkp")));
   const QString journal = SnapshotJournalName(part);
   EXPECT_EQ(journal, part + QStringLiteral("-journal"));
-  const QString pattern = QStringLiteral("*.bkp.part");
 
   ASSERT_TRUE(WriteBytes(journal, QByteArray(1024, '\0')));
   {
     OwnFile writing(part);
     ASSERT_TRUE(writing.isOpen());
-    EXPECT_EQ(RemoveAbandonedSnapshotJournals(dir.path(), pattern), 0);
+    EXPECT_EQ(RemoveAbandonedParts(dir.path()), 0);
     EXPECT_TRUE(QFileInfo::exists(journal));
     QString why;
     EXPECT_TRUE(ClearSnapshotJournal(part, &why)) << why.toStdString();
@@ -323,13 +364,13 @@ TEST(PartFiles, ASnapshotsJournalGoesOnlyOnceItsPartIsGone) {
     writing.discard();
   }
   ASSERT_TRUE(WriteBytes(journal, QByteArray(1024, '\0')));
-  EXPECT_EQ(RemoveAbandonedSnapshotJournals(dir.path(), pattern), 1);
+  EXPECT_EQ(RemoveAbandonedParts(dir.path()), 1);
   EXPECT_FALSE(QFileInfo::exists(journal));
 
   if (::geteuid() == 0) {
     ASSERT_TRUE(WriteBytes(journal, "another user's"));
     ASSERT_EQ(::chown(Encoded(journal).constData(), kNobody, kNobody), 0);
-    EXPECT_EQ(RemoveAbandonedSnapshotJournals(dir.path(), pattern), 0);
+    EXPECT_EQ(RemoveAbandonedParts(dir.path()), 0);
     EXPECT_TRUE(QFileInfo::exists(journal));
     QString why;
     EXPECT_FALSE(ClearSnapshotJournal(part, &why));

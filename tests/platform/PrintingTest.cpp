@@ -15,6 +15,7 @@
 #include "support/OtherUsers.h"
 #include "platform/Clock.h"
 #include "platform/PainterSurface.h"
+#include "platform/PartFiles.h"
 #include "platform/Printers.h"
 #include "printing/PrintedLines.h"
 #include "support/PdfFiles.h"
@@ -102,7 +103,7 @@ TEST(PdfPrinter, AJobAppearsUnderItsNameOnlyWhenItEnds) {
     std::raise(SIGKILL);
   };
   EXPECT_EXIT(killedHalfWay(), testing::KilledBySignal(SIGKILL), "");
-  EXPECT_EQ(everything(), QStringList{".Tax Bills 2019-04-15 10.30.05.pdf.part"});
+  EXPECT_EQ(everything(), QStringList{PartName("Tax Bills 2019-04-15 10.30.05.pdf", PartShown::Hidden)});
   EXPECT_EQ(out.files(), QStringList());
   EXPECT_EQ(RemoveUnfinishedPdfJobs(), 1);
   EXPECT_EQ(everything(), QStringList());

@@ -14,6 +14,7 @@
 
 #include "adjustments/BillHistory.h"
 #include "db/Db.h"
+#include "platform/PartFiles.h"
 #include "returns/ReturnedBills.h"
 #include "returns/ReturnsFixture.h"
 #include "returns/ReturnsProofPages.h"
@@ -354,7 +355,7 @@ TEST_F(ReturnsWorkbookTest, FailuresLeaveNothingHalfWrittenAndSaySo) {
   old.write("an older file");
   old.close();
   // The save cannot write its file: a folder stands where it would go.
-  QDir().mkpath(desktop + "/.RETURNS-ALL-25-2019.xlsx.part");
+  QDir().mkpath(PartName(file("ALL"), PartShown::Hidden));
   create();
   ASSERT_EQ(prompter.log.size(), 1u);
   EXPECT_TRUE(prompter.texts()[0].startsWith("The Left For Collections File could not be created."));
@@ -380,7 +381,7 @@ TEST_F(ReturnsWorkbookTest, FailuresLeaveNothingHalfWrittenAndSaySo) {
 // made, and the message names the file in the way.
 TEST_F(ReturnsWorkbookTest, ALinkUnderTheTemporaryNameIsNeverWrittenThrough) {
   bill("  101", {{"County", 100}});
-  const QString part = desktop + "/.RETURNS-ALL-25-2019.xlsx.part";
+  const QString part = PartName(file("ALL"), PartShown::Hidden);
   for (const PlantedLink& link : LinksToPlant(db().path(), files.path())) {
     SCOPED_TRACE(link.what);
     PlantedAt planted(link, part);

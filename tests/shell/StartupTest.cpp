@@ -23,6 +23,7 @@
 
 #include "db/DistrictFile.h"
 #include "db/Office.h"
+#include "distribution/DistributionTransfer.h"
 #include "payments/BillLookup.h"
 #include "support/OtherUsers.h"
 #include "platform/Desktop.h"
@@ -34,6 +35,7 @@
 #include "shell/frmTaxCollector.h"
 #include "support/District.h"
 #include "support/ScriptedPrompter.h"
+#include "utilities/DataFileMail.h"
 
 TEST(Startup, ConnectionStringFromTheCommandLine) {
   struct Case {
@@ -608,15 +610,16 @@ class SharedFolders {
 
   // A name of each kind the program gives its unfinished files, in each place.
   QStringList partNames() const {
-    return {data + "/MC-Taxcoll-250.db.part",
-            data + "/MC-Taxcoll-250.db.findings.part",
-            data + "/MC-Taxcoll-250.db.findings.2.part",
-            data + "/Taxcoll 2019-06-30 02-05-09 PM.tmp.part",
-            data + "/bk.bkp.part",
-            desktop + "/bk.bkp.part",
-            desktop + "/.RETURNS-ALL-25-2019.xlsx.part",
-            desktop + "/RE25County201903.txt.part",
-            print + "/.Receipt 2019-04-15 10.30.00.pdf.part"};
+    return {PartName(data + "/MC-Taxcoll-250.db"),
+            PartName(data + "/MC-Taxcoll-250.db.findings"),
+            PartName(data + "/MC-Taxcoll-250.db.findings.2"),
+            PartName(data + "/Taxcoll 2019-06-30 02-05-09 PM.tmp"),
+            PartName(data + "/bk.bkp"),
+            PartName(data + "/Taxcoll.zip"),
+            PartName(desktop + "/bk.bkp"),
+            PartName(desktop + "/RETURNS-ALL-25-2019.xlsx", PartShown::Hidden),
+            PartName(desktop + "/RE25County201903.txt"),
+            PartName(print + "/Receipt 2019-04-15 10.30.00.pdf", PartShown::Hidden)};
   }
 
   QString data, desktop, print, database;
@@ -631,9 +634,9 @@ class SharedFolders {
   std::vector<Saved> saved_;
 };
 
-// The name a test's file takes when it is finished, beside its part name
-// ("bk.bkp.part": "bk.bkp.done"), never the database's.
-QString Finished(const QString& part) { return part.chopped(5) + ".done"; }
+// The name a test's file takes when it is finished, beside its temporary
+// name ("<temporary name>.done"), never the database's.
+QString Finished(const QString& part) { return part + ".done"; }
 
 // A desk logged in as another user ("nobody"), writing with umask 077: a
 // process of its own that makes its files under the part names, as the
@@ -987,4 +990,109 @@ TEST(Startup, AJournalAStoppedChangeLeftIsTakenBackAtTheStart) {
     EXPECT_FALSE(Stat(path + "-journal"));
   }
   if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join(", ").toStdString();
+
+// Names that only look like the program's temporary names are never the
+// program's to remove, however abandoned they look: a download a browser is
+// still writing on the desktop (no lock on it), the clerk's kept copies of
+// the zip and notes beside the database, a hidden file in the print folder,
+// what an earlier version named its unfinished files, a name with the mark
+// but a wrong check. Each stays byte for byte through a start, a zip and a
+// copy to the desktop, and the download goes on to its end; the program's
+// own abandoned files in the folders each of them cleans go.
+TEST(Startup, LookAlikesOfTheTemporaryNamesOutliveTheStartTheZipAndTheDesktopCopy) {
+  TestDistrict district;
+  SharedFolders folders;
+  ASSERT_EQ(GetDesktopFolder(), folders.desktop);
+  {
+    Db attached;  // as the start attaches it: the district file the program works on
+    ASSERT_TRUE(AttachDistrictFile(attached, district.path()));
+  }
+  ScriptedPrompter prompter;
+  const QString data = district.dir();
+  const QString archive = DataFileArchivePath(district.path());
+  QString error;
+  ASSERT_TRUE(ZipDataFile(district.db(), archive, &error)) << error.toStdString();
+  const std::optional<QByteArray> wholeArchive = BytesOf(archive);
+  ASSERT_TRUE(wholeArchive);
+  QTemporaryDir distributions;
+  const QString distribution = distributions.filePath("RE25County201903.txt");
+  ASSERT_TRUE(WriteBytes(distribution, "C|201903|1234.56\r\n"));
+
+  struct Kept {
+    QString path;
+    QByteArray bytes;
+    std::optional<std::tuple<mode_t, uid_t, ino_t>> stat;
+  };
+  std::vector<Kept> lookAlikes;
+  auto plant = [&](const QString& path, const QByteArray& bytes) {
+    ASSERT_TRUE(WriteBytes(path, bytes)) << path.toStdString();
+    lookAlikes.push_back({path, bytes, Stat(path)});
+  };
+  for (const char* copy : {"Taxcoll.zip.201904", "Taxcoll.zip.backup", "Taxcoll.zip.Monday"})
+    plant(data + '/' + copy, *wholeArchive);
+  for (const char* name : {"Taxcoll notes.tmp.part", "notes.bkp.part", "MC-Taxcoll-250.db.part",
+                           "MC-Taxcoll-250.db.findings.part", "Taxcoll.zip.part", "Taxcoll.zip.snapshot.part",
+                           "Taxcoll.zip.snapshot.part-journal", "x.taxcoll-part-00000000"})
+    plant(data + '/' + name, QByteArray("the clerk's ") + name);
+  for (const char* name : {"REcipes.txt.part", "Photos 2019.bkp.part", "RE25County201903.txt.part",
+                           ".RETURNS-ALL-25-2019.xlsx.part", "x.taxcoll-part-00000000"})
+    plant(folders.desktop + '/' + name, QByteArray("the clerk's ") + name);
+  for (const char* name : {".Invoice 7.pdf.part", ".Receipt 2019-04-15 10.30.00.pdf.part", "x.taxcoll-part-00000000"})
+    plant(folders.print + '/' + name, QByteArray("the clerk's ") + name);
+
+  // The browser's download: open, unlocked, growing between the steps.
+  const QString download = folders.desktop + "/README.txt.part";
+  const int browser = ::open(Encoded(download).constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
+  ASSERT_GE(browser, 0);
+  const auto downloadStat = Stat(download);
+  QByteArray downloaded;
+  auto receive = [&](const QByteArray& chunk) {
+    downloaded += chunk;
+    return ::write(browser, chunk.constData(), size_t(chunk.size())) == chunk.size();
+  };
+
+  const QString snapshot = PartName(archive + ".snapshot");
+  const struct Step {
+    const char* what;
+    QStringList own;  // the program's abandoned files the step removes
+    std::function<bool()> run;
+  } steps[] = {
+      {"a start",
+       {PartName(district.path()), PartName(district.path() + ".findings"), PartName(archive), snapshot,
+        SnapshotJournalName(snapshot), PartName(folders.desktop + "/bk.bkp"),
+        PartName(folders.desktop + "/RETURNS-ALL-25-2019.xlsx", PartShown::Hidden),
+        PartName(folders.desktop + "/RE25County201903.txt"),
+        PartName(folders.print + "/Receipt 2019-04-15 10.30.00.pdf", PartShown::Hidden)},
+       [&] {
+         RemoveUnfinishedFiles(district.path());
+         RunStartupChecks(district.db());
+         return true;
+       }},
+      {"a zip",
+       {PartName(archive), snapshot, SnapshotJournalName(snapshot), PartName(data + "/bk.bkp")},
+       [&] { return ZipDataFile(district.db(), archive, &error); }},
+      {"a copy to the desktop",
+       {PartName(folders.desktop + "/RE25County201903.txt"), PartName(folders.desktop + "/bk.bkp")},
+       [&] { return CopyToDesktop(distribution, &error); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    for (const QString& own : step.own) ASSERT_TRUE(WriteBytes(own, "half")) << own.toStdString();
+    ASSERT_TRUE(receive(QByteArray(64 * 1024, 'r') + "before " + step.what + "\n"));
+    EXPECT_TRUE(step.run()) << error.toStdString();
+    ASSERT_TRUE(receive(QByteArray("after ") + step.what + "\n"));
+    for (const QString& own : step.own) EXPECT_FALSE(Stat(own)) << own.toStdString();
+    for (const Kept& kept : lookAlikes) {
+      EXPECT_EQ(BytesOf(kept.path), kept.bytes) << kept.path.toStdString();
+      EXPECT_EQ(Stat(kept.path), kept.stat) << kept.path.toStdString();
+    }
+    EXPECT_EQ(Stat(download), downloadStat);
+    EXPECT_EQ(BytesOf(download), downloaded);
+  }
+  ASSERT_TRUE(receive("the end of README.txt\n"));
+  EXPECT_EQ(::close(browser), 0);
+  EXPECT_EQ(Stat(download), downloadStat);
+  EXPECT_EQ(BytesOf(download), downloaded);
+  EXPECT_EQ(BytesOf(folders.desktop + "/RE25County201903.txt"), QByteArray("C|201903|1234.56\r\n"));
+  EXPECT_EQ(prompter.texts(), QStringList());
 }

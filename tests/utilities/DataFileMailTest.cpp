@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -181,15 +182,19 @@ TEST_F(DataFileMail, AKillWhileZippingLeavesNothingAfterTheNextStartOrZip) {
   QByteArray earlier = readFile(archive);
   ASSERT_FALSE(earlier.isEmpty());
 
+  const QString unfinishedArchive = PartName(archive);
+  const QString unfinishedSnapshot = PartName(archive + QStringLiteral(".snapshot"));
+  const QString unfinishedArchiveName = QFileInfo(unfinishedArchive).fileName();
+  const QString unfinishedSnapshotName = QFileInfo(unfinishedSnapshot).fileName();
   struct Case {
     const char* step;
     QStringList left;
     bool nextIsZip;
   } cases[] = {
-      {"zip-snapshot", {"Taxcoll.zip.part", "Taxcoll.zip.snapshot.part"}, false},
-      {"zip-snapshot", {"Taxcoll.zip.part", "Taxcoll.zip.snapshot.part"}, true},
-      {"zip-written", {"Taxcoll.zip.part"}, false},
-      {"zip-written", {"Taxcoll.zip.part"}, true},
+      {"zip-snapshot", {unfinishedArchiveName, unfinishedSnapshotName}, false},
+      {"zip-snapshot", {unfinishedArchiveName, unfinishedSnapshotName}, true},
+      {"zip-written", {unfinishedArchiveName}, false},
+      {"zip-written", {unfinishedArchiveName}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.step) + (c.nextIsZip ? ", then a zip" : ", then a start"));
@@ -206,9 +211,9 @@ TEST_F(DataFileMail, AKillWhileZippingLeavesNothingAfterTheNextStartOrZip) {
     // Killed with a whole copy of the district in the snapshot, or with the
     // archive whole under its unfinished name.
     if (c.left.size() == 2)
-      EXPECT_EQ(DataDumpOf(district.dir() + QStringLiteral("/Taxcoll.zip.snapshot.part")), DataDump(gConnection));
+      EXPECT_EQ(DataDumpOf(unfinishedSnapshot), DataDump(gConnection));
     else
-      EXPECT_EQ(entries(district.dir() + QStringLiteral("/Taxcoll.zip.part")), QStringList{database});
+      EXPECT_EQ(entries(unfinishedArchive), QStringList{database});
     EXPECT_EQ(inTheTemporaryFolder(district), QStringList());
     EXPECT_EQ(readFile(archive), earlier);
 
@@ -223,11 +228,13 @@ TEST_F(DataFileMail, AKillWhileZippingLeavesNothingAfterTheNextStartOrZip) {
   }
 }
 
-// What an earlier version left: its zip library's temporaries beside the
-// archive and its snapshot folders in the temporary folder. Each goes at the
-// next start; whatever only looks like them stays, and so does the open
-// database file in a folder named as one.
-TEST_F(DataFileMail, AnEarlierVersionsLeftoversGoAtTheNextStartAndLookAlikesStay) {
+// What an earlier version left in the temporary folder, its snapshot
+// folders, goes at the next start; whatever only looks like one stays, and so
+// does the open database file in a folder named as one. Beside the archive,
+// the program's own abandoned files go, while its zip library's temporaries
+// ("Taxcoll.zip." and six letters) stay byte for byte: they cannot be told
+// from the clerk's kept copies ("Taxcoll.zip.Monday").
+TEST_F(DataFileMail, AnEarlierVersionsSnapshotFoldersGoAtTheNextStartAndLookAlikesStay) {
   TestDistrict district;
   const QString database = QFileInfo(district.path()).fileName();
   const QString program = QCoreApplication::applicationName();
@@ -240,10 +247,15 @@ TEST_F(DataFileMail, AnEarlierVersionsLeftoversGoAtTheNextStartAndLookAlikesStay
   EXPECT_EQ(namesIn(district.dir()), QStringList{database});
 
   const QString beside = district.dir() + '/';
+  const QString archive = DataFileArchivePath(district.path());
   const QByteArray copy = readFile(district.path());
-  for (const char* name : {"Taxcoll.zip.AbC123", "Taxcoll.zip.9zZ9a0", "Taxcoll.zip.snapshot.part-journal",
-                           "Taxcoll.zip.AbC1234", "Taxcoll.zip.bak", "Other.zip.AbC123"})
-    writeFile(beside + QLatin1String(name), copy);
+  const QStringList lookAlikes{"Other.zip.AbC123",    "Taxcoll.zip.9zZ9a0", "Taxcoll.zip.AbC123",
+                               "Taxcoll.zip.AbC1234", "Taxcoll.zip.bak",    "Taxcoll.zip.snapshot.part-journal"};
+  for (const QString& name : lookAlikes) writeFile(beside + name, copy);
+  // The program's own: an unfinished archive, a snapshot's journal whose
+  // snapshot is gone.
+  for (const QString& own : {PartName(archive), SnapshotJournalName(PartName(archive + QStringLiteral(".snapshot")))})
+    writeFile(own, "half");
 
   // Whose the folder is, or its first file, when not this user's.
   enum Others { None, TheFolder, TheFirstFile };
@@ -292,12 +304,21 @@ TEST_F(DataFileMail, AnEarlierVersionsLeftoversGoAtTheNextStartAndLookAlikesStay
   writeFile(linked + '/' + database, copy);
   ASSERT_TRUE(QFile::link(linked, link));
   for (const QString& path : {linked + '/' + database, linked, link}) writtenADayAgo(path);
+  // Among the many files other programs keep in the temporary folder.
+  const int others = 20000;
+  for (int n = 0; n < others; ++n) {
+    const int fd = ::open(QFile::encodeName(temp.filePath(QStringLiteral("other-%1.tmp").arg(n))).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
 
   RunStartupChecks(gConnection);
 
-  EXPECT_EQ(namesIn(district.dir()),
-            (QStringList{database, QStringLiteral("Other.zip.AbC123"), QStringLiteral("Taxcoll.zip.AbC1234"),
-                         QStringLiteral("Taxcoll.zip.bak")}));
+  QStringList left = QStringList{database} + lookAlikes;
+  left.sort();
+  EXPECT_EQ(namesIn(district.dir()), left);
+  for (const QString& name : lookAlikes) EXPECT_EQ(readFile(beside + name), copy) << name.toStdString();
   for (const Folder& f : folders) {
     if (f.others != None && !root) continue;
     SCOPED_TRACE(f.name.toStdString());
@@ -310,9 +331,10 @@ TEST_F(DataFileMail, AnEarlierVersionsLeftoversGoAtTheNextStartAndLookAlikesStay
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_EQ(namesIn(linked), QStringList{database});
   EXPECT_EQ(readFile(district.path()), copy);
+  EXPECT_EQ(QDir(temp.path()).entryList({QStringLiteral("other-*.tmp")}, QDir::Files).size(), others);
 
   // The zip looks for them too, before it makes its archive.
-  writeFile(beside + QStringLiteral("Taxcoll.zip.Zz0000"), copy);
+  writeFile(PartName(district.path()), "half a restored copy");
   const QString again = temp.filePath(program + QStringLiteral("-Again7"));
   ASSERT_TRUE(QDir().mkdir(again));
   writeFile(again + '/' + database, copy);
@@ -320,9 +342,10 @@ TEST_F(DataFileMail, AnEarlierVersionsLeftoversGoAtTheNextStartAndLookAlikesStay
   writtenADayAgo(again);
   QString error;
   ASSERT_TRUE(ZipDataFile(gConnection, DataFileArchivePath(district.path()), &error)) << error.toStdString();
-  EXPECT_EQ(namesIn(district.dir()),
-            (QStringList{database, QStringLiteral("Other.zip.AbC123"), QStringLiteral("Taxcoll.zip"),
-                         QStringLiteral("Taxcoll.zip.AbC1234"), QStringLiteral("Taxcoll.zip.bak")}));
+  left = QStringList{database, QStringLiteral("Taxcoll.zip")} + lookAlikes;
+  left.sort();
+  EXPECT_EQ(namesIn(district.dir()), left);
+  for (const QString& name : lookAlikes) EXPECT_EQ(readFile(beside + name), copy) << name.toStdString();
   EXPECT_FALSE(QFileInfo::exists(again));
 }
 
@@ -337,10 +360,11 @@ TEST_F(DataFileMail, ALinkUnderAnUnfinishedFilesNameIsNeverWrittenThrough) {
   QTemporaryDir elsewhere;
   for (const bool others : {false, true}) {
     if (others && ::geteuid() != 0) continue;  // only root makes another user's link
-    for (const char* name : {"Taxcoll.zip.part", "Taxcoll.zip.snapshot.part", "Taxcoll.zip.snapshot.part-journal"}) {
+    const QString snapshot = PartName(archive + QStringLiteral(".snapshot"));
+    for (const QString& at : {PartName(archive), snapshot, SnapshotJournalName(snapshot)}) {
+      const QString name = QFileInfo(at).fileName();
       for (const PlantedLink& link : LinksToPlant(district.path(), elsewhere.path())) {
-        SCOPED_TRACE(std::string(name) + ": " + link.what + (others ? ", another user's" : ""));
-        const QString at = district.dir() + '/' + QLatin1String(name);
+        SCOPED_TRACE(name.toStdString() + ": " + link.what + (others ? ", another user's" : ""));
         PlantedAt planted(link, at);
         ASSERT_TRUE(planted.planted());
         if (others) {
@@ -360,7 +384,7 @@ TEST_F(DataFileMail, ALinkUnderAnUnfinishedFilesNameIsNeverWrittenThrough) {
         }
         EXPECT_TRUE(planted.targetUnchanged());
         QStringList left{database, QStringLiteral("Taxcoll.zip")};
-        if (others) left = QStringList{database, QLatin1String(name)};
+        if (others) left = QStringList{database, name};
         left.sort();
         EXPECT_EQ(namesIn(district.dir()), left);
       }
@@ -400,8 +424,8 @@ TEST_F(DataFileMail, AZipThatCannotBeMadeTellsWhy) {
   }
   ASSERT_EQ(prompter.log.size(), 1u);
   const QString text = prompter.log[0].request.text;
-  EXPECT_TRUE(
-      text.startsWith(QStringLiteral("The data file could not be zipped: %1.part could not be made: ").arg(archive)))
+  EXPECT_TRUE(text.startsWith(
+      QStringLiteral("The data file could not be zipped: %1 could not be made: ").arg(PartName(archive))))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("is read-only."))) << text.toStdString();
   EXPECT_TRUE(text.endsWith(QStringLiteral("\n\nNothing was sent."))) << text.toStdString();

@@ -24,6 +24,7 @@
 #include "UtilitiesSupport.h"
 #include "platform/Clock.h"
 #include "platform/PainterSurface.h"
+#include "platform/PartFiles.h"
 #include "platform/PrintJobs.h"
 #include "platform/Printers.h"
 #include "shell/Globals.h"
@@ -741,7 +742,7 @@ TEST_F(VerificationTest, TheFindingsAreNotedBesideTheFileUntilTheirRunEnds) {
 // name is left as it is, its target neither changed nor made.
 TEST_F(VerificationTest, FindingsWhoseNoteCannotBeWrittenAreNeitherPrintedNorRepaired) {
   const QString note = FindingsNotePath(district.path());
-  const QString part = note + QStringLiteral(".part");
+  const QString part = PartName(note);
   QTemporaryDir elsewhere;
   for (const PlantedLink& link : LinksToPlant(district.path(), elsewhere.path())) {
     SCOPED_TRACE(link.what);

@@ -990,6 +990,7 @@ TEST(Startup, AJournalAStoppedChangeLeftIsTakenBackAtTheStart) {
     EXPECT_FALSE(Stat(path + "-journal"));
   }
   if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join(", ").toStdString();
+}
 
 // Names that only look like the program's temporary names are never the
 // program's to remove, however abandoned they look: a download a browser is

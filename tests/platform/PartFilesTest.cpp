@@ -16,7 +16,11 @@
 #include <vector>
 
 #include "support/OtherUsers.h"
+#include "db/DistrictFile.h"
 #include "platform/PartFiles.h"
+#include "platform/Workbook.h"
+#include "shell/Globals.h"
+#include "support/District.h"
 
 namespace {
 
@@ -421,4 +425,55 @@ TEST(PartFiles, TheByteCopyTellsASourceThatCannotBeRead) {
     EXPECT_FALSE(StandingAt(part).exists);
     EXPECT_EQ(StandingAt(copied).bytes, whole);
   }
+}
+
+// The district file is never the target of a file the program puts in place,
+// whatever name leads to it: the file's own name, a second name, a link to
+// it. The copy goes and the district file keeps its inode and bytes; only a
+// restore (Target::DistrictFile) replaces it. A workbook refuses it before it
+// writes anything. A link to it under a temporary name is a link: a clean-up
+// removes the link, never the file.
+TEST(PartFiles, TheDistrictFileIsNeverTheTargetOfAFilePutInPlace) {
+  TestDistrict district;
+  const QString file = district.path();
+  ASSERT_TRUE(AttachDistrictFile(gConnection, file));
+  gConnection.close();
+  const QDir dir(district.dir());
+  ASSERT_EQ(::link(Encoded(file).constData(), Encoded(dir.filePath("second.db")).constData()), 0);
+  ASSERT_TRUE(QFile::link(file, dir.filePath("to-live.db")));
+  const Standing before = StandingAt(file);
+  for (const char* name : {"MC-Taxcoll-250.db", "second.db", "to-live.db"}) {
+    SCOPED_TRACE(name);
+    const QString target = dir.filePath(name);
+    OwnFile copy(PartName(target));
+    ASSERT_TRUE(copy.isOpen());
+    ASSERT_TRUE(copy.write("not the district's data"));
+    EXPECT_FALSE(copy.replace(target));
+    EXPECT_EQ(copy.failure(), DistrictFileRefusal(target));
+    EXPECT_EQ(copy.failure(),
+              target + " is the district's own tax collector data file, the one the program works on: nothing was "
+                       "put in its place.");
+    EXPECT_FALSE(QFile::exists(PartName(target)));
+    Workbook book(target);
+    EXPECT_EQ(book.save(), DistrictFileRefusal(target));
+    EXPECT_EQ(StandingAt(file).inode, before.inode);
+    EXPECT_EQ(StandingAt(file).bytes, before.bytes);
+  }
+  // A restore puts its copy there on purpose.
+  OwnFile restored(PartName(file));
+  ASSERT_TRUE(restored.isOpen());
+  ASSERT_TRUE(restored.write(*before.bytes));
+  EXPECT_TRUE(restored.replace(file, OwnFile::Unflushed::TakenBack, OwnFile::Target::DistrictFile));
+  EXPECT_NE(StandingAt(file).inode, before.inode);
+
+  // Taken by the attach again: a link to it under a temporary name goes, the
+  // file stays.
+  ASSERT_TRUE(AttachDistrictFile(gConnection, file));
+  gConnection.close();
+  const QString link = PartName(dir.filePath("Taxcoll.zip"));
+  ASSERT_TRUE(QFile::link(file, link));
+  const Standing attached = StandingAt(file);
+  EXPECT_EQ(RemoveAbandonedParts(dir.path()), 1);
+  EXPECT_FALSE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(StandingAt(file), attached);
 }

@@ -76,6 +76,24 @@ QByteArray readFile(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// What stands under a back-up's name when it is the district file itself.
+QString DistrictFileRefused(const QString& target) {
+  return target + QStringLiteral(
+                      " is the district's own tax collector data file, the one the program works on; it was left as it "
+                      "is.");
+}
+
+// What the back-up says then: beside the file nothing was made; on the
+// desktop, the back-up beside the file was.
+QString BackupOntoTheDistrictFileSaid(const QString& bkp, const QString& target, bool onDesktop) {
+  const QString refusal = DistrictFileRefused(target);
+  return onDesktop ? QStringLiteral(
+                         "The backup file %1 was written, but not the copy on your desktop: %2\n\nPlease type another "
+                         "file name.")
+                         .arg(bkp, refusal)
+                   : refusal + QStringLiteral("\n\nNo backup was made. Please type another file name.");
+}
+
 QStringList safetyCopies(const QString& dir) {
   return QDir(dir).entryList({QStringLiteral("Taxcoll *.tmp")}, QDir::Files, QDir::Name);
 }
@@ -1029,14 +1047,8 @@ TEST_F(BackupRestoreTest, TheDistrictFileIsNeverPutUnderABackupsName) {
         c.onDesktop ? BackupDatabase(working, bkp, c.target) : BackupDatabase(working, c.target, QString());
     SetFileFaultHook({});
 
-    const QString refusal =
-        c.target + QStringLiteral(
-                       " is the district's own tax collector data file, the one the program works on; it was left as "
-                       "it is.");
-    EXPECT_EQ(said, c.onDesktop ? QStringLiteral("The backup file %1 was written, but not the copy on your desktop: "
-                                                 "%2\n\nPlease type another file name.")
-                                      .arg(bkp, refusal)
-                                : refusal + QStringLiteral("\n\nNo backup was made. Please type another file name."));
+    const QString refusal = DistrictFileRefused(c.target);
+    EXPECT_EQ(said, BackupOntoTheDistrictFileSaid(bkp, c.target, c.onDesktop));
     {
       Db source;
       ASSERT_TRUE(source.open(working));
@@ -1089,14 +1101,8 @@ TEST_F(BackupRestoreTest, TheDistrictFilePutUnderTheNameWhileTheCopyIsWrittenIsL
     });
     const QString said = c.onDesktop ? BackupDatabase(db, bkp, c.target) : BackupDatabase(db, c.target, QString());
     SetFileFaultHook({});
-    const QString refusal =
-        c.target + QStringLiteral(
-                       " is the district's own tax collector data file, the one the program works on; it was left as "
-                       "it is.");
-    EXPECT_EQ(said, c.onDesktop ? QStringLiteral("The backup file %1 was written, but not the copy on your desktop: "
-                                                 "%2\n\nPlease type another file name.")
-                                      .arg(bkp, refusal)
-                                : refusal + QStringLiteral("\n\nNo backup was made. Please type another file name."));
+    const QString refusal = DistrictFileRefused(c.target);
+    EXPECT_EQ(said, BackupOntoTheDistrictFileSaid(bkp, c.target, c.onDesktop));
     EXPECT_EQ(InodeOf(db), live);
     EXPECT_EQ(InodeOf(c.target), live);
     EXPECT_EQ(FileBytes(db), bytes);

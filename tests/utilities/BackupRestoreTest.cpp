@@ -94,6 +94,21 @@ QString BackupOntoTheDistrictFileSaid(const QString& bkp, const QString& target,
                    : refusal + QStringLiteral("\n\nNo backup was made. Please type another file name.");
 }
 
+// Clicks Restore in the restore window (shown), its question answered Yes:
+// what the window told.
+QStringList RestoreClicked() {
+  ScriptedPrompter prompter;
+  prompter.answer(MsgAnswer::Yes);
+  QWidget* w = TaskWindowInstance(QStringLiteral("frmRestoreData"));
+  if (!w) {
+    ADD_FAILURE() << "no restore window";
+    return {};
+  }
+  w->show();
+  w->findChild<QPushButton*>(QStringLiteral("cmdRestore"))->click();
+  return prompter.texts();
+}
+
 QStringList safetyCopies(const QString& dir) {
   return QDir(dir).entryList({QStringLiteral("Taxcoll *.tmp")}, QDir::Files, QDir::Name);
 }
@@ -1290,14 +1305,8 @@ TEST_F(BackupRestoreTest, RestoreOntoADatabaseFileThatCannotBeWrittenIsRefused) 
       ASSERT_TRUE(gConnection.isOpen());
       EXPECT_EQ(DataDump(gConnection), current);
 
-      ScriptedPrompter prompter;
-      prompter.answer(MsgAnswer::Yes);
-      QWidget* w = TaskWindowInstance(QStringLiteral("frmRestoreData"));
-      ASSERT_TRUE(w);
-      w->show();
-      w->findChild<QPushButton*>(QStringLiteral("cmdRestore"))->click();
-      EXPECT_EQ(prompter.texts(), QStringList{c.said});
-      EXPECT_TRUE(w->isVisible());
+      EXPECT_EQ(RestoreClicked(), QStringList{c.said});
+      EXPECT_TRUE(TaskWindowInstance(QStringLiteral("frmRestoreData"))->isVisible());
       EXPECT_TRUE(gConnection.isOpen());
       CloseAllTaskWindows();
       release();
@@ -1455,13 +1464,7 @@ TEST_F(BackupRestoreTest, ARestoredFileKeepsTheOfficesPermissionsGroupAndOwner) 
       ASSERT_TRUE(user.ok());
       r = RestoreDatabase(db, bkp, Clock::now());
       if (!c.said.isEmpty()) {
-        ScriptedPrompter prompter;
-        prompter.answer(MsgAnswer::Yes);
-        QWidget* w = TaskWindowInstance(QStringLiteral("frmRestoreData"));
-        ASSERT_TRUE(w);
-        w->show();
-        w->findChild<QPushButton*>(QStringLiteral("cmdRestore"))->click();
-        told = prompter.texts();
+        told = RestoreClicked();
         CloseAllTaskWindows();
       }
     }

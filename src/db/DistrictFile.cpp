@@ -79,18 +79,35 @@ bool ReadsAndWrites(const QByteArray& name) {
 
 }  // namespace
 
+namespace {
+
+// Whether `path`, by the name itself or by a symbolic link under it, is the
+// file `file` describes.
+bool LeadsTo(const QString& path, const struct stat& file) {
+  auto same = [&](const struct stat& st) { return st.st_dev == file.st_dev && st.st_ino == file.st_ino; };
+  const QByteArray name = QFile::encodeName(path);
+  struct stat st {};
+  if (::lstat(name.constData(), &st) != 0) return false;
+  if (same(st)) return true;
+  return S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) == 0 && same(st);
+}
+
+}  // namespace
+
 bool IsDistrictFile(const QString& path) {
   const FileIdentity& live = districtFile();
   if (live.name.isEmpty() || path.isEmpty()) return false;
-  auto same = [&](const struct stat& st) { return st.st_dev == live.device && st.st_ino == live.inode; };
-  struct stat st {};
   // Only while its name leads to it still: a file a restore has replaced,
   // or one removed (whose inode the system may give a new file), is no
   // longer the district's.
-  if (::stat(live.name.constData(), &st) != 0 || !same(st)) return false;
-  const QByteArray name = QFile::encodeName(path);
-  if (::lstat(name.constData(), &st) == 0 && same(st)) return true;
-  return S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) == 0 && same(st);
+  struct stat st {};
+  if (::stat(live.name.constData(), &st) != 0 || st.st_dev != live.device || st.st_ino != live.inode) return false;
+  return LeadsTo(path, st);
+}
+
+bool LeadsToFile(const QString& path, const QString& file) {
+  struct stat st {};
+  return !path.isEmpty() && ::stat(QFile::encodeName(file).constData(), &st) == 0 && LeadsTo(path, st);
 }
 
 void UpgradeDistrictFile(Db& db) {

@@ -52,6 +52,9 @@ bool AttachDistrictFile(Db& db, const QString& path, QString* error = nullptr);
 // file) or by a symbolic link that leads to it. The program never puts a file
 // it writes in its place; only a restore does, on purpose.
 bool IsDistrictFile(const QString& path);
+// Whether `path`, by the name itself or by a symbolic link under it, is the
+// file `file` leads to (the same device and inode).
+bool LeadsToFile(const QString& path, const QString& file);
 
 // A file of an earlier version, or one another tool has changed, may lack a
 // table the rest of the program does without (the address changes, the

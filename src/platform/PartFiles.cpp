@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +20,10 @@
 namespace {
 
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+
+// The process's own entry for an open file: opening it opens that very file,
+// whatever name it bears now.
+QString OpenFileEntry(int fd) { return QStringLiteral("/proc/self/fd/%1").arg(fd); }
 
 QString systemWords(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -91,7 +94,7 @@ LockTaken LockOwnFile(const QByteArray& name, const struct stat& named) {
     return taken;
   taken.modeChanged = true;
   const int writable =
-      ::open(QStringLiteral("/proc/self/fd/%1").arg(taken.fd).toLatin1().constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+      ::open(encoded(OpenFileEntry(taken.fd)).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (writable < 0) return taken;
   ::close(taken.fd);
   taken.fd = writable;
@@ -271,7 +274,7 @@ bool OwnFile::fail(const QString& text, const QString& reason) {
   return false;
 }
 
-QString OwnFile::writerName() const { return QStringLiteral("/proc/self/fd/%1").arg(fd_); }
+QString OwnFile::writerName() const { return OpenFileEntry(fd_); }
 
 bool OwnFile::stillNamed() const { return fd_ >= 0 && SameFile(fd_, encoded(path_)); }
 

@@ -67,25 +67,13 @@ bool NamesOdbcIni(const QString& target, const QString& odbcIni) {
   return !real.isEmpty() && typed == real;
 }
 
-// Whether `target`, by its name itself or by a link under it, is the
-// database file (the same device and inode), whatever name the program
-// opened it by.
-bool IsTheDatabaseFile(const QString& target, const QString& databasePath) {
-  if (IsDistrictFile(target)) return true;
-  struct stat database {}, st{};
-  if (::stat(QFile::encodeName(databasePath).constData(), &database) != 0) return false;
-  auto same = [&] { return st.st_dev == database.st_dev && st.st_ino == database.st_ino; };
-  const QByteArray name = QFile::encodeName(target);
-  return (::lstat(name.constData(), &st) == 0 && same()) || (::stat(name.constData(), &st) == 0 && same());
-}
-
 QString TargetRefusal(const std::optional<DistrictData>& ours, const QString& target, const QString& databasePath) {
   const QString shown = QDir::toNativeSeparators(target);
   auto left = [&](const QString& what) { return QStringLiteral("%1 %2; it was left as it is.").arg(shown, what); };
   // The live file under another name (the data source names it through a
   // link) or a link to it: a back-up in its place would throw away whatever
   // another desk posts while the copy is written.
-  if (IsTheDatabaseFile(target, databasePath))
+  if (IsDistrictFile(target) || LeadsToFile(target, databasePath))
     return left(QStringLiteral("is the district's own tax collector data file, the one the program works on"));
   struct stat st {};
   // Nothing there, or nothing that can be looked at: the copy tells why it
@@ -304,7 +292,7 @@ QString RestoreTargetRefusal(const QString& databasePath) {
                "The tax collector data file %1 belongs to %2, who may %3 it; a restored file would be yours (%4), "
                "and %2 could no longer %3 it. Nothing was restored. Please restore as %2.")
         .arg(databasePath, UserName(st.st_uid), right(lost), UserName(::geteuid()));
-  const mode_t mineBefore = MaySetGroup(st.st_gid) ? GroupBits(st.st_mode) : OtherBits(st.st_mode);
+  const mode_t mineBefore = groupKept ? GroupBits(st.st_mode) : OtherBits(st.st_mode);
   if (const mode_t lost = mineBefore & ~OwnerBits(st.st_mode) & 06; lost != 0)
     return QStringLiteral(
                "The tax collector data file %1 belongs to %2, and its owner's permissions are narrower than yours: a "

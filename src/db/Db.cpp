@@ -170,10 +170,17 @@ bool DbError::readOnly() const {
 
 bool DbError::folderReadOnly() const { return engineCode_ == SQLITE_READONLY_DIRECTORY; }
 
+QString DataFileFolder(const QString& file) {
+  // The engine keeps its journal beside the file a link leads to.
+  const QFileInfo named(file);
+  const QString real = named.isSymLink() ? named.canonicalFilePath() : QString();
+  return QFileInfo(real.isEmpty() ? file : real).absolutePath();
+}
+
 QString FileReadOnlyText(const QString& file, bool folderReadOnly) {
   const QString named = file.isEmpty() ? QString() : QLatin1Char(' ') + file;
   if (!folderReadOnly) return QStringLiteral("The tax collector data file%1 is read-only.").arg(named);
-  const QString folder = file.isEmpty() ? QString() : QLatin1Char(' ') + QFileInfo(file).absolutePath();
+  const QString folder = file.isEmpty() ? QString() : QLatin1Char(' ') + DataFileFolder(file);
   return QStringLiteral("The tax collector data file%1 cannot be changed: its folder%2 is read-only.")
       .arg(named, folder);
 }
@@ -435,7 +442,7 @@ QString Db::readOnlyText() {
   sqlite3* connection = engineHandle();
   if (!connection) return {};
   if (sqlite3_db_readonly(connection, "main") == 1) return FileReadOnlyText(path_);
-  if (!QFileInfo(QFileInfo(path_).absolutePath()).isWritable()) return FileReadOnlyText(path_, true);
+  if (!QFileInfo(DataFileFolder(path_)).isWritable()) return FileReadOnlyText(path_, true);
   return {};
 }
 

@@ -17,11 +17,17 @@
 inline const char* const kFileInUse = "The tax collector data file is in use by another program.";
 
 // What every message says of a write refused because the file cannot be
-// written (DbError::readOnly): the file itself is read-only, or its folder is.
-// The file, and the folder, are named when known.
+// written (DbError::readOnly): the file itself is read-only, or its folder is
+// (the folder of the file a link leads to). The file, and the folder, are
+// named when known.
 //   "The tax collector data file /data/Taxcoll2019.db is read-only."
 //   "The tax collector data file /data/Taxcoll2019.db cannot be changed: its folder /data is read-only."
 QString FileReadOnlyText(const QString& file = {}, bool folderReadOnly = false);
+
+// The folder that holds the data file and its journal: the folder of the file
+// itself, where `file` is a symbolic link to it (a data source that names
+// the file through a link), not the link's.
+QString DataFileFolder(const QString& file);
 
 // What every message says of a file replaced under a running copy.
 inline const char* const kFileReplaced =

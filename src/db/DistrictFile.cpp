@@ -207,7 +207,7 @@ bool AttachDistrictFile(Db& db, const QString& path, QString* error) {
         *error = QStringLiteral(
                      "%1 was made by an earlier version of the program and its folder %2 is read-only: it cannot "
                      "be brought up to date for this version.")
-                     .arg(path, file.absolutePath());
+                     .arg(path, DataFileFolder(path));
       else if (e.readOnly() || !file.isWritable())
         *error = QStringLiteral(
                      "%1 is read-only and was made by an earlier version of the program: it cannot be brought "

@@ -172,14 +172,26 @@ QString RefusingFolder(const QString& from, const QString& to) {
 
 }  // namespace
 
-OwnFile::OwnFile(const QString& path) : path_(path) {
+OwnFile::OwnFile(const QString& path, const FileAccess* privateAs) : path_(path) {
   const QByteArray name = encoded(path);
   const QString shown = QDir::toNativeSeparators(path);
+  const mode_t mode = privateAs ? PrivateCopyMode(*privateAs) : 0644;
   for (int attempt = 0; attempt < 3; ++attempt) {
     // Made new, or not at all: O_EXCL refuses a name that stands already,
     // a link under it included, whether it leads anywhere or not.
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) {
+      // A copy of the district's data is as private as the file before a
+      // byte is written into it.
+      if (privateAs && !TakeOffInheritedList(fd, mode)) {
+        const int error = errno;
+        if (SameFile(fd, name)) ::unlink(name.constData());
+        ::close(fd);
+        const QString why = systemWords(error);
+        fail(QStringLiteral("%1 could not be made as private as the district's data file: %2.").arg(shown, why),
+             why);
+        return;
+      }
       // Held before another copy's clean-up can take it for abandoned.
       if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, name)) {
         fd_ = fd;
@@ -312,15 +324,15 @@ bool OwnFile::writeFrom(int source, int* readError) {
 
 bool OwnFile::sync() const { return fd_ >= 0 && (::fsync(fd_) == 0 || errno == EINVAL); }
 
-bool OwnFile::takeAccessOf(const struct stat& of) {
+bool OwnFile::takeAccessOf(const FileAccess& of) {
   if (fd_ < 0) return false;
   // The group where this user may give it (root any, another user a group
   // of its own); the owner only once the file has its name (replace): under
   // its part name it stays this user's, so that a kill meanwhile leaves a
   // file this user's next run knows for its own.
-  (void)::fchown(fd_, uid_t(-1), of.st_gid);
-  ownerInPlace_ = ::geteuid() == 0 && of.st_uid != ::geteuid() ? std::optional<uid_t>(of.st_uid) : std::nullopt;
-  return ::fchmod(fd_, of.st_mode & 07777) == 0;
+  (void)::fchown(fd_, uid_t(-1), of.group);
+  ownerInPlace_ = ::geteuid() == 0 && of.owner != ::geteuid() ? std::optional<uid_t>(of.owner) : std::nullopt;
+  return GiveAccessList(fd_, of);
 }
 
 bool OwnFile::replace(const QString& to, Unflushed unflushed, Target target) {

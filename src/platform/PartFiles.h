@@ -7,7 +7,7 @@
 
 #include <sys/types.h>
 
-struct stat;
+#include "platform/FileAccess.h"
 
 // Every file the program writes is made here: the PDF jobs of the "PDF"
 // printer, the back-ups and their copies on the desktop, the restore's copy
@@ -49,14 +49,19 @@ struct stat;
 class OwnFile {
  public:
   OwnFile() = default;
-  // Makes the file new under `path` and holds it. A file an earlier run left
-  // abandoned under that name (the one test above) is removed first.
+  // Makes the file new under `path` and holds it, readable and writable by
+  // its owner and readable by others (less the umask); a copy of the
+  // district's data (`privateAs` the district file's access) lets nobody read
+  // it whom the district file does not let in: PrivateCopyMode, less the
+  // umask, from the moment it is made, and no access list inherited from its
+  // folder. A file an earlier run left abandoned under that name (the one
+  // test above) is removed first.
   // Anything else there (a link, a folder, another user's file, a file with
   // other names too, one another copy is writing) is left as it is, and no
   // file is made: isOpen() is false and failure() says why, naming the file
   // and what stands there; a folder the file cannot be made in is told as
   // read-only.
-  explicit OwnFile(const QString& path);
+  explicit OwnFile(const QString& path, const FileAccess* privateAs = nullptr);
   ~OwnFile() { close(); }
   OwnFile(const OwnFile&) = delete;
   OwnFile& operator=(const OwnFile&) = delete;
@@ -91,12 +96,13 @@ class OwnFile {
   bool writeFrom(int source, int* readError = nullptr);
   // Flushes the file to the disk.
   bool sync() const;
-  // Gives the file the permission bits of the file `of` describes, and its
-  // group where this user may set it (a group the user is in; root any); for
-  // root, its owner too, once replace() has put the file in place: a restored
-  // district file is the office's as before. False when the permission bits
-  // could not be set.
-  bool takeAccessOf(const struct stat& of);
+  // Gives the file the access `of` describes: its access list where it has
+  // one (none where it has none), its permission bits, its group where this
+  // user may set it (a group the user is in; root any); for root, its owner
+  // too, once replace() has put the file in place: a restored district file
+  // is the office's as before. False (errno set) when the list or the
+  // permission bits could not be set.
+  bool takeAccessOf(const FileAccess& of);
   // Puts the finished file in place of `to` in one step, replacing what
   // stands under that name (a link there is replaced, never followed), and
   // makes the name last: the folder's list of names is flushed to the disk.

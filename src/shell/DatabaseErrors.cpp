@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "db/DistrictFile.h"
 #include "platform/Prompter.h"
 #include "shell/Globals.h"
 #include "shell/Startup.h"
@@ -10,7 +11,10 @@ bool ReportReplacedDatabase(const QString& title) {
   if (!gConnection.fileReplaced()) return false;
   const QString path = gConnection.path();
   QString why;
-  const bool reopened = gConnection.open(path, &why);
+  // Through the one attach, as at the start: the file is known again for the
+  // district's, what stands under its journal's name is looked at, and its
+  // journal mode set.
+  const bool reopened = AttachDistrictFile(gConnection, path, &why);
   QString text = QString::fromLatin1(kFileReplaced) + QStringLiteral(" Nothing was changed.\n\n");
   text += reopened ? QStringLiteral(
                          "The program has opened %1 as it is now; please look up again what you were "

@@ -20,6 +20,7 @@
 #include "db/Db.h"
 #include "db/DistrictFile.h"
 #include "db/Office.h"
+#include "platform/FileAccess.h"
 #include "platform/PartFiles.h"
 #include "shell/Globals.h"
 
@@ -123,25 +124,16 @@ bool MaySetGroup(gid_t gid) {
   return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
 }
 
-mode_t OwnerBits(mode_t mode) { return (mode >> 6) & 07; }
-mode_t GroupBits(mode_t mode) { return (mode >> 3) & 07; }
-mode_t OtherBits(mode_t mode) { return mode & 07; }
-
-// Whether the user `uid` is in the group `gid` (its own group, or one it is
-// a member of).
-bool InGroup(uid_t uid, gid_t gid) {
-  const passwd* p = ::getpwuid(uid);
-  if (!p) return false;
-  if (p->pw_gid == gid) return true;
-  const QByteArray name(p->pw_name);
-  const gid_t primary = p->pw_gid;
-  int count = 32;
-  std::vector<gid_t> groups(size_t(count), 0);
-  if (::getgrouplist(name.constData(), primary, groups.data(), &count) < 0) {
-    groups.resize(size_t(count));
-    if (::getgrouplist(name.constData(), primary, groups.data(), &count) < 0) return false;
+// The groups this process is in, by which the system judges its opens.
+std::vector<gid_t> OwnGroups() {
+  std::vector<gid_t> groups{::getegid()};
+  const int count = ::getgroups(0, nullptr);
+  if (count > 0) {
+    std::vector<gid_t> more(size_t(count), 0);
+    const int got = ::getgroups(count, more.data());
+    if (got > 0) groups.insert(groups.end(), more.begin(), more.begin() + got);
   }
-  return std::find(groups.begin(), groups.begin() + count, gid) != groups.begin() + count;
+  return groups;
 }
 
 QString GroupName(gid_t gid) {
@@ -258,7 +250,8 @@ QString RestoreTargetRefusal(const QString& databasePath) {
   const QString restored = RestoredFile(databasePath);
   if (restored.isEmpty()) return {};  // nothing there: the copy tells
   const QByteArray file = QFile::encodeName(restored);
-  const QByteArray folder = QFile::encodeName(QFileInfo(restored).absolutePath());
+  const QString folderPath = QFileInfo(restored).absolutePath();
+  const QByteArray folder = QFile::encodeName(folderPath);
   // The effective user's right, as a write would be judged: a 444 file
   // stops an ordinary user and not root; an unchangeable file and a
   // read-only mount stop root too. A file that is not there is the copy's
@@ -269,36 +262,54 @@ QString RestoreTargetRefusal(const QString& databasePath) {
   };
   if (readOnly(file)) return FileReadOnlyText(databasePath) + QStringLiteral(" Nothing was restored.");
   if (readOnly(folder)) return FileReadOnlyText(databasePath, true) + QStringLiteral(" Nothing was restored.");
+  const std::optional<FileAccess> before = AccessOf(restored);
+  const uid_t me = ::geteuid();
+  // Root keeps the file's owner, group, permissions and access list: no
+  // desk loses anything.
+  if (!before || me == 0) return {};
+  // A folder that keeps each user's files (the sticky bit, as a shared
+  // folder open to all has) lets nobody but the file's owner, the folder's
+  // and root put another file in the file's place.
+  struct stat dir {};
+  if (::stat(folder.constData(), &dir) == 0 && (dir.st_mode & S_ISVTX) && before->owner != me && dir.st_uid != me)
+    return QStringLiteral(
+               "The tax collector data file %1 belongs to %2, and its folder %3 lets each user replace only their "
+               "own files: you (%4) could not put the restored file in its place. Nothing was restored. Please "
+               "restore as %2.")
+        .arg(databasePath, UserName(before->owner), QDir::toNativeSeparators(folderPath), UserName(me));
   // The restored file is a new file of this user's that takes the old one's
-  // permission bits and group. Where this user may not give it that group,
-  // the desks the group let in would be shut out.
-  struct stat st {};
-  if (::stat(file.constData(), &st) != 0 || ::geteuid() == 0) return {};
+  // access list, permission bits and group. Where this user may not give it
+  // that group, the desks the group let in would be shut out.
   auto right = [](mode_t lost) { return (lost & 02) ? QStringLiteral("write") : QStringLiteral("read"); };
-  const bool groupKept = MaySetGroup(st.st_gid);
-  if (const mode_t groupOnly = GroupBits(st.st_mode) & ~OtherBits(st.st_mode); !groupKept && groupOnly != 0)
+  const bool groupKept = MaySetGroup(before->group);
+  if (const mode_t groupOnly = GroupRights(*before) & ~before->mode & 06; !groupKept && groupOnly != 0)
     return QStringLiteral(
                "The tax collector data file %1 is shared with the desks of the group %2, which may %3 it, and you "
                "(%4) are not in that group: a restored file could not keep it, and those desks could no longer %3 "
                "it. Nothing was restored. Please restore as a user of that group.")
-        .arg(databasePath, GroupName(st.st_gid), right(groupOnly), UserName(::geteuid()));
-  if (st.st_uid == ::geteuid()) return {};
-  // The restored file is this user's: its owner's bits are now this user's,
-  // and the owner before is judged by its group's or its other bits.
-  const gid_t groupAfter = groupKept ? st.st_gid : ::getegid();
-  const mode_t ownerAfter = InGroup(st.st_uid, groupAfter) ? GroupBits(st.st_mode) : OtherBits(st.st_mode);
-  if (const mode_t lost = OwnerBits(st.st_mode) & ~ownerAfter & 06; lost != 0)
+        .arg(databasePath, GroupName(before->group), right(groupOnly), UserName(me));
+  if (before->owner == me) return {};
+  // The restored file is this user's: the owner before is judged now as
+  // any other user (by its entry in the list, its groups' or the other
+  // bits), and this user by the owner's bits. Root, who may write any file,
+  // loses nothing.
+  FileAccess after = *before;
+  after.owner = me;
+  if (!groupKept) after.group = ::getegid();
+  const std::vector<gid_t> ownersGroups = GroupsOf(before->owner), mine = OwnGroups();
+  if (const mode_t lost = RightsOf(*before, before->owner, ownersGroups) &
+                          ~RightsOf(after, before->owner, ownersGroups);
+      lost != 0)
     return QStringLiteral(
                "The tax collector data file %1 belongs to %2, who may %3 it; a restored file would be yours (%4), "
                "and %2 could no longer %3 it. Nothing was restored. Please restore as %2.")
-        .arg(databasePath, UserName(st.st_uid), right(lost), UserName(::geteuid()));
-  const mode_t mineBefore = groupKept ? GroupBits(st.st_mode) : OtherBits(st.st_mode);
-  if (const mode_t lost = mineBefore & ~OwnerBits(st.st_mode) & 06; lost != 0)
+        .arg(databasePath, UserName(before->owner), right(lost), UserName(me));
+  if (const mode_t lost = RightsOf(*before, me, mine) & ~RightsOf(after, me, mine); lost != 0)
     return QStringLiteral(
                "The tax collector data file %1 belongs to %2, and its owner's permissions are narrower than yours: a "
                "restored file would be yours (%3), and you could no longer %4 it. Nothing was restored. Please "
                "restore as %2.")
-        .arg(databasePath, UserName(st.st_uid), UserName(::geteuid()), right(lost));
+        .arg(databasePath, UserName(before->owner), UserName(me), right(lost));
   return {};
 }
 
@@ -356,7 +367,9 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
 
   // The safety copy: the database as it is now, under a dated name that no
   // earlier safety copy bears.
-  const QString folder = QFileInfo(databasePath).absolutePath() + '/';
+  // Beside the file itself (where the data source names it through a link,
+  // the file the link leads to), in the folder the restore was judged by.
+  const QString folder = QFileInfo(file).absolutePath() + '/';
   const QString name = SafetyCopyName(now);
   QString safety = folder + name;
   for (int n = 2; QFileInfo::exists(safety); ++n)

@@ -19,6 +19,7 @@
 
 #include "db/Db.h"
 #include "db/Office.h"
+#include "platform/FileAccess.h"
 #include "platform/Mail.h"
 #include "platform/PartFiles.h"
 #include "shell/Startup.h"
@@ -230,9 +231,14 @@ bool ZipDataFile(Db& db, const QString& archivePath, QString* error) {
   // Both files are made new and held while they are written: a link or
   // another's file under their names is left as it is, and another copy of
   // the program starting meanwhile leaves them alone.
-  OwnFile archive(PartName(archivePath));
+  // Both hold the district's data: as private as its file.
+  const std::optional<FileAccess> access = AccessOf(db.path());
+  if (!access)
+    return fail(QStringLiteral("%1 could not be looked at: %2.")
+                    .arg(Shown(db.path()), QString::fromLocal8Bit(std::strerror(errno))));
+  OwnFile archive(PartName(archivePath), &*access);
   if (!archive.isOpen()) return fail(archive.failure());
-  OwnFile snapshot(SnapshotName(archivePath));
+  OwnFile snapshot(SnapshotName(archivePath), &*access);
   if (!snapshot.isOpen()) {
     archive.discard();
     return fail(snapshot.failure());

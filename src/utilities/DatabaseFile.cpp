@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include "db/Db.h"
 #include "db/DistrictFile.h"
 #include "db/Office.h"
+#include "platform/FileAccess.h"
 #include "platform/PartFiles.h"
 #include "shell/Globals.h"
 #include "shell/Startup.h"
@@ -113,12 +115,15 @@ bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind 
   // under its name is left as it is and the copy is not made.
   if (!target.districtFile)
     if (const QString refused = DistrictFileRefusal(target.path); !refused.isEmpty()) return fail(error, refused);
-  // The district file's access, as it stands before the copy is written.
-  struct stat replaced {};
-  if (target.districtFile && ::stat(QFile::encodeName(target.path).constData(), &replaced) != 0)
+  // The access of the file whose data the copy holds (the district file it
+  // replaces, or the one it copies), as it stands before the copy is
+  // written: the copy is made as private as that.
+  const QString guarded = target.districtFile ? target.path : source;
+  const std::optional<FileAccess> access = AccessOf(guarded);
+  if (!access)
     return fail(error, QStringLiteral("%1 could not be looked at: %2.")
-                           .arg(target.path, QString::fromLocal8Bit(std::strerror(errno))));
-  OwnFile temp(target.part.isEmpty() ? PartName(target.path) : target.part);
+                           .arg(guarded, QString::fromLocal8Bit(std::strerror(errno))));
+  OwnFile temp(target.part.isEmpty() ? PartName(target.path) : target.part, &*access);
   if (!temp.isOpen()) return fail(error, temp.failure());
   auto failed = [&](const QString& why) {
     temp.discard();
@@ -140,7 +145,7 @@ bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind 
       return failed(why.isEmpty() ? QStringLiteral("%1 was replaced while it was written.").arg(temp.path()) : why);
     const QString refused = target.refusal ? target.refusal() : QString();
     if (!refused.isEmpty()) return failed(refused);
-    if (target.districtFile && !temp.takeAccessOf(replaced))
+    if (target.districtFile && !temp.takeAccessOf(*access))
       return failed(QStringLiteral("%1 could not be given the permissions of %2: %3.")
                         .arg(temp.path(), target.path, QString::fromLocal8Bit(std::strerror(errno))));
     if (target.districtFile) FileFaultPoint(QStringLiteral("access-taken"));

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "core/Items.h"
+#include "db/DistrictFile.h"
 #include "payments/frmREReceivePayment.h"
 #include "platform/PrintJobs.h"
 #include "shell/Globals.h"
@@ -446,13 +447,21 @@ TEST_F(ReceivePaymentWindow, ABillAdjustedAtAnotherDeskSinceItsLookUpIsShownAsIt
 
 // Another copy of the program restored a back-up over the file: the payment
 // says so (never "readonly database"), nothing is written, and the window
-// works on the restored file once the bill is looked up again.
+// works on the restored file once the bill is looked up again. The restored
+// file is opened as at the start: known for the district's file (no file the
+// program writes is put in its place), in the program's journal mode though
+// the back-up was left in write-ahead mode.
 TEST_F(ReceivePaymentWindow, APaymentAfterTheFileWasReplacedSaysSo) {
   type("txtBillNo", "1");
   type("txtPayor", "SMITH ROBERT E");
   type("txtChecknum", "CASH");
   const QString path = district.path();
   ASSERT_TRUE(QFile::copy(path, path + ".restored"));
+  {
+    Db otherDesk(QStringLiteral("desk B"));
+    ASSERT_TRUE(otherDesk.open(path + ".restored"));
+    ASSERT_EQ(otherDesk.scalar("PRAGMA journal_mode = WAL").toString(), "wal");
+  }
   ASSERT_EQ(std::rename(QFile::encodeName(path + ".restored").constData(), QFile::encodeName(path).constData()), 0);
   click("cmdAccept");
   const QStringList said = prompter.texts();
@@ -462,6 +471,8 @@ TEST_F(ReceivePaymentWindow, APaymentAfterTheFileWasReplacedSaysSo) {
   EXPECT_FALSE(said[1].contains("readonly"));
   EXPECT_EQ(said[2], "Payment NOT received.");
   EXPECT_FALSE(db().fileReplaced());
+  EXPECT_TRUE(IsDistrictFile(path));
+  EXPECT_EQ(db().scalar("PRAGMA journal_mode").toString(), "delete");
   EXPECT_EQ(receipts(), 2);
 
   click("cmdClearScreen");

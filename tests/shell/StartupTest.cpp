@@ -404,6 +404,59 @@ TEST(Startup, AFileThatCannotBeWrittenIsToldAtTheStartAndAtItsWrites) {
   if (!skipped.isEmpty()) GTEST_SKIP() << "not made read-only here: " << skipped.join(", ").toStdString();
 }
 
+// Where the data source names the file through a link in another folder, a
+// write needs the folder of the file itself, where the engine keeps its
+// journal: with that folder read-only the start says so, naming it, and a
+// write is refused in the same words; with only the link's folder read-only
+// nothing is said and a payment's write goes through.
+TEST(Startup, BehindALinkedDataSourceTheFilesOwnFolderIsJudged) {
+  const struct Case {
+    const char* name;
+    bool ownFolderReadOnly;
+  } cases[] = {{"the file's own folder read-only", true}, {"only the link's folder read-only", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDistrict district;
+    QTemporaryDir elsewhere;
+    const QString linked = elsewhere.filePath("linked.db");
+    ASSERT_TRUE(QFile::link(district.path(), linked));
+    district.db().close();
+    district.writeOdbcIni("Marr-Taxcoll-2019", linked);
+    const QString readOnly = c.ownFolderReadOnly ? district.dir() : elsewhere.path();
+    const QString writable = c.ownFolderReadOnly ? elsewhere.path() : district.dir();
+    ASSERT_EQ(::chmod(QFile::encodeName(district.path()).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(writable).constData(), 0777), 0);
+    {
+      AsUser user;
+      ASSERT_TRUE(user.ok());
+      const QString words =
+          "The tax collector data file " + linked + " cannot be changed: its folder " + district.dir() + " is read-only.";
+      ScriptedPrompter prompts;
+      frmTaxCollector main(gConnection);
+      ASSERT_TRUE(main.MDIForm_Load(QString()));
+      EXPECT_EQ(prompts.texts(),
+                c.ownFolderReadOnly
+                    ? QStringList{words + " Bills can be looked up and reports printed, but nothing can be posted or "
+                                          "changed."}
+                    : QStringList());
+      try {
+        Transaction t(gConnection);
+        gConnection.exec("UPDATE TCMaster SET Name = 'X' WHERE BillNo = '    1'");
+        t.commit();
+        EXPECT_FALSE(c.ownFolderReadOnly) << "written";
+      } catch (const DbError& e) {
+        EXPECT_TRUE(c.ownFolderReadOnly) << e.message().toStdString();
+        EXPECT_EQ(e.userText().toStdString(), (words + " Nothing was changed.").toStdString());
+      }
+      prompts.answer(MsgAnswer::No);  // no back-up at shut-down
+      main.close();
+    }
+    EXPECT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0700), 0);
+    EXPECT_EQ(::chmod(QFile::encodeName(writable).constData(), 0700), 0);
+  }
+}
+
 // A file without a table that only some windows are built on opens as any
 // other: those windows refuse to open with the engine's reason, the others
 // open and work.

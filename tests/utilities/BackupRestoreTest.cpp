@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "UtilitiesSupport.h"
+#include "support/AccessLists.h"
 #include "support/OtherUsers.h"
 #include "certification/Certification.h"
 #include "db/Db.h"
@@ -43,6 +44,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/Versions.h"
 #include "utilities/BackupRestore.h"
+#include "utilities/DataFileMail.h"
 
 namespace {
 
@@ -1510,6 +1512,324 @@ TEST_F(BackupRestoreTest, ARestoredFileKeepsTheOfficesPermissionsGroupAndOwner) 
   }
   ASSERT_EQ(::chown(file.constData(), root, root), 0);
   ASSERT_EQ(::chmod(file.constData(), 0644), 0);
+  ASSERT_TRUE(gConnection.open(db));
+}
+
+namespace {
+
+// The permission bits and access list of every file in a folder under a
+// temporary name: what a copy gives away while it is written.
+QStringList PartsAccessIn(const QString& folder) {
+  QStringList seen;
+  for (const QString& name : PartFilesIn(folder)) {
+    const QString path = folder + '/' + name;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) continue;
+    seen << QStringLiteral("%1 %2%3")
+                .arg(name)
+                .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))
+                .arg(AccessListOf(path).isEmpty() ? QString() : QStringLiteral(" with a list"));
+  }
+  return seen;
+}
+
+QString ModeOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("missing");
+  return QStringLiteral("%1%2")
+      .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))
+      .arg(AccessListOf(path).isEmpty() ? QString() : QStringLiteral(" with a list"));
+}
+
+// Whether the user `uid`, in `groups`, writes a comment into the file as a
+// desk of the program would.
+bool DeskWrites(const QString& path, uid_t uid, std::vector<gid_t> groups) {
+  InGroups in(std::move(groups));
+  AsUser desk(true, uid);
+  if (!in.ok() || !desk.ok()) return false;
+  Db db;
+  if (!db.open(path, nullptr, Db::Access::ReadWrite)) return false;
+  try {
+    db.exec(QStringLiteral("INSERT INTO TCComments (Control, BillNo, DateCreated, Name, Comments) "
+                           "VALUES ('000102', '    1', '2019/06/30 14:05:09', 'A DESK', 'Called about the bill.')"));
+    db.exec(QStringLiteral("DELETE FROM TCComments WHERE Name = 'A DESK'"));
+    return true;
+  } catch (const DbError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+// Every copy of the district's data (the back-up, its copy on the desktop,
+// the restore's safety copy, the zip and the snapshot it is zipped from) lets
+// in nobody the district file keeps out: at most the file's owner's, group's
+// and other bits, less the umask, from the moment the copy is made (looked
+// at while each is written), and no access list, neither the district file's
+// (a desk it names reads the file, not its copies) nor one a folder gives its
+// new files.
+TEST_F(BackupRestoreTest, EveryCopyOfTheDistrictsDataIsAsPrivateAsItsFile) {
+  const bool lists = KeepsAccessLists(district.dir());
+  const QByteArray secondDeskWrites = AccessListBytes({{AccessEntry::Owner, 6},
+                                                       {AccessEntry::User, 6, 65533},
+                                                       {AccessEntry::Group, 4},
+                                                       {AccessEntry::Mask, 6},
+                                                       {AccessEntry::Other, 0}});
+  const QByteArray folderLetsADeskRead = AccessListBytes({{AccessEntry::Owner, 7},
+                                                          {AccessEntry::User, 6, 65533},
+                                                          {AccessEntry::Group, 7},
+                                                          {AccessEntry::Mask, 7},
+                                                          {AccessEntry::Other, 5}});
+  const struct Case {
+    const char* what;
+    mode_t mode;
+    QByteArray list;        // the district file's
+    QByteArray folderList;  // what the folders give their new files
+    mode_t umask;
+    const char* copies;  // the copies' bits
+  } cases[] = {
+      {"the clerk's own file, umask 022", 0600, {}, {}, 022, "0600"},
+      {"the office group's file", 0640, {}, {}, 022, "0640"},
+      {"a shared file, umask 022", 0666, {}, {}, 022, "0644"},
+      {"a shared file, umask 077", 0666, {}, {}, 077, "0600"},
+      {"a file whose list lets a second desk write", 0640, secondDeskWrites, {}, 022, "0640"},
+      {"the clerk's own file in folders whose new files a desk may read", 0600, {}, folderLetsADeskRead, 022,
+       "0600"},
+  };
+  QTemporaryDir desktop;
+  const QString onDesktop = desktop.filePath(NameOf(bkp));
+  const QString archive = DataFileArchivePath(db);
+  const QByteArray file = QFile::encodeName(db);
+  QStringList skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if ((!c.list.isEmpty() || !c.folderList.isEmpty()) && !lists) {
+      skipped << c.what;
+      continue;
+    }
+    release();
+    ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
+    if (!c.list.isEmpty()) {
+      ASSERT_TRUE(SetAccessList(db, c.list));
+    }
+    for (const QString& folder : {district.dir(), desktop.path()})
+      ASSERT_TRUE(c.folderList.isEmpty() ? RemoveAccessList(folder, ListKind::Default)
+                                         : SetAccessList(folder, c.folderList, ListKind::Default));
+    QStringList whileWritten;
+    SetFileFaultHook([&](const QString& step) {
+      if (step == QLatin1String("written") || step.startsWith(QLatin1String("zip-")))
+        whileWritten << step + QStringLiteral(": ") +
+                            (PartsAccessIn(district.dir()) + PartsAccessIn(desktop.path())).join(QStringLiteral(", "));
+    });
+    RestoreResult restored;
+    QString zipped;
+    {
+      Umask mask(c.umask);
+      EXPECT_EQ(BackupDatabase(db, bkp, onDesktop), QString());
+      restored = RestoreDatabase(db, bkp, Clock::now());
+      if (!ZipDataFile(gConnection, archive, &zipped)) ADD_FAILURE() << zipped.toStdString();
+    }
+    SetFileFaultHook({});
+    ASSERT_EQ(restored.kind, RestoreResult::Kind::Restored) << restored.message.toStdString();
+    const QString copies = QString::fromLatin1(c.copies);
+    EXPECT_EQ(ModeOf(bkp), copies);
+    EXPECT_EQ(ModeOf(onDesktop), copies);
+    EXPECT_EQ(ModeOf(restored.safetyCopy), copies);
+    EXPECT_EQ(ModeOf(archive), copies);
+    // Each step saw its copy (and the zip's snapshot) already as private.
+    ASSERT_EQ(whileWritten.size(), 6) << whileWritten.join(QStringLiteral("\n")).toStdString();
+    for (const QString& seen : whileWritten) {
+      const QStringList parts = seen.section(QStringLiteral(": "), 1).split(QStringLiteral(", "), Qt::SkipEmptyParts);
+      EXPECT_FALSE(parts.isEmpty()) << seen.toStdString();
+      for (const QString& part : parts) EXPECT_TRUE(part.endsWith(' ' + copies)) << seen.toStdString();
+    }
+    // The district file keeps its own access, list included.
+    EXPECT_EQ(AccessListOf(db), c.list);
+    QFile::remove(restored.safetyCopy);
+    RemoveAccessList(db);
+  }
+  for (const QString& folder : {district.dir(), desktop.path()}) RemoveAccessList(folder, ListKind::Default);
+  release();
+  ASSERT_EQ(::chmod(file.constData(), 0644), 0);
+  ASSERT_TRUE(gConnection.open(db));
+  if (!skipped.isEmpty())
+    GTEST_SKIP() << "the file system here keeps no access lists: not tried: " << skipped.join(", ").toStdString();
+}
+
+// A restore keeps every desk's right to the file, its access list included,
+// and is refused, before its question, only where a desk would lose one it
+// has, in words that name that desk: root restoring a file whose list lets a
+// second desk write leaves that desk writing and the file's group reading
+// only; a clerk of the group of a root-owned 0664 file restores it (root
+// loses nothing) and the group's desks write it after; a file whose list
+// names its owner keeps that owner writing when a clerk the list names
+// restores it. In a folder that keeps each user's files (1777), a clerk may
+// not put a restored file in place of another user's: refused before the
+// question, in words; the clerk's own file there is restored.
+TEST_F(BackupRestoreTest, ARestoreKeepsEveryDesksRightsAndIsRefusedOnlyWhereOneWouldBeLost) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "the restore runs as other users, on files of other owners and groups, only from root";
+  if (!KeepsAccessLists(district.dir())) GTEST_SKIP() << "the file system here keeps no access lists";
+  const QString original = DataDump(gConnection);
+  release();
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  ASSERT_EQ(::chmod(QFile::encodeName(bkp).constData(), 0644), 0);
+  constexpr uid_t root = 0, clerk = AsUser::kNobody, secondDesk = 65533, groupDesk = 65532;
+  constexpr gid_t office = 100;
+  const QByteArray secondDeskWrites = AccessListBytes({{AccessEntry::Owner, 6},
+                                                       {AccessEntry::User, 6, secondDesk},
+                                                       {AccessEntry::Group, 4},
+                                                       {AccessEntry::Mask, 6},
+                                                       {AccessEntry::Other, 0}});
+  const QByteArray namesOwnerAndClerk = AccessListBytes({{AccessEntry::Owner, 6},
+                                                         {AccessEntry::User, 6, clerk},
+                                                         {AccessEntry::User, 6, secondDesk},
+                                                         {AccessEntry::Group, 0},
+                                                         {AccessEntry::Mask, 6},
+                                                         {AccessEntry::Other, 0}});
+  struct Desk {
+    uid_t uid;
+    std::vector<gid_t> groups;
+    bool writes;
+  };
+  const struct Case {
+    const char* what;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    QByteArray list;
+    mode_t folderMode;
+    uid_t restorer;
+    uid_t ownerAfter;
+    QString said;  // empty when restored
+    std::vector<Desk> after;
+  } cases[] = {
+      {"0640 whose list lets a second desk write, by root", clerk, office, 0640, secondDeskWrites, 0777, root, clerk,
+       QString(), {{secondDesk, {}, true}, {groupDesk, {office}, false}}},
+      {"root's 0664 of the office group, by a clerk of the group", root, office, 0664, {}, 0777, clerk, clerk,
+       QString(), {{groupDesk, {office}, true}}},
+      {"a list naming its owner and the clerk", secondDesk, office, 0600, namesOwnerAndClerk, 0777, clerk, clerk,
+       QString(), {{secondDesk, {}, true}}},
+      {"another desk's 0666 in a folder keeping each user's files", secondDesk, office, 0666, {}, 01777, clerk,
+       secondDesk,
+       QStringLiteral("The tax collector data file %1 belongs to %2, and its folder %3 lets each user replace only "
+                      "their own files: you (%4) could not put the restored file in its place. Nothing was "
+                      "restored. Please restore as %2.")
+           .arg(db, UserNamed(secondDesk), district.dir(), UserNamed(clerk)),
+       {{secondDesk, {}, true}, {groupDesk, {}, true}}},
+      {"the clerk's own 0666 in a folder keeping each user's files", clerk, office, 0666, {}, 01777, clerk, clerk,
+       QString(), {{secondDesk, {}, true}}},
+  };
+  const QByteArray file = QFile::encodeName(db), folder = QFile::encodeName(district.dir());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
+    ASSERT_EQ(::chown(file.constData(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
+    if (!c.list.isEmpty()) {
+      ASSERT_TRUE(SetAccessList(db, c.list));
+    }
+    const QString modeBefore = ModeOf(db);
+    const QByteArray bytes = FileBytes(db);
+    RestoreResult r;
+    QStringList told;
+    {
+      InGroups groups(std::vector<gid_t>{office});
+      AsUser user(c.restorer != root, c.restorer);
+      ASSERT_TRUE(groups.ok() && user.ok());
+      r = RestoreDatabase(db, bkp, Clock::now());
+      if (!c.said.isEmpty()) told = RestoreClicked();
+      CloseAllTaskWindows();
+    }
+    release();
+    struct stat st {};
+    ASSERT_EQ(::stat(file.constData(), &st), 0);
+    EXPECT_EQ(ModeOf(db), modeBefore);
+    EXPECT_EQ(AccessListOf(db), c.list);
+    EXPECT_EQ(st.st_uid, c.ownerAfter);
+    EXPECT_EQ(st.st_gid, c.group);
+    if (c.said.isEmpty()) {
+      EXPECT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+      EXPECT_EQ(DataDumpOf(db), original);
+    } else {
+      EXPECT_EQ(r.kind, RestoreResult::Kind::Refused);
+      EXPECT_EQ(r.message, c.said);
+      EXPECT_EQ(told, QStringList{c.said});  // and no question before it
+      EXPECT_EQ(FileBytes(db), bytes);
+    }
+    for (const Desk& desk : c.after) EXPECT_EQ(DeskWrites(db, desk.uid, desk.groups), desk.writes) << desk.uid;
+    EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
+    for (const QString& copy : safetyCopies(district.dir())) QFile::remove(district.dir() + '/' + copy);
+    RemoveAccessList(db);
+  }
+  ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+  ASSERT_EQ(::chown(file.constData(), root, root), 0);
+  ASSERT_EQ(::chmod(file.constData(), 0644), 0);
+  ASSERT_TRUE(gConnection.open(db));
+}
+
+// Where the data source names the district file through a link in another
+// folder, the restore is judged by the folder of the file itself: with that
+// folder read-only it is refused before its question, naming that folder;
+// with only the link's folder read-only it restores, its safety copy beside
+// the file.
+TEST_F(BackupRestoreTest, ARestoreThroughALinkIsJudgedByTheFilesOwnFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the restore runs as another user only from root";
+  const QString original = DataDump(gConnection);
+  release();
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  QTemporaryDir elsewhere;
+  const QString linked = elsewhere.filePath(QStringLiteral("linked.db"));
+  ASSERT_TRUE(QFile::link(db, linked));
+  const struct Case {
+    const char* what;
+    bool realFolderReadOnly;
+    QString said;
+  } cases[] = {
+      {"the file's own folder read-only", true,
+       QStringLiteral("The tax collector data file %1 cannot be changed: its folder %2 is read-only. Nothing was "
+                      "restored.")
+           .arg(linked, district.dir())},
+      {"only the link's folder read-only", false, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(gConnection.open(db));
+    changeData();
+    release();
+    for (const QString& path : {db, bkp}) ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    const QString readOnly = c.realFolderReadOnly ? district.dir() : elsewhere.path();
+    const QString writable = c.realFolderReadOnly ? elsewhere.path() : district.dir();
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(writable).constData(), 0777), 0);
+    const QByteArray bytes = FileBytes(db);
+    RestoreResult r;
+    QStringList told;
+    {
+      AsUser user;
+      ASSERT_TRUE(user.ok());
+      r = RestoreDatabase(linked, bkp, Clock::now());
+      if (!c.said.isEmpty()) told = RestoreClicked();
+      CloseAllTaskWindows();
+    }
+    release();
+    if (c.said.isEmpty()) {
+      EXPECT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+      EXPECT_EQ(QFileInfo(r.safetyCopy).absolutePath(), district.dir());
+      EXPECT_EQ(DataDumpOf(db), original);
+    } else {
+      EXPECT_EQ(r.kind, RestoreResult::Kind::Refused);
+      EXPECT_EQ(r.message, c.said);
+      EXPECT_EQ(told, QStringList{c.said});
+      EXPECT_EQ(FileBytes(db), bytes);
+    }
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
+    EXPECT_EQ(PartFilesIn(district.dir()) + PartFilesIn(elsewhere.path()), QStringList());
+    for (const QString& copy : safetyCopies(district.dir())) QFile::remove(district.dir() + '/' + copy);
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(district.dir()).constData(), 0700), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0700), 0);
+  ASSERT_EQ(::chown(QFile::encodeName(db).constData(), 0, 0), 0);
   ASSERT_TRUE(gConnection.open(db));
 }
 

@@ -1,0 +1,155 @@
+#include "platform/FileAccess.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <QFile>
+
+namespace {
+
+const char* const kAccessList = "system.posix_acl_access";
+
+// The list as the system keeps it: a version word, then entries of a tag, the
+// rights and the user's or group's id, little-endian.
+constexpr quint32 kListVersion = 2;
+enum Tag : quint16 { OwnerEntry = 0x01, UserEntry = 0x02, GroupEntry = 0x04, NamedGroupEntry = 0x08, Mask = 0x10, Other = 0x20 };
+struct Entry {
+  quint16 tag;
+  quint16 rights;
+  quint32 id;
+};
+
+quint32 Word(const char* at) {
+  const auto* b = reinterpret_cast<const unsigned char*>(at);
+  return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+}
+quint16 Half(const char* at) {
+  const auto* b = reinterpret_cast<const unsigned char*>(at);
+  return quint16(b[0] | b[1] << 8);
+}
+
+std::vector<Entry> Entries(const QByteArray& acl) {
+  std::vector<Entry> entries;
+  if (acl.size() < 4 || Word(acl.constData()) != kListVersion) return entries;
+  for (qsizetype at = 4; at + 8 <= acl.size(); at += 8)
+    entries.push_back({Half(acl.constData() + at), Half(acl.constData() + at + 2), Word(acl.constData() + at + 4)});
+  return entries;
+}
+
+QByteArray ReadList(const QByteArray& name) {
+  QByteArray list(256, Qt::Uninitialized);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const ssize_t n = ::getxattr(name.constData(), kAccessList, list.data(), size_t(list.size()));
+    if (n >= 0) return list.left(n);
+    if (errno != ERANGE) return {};  // none, or a file system that keeps none
+    const ssize_t needed = ::getxattr(name.constData(), kAccessList, nullptr, 0);
+    if (needed <= 0) return {};
+    list.resize(needed);
+  }
+  return {};
+}
+
+bool Contains(const std::vector<gid_t>& groups, gid_t gid) {
+  return std::find(groups.begin(), groups.end(), gid) != groups.end();
+}
+
+}  // namespace
+
+std::optional<FileAccess> AccessOf(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat st {};
+  if (::stat(name.constData(), &st) != 0) return std::nullopt;
+  return FileAccess{st.st_uid, st.st_gid, mode_t(st.st_mode & 07777), ReadList(name)};
+}
+
+mode_t RightsOf(const FileAccess& access, uid_t uid, const std::vector<gid_t>& groups) {
+  if (uid == 0) return 06;
+  if (uid == access.owner) return (access.mode >> 6) & 06;
+  const std::vector<Entry> entries = Entries(access.acl);
+  if (entries.empty()) {
+    if (Contains(groups, access.group)) return (access.mode >> 3) & 06;
+    return access.mode & 06;
+  }
+  mode_t mask = 07;
+  for (const Entry& e : entries)
+    if (e.tag == Mask) mask = e.rights;
+  for (const Entry& e : entries)
+    if (e.tag == UserEntry && e.id == uid) return e.rights & mask & 06;
+  // A user matched by any group entry has what one of them gives, and no
+  // more: the other bits are not looked at.
+  bool matched = false;
+  mode_t rights = 0;
+  for (const Entry& e : entries)
+    if ((e.tag == GroupEntry && Contains(groups, access.group)) ||
+        (e.tag == NamedGroupEntry && Contains(groups, gid_t(e.id)))) {
+      matched = true;
+      rights |= e.rights & mask;
+    }
+  if (matched) return rights & 06;
+  return access.mode & 06;
+}
+
+mode_t GroupRights(const FileAccess& access) {
+  const std::vector<Entry> entries = Entries(access.acl);
+  mode_t group = (access.mode >> 3) & 07, mask = 07;
+  for (const Entry& e : entries) {
+    if (e.tag == GroupEntry) group = e.rights;
+    if (e.tag == Mask) mask = e.rights;
+  }
+  return group & mask;
+}
+
+std::vector<gid_t> GroupsOf(uid_t uid) {
+  const passwd* p = ::getpwuid(uid);
+  if (!p) return {};
+  const QByteArray name(p->pw_name);
+  const gid_t primary = p->pw_gid;
+  int count = 32;
+  std::vector<gid_t> groups(size_t(count), 0);
+  if (::getgrouplist(name.constData(), primary, groups.data(), &count) < 0) {
+    groups.resize(size_t(count));
+    if (::getgrouplist(name.constData(), primary, groups.data(), &count) < 0) return {primary};
+  }
+  groups.resize(size_t(count));
+  return groups;
+}
+
+mode_t ProcessUmask() {
+  // Read where the system tells it, so that it is never changed to be read.
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly))
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+      if (line.startsWith("Umask:")) {
+        bool ok = false;
+        const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+        if (ok) return mode_t(mask & 0777);
+      }
+  return 022;
+}
+
+mode_t PrivateCopyMode(const FileAccess& of) {
+  return (of.mode & 0606) | (GroupRights(of) & 06) << 3;
+}
+
+bool GiveAccessList(int fd, const FileAccess& access) {
+  if (!access.acl.isEmpty()) {
+    if (::fsetxattr(fd, kAccessList, access.acl.constData(), size_t(access.acl.size()), 0) != 0) return false;
+  } else if (::fremovexattr(fd, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP) {
+    return false;
+  }
+  // With a list, the group's bits are its mask: the same bits either way.
+  return ::fchmod(fd, access.mode & 07777) == 0;
+}
+
+bool TakeOffInheritedList(int fd, mode_t mode) {
+  if (::fgetxattr(fd, kAccessList, nullptr, 0) <= 0) return true;
+  if (::fremovexattr(fd, kAccessList) != 0 && errno != ENODATA) return false;
+  return ::fchmod(fd, mode & 0777 & ~ProcessUmask()) == 0;
+}

@@ -175,7 +175,11 @@ QString RefusingFolder(const QString& from, const QString& to) {
 OwnFile::OwnFile(const QString& path, const FileAccess* privateAs) : path_(path) {
   const QByteArray name = encoded(path);
   const QString shown = QDir::toNativeSeparators(path);
-  const mode_t mode = privateAs ? PrivateCopyMode(*privateAs) : 0644;
+  // A private copy is its owner's to read and write while it is written (the
+  // engine writes a snapshot by the file's name), and takes the district
+  // file's bits once whole (finishAccess).
+  const mode_t mode = privateAs ? PrivateCopyMode(*privateAs) | S_IRUSR | S_IWUSR : 0644;
+  if (privateAs) finalMode_ = PrivateCopyMode(*privateAs) & ~ProcessUmask();
   for (int attempt = 0; attempt < 3; ++attempt) {
     // Made new, or not at all: O_EXCL refuses a name that stands already,
     // a link under it included, whether it leads anywhere or not.
@@ -264,7 +268,8 @@ OwnFile::OwnFile(OwnFile&& other) noexcept
       fd_(std::exchange(other.fd_, -1)),
       taken_(other.taken_),
       inTheWay_(other.inTheWay_),
-      ownerInPlace_(other.ownerInPlace_) {}
+      ownerInPlace_(other.ownerInPlace_),
+      finalMode_(other.finalMode_) {}
 
 OwnFile& OwnFile::operator=(OwnFile&& other) noexcept {
   if (this != &other) {
@@ -276,6 +281,7 @@ OwnFile& OwnFile::operator=(OwnFile&& other) noexcept {
     taken_ = other.taken_;
     inTheWay_ = other.inTheWay_;
     ownerInPlace_ = other.ownerInPlace_;
+    finalMode_ = other.finalMode_;
   }
   return *this;
 }
@@ -332,7 +338,18 @@ bool OwnFile::takeAccessOf(const FileAccess& of) {
   // file this user's next run knows for its own.
   (void)::fchown(fd_, uid_t(-1), of.group);
   ownerInPlace_ = ::geteuid() == 0 && of.owner != ::geteuid() ? std::optional<uid_t>(of.owner) : std::nullopt;
+  finalMode_.reset();
   return GiveAccessList(fd_, of);
+}
+
+bool OwnFile::finishAccess() {
+  if (!finalMode_) return true;
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0 && (st.st_mode & 07777) == *finalMode_) return true;
+  if (::fchmod(fd_, *finalMode_) == 0) return true;
+  const QString why = systemWords(errno);
+  return fail(QStringLiteral("%1 could not be given its permissions: %2.").arg(QDir::toNativeSeparators(path_), why),
+              why);
 }
 
 bool OwnFile::replace(const QString& to, Unflushed unflushed, Target target) {
@@ -341,6 +358,10 @@ bool OwnFile::replace(const QString& to, Unflushed unflushed, Target target) {
       !refused.isEmpty()) {
     discard();
     return fail(refused, QStringLiteral("it is the district's own tax collector data file"));
+  }
+  if (!finishAccess()) {
+    discard();
+    return false;
   }
   // The part name is checked to be this file's still: the rename moves a
   // name, and must not give `to` something put in the file's place.
@@ -374,6 +395,7 @@ bool OwnFile::replace(const QString& to, Unflushed unflushed, Target target) {
 bool OwnFile::name(const QString& to) {
   taken_ = false;
   if (fd_ < 0) return false;
+  if (!finishAccess()) return false;
   // A second name for the open file itself: link() never replaces a name,
   // and through the process's entry for the file it names this file whatever
   // stands under the part name now.

@@ -54,7 +54,8 @@ class OwnFile {
   // district's data (`privateAs` the district file's access) lets nobody read
   // it whom the district file does not let in: PrivateCopyMode, less the
   // umask, from the moment it is made, and no access list inherited from its
-  // folder. A file an earlier run left abandoned under that name (the one
+  // folder (while it is written its owner may read and write it, whatever
+  // the district file's owner bits; it takes them when put in place). A file an earlier run left abandoned under that name (the one
   // test above) is removed first.
   // Anything else there (a link, a folder, another user's file, a file with
   // other names too, one another copy is writing) is left as it is, and no
@@ -135,7 +136,10 @@ class OwnFile {
   int fd_ = -1;
   bool taken_ = false;
   bool inTheWay_ = false;
+  // A private copy's own permission bits, given once it is whole.
+  bool finishAccess();
   std::optional<uid_t> ownerInPlace_;  // the owner the file takes in place
+  std::optional<mode_t> finalMode_;    // a private copy's bits, less the umask
 };
 
 // Whether `path` names this very open file (the same device and inode), by

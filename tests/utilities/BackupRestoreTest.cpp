@@ -1650,10 +1650,35 @@ TEST_F(BackupRestoreTest, EveryCopyOfTheDistrictsDataIsAsPrivateAsItsFile) {
   }
   for (const QString& folder : {district.dir(), desktop.path()}) RemoveAccessList(folder, ListKind::Default);
   release();
+  // A clerk's own read-only file (an earlier year's, say): its copies are
+  // written all the same, and take its bits.
+  if (::geteuid() == 0) {
+    for (const QString& folder : {district.dir(), desktop.path()})
+      ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    ASSERT_EQ(::chown(file.constData(), AsUser::kNobody, AsUser::kNobody), 0);
+    ASSERT_EQ(::chmod(file.constData(), 0440), 0);
+    QFile::remove(bkp);
+    QFile::remove(onDesktop);
+    QFile::remove(archive);
+    {
+      AsUser clerk;
+      ASSERT_TRUE(clerk.ok());
+      Umask mask(022);
+      EXPECT_EQ(BackupDatabase(db, bkp, onDesktop), QString());
+      QString why;
+      ASSERT_TRUE(AttachDistrictFile(gConnection, db, &why)) << why.toStdString();
+      EXPECT_TRUE(ZipDataFile(gConnection, archive, &why)) << why.toStdString();
+      release();
+    }
+    for (const QString& copy : {bkp, onDesktop, archive}) EXPECT_EQ(ModeOf(copy), QStringLiteral("0440")) << copy.toStdString();
+    ASSERT_EQ(::chown(file.constData(), 0, 0), 0);
+  } else {
+    skipped << "a read-only file of another user's (only from root)";
+  }
   ASSERT_EQ(::chmod(file.constData(), 0644), 0);
   ASSERT_TRUE(gConnection.open(db));
   if (!skipped.isEmpty())
-    GTEST_SKIP() << "the file system here keeps no access lists: not tried: " << skipped.join(", ").toStdString();
+    GTEST_SKIP() << "not tried here: " << skipped.join(", ").toStdString();
 }
 
 // A restore keeps every desk's right to the file, its access list included,

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <functional>
+#include <optional>
+#include <utility>
 
 #include "db/Db.h"
 #include "db/DistrictFile.h"
+#include "platform/PartFiles.h"
 #include "support/District.h"
 
 namespace {
@@ -53,29 +57,79 @@ TEST(DistrictFile, AFileWithoutTheSchemasIndexesGainsThemAtItsFirstAttach) {
   writer.exec("ROLLBACK");
 }
 
-// The district file is known by what it is, never by a number the file
-// system gives again: once the file last attached is removed, a file made
-// after it (where the file system hands out the removed file's inode anew,
-// as ext4 does once the removal is written) is never taken for it, and is
-// left to the clean-ups and the renames as any other file.
-TEST(DistrictFile, AFileMadeAfterTheDistrictFileIsRemovedIsNeverTakenForIt) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  {
+// The district file is known by what it is only while the name it was
+// attached by still leads to it. Once that file is removed, the file system
+// may hand its inode to the next file made (ext4 does, once the removal is
+// written); once a restore renames another file over the name, the old file
+// lives on only under whatever other names it had. Either way a file bearing
+// the noted device and inode under another name is not the district's: never
+// taken for it by its name or by a link to it, replaced by a file put in
+// place as any other file, and, under a temporary name, removed by a clean-up
+// as any abandoned file. Rather than wait on the file system's chance to give
+// the inode out again, the test keeps it under second names made while the
+// district file stood: to the system those names are that very device and
+// inode, as a new file given it would be.
+TEST(DistrictFile, AFileBearingTheInodeOfARemovedOrReplacedDistrictFileIsNeverTakenForIt) {
+  using Identity = std::pair<dev_t, ino_t>;
+  auto identity = [](const QString& path) -> std::optional<Identity> {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return Identity{st.st_dev, st.st_ino};
+  };
+  auto link = [](const QString& from, const QString& to) {
+    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+  };
+  const struct Case {
+    const char* what;
+    // Makes the name the district file was attached by lead elsewhere.
+    std::function<bool(const QString& noted)> unname;
+  } cases[] = {
+      {"removed", [](const QString& noted) { return ::unlink(QFile::encodeName(noted).constData()) == 0; }},
+      {"replaced by another file renamed over its name, as a restore does",
+       [](const QString& noted) {
+         const QString restored = noted + QStringLiteral(".restored");
+         QFile file(restored);
+         return file.open(QIODevice::WriteOnly) && file.write("a restored district file") > 0 && file.flush() &&
+                ::rename(QFile::encodeName(restored).constData(), QFile::encodeName(noted).constData()) == 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     TestDistrict district;
-    Db attached;
-    ASSERT_TRUE(AttachDistrictFile(attached, district.path()));
-    EXPECT_TRUE(IsDistrictFile(district.path()));
-  }
-  const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(folder, 0);
-  EXPECT_EQ(::syncfs(folder), 0);  // the removal written: its inode free to be given again
-  ::close(folder);
-  for (int n = 0; n < 100; ++n) {
-    const QString made = dir.filePath(QStringLiteral("made %1.bkp").arg(n));
-    QFile file(made);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    EXPECT_FALSE(IsDistrictFile(made)) << made.toStdString();
+    const QString noted = district.path();
+    {
+      Db attached;
+      ASSERT_TRUE(AttachDistrictFile(attached, noted));
+    }
+    district.db().close();
+    const QDir dir(district.dir());
+    const QString made = dir.filePath(QStringLiteral("made.bkp"));
+    const QString part = PartName(dir.filePath(QStringLiteral("monday.bkp")));
+    const QString toMade = dir.filePath(QStringLiteral("to-made.bkp"));
+    ASSERT_TRUE(link(noted, made) && link(noted, part) && QFile::link(made, toMade));
+    const std::optional<Identity> districtFile = identity(noted);
+    ASSERT_TRUE(districtFile);
+    for (const QString& name : {noted, made, part, toMade}) ASSERT_TRUE(IsDistrictFile(name)) << name.toStdString();
+
+    ASSERT_TRUE(c.unname(noted));
+    // What the test is about: the noted device and inode stand under another
+    // name while the noted name leads to nothing, or to another file.
+    ASSERT_EQ(identity(made), districtFile);
+    ASSERT_EQ(identity(part), districtFile);
+    ASSERT_NE(identity(noted), districtFile);
+
+    for (const QString& name : {made, part, toMade}) {
+      EXPECT_FALSE(IsDistrictFile(name)) << name.toStdString();
+      EXPECT_EQ(DistrictFileRefusal(name).toStdString(), "");
+    }
+    EXPECT_FALSE(IsDistrictFile(noted));
+    OwnFile copy(PartName(made));
+    ASSERT_TRUE(copy.isOpen()) << copy.failure().toStdString();
+    ASSERT_TRUE(copy.write("a back-up"));
+    EXPECT_TRUE(copy.replace(made)) << copy.failure().toStdString();
+    EXPECT_EQ(FileBytes(made), QByteArray("a back-up"));
+    // The inode's last name is a temporary name now: an abandoned file.
+    EXPECT_EQ(RemoveAbandonedParts(dir.path()), 1);
+    EXPECT_FALSE(identity(part));
   }
 }

@@ -16,7 +16,8 @@
 #include "support/OtherUsers.h"
 
 // On a network folder (NFS) a lock is granted only on a file opened for
-// writing. These tests run under that rule and skip without it
+// writing. These tests run under that rule (ctest's <area>_on_a_network_folder);
+// a plain run skips them, and that entry fails without the rule
 // (support/NetworkFolder.h).
 
 namespace {

@@ -1150,3 +1150,47 @@ TEST(Startup, LookAlikesOfTheTemporaryNamesOutliveTheStartTheZipAndTheDesktopCop
   EXPECT_EQ(BytesOf(folders.desktop + "/RE25County201903.txt"), QByteArray("C|201903|1234.56\r\n"));
   EXPECT_EQ(prompter.texts(), QStringList());
 }
+
+// Where the data source names the district file through a symbolic link in
+// another folder, a restore replaces the file the link leads to, so a restore
+// killed while its copy was written leaves that copy beside the file, not
+// beside the link. The start sweeps both folders: the program's own abandoned
+// files go from each, while a clerk's look-alikes, the link and the file it
+// leads to stay (the file the very one it was).
+TEST(Startup, TheStartSweepsTheFolderOfTheFileTheDataSourcesLinkLeadsTo) {
+  TestDistrict district;  // the file, in a folder of its own
+  SharedFolders folders;  // the link in the data folder; the desktop and the print folder apart
+  const QString file = district.path();
+  const QString linked = folders.data + "/linked.db";
+  ASSERT_TRUE(QFile::link(file, linked));
+  district.writeOdbcIni("Marr-Taxcoll-2019", linked);
+  district.db().close();
+  const QString real = district.dir();
+  ASSERT_NE(QFileInfo(real).canonicalFilePath(), QFileInfo(folders.data).canonicalFilePath());
+
+  const QStringList abandoned{
+      PartName(file),                                                  // the restore's copy over the file
+      PartName(real + "/Taxcoll.zip"),                                 // any other of the program's
+      PartName(folders.data + "/Taxcoll 2019-06-30 02-05-09 PM.tmp"),  // the safety copy's, beside the link
+  };
+  for (const QString& part : abandoned) ASSERT_TRUE(WriteBytes(part, "half")) << part.toStdString();
+  QString forged = PartName(real + "/Office.bkp");  // the mark with a check not its own
+  forged.back() = forged.back() == '0' ? '1' : '0';
+  const QStringList lookAlikes{real + "/MC-Taxcoll-250.db.part", real + "/notes.bkp.part", forged};
+  for (const QString& kept : lookAlikes) ASSERT_TRUE(WriteBytes(kept, "the clerk's")) << kept.toStdString();
+  const auto fileStat = Stat(file);
+
+  {
+    ScriptedPrompter prompts;
+    prompts.answer(MsgAnswer::No);  // no back-up at shut-down
+    Db db(QStringLiteral("linked-start"));
+    frmTaxCollector main(db);
+    ASSERT_TRUE(main.MDIForm_Load(QString()));
+    EXPECT_EQ(db.path(), linked);
+    EXPECT_EQ(prompts.texts(), QStringList());
+  }
+  for (const QString& part : abandoned) EXPECT_FALSE(Stat(part)) << part.toStdString();
+  for (const QString& kept : lookAlikes) EXPECT_EQ(BytesOf(kept), QByteArray("the clerk's")) << kept.toStdString();
+  EXPECT_EQ(QFile::symLinkTarget(linked), file);
+  EXPECT_EQ(Stat(file), fileStat);
+}

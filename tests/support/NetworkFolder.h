@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QtGlobal>
 #include <QTemporaryDir>
 #include <cerrno>
 
@@ -24,7 +25,18 @@ inline bool NetworkLockRule() {
   return refused;
 }
 
-#define SKIP_UNLESS_ON_A_NETWORK_FOLDER()                                                                     \
-  if (!NetworkLockRule())                                                                                     \
-  GTEST_SKIP() << "runs under a network folder's lock rule, as ctest's <area>_on_a_network_folder runs it " \
-                  "(LD_PRELOAD of libtaxcoll_network_locks.so)"
+// Whether the run says the rule is in effect: ctest's entries set
+// TAXCOLL_NETWORK_LOCK_RULE beside the LD_PRELOAD, so that a test they run
+// without the rule (the library not found, not built, or not loaded before
+// the C library) fails instead of skipping as a plain run's does.
+inline bool NetworkLockRuleExpected() { return !qEnvironmentVariableIsEmpty("TAXCOLL_NETWORK_LOCK_RULE"); }
+
+#define SKIP_UNLESS_ON_A_NETWORK_FOLDER()                                                                       \
+  if (NetworkLockRule()) {                                                                                      \
+  } else if (NetworkLockRuleExpected())                                                                         \
+    GTEST_FAIL() << "the run expects a network folder's lock rule (TAXCOLL_NETWORK_LOCK_RULE is set), but an "  \
+                    "exclusive lock on a file opened only to read was granted: libtaxcoll_network_locks.so is " \
+                    "not in effect (LD_PRELOAD=" << qgetenv("LD_PRELOAD").toStdString() << ")";                \
+  else                                                                                                          \
+    GTEST_SKIP() << "runs under a network folder's lock rule, as ctest's <area>_on_a_network_folder runs it "   \
+                    "(LD_PRELOAD of libtaxcoll_network_locks.so)"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <pwd.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1950,6 +1951,253 @@ TEST_F(BackupRestoreTest, ABackupIntoAReadOnlyFolderSaysTheFolderIsReadOnly) {
   for (const QString& folder : {district.dir(), desktop.path()})
     ASSERT_TRUE(QFile::setPermissions(folder, readable | writable));
   ASSERT_TRUE(gConnection.open(db));
+}
+
+// A restore through the data source's link replaces the file the link leads
+// to, so what a killed run left under the program's temporary names beside
+// that file, in a folder of its own, is swept by the next restore as what
+// lies beside the link is: those go, while a clerk's look-alikes stay.
+TEST_F(BackupRestoreTest, ARestoreThroughALinkSweepsTheFolderOfTheFileItLeadsTo) {
+  release();
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  QTemporaryDir elsewhere;
+  const QString linked = elsewhere.filePath(QStringLiteral("linked.db"));
+  ASSERT_TRUE(QFile::link(db, linked));
+  // Names the restore does not make itself, so only a sweep takes them.
+  const QStringList abandoned{PartName(district.dir() + QStringLiteral("/Taxcoll.zip")),
+                              PartName(district.dir() + QStringLiteral("/monday.bkp")),
+                              PartName(elsewhere.filePath(QStringLiteral("monday.bkp")))};
+  for (const QString& part : abandoned) writeFile(part, "half");
+  QString forged = PartName(district.dir() + QStringLiteral("/Office.bkp"));
+  forged.back() = forged.back() == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+  const QStringList lookAlikes{district.dir() + QStringLiteral("/MC-Taxcoll-250.db.part"),
+                               district.dir() + QStringLiteral("/notes.bkp.part"), forged};
+  for (const QString& kept : lookAlikes) writeFile(kept, "the clerk's");
+
+  const RestoreResult r = RestoreDatabase(linked, bkp, QDateTime(QDate(2019, 6, 30), QTime(14, 5, 9)));
+  ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+  for (const QString& part : abandoned) EXPECT_FALSE(QFileInfo::exists(part)) << part.toStdString();
+  for (const QString& kept : lookAlikes) EXPECT_EQ(readFile(kept), "the clerk's") << kept.toStdString();
+  EXPECT_EQ(QFile::symLinkTarget(linked), db);
+}
+
+// Names made in folders while it lives (made, or renamed into them), read
+// from inotify: what a call made, looked at once it returns. ok() is false
+// when a folder could not be watched or events were lost.
+class FoldersWatched {
+ public:
+  explicit FoldersWatched(const QStringList& folders) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    ok_ = fd_ >= 0;
+    for (const QString& folder : folders)
+      ok_ = ok_ && ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO) >= 0;
+  }
+  ~FoldersWatched() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FoldersWatched(const FoldersWatched&) = delete;
+  FoldersWatched& operator=(const FoldersWatched&) = delete;
+  bool ok() const { return ok_; }
+  // The names made since the last look, in order.
+  QStringList made() {
+    QStringList names;
+    alignas(inotify_event) char buffer[16 * 1024];
+    for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;)
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->mask & IN_Q_OVERFLOW) ok_ = false;
+        if (event->len > 0) names << QFile::decodeName(event->name);
+        at += ssize_t(sizeof(inotify_event) + event->len);
+      }
+    return names;
+  }
+
+ private:
+  int fd_ = -1;
+  bool ok_ = false;
+};
+
+// The names among them that bear the mark of the program's temporary names:
+// a copy begun, or its journal.
+QStringList PartMarked(const QStringList& names) {
+  QStringList marked;
+  for (const QString& name : names)
+    if (BearsPartMark(name)) marked << name;
+  return marked;
+}
+
+// What a back-up says when the copy under a name was refused: beside the
+// database nothing was made; on the desktop, the back-up beside it was.
+QString RefusedSaid(const QString& bkp, const QString& refusal, bool onDesktop) {
+  return onDesktop ? QStringLiteral(
+                         "The backup file %1 was written, but not the copy on your desktop: %2\n\nPlease type another "
+                         "file name.")
+                         .arg(bkp, refusal)
+                   : BackupRefusedMessage(refusal);
+}
+
+// A back-up judges what stands under its name before it writes anything: a
+// copy it may not put there is never begun. Whatever stands there (the
+// district file by a second name or a link, another district's data, a link
+// to an earlier back-up, a folder), beside the database or on the desktop,
+// no temporary file is made in that folder, the copy is never written (its
+// step "written" never reached), and the refusal is the one the clerk is
+// told; what stands there is left as it was.
+TEST_F(BackupRestoreTest, ACopyRefusedForWhatStandsUnderItsNameIsNeverBegun) {
+  release();
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  QTemporaryDir desktop, elsewhere;
+  const QString foreign = elsewhere.filePath(QStringLiteral("district10.db"));
+  ASSERT_TRUE(QFile::copy(bkp, foreign));
+  {
+    Db d;
+    ASSERT_TRUE(d.open(foreign));
+    d.exec(QStringLiteral("UPDATE tbl_District SET District = '10'"));
+  }
+  const struct Case {
+    const char* what;
+    std::function<bool(const QString& at)> plant;
+    QString told;  // after the name
+  } cases[] = {
+      {"a second name of the district file",
+       [&](const QString& at) {
+         return ::link(QFile::encodeName(db).constData(), QFile::encodeName(at).constData()) == 0;
+       },
+       QStringLiteral(" is the district's own tax collector data file, the one the program works on")},
+      {"a link to the district file", [&](const QString& at) { return QFile::link(db, at); },
+       QStringLiteral(" is the district's own tax collector data file, the one the program works on")},
+      {"another district's data", [&](const QString& at) { return QFile::copy(foreign, at); },
+       QStringLiteral(" holds the data of another district (district 10, ward 0, tax year 2019)")},
+      {"a link to an earlier back-up", [&](const QString& at) { return QFile::link(bkp, at); },
+       QStringLiteral(" is a symbolic link, not an earlier backup of this district")},
+      {"a folder", [](const QString& at) { return QDir().mkpath(at + QStringLiteral("/kept")); },
+       QStringLiteral(" is a folder")},
+  };
+  const ino_t live = InodeOf(db);
+  const QByteArray bytes = FileBytes(db);
+  for (const bool onDesktop : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (onDesktop ? " on the desktop" : " beside the database"));
+      const QString folder = onDesktop ? desktop.path() : district.dir();
+      const QString target = folder + QStringLiteral("/monday.bkp");
+      ASSERT_TRUE(c.plant(target));
+      const QString before = Standing(target);
+      const QString refusal = target + c.told + QStringLiteral("; it was left as it is.");
+      FoldersWatched watched({folder});
+      ASSERT_TRUE(watched.ok());
+      int written = 0;
+      SetFileFaultHook([&](const QString& step) {
+        if (step == QLatin1String("written")) ++written;
+      });
+      const QString said = onDesktop ? BackupDatabase(db, bkp, target) : BackupDatabase(db, target, QString());
+      SetFileFaultHook({});
+      EXPECT_EQ(said, RefusedSaid(bkp, refusal, onDesktop));
+      EXPECT_EQ(written, onDesktop ? 1 : 0);  // the back-up beside the database alone
+      EXPECT_EQ(PartMarked(watched.made()), QStringList());
+      EXPECT_TRUE(watched.ok());
+      EXPECT_EQ(Standing(target), before);
+      EXPECT_EQ(InodeOf(db), live);
+      EXPECT_EQ(FileBytes(db), bytes);
+      EXPECT_EQ(PartFilesIn(folder), QStringList());
+      if (QFileInfo(target).isDir() && !QFileInfo(target).isSymLink())
+        QDir(target).removeRecursively();
+      else
+        ASSERT_EQ(::unlink(QFile::encodeName(target).constData()), 0);
+    }
+  }
+}
+
+// The checked copy refuses the district file as its target (other than a
+// restore's) before it makes anything, whoever calls it: by the file's own
+// name, a second name or a link to it, for a snapshot as for a byte copy, no
+// temporary file is made and the copy is never written; the refusal is the
+// one a file put in place gets, and the file keeps its inode and bytes.
+TEST_F(BackupRestoreTest, TheCheckedCopyRefusesTheDistrictFileBeforeItBegins) {
+  release();
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  const QString second = district.dir() + QStringLiteral("/second.db");
+  const QString toLive = district.dir() + QStringLiteral("/to-live.db");
+  ASSERT_EQ(::link(QFile::encodeName(db).constData(), QFile::encodeName(second).constData()), 0);
+  ASSERT_TRUE(QFile::link(db, toLive));
+  const ino_t live = InodeOf(db);
+  const QByteArray bytes = FileBytes(db);
+  for (const CopyKind kind : {CopyKind::Snapshot, CopyKind::Bytes}) {
+    for (const QString& target : {db, second, toLive}) {
+      SCOPED_TRACE(QStringLiteral("%1 by %2")
+                       .arg(kind == CopyKind::Snapshot ? "a snapshot" : "a byte copy", target)
+                       .toStdString());
+      FoldersWatched watched({district.dir()});
+      ASSERT_TRUE(watched.ok());
+      int written = 0;
+      SetFileFaultHook([&](const QString& step) {
+        if (step == QLatin1String("written")) ++written;
+      });
+      QString why;
+      EXPECT_FALSE(WriteCheckedCopy(bkp, CopyTarget{target, {}, {}, false}, kind, &why));
+      SetFileFaultHook({});
+      EXPECT_EQ(why, DistrictFileRefusal(target));
+      EXPECT_EQ(written, 0);
+      EXPECT_EQ(PartMarked(watched.made()), QStringList());
+      EXPECT_TRUE(watched.ok());
+      EXPECT_EQ(InodeOf(db), live);
+      EXPECT_EQ(InodeOf(target), live);
+      EXPECT_EQ(FileBytes(db), bytes);
+    }
+  }
+  EXPECT_TRUE(QFileInfo(toLive).isSymLink());
+  EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
+}
+
+// What stands under the name is judged again once the copy is written, right
+// before it takes the name: a symbolic link put there meanwhile, to the
+// district file or to an earlier back-up, is left as it is and told in the
+// back-up's words, the copy is thrown away, nothing is left under a temporary
+// name, and the district file and the earlier back-up keep their inodes and
+// bytes.
+TEST_F(BackupRestoreTest, ALinkPutUnderTheNameWhileTheCopyIsWrittenIsLeftAsItIs) {
+  release();
+  const QString earlier = district.dir() + QStringLiteral("/earlier.bkp");
+  ASSERT_EQ(BackupDatabase(db, earlier, QString()), QString());
+  QTemporaryDir desktop;
+  const struct Case {
+    const char* what;
+    QString leadsTo;
+    QString told;  // after the name
+  } cases[] = {
+      {"a link to the district file", db,
+       QStringLiteral(" is the district's own tax collector data file, the one the program works on")},
+      {"a link to an earlier back-up", earlier,
+       QStringLiteral(" is a symbolic link, not an earlier backup of this district")},
+  };
+  const ino_t live = InodeOf(db), earlierInode = InodeOf(earlier);
+  const QByteArray bytes = FileBytes(db), earlierBytes = FileBytes(earlier);
+  for (const bool onDesktop : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (onDesktop ? " on the desktop" : " beside the database"));
+      const QString target = (onDesktop ? desktop.path() : district.dir()) + QStringLiteral("/monday.bkp");
+      int written = 0;
+      bool planted = false;
+      SetFileFaultHook([&](const QString& step) {
+        // The copy judged last is the last one written: the desktop's comes
+        // after the back-up beside the database.
+        if (step == QLatin1String("written") && ++written == (onDesktop ? 2 : 1))
+          planted = QFile::link(c.leadsTo, target);
+      });
+      const QString said = onDesktop ? BackupDatabase(db, bkp, target) : BackupDatabase(db, target, QString());
+      SetFileFaultHook({});
+      ASSERT_TRUE(planted);
+      const QString refusal = target + c.told + QStringLiteral("; it was left as it is.");
+      EXPECT_EQ(said, RefusedSaid(bkp, refusal, onDesktop));
+      EXPECT_TRUE(QFileInfo(target).isSymLink());
+      EXPECT_EQ(QFile::symLinkTarget(target), c.leadsTo);
+      EXPECT_EQ(InodeOf(db), live);
+      EXPECT_EQ(FileBytes(db), bytes);
+      EXPECT_EQ(InodeOf(earlier), earlierInode);
+      EXPECT_EQ(FileBytes(earlier), earlierBytes);
+      EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
+      EXPECT_EQ(PartFilesIn(desktop.path()), QStringList());
+      ASSERT_EQ(::unlink(QFile::encodeName(target).constData()), 0);
+    }
+  }
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ mode_t ProcessUmask();
 // The permission bits of a copy of a file's data that lets nobody in the file
 // does not let in: the owner's, the file's own group's (within a list's mask)
 // and the other bits, read and write only. A copy made with them (less the
-// umask) carries no list, so no user named in one reads it.
+// umask) carries no list, so no user named in one reads it, and has the
+// group's bits only where it has the file's group.
 mode_t PrivateCopyMode(const FileAccess& of);
 
 // Gives the open file `fd` the list of `access` (or takes any list off, where

@@ -177,9 +177,10 @@ OwnFile::OwnFile(const QString& path, const FileAccess* privateAs) : path_(path)
   const QString shown = QDir::toNativeSeparators(path);
   // A private copy is its owner's to read and write while it is written (the
   // engine writes a snapshot by the file's name), and takes the district
-  // file's bits once whole (finishAccess).
-  const mode_t mode = privateAs ? PrivateCopyMode(*privateAs) | S_IRUSR | S_IWUSR : 0644;
-  if (privateAs) finalMode_ = PrivateCopyMode(*privateAs) & ~ProcessUmask();
+  // file's bits once whole (finishAccess). It is made without the group's
+  // bits: those are for the district file's group, and given once the copy
+  // has that group.
+  const mode_t mode = privateAs ? (PrivateCopyMode(*privateAs) & ~mode_t(070)) | S_IRUSR | S_IWUSR : 0644;
   for (int attempt = 0; attempt < 3; ++attempt) {
     // Made new, or not at all: O_EXCL refuses a name that stands already,
     // a link under it included, whether it leads anywhere or not.
@@ -187,7 +188,7 @@ OwnFile::OwnFile(const QString& path, const FileAccess* privateAs) : path_(path)
     if (fd >= 0) {
       // A copy of the district's data is as private as the file before a
       // byte is written into it.
-      if (privateAs && !TakeOffInheritedList(fd, mode)) {
+      if (privateAs && (!TakeOffInheritedList(fd, mode) || !givePrivateAccess(fd, *privateAs))) {
         const int error = errno;
         if (SameFile(fd, name)) ::unlink(name.constData());
         ::close(fd);
@@ -340,6 +341,16 @@ bool OwnFile::takeAccessOf(const FileAccess& of) {
   ownerInPlace_ = ::geteuid() == 0 && of.owner != ::geteuid() ? std::optional<uid_t>(of.owner) : std::nullopt;
   finalMode_.reset();
   return GiveAccessList(fd_, of);
+}
+
+bool OwnFile::givePrivateAccess(int fd, const FileAccess& of) {
+  mode_t bits = PrivateCopyMode(of) & ~ProcessUmask();
+  // The group's bits only where the copy can have the district file's group
+  // (root any, another user a group it is in): under another group they
+  // would let in its members.
+  if ((bits & 070) != 0 && ::fchown(fd, uid_t(-1), of.group) != 0) bits &= ~mode_t(070);
+  finalMode_ = bits;
+  return ::fchmod(fd, bits | S_IRUSR | S_IWUSR) == 0;
 }
 
 bool OwnFile::finishAccess() {

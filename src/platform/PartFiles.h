@@ -136,7 +136,9 @@ class OwnFile {
   int fd_ = -1;
   bool taken_ = false;
   bool inTheWay_ = false;
-  // A private copy's own permission bits, given once it is whole.
+  // A private copy's group and permission bits while it is written, and its
+  // own bits, given once it is whole.
+  bool givePrivateAccess(int fd, const FileAccess& of);
   bool finishAccess();
   std::optional<uid_t> ownerInPlace_;  // the owner the file takes in place
   std::optional<mode_t> finalMode_;    // a private copy's bits, less the umask

@@ -1542,6 +1542,13 @@ QString ModeOf(const QString& path) {
       .arg(AccessListOf(path).isEmpty() ? QString() : QStringLiteral(" with a list"));
 }
 
+// Whether a copy's group bits let in only the district file's group.
+bool GroupBitsAreTheFilesGroups(const QString& copy, const QString& file) {
+  struct stat c {}, f{};
+  return ::stat(QFile::encodeName(copy).constData(), &c) == 0 && ::stat(QFile::encodeName(file).constData(), &f) == 0 &&
+         ((c.st_mode & 070) == 0 || c.st_gid == f.st_gid);
+}
+
 // Whether the user `uid`, in `groups`, writes a comment into the file as a
 // desk of the program would.
 bool DeskWrites(const QString& path, uid_t uid, std::vector<gid_t> groups) {
@@ -1588,9 +1595,11 @@ TEST_F(BackupRestoreTest, EveryCopyOfTheDistrictsDataIsAsPrivateAsItsFile) {
     QByteArray folderList;  // what the folders give their new files
     mode_t umask;
     const char* copies;  // the copies' bits
+    gid_t group = gid_t(-1);  // the district file's, where not its maker's
   } cases[] = {
       {"the clerk's own file, umask 022", 0600, {}, {}, 022, "0600"},
       {"the office group's file", 0640, {}, {}, 022, "0640"},
+      {"the file of a group the copier's own is not", 0640, {}, {}, 022, "0640", 100},
       {"a shared file, umask 022", 0666, {}, {}, 022, "0644"},
       {"a shared file, umask 077", 0666, {}, {}, 077, "0600"},
       {"a file whose list lets a second desk write", 0640, secondDeskWrites, {}, 022, "0640"},
@@ -1604,11 +1613,12 @@ TEST_F(BackupRestoreTest, EveryCopyOfTheDistrictsDataIsAsPrivateAsItsFile) {
   QStringList skipped;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if ((!c.list.isEmpty() || !c.folderList.isEmpty()) && !lists) {
+    if (((!c.list.isEmpty() || !c.folderList.isEmpty()) && !lists) || (c.group != gid_t(-1) && ::geteuid() != 0)) {
       skipped << c.what;
       continue;
     }
     release();
+    ASSERT_EQ(::chown(file.constData(), uid_t(-1), c.group), 0);
     ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
     if (!c.list.isEmpty()) {
       ASSERT_TRUE(SetAccessList(db, c.list));
@@ -1637,6 +1647,8 @@ TEST_F(BackupRestoreTest, EveryCopyOfTheDistrictsDataIsAsPrivateAsItsFile) {
     EXPECT_EQ(ModeOf(onDesktop), copies);
     EXPECT_EQ(ModeOf(restored.safetyCopy), copies);
     EXPECT_EQ(ModeOf(archive), copies);
+    for (const QString& copy : {bkp, onDesktop, restored.safetyCopy, archive})
+      EXPECT_TRUE(GroupBitsAreTheFilesGroups(copy, db)) << copy.toStdString();
     // Each step saw its copy (and the zip's snapshot) already as private.
     ASSERT_EQ(whileWritten.size(), 6) << whileWritten.join(QStringLiteral("\n")).toStdString();
     for (const QString& seen : whileWritten) {
@@ -1648,6 +1660,7 @@ TEST_F(BackupRestoreTest, EveryCopyOfTheDistrictsDataIsAsPrivateAsItsFile) {
     EXPECT_EQ(AccessListOf(db), c.list);
     QFile::remove(restored.safetyCopy);
     RemoveAccessList(db);
+    ASSERT_EQ(::chown(file.constData(), uid_t(-1), ::getegid()), 0);
   }
   for (const QString& folder : {district.dir(), desktop.path()}) RemoveAccessList(folder, ListKind::Default);
   release();

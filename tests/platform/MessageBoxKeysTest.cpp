@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QTest>
 #include <QWindow>
-#include <cstdio>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -202,6 +201,25 @@ void Press(QDialog* box, Qt::Key key, quint64 stamp) {
   }
 }
 
+// Runs the tests of this program that `filter` names as a program of their
+// own, with `env`; its exit code and output. A test that fails to finish in
+// two minutes fails.
+struct ChildRun {
+  int exitCode = -1;
+  QByteArray output;
+};
+ChildRun RunAlone(const QProcessEnvironment& env, const char* filter) {
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+  EXPECT_TRUE(child.waitForFinished(120000)) << filter << " did not finish";
+  return {child.exitCode(), child.readAll()};
+}
+
+// What a child that could not try its case prints, as it skips.
+constexpr char kTooSlow[] = "the machine was too slow";
+
 }  // namespace
 
 // The first box of a run, the one a start-up message is, comes before the
@@ -218,6 +236,7 @@ TEST(FirstBoxOfARunChild, TakesOnlyAnEnterGivenAfterReadingIt) {
   const quint64 asked = StampNow();
   if (typed == "before") keys.type(QStringLiteral("{Enter}"), asked - 50);
   bool upAfterTheFirstEnter = false;
+  bool slow = false;
   MsgAnswer answer = MsgAnswer::Cancel;
   WithRealBox(
       QStringLiteral("the first box"),
@@ -231,7 +250,7 @@ TEST(FirstBoxOfARunChild, TakesOnlyAnEnterGivenAfterReadingIt) {
           // time has not passed since it was asked.
           const quint64 now = StampNow();
           if (now - asked >= 250) {
-            std::printf("the machine was too slow to press a key within the time to read\n");
+            slow = true;
             return QTest::keyClick(box, Qt::Key_Escape);
           }
           Press(box, Qt::Key_Return, now);
@@ -244,6 +263,7 @@ TEST(FirstBoxOfARunChild, TakesOnlyAnEnterGivenAfterReadingIt) {
         Press(box, Qt::Key_Return, StampNow() + 1000);
         EXPECT_TRUE(BoxAnswered(box)) << "the Enter given after a pause did not answer";
       });
+  if (slow) GTEST_SKIP() << kTooSlow << " to press a key within the time to read";
   EXPECT_TRUE(upAfterTheFirstEnter);
   EXPECT_EQ(bells.rung(), 1);
   EXPECT_EQ(int(answer), int(MsgAnswer::Ok));
@@ -270,15 +290,12 @@ TEST(MessageBoxKeys, TheFirstBoxOfARunIsReadBeforeItIsAnswered) {
     for (const char* typed : {"before", "within"}) {
       SCOPED_TRACE(std::string(platform) + ", an Enter typed " + typed);
       env.insert("TAXCOLL_FIRST_BOX_CHILD", typed);
-      QProcess child;
-      child.setProcessEnvironment(env);
-      child.setProcessChannelMode(QProcess::MergedChannels);
-      child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FirstBoxOfARunChild.*"});
-      ASSERT_TRUE(child.waitForFinished(120000));
-      const QByteArray output = child.readAll();
-      EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-      EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-      if (output.contains("too slow")) skipped << QStringLiteral("%1, within (a slow machine)").arg(platform);
+      const ChildRun run = RunAlone(env, "FirstBoxOfARunChild.*");
+      EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+      if (run.output.contains(kTooSlow))
+        skipped << QStringLiteral("%1, within (a slow machine)").arg(platform);
+      else
+        EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
     }
   }
   if (!skipped.isEmpty()) GTEST_SKIP() << "not tried here: " << skipped.join(", ").toStdString();
@@ -357,3 +374,4 @@ TEST(MessageBoxKeys, AWindowManagersCloseWithinTheTimeToReadLeavesTheBoxUp) {
     GTEST_SKIP() << "the machine was too slow to close a box within the time to read: "
                  << slow.join(", ").toStdString();
 }
+

@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QSet>
 #include <QStyle>
-#include <QWindow>
 #include <utility>
 
 #include "platform/Bell.h"
+#include "platform/WindowSystemFocus.h"
 #include "platform/WindowSystemTime.h"
 
 namespace {
@@ -58,6 +58,15 @@ class EventClock : public QObject {
     if (!one_->lead_) return std::nullopt;
     return quint32(one_->local_.elapsed()) + *one_->lead_;
   }
+  // Now(), the window system asked its time where it can be, whatever lead
+  // is kept: the time it tells has surely come. For a moment that must not be
+  // put early on the clock of the stamps: a lead learnt from keys that all
+  // waited (the program was busy) is short.
+  static std::optional<quint32> NowAsked() {
+    if (!one_) return std::nullopt;
+    if (const auto stamp = WindowSystemTime()) one_->taken(*stamp);
+    return Now();
+  }
   bool eventFilter(QObject*, QEvent* event) override {
     switch (event->type()) {
       case QEvent::KeyPress:
@@ -99,7 +108,8 @@ Q_COREAPP_STARTUP_FUNCTION(StartEventClock)
 qint32 StampsApart(quint64 a, quint64 b) { return qint32(quint32(a) - quint32(b)); }
 
 // No one reads a question and answers it in less than this: a key pressed
-// within it after the box came up was typed before the box was seen.
+// within it after the box became the active window was typed before the box
+// was seen.
 constexpr qint32 kTimeToReadAQuestion = 250;
 // Keys pressed less than this apart are one run of typing: a clerk typing
 // blind strikes a key every 50 to 400 ms. A clerk who has read a question
@@ -110,12 +120,19 @@ constexpr qint32 kPauseAfterARun = 600;
 // it. The window system hands on the keys typed while the program was busy
 // once it is free again, and by then the box may hold the keyboard; a clerk
 // typing blind goes on typing after it came up. So a box drops a run of keys
-// that began before it could have been read: a key pressed before it came up
-// or within the time to read it after, and every key pressed less than a
-// pause after a key it did not take (a dropped key, or a letter a message box
-// ignores). Each key dropped or ignored rings the bell, so that a clerk whose
-// Enter did nothing hears it. A deliberate answer, after the time to read and
-// after a pause in the typing, is taken on its first press.
+// that began before it could have been read: a key pressed before it became
+// the active window or within the time to read it after, and every key
+// pressed less than a pause after a key it did not take (a dropped key, or a
+// letter a message box ignores). Each key dropped or ignored rings the bell,
+// so that a clerk whose Enter did nothing hears it. A deliberate answer, after
+// the time to read and after a pause in the typing, is taken on its first
+// press.
+// The time to read runs from the moment the box stands on the screen as the
+// active window, not from the moment the program shows it: a box opened from
+// a window becomes active only once the window manager has put it on the
+// screen and made it so, some time later, and until then the clerk's keys go
+// to the window behind. A key or a close that reaches the box before then is
+// not meant for it, and is dropped.
 // A message box is besides answered by Enter, Esc and Alt with the underlined
 // letter of a button (the arrow keys and Tab move between its buttons), never
 // by a bare letter or the space bar: a clerk typing a name ahead of the
@@ -125,23 +142,26 @@ constexpr qint32 kPauseAfterARun = 600;
 // dropped key of the value is dropped as well, however long after, unless the
 // value was typed again.
 // A close from the window manager (its close button, or Alt+F4 meant for the
-// window behind) within the time to read the box is dropped alike, with the
-// bell, and the box stays; a later one closes it as Esc does.
+// window behind) before the box is active or within the time to read it after
+// is dropped alike, with the bell, and the box stays; a later one closes it as
+// Esc does.
 class AnswersOnlyOnPurpose : public QObject {
  public:
   enum class Letters { Answer, Typed };
-  AnswersOnlyOnPurpose(QDialog* box, Letters letters) : QObject(box), box_(box), letters_(letters) {
+  AnswersOnlyOnPurpose(QDialog* box, Letters letters)
+      : QObject(box), box_(box), letters_(letters), keyboard_(box, [this] {
+          if (!active_ && IsActive()) NoteActive();
+        }) {
     qApp->installEventFilter(this);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == box_ && !shown_ && box_->isVisible() && HoldsKeyboard()) NoteShown();
+    if (watched == box_ && !active_ && IsActive()) NoteActive();
     const QEvent::Type type = event->type();
     if (type == QEvent::Close) return watched == box_ && event->spontaneous() && DropsClose(event);
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != box_ && !box_->isAncestorOf(w))) return false;
-    // A key the box is handed tells that it holds the keyboard.
-    if (!shown_ && box_->isVisible()) NoteShown();
+    if (!active_ && IsActive()) NoteActive();
     auto* key = static_cast<QKeyEvent*>(event);
     if (IsModifier(key->key())) return false;
     if (type == QEvent::KeyRelease) {
@@ -188,30 +208,36 @@ class AnswersOnlyOnPurpose : public QObject {
     return !(key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) && !key.text().isEmpty() &&
            key.text().front().isPrint();
   }
-  bool HoldsKeyboard() const {
-    return box_->isActiveWindow() || (box_->windowHandle() && box_->windowHandle()->isActive());
-  }
-  // The moment the box first stands on the screen holding the keyboard. The
-  // time to read it runs on the clock of the stamps; where that clock is not
-  // known, on the program's own from this moment: a key typed before is
-  // handed on within it, as the box takes the keyboard.
-  void NoteShown() {
-    shown_ = true;
-    if (const auto now = EventClock::Now())
+  // Whether the box stands on the screen as the active window, the one the
+  // window system hands the keys to: Qt's active window, and given the
+  // keyboard by the window system itself (on X11 Qt counts the box active as
+  // soon as it has asked the window manager to make it so). Its window's
+  // QWindow::isActive() cannot tell either: it holds for a dialog while the
+  // window it was opened from is active, from the moment the box is shown.
+  bool IsActive() const { return box_->isVisible() && QApplication::activeWindow() == box_ && keyboard_.given(); }
+  // The moment the box first stands on the screen as the active window, from
+  // which the time to read it runs. It is taken on the clock of the keys'
+  // stamps, the window system asked its time where it can be: a key pressed
+  // before, but handed on after, carries an earlier stamp. Where that clock is
+  // not known, the time runs on the program's own clock from this moment: a
+  // key typed before is handed on within it, as the box takes the keyboard.
+  void NoteActive() {
+    active_ = true;
+    if (const auto now = EventClock::NowAsked())
       readFrom_ = *now + quint32(kTimeToReadAQuestion);
     else
-      shownAt_.start();
+      activeAt_.start();
   }
   // Whether a moment, stamped on the clock of the keys (nullopt: not known),
-  // comes within the time to read the box after it was shown.
+  // comes within the time to read the box after it became active.
   bool WithinTimeToRead(std::optional<quint32> stamp) const {
     if (readFrom_ && stamp && StampsApart(*stamp, *readFrom_) < 0) return true;
-    return shownAt_.isValid() && !shownAt_.hasExpired(kTimeToReadAQuestion);
+    return activeAt_.isValid() && !activeAt_.hasExpired(kTimeToReadAQuestion);
   }
   // Whether the box drops the key. A key without a stamp (one the program
   // makes itself) is pressed now, on purpose.
   bool Drops(const QKeyEvent& key) const {
-    if (!shown_) return true;
+    if (!active_) return true;
     const quint64 stamp = key.timestamp();
     if (stamp == 0) return false;
     if (WithinTimeToRead(quint32(stamp))) return true;
@@ -219,15 +245,12 @@ class AnswersOnlyOnPurpose : public QObject {
     return letters_ == Letters::Typed && valueLost_ && IsEnter(key);
   }
   // Whether the box drops a close the window system asked for: one that comes
-  // before the time to read it has passed. A close has no time stamp: it is
-  // taken now, on the clock the keys' stamps are judged by. A close on a box
-  // on the screen that has not yet taken the keyboard tells that it stands
-  // there, and its time to read runs from then.
+  // before the box is active (meant for the window behind, or for a box not
+  // yet seen) or before the time to read it has passed. A close has no time
+  // stamp: it is taken now, on the clock the keys' stamps are judged by.
   bool DropsClose(QEvent* close) {
-    if (!shown_ && box_->isVisible())
-      NoteShown();
-    else if (shown_ && !WithinTimeToRead(EventClock::Now()))
-      return false;
+    if (!active_ && IsActive()) NoteActive();
+    if (active_ && !WithinTimeToRead(EventClock::Now())) return false;
     close->ignore();
     Bell();
     return true;
@@ -246,9 +269,10 @@ class AnswersOnlyOnPurpose : public QObject {
 
   QDialog* box_;
   Letters letters_;
-  bool shown_ = false;
+  KeyboardGiven keyboard_;               // tells when the window system gave the box the keyboard
+  bool active_ = false;                  // the box has stood on the screen as the active window
   std::optional<quint32> readFrom_;      // the stamp from which the box can have been read
-  QElapsedTimer shownAt_;                // when it was shown, where the stamps' clock is not known
+  QElapsedTimer activeAt_;               // when it became active, where the stamps' clock is not known
   std::optional<quint32> lastNotTaken_;  // the stamp of the last key pressed that the box did not take
   QSet<int> dropped_;                    // dropped keys whose release is still to come
   bool valueLost_ = false;               // an input box dropped a key of its value

@@ -6,10 +6,11 @@
 // through the current Prompter: the program shows real dialogs, tests install a
 // scripted one that answers from a queue and records every text and title.
 // A real dialog takes as its answer only keys pressed after the clerk has read
-// it: a run of keys typed ahead of the screen or on after it came up (Enter
-// and Esc too) is dropped with the bell, as is a close the window manager
-// asks for before then (its close button, Alt+F4), and a message box is never
-// answered by a bare letter.
+// it, a time that runs from the moment it stands on the screen as the active
+// window: a run of keys typed ahead of the screen or on after it became active
+// (Enter and Esc too) is dropped with the bell, as is a close the window
+// manager asks for before then (its close button, Alt+F4), and a message box
+// is never answered by a bare letter.
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class MsgIcon { None, Information, Exclamation, Critical, Question };
 enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };

@@ -7,15 +7,16 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QTimer>
 #include <QTest>
 #include <QWindow>
-#include <cstdio>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/Prompter.h"
 #include "platform/WindowSystemTime.h"
+#include "support/ActivationByHand.h"
 #include "support/Bells.h"
 #include "support/RealBoxes.h"
 #include "support/VirtualDisplay.h"
@@ -202,6 +203,25 @@ void Press(QDialog* box, Qt::Key key, quint64 stamp) {
   }
 }
 
+// Runs the tests of this program that `filter` names as a program of their
+// own, with `env`; its exit code and output. A test that fails to finish in
+// two minutes fails.
+struct ChildRun {
+  int exitCode = -1;
+  QByteArray output;
+};
+ChildRun RunAlone(const QProcessEnvironment& env, const char* filter) {
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+  EXPECT_TRUE(child.waitForFinished(120000)) << filter << " did not finish";
+  return {child.exitCode(), child.readAll()};
+}
+
+// What a child that could not try its case prints, as it skips.
+constexpr char kTooSlow[] = "the machine was too slow";
+
 }  // namespace
 
 // The first box of a run, the one a start-up message is, comes before the
@@ -218,6 +238,7 @@ TEST(FirstBoxOfARunChild, TakesOnlyAnEnterGivenAfterReadingIt) {
   const quint64 asked = StampNow();
   if (typed == "before") keys.type(QStringLiteral("{Enter}"), asked - 50);
   bool upAfterTheFirstEnter = false;
+  bool slow = false;
   MsgAnswer answer = MsgAnswer::Cancel;
   WithRealBox(
       QStringLiteral("the first box"),
@@ -231,7 +252,7 @@ TEST(FirstBoxOfARunChild, TakesOnlyAnEnterGivenAfterReadingIt) {
           // time has not passed since it was asked.
           const quint64 now = StampNow();
           if (now - asked >= 250) {
-            std::printf("the machine was too slow to press a key within the time to read\n");
+            slow = true;
             return QTest::keyClick(box, Qt::Key_Escape);
           }
           Press(box, Qt::Key_Return, now);
@@ -244,6 +265,7 @@ TEST(FirstBoxOfARunChild, TakesOnlyAnEnterGivenAfterReadingIt) {
         Press(box, Qt::Key_Return, StampNow() + 1000);
         EXPECT_TRUE(BoxAnswered(box)) << "the Enter given after a pause did not answer";
       });
+  if (slow) GTEST_SKIP() << kTooSlow << " to press a key within the time to read";
   EXPECT_TRUE(upAfterTheFirstEnter);
   EXPECT_EQ(bells.rung(), 1);
   EXPECT_EQ(int(answer), int(MsgAnswer::Ok));
@@ -270,15 +292,12 @@ TEST(MessageBoxKeys, TheFirstBoxOfARunIsReadBeforeItIsAnswered) {
     for (const char* typed : {"before", "within"}) {
       SCOPED_TRACE(std::string(platform) + ", an Enter typed " + typed);
       env.insert("TAXCOLL_FIRST_BOX_CHILD", typed);
-      QProcess child;
-      child.setProcessEnvironment(env);
-      child.setProcessChannelMode(QProcess::MergedChannels);
-      child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FirstBoxOfARunChild.*"});
-      ASSERT_TRUE(child.waitForFinished(120000));
-      const QByteArray output = child.readAll();
-      EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-      EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-      if (output.contains("too slow")) skipped << QStringLiteral("%1, within (a slow machine)").arg(platform);
+      const ChildRun run = RunAlone(env, "FirstBoxOfARunChild.*");
+      EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+      if (run.output.contains(kTooSlow))
+        skipped << QStringLiteral("%1, within (a slow machine)").arg(platform);
+      else
+        EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
     }
   }
   if (!skipped.isEmpty()) GTEST_SKIP() << "not tried here: " << skipped.join(", ").toStdString();
@@ -356,4 +375,123 @@ TEST(MessageBoxKeys, AWindowManagersCloseWithinTheTimeToReadLeavesTheBoxUp) {
   if (!slow.isEmpty())
     GTEST_SKIP() << "the machine was too slow to close a box within the time to read: "
                  << slow.join(", ").toStdString();
+}
+
+// A box opened from a window stands on the screen a while before the window
+// manager gives it the keyboard; until then the server hands the clerk's keys
+// to the window behind (and Qt, counting the box active as soon as it asked
+// for it, passes them on to the box). The box's time to read runs from the
+// moment it was given the keyboard: an Enter or a close before then, and one
+// just after, leave it up with the bell, however long it had been on the
+// screen; the same given after the time to read answers it. Run on an X
+// server where the test gives the windows the keyboard in the window
+// manager's place, as a program of its own; the parent test names the case.
+TEST(BoxActiveLateChild, TakesNothingWithinTheTimeToReadAfterItBecameActive) {
+  if (qEnvironmentVariableIsEmpty("TAXCOLL_BOX_ACTIVE_LATE_CHILD"))
+    GTEST_SKIP() << "runs only as the child of MessageBoxKeys.ABoxOpenedFromAWindowIsReadFromWhenItBecameActive";
+  const struct Case {
+    const char* what;
+    bool inputBox;  // else the restore's question, Yes by default
+    bool byClose;   // else by Enter
+    bool before;    // tried before the box is given the keyboard too
+    const char* answer;
+  } cases[] = {
+      {"the Enter of a question's default Yes", false, false, true, "Yes"},
+      {"a close of a question", false, true, false, "No"},
+      {"the Enter of an input box", true, false, false, "'1'"},
+      {"a close of an input box", true, true, true, "cancelled"},
+  };
+  // The window the boxes are opened from.
+  QLineEdit window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QStringList slow;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(ActivateByHand(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Bells bells;
+    auto answerNow = [&](QDialog* box) {
+      if (c.byClose)
+        CloseAsTheWindowManagerDoes(box);
+      else
+        Press(box, Qt::Key_Return, StampNow());
+    };
+    bool tried = false;
+    QString answer;
+    QTimer::singleShot(0, [&] {
+      // Whatever happens here, the box does not stay up.
+      const struct LeftUp {
+        ~LeftUp() {
+          if (!QApplication::activeModalWidget()) return;
+          ADD_FAILURE() << "the box was left up";
+          CloseModalsLeftUp();
+        }
+      } leftUp;
+      QPointer<QDialog> box;
+      ASSERT_TRUE(QTest::qWaitFor([&] {
+        box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        return box && box->windowHandle() && box->windowHandle()->isExposed();
+      })) << "no box came up";
+      // Longer on the screen than the time to read it, not yet given the
+      // keyboard.
+      QTest::qWait(300);
+      if (c.before) {
+        answerNow(box);
+        ASSERT_TRUE(box && box->isVisible()) << "answered before it was given the keyboard";
+        EXPECT_EQ(bells.rung(), 1);
+      }
+      // More than a pause after that.
+      QTest::qWait(700);
+      const std::optional<quint32> given = ActivateByHand(box);
+      ASSERT_TRUE(given) << "the box was not given the keyboard";
+      // Some time after it was, yet within the time to read it.
+      QTest::qWait(100);
+      const quint64 now = StampNow();
+      if (qint32(quint32(now) - *given) >= 200) {
+        slow << QString::fromLatin1(c.what);
+        return QTest::keyClick(box, Qt::Key_Escape);
+      }
+      tried = true;
+      answerNow(box);
+      ASSERT_TRUE(box && box->isVisible()) << "answered within the time to read after it was given the keyboard";
+      EXPECT_EQ(bells.rung(), c.before ? 2 : 1);
+      // Past the time to read, and a pause after the dropped Enter.
+      QTest::qWait(700);
+      answerNow(box);
+      EXPECT_TRUE(BoxAnswered(box)) << "not answered after the time to read";
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !box || !box->isVisible(); }));
+    });
+    if (c.inputBox) {
+      const auto typed = prompter().input(QStringLiteral("Number of Copies:"), QStringLiteral("Copies"), "1");
+      answer = typed ? QStringLiteral("'%1'").arg(*typed) : QStringLiteral("cancelled");
+    } else {
+      const MsgAnswer a = MsgBox(QStringLiteral("Restore the district file from this back-up?"), MsgButtons::YesNo,
+                                 MsgIcon::Question, QStringLiteral("Restore Data"));
+      answer = a == MsgAnswer::Yes ? "Yes" : a == MsgAnswer::No ? "No" : "other";
+    }
+    if (tried) {
+      EXPECT_EQ(answer.toStdString(), c.answer);
+    }
+  }
+  if (!slow.isEmpty())
+    GTEST_SKIP() << kTooSlow << " to answer within the time to read: " << slow.join(", ").toStdString();
+}
+
+TEST(MessageBoxKeys, ABoxOpenedFromAWindowIsReadFromWhenItBecameActive) {
+  if (!VirtualDisplay::Available()) GTEST_SKIP() << "needs Xvfb, for an X server on which the test activates windows";
+  VirtualDisplay display;
+  const QString name = display.start();
+  ASSERT_FALSE(name.isEmpty());
+  const ActivationLeftToTheTest activation(name);
+  ASSERT_TRUE(activation.marked());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("DISPLAY", name);
+  env.insert("TAXCOLL_BOX_ACTIVE_LATE_CHILD", "1");
+  const ChildRun run = RunAlone(env, "BoxActiveLateChild.*");
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  if (const qsizetype slow = run.output.indexOf(kTooSlow); slow >= 0)
+    GTEST_SKIP() << run.output.mid(slow, run.output.indexOf('\n', slow) - slow).toStdString();
+  EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
 }

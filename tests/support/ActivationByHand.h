@@ -1,0 +1,40 @@
+#pragma once
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+#include <optional>
+
+class QWidget;
+struct xcb_connection_t;
+
+// An X screen on which no window gets the keyboard by itself, where the test
+// plays the window manager's part and says when a window is made active.
+// Qt asks the window manager to activate a window (a box it shows, a window
+// it gives the keyboard back to) where the root window names
+// _NET_ACTIVE_WINDOW among what the window manager supports; it then counts
+// the window active at once, as it does under a window manager, while the
+// keyboard stays where it was until the test gives it.
+class ActivationLeftToTheTest {
+ public:
+  // Marks the root window of the X server `display` (":N") so, for the
+  // programs started on it while this lives (the server forgets it once its
+  // last client has gone).
+  explicit ActivationLeftToTheTest(const QString& display);
+  ~ActivationLeftToTheTest();
+  ActivationLeftToTheTest(const ActivationLeftToTheTest&) = delete;
+  ActivationLeftToTheTest& operator=(const ActivationLeftToTheTest&) = delete;
+  // False where the server could not be reached or refused.
+  bool marked() const { return marked_; }
+
+ private:
+  xcb_connection_t* connection_ = nullptr;
+  bool marked_ = false;
+};
+
+// Gives `window` (a top-level window of this program, on the X server of
+// DISPLAY) the keyboard as a window manager does when it activates it, and
+// returns once the program has read the server's word of it: the server's
+// time the keyboard was given, on the clock of the keys' stamps (or a moment
+// after; the time now where the window has the keyboard already). Nullopt
+// where the server refused, or its word did not come within five seconds.
+std::optional<quint32> ActivateByHand(QWidget* window);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -19,7 +20,14 @@ const char* const kAccessList = "system.posix_acl_access";
 // The list as the system keeps it: a version word, then entries of a tag, the
 // rights and the user's or group's id, little-endian.
 constexpr quint32 kListVersion = 2;
-enum Tag : quint16 { OwnerEntry = 0x01, UserEntry = 0x02, GroupEntry = 0x04, NamedGroupEntry = 0x08, Mask = 0x10, Other = 0x20 };
+enum Tag : quint16 {
+  OwnerEntry = 0x01,
+  UserEntry = 0x02,
+  GroupEntry = 0x04,
+  NamedGroupEntry = 0x08,
+  Mask = 0x10,
+  Other = 0x20
+};
 struct Entry {
   quint16 tag;
   quint16 rights;
@@ -67,6 +75,14 @@ std::optional<FileAccess> AccessOf(const QString& path) {
   struct stat st {};
   if (::stat(name.constData(), &st) != 0) return std::nullopt;
   return FileAccess{st.st_uid, st.st_gid, mode_t(st.st_mode & 07777), ReadList(name)};
+}
+
+std::optional<FileAccess> AccessOf(const QString& path, QString* why) {
+  std::optional<FileAccess> access = AccessOf(path);
+  if (!access && why)
+    *why = QStringLiteral("%1 could not be looked at: %2.")
+               .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno)));
+  return access;
 }
 
 mode_t RightsOf(const FileAccess& access, uid_t uid, const std::vector<gid_t>& groups) {
@@ -134,9 +150,7 @@ mode_t ProcessUmask() {
   return 022;
 }
 
-mode_t PrivateCopyMode(const FileAccess& of) {
-  return (of.mode & 0606) | (GroupRights(of) & 06) << 3;
-}
+mode_t PrivateCopyMode(const FileAccess& of) { return (of.mode & 0606) | (GroupRights(of) & 06) << 3; }
 
 bool GiveAccessList(int fd, const FileAccess& access) {
   if (!access.acl.isEmpty()) {

@@ -21,6 +21,9 @@ struct FileAccess {
 // The access of the file `path` leads to (a link followed); nullopt when it
 // cannot be looked at (errno tells why).
 std::optional<FileAccess> AccessOf(const QString& path);
+// The same, with the words for a file that cannot be looked at ("<file>
+// could not be looked at: <the system's reason>.").
+std::optional<FileAccess> AccessOf(const QString& path, QString* why);
 
 // The rights, read (4) and write (2), `access` grants the user `uid` who is in
 // `groups`, as the system judges an open: the owner's bits for the owner; else

@@ -193,8 +193,7 @@ OwnFile::OwnFile(const QString& path, const FileAccess* privateAs) : path_(path)
         if (SameFile(fd, name)) ::unlink(name.constData());
         ::close(fd);
         const QString why = systemWords(error);
-        fail(QStringLiteral("%1 could not be made as private as the district's data file: %2.").arg(shown, why),
-             why);
+        fail(QStringLiteral("%1 could not be made as private as the district's data file: %2.").arg(shown, why), why);
         return;
       }
       // Held before another copy's clean-up can take it for abandoned.

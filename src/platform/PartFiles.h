@@ -55,8 +55,9 @@ class OwnFile {
   // it whom the district file does not let in: PrivateCopyMode, less the
   // umask, from the moment it is made, and no access list inherited from its
   // folder (while it is written its owner may read and write it, whatever
-  // the district file's owner bits; it takes them when put in place). A file an earlier run left abandoned under that name (the one
-  // test above) is removed first.
+  // the district file's owner bits; it takes them when put in place). A
+  // file an earlier run left abandoned under that name (the one test above)
+  // is removed first.
   // Anything else there (a link, a folder, another user's file, a file with
   // other names too, one another copy is writing) is left as it is, and no
   // file is made: isOpen() is false and failure() says why, naming the file

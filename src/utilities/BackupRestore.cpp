@@ -113,17 +113,6 @@ QString RestoredFile(const QString& databasePath) {
   return named.isSymLink() ? named.canonicalFilePath() : databasePath;
 }
 
-// Whether this user may give a file of its own the group `gid`: root any, a
-// user the groups it is in.
-bool MaySetGroup(gid_t gid) {
-  if (::geteuid() == 0 || gid == ::getegid()) return true;
-  const int count = ::getgroups(0, nullptr);
-  if (count <= 0) return false;
-  std::vector<gid_t> groups(size_t(count), 0);
-  const int got = ::getgroups(count, groups.data());
-  return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
-}
-
 // The groups this process is in, by which the system judges its opens.
 std::vector<gid_t> OwnGroups() {
   std::vector<gid_t> groups{::getegid()};
@@ -134,6 +123,13 @@ std::vector<gid_t> OwnGroups() {
     if (got > 0) groups.insert(groups.end(), more.begin(), more.begin() + got);
   }
   return groups;
+}
+
+// Whether this user may give a file of its own the group `gid`: root any, a
+// user the groups it is in.
+bool MaySetGroup(gid_t gid) {
+  const std::vector<gid_t> groups = OwnGroups();
+  return ::geteuid() == 0 || std::find(groups.begin(), groups.end(), gid) != groups.end();
 }
 
 QString GroupName(gid_t gid) {
@@ -297,8 +293,8 @@ QString RestoreTargetRefusal(const QString& databasePath) {
   after.owner = me;
   if (!groupKept) after.group = ::getegid();
   const std::vector<gid_t> ownersGroups = GroupsOf(before->owner), mine = OwnGroups();
-  if (const mode_t lost = RightsOf(*before, before->owner, ownersGroups) &
-                          ~RightsOf(after, before->owner, ownersGroups);
+  if (const mode_t lost =
+          RightsOf(*before, before->owner, ownersGroups) & ~RightsOf(after, before->owner, ownersGroups);
       lost != 0)
     return QStringLiteral(
                "The tax collector data file %1 belongs to %2, who may %3 it; a restored file would be yours (%4), "

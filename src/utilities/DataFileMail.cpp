@@ -232,10 +232,9 @@ bool ZipDataFile(Db& db, const QString& archivePath, QString* error) {
   // another's file under their names is left as it is, and another copy of
   // the program starting meanwhile leaves them alone.
   // Both hold the district's data: as private as its file.
-  const std::optional<FileAccess> access = AccessOf(db.path());
-  if (!access)
-    return fail(QStringLiteral("%1 could not be looked at: %2.")
-                    .arg(Shown(db.path()), QString::fromLocal8Bit(std::strerror(errno))));
+  QString unseen;
+  const std::optional<FileAccess> access = AccessOf(db.path(), &unseen);
+  if (!access) return fail(unseen);
   OwnFile archive(PartName(archivePath), &*access);
   if (!archive.isOpen()) return fail(archive.failure());
   OwnFile snapshot(SnapshotName(archivePath), &*access);

@@ -119,10 +119,9 @@ bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind 
   // replaces, or the one it copies), as it stands before the copy is
   // written: the copy is made as private as that.
   const QString guarded = target.districtFile ? target.path : source;
-  const std::optional<FileAccess> access = AccessOf(guarded);
-  if (!access)
-    return fail(error, QStringLiteral("%1 could not be looked at: %2.")
-                           .arg(guarded, QString::fromLocal8Bit(std::strerror(errno))));
+  QString unseen;
+  const std::optional<FileAccess> access = AccessOf(guarded, &unseen);
+  if (!access) return fail(error, unseen);
   OwnFile temp(target.part.isEmpty() ? PartName(target.path) : target.part, &*access);
   if (!temp.isOpen()) return fail(error, temp.failure());
   auto failed = [&](const QString& why) {

@@ -430,8 +430,8 @@ TEST(Startup, BehindALinkedDataSourceTheFilesOwnFolderIsJudged) {
     {
       AsUser user;
       ASSERT_TRUE(user.ok());
-      const QString words =
-          "The tax collector data file " + linked + " cannot be changed: its folder " + district.dir() + " is read-only.";
+      const QString words = "The tax collector data file " + linked + " cannot be changed: its folder " +
+                            district.dir() + " is read-only.";
       ScriptedPrompter prompts;
       frmTaxCollector main(gConnection);
       ASSERT_TRUE(main.MDIForm_Load(QString()));

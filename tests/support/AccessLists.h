@@ -38,8 +38,7 @@ inline const char* ListName(ListKind kind) {
 }
 
 inline bool SetAccessList(const QString& path, const QByteArray& list, ListKind kind = ListKind::Access) {
-  return ::setxattr(QFile::encodeName(path).constData(), ListName(kind), list.constData(), size_t(list.size()), 0) ==
-         0;
+  return ::setxattr(QFile::encodeName(path).constData(), ListName(kind), list.constData(), size_t(list.size()), 0) == 0;
 }
 
 inline bool RemoveAccessList(const QString& path, ListKind kind = ListKind::Access) {
@@ -49,8 +48,8 @@ inline bool RemoveAccessList(const QString& path, ListKind kind = ListKind::Acce
 // The list the file has; empty when none.
 inline QByteArray AccessListOf(const QString& path) {
   QByteArray list(1024, Qt::Uninitialized);
-  const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), ListName(ListKind::Access), list.data(),
-                               size_t(list.size()));
+  const ssize_t n =
+      ::getxattr(QFile::encodeName(path).constData(), ListName(ListKind::Access), list.data(), size_t(list.size()));
   return n > 0 ? list.left(n) : QByteArray();
 }
 

@@ -36,7 +36,8 @@ inline bool NetworkLockRuleExpected() { return !qEnvironmentVariableIsEmpty("TAX
   } else if (NetworkLockRuleExpected())                                                                         \
     GTEST_FAIL() << "the run expects a network folder's lock rule (TAXCOLL_NETWORK_LOCK_RULE is set), but an "  \
                     "exclusive lock on a file opened only to read was granted: libtaxcoll_network_locks.so is " \
-                    "not in effect (LD_PRELOAD=" << qgetenv("LD_PRELOAD").toStdString() << ")";                \
+                    "not in effect (LD_PRELOAD="                                                                \
+                 << qgetenv("LD_PRELOAD").toStdString() << ")";                                                 \
   else                                                                                                          \
     GTEST_SKIP() << "runs under a network folder's lock rule, as ctest's <area>_on_a_network_folder runs it "   \
                     "(LD_PRELOAD of libtaxcoll_network_locks.so)"

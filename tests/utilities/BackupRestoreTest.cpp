@@ -141,6 +141,15 @@ class BackupRestoreTest : public ::testing::Test {
   QString bkp = district.dir() + QStringLiteral("/MC-Taxcoll-250.bkp");
 
   void release() { gConnection.close(); }
+  // The district file named through a link in `folder` (as a data source may
+  // name it from another folder), once it is backed up and released.
+  QString backedUpAndLinkedFrom(const QTemporaryDir& folder) {
+    release();
+    EXPECT_EQ(BackupDatabase(db, bkp, QString()), QString());
+    const QString linked = folder.filePath(QStringLiteral("linked.db"));
+    EXPECT_TRUE(QFile::link(db, linked));
+    return linked;
+  }
   void changeData() {
     gConnection.exec(QStringLiteral("UPDATE TCMaster SET CPayFlag = 'F' WHERE BillNo = '    1'"));
     gConnection.exec(QStringLiteral("DELETE FROM TCComments"));
@@ -1544,7 +1553,8 @@ QString ModeOf(const QString& path) {
 
 // Whether a copy's group bits let in only the district file's group.
 bool GroupBitsAreTheFilesGroups(const QString& copy, const QString& file) {
-  struct stat c {}, f{};
+  struct stat c {
+  }, f{};
   return ::stat(QFile::encodeName(copy).constData(), &c) == 0 && ::stat(QFile::encodeName(file).constData(), &f) == 0 &&
          ((c.st_mode & 070) == 0 || c.st_gid == f.st_gid);
 }
@@ -1558,8 +1568,9 @@ bool DeskWrites(const QString& path, uid_t uid, std::vector<gid_t> groups) {
   Db db;
   if (!db.open(path, nullptr, Db::Access::ReadWrite)) return false;
   try {
-    db.exec(QStringLiteral("INSERT INTO TCComments (Control, BillNo, DateCreated, Name, Comments) "
-                           "VALUES ('000102', '    1', '2019/06/30 14:05:09', 'A DESK', 'Called about the bill.')"));
+    db.exec(
+        QStringLiteral("INSERT INTO TCComments (Control, BillNo, DateCreated, Name, Comments) "
+                       "VALUES ('000102', '    1', '2019/06/30 14:05:09', 'A DESK', 'Called about the bill.')"));
     db.exec(QStringLiteral("DELETE FROM TCComments WHERE Name = 'A DESK'"));
     return true;
   } catch (const DbError&) {
@@ -1594,7 +1605,7 @@ TEST_F(BackupRestoreTest, EveryCopyOfTheDistrictsDataIsAsPrivateAsItsFile) {
     QByteArray list;        // the district file's
     QByteArray folderList;  // what the folders give their new files
     mode_t umask;
-    const char* copies;  // the copies' bits
+    const char* copies;       // the copies' bits
     gid_t group = gid_t(-1);  // the district file's, where not its maker's
   } cases[] = {
       {"the clerk's own file, umask 022", 0600, {}, {}, 022, "0600"},
@@ -1603,8 +1614,7 @@ TEST_F(BackupRestoreTest, EveryCopyOfTheDistrictsDataIsAsPrivateAsItsFile) {
       {"a shared file, umask 022", 0666, {}, {}, 022, "0644"},
       {"a shared file, umask 077", 0666, {}, {}, 077, "0600"},
       {"a file whose list lets a second desk write", 0640, secondDeskWrites, {}, 022, "0640"},
-      {"the clerk's own file in folders whose new files a desk may read", 0600, {}, folderLetsADeskRead, 022,
-       "0600"},
+      {"the clerk's own file in folders whose new files a desk may read", 0600, {}, folderLetsADeskRead, 022, "0600"},
   };
   QTemporaryDir desktop;
   const QString onDesktop = desktop.filePath(NameOf(bkp));
@@ -1684,15 +1694,15 @@ TEST_F(BackupRestoreTest, EveryCopyOfTheDistrictsDataIsAsPrivateAsItsFile) {
       EXPECT_TRUE(ZipDataFile(gConnection, archive, &why)) << why.toStdString();
       release();
     }
-    for (const QString& copy : {bkp, onDesktop, archive}) EXPECT_EQ(ModeOf(copy), QStringLiteral("0440")) << copy.toStdString();
+    for (const QString& copy : {bkp, onDesktop, archive})
+      EXPECT_EQ(ModeOf(copy), QStringLiteral("0440")) << copy.toStdString();
     ASSERT_EQ(::chown(file.constData(), 0, 0), 0);
   } else {
     skipped << "a read-only file of another user's (only from root)";
   }
   ASSERT_EQ(::chmod(file.constData(), 0644), 0);
   ASSERT_TRUE(gConnection.open(db));
-  if (!skipped.isEmpty())
-    GTEST_SKIP() << "not tried here: " << skipped.join(", ").toStdString();
+  if (!skipped.isEmpty()) GTEST_SKIP() << "not tried here: " << skipped.join(", ").toStdString();
 }
 
 // A restore keeps every desk's right to the file, its access list included,
@@ -1743,21 +1753,59 @@ TEST_F(BackupRestoreTest, ARestoreKeepsEveryDesksRightsAndIsRefusedOnlyWhereOneW
     QString said;  // empty when restored
     std::vector<Desk> after;
   } cases[] = {
-      {"0640 whose list lets a second desk write, by root", clerk, office, 0640, secondDeskWrites, 0777, root, clerk,
-       QString(), {{secondDesk, {}, true}, {groupDesk, {office}, false}}},
-      {"root's 0664 of the office group, by a clerk of the group", root, office, 0664, {}, 0777, clerk, clerk,
-       QString(), {{groupDesk, {office}, true}}},
-      {"a list naming its owner and the clerk", secondDesk, office, 0600, namesOwnerAndClerk, 0777, clerk, clerk,
-       QString(), {{secondDesk, {}, true}}},
-      {"another desk's 0666 in a folder keeping each user's files", secondDesk, office, 0666, {}, 01777, clerk,
+      {"0640 whose list lets a second desk write, by root",
+       clerk,
+       office,
+       0640,
+       secondDeskWrites,
+       0777,
+       root,
+       clerk,
+       QString(),
+       {{secondDesk, {}, true}, {groupDesk, {office}, false}}},
+      {"root's 0664 of the office group, by a clerk of the group",
+       root,
+       office,
+       0664,
+       {},
+       0777,
+       clerk,
+       clerk,
+       QString(),
+       {{groupDesk, {office}, true}}},
+      {"a list naming its owner and the clerk",
+       secondDesk,
+       office,
+       0600,
+       namesOwnerAndClerk,
+       0777,
+       clerk,
+       clerk,
+       QString(),
+       {{secondDesk, {}, true}}},
+      {"another desk's 0666 in a folder keeping each user's files",
+       secondDesk,
+       office,
+       0666,
+       {},
+       01777,
+       clerk,
        secondDesk,
        QStringLiteral("The tax collector data file %1 belongs to %2, and its folder %3 lets each user replace only "
                       "their own files: you (%4) could not put the restored file in its place. Nothing was "
                       "restored. Please restore as %2.")
            .arg(db, UserNamed(secondDesk), district.dir(), UserNamed(clerk)),
        {{secondDesk, {}, true}, {groupDesk, {}, true}}},
-      {"the clerk's own 0666 in a folder keeping each user's files", clerk, office, 0666, {}, 01777, clerk, clerk,
-       QString(), {{secondDesk, {}, true}}},
+      {"the clerk's own 0666 in a folder keeping each user's files",
+       clerk,
+       office,
+       0666,
+       {},
+       01777,
+       clerk,
+       clerk,
+       QString(),
+       {{secondDesk, {}, true}}},
   };
   const QByteArray file = QFile::encodeName(db), folder = QFile::encodeName(district.dir());
   for (const Case& c : cases) {
@@ -1815,11 +1863,8 @@ TEST_F(BackupRestoreTest, ARestoreKeepsEveryDesksRightsAndIsRefusedOnlyWhereOneW
 TEST_F(BackupRestoreTest, ARestoreThroughALinkIsJudgedByTheFilesOwnFolder) {
   if (::geteuid() != 0) GTEST_SKIP() << "the restore runs as another user only from root";
   const QString original = DataDump(gConnection);
-  release();
-  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
   QTemporaryDir elsewhere;
-  const QString linked = elsewhere.filePath(QStringLiteral("linked.db"));
-  ASSERT_TRUE(QFile::link(db, linked));
+  const QString linked = backedUpAndLinkedFrom(elsewhere);
   const struct Case {
     const char* what;
     bool realFolderReadOnly;
@@ -1878,11 +1923,8 @@ TEST_F(BackupRestoreTest, ARestoreThroughALinkIsJudgedByTheFilesOwnFolder) {
 // keeps its permission bits, and the program works on it by the link again.
 TEST_F(BackupRestoreTest, ARestoreThroughTheDataSourcesLinkRestoresTheFileItLeadsTo) {
   const QString original = DataDump(gConnection);
-  release();
-  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
   QTemporaryDir elsewhere;
-  const QString linked = elsewhere.filePath(QStringLiteral("linked.db"));
-  ASSERT_TRUE(QFile::link(db, linked));
+  const QString linked = backedUpAndLinkedFrom(elsewhere);
   district.writeOdbcIni(QStringLiteral("Marr-Taxcoll-2019"), linked);
   QString why;
   ASSERT_TRUE(OpenDataSource(gConnection, ConnectionString(QString()), &why)) << why.toStdString();
@@ -1971,11 +2013,8 @@ TEST_F(BackupRestoreTest, ABackupIntoAReadOnlyFolderSaysTheFolderIsReadOnly) {
 // that file, in a folder of its own, is swept by the next restore as what
 // lies beside the link is: those go, while a clerk's look-alikes stay.
 TEST_F(BackupRestoreTest, ARestoreThroughALinkSweepsTheFolderOfTheFileItLeadsTo) {
-  release();
-  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
   QTemporaryDir elsewhere;
-  const QString linked = elsewhere.filePath(QStringLiteral("linked.db"));
-  ASSERT_TRUE(QFile::link(db, linked));
+  const QString linked = backedUpAndLinkedFrom(elsewhere);
   // Names the restore does not make itself, so only a sweep takes them.
   const QStringList abandoned{PartName(district.dir() + QStringLiteral("/Taxcoll.zip")),
                               PartName(district.dir() + QStringLiteral("/monday.bkp")),

@@ -85,41 +85,76 @@ std::optional<FileAccess> AccessOf(const QString& path, QString* why) {
   return access;
 }
 
-mode_t RightsOf(const FileAccess& access, uid_t uid, const std::vector<gid_t>& groups) {
-  if (uid == 0) return 06;
-  if (uid == access.owner) return (access.mode >> 6) & 06;
-  const std::vector<Entry> entries = Entries(access.acl);
-  if (entries.empty()) {
-    if (Contains(groups, access.group)) return (access.mode >> 3) & 06;
-    return access.mode & 06;
-  }
-  mode_t mask = 07;
+namespace {
+
+// The list the system looks at: one with its entries, where the mask (the
+// group's bits) is not empty. With an empty mask the system judges by the
+// permission bits alone.
+std::vector<Entry> ListInEffect(const FileAccess& access) {
+  if ((access.mode & 070) == 0) return {};
+  return Entries(access.acl);
+}
+
+mode_t MaskOf(const std::vector<Entry>& entries) {
   for (const Entry& e : entries)
-    if (e.tag == Mask) mask = e.rights;
-  for (const Entry& e : entries)
-    if (e.tag == UserEntry && e.id == uid) return e.rights & mask & 06;
-  // A user matched by any group entry has what one of them gives, and no
-  // more: the other bits are not looked at.
-  bool matched = false;
-  mode_t rights = 0;
-  for (const Entry& e : entries)
-    if ((e.tag == GroupEntry && Contains(groups, access.group)) ||
-        (e.tag == NamedGroupEntry && Contains(groups, gid_t(e.id)))) {
-      matched = true;
-      rights |= e.rights & mask;
+    if (e.tag == Mask) return e.rights;
+  return 07;
+}
+
+}  // namespace
+
+bool MayOpen(const FileAccess& access, uid_t uid, const std::vector<gid_t>& groups, mode_t want) {
+  want &= 07;
+  if (uid == 0) return true;
+  auto grants = [want](mode_t rights) { return (rights & want) == want; };
+  if (uid == access.owner) return grants(access.mode >> 6);
+  const std::vector<Entry> entries = ListInEffect(access);
+  if (entries.empty()) return grants(Contains(groups, access.group) ? access.mode >> 3 : access.mode);
+  const mode_t mask = MaskOf(entries);
+  bool inAGroup = false;
+  for (const Entry& e : entries) switch (e.tag) {
+      case UserEntry:
+        if (e.id == uid) return grants(e.rights & mask);
+        break;
+      case GroupEntry:
+      case NamedGroupEntry:
+        // The first group entry that grants all of it is the one judged;
+        // the mask may still refuse.
+        if (Contains(groups, e.tag == GroupEntry ? access.group : gid_t(e.id))) {
+          inAGroup = true;
+          if (grants(e.rights)) return grants(e.rights & mask);
+        }
+        break;
+      case Other: return !inAGroup && grants(e.rights);
+      default: break;
     }
-  if (matched) return rights & 06;
-  return access.mode & 06;
+  return false;  // a list without its other entry: the system refuses every open
+}
+
+Rights RightsOf(const FileAccess& access, uid_t uid, const std::vector<gid_t>& groups) {
+  return Rights{MayOpen(access, uid, groups, 04), MayOpen(access, uid, groups, 02), MayOpen(access, uid, groups, 06)};
 }
 
 mode_t GroupRights(const FileAccess& access) {
-  const std::vector<Entry> entries = Entries(access.acl);
-  mode_t group = (access.mode >> 3) & 07, mask = 07;
-  for (const Entry& e : entries) {
-    if (e.tag == GroupEntry) group = e.rights;
-    if (e.tag == Mask) mask = e.rights;
-  }
-  return group & mask;
+  const std::vector<Entry> entries = ListInEffect(access);
+  mode_t group = (access.mode >> 3) & 07;
+  for (const Entry& e : entries)
+    if (e.tag == GroupEntry) group = e.rights & MaskOf(entries);
+  return group;
+}
+
+std::vector<uid_t> NamedUsers(const FileAccess& access) {
+  std::vector<uid_t> users;
+  for (const Entry& e : Entries(access.acl))
+    if (e.tag == UserEntry) users.push_back(uid_t(e.id));
+  return users;
+}
+
+std::vector<gid_t> NamedGroups(const FileAccess& access) {
+  std::vector<gid_t> groups;
+  for (const Entry& e : Entries(access.acl))
+    if (e.tag == NamedGroupEntry) groups.push_back(gid_t(e.id));
+  return groups;
 }
 
 std::vector<gid_t> GroupsOf(uid_t uid) {
@@ -150,7 +185,33 @@ mode_t ProcessUmask() {
   return 022;
 }
 
-mode_t PrivateCopyMode(const FileAccess& of) { return (of.mode & 0606) | (GroupRights(of) & 06) << 3; }
+std::vector<gid_t> ProcessGroups() {
+  std::vector<gid_t> groups{::getegid()};
+  const int count = ::getgroups(0, nullptr);
+  if (count > 0) {
+    std::vector<gid_t> more(size_t(count), 0);
+    const int got = ::getgroups(count, more.data());
+    if (got > 0) groups.insert(groups.end(), more.begin(), more.begin() + got);
+  }
+  return groups;
+}
+
+mode_t PrivateCopyMode(const FileAccess& of) {
+  const mode_t owner = (of.mode >> 6) & 06;
+  // Whoever the copy's owner is, its group and others get no more than the
+  // file's owner and the file's own group.
+  mode_t group = GroupRights(of) & owner;
+  mode_t other = of.mode & group;
+  const std::vector<Entry> entries = ListInEffect(of);
+  const mode_t mask = MaskOf(entries);
+  for (const Entry& e : entries) {
+    // A user the list names may be in the file's group: its entry, not the
+    // group's, judges it.
+    if (e.tag == UserEntry) group &= e.rights & mask;
+    if (e.tag == UserEntry || e.tag == NamedGroupEntry) other &= e.rights & mask;
+  }
+  return owner << 6 | (group & 06) << 3 | (other & group & 06);
+}
 
 bool GiveAccessList(int fd, const FileAccess& access) {
   if (!access.acl.isEmpty()) {

@@ -25,17 +25,35 @@ std::optional<FileAccess> AccessOf(const QString& path);
 // could not be looked at: <the system's reason>.").
 std::optional<FileAccess> AccessOf(const QString& path, QString* why);
 
-// The rights, read (4) and write (2), `access` grants the user `uid` who is in
-// `groups`, as the system judges an open: the owner's bits for the owner; else
-// the user's own entry in the list (within its mask); else, for a user in the
-// file's group or a group with an entry, what those entries give (within the
-// mask), and nothing more; else the other bits. Root may read and write any
-// file.
-mode_t RightsOf(const FileAccess& access, uid_t uid, const std::vector<gid_t>& groups);
+// Whether the system lets the user `uid`, who is in `groups`, open the file
+// for `want` (4 read, 2 write, 1 search, asked together as one open asks
+// them), judged as the system judges it: the owner by the owner's bits; else,
+// where the file has a list and its mask is not empty, the user's own entry
+// (within the mask); else the first entry of the file's group or a named
+// group the user is in that grants all of `want` (within the mask), and where
+// the user is in such a group but none grants it, nothing; else the other
+// bits. A list whose mask is empty is not looked at: the group's bits and the
+// other bits judge. Root may read, write and search anything.
+bool MayOpen(const FileAccess& access, uid_t uid, const std::vector<gid_t>& groups, mode_t want);
+
+// What a user may do with a file, each as the system judges an open asking
+// it. The program opens the district file to read and write at once, which
+// one entry must grant: a user reading through one group's entry and writing
+// through another's cannot.
+struct Rights {
+  bool read = false;
+  bool write = false;
+  bool readAndWrite = false;
+};
+Rights RightsOf(const FileAccess& access, uid_t uid, const std::vector<gid_t>& groups);
 
 // The rights the file's own group has by its entry: the group's bits, or with
-// a list, the group's entry within the mask.
+// a list in effect, the group's entry within the mask.
 mode_t GroupRights(const FileAccess& access);
+
+// The users and the groups a file's list names, in its order.
+std::vector<uid_t> NamedUsers(const FileAccess& access);
+std::vector<gid_t> NamedGroups(const FileAccess& access);
 
 // The groups a user is in: its own and those it is a member of.
 std::vector<gid_t> GroupsOf(uid_t uid);
@@ -43,11 +61,18 @@ std::vector<gid_t> GroupsOf(uid_t uid);
 // The process's umask (the bits a new file is made without).
 mode_t ProcessUmask();
 
+// The groups this process is in, by which the system judges its opens.
+std::vector<gid_t> ProcessGroups();
+
 // The permission bits of a copy of a file's data that lets nobody in the file
-// does not let in: the owner's, the file's own group's (within a list's mask)
-// and the other bits, read and write only. A copy made with them (less the
-// umask) carries no list, so no user named in one reads it, and has the
-// group's bits only where it has the file's group.
+// keeps out, read and write only. The copy carries no list and its group may
+// not be the file's: so its group's and other bits are no wider than what the
+// file gives each user and group its bits or list name (its owner, its own
+// group, every user and group of its list, within the mask), and its other
+// bits no wider than its group's. Made with them (less the umask) and given
+// the group's bits only where it has the file's group, a copy lets in no user
+// whom a right was taken away from ("0604" of a group, "user:x:---",
+// "group:g:---").
 mode_t PrivateCopyMode(const FileAccess& of);
 
 // Gives the open file `fd` the list of `access` (or takes any list off, where

@@ -7,23 +7,39 @@
 #include "shell/Globals.h"
 #include "shell/Startup.h"
 
+namespace {
+// The file a reopen after another desk's restore could not open: tried again
+// at the next step that reaches the database.
+QString& reopenPending() {
+  static QString path;
+  return path;
+}
+}  // namespace
+
 bool ReportReplacedDatabase(const QString& title) {
-  if (!gConnection.fileReplaced()) return false;
-  const QString path = gConnection.path();
+  const bool replaced = gConnection.fileReplaced();
+  const bool again = !replaced && !gConnection.isOpen() && !reopenPending().isEmpty();
+  if (!replaced && !again) return false;
+  const QString path = replaced ? gConnection.path() : reopenPending();
   QString why;
   // Through the one attach, as at the start: the file is known again for the
   // district's, what stands under its journal's name is looked at, and its
   // journal mode set.
   const bool reopened = AttachDistrictFile(gConnection, path, &why);
-  QString text = QString::fromLatin1(kFileReplaced) + QStringLiteral(" Nothing was changed.\n\n");
-  text += reopened ? QStringLiteral(
-                         "The program has opened %1 as it is now; please look up again what you were "
-                         "working on.")
-                         .arg(path)
-                   : QStringLiteral(
-                         "%1 could not be opened again: %2\n\nPlease close the program and start it "
-                         "again.")
-                         .arg(path, why);
+  reopenPending() = reopened ? QString() : path;
+  QString text = again ? QStringLiteral(
+                             "The tax collector data file %1 was replaced by another copy of the program (a restore), "
+                             "and this copy could not open it again then. Nothing was changed.\n\n")
+                             .arg(path)
+                       : QString::fromLatin1(kFileReplaced) + QStringLiteral(" Nothing was changed.\n\n");
+  if (reopened)
+    text += QStringLiteral("The program has opened %1 as it is now; please look up again what you were working on.")
+                .arg(path);
+  else
+    text += QStringLiteral(
+                "%1 could %2 be opened again: %3\n\nThe program tries again at your next step; if it cannot, "
+                "please close the program and start it again.")
+                .arg(path, again ? QStringLiteral("still not") : QStringLiteral("not"), why);
   MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, title.isEmpty() ? QString::fromLatin1(kSystemTitle) : title);
   return true;
 }

@@ -14,7 +14,10 @@ void ReportDbError(const DbError& error, const QString& title = QString());
 // After a database error: when the program's file was replaced under it
 // (another copy restored a back-up), says so instead of the engine's words
 // ("attempt to write a readonly database"), opens the file as it is now and
-// returns true; nothing of the failed step was written.
+// returns true; nothing of the failed step was written. Where it could not be
+// opened again (another program holding it), the next step that reaches the
+// database (and fails, for the file is not open) tries again and tells what
+// came of it.
 bool ReportReplacedDatabase(const QString& title);
 
 // The program's application object. Every handler catches its own errors at

@@ -1,8 +1,6 @@
 #include "utilities/BackupRestore.h"
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +21,7 @@
 #include "platform/FileAccess.h"
 #include "platform/PartFiles.h"
 #include "shell/Globals.h"
+#include "utilities/RestoreRights.h"
 
 namespace {
 
@@ -111,35 +110,6 @@ QString TargetRefusal(const std::optional<DistrictData>& ours, const QString& ta
 QString RestoredFile(const QString& databasePath) {
   const QFileInfo named(databasePath);
   return named.isSymLink() ? named.canonicalFilePath() : databasePath;
-}
-
-// The groups this process is in, by which the system judges its opens.
-std::vector<gid_t> OwnGroups() {
-  std::vector<gid_t> groups{::getegid()};
-  const int count = ::getgroups(0, nullptr);
-  if (count > 0) {
-    std::vector<gid_t> more(size_t(count), 0);
-    const int got = ::getgroups(count, more.data());
-    if (got > 0) groups.insert(groups.end(), more.begin(), more.begin() + got);
-  }
-  return groups;
-}
-
-// Whether this user may give a file of its own the group `gid`: root any, a
-// user the groups it is in.
-bool MaySetGroup(gid_t gid) {
-  const std::vector<gid_t> groups = OwnGroups();
-  return ::geteuid() == 0 || std::find(groups.begin(), groups.end(), gid) != groups.end();
-}
-
-QString GroupName(gid_t gid) {
-  const group* g = ::getgrgid(gid);
-  return g && g->gr_name ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
-}
-
-QString UserName(uid_t uid) {
-  const passwd* p = ::getpwuid(uid);
-  return p && p->pw_name ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
 }
 
 }  // namespace
@@ -258,55 +228,14 @@ QString RestoreTargetRefusal(const QString& databasePath) {
   };
   if (readOnly(file)) return FileReadOnlyText(databasePath) + QStringLiteral(" Nothing was restored.");
   if (readOnly(folder)) return FileReadOnlyText(databasePath, true) + QStringLiteral(" Nothing was restored.");
-  const std::optional<FileAccess> before = AccessOf(restored);
-  const uid_t me = ::geteuid();
   // Root keeps the file's owner, group, permissions and access list: no
-  // desk loses anything.
-  if (!before || me == 0) return {};
-  // A folder that keeps each user's files (the sticky bit, as a shared
-  // folder open to all has) lets nobody but the file's owner, the folder's
-  // and root put another file in the file's place.
-  struct stat dir {};
-  if (::stat(folder.constData(), &dir) == 0 && (dir.st_mode & S_ISVTX) && before->owner != me && dir.st_uid != me)
-    return QStringLiteral(
-               "The tax collector data file %1 belongs to %2, and its folder %3 lets each user replace only their "
-               "own files: you (%4) could not put the restored file in its place. Nothing was restored. Please "
-               "restore as %2.")
-        .arg(databasePath, UserName(before->owner), QDir::toNativeSeparators(folderPath), UserName(me));
-  // The restored file is a new file of this user's that takes the old one's
-  // access list, permission bits and group. Where this user may not give it
-  // that group, the desks the group let in would be shut out.
-  auto right = [](mode_t lost) { return (lost & 02) ? QStringLiteral("write") : QStringLiteral("read"); };
-  const bool groupKept = MaySetGroup(before->group);
-  if (const mode_t groupOnly = GroupRights(*before) & ~before->mode & 06; !groupKept && groupOnly != 0)
-    return QStringLiteral(
-               "The tax collector data file %1 is shared with the desks of the group %2, which may %3 it, and you "
-               "(%4) are not in that group: a restored file could not keep it, and those desks could no longer %3 "
-               "it. Nothing was restored. Please restore as a user of that group.")
-        .arg(databasePath, GroupName(before->group), right(groupOnly), UserName(me));
-  if (before->owner == me) return {};
-  // The restored file is this user's: the owner before is judged now as
-  // any other user (by its entry in the list, its groups' or the other
-  // bits), and this user by the owner's bits. Root, who may write any file,
-  // loses nothing.
-  FileAccess after = *before;
-  after.owner = me;
-  if (!groupKept) after.group = ::getegid();
-  const std::vector<gid_t> ownersGroups = GroupsOf(before->owner), mine = OwnGroups();
-  if (const mode_t lost =
-          RightsOf(*before, before->owner, ownersGroups) & ~RightsOf(after, before->owner, ownersGroups);
-      lost != 0)
-    return QStringLiteral(
-               "The tax collector data file %1 belongs to %2, who may %3 it; a restored file would be yours (%4), "
-               "and %2 could no longer %3 it. Nothing was restored. Please restore as %2.")
-        .arg(databasePath, UserName(before->owner), right(lost), UserName(me));
-  if (const mode_t lost = RightsOf(*before, me, mine) & ~RightsOf(after, me, mine); lost != 0)
-    return QStringLiteral(
-               "The tax collector data file %1 belongs to %2, and its owner's permissions are narrower than yours: a "
-               "restored file would be yours (%3), and you could no longer %4 it. Nothing was restored. Please "
-               "restore as %2.")
-        .arg(databasePath, UserName(before->owner), UserName(me), right(lost));
-  return {};
+  // desk loses anything. Another user's restore is refused where a desk
+  // would lose a right, and the words name who may restore it.
+  const Restorer me = ThisRestorer();
+  if (me.uid == 0) return {};
+  const QString refused = DeskRefusal(restored, databasePath, me);
+  if (refused.isEmpty()) return {};
+  return refused + QLatin1Char(' ') + WhoMayRestore(restored, me);
 }
 
 RestoreResult RestoreDatabase(const QString& databasePath, const QString& backupPath, const QDateTime& now) {

@@ -75,13 +75,12 @@ struct RestoreResult {
 // link leads to): the file cannot be written (its permissions, a file marked
 // unchangeable, a read-only mount) or its folder cannot be, judged as the
 // system would judge a write by this user; or the restored file, which is
-// this user's (root keeps the owner), would shut a desk out: its group gives
-// desks a right its other bits do not (a 0660 file) and this user, not in
-// that group, could not give the restored file that group; or its owner
-// would be judged by narrower bits than its owner's (not in the group: a 0664
-// file), or this user by narrower owner's bits than the group's it wrote by
-// (0464). The program's words for it and "Nothing was restored."; empty when
-// it may.
+// this user's (root keeps the owner), would shut a desk out (DeskRefusal: a
+// desk of its group, its owner, this user, a user or the groups its list
+// names would lose a right), or its folder keeps each user's files and the
+// file is another's. The program's words for it, "Nothing was restored." and,
+// where it was refused for a desk's sake, who may restore it
+// (WhoMayRestore); empty when it may.
 QString RestoreTargetRefusal(const QString& databasePath);
 
 // Restores the back-up file over the database file (the file itself, where

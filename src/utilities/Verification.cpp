@@ -98,9 +98,13 @@ class NoteOfFindings {
     QStringList lines{IsoDateTime(Clock::now())};
     for (const auto& finding : findings) lines << finding.first;
     const QByteArray content = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    // The findings name bills and taxpayers: the note is as private as the
+    // district file (only its owner's where that cannot be looked at).
+    const FileAccess district =
+        AccessOf(databasePath_).value_or(FileAccess{::geteuid(), ::getegid(), S_IRUSR | S_IWUSR, {}});
     for (int n = 1; n <= kNoteNames; ++n) {
       const QString name = NoteName(databasePath_, n);
-      file_ = OwnFile(PartName(name));
+      file_ = OwnFile(PartName(name), &district);
       if (!file_.isOpen() || !file_.write(content) || !file_.sync()) break;
       // Named only where no note stands: a stopped run's note is kept.
       if (file_.name(name)) return true;

@@ -485,6 +485,68 @@ TEST_F(ReceivePaymentWindow, APaymentAfterTheFileWasReplacedSaysSo) {
   EXPECT_EQ(receipts(), 3);
 }
 
+// Another desk restored a back-up left in write-ahead mode while a third
+// program reads it: this desk cannot open it again at once, and says so. Each
+// later step tries again and tells what came of it; once the reader is done,
+// the file is opened as it is now and payments post.
+TEST_F(ReceivePaymentWindow, AReopenThatCouldNotBeMadeIsTriedAgainAtTheNextStep) {
+  type("txtBillNo", "1");
+  type("txtPayor", "SMITH ROBERT E");
+  type("txtChecknum", "CASH");
+  const QString path = district.path();
+  ASSERT_TRUE(QFile::copy(path, path + ".restored"));
+  std::optional<Db> reader(std::in_place, QStringLiteral("a third program"));
+  {
+    Db otherDesk(QStringLiteral("desk B"));
+    ASSERT_TRUE(otherDesk.open(path + ".restored"));
+    ASSERT_EQ(otherDesk.scalar("PRAGMA journal_mode = WAL").toString(), "wal");
+    ASSERT_TRUE(reader->open(path + ".restored"));
+    reader->exec("BEGIN");
+    reader->scalar("SELECT count(*) FROM TCMaster");
+  }
+  ASSERT_EQ(std::rename(QFile::encodeName(path + ".restored").constData(), QFile::encodeName(path).constData()), 0);
+  const int waited = db().busyTimeout();
+  db().setBusyTimeout(100);
+  auto toldOnAccept = [&] {
+    prompter.clear();
+    prompter.answer(MsgAnswer::Yes);
+    click("cmdAccept");
+    const QStringList said = prompter.texts();
+    for (const QString& text : said)
+      if (text.contains("opened again") || text.contains("as it is now")) return text;
+    return said.join('|');
+  };
+  const QString tryAgain =
+      "\n\nThe program tries again at your next step; if it cannot, please close the program "
+      "and start it again.";
+  QString told = toldOnAccept();
+  EXPECT_TRUE(
+      told.startsWith(QString(kFileReplaced) + " Nothing was changed.\n\n" + path + " could not be opened again: "))
+      << told.toStdString();
+  EXPECT_TRUE(told.endsWith(tryAgain)) << told.toStdString();
+  told = toldOnAccept();
+  EXPECT_TRUE(told.contains(path + " could still not be opened again: ")) << told.toStdString();
+  EXPECT_TRUE(told.endsWith(tryAgain)) << told.toStdString();
+  reader.reset();
+  told = toldOnAccept();
+  EXPECT_EQ(told, "The tax collector data file " + path +
+                      " was replaced by another copy of the program (a restore), and this copy could not open it "
+                      "again then. Nothing was changed.\n\nThe program has opened " +
+                      path + " as it is now; please look up again what you were working on.");
+  db().setBusyTimeout(waited);
+  EXPECT_EQ(db().scalar("PRAGMA journal_mode").toString(), "delete");
+  EXPECT_EQ(receipts(), 2);
+
+  click("cmdClearScreen");
+  prompter.clear();
+  type("txtBillNo", "1");
+  type("txtPayor", "SMITH ROBERT E");
+  type("txtChecknum", "CASH");
+  click("cmdAccept");
+  EXPECT_EQ(prompter.texts().last(), "Payment Received");
+  EXPECT_EQ(receipts(), 3);
+}
+
 // A receipt written to a PDF on a full disk is not printed; the payment stands.
 TEST_F(ReceivePaymentWindow, AReceiptOnAFullDiskIsReportedNotPrinted) {
   QTemporaryDir dir;

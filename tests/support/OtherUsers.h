@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/types.h>
@@ -9,6 +11,8 @@
 
 #include <QFile>
 #include <QString>
+#include <algorithm>
+#include <vector>
 
 // Another user, as a test run as root meets one: the effective (and real) user
 // and group become `id` ("nobody" unless told) while this lives, and root's
@@ -34,6 +38,42 @@ class AsUser {
  private:
   bool root_ = false;
   bool switched_ = false;
+};
+
+// The groups this process is in besides its own, for a test run as root
+// (the right to set them is root's); the list it had is put back at the end.
+class InGroups {
+ public:
+  explicit InGroups(std::vector<gid_t> groups) {
+    const int count = ::getgroups(0, nullptr);
+    before_.resize(size_t(std::max(count, 0)));
+    if (count > 0) before_.resize(size_t(std::max(::getgroups(count, before_.data()), 0)));
+    set_ = ::setgroups(groups.size(), groups.data()) == 0;
+  }
+  ~InGroups() {
+    if (set_) {
+      EXPECT_EQ(::setgroups(before_.size(), before_.data()), 0);
+    }
+  }
+  InGroups(const InGroups&) = delete;
+  InGroups& operator=(const InGroups&) = delete;
+  bool ok() const { return set_; }
+
+ private:
+  std::vector<gid_t> before_;
+  bool set_ = false;
+};
+
+// The process's umask while it lives.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : before_(::umask(mask)) {}
+  ~Umask() { ::umask(before_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t before_;
 };
 
 // A file marked unchangeable (the file system's immutable flag): nobody, root

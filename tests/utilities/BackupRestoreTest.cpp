@@ -42,6 +42,7 @@
 #include "support/District.h"
 #include "support/PdfFiles.h"
 #include "support/PlantedLinks.h"
+#include "support/SystemAnswer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Versions.h"
 #include "utilities/BackupRestore.h"
@@ -1335,41 +1336,13 @@ TEST_F(BackupRestoreTest, RestoreOntoADatabaseFileThatCannotBeWrittenIsRefused) 
   if (!skipped.isEmpty()) GTEST_SKIP() << "not made read-only here: " << skipped.join(", ").toStdString();
 }
 
-// The groups this process is in besides its own, for a test run as root
-// (the right to set them is root's); the list it had is put back at the end.
-class InGroups {
- public:
-  explicit InGroups(std::vector<gid_t> groups) {
-    const int count = ::getgroups(0, nullptr);
-    before_.resize(size_t(std::max(count, 0)));
-    if (count > 0) before_.resize(size_t(std::max(::getgroups(count, before_.data()), 0)));
-    set_ = ::setgroups(groups.size(), groups.data()) == 0;
-  }
-  ~InGroups() {
-    if (set_) {
-      EXPECT_EQ(::setgroups(before_.size(), before_.data()), 0);
-    }
-  }
-  InGroups(const InGroups&) = delete;
-  InGroups& operator=(const InGroups&) = delete;
-  bool ok() const { return set_; }
-
- private:
-  std::vector<gid_t> before_;
-  bool set_ = false;
-};
-
-// The process's umask while it lives.
-class Umask {
- public:
-  explicit Umask(mode_t mask) : before_(::umask(mask)) {}
-  ~Umask() { ::umask(before_); }
-  Umask(const Umask&) = delete;
-  Umask& operator=(const Umask&) = delete;
-
- private:
-  mode_t before_;
-};
+// Where no user the system knows could restore a file without shutting a
+// desk out.
+QString OnlyRootMayRestore() {
+  return QStringLiteral(
+      "Only the system's administrator (root) can restore it so that every desk keeps its rights: please ask them "
+      "to.");
+}
 
 QString UserNamed(uid_t uid) {
   const passwd* p = ::getpwuid(uid);
@@ -1409,7 +1382,7 @@ TEST_F(BackupRestoreTest, ARestoredFileKeepsTheOfficesPermissionsGroupAndOwner) 
   const QString shared = QStringLiteral(
       "The tax collector data file %1 is shared with the desks of the group %2, which may %3 it, and you (%4) are "
       "not in that group: a restored file could not keep it, and those desks could no longer %3 it. Nothing was "
-      "restored. Please restore as a user of that group.");
+      "restored. ") + OnlyRootMayRestore();
   const struct Case {
     const char* what;
     uid_t owner;
@@ -1445,13 +1418,13 @@ TEST_F(BackupRestoreTest, ARestoredFileKeepsTheOfficesPermissionsGroupAndOwner) 
       {"0664, the office's, its owner not in the group", thirdDesk, office, 0664, nobody, 022, false, thirdDesk,
        office,
        QStringLiteral("The tax collector data file %1 belongs to %2, who may write it; a restored file would be yours "
-                      "(%3), and %2 could no longer write it. Nothing was restored. Please restore as %2.")
-           .arg(db, UserNamed(thirdDesk), UserNamed(nobody))},
+                      "(%3), and %2 could no longer write it. Nothing was restored. %4")
+           .arg(db, UserNamed(thirdDesk), UserNamed(nobody), OnlyRootMayRestore())},
       {"0464, the office's, written by the group", thirdDesk, office, 0464, nobody, 022, false, thirdDesk, office,
        QStringLiteral("The tax collector data file %1 belongs to %2, and its owner's permissions are narrower than "
                       "yours: a restored file would be yours (%3), and you could no longer write it. Nothing was "
-                      "restored. Please restore as %2.")
-           .arg(db, UserNamed(thirdDesk), UserNamed(nobody))},
+                      "restored. %4")
+           .arg(db, UserNamed(thirdDesk), UserNamed(nobody), OnlyRootMayRestore())},
   };
   const QByteArray file = QFile::encodeName(db);
   for (const Case& c : cases) {
@@ -2253,3 +2226,278 @@ TEST_F(BackupRestoreTest, ALinkPutUnderTheNameWhileTheCopyIsWrittenIsLeftAsItIs)
 }
 
 }  // namespace
+
+namespace {
+
+// The access of every file under a temporary name in the folders, as it
+// stands now.
+std::vector<FileAccess> PartsAccess(const QStringList& folders) {
+  std::vector<FileAccess> seen;
+  for (const QString& folder : folders)
+    for (const QString& name : PartFilesIn(folder))
+      if (const std::optional<FileAccess> access = AccessOf(folder + '/' + name)) seen.push_back(*access);
+  return seen;
+}
+
+}  // namespace
+
+// A district file that keeps a user out by its bits or its list (0604 of a
+// group, "user:x:---", "group:g:---", a group the clerk is not in) is copied
+// by root and by its clerk (umask 022) into a back-up, its desktop copy, a
+// restore's part and safety copy, the zip and its snapshot: the system lets
+// the user kept out read none of them, at any step they are written or after.
+TEST_F(BackupRestoreTest, NoCopyLetsInAUserTheDistrictFileKeepsOut) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the copies are made as a clerk and asked of as another user only from root";
+  if (!KeepsAccessLists(district.dir())) GTEST_SKIP() << "the file system here keeps no access lists";
+  constexpr uid_t clerk = AsUser::kNobody, keptOut = 65533;
+  constexpr gid_t office = 100, otherGroup = 2001, clerksOwn = AsUser::kNobody;
+  const QByteArray userKeptOut = AccessListBytes({{AccessEntry::Owner, 6},
+                                                  {AccessEntry::User, 0, keptOut},
+                                                  {AccessEntry::Group, 4},
+                                                  {AccessEntry::Mask, 4},
+                                                  {AccessEntry::Other, 4}});
+  const QByteArray groupKeptOut = AccessListBytes({{AccessEntry::Owner, 6},
+                                                   {AccessEntry::Group, 4},
+                                                   {AccessEntry::NamedGroup, 0, otherGroup},
+                                                   {AccessEntry::Mask, 4},
+                                                   {AccessEntry::Other, 4}});
+  const struct Case {
+    const char* what;
+    mode_t mode;
+    QByteArray list;
+    gid_t group;
+    std::vector<gid_t> keptOutsGroups;
+    bool byTheClerk;
+    bool restores;  // a restore by the clerk of a group it is not in may shut a desk out
+  } cases[] = {
+      {"0604 of a group, by root", 0604, {}, otherGroup, {otherGroup}, false, true},
+      {"0604 of a group, by a clerk not in it", 0604, {}, otherGroup, {otherGroup}, true, false},
+      {"0644 keeping a user out, by root", 0644, userKeptOut, office, {office}, false, true},
+      {"0644 keeping a user out, by a clerk", 0644, userKeptOut, office, {office}, true, true},
+      {"0644 keeping a group out, by root", 0644, groupKeptOut, office, {otherGroup}, false, true},
+      {"0644 keeping a group out, by a clerk", 0644, groupKeptOut, office, {otherGroup}, true, true},
+      // The copy cannot have the file's group: it does not keep the group's
+      // bits under the clerk's own, whose desks the file keeps out.
+      {"0640 of a group the clerk is not in, by the clerk", 0640, {}, office, {clerksOwn}, true, false},
+  };
+  QTemporaryDir desktop;
+  const QString onDesktop = desktop.filePath(NameOf(bkp));
+  const QString archive = DataFileArchivePath(db);
+  const QByteArray file = QFile::encodeName(db);
+  for (const QString& folder : {district.dir(), desktop.path()})
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    release();
+    ASSERT_EQ(::chown(file.constData(), clerk, c.group), 0);
+    ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
+    if (!c.list.isEmpty()) {
+      ASSERT_TRUE(SetAccessList(db, c.list));
+    }
+    const FileAccess districtFile = *AccessOf(db);
+    ASSERT_FALSE(SystemLets(districtFile, keptOut, c.keptOutsGroups)->read);
+    std::vector<FileAccess> copies;
+    SetFileFaultHook([&](const QString& step) {
+      if (step == QLatin1String("written") || step.startsWith(QLatin1String("zip-")))
+        for (const FileAccess& part : PartsAccess({district.dir(), desktop.path()})) copies.push_back(part);
+    });
+    RestoreResult restored;
+    {
+      // The clerk is in the office's group (but where the case says it is
+      // not), never in the other group.
+      InGroups groups(c.byTheClerk && c.mode != 0640 ? std::vector<gid_t>{office} : std::vector<gid_t>{});
+      AsUser user(c.byTheClerk, clerk);
+      ASSERT_TRUE(groups.ok() && user.ok());
+      Umask mask(022);
+      EXPECT_EQ(BackupDatabase(db, bkp, onDesktop), QString());
+      restored = RestoreDatabase(db, bkp, Clock::now());
+      QString why;
+      if (!gConnection.isOpen()) {
+        EXPECT_TRUE(AttachDistrictFile(gConnection, db, &why)) << why.toStdString();
+      }
+      EXPECT_TRUE(ZipDataFile(gConnection, archive, &why)) << why.toStdString();
+      release();
+    }
+    SetFileFaultHook({});
+    EXPECT_EQ(restored.kind, c.restores ? RestoreResult::Kind::Restored : RestoreResult::Kind::Refused)
+        << restored.message.toStdString();
+    for (const QString& made : {bkp, onDesktop, archive, restored.safetyCopy})
+      if (!made.isEmpty()) {
+        const std::optional<FileAccess> access = AccessOf(made);
+        ASSERT_TRUE(access) << made.toStdString();
+        copies.push_back(*access);
+      }
+    EXPECT_GE(copies.size(), size_t(c.restores ? 9 : 7));
+    for (const FileAccess& copy : copies) {
+      const std::optional<Rights> lets = SystemLets(copy, keptOut, c.keptOutsGroups);
+      ASSERT_TRUE(lets);
+      EXPECT_FALSE(lets->read) << "a copy 0" << std::oct << copy.mode << " of group " << std::dec << copy.group;
+    }
+    EXPECT_EQ(AccessListOf(db), c.list);
+    for (const QString& made : {bkp, onDesktop, archive, restored.safetyCopy}) QFile::remove(made);
+    RemoveAccessList(db);
+  }
+  ASSERT_EQ(::chown(file.constData(), 0, 0), 0);
+  ASSERT_EQ(::chmod(file.constData(), 0644), 0);
+  ASSERT_TRUE(gConnection.open(db));
+}
+
+// A restore refused for a desk's sake names a user who may restore the file,
+// judged the same way, or says that only root can; its advice followed hop by
+// hop reaches one who restores. The office's users are the test's own: alice
+// and bob of the office's group, carol not in it but in a group that reads
+// and one that writes. A desk that would read through one entry and write
+// through another (carol, once the file is not hers) counts as shut out: the
+// program opens the file to read and write at once. An old owner who keeps
+// the file through its group (alice) does not stop a clerk's restore.
+TEST_F(BackupRestoreTest, ARefusedRestoresWordsLeadToAUserWhoRestores) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the restore runs as the office's users only from root";
+  if (!KeepsAccessLists(district.dir())) GTEST_SKIP() << "the file system here keeps no access lists";
+  const QString users = QStringLiteral(
+      "root:x:0:0:root:/root:/bin/sh\nalice:x:65530:65530::/:/bin/sh\nbob:x:65531:65531::/:/bin/sh\n"
+      "carol:x:65532:65532::/:/bin/sh\nnobody:x:65534:65534:nobody:/nonexistent:/usr/sbin/nologin\n");
+  const QString groupLines = QStringLiteral(
+      "root:x:0:\noffice:x:2000:alice,bob\nreaders:x:2001:carol\nwriters:x:2002:carol\nalice:x:65530:\n"
+      "bob:x:65531:\ncarol:x:65532:\nnogroup:x:65534:\n");
+  constexpr uid_t alice = 65530, bob = 65531, carol = 65532;
+  constexpr gid_t office = 2000, readers = 2001, writers = 2002;
+  const QByteArray carolReadsAndWritesApart = AccessListBytes({{AccessEntry::Owner, 6},
+                                                               {AccessEntry::User, 6, bob},
+                                                               {AccessEntry::Group, 6},
+                                                               {AccessEntry::NamedGroup, 4, readers},
+                                                               {AccessEntry::NamedGroup, 2, writers},
+                                                               {AccessEntry::Mask, 6},
+                                                               {AccessEntry::Other, 0}});
+  const QString root = OnlyRootMayRestore();
+  const struct Case {
+    const char* what;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    QByteArray list;
+    QStringList hops;  // who tried, and what came of it, from bob on
+    QString firstWords;
+  } cases[] = {
+      {"carol's 0664 of the office, carol not in it",
+       carol,
+       office,
+       0664,
+       {},
+       {QStringLiteral("bob refused"), QStringLiteral("root restored")},
+       QStringLiteral("belongs to carol, who may write it; a restored file would be yours (bob), and carol could no "
+                      "longer write it. Nothing was restored. ") +
+           root},
+      {"carol's 0606 of her own group",
+       carol,
+       carol,
+       0606,
+       {},
+       {QStringLiteral("bob refused"), QStringLiteral("carol restored")},
+       QStringLiteral("lets the desks of the group bob write it by the permissions it gives others; a restored file "
+                      "would be of that group, since you (bob) are not in the group carol, and the group's permissions "
+                      "are narrower: those desks could no longer write it. Nothing was restored. Please restore as "
+                      "carol.")},
+      {"carol's 0464 of the office",
+       carol,
+       office,
+       0464,
+       {},
+       {QStringLiteral("bob refused"), QStringLiteral("root restored")},
+       root},
+      {"alice's 0660 of the office", alice, office, 0660, {}, {QStringLiteral("bob restored")}, QString()},
+      {"carol's, her groups' entries one to read, one to write",
+       carol,
+       office,
+       0600,
+       carolReadsAndWritesApart,
+       {QStringLiteral("bob refused"), QStringLiteral("root restored")},
+       QStringLiteral("belongs to carol, who may read and write it at once, as posting does; a restored file would be "
+                      "yours (bob), and carol could no longer read and write it at once, as posting does.")},
+  };
+  release();
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  ASSERT_EQ(::chmod(QFile::encodeName(bkp).constData(), 0644), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(district.dir()).constData(), 0777), 0);
+  const QByteArray file = QFile::encodeName(db);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(::chown(file.constData(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
+    if (!c.list.isEmpty()) {
+      ASSERT_TRUE(SetAccessList(db, c.list));
+    }
+    // Each hop restores as the user the words before named, in the groups
+    // the system gives that user.
+    const std::optional<QString> told = InUserDatabase(users, groupLines, [&] {
+      QStringList hops;
+      QString first;
+      uid_t who = bob;
+      for (int hop = 0; hop < 4; ++hop) {
+        RestoreResult r;
+        {
+          InGroups in(GroupsOf(who));
+          AsUser as(who != 0, who);
+          r = RestoreDatabase(db, bkp, Clock::now());
+        }
+        const QString name = who == 0 ? QStringLiteral("root") : UserNamed(who);
+        if (first.isEmpty()) first = r.message;
+        if (r.kind == RestoreResult::Kind::Restored) {
+          hops << name + QStringLiteral(" restored");
+          break;
+        }
+        hops << name + QStringLiteral(" refused");
+        static const QRegularExpression named(QStringLiteral("Please restore as (\\S+)\\.$"));
+        if (const QRegularExpressionMatch m = named.match(r.message); m.hasMatch()) {
+          const passwd* p = ::getpwnam(m.captured(1).toLocal8Bit().constData());
+          if (!p) break;
+          who = p->pw_uid;
+        } else if (r.message.endsWith(OnlyRootMayRestore())) {
+          who = 0;
+        } else {
+          break;
+        }
+      }
+      return hops.join('|') + QLatin1Char('\n') + first;
+    });
+    if (!told) GTEST_SKIP() << "the machine gives no mount namespace for the test's own users";
+    EXPECT_EQ(told->section('\n', 0, 0), c.hops.join('|')) << told->toStdString();
+    EXPECT_TRUE(told->section('\n', 1).contains(c.firstWords)) << told->toStdString();
+    // The office's desks post as before.
+    if (c.owner == alice) {
+      EXPECT_TRUE(DeskWrites(db, alice, {office}));
+    }
+    if (!c.list.isEmpty()) {
+      EXPECT_TRUE(DeskWrites(db, carol, {carol, readers, writers}));
+    }
+    for (const QString& copy : safetyCopies(district.dir())) QFile::remove(district.dir() + '/' + copy);
+    RemoveAccessList(db);
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(district.dir()).constData(), 0700), 0);
+  ASSERT_EQ(::chown(file.constData(), 0, 0), 0);
+  ASSERT_EQ(::chmod(file.constData(), 0644), 0);
+  ASSERT_TRUE(gConnection.open(db));
+}
+
+// A back-up looks at what its target leads to itself, not only at the file
+// the program has attached: backing up a file the program does not have
+// open, a link to that file or a second name of it under the back-up's name
+// is refused in words and left as it is.
+TEST_F(BackupRestoreTest, ABackupNeverReplacesTheFileItCopiesThoughAnotherIsAttached) {
+  release();
+  QTemporaryDir other;
+  const QString copied = other.filePath(QStringLiteral("MC-Taxcoll-250.db"));
+  ASSERT_TRUE(QFile::copy(db, copied));
+  const QString link = other.filePath(QStringLiteral("linked.bkp")), second = other.filePath(QStringLiteral("second.bkp"));
+  ASSERT_TRUE(QFile::link(copied, link));
+  ASSERT_EQ(::link(QFile::encodeName(copied).constData(), QFile::encodeName(second).constData()), 0);
+  const QByteArray bytes = FileBytes(copied);
+  for (const QString& target : {link, second}) {
+    SCOPED_TRACE(target.toStdString());
+    ASSERT_FALSE(IsDistrictFile(target));  // the attached file's record alone would let it be replaced
+    EXPECT_EQ(BackupDatabase(copied, target, QString()), BackupRefusedMessage(DistrictFileRefused(target)));
+  }
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(FileBytes(second), bytes);
+  EXPECT_EQ(FileBytes(copied), bytes);
+  EXPECT_EQ(PartFilesIn(other.path()), QStringList());
+}

@@ -723,17 +723,28 @@ TEST_F(VerificationTest, TheFindingsAreNotedBesideTheFileUntilTheirRunEnds) {
       {"a print that fails", false, false, VerifyOutcome::Failed, "A"},
       {"a commit the disk refuses", true, true, VerifyOutcome::Failed, "A"},
   };
+  // The note names bills: it is as private as the district file, whatever
+  // the umask.
+  ASSERT_EQ(::chmod(QFile::encodeName(district.path()).constData(), 0600), 0);
+  const mode_t umaskBefore = ::umask(022);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));
     QByteArray noted;
+    mode_t noteMode = 0777;
     EXPECT_EQ(verifyEndingAs(c.printerOpens, c.commitRefused,
-                             [&] { noted = FileBytes(note); }),
+                             [&] {
+                               noted = FileBytes(note);
+                               struct stat st {};
+                               if (::stat(QFile::encodeName(note).constData(), &st) == 0) noteMode = st.st_mode & 0777;
+                             }),
               c.outcome);
     EXPECT_EQ(noted, QByteArray("2019-05-06 14:05:07\nBill #     1 has an incomplete ADJUSTMENT.\n"));
+    EXPECT_EQ(noteMode, mode_t(0600));
     EXPECT_FALSE(QFileInfo::exists(note));
     EXPECT_EQ(flag(QStringLiteral("    1"), QStringLiteral("AdjFlag")), QString::fromLatin1(c.adjFlag));
   }
+  ::umask(umaskBefore);
   Clock::set({});
 }
 

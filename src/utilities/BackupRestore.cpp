@@ -207,6 +207,18 @@ QString BackupDatabase(const QString& databasePath, const QString& backupPath, c
   return {};
 }
 
+QString BackupToRestore(const QString& databasePath, const QString& typed) {
+  const QString name = typed.trimmed();
+  QString first;
+  for (const DatabaseLocation& location : BackupLocations(databasePath)) {
+    if (!IsAcceptableFileName(name, location)) continue;
+    const QString path = location.folder + name;
+    if (QFileInfo(path).isFile()) return path;
+    if (first.isEmpty()) first = path;
+  }
+  return first.isEmpty() ? BackupLocation(databasePath).folder + name : first;
+}
+
 QString SafetyCopyName(const QDateTime& when) {
   return QStringLiteral("Taxcoll ") + QLocale::c().toString(when, QStringLiteral("yyyy-MM-dd hh-mm-ss AP")) +
          QStringLiteral(".tmp");

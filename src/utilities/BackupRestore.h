@@ -83,6 +83,14 @@ struct RestoreResult {
 // (WhoMayRestore); empty when it may.
 QString RestoreTargetRefusal(const QString& databasePath);
 
+// The back-up a restore of the typed name takes: the file of that name where
+// a back-up is made now (BackupLocation), else, where the data source names
+// the database through a link, the one in the other of the link's and the
+// file's folders (a back-up made there before). A folder is not looked in
+// for the database's own file name there. When neither holds the file, its
+// path where a back-up is made now.
+QString BackupToRestore(const QString& databasePath, const QString& typed);
+
 // Restores the back-up file over the database file (the file itself, where
 // the data source names it through a link): refuses a database file
 // that cannot be written (RestoreTargetRefusal), removes the abandoned copies

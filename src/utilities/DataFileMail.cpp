@@ -38,7 +38,7 @@ std::optional<QString> DataFileMailText(Db& db) {
 }
 
 QString DataFileArchivePath(const QString& databasePath) {
-  return QFileInfo(databasePath).absoluteDir().filePath(QString::fromLatin1(kDataFileArchiveName));
+  return BackupLocation(databasePath).folder + QString::fromLatin1(kDataFileArchiveName);
 }
 
 namespace {

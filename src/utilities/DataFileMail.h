@@ -17,7 +17,9 @@ QString SupportMailbox();
 // the text of the mail; nullopt when the district table has no row.
 std::optional<QString> DataFileMailText(Db& db);
 
-// Where the archive is made: "Taxcoll.zip" beside the database file.
+// Where the archive is made: "Taxcoll.zip" where a back-up is made
+// (BackupLocation: beside the database file, or beside the file the data
+// source's link leads to where only that folder may be written).
 QString DataFileArchivePath(const QString& databasePath);
 
 // Makes the archive afresh: one entry, named as the database file, holding a

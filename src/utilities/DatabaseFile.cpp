@@ -1,6 +1,8 @@
 #include "utilities/DatabaseFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -38,6 +40,24 @@ bool CopyBytes(const QString& source, OwnFile& target) {
   return in.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && target.writeFrom(in.handle());
 }
 
+// Whether this user may make a file in the folder, as the system judges it.
+bool MayWriteIn(const QString& folder) {
+  return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// Whether the system refuses this user's writes in the folder (its
+// permissions, a read-only mount); not a folder that is not there.
+bool ReadOnlyFolder(const QString& folder) {
+  return !MayWriteIn(folder) && (errno == EACCES || errno == EPERM || errno == EROFS);
+}
+
+// The file a symbolic link leads to; empty when the name is no link or the
+// link leads nowhere.
+QString LinkedFile(const QString& path) {
+  const QFileInfo named(path);
+  return named.isSymLink() ? named.canonicalFilePath() : QString();
+}
+
 void setMainWindowCaption(const QString& caption) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == QLatin1String("frmTaxCollector")) w->setWindowTitle(caption);
@@ -56,6 +76,28 @@ DatabaseLocation LocateDatabaseFile(const QString& path) {
 }
 
 DatabaseLocation LocateDatabaseFile() { return LocateDatabaseFile(gConnection.path()); }
+
+DatabaseLocation BackupLocation(const QString& databasePath) {
+  const DatabaseLocation named = LocateDatabaseFile(databasePath);
+  const QString file = LinkedFile(databasePath);
+  if (file.isEmpty()) return named;
+  const DatabaseLocation real = LocateDatabaseFile(file);
+  return ReadOnlyFolder(named.folder) && MayWriteIn(real.folder) ? real : named;
+}
+
+QList<DatabaseLocation> BackupLocations(const QString& databasePath) {
+  QList<DatabaseLocation> locations{BackupLocation(databasePath)};
+  const QString file = LinkedFile(databasePath);
+  if (file.isEmpty()) return locations;
+  // The folders compared by what they are: a link's folder reached through
+  // another link may be the file's own.
+  auto same = [](const QString& a, const QString& b) {
+    return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+  };
+  for (const DatabaseLocation& other : {LocateDatabaseFile(databasePath), LocateDatabaseFile(file)})
+    if (!same(other.folder, locations.front().folder)) locations << other;
+  return locations;
+}
 
 bool ReleaseDatabase(const QString& utilityWindow, FileHold need) {
   if (need == FileHold::Exclusive) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -18,6 +19,18 @@ struct DatabaseLocation {
 DatabaseLocation LocateDatabaseFile(const QString& path);
 // The file gConnection has open.
 DatabaseLocation LocateDatabaseFile();
+
+// Where a back-up and the zipped data file are written: beside the name the
+// data source gives the database file. Where that name is a symbolic link
+// whose folder this user may not write while the folder of the file it leads
+// to may be written (judged as the system would judge this user's write),
+// beside that file instead, where a restore keeps its safety copy: the
+// location of that file, whose own name is the database's name there.
+DatabaseLocation BackupLocation(const QString& databasePath);
+// The folders a back-up of the database may stand in, the one BackupLocation
+// gives first; where the name is a symbolic link to a file in another folder,
+// the other of the two (the link's and the file's) after it.
+QList<DatabaseLocation> BackupLocations(const QString& databasePath);
 
 // Closes every task window but the utility's own, repaints that window and
 // closes gConnection. First makes sure no other program holds the file more

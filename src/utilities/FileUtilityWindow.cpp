@@ -61,7 +61,7 @@ FileUtilityWindow::FileUtilityWindow(const Texts& t) {
   chkDesktop->setText(t.desktopCaption);
   Form::Label(panel, QStringLiteral("lblFileLocation"), QStringLiteral("Location:"), 240, 1140, 1035, 285);
   txtFileLocation = Form::TextBox(panel, QStringLiteral("txtFileLocation"), 1320, 1110, 4815, 315);
-  txtFileLocation->setText(database_.folder);
+  txtFileLocation->setText(BackupLocation(database_.path()).folder);
   txtFileLocation->setReadOnly(true);
   QPalette face = txtFileLocation->palette();
   face.setColor(QPalette::Base, face.color(QPalette::Button));

@@ -28,15 +28,21 @@ frmBackupData::frmBackupData()
 
 void frmBackupData::cmdBackup_Click() {
   const QString title = QString::fromLatin1(kBackupTitle);
-  if (refuseFileName(title, BackupNameRefusal(txtFileName->text(), database_))) return;
+  // Beside the database file, or beside the file the data source's link
+  // leads to where only that folder may be written; the names the program
+  // keeps there are refused.
+  const DatabaseLocation into = BackupLocation(database_.path());
+  txtFileLocation->setText(into.folder);
+  if (refuseFileName(title, BackupNameRefusal(txtFileName->text(), into))) return;
   const QString name = txtFileName->text().trimmed();
+  const QString backup = into.folder + name;
   QString desktopCopy;
   if (!desktopPath(name, QStringLiteral("There is no desktop folder to copy the backup to."), title, &desktopCopy))
     return;
   // A file under the name is replaced unasked only when it is an earlier
   // back-up of this district's data; the copy judges again before it
   // takes the name.
-  for (const QString& target : {txtFileLocation->text() + name, desktopCopy}) {
+  for (const QString& target : {backup, desktopCopy}) {
     if (target.isEmpty()) continue;
     const QString refusal = BackupTargetRefusal(gConnection, target);
     if (!refusal.isEmpty() && refuseFileName(title, BackupRefusedMessage(refusal))) return;
@@ -49,7 +55,7 @@ void frmBackupData::cmdBackup_Click() {
            MsgIcon::Exclamation, title);
     return;
   }
-  const QString failure = BackupDatabase(database_.path(), txtFileLocation->text() + name, desktopCopy);
+  const QString failure = BackupDatabase(database_.path(), backup, desktopCopy);
   QString why;
   if (!ReattachDatabase(database_.path(), &why)) {
     hideWaitMessage();
@@ -64,7 +70,7 @@ void frmBackupData::cmdBackup_Click() {
     return;
   }
   // The message names the files written, so the office knows where its back-up is.
-  QStringList written = {txtFileLocation->text() + name};
+  QStringList written = {backup};
   if (!desktopCopy.isEmpty()) written << desktopCopy;
   for (QString& file : written) file = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
   MsgBox(QStringLiteral("Your data has been backed up successfully!\n\n") + written.join(QLatin1Char('\n')),

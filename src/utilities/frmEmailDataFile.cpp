@@ -1,5 +1,7 @@
 #include "utilities/frmEmailDataFile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 
 #include "platform/Prompter.h"
@@ -34,7 +36,8 @@ void frmEmailDataFile::cmdZipAndEmail_Click() {
   };
   const std::optional<QString> mailText = DataFileMailText(gConnection);
   if (!mailText) return failed(QStringLiteral("The district table has no row. The data file was not sent."));
-  const QString archive = DataFileArchivePath(LocateDatabaseFile().path());
+  const DatabaseLocation database = LocateDatabaseFile();
+  const QString archive = DataFileArchivePath(database.path());
 
   QString why;
   ShowWaitMessage(QString::fromLatin1(kWaitZipping));
@@ -44,7 +47,11 @@ void frmEmailDataFile::cmdZipAndEmail_Click() {
   if (!MailDataFile(archive, *mailText, &why))
     return failed(QStringLiteral("The data file could not be e-mailed: %1").arg(why));
   HideWaitMessage();
-  MsgBox(QStringLiteral("Marrowdale County Tax Collector Data File has been E-Mailed"), MsgButtons::Ok, MsgIcon::None,
-         title);
+  // An archive not beside the data source's name (beside the file its link
+  // leads to) is named, so the office knows where it is.
+  QString done = QStringLiteral("Marrowdale County Tax Collector Data File has been E-Mailed");
+  if (QFileInfo(archive).absolutePath() != QFileInfo(database.path()).absolutePath())
+    done += QStringLiteral("\n\n") + QDir::toNativeSeparators(archive);
+  MsgBox(done, MsgButtons::Ok, MsgIcon::None, title);
   close();
 }

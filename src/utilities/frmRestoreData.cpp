@@ -33,7 +33,10 @@ void frmRestoreData::cmdRestore_Click() {
   const QString title = QString::fromLatin1(kRestoreTitle);
   if (!acceptFileName(title)) return;
   const QString name = txtFileName->text().trimmed();
-  QString backup = txtFileLocation->text() + name;
+  // Where a back-up is made now, else where the data source's link or the
+  // file it leads to stands; the location shows the folder it is taken from.
+  QString backup = BackupToRestore(database_.path(), name);
+  txtFileLocation->setText(QFileInfo(backup).absolutePath() + '/');
   if (!desktopPath(name, QStringLiteral("There is no desktop folder to restore the backup from."), title, &backup))
     return;
 

@@ -1925,6 +1925,135 @@ TEST_F(BackupRestoreTest, ARestoreThroughTheDataSourcesLinkRestoresTheFileItLead
   EXPECT_EQ(PartFilesIn(elsewhere.path()), QStringList());
 }
 
+// Behind a data source that names the district file through a link, a
+// back-up goes beside the link, unless the clerk may not write the link's
+// folder while the file's own folder may be written: then beside the file
+// (where the restore keeps its safety copy), and the window's location and
+// its message name that folder. The names the program keeps beside the
+// database are refused in whichever folder the back-up goes, the database's
+// own file name there included. A restore of a typed name takes the back-up
+// where one is made now, else the earlier one in the other folder.
+TEST_F(BackupRestoreTest, BehindALinkABackupGoesBesideTheFileWhenOnlyItsFolderMayBeWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the back-up runs as another user only from root";
+  const QString original = DataDump(gConnection);
+  release();
+  QTemporaryDir elsewhere;
+  const QString linked = elsewhere.filePath(QStringLiteral("linked.db"));
+  ASSERT_TRUE(QFile::link(db, linked));
+  district.writeOdbcIni(QStringLiteral("Marr-Taxcoll-2019"), linked);
+  TestDesktop desktop;
+  for (QDir up = QFileInfo(desktop.path()).dir(); up.path() != QDir::tempPath() && !up.isRoot(); up.cdUp())
+    ASSERT_EQ(::chmod(QFile::encodeName(up.path()).constData(), 0755), 0);
+  for (const QString& path : {desktop.path(), district.dir()})
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(db).constData(), 0666), 0);
+  const QString real = district.dir() + '/', beside = elsewhere.path() + '/';
+
+  // The window's location when it opened and after a click, and what it told.
+  struct Clicked {
+    QStringList told;
+    QString opened, location;
+  };
+  auto click = [](const char* window, const char* button, const QString& name, bool onDesktop) {
+    ScriptedPrompter prompter;
+    prompter.answer(MsgAnswer::Yes);
+    QWidget* w = TaskWindowInstance(QString::fromLatin1(window));
+    Clicked done;
+    if (!w) {
+      ADD_FAILURE() << "no window " << window;
+      return done;
+    }
+    w->show();
+    done.opened = w->findChild<QLineEdit*>(QStringLiteral("txtFileLocation"))->text();
+    w->findChild<QLineEdit*>(QStringLiteral("txtFileName"))->setText(name);
+    w->findChild<QCheckBox*>(QStringLiteral("chkDesktop"))->setChecked(onDesktop);
+    w->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+    done.location = w->findChild<QLineEdit*>(QStringLiteral("txtFileLocation"))->text();
+    done.told = prompter.texts();
+    CloseAllTaskWindows();
+    return done;
+  };
+  const struct Case {
+    const char* what;
+    bool linksFolderReadOnly;
+  } cases[] = {{"the link's folder read-only", true}, {"the link's folder writable", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString into = c.linksFolderReadOnly ? real : beside, other = c.linksFolderReadOnly ? beside : real;
+    const QString ownName = c.linksFolderReadOnly ? NameOf(db) : NameOf(linked);
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0777), 0);
+    // Earlier back-ups in the other folder, of the data as it is.
+    for (const char* earlier : {"monday.bkp", "sunday.bkp"})
+      ASSERT_EQ(BackupDatabase(linked, other + QLatin1String(earlier), QString()), QString());
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), c.linksFolderReadOnly ? 0555 : 0777), 0);
+
+    QString changed, why;
+    std::vector<Clicked> refused;
+    Clicked backedUp, sunday, monday;
+    QString afterSunday, afterMonday;
+    {
+      AsUser clerk;
+      ASSERT_TRUE(clerk.ok());
+      ASSERT_TRUE(OpenDataSource(gConnection, ConnectionString(QString()), &why)) << why.toStdString();
+      ASSERT_EQ(gConnection.path(), linked);
+      changeData();
+      changed = DataDump(gConnection);
+      for (const QString& typed : {ownName, ownName + QStringLiteral("-journal")})
+        refused.push_back(click("frmBackupData", "cmdBackup", typed, false));
+      backedUp = click("frmBackupData", "cmdBackup", QStringLiteral("monday.bkp"), true);
+      // Changed once more, so that each restore shows which back-up it took.
+      gConnection.exec(
+          QStringLiteral("INSERT INTO TCComments (Control, BillNo, DateCreated, Name, Comments) "
+                         "VALUES ('000102', '    1', '2019/06/30 14:05:09', 'A DESK', 'Called about the bill.')"));
+      monday = click("frmRestoreData", "cmdRestore", QStringLiteral("monday.bkp"), false);
+      afterMonday = DataDump(gConnection);
+      sunday = click("frmRestoreData", "cmdRestore", QStringLiteral("sunday.bkp"), false);
+      afterSunday = DataDump(gConnection);
+      release();
+    }
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(refused[0].told, QStringList{UnacceptableFileNameMessage()});
+    EXPECT_EQ(refused[1].told,
+              QStringList{QStringLiteral("\"%1-journal\" is the name of the database's journal, which the database "
+                                         "keeps beside its file while it writes. Please type another file name.")
+                              .arg(ownName)});
+    EXPECT_EQ(refused[0].location, into);
+    EXPECT_FALSE(QFileInfo::exists(into + ownName + QStringLiteral("-journal")));
+
+    EXPECT_EQ(backedUp.told,
+              QStringList{QStringLiteral("Your data has been backed up successfully!\n\n") + into +
+                          QStringLiteral("monday.bkp\n") + desktop.path() + QStringLiteral("/monday.bkp")});
+    EXPECT_EQ(backedUp.opened, into);
+    EXPECT_EQ(backedUp.location, into);
+    EXPECT_EQ(DataDumpOf(into + QStringLiteral("monday.bkp")), changed);
+    EXPECT_EQ(DataDumpOf(desktop.path() + QStringLiteral("/monday.bkp")), changed);
+    EXPECT_EQ(DataDumpOf(other + QStringLiteral("monday.bkp")), original);
+
+    // The back-up where one is made now before the earlier one of its name.
+    ASSERT_EQ(monday.told.size(), 2u);
+    EXPECT_EQ(monday.told[1], QStringLiteral("Your data has been restored successfully!"));
+    EXPECT_EQ(monday.location, into);
+    EXPECT_EQ(afterMonday, changed);
+    ASSERT_EQ(sunday.told.size(), 2u);
+    EXPECT_EQ(sunday.told[1], QStringLiteral("Your data has been restored successfully!"));
+    EXPECT_EQ(sunday.opened, into);
+    EXPECT_EQ(sunday.location, other);
+    EXPECT_EQ(afterSunday, original);
+
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
+    EXPECT_EQ(safetyCopies(district.dir()).size(), 2);
+    EXPECT_EQ(PartFilesIn(district.dir()) + PartFilesIn(elsewhere.path()) + PartFilesIn(desktop.path()), QStringList());
+    for (const QString& folder : {real, beside, desktop.path() + '/'}) {
+      for (const QString& name : QDir(folder).entryList({QStringLiteral("*.bkp"), QStringLiteral("Taxcoll *.tmp")}))
+        ASSERT_TRUE(QFile::remove(folder + name));
+    }
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0700), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(district.dir()).constData(), 0700), 0);
+  ASSERT_EQ(::chown(QFile::encodeName(db).constData(), 0, 0), 0);
+  ASSERT_TRUE(gConnection.open(db));
+}
+
 // A back-up whose folder, or whose desktop, cannot be written says so in the
 // program's words, naming the folder, as the database's own writes do; an
 // earlier back-up there is unchanged and nothing else is left.

@@ -17,6 +17,7 @@
 
 #include "UtilitiesSupport.h"
 #include "support/OtherUsers.h"
+#include "db/DistrictFile.h"
 #include "platform/PartFiles.h"
 #include "shell/Globals.h"
 #include "shell/Startup.h"
@@ -46,6 +47,11 @@ class FakeSendmail {
     qputenv("TAXCOLL_SENDMAIL", script_.toUtf8());
   }
   ~FakeSendmail() { qunsetenv("TAXCOLL_SENDMAIL"); }
+  // Run and written by another user too.
+  void openToAll() {
+    ::chmod(QFile::encodeName(dir_.path()).constData(), 0777);
+    ::chmod(QFile::encodeName(script_).constData(), 0755);
+  }
   QString mail() const { return read(QStringLiteral("mail")); }
   QString args() const { return read(QStringLiteral("args")).trimmed(); }
 
@@ -431,6 +437,66 @@ TEST_F(DataFileMail, AZipThatCannotBeMadeTellsWhy) {
   EXPECT_TRUE(text.endsWith(QStringLiteral("\n\nNothing was sent."))) << text.toStdString();
   EXPECT_EQ(prompter.log[0].request.icon, MsgIcon::Critical);
   EXPECT_EQ(namesIn(district.dir()), QStringList{database});
+}
+
+// Behind a data source that names the district file through a link, the
+// archive is made beside the link; where the clerk may not write the link's
+// folder while the file's own folder may be written, beside that file, and
+// the closing message names it there. Nothing is left in the other folder.
+TEST_F(DataFileMail, BehindALinkTheArchiveGoesBesideTheFileWhenOnlyItsFolderMayBeWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  TestDistrict district;
+  FakeSendmail sendmail;
+  sendmail.openToAll();
+  QTemporaryDir elsewhere;
+  const QString linked = elsewhere.filePath(QStringLiteral("linked.db"));
+  ASSERT_TRUE(QFile::link(district.path(), linked));
+  gConnection.close();
+  ASSERT_EQ(::chmod(QFile::encodeName(temp.path()).constData(), 0755), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(district.dir()).constData(), 0777), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(district.path()).constData(), 0666), 0);
+  const QString mailed = QStringLiteral("Marrowdale County Tax Collector Data File has been E-Mailed");
+  const QString besideTheFile = district.dir() + QStringLiteral("/Taxcoll.zip");
+  const struct Case {
+    const char* what;
+    mode_t linksFolder;
+    QString archive, said;
+  } cases[] = {
+      {"the link's folder read-only", 0555, besideTheFile, mailed + QStringLiteral("\n\n") + besideTheFile},
+      {"the link's folder writable", 0777, elsewhere.filePath(QStringLiteral("Taxcoll.zip")), mailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), c.linksFolder), 0);
+    ScriptedPrompter prompter;
+    QString archive;
+    {
+      AsUser clerk;
+      ASSERT_TRUE(clerk.ok());
+      QString why;
+      ASSERT_TRUE(AttachDistrictFile(gConnection, linked, &why)) << why.toStdString();
+      archive = DataFileArchivePath(linked);
+      QWidget* w = TaskWindowInstance(QStringLiteral("frmEmailDataFile"));
+      ASSERT_TRUE(w);
+      w->show();
+      w->findChild<QPushButton*>(QStringLiteral("cmdZipAndEmail"))->click();
+      CloseAllTaskWindows();
+      gConnection.close();
+    }
+    EXPECT_EQ(archive, c.archive);
+    ASSERT_EQ(prompter.log.size(), 1u);
+    EXPECT_EQ(prompter.log[0].request.text, c.said);
+    EXPECT_EQ(entries(c.archive), QStringList{QStringLiteral("linked.db")});
+    EXPECT_TRUE(sendmail.mail().contains(QStringLiteral("filename=\"Taxcoll.zip\"")));
+    QStringList left = namesIn(elsewhere.path()) + namesIn(district.dir()),
+                expected{QStringLiteral("Taxcoll.zip"), QStringLiteral("linked.db"),
+                         QFileInfo(district.path()).fileName()};
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    ASSERT_TRUE(QFile::remove(c.archive));
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0700), 0);
 }
 
 TEST_F(DataFileMail, TheArchiveGoesToTheSupportMailboxThroughSendmail) {

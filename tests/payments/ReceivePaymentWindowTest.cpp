@@ -30,6 +30,18 @@ class ReceivePaymentWindow : public TaskWindowTest<frmREReceivePayment> {
   }
   Row master(const QString& bill) { return *db().queryOne("SELECT * FROM TCMaster WHERE BillNo = ?", {bill}); }
   int receipts() { return db().scalar("SELECT count(*) FROM TCReceipt").toInt(); }
+  // Once the file is open again: bill 1 looked up afresh and paid in cash
+  // posts the district's third receipt.
+  void paidAgainOnceReopened() {
+    click("cmdClearScreen");
+    prompter.clear();
+    type("txtBillNo", "1");
+    type("txtPayor", "SMITH ROBERT E");
+    type("txtChecknum", "CASH");
+    click("cmdAccept");
+    EXPECT_EQ(prompter.texts().last(), "Payment Received");
+    EXPECT_EQ(receipts(), 3);
+  }
 };
 
 }  // namespace
@@ -474,15 +486,7 @@ TEST_F(ReceivePaymentWindow, APaymentAfterTheFileWasReplacedSaysSo) {
   EXPECT_TRUE(IsDistrictFile(path));
   EXPECT_EQ(db().scalar("PRAGMA journal_mode").toString(), "delete");
   EXPECT_EQ(receipts(), 2);
-
-  click("cmdClearScreen");
-  prompter.clear();
-  type("txtBillNo", "1");
-  type("txtPayor", "SMITH ROBERT E");
-  type("txtChecknum", "CASH");
-  click("cmdAccept");
-  EXPECT_EQ(prompter.texts().last(), "Payment Received");
-  EXPECT_EQ(receipts(), 3);
+  paidAgainOnceReopened();
 }
 
 // Another desk restored a back-up left in write-ahead mode while a third
@@ -536,15 +540,7 @@ TEST_F(ReceivePaymentWindow, AReopenThatCouldNotBeMadeIsTriedAgainAtTheNextStep)
   db().setBusyTimeout(waited);
   EXPECT_EQ(db().scalar("PRAGMA journal_mode").toString(), "delete");
   EXPECT_EQ(receipts(), 2);
-
-  click("cmdClearScreen");
-  prompter.clear();
-  type("txtBillNo", "1");
-  type("txtPayor", "SMITH ROBERT E");
-  type("txtChecknum", "CASH");
-  click("cmdAccept");
-  EXPECT_EQ(prompter.texts().last(), "Payment Received");
-  EXPECT_EQ(receipts(), 3);
+  paidAgainOnceReopened();
 }
 
 // A receipt written to a PDF on a full disk is not printed; the payment stands.

@@ -109,8 +109,8 @@ Q_COREAPP_STARTUP_FUNCTION(StartEventClock)
 qint32 StampsApart(quint64 a, quint64 b) { return qint32(quint32(a) - quint32(b)); }
 
 // No one reads a question and answers it in less than this: a key pressed
-// within it after the box became the active window was typed before the box
-// was seen.
+// within it after the box came on the screen as the active window, or was
+// given the keyboard, was typed before the box was seen.
 constexpr qint32 kTimeToReadAQuestion = 250;
 // Keys pressed less than this apart are one run of typing: a clerk typing
 // blind strikes a key every 50 to 400 ms. A clerk who has read a question

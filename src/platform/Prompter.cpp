@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QStyle>
+#include <QWindow>
 #include <utility>
 
 #include "platform/Bell.h"
@@ -108,8 +109,8 @@ Q_COREAPP_STARTUP_FUNCTION(StartEventClock)
 qint32 StampsApart(quint64 a, quint64 b) { return qint32(quint32(a) - quint32(b)); }
 
 // No one reads a question and answers it in less than this: a key pressed
-// within it after the box became the active window was typed before the box
-// was seen.
+// within it after the box came on the screen as the active window, or was
+// given the keyboard, was typed before the box was seen.
 constexpr qint32 kTimeToReadAQuestion = 250;
 // Keys pressed less than this apart are one run of typing: a clerk typing
 // blind strikes a key every 50 to 400 ms. A clerk who has read a question
@@ -128,11 +129,19 @@ constexpr qint32 kPauseAfterARun = 600;
 // the time to read and after a pause in the typing, is taken on its first
 // press.
 // The time to read runs from the moment the box stands on the screen as the
-// active window, not from the moment the program shows it: a box opened from
-// a window becomes active only once the window manager has put it on the
-// screen and made it so, some time later, and until then the clerk's keys go
-// to the window behind. A key or a close that reaches the box before then is
-// not meant for it, and is dropped.
+// active window, not from the moment the program shows it: shown, put on the
+// screen by the window system, and the window the program hands the keys to.
+// Where the window system then gives it the keyboard (the server's word on
+// X11, a moment after or long after), the time runs again from then: a window
+// manager that puts a box up and activates it later may have left it unseen
+// behind the window the clerk was typing into meanwhile. Where it never does
+// (a window manager that refuses or loses the request, or none), the keys
+// still reach the box through the program's window behind it, and the box
+// takes them once the time to read it has passed since it stood on the
+// screen: no box is left to the mouse alone. The time runs again each time
+// the box gets the keyboard back after it went to another window (another
+// program's): the clerk was looking elsewhere, and may not have seen the box
+// come back to the front.
 // A message box is besides answered by Enter, Esc and Alt with the underlined
 // letter of a button (the arrow keys and Tab move between its buttons), never
 // by a bare letter or the space bar: a clerk typing a name ahead of the
@@ -142,21 +151,20 @@ constexpr qint32 kPauseAfterARun = 600;
 // dropped key of the value is dropped as well, however long after, unless the
 // value was typed again.
 // A close from the window manager (its close button, or Alt+F4 meant for the
-// window behind) before the box is active or within the time to read it after
-// is dropped alike, with the bell, and the box stays; a later one closes it as
-// Esc does.
+// window behind) before the box stands on the screen or within the time to
+// read it after is dropped alike, with the bell, and the box stays; a later
+// one closes it as Esc does.
 class AnswersOnlyOnPurpose : public QObject {
  public:
   enum class Letters { Answer, Typed };
   AnswersOnlyOnPurpose(QDialog* box, Letters letters)
-      : QObject(box), box_(box), letters_(letters), keyboard_(box, [this] {
-          if (!active_ && IsActive()) NoteActive();
-        }) {
+      : QObject(box), box_(box), letters_(letters), keyboard_(box, [this] { ReadFromNow(); }) {
     qApp->installEventFilter(this);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == box_ && !active_ && IsActive()) NoteActive();
     const QEvent::Type type = event->type();
+    if (!active_ && (watched == box_ || (type == QEvent::Expose && watched == box_->windowHandle())) && IsActive())
+      NoteActive();
     if (type == QEvent::Close) return watched == box_ && event->spontaneous() && DropsClose(event);
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
     auto* w = qobject_cast<QWidget*>(watched);
@@ -208,28 +216,41 @@ class AnswersOnlyOnPurpose : public QObject {
     return !(key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) && !key.text().isEmpty() &&
            key.text().front().isPrint();
   }
-  // Whether the box stands on the screen as the active window, the one the
-  // window system hands the keys to: Qt's active window, and given the
-  // keyboard by the window system itself (on X11 Qt counts the box active as
-  // soon as it has asked the window manager to make it so). Its window's
-  // QWindow::isActive() cannot tell either: it holds for a dialog while the
-  // window it was opened from is active, from the moment the box is shown.
-  bool IsActive() const { return box_->isVisible() && QApplication::activeWindow() == box_ && keyboard_.given(); }
+  // Whether the box stands on the screen as the active window: shown, put on
+  // the screen by the window system (exposed: mapped, on X11), and Qt's
+  // active window, the one it hands the keys to. On X11 Qt counts the box
+  // active as soon as it has asked the window manager to make it so, before
+  // the box is on the screen. Its window's QWindow::isActive() cannot tell:
+  // it holds for a dialog while the window it was opened from is active,
+  // from the moment the box is shown.
+  bool IsActive() const {
+    return box_->isVisible() && box_->windowHandle() && box_->windowHandle()->isExposed() &&
+           QApplication::activeWindow() == box_;
+  }
   // The moment the box first stands on the screen as the active window, from
-  // which the time to read it runs. It is taken on the clock of the keys'
-  // stamps, the window system asked its time where it can be: a key pressed
-  // before, but handed on after, carries an earlier stamp. Where that clock is
-  // not known, the time runs on the program's own clock from this moment: a
-  // key typed before is handed on within it, as the box takes the keyboard.
+  // which the time to read it runs.
   void NoteActive() {
     active_ = true;
-    if (const auto now = EventClock::NowAsked())
-      readFrom_ = *now + quint32(kTimeToReadAQuestion);
-    else
+    ReadFromNow();
+  }
+  // The time to read the box runs from now: it has come on the screen, or
+  // the window system gave it the keyboard (again). It is taken on the clock
+  // of the keys' stamps, the window system asked its time where it can be: a
+  // key pressed before, but handed on after, carries an earlier stamp. Where
+  // that clock is not known, the time runs on the program's own clock from
+  // this moment: a key typed before is handed on within it, as the box takes
+  // the keyboard. A later start never shortens the time an earlier one gave.
+  void ReadFromNow() {
+    if (const auto now = EventClock::NowAsked()) {
+      const quint32 from = *now + quint32(kTimeToReadAQuestion);
+      if (!readFrom_ || StampsApart(from, *readFrom_) > 0) readFrom_ = from;
+    } else {
       activeAt_.start();
+    }
   }
   // Whether a moment, stamped on the clock of the keys (nullopt: not known),
-  // comes within the time to read the box after it became active.
+  // comes within the time to read the box after it became active, or after
+  // it was last given the keyboard.
   bool WithinTimeToRead(std::optional<quint32> stamp) const {
     if (readFrom_ && stamp && StampsApart(*stamp, *readFrom_) < 0) return true;
     return activeAt_.isValid() && !activeAt_.hasExpired(kTimeToReadAQuestion);
@@ -269,10 +290,10 @@ class AnswersOnlyOnPurpose : public QObject {
 
   QDialog* box_;
   Letters letters_;
-  KeyboardGiven keyboard_;               // tells when the window system gave the box the keyboard
+  KeyboardGiven keyboard_;               // tells when the window system gives the box the keyboard (again)
   bool active_ = false;                  // the box has stood on the screen as the active window
   std::optional<quint32> readFrom_;      // the stamp from which the box can have been read
-  QElapsedTimer activeAt_;               // when it became active, where the stamps' clock is not known
+  QElapsedTimer activeAt_;               // when its time to read last began, where the stamps' clock is not known
   std::optional<quint32> lastNotTaken_;  // the stamp of the last key pressed that the box did not take
   QSet<int> dropped_;                    // dropped keys whose release is still to come
   bool valueLost_ = false;               // an input box dropped a key of its value

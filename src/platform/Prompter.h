@@ -7,10 +7,15 @@
 // scripted one that answers from a queue and records every text and title.
 // A real dialog takes as its answer only keys pressed after the clerk has read
 // it, a time that runs from the moment it stands on the screen as the active
-// window: a run of keys typed ahead of the screen or on after it became active
-// (Enter and Esc too) is dropped with the bell, as is a close the window
-// manager asks for before then (its close button, Alt+F4), and a message box
-// is never answered by a bare letter.
+// window, and again from each moment the window system gives it the keyboard:
+// the first (a window manager may activate it some time after it came up), and
+// each after another program had the keyboard (not a passing grab of it, as a
+// menu's or a window manager's key binding). A run of keys typed ahead of the
+// screen or on within that time (Enter and Esc too) is dropped with the bell,
+// as is a close the window manager asks for then (its close button, Alt+F4);
+// a dialog the window system never gives the keyboard, whose keys come to it
+// through the program's window behind, takes them after its time to read like
+// any other. A message box is never answered by a bare letter.
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class MsgIcon { None, Information, Exclamation, Critical, Question };
 enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };

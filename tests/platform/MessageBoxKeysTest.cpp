@@ -377,34 +377,102 @@ TEST(MessageBoxKeys, AWindowManagersCloseWithinTheTimeToReadLeavesTheBoxUp) {
                  << slow.join(", ").toStdString();
 }
 
-// A box opened from a window stands on the screen a while before the window
-// manager gives it the keyboard; until then the server hands the clerk's keys
-// to the window behind (and Qt, counting the box active as soon as it asked
-// for it, passes them on to the box). The box's time to read runs from the
-// moment it was given the keyboard: an Enter or a close before then, and one
-// just after, leave it up with the bell, however long it had been on the
-// screen; the same given after the time to read answers it. Run on an X
-// server where the test gives the windows the keyboard in the window
+// Where Qt's activation of a window is the window system's own word (every
+// platform but X11, whose server's word the child test below tries), a box
+// deactivated (the clerk turned to another program) and activated again is
+// read again from then: an Enter just after leaves it up with the bell, one
+// after the time to read answers it.
+TEST(MessageBoxKeys, ABoxActivatedAgainIsReadAgain) {
+  if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    GTEST_SKIP() << "Qt's activation is not the window system's word on X11";
+  Bells bells;
+  bool slow = false;
+  MsgAnswer answer = MsgAnswer::Cancel;
+  WithRealBox(
+      QStringLiteral("the restore's question"),
+      [&] {
+        answer = MsgBox(QStringLiteral("Restore the district file from this back-up?"), MsgButtons::YesNo,
+                        MsgIcon::Question, QStringLiteral("Restore Data"));
+      },
+      [&](QDialog* shown, int) {
+        QPointer<QDialog> box(shown);
+        // Past the time to read it.
+        QTest::qWait(400);
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(box);
+        QElapsedTimer back;
+        back.start();
+        const quint64 now = StampNow();
+        if (back.hasExpired(200)) {
+          slow = true;
+          return QTest::keyClick(box, Qt::Key_Escape);
+        }
+        Press(box, Qt::Key_Return, now);
+        ASSERT_TRUE(box && box->isVisible()) << "answered within the time to read after it was activated again";
+        EXPECT_EQ(bells.rung(), 1);
+        // Past the time to read, and a pause after the dropped Enter.
+        QTest::qWait(700);
+        Press(box, Qt::Key_Return, StampNow());
+        EXPECT_TRUE(BoxAnswered(box)) << "not answered after the time to read";
+      });
+  if (slow) GTEST_SKIP() << kTooSlow << " to press a key within the time to read";
+  EXPECT_EQ(int(answer), int(MsgAnswer::Yes));
+  EXPECT_EQ(bells.rung(), 1);
+}
+
+namespace {
+
+// What becomes of a box's keyboard on an X server where the test plays the
+// window manager's part. Qt asks for the box to be activated all the same,
+// and counts it active at once.
+enum class Keyboard {
+  Late,   // given the box a second after it came on the screen
+  Never,  // never given it: the keys reach the box through the window behind
+  Back,   // given the box at once, taken to another program's window a moment after, and given back later
+  Grab,   // given the box, then grabbed a moment by another program and let go, as a key binding does
+};
+
+}  // namespace
+
+// A box's time to read runs from the moment it stands on the screen, and
+// again each time the window system gives it the keyboard: a window manager
+// may put a box up and activate it only later, and a clerk who turned to
+// another program and back may not have seen it come back to the front. An
+// Enter or a close within the time to read after either leaves the box up
+// with the bell; one after it answers the box. A box the window system never
+// gives the keyboard, to which the keys come through the window behind, takes
+// them all the same once its time to read has passed: it is never left to the
+// mouse alone. A keyboard grab that leaves the keyboard with the box (a menu,
+// a window manager's key binding) does not make its time run again. Run on an
+// X server where the test gives the windows the keyboard in the window
 // manager's place, as a program of its own; the parent test names the case.
-TEST(BoxActiveLateChild, TakesNothingWithinTheTimeToReadAfterItBecameActive) {
-  if (qEnvironmentVariableIsEmpty("TAXCOLL_BOX_ACTIVE_LATE_CHILD"))
-    GTEST_SKIP() << "runs only as the child of MessageBoxKeys.ABoxOpenedFromAWindowIsReadFromWhenItBecameActive";
+TEST(BoxKeyboardChild, TakesNothingWithinTheTimeToReadAfterItCameOnTheScreenOrWasGivenTheKeyboard) {
+  if (qEnvironmentVariableIsEmpty("TAXCOLL_BOX_KEYBOARD_CHILD"))
+    GTEST_SKIP() << "runs only as the child of "
+                    "MessageBoxKeys.ABoxIsReadFromWhenItCameOnTheScreenAndEachTimeItWasGivenTheKeyboard";
   const struct Case {
     const char* what;
+    Keyboard keyboard;
     bool inputBox;  // else the restore's question, Yes by default
     bool byClose;   // else by Enter
-    bool before;    // tried before the box is given the keyboard too
     const char* answer;
   } cases[] = {
-      {"the Enter of a question's default Yes", false, false, true, "Yes"},
-      {"a close of a question", false, true, false, "No"},
-      {"the Enter of an input box", true, false, false, "'1'"},
-      {"a close of an input box", true, true, true, "cancelled"},
+      {"given back: the Enter of the restore's question", Keyboard::Back, false, false, "Yes"},
+      {"given back: a close of an input box", Keyboard::Back, true, true, "cancelled"},
+      {"grabbed a moment: the Enter of the restore's question", Keyboard::Grab, false, false, "Yes"},
+      {"given late: the Enter of a question's default Yes", Keyboard::Late, false, false, "Yes"},
+      {"given late: a close of a question", Keyboard::Late, false, true, "No"},
+      {"given late: the Enter of an input box", Keyboard::Late, true, false, "'1'"},
+      {"given late: a close of an input box", Keyboard::Late, true, true, "cancelled"},
+      {"never given: the Enter of a question's default Yes", Keyboard::Never, false, false, "Yes"},
+      {"never given: a close of an input box", Keyboard::Never, true, true, "cancelled"},
   };
   // The window the boxes are opened from.
   QLineEdit window;
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  AnotherProgramsWindow another;
+  ASSERT_TRUE(another.shown());
   QStringList slow;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -417,8 +485,9 @@ TEST(BoxActiveLateChild, TakesNothingWithinTheTimeToReadAfterItBecameActive) {
       else
         Press(box, Qt::Key_Return, StampNow());
     };
-    bool tried = false;
+    bool tried = true;
     QString answer;
+    const quint64 asked = StampNow();
     QTimer::singleShot(0, [&] {
       // Whatever happens here, the box does not stay up.
       const struct LeftUp {
@@ -431,36 +500,63 @@ TEST(BoxActiveLateChild, TakesNothingWithinTheTimeToReadAfterItBecameActive) {
       QPointer<QDialog> box;
       ASSERT_TRUE(QTest::qWaitFor([&] {
         box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        return box && box->windowHandle() && box->windowHandle()->isExposed();
-      })) << "no box came up";
-      // Longer on the screen than the time to read it, not yet given the
-      // keyboard.
-      QTest::qWait(300);
-      if (c.before) {
+        return box && box->windowHandle() && box->windowHandle()->isExposed() && QApplication::activeWindow() == box;
+      })) << "no box came on the screen";
+      int dropped = 0;
+      // Answers the box now, within its time to read when less than that has
+      // passed since `from`, the moment it began at the earliest: the answer
+      // is dropped, with the bell. False where the machine was too slow to
+      // answer it so soon.
+      auto answerWithin = [&](quint64 from, const char* after) {
+        if (qint32(quint32(StampNow()) - quint32(from)) >= 200) return false;
         answerNow(box);
-        ASSERT_TRUE(box && box->isVisible()) << "answered before it was given the keyboard";
-        EXPECT_EQ(bells.rung(), 1);
+        EXPECT_TRUE(box && box->isVisible()) << "answered within the time to read after " << after;
+        EXPECT_EQ(bells.rung(), ++dropped);
+        return true;
+      };
+      if (c.keyboard == Keyboard::Late || c.keyboard == Keyboard::Never)
+        if (!answerWithin(asked, "it came on the screen")) slow << QStringLiteral("%1, on the screen").arg(c.what);
+      if (!box || !box->isVisible()) return;
+      switch (c.keyboard) {
+        case Keyboard::Never:
+          // A second on the screen.
+          QTest::qWait(1000);
+          break;
+        case Keyboard::Back:
+          ASSERT_TRUE(ActivateByHand(box)) << "the box was not given the keyboard";
+          QTest::qWait(20);
+          ASSERT_TRUE(another.takeKeyboard(box)) << "the keyboard was not taken to another program";
+          [[fallthrough]];
+        case Keyboard::Late: {
+          // Longer on the screen than the time to read it, and more than a
+          // pause after a dropped key.
+          QTest::qWait(700);
+          const std::optional<quint32> given = ActivateByHand(box);
+          ASSERT_TRUE(given) << "the box was not given the keyboard";
+          // Some time after it was, yet within the time to read it.
+          QTest::qWait(100);
+          if (!answerWithin(*given, "it was given the keyboard")) {
+            slow << QString::fromLatin1(c.what);
+            tried = false;
+            return QTest::keyClick(box, Qt::Key_Escape);
+          }
+          // Past the time to read, and a pause after the dropped key.
+          QTest::qWait(700);
+          break;
+        }
+        case Keyboard::Grab:
+          ASSERT_TRUE(ActivateByHand(box)) << "the box was not given the keyboard";
+          // Past the time to read it.
+          QTest::qWait(400);
+          ASSERT_TRUE(another.grabKeyboardAMoment(box)) << "the keyboard was not grabbed and let go";
+          // Within the time to read it, were that to run again.
+          QTest::qWait(100);
+          break;
       }
-      // More than a pause after that.
-      QTest::qWait(700);
-      const std::optional<quint32> given = ActivateByHand(box);
-      ASSERT_TRUE(given) << "the box was not given the keyboard";
-      // Some time after it was, yet within the time to read it.
-      QTest::qWait(100);
-      const quint64 now = StampNow();
-      if (qint32(quint32(now) - *given) >= 200) {
-        slow << QString::fromLatin1(c.what);
-        return QTest::keyClick(box, Qt::Key_Escape);
-      }
-      tried = true;
-      answerNow(box);
-      ASSERT_TRUE(box && box->isVisible()) << "answered within the time to read after it was given the keyboard";
-      EXPECT_EQ(bells.rung(), c.before ? 2 : 1);
-      // Past the time to read, and a pause after the dropped Enter.
-      QTest::qWait(700);
       answerNow(box);
       EXPECT_TRUE(BoxAnswered(box)) << "not answered after the time to read";
       EXPECT_TRUE(QTest::qWaitFor([&] { return !box || !box->isVisible(); }));
+      EXPECT_EQ(bells.rung(), dropped);
     });
     if (c.inputBox) {
       const auto typed = prompter().input(QStringLiteral("Number of Copies:"), QStringLiteral("Copies"), "1");
@@ -478,7 +574,7 @@ TEST(BoxActiveLateChild, TakesNothingWithinTheTimeToReadAfterItBecameActive) {
     GTEST_SKIP() << kTooSlow << " to answer within the time to read: " << slow.join(", ").toStdString();
 }
 
-TEST(MessageBoxKeys, ABoxOpenedFromAWindowIsReadFromWhenItBecameActive) {
+TEST(MessageBoxKeys, ABoxIsReadFromWhenItCameOnTheScreenAndEachTimeItWasGivenTheKeyboard) {
   if (!VirtualDisplay::Available()) GTEST_SKIP() << "needs Xvfb, for an X server on which the test activates windows";
   VirtualDisplay display;
   const QString name = display.start();
@@ -488,8 +584,8 @@ TEST(MessageBoxKeys, ABoxOpenedFromAWindowIsReadFromWhenItBecameActive) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.insert("DISPLAY", name);
-  env.insert("TAXCOLL_BOX_ACTIVE_LATE_CHILD", "1");
-  const ChildRun run = RunAlone(env, "BoxActiveLateChild.*");
+  env.insert("TAXCOLL_BOX_KEYBOARD_CHILD", "1");
+  const ChildRun run = RunAlone(env, "BoxKeyboardChild.*");
   EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
   if (const qsizetype slow = run.output.indexOf(kTooSlow); slow >= 0)
     GTEST_SKIP() << run.output.mid(slow, run.output.indexOf('\n', slow) - slow).toStdString();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QtGlobal>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -38,3 +39,32 @@ class ActivationLeftToTheTest {
 // after; the time now where the window has the keyboard already). Nullopt
 // where the server refused, or its word did not come within five seconds.
 std::optional<quint32> ActivateByHand(QWidget* window);
+
+// A window of another program on the X server of DISPLAY (a connection of
+// its own), put on the screen at once: no window manager is there.
+class AnotherProgramsWindow {
+ public:
+  AnotherProgramsWindow();
+  ~AnotherProgramsWindow();
+  AnotherProgramsWindow(const AnotherProgramsWindow&) = delete;
+  AnotherProgramsWindow& operator=(const AnotherProgramsWindow&) = delete;
+  // False where the server could not be reached or refused.
+  bool shown() const { return shown_; }
+  // Gives this window the keyboard, as a clerk who turns to another program
+  // does, away from `from`, a top-level window of this program that has it;
+  // returns once the program has read the server's word that `from` lost it.
+  // False where the server refused, or its word did not come within five
+  // seconds.
+  bool takeKeyboard(QWidget* from);
+  // Grabs the keyboard for this window and lets it go again, as a menu or a
+  // window manager's key binding does, while `from` has the keyboard; returns
+  // once the program has read the server's word that `from` has it again.
+  // False where the server refused, or a word did not come within five
+  // seconds.
+  bool grabKeyboardAMoment(QWidget* from);
+
+ private:
+  xcb_connection_t* connection_ = nullptr;
+  uint32_t window_ = 0;
+  bool shown_ = false;
+};

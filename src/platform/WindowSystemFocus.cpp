@@ -51,7 +51,10 @@ bool KeyboardGiven::nativeEventFilter(const QByteArray& eventType, void* message
   if (focus->detail == XCB_NOTIFY_DETAIL_POINTER || focus->detail == XCB_NOTIFY_DETAIL_INFERIOR) return false;
   const bool moved = focus->mode == XCB_NOTIFY_MODE_NORMAL || focus->mode == XCB_NOTIFY_MODE_WHILE_GRABBED;
   if (type == XCB_FOCUS_OUT) {
-    if (moved) away_ = true, backWhileGrabbed_ = false;
+    if (moved) {
+      away_ = true;
+      backWhileGrabbed_ = false;
+    }
     return false;
   }
   if (moved && away_) {

@@ -170,10 +170,14 @@ bool DbError::readOnly() const {
 
 bool DbError::folderReadOnly() const { return engineCode_ == SQLITE_READONLY_DIRECTORY; }
 
+QString LinkedDataFile(const QString& file) {
+  const QFileInfo named(file);
+  return named.isSymLink() ? named.canonicalFilePath() : QString();
+}
+
 QString DataFileFolder(const QString& file) {
   // The engine keeps its journal beside the file a link leads to.
-  const QFileInfo named(file);
-  const QString real = named.isSymLink() ? named.canonicalFilePath() : QString();
+  const QString real = LinkedDataFile(file);
   return QFileInfo(real.isEmpty() ? file : real).absolutePath();
 }
 

@@ -24,6 +24,11 @@ inline const char* const kFileInUse = "The tax collector data file is in use by 
 //   "The tax collector data file /data/Taxcoll2019.db cannot be changed: its folder /data is read-only."
 QString FileReadOnlyText(const QString& file = {}, bool folderReadOnly = false);
 
+// The file a symbolic link under the name `file` leads to (a data source that
+// names the data file through a link); empty when the name is no link or the
+// link leads nowhere.
+QString LinkedDataFile(const QString& file);
+
 // The folder that holds the data file and its journal: the folder of the file
 // itself, where `file` is a symbolic link to it (a data source that names
 // the file through a link), not the link's.

@@ -93,8 +93,7 @@ LockTaken LockOwnFile(const QByteArray& name, const struct stat& named) {
       st.st_uid != ::geteuid() || ::fchmod(taken.fd, (st.st_mode & 07777) | S_IWUSR) != 0)
     return taken;
   taken.modeChanged = true;
-  const int writable =
-      ::open(encoded(OpenFileEntry(taken.fd)).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  const int writable = ::open(encoded(OpenFileEntry(taken.fd)).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (writable < 0) return taken;
   ::close(taken.fd);
   taken.fd = writable;
@@ -143,11 +142,6 @@ Standing RemoveIfAbandoned(const QByteArray& name, bool removeOwnLink) {
   if (standing.found != Found::Removed && lock.modeChanged) ::fchmod(fd, named.st_mode & 07777);
   ::close(fd);  // the lock goes with the file, removed or left
   return standing;
-}
-
-// Whether the process may make and remove names in `folder`.
-bool FolderWritable(const QString& folder) {
-  return ::faccessat(AT_FDCWD, encoded(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 // Why a name could not be made, given or taken in `folder`, in the program's
@@ -444,6 +438,10 @@ void OwnFile::close() {
   if (fd_ < 0) return;
   ::close(fd_);  // closing the last descriptor gives the lock up
   fd_ = -1;
+}
+
+bool FolderWritable(const QString& folder) {
+  return ::faccessat(AT_FDCWD, encoded(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool NamesOpenFile(int fd, const QString& path) { return fd >= 0 && SameFile(fd, encoded(path)); }

@@ -149,6 +149,10 @@ class OwnFile {
 // the name itself: a link under the name is not the file it points at.
 bool NamesOpenFile(int fd, const QString& path);
 
+// Whether this process may make and remove names in `folder`, as the system
+// judges it (write and search; errno tells why not).
+bool FolderWritable(const QString& folder);
+
 // Whether a folder stands under the name (the name itself: a link to a folder
 // is a link).
 bool FolderStandsAt(const QString& path);

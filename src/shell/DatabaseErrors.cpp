@@ -17,6 +17,8 @@ QString& reopenPending() {
 }  // namespace
 
 bool ReportReplacedDatabase(const QString& title) {
+  // A file open again (by whatever way) needs no more tries.
+  if (gConnection.isOpen()) reopenPending().clear();
   const bool replaced = gConnection.fileReplaced();
   const bool again = !replaced && !gConnection.isOpen() && !reopenPending().isEmpty();
   if (!replaced && !again) return false;

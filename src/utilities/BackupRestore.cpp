@@ -245,9 +245,7 @@ QString RestoreTargetRefusal(const QString& databasePath) {
   // would lose a right, and the words name who may restore it.
   const Restorer me = ThisRestorer();
   if (me.uid == 0) return {};
-  const QString refused = DeskRefusal(restored, databasePath, me);
-  if (refused.isEmpty()) return {};
-  return refused + QLatin1Char(' ') + WhoMayRestore(restored, me);
+  return DeskRefusal(restored, databasePath, me);
 }
 
 RestoreResult RestoreDatabase(const QString& databasePath, const QString& backupPath, const QDateTime& now) {

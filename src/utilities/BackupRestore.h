@@ -79,8 +79,8 @@ struct RestoreResult {
 // desk of its group, its owner, this user, a user or the groups its list
 // names would lose a right), or its folder keeps each user's files and the
 // file is another's. The program's words for it, "Nothing was restored." and,
-// where it was refused for a desk's sake, who may restore it
-// (WhoMayRestore); empty when it may.
+// where it was refused for a desk's sake, who may restore it; empty when it
+// may.
 QString RestoreTargetRefusal(const QString& databasePath);
 
 // The back-up a restore of the typed name takes: the file of that name where

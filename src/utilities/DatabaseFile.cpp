@@ -1,8 +1,6 @@
 #include "utilities/DatabaseFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -40,22 +38,10 @@ bool CopyBytes(const QString& source, OwnFile& target) {
   return in.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && target.writeFrom(in.handle());
 }
 
-// Whether this user may make a file in the folder, as the system judges it.
-bool MayWriteIn(const QString& folder) {
-  return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
 // Whether the system refuses this user's writes in the folder (its
 // permissions, a read-only mount); not a folder that is not there.
 bool ReadOnlyFolder(const QString& folder) {
-  return !MayWriteIn(folder) && (errno == EACCES || errno == EPERM || errno == EROFS);
-}
-
-// The file a symbolic link leads to; empty when the name is no link or the
-// link leads nowhere.
-QString LinkedFile(const QString& path) {
-  const QFileInfo named(path);
-  return named.isSymLink() ? named.canonicalFilePath() : QString();
+  return !FolderWritable(folder) && (errno == EACCES || errno == EPERM || errno == EROFS);
 }
 
 void setMainWindowCaption(const QString& caption) {
@@ -79,15 +65,15 @@ DatabaseLocation LocateDatabaseFile() { return LocateDatabaseFile(gConnection.pa
 
 DatabaseLocation BackupLocation(const QString& databasePath) {
   const DatabaseLocation named = LocateDatabaseFile(databasePath);
-  const QString file = LinkedFile(databasePath);
+  const QString file = LinkedDataFile(databasePath);
   if (file.isEmpty()) return named;
   const DatabaseLocation real = LocateDatabaseFile(file);
-  return ReadOnlyFolder(named.folder) && MayWriteIn(real.folder) ? real : named;
+  return ReadOnlyFolder(named.folder) && FolderWritable(real.folder) ? real : named;
 }
 
 QList<DatabaseLocation> BackupLocations(const QString& databasePath) {
   QList<DatabaseLocation> locations{BackupLocation(databasePath)};
-  const QString file = LinkedFile(databasePath);
+  const QString file = LinkedDataFile(databasePath);
   if (file.isEmpty()) return locations;
   // The folders compared by what they are: a link's folder reached through
   // another link may be the file's own.

@@ -204,19 +204,15 @@ Restorer ThisRestorer() { return Restorer{::geteuid(), ProcessGroups(), ::getegi
 QString DeskRefusal(const QString& file, const QString& shownAs, const Restorer& who) {
   const Judgement judged(file);
   if (!judged.known()) return {};  // what cannot be looked at, the copy tells
-  return judged.refusal(who, shownAs);
-}
-
-QString WhoMayRestore(const QString& file, const Restorer& refused) {
-  const Judgement judged(file);
-  if (judged.known())
-    for (uid_t uid : Candidates(judged.before())) {
-      if (uid == refused.uid || uid == 0) continue;
-      const Restorer who = RestorerOf(uid);
-      if (judged.mayReplace(who) && judged.refusal(who, QString()).isEmpty())
-        return QStringLiteral("Please restore as %1.").arg(UserName(uid));
-    }
-  return QStringLiteral(
-      "Only the system's administrator (root) can restore it so that every desk keeps its rights: please ask them "
-      "to.");
+  const QString refused = judged.refusal(who, shownAs);
+  if (refused.isEmpty()) return {};
+  for (uid_t uid : Candidates(judged.before())) {
+    if (uid == who.uid || uid == 0) continue;
+    const Restorer other = RestorerOf(uid);
+    if (judged.mayReplace(other) && judged.refusal(other, QString()).isEmpty())
+      return refused + QStringLiteral(" Please restore as %1.").arg(UserName(uid));
+  }
+  return refused + QStringLiteral(
+                       " Only the system's administrator (root) can restore it so that every desk keeps its rights: "
+                       "please ask them to.");
 }

@@ -31,11 +31,9 @@ Restorer ThisRestorer();
 
 // Why `who` may not put a restored file in place of `file` for a desk's
 // sake (or a folder that keeps each user's files), in words for `who` that
-// name the file as `shownAs`, up to and including "Nothing was restored.";
-// empty when it may. Only a restorer that may write the file is asked.
+// name the file as `shownAs`: the desk, "Nothing was restored." and who may
+// restore it, a user judged the same way and able to write the file and its
+// folder ("Please restore as <user>."), or that only the system's
+// administrator can. Empty when it may. Only a restorer that may write the
+// file is asked.
 QString DeskRefusal(const QString& file, const QString& shownAs, const Restorer& who);
-
-// The words that end a restore refused for a desk's sake: a user who may
-// restore the file, judged the same way and able to write it and its folder
-// ("Please restore as <user>."), or that only the system's administrator can.
-QString WhoMayRestore(const QString& file, const Restorer& refused);

@@ -168,6 +168,10 @@ bool DbError::readOnly() const {
   return (engineCode_ & 0xFF) == SQLITE_READONLY && engineCode_ != SQLITE_READONLY_DBMOVED;
 }
 
+bool DbError::notADatabase() const {
+  return (engineCode_ & 0xFF) == SQLITE_NOTADB || (engineCode_ & 0xFF) == SQLITE_CORRUPT;
+}
+
 bool DbError::folderReadOnly() const { return engineCode_ == SQLITE_READONLY_DIRECTORY; }
 
 QString LinkedDataFile(const QString& file) {
@@ -206,6 +210,8 @@ std::pair<quint64, quint64> FileId(const QString& path) {
   return {quint64(st.st_dev), quint64(st.st_ino)};
 }
 }  // namespace
+
+void UseEnginePagePool() { UsePageCachePool(); }
 
 void WriteCompactCopy(const QString& source, const QString& target, int busyTimeout) {
   const QString sql = QStringLiteral("VACUUM INTO ?1");
@@ -315,6 +321,7 @@ void Db::create(const QString& path) {
 
 void Db::close() {
   kept_.clear();
+  reopenOwed_.clear();
   if (db_.isValid()) {
     if (db_.isOpen()) db_.close();
     db_ = QSqlDatabase();

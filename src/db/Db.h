@@ -57,6 +57,9 @@ class DbError : public std::runtime_error {
   // is (folderReadOnly), so that no journal can be made beside it.
   bool readOnly() const;
   bool folderReadOnly() const;
+  // The engine cannot read the file as a database: it is damaged, or no
+  // database at all.
+  bool notADatabase() const;
   // For a file that cannot be written, the program's words for it
   // (FileReadOnlyText, naming the file); empty for any other error.
   QString readOnlyText() const;
@@ -91,6 +94,11 @@ struct sqlite3;
 // name meanwhile fails the copy instead of sending it through the link. The
 // source is read under its real path, however it was named. Throws DbError.
 void WriteCompactCopy(const QString& source, const QString& target, int busyTimeout);
+
+// Sets the engine's page-cache pool aside, once, before the engine starts
+// (every connection of the program takes its pages from it). A connection
+// opened on the engine directly calls it first.
+void UseEnginePagePool();
 
 // One row of a result, read by column name (names are not case-sensitive).
 // The typed readers treat a null as the empty text or 0.
@@ -185,6 +193,14 @@ class Db {
   // before it writes anything; the connection must be opened again.
   bool fileReplaced() const;
 
+  // The file to open again at the next step that reaches the database: it
+  // was replaced under this connection by another program and could not be
+  // opened again then. Empty when none is owed. Part of the connection's
+  // state: every open() and close() forgets it (a file attached again needs
+  // no more tries; one a utility lets go is the utility's to attach).
+  const QString& reopenOwed() const { return reopenOwed_; }
+  void oweReopen(const QString& path) { reopenOwed_ = path; }
+
   // When the open file cannot be written, the program's words for it
   // (FileReadOnlyText, naming the file, or its folder when that is what is
   // read-only); empty when it can. The engine opened the file read-only (its
@@ -209,6 +225,7 @@ class Db {
 
   QString name_;
   QString path_;
+  QString reopenOwed_;
   QSqlDatabase db_;
   int depth_ = 0;
   int busyTimeout_ = 5000;

@@ -262,7 +262,6 @@ OwnFile::OwnFile(OwnFile&& other) noexcept
       fd_(std::exchange(other.fd_, -1)),
       taken_(other.taken_),
       inTheWay_(other.inTheWay_),
-      ownerInPlace_(other.ownerInPlace_),
       finalMode_(other.finalMode_) {}
 
 OwnFile& OwnFile::operator=(OwnFile&& other) noexcept {
@@ -274,7 +273,6 @@ OwnFile& OwnFile::operator=(OwnFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     taken_ = other.taken_;
     inTheWay_ = other.inTheWay_;
-    ownerInPlace_ = other.ownerInPlace_;
     finalMode_ = other.finalMode_;
   }
   return *this;
@@ -324,18 +322,6 @@ bool OwnFile::writeFrom(int source, int* readError) {
 
 bool OwnFile::sync() const { return fd_ >= 0 && (::fsync(fd_) == 0 || errno == EINVAL); }
 
-bool OwnFile::takeAccessOf(const FileAccess& of) {
-  if (fd_ < 0) return false;
-  // The group where this user may give it (root any, another user a group
-  // of its own); the owner only once the file has its name (replace): under
-  // its part name it stays this user's, so that a kill meanwhile leaves a
-  // file this user's next run knows for its own.
-  (void)::fchown(fd_, uid_t(-1), of.group);
-  ownerInPlace_ = ::geteuid() == 0 && of.owner != ::geteuid() ? std::optional<uid_t>(of.owner) : std::nullopt;
-  finalMode_.reset();
-  return GiveAccessList(fd_, of);
-}
-
 bool OwnFile::givePrivateAccess(int fd, const FileAccess& of) {
   mode_t bits = PrivateCopyMode(of) & ~ProcessUmask();
   // The group's bits only where the copy can have the district file's group
@@ -356,10 +342,9 @@ bool OwnFile::finishAccess() {
               why);
 }
 
-bool OwnFile::replace(const QString& to, Unflushed unflushed, Target target) {
+bool OwnFile::replace(const QString& to, Unflushed unflushed) {
   if (fd_ < 0) return false;
-  if (const QString refused = target == Target::DistrictFile ? QString() : DistrictFileRefusal(to);
-      !refused.isEmpty()) {
+  if (const QString refused = DistrictFileRefusal(to); !refused.isEmpty()) {
     discard();
     return fail(refused, QStringLiteral("it is the district's own tax collector data file"));
   }
@@ -382,12 +367,6 @@ bool OwnFile::replace(const QString& to, Unflushed unflushed, Target target) {
     return fail(QStringLiteral("%1 could not be put in place of %2: %3.")
                     .arg(QDir::toNativeSeparators(path_), QDir::toNativeSeparators(to), why),
                 why);
-  }
-  if (ownerInPlace_) {
-    // A change of owner takes the set-id bits off: they are given back.
-    struct stat st {};
-    const bool known = ::fstat(fd_, &st) == 0;
-    if (::fchown(fd_, *ownerInPlace_, gid_t(-1)) == 0 && known) (void)::fchmod(fd_, st.st_mode & 07777);
   }
   close();
   if (SyncToDisk(QFileInfo(to).absolutePath()) || unflushed == Unflushed::Kept) return true;

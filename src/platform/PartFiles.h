@@ -10,8 +10,8 @@
 #include "platform/FileAccess.h"
 
 // Every file the program writes is made here: the PDF jobs of the "PDF"
-// printer, the back-ups and their copies on the desktop, the restore's copy
-// of the database file and its dated safety copy, the data check's note of
+// printer, the back-ups and their copies on the desktop, the restore's dated
+// safety copy of the database file, the data check's note of
 // findings, the returns workbook, the zipped data file and the snapshot it is
 // zipped from, and the distribution file's copy to the desktop. Each is made
 // new, under a temporary name of its own (PartName), and takes its name only
@@ -21,7 +21,7 @@
 // district file or to any other file, or a file of someone else's) cannot
 // make it create, empty or change anything but its own file. No file it makes
 // is ever put in place of the district file itself (whatever name or link
-// leads to it), but by a restore.
+// leads to it): a restore writes the back-up's data into it in place.
 //
 // A temporary name is the finished file's name with a mark no clerk and no
 // other program puts in a name: ".taxcoll-part-" and eight hexadecimal digits
@@ -44,8 +44,8 @@
 // user's is removed by the clean-ups (the link, never what it leads to); the
 // maker refuses it. The lock is taken on the file opened for writing: on a
 // network folder (NFS) a lock is granted only so; a file of this user's that
-// its mode keeps from being written (a restored copy given the district
-// file's 0444) is made writable for the owner to be locked there.
+// its mode keeps from being written (a copy left read-only by an earlier
+// version's restore) is made writable for the owner to be locked there.
 class OwnFile {
  public:
   OwnFile() = default;
@@ -98,26 +98,16 @@ class OwnFile {
   bool writeFrom(int source, int* readError = nullptr);
   // Flushes the file to the disk.
   bool sync() const;
-  // Gives the file the access `of` describes: its access list where it has
-  // one (none where it has none), its permission bits, its group where this
-  // user may set it (a group the user is in; root any); for root, its owner
-  // too, once replace() has put the file in place: a restored district file
-  // is the office's as before. False (errno set) when the list or the
-  // permission bits could not be set.
-  bool takeAccessOf(const FileAccess& of);
   // Puts the finished file in place of `to` in one step, replacing what
   // stands under that name (a link there is replaced, never followed), and
   // makes the name last: the folder's list of names is flushed to the disk.
   // A name the disk would not keep is taken back (the file removed), unless
   // Unflushed::Kept (a copy is better in place than gone: what stood there
   // is gone already). Refused when `to` is the district file itself
-  // (DistrictFileRefusal), but where Target::DistrictFile (a restore). The
-  // file is closed either way; false (and nothing left under the part name)
-  // when it could not be done.
+  // (DistrictFileRefusal). The file is closed either way; false (and nothing
+  // left under the part name) when it could not be done.
   enum class Unflushed { TakenBack, Kept };
-  enum class Target { NotTheDistrictFile, DistrictFile };
-  bool replace(const QString& to, Unflushed unflushed = Unflushed::TakenBack,
-               Target target = Target::NotTheDistrictFile);
+  bool replace(const QString& to, Unflushed unflushed = Unflushed::TakenBack);
   // Gives the finished file the name `to` only when no file has that name,
   // and makes the name last; the file stays open and held under its new
   // name (path() is `to`). False when the name is taken (taken() is then
@@ -141,8 +131,7 @@ class OwnFile {
   // own bits, given once it is whole.
   bool givePrivateAccess(int fd, const FileAccess& of);
   bool finishAccess();
-  std::optional<uid_t> ownerInPlace_;  // the owner the file takes in place
-  std::optional<mode_t> finalMode_;    // a private copy's bits, less the umask
+  std::optional<mode_t> finalMode_;  // a private copy's bits, less the umask
 };
 
 // Whether `path` names this very open file (the same device and inode), by

@@ -7,28 +7,20 @@
 #include "shell/Globals.h"
 #include "shell/Startup.h"
 
-namespace {
-// The file a reopen after another desk's restore could not open: tried again
-// at the next step that reaches the database.
-QString& reopenPending() {
-  static QString path;
-  return path;
-}
-}  // namespace
-
 bool ReportReplacedDatabase(const QString& title) {
-  // A file open again (by whatever way) needs no more tries.
-  if (gConnection.isOpen()) reopenPending().clear();
+  // The reopen owed is the connection's own: forgotten once the file is
+  // attached again or let go by a utility.
   const bool replaced = gConnection.fileReplaced();
-  const bool again = !replaced && !gConnection.isOpen() && !reopenPending().isEmpty();
+  const QString owed = gConnection.reopenOwed();
+  const bool again = !replaced && !gConnection.isOpen() && !owed.isEmpty();
   if (!replaced && !again) return false;
-  const QString path = replaced ? gConnection.path() : reopenPending();
+  const QString path = replaced ? gConnection.path() : owed;
   QString why;
   // Through the one attach, as at the start: the file is known again for the
   // district's, what stands under its journal's name is looked at, and its
   // journal mode set.
   const bool reopened = AttachDistrictFile(gConnection, path, &why);
-  reopenPending() = reopened ? QString() : path;
+  if (!reopened) gConnection.oweReopen(path);
   QString text = again ? QStringLiteral(
                              "The tax collector data file %1 was replaced by another copy of the program (a restore), "
                              "and this copy could not open it again then. Nothing was changed.\n\n")

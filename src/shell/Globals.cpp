@@ -2,6 +2,7 @@
 
 Db gConnection(QStringLiteral("gConnection"));
 QString gTaxYear;
+QString gFileToRestore;
 
 bool gFromQuery = false;
 bool gQueryTCOpen = false;

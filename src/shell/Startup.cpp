@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "db/Db.h"
 #include "db/DistrictFile.h"
 #include "db/Office.h"
@@ -27,7 +30,28 @@ bool OpenDataSource(Db& db, const QString& connectString, QString* error) {
     return false;
   }
   BusyWait wait(db, kStartupBusyWait);
-  return AttachDistrictFile(db, *path, error);
+  if (AttachDistrictFile(db, *path, error)) return true;
+  if (error && IsEmptyFile(*path)) *error = EmptyFileText(*path);
+  return false;
+}
+
+bool IsEmptyFile(const QString& path) {
+  const QFileInfo file(path);
+  return file.isFile() && file.size() == 0;
+}
+
+QString EmptyFileText(const QString& path) {
+  // The restore's safety copies stand beside the file itself; the newest is
+  // the one made by the restore that was stopped.
+  const QString real = LinkedDataFile(path);
+  const QDir folder = QFileInfo(real.isEmpty() ? path : real).absoluteDir();
+  const QStringList copies =
+      folder.entryList({QStringLiteral("Taxcoll *.tmp")}, QDir::Files | QDir::Hidden, QDir::Time);
+  if (copies.isEmpty()) return QStringLiteral("%1 is empty: it holds no tax collector data.").arg(path);
+  return QStringLiteral(
+             "%1 is empty: a restore into it was stopped before it was done. What it held before is kept in the "
+             "safety copy %2. Please restore the backup into it again.")
+      .arg(path, folder.filePath(copies.front()));
 }
 
 namespace {

@@ -25,7 +25,15 @@ QString ConnectionString(const QString& commandLineArgument);
 // Looks the data source up and attaches its database file (never creating it;
 // AttachDistrictFile), waiting kStartupBusyWait for a lock. False with the
 // reason for the user when it cannot.
+// A file the engine finds empty (a restore into a file it could not read was
+// stopped after the file was emptied) is told as that, naming the newest
+// safety copy beside it (EmptyFileText).
 bool OpenDataSource(Db& db, const QString& connectString, QString* error = nullptr);
+// Whether a plain file stands under `path` and holds nothing.
+bool IsEmptyFile(const QString& path);
+// The words for an empty data file: that a restore into it was stopped, and
+// the newest restore's safety copy beside it, which holds what it held.
+QString EmptyFileText(const QString& path);
 // The upkeep on the bills: blank pay flags for missing ones, no school amounts
 // on non-taxable bills. It reads first whether there is anything to do, and
 // does it in one transaction with the file to itself. False when it could not

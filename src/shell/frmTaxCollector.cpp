@@ -16,9 +16,11 @@
 #include <QTimer>
 
 #include "db/Office.h"
+#include "platform/DataSource.h"
 #include "platform/PainterSurface.h"
 #include "platform/Prompter.h"
 #include "shell/Form.h"
+#include "shell/Globals.h"
 #include "shell/MainMenu.h"
 #include "shell/Startup.h"
 #include "shell/TaskWindows.h"
@@ -178,6 +180,22 @@ void frmTaxCollector::installTaskWindowHost() {
   previousHost_ = SetTaskWindowHost(std::move(host));
 }
 
+bool frmTaxCollector::RestoredAtStart(const QString& connect, const QString& why, bool* asked) {
+  // Only a file left empty by a stopped restore: the clerk may restore the
+  // backup into it at once, and the start goes on with the restored file.
+  const std::optional<QString> path = LookupDataSource(DataSourceNameOf(connect));
+  if (!path || !IsEmptyFile(*path)) return false;
+  *asked = true;
+  if (MsgBox(QString::fromLatin1(kDatabaseNotAvailable) + QStringLiteral("\n\n") + why +
+                 QStringLiteral("\n\nDo you want to restore a backup into it now?"),
+             MsgButtons::YesNo, MsgIcon::Question, QString::fromLatin1(kSystemTitle)) != MsgAnswer::Yes)
+    return false;
+  gFileToRestore = *path;
+  ShowTaskWindowModal(QStringLiteral("frmRestoreData"));
+  gFileToRestore.clear();
+  return db_.isOpen();
+}
+
 bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
   showMaximized();
   setWindowTitle(VersionCaption());
@@ -189,9 +207,12 @@ bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
   gBatchPrint = false;
   mConnectionOpen = true;
   QString why;
-  if (!OpenDataSource(db_, ConnectionString(commandLineArgument), &why)) {
-    MsgBox(QString::fromLatin1(kDatabaseNotAvailable) + QStringLiteral("\n\n") + why, MsgButtons::Ok, MsgIcon::None,
-           QString::fromLatin1(kSystemTitle));
+  const QString connect = ConnectionString(commandLineArgument);
+  bool asked = false;
+  if (!OpenDataSource(db_, connect, &why) && !RestoredAtStart(connect, why, &asked)) {
+    if (!asked)
+      MsgBox(QString::fromLatin1(kDatabaseNotAvailable) + QStringLiteral("\n\n") + why, MsgButtons::Ok, MsgIcon::None,
+             QString::fromLatin1(kSystemTitle));
     mConnectionOpen = false;
     close();
     return false;

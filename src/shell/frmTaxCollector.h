@@ -30,7 +30,8 @@ class frmTaxCollector : public QMainWindow {
   // Start-up: shows the window and the logo, opens the data source the
   // command-line argument selects, runs the upkeep statements, sets the caption
   // and the tax year. When the database is not available it says so, closes the
-  // window (without the back-up question) and returns false.
+  // window (without the back-up question) and returns false; a file left empty
+  // by a stopped restore may first be restored into (RestoredAtStart).
   bool MDIForm_Load(const QString& commandLineArgument);
   // Shut-down, once: the back-up question when start-up connected, the
   // connection closed, the logo unloaded. Runs when the window closes; while a
@@ -47,6 +48,11 @@ class frmTaxCollector : public QMainWindow {
 
  private:
   void installTaskWindowHost();
+  // For a data file left empty by a stopped restore: asks (`*asked` set)
+  // whether to restore a backup into it now, saying `why` the file could not
+  // be opened, and shows the restore window; true when the file is open
+  // afterwards.
+  bool RestoredAtStart(const QString& connect, const QString& why, bool* asked);
   void showWherePrintsGo();
   TaskWindowHost previousHost_;
 

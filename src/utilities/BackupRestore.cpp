@@ -1,6 +1,7 @@
 #include "utilities/BackupRestore.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,13 +16,14 @@
 #include <optional>
 #include <vector>
 
+#include "core/PublicFunctions.h"
 #include "db/Db.h"
 #include "db/DistrictFile.h"
+#include "db/InPlaceRestore.h"
 #include "db/Office.h"
 #include "platform/FileAccess.h"
 #include "platform/PartFiles.h"
 #include "shell/Globals.h"
-#include "utilities/RestoreRights.h"
 
 namespace {
 
@@ -184,8 +186,7 @@ QString BackupDatabase(const QString& databasePath, const QString& backupPath, c
   auto copy = [&](const QString& target) {
     refused = TargetRefusal(ours, target, databasePath);
     if (!refused.isEmpty()) return false;
-    const CopyTarget to{target, PartName(target), [&] { return refused = TargetRefusal(ours, target, databasePath); },
-                        false};
+    const CopyTarget to{target, PartName(target), [&] { return refused = TargetRefusal(ours, target, databasePath); }};
     return WriteCheckedCopy(databasePath, to, CopyKind::Snapshot, &why);
   };
   if (!copy(backupPath))
@@ -226,32 +227,90 @@ QString SafetyCopyName(const QDateTime& when) {
 
 QString RestoreTargetRefusal(const QString& databasePath) {
   const QString restored = RestoredFile(databasePath);
-  if (restored.isEmpty()) return {};  // nothing there: the copy tells
+  if (restored.isEmpty()) return {};  // nothing there: the restore tells
   const QByteArray file = QFile::encodeName(restored);
-  const QString folderPath = QFileInfo(restored).absolutePath();
-  const QByteArray folder = QFile::encodeName(folderPath);
-  // The effective user's right, as a write would be judged: a 444 file
-  // stops an ordinary user and not root; an unchangeable file and a
-  // read-only mount stop root too. A file that is not there is the copy's
-  // to tell.
+  const QByteArray folder = QFile::encodeName(QFileInfo(restored).absolutePath());
+  // The effective user's right, as a write would be judged (its list
+  // included): a 444 file stops an ordinary user and not root; an
+  // unchangeable file and a read-only mount stop root too. A file that is
+  // not there is the restore's to tell.
   auto readOnly = [](const QByteArray& path) {
     return ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0 &&
            (errno == EACCES || errno == EPERM || errno == EROFS);
   };
-  if (readOnly(file)) return FileReadOnlyText(databasePath) + QStringLiteral(" Nothing was restored.");
-  if (readOnly(folder)) return FileReadOnlyText(databasePath, true) + QStringLiteral(" Nothing was restored.");
-  // Root keeps the file's owner, group, permissions and access list: no
-  // desk loses anything. Another user's restore is refused where a desk
-  // would lose a right, and the words name who may restore it.
-  const Restorer me = ThisRestorer();
-  if (me.uid == 0) return {};
-  return DeskRefusal(restored, databasePath, me);
+  // The restore writes the file in place and keeps its journal beside it,
+  // as a posting does.
+  if (readOnly(file))
+    return FileReadOnlyText(databasePath) +
+           QStringLiteral(
+               " Nothing was restored. A user who may write the file, or the system's administrator "
+               "(root), can restore it.");
+  if (readOnly(folder))
+    return FileReadOnlyText(databasePath, true) +
+           QStringLiteral(
+               " Nothing was restored. A user who may write the file and its folder, or the system's "
+               "administrator (root), can restore it.");
+  if (const QString taken = JournalNameTaken(databasePath); !taken.isEmpty())
+    return taken + QStringLiteral(" Nothing was restored.");
+  return {};
 }
+
+QString BackupReadRefusal(const QString& backupPath) {
+  const int fd = ::open(QFile::encodeName(backupPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return {};
+  }
+  if (errno == ENOENT) return {};  // the restore tells
+  QString reason = QString::fromLocal8Bit(std::strerror(errno));
+  if (!reason.isEmpty()) reason[0] = reason[0].toLower();
+  const passwd* me = ::getpwuid(::geteuid());
+  const QString user = me ? QString::fromLocal8Bit(me->pw_name) : QString::number(::geteuid());
+  return QStringLiteral(
+             "The backup file %1 could not be read by you (%2): %3. Nothing was restored. A user who may read it, "
+             "or the system's administrator (root), can restore it.")
+      .arg(QDir::toNativeSeparators(backupPath), user, reason);
+}
+
+namespace {
+
+// The safety copy: the district file's bytes as the restore holds it, under
+// a checked temporary file, private as the file, put under `path` once
+// whole. A file the engine cannot read is copied as it is, unchecked.
+bool WriteSafetyCopy(InPlaceRestore& restore, const QString& file, const QString& path, bool check, QString* why) {
+  const std::optional<FileAccess> access = AccessOf(file, why);
+  if (!access) return false;
+  OwnFile temp(PartName(path), &*access);
+  if (!temp.isOpen()) {
+    *why = temp.failure();
+    return false;
+  }
+  auto failed = [&](const QString& reason) {
+    temp.discard();
+    *why = reason;
+    return false;
+  };
+  if (!restore.readTarget([&](const QByteArray& piece) { return temp.write(piece); }))
+    return failed(restore.error().isEmpty() ? temp.failure()
+                                            : QStringLiteral("%1 could not be read: %2").arg(file, restore.error()));
+  if (!temp.sync()) return failed(QStringLiteral("%1 could not be written to the disk.").arg(temp.path()));
+  FileFaultPoint(QStringLiteral("written"));
+  // Checked by its name while the name is still its own.
+  QString unsound;
+  if (!temp.stillNamed()) return failed(QStringLiteral("%1 was replaced while it was written.").arg(temp.path()));
+  if (check && !CheckDatabaseFile(temp.path(), FileCheck::Quick, false, &unsound)) return failed(unsound);
+  if (!temp.replace(path)) {
+    *why = temp.failure();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 RestoreResult RestoreDatabase(const QString& databasePath, const QString& backupPath, const QDateTime& now) {
   using Kind = RestoreResult::Kind;
   RestoreResult result;
-  const QString readOnly = RestoreTargetRefusal(databasePath);
   auto fatal = [&](const QString& why) {
     result.kind = Kind::Fatal;
     result.message = QStringLiteral(
@@ -260,8 +319,11 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
                          .arg(databasePath, why);
     return result;
   };
-  // Ends a restore that left the database file as it was: reopen it and tell.
+  // The restore's hold on the file, from the lock to the commit.
+  std::optional<InPlaceRestore> restore;
+  // Ends a restore: lets the file go, reopens it and tells.
   auto reopen = [&](Kind kind, const QString& message) {
+    restore.reset();
     QString why;
     if (!ReattachDatabase(databasePath, &why)) return fatal(why);
     result.kind = kind;
@@ -270,24 +332,25 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
   };
 
   // Every write to a read-only file is refused: the restore too, before it
-  // writes anything (it would otherwise lay a new file in its place).
-  if (!readOnly.isEmpty()) return reopen(Kind::Refused, readOnly);
+  // writes anything.
+  if (const QString readOnly = RestoreTargetRefusal(databasePath); !readOnly.isEmpty())
+    return reopen(Kind::Refused, readOnly);
   // The file itself is restored where the data source names it through a
   // link: the link stays, and every desk and every name that leads to the
   // file finds the restored data.
   const QString file = RestoredFile(databasePath);
   if (file.isEmpty())
     return reopen(Kind::Refused, QStringLiteral("The database file %1 does not exist.").arg(databasePath));
-  // What an earlier restore left: its copy beside the file, its safety
-  // copy's beside the name the data source gives.
+  // What an earlier restore left: its safety copy's part beside the file.
   RemoveAbandonedPartsBeside(databasePath);
-  if (HasJournal(file))
-    return reopen(Kind::Refused,
-                  QStringLiteral("The database cannot be restored while a journal file (%1-journal or %1-wal) "
-                                 "stands beside it: another program may be using it. Nothing was restored.")
-                      .arg(databasePath));
   if (!QFileInfo(backupPath).isFile())
     return reopen(Kind::Refused, QStringLiteral("The backup file %1 does not exist.").arg(backupPath));
+  if (const QString unread = BackupReadRefusal(backupPath); !unread.isEmpty()) return reopen(Kind::Refused, unread);
+  // Another name of the district file, or a link to it, is the data itself.
+  if (IsDistrictFile(backupPath) || LeadsToFile(backupPath, file))
+    return reopen(Kind::Refused, QStringLiteral("The backup file %1 is the district's own tax collector data file, "
+                                                "the one the program works on. Nothing was restored.")
+                                     .arg(backupPath));
   // A journal beside the back-up holds changes that were being written into
   // it: the file alone is half of something. It is left as it is.
   if (HasJournal(backupPath))
@@ -300,31 +363,75 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
   if (!CheckDatabaseFile(backupPath, FileCheck::Full, true, &why))
     return reopen(Kind::NotValid, QString::fromLatin1(kNotValidToRestore));
 
+  // The file to the restore alone: the steps of other desks under way end
+  // first; nothing is written yet.
+  const int wait = gConnection.busyTimeout();
+  restore.emplace(backupPath, file, wait);
+  const InPlaceRestore::Lock lock = restore->lock();
+  const QString inUse = QStringLiteral(
+                            "The tax collector data file %1 is in use by another desk. Nothing was restored; please "
+                            "try again in a moment.")
+                            .arg(databasePath);
+  if (lock == InPlaceRestore::Lock::InUse) return reopen(Kind::Refused, inUse);
+  if (lock == InPlaceRestore::Lock::Failed)
+    return reopen(Kind::Failed, QStringLiteral("The database file %1 could not be opened to restore it: %2\n\n"
+                                               "Nothing was restored.")
+                                    .arg(databasePath, restore->error()));
+  // A file the engine cannot read (damaged, no database) is restored too:
+  // kept as it is in the safety copy, made empty, then written.
+  const bool unreadable = lock == InPlaceRestore::Lock::NotADatabase;
+
   // The safety copy: the database as it is now, under a dated name that no
-  // earlier safety copy bears.
-  // Beside the file itself (where the data source names it through a link,
-  // the file the link leads to), in the folder the restore was judged by.
+  // earlier safety copy bears, beside the file itself (where the data
+  // source names it through a link, the file the link leads to).
   const QString folder = QFileInfo(file).absolutePath() + '/';
   const QString name = SafetyCopyName(now);
   QString safety = folder + name;
   for (int n = 2; QFileInfo::exists(safety); ++n)
     safety = folder + name.chopped(4) + QStringLiteral(" (%1).tmp").arg(n);
-  if (!WriteCheckedCopy(databasePath, safety, CopyKind::Bytes, &why))
+  // An empty file (a restore into it was stopped) is copied unchecked too.
+  const bool sound = !unreadable && QFileInfo(file).size() > 0;
+  if (!WriteSafetyCopy(*restore, file, safety, sound, &why))
     return reopen(Kind::Failed,
                   QStringLiteral("The safety copy %1 could not be made: %2\n\nNothing was restored.").arg(safety, why));
   result.safetyCopy = safety;
 
-  if (!WriteCheckedCopy(backupPath, CopyTarget{file, {}, {}, true}, CopyKind::Bytes, &why)) {
-    // The database was never replaced: its safety copy is only a second copy of it.
+  const QString emptied = QStringLiteral(
+                              "The database file %1 could not be read as a database and was emptied to restore the "
+                              "backup into it. What it held before is kept in the safety copy %2; please restore "
+                              "again.")
+                              .arg(databasePath, safety);
+  // Once emptied, the file does not open until a back-up is written into it:
+  // the program cannot go on with it.
+  auto leftEmpty = [&](const QString& reason) {
+    restore.reset();
+    result.kind = Kind::Fatal;
+    result.message = emptied + QStringLiteral("\n\n") + reason;
+    return result;
+  };
+  if (unreadable) {
+    if (!EmptyFileInPlace(file, &why))
+      return reopen(Kind::Failed, QStringLiteral("The database file %1 could not be emptied to restore the backup "
+                                                 "into it: %2\n\nNothing was restored; what it held is also kept "
+                                                 "in the safety copy %3.")
+                                      .arg(databasePath, why, safety));
+    FileFaultPoint(QStringLiteral("emptied"));
+    if (const InPlaceRestore::Lock again = restore->lock(); again != InPlaceRestore::Lock::Held)
+      return leftEmpty(again == InPlaceRestore::Lock::InUse ? inUse : restore->error());
+  }
+  if (!restore->write([] { FileFaultPoint(QStringLiteral("restoring")); })) {
+    if (unreadable) return leftEmpty(restore->error());
+    // The database was never changed: its safety copy is only a second copy of it.
     QFile::remove(safety);
     result.safetyCopy.clear();
-    return reopen(Kind::Failed, QStringLiteral("The backup could not be copied over the database: %1\n\nNothing "
+    return reopen(Kind::Failed, QStringLiteral("The backup could not be written into the database: %1\n\nNothing "
                                                "was restored.")
-                                    .arg(why));
+                                    .arg(restore->error()));
   }
+  restore.reset();
 
-  // The back-up is in place: it must open as the office's database, else the
-  // safety copy goes back.
+  // The back-up's data is the file's now: it must open as the office's
+  // database, else the data before goes back.
   Kind failure = Kind::NotValid;
   QString message = QString::fromLatin1(kNotValidToRestore);
   try {
@@ -341,7 +448,11 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
                   .arg(QString::fromLocal8Bit(e.what()));
   }
   gConnection.close();
-  if (!WriteCheckedCopy(safety, CopyTarget{file, {}, {}, true}, CopyKind::Bytes, &why))
-    return fatal(QStringLiteral("the safety copy %1 could not be put back (%2)").arg(safety, why));
+  if (unreadable)
+    return fatal(QStringLiteral("%1 What it held before the restore is kept in the safety copy %2.")
+                     .arg(AsSentence(why.isEmpty() ? message : why), safety));
+  InPlaceRestore back(safety, file, wait);
+  if (back.lock() != InPlaceRestore::Lock::Held || !back.write())
+    return fatal(QStringLiteral("the safety copy %1 could not be put back (%2)").arg(safety, back.error()));
   return reopen(failure, message);
 }

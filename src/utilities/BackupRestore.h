@@ -61,26 +61,26 @@ QString SafetyCopyName(const QDateTime& when);
 struct RestoreResult {
   enum class Kind {
     Restored,  // the back-up is the database now
-    Refused,   // nothing was touched (no such back-up, a journal beside the database or the back-up)
+    Refused,   // nothing was touched (no such back-up, one that cannot be read, the file in use or read-only)
     NotValid,  // the back-up is no database of this system; the database is unchanged
-    Failed,    // a copy failed; the database is the one from before the restore
-    Fatal,     // the database could not be reopened at all
+    Failed,    // a step failed; the database holds the data from before the restore
+    Fatal,     // the database could not be reopened at all (a file the engine could not read was
+               // left empty: the message names the safety copy that holds it)
   };
   Kind kind = Kind::Failed;
   QString message;     // what to tell the user (empty when restored)
   QString safetyCopy;  // the safety copy's path, once made
 };
 
-// Why a restore may not replace the database file (the file a data source's
-// link leads to): the file cannot be written (its permissions, a file marked
-// unchangeable, a read-only mount) or its folder cannot be, judged as the
-// system would judge a write by this user; or the restored file, which is
-// this user's (root keeps the owner), would shut a desk out (DeskRefusal: a
-// desk of its group, its owner, this user, a user or the groups its list
-// names would lose a right), or its folder keeps each user's files and the
-// file is another's. The program's words for it, "Nothing was restored." and,
-// where it was refused for a desk's sake, who may restore it; empty when it
-// may.
+// Why a restore may not write the database file (the file a data source's
+// link leads to): the file cannot be written (its permissions or list, a
+// file marked unchangeable, a read-only mount) or its folder cannot be (the
+// engine keeps its journal there), judged as the system would judge a write
+// by this user, or something that is no journal stands under its journal's
+// name. The program's words for it, "Nothing was restored." and who can;
+// empty when it may. The restore writes the file in place, so nothing else
+// of the file (its owner, group, permissions, list, other names) changes,
+// and any user who may write it and its folder may restore it.
 QString RestoreTargetRefusal(const QString& databasePath);
 
 // The back-up a restore of the typed name takes: the file of that name where
@@ -91,13 +91,24 @@ QString RestoreTargetRefusal(const QString& databasePath);
 // path where a back-up is made now.
 QString BackupToRestore(const QString& databasePath, const QString& typed);
 
-// Restores the back-up file over the database file (the file itself, where
-// the data source names it through a link): refuses a database file
-// that cannot be written (RestoreTargetRefusal), removes the abandoned copies
-// of an earlier restore, checks the back-up without changing it, makes
-// and checks the dated safety copy (never replacing an earlier one), puts the
-// back-up in place by an atomic rename with the replaced file's permission
-// bits, group and (for root) owner, and reattaches the connection; on any
-// later failure puts the safety copy back the same way. The connection is
-// reopened in every case but Fatal.
+// Why the back-up file cannot be restored by this user: the system refuses
+// to open it for reading (its permissions, another user's under umask 077,
+// root's). The program's words, with this user's name and the system's
+// reason ("... could not be read by you (bob): permission denied. ..."); empty
+// when it can be read or is not there (the restore tells).
+QString BackupReadRefusal(const QString& backupPath);
+
+// Restores the back-up file into the database file (the file itself, where
+// the data source names it through a link), in place: refuses a database file
+// that cannot be written (RestoreTargetRefusal) and a back-up that cannot be
+// read (BackupReadRefusal), is the district file itself or has a journal
+// beside it, removes the abandoned parts of an earlier restore, checks the
+// back-up without changing it, takes the file to itself (refused as in use
+// when another desk holds it beyond the connection's wait), makes and checks
+// the dated safety copy of the data before (never replacing an earlier one),
+// and writes the back-up's pages into the file in one transaction of the
+// engine (InPlaceRestore); a file the engine cannot read is copied as it is,
+// emptied and then written. It reattaches the connection; when the restored
+// data does not open as the office's, the safety copy is written back the
+// same way. The connection is reopened in every case but Fatal.
 RestoreResult RestoreDatabase(const QString& databasePath, const QString& backupPath, const QDateTime& now);

@@ -61,7 +61,9 @@ DatabaseLocation LocateDatabaseFile(const QString& path) {
   return l;
 }
 
-DatabaseLocation LocateDatabaseFile() { return LocateDatabaseFile(gConnection.path()); }
+DatabaseLocation LocateDatabaseFile() {
+  return LocateDatabaseFile(gConnection.isOpen() || gFileToRestore.isEmpty() ? gConnection.path() : gFileToRestore);
+}
 
 DatabaseLocation BackupLocation(const QString& databasePath) {
   const DatabaseLocation named = LocateDatabaseFile(databasePath);
@@ -86,10 +88,19 @@ QList<DatabaseLocation> BackupLocations(const QString& databasePath) {
 }
 
 bool ReleaseDatabase(const QString& utilityWindow, FileHold need) {
-  if (need == FileHold::Exclusive) {
-    // An exclusive lock is granted only while no other connection reads or writes.
-    gConnection.exec(QStringLiteral("BEGIN EXCLUSIVE"));
-    gConnection.exec(QStringLiteral("ROLLBACK"));
+  if (!gConnection.isOpen()) {
+    // The start could not open the file (a restore into it was stopped):
+    // nothing holds it here.
+  } else if (need == FileHold::Exclusive) {
+    // An exclusive lock is granted only while no other connection reads or
+    // writes. A file the engine cannot read as a database is let go all the
+    // same: a restore writes it anew.
+    try {
+      gConnection.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+      gConnection.exec(QStringLiteral("ROLLBACK"));
+    } catch (const DbError& e) {
+      if (!e.notADatabase()) throw;
+    }
   } else {
     // Any statement takes a read lock for its run, and that is refused only
     // while another connection holds the file to itself (or is committing).
@@ -141,14 +152,11 @@ bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind 
   // Made new and held while the copy is written, so that another copy of the
   // program starting meanwhile leaves it alone; a link or another's file
   // under its name is left as it is and the copy is not made.
-  if (!target.districtFile)
-    if (const QString refused = DistrictFileRefusal(target.path); !refused.isEmpty()) return fail(error, refused);
-  // The access of the file whose data the copy holds (the district file it
-  // replaces, or the one it copies), as it stands before the copy is
-  // written: the copy is made as private as that.
-  const QString guarded = target.districtFile ? target.path : source;
+  if (const QString refused = DistrictFileRefusal(target.path); !refused.isEmpty()) return fail(error, refused);
+  // The access of the file whose data the copy holds, as it stands before
+  // the copy is written: the copy is made as private as that.
   QString unseen;
-  const std::optional<FileAccess> access = AccessOf(guarded, &unseen);
+  const std::optional<FileAccess> access = AccessOf(source, &unseen);
   if (!access) return fail(error, unseen);
   OwnFile temp(target.part.isEmpty() ? PartName(target.path) : target.part, &*access);
   if (!temp.isOpen()) return fail(error, temp.failure());
@@ -172,15 +180,9 @@ bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind 
       return failed(why.isEmpty() ? QStringLiteral("%1 was replaced while it was written.").arg(temp.path()) : why);
     const QString refused = target.refusal ? target.refusal() : QString();
     if (!refused.isEmpty()) return failed(refused);
-    if (target.districtFile && !temp.takeAccessOf(*access))
-      return failed(QStringLiteral("%1 could not be given the permissions of %2: %3.")
-                        .arg(temp.path(), target.path, QString::fromLocal8Bit(std::strerror(errno))));
-    if (target.districtFile) FileFaultPoint(QStringLiteral("access-taken"));
     // In place, the copy stays even when its folder cannot be flushed: the
     // file it replaced is gone already.
-    if (!temp.replace(target.path, OwnFile::Unflushed::Kept,
-                      target.districtFile ? OwnFile::Target::DistrictFile : OwnFile::Target::NotTheDistrictFile))
-      return fail(error, temp.failure());
+    if (!temp.replace(target.path, OwnFile::Unflushed::Kept)) return fail(error, temp.failure());
     return true;
   } catch (const DbError& e) {
     return failed(e.message());

@@ -17,7 +17,8 @@ struct DatabaseLocation {
 
 // The folder and names of a database file path.
 DatabaseLocation LocateDatabaseFile(const QString& path);
-// The file gConnection has open.
+// The file gConnection has open (while the start restores into a file it
+// could not open, that file: gFileToRestore).
 DatabaseLocation LocateDatabaseFile();
 
 // Where a back-up and the zipped data file are written: beside the name the
@@ -37,11 +38,12 @@ QList<DatabaseLocation> BackupLocations(const QString& databasePath);
 // than the utility can bear: when one does, throws the engine's busy error
 // with every window and the connection left as they were. A window holding an
 // unfinished entry asks before it closes; when the user keeps it, returns
-// false with the connection open and the windows not yet closed still open. A restore or a
-// compaction needs the file to itself (a file laid over or rewritten while in
-// use is not sound); a back-up, a snapshot read through SQLite, needs only to
-// read it, so another program reading it or holding a change it has not
-// committed does not stop it.
+// false with the connection open and the windows not yet closed still open. A
+// restore or a compaction needs the file to itself (the other desks' steps
+// under way end first); a file the engine cannot read as a database is let go
+// all the same (a restore writes it anew, a compaction tells). A back-up, a
+// snapshot read through SQLite, needs only to read it, so another program
+// reading it or holding a change it has not committed does not stop it.
 enum class FileHold { Read, Exclusive };
 [[nodiscard]] bool ReleaseDatabase(const QString& utilityWindow, FileHold need = FileHold::Exclusive);
 
@@ -72,32 +74,30 @@ struct CopyTarget {
   // Asked once the copy is whole, right before it takes the name: a text
   // (what stands under the name and keeps it) stops the copy, which is then
   // removed, and becomes the error.
+  // The copy is refused, before it is written and again before it takes the
+  // name, where the district file itself stands under `path`.
   std::function<QString()> refusal;
-  // The copy is put in place of the district file on purpose (a restore, or
-  // its safety copy put back): it takes the permission bits, the group and,
-  // where this user may set it, the owner of the file it replaces. Any
-  // other copy is refused, before it is written and again before it takes
-  // the name, where the district file itself stands under `path`.
-  bool districtFile = false;
 };
 bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind kind, QString* error);
 inline bool WriteCheckedCopy(const QString& source, const QString& target, CopyKind kind, QString* error) {
-  return WriteCheckedCopy(source, CopyTarget{target, {}, {}, false}, kind, error);
+  return WriteCheckedCopy(source, CopyTarget{target, {}, {}}, kind, error);
 }
 
 // Whether a rollback journal or write-ahead log stands beside the file (a
 // session that did not end cleanly, or another program using it).
 bool HasJournal(const QString& databasePath);
 
-// Tests break the file work at a named step ("written": a copy is written but
-// not yet checked; "access-taken": a copy over the district file has the
-// file's permissions and is about to take its place; "replaced": the
-// restored file is in place but not yet
+// Tests break the file work at a named step ("written": a copy, or the
+// restore's safety copy, is written but not yet checked; "emptied": the
+// restore has emptied a district file the engine could not read and not yet
+// written the back-up into it; "restoring": between batches of the back-up's
+// pages written into the district file, before they are committed;
+// "replaced": the back-up's data is committed into the file, not yet
 // reopened; "compact": the verification is about to compact the file;
 // "repairs-commit": the verification has printed its findings and is about
-// to commit their repairs) by throwing from the hook, or act at it
-// ("repair-read": the verification has read the rows its first repairs rest
-// on and not yet the bills). Empty in the program.
+// to commit their repairs) by throwing from the hook (or killing the
+// process), or act at it ("repair-read": the verification has read the rows
+// its first repairs rest on and not yet the bills). Empty in the program.
 using FileFaultHook = std::function<void(const QString& step)>;
 void SetFileFaultHook(FileFaultHook hook);
 void FileFaultPoint(const QString& step);

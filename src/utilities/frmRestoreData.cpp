@@ -40,11 +40,13 @@ void frmRestoreData::cmdRestore_Click() {
   if (!desktopPath(name, QStringLiteral("There is no desktop folder to restore the backup from."), title, &backup))
     return;
 
-  // A database file that cannot be written is told before the question.
-  if (const QString readOnly = RestoreTargetRefusal(database_.path()); !readOnly.isEmpty()) {
-    MsgBox(readOnly, MsgButtons::Ok, MsgIcon::Exclamation, title);
-    return;
-  }
+  // A database file that cannot be written, and a back-up that cannot be
+  // read, are told before the question.
+  for (const QString& refusal : {RestoreTargetRefusal(database_.path()), BackupReadRefusal(backup)})
+    if (!refusal.isEmpty()) {
+      MsgBox(refusal, MsgButtons::Ok, MsgIcon::Exclamation, title);
+      return;
+    }
 
   auto notRestored = [] {
     MsgBox(QStringLiteral("File Not Restored"), MsgButtons::Ok, MsgIcon::Exclamation,

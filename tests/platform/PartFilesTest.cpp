@@ -429,9 +429,9 @@ TEST(PartFiles, TheByteCopyTellsASourceThatCannotBeRead) {
 
 // The district file is never the target of a file the program puts in place,
 // whatever name leads to it: the file's own name, a second name, a link to
-// it. The copy goes and the district file keeps its inode and bytes; only a
-// restore (Target::DistrictFile) replaces it. A workbook refuses it before it
-// writes anything. A link to it under a temporary name is a link: a clean-up
+// it. The copy goes and the district file keeps its inode and bytes (a
+// restore writes into it in place). A workbook refuses it before it writes
+// anything. A link to it under a temporary name is a link: a clean-up
 // removes the link, never the file.
 TEST(PartFiles, TheDistrictFileIsNeverTheTargetOfAFilePutInPlace) {
   TestDistrict district;
@@ -459,13 +459,6 @@ TEST(PartFiles, TheDistrictFileIsNeverTheTargetOfAFilePutInPlace) {
     EXPECT_EQ(StandingAt(file).inode, before.inode);
     EXPECT_EQ(StandingAt(file).bytes, before.bytes);
   }
-  // A restore puts its copy there on purpose.
-  OwnFile restored(PartName(file));
-  ASSERT_TRUE(restored.isOpen());
-  ASSERT_TRUE(restored.write(*before.bytes));
-  EXPECT_TRUE(restored.replace(file, OwnFile::Unflushed::TakenBack, OwnFile::Target::DistrictFile));
-  EXPECT_NE(StandingAt(file).inode, before.inode);
-
   // Taken by the attach again: a link to it under a temporary name goes, the
   // file stays.
   ASSERT_TRUE(AttachDistrictFile(gConnection, file));

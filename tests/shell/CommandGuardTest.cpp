@@ -2,14 +2,18 @@
 // thrown inside a connected handler ends there.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <stdexcept>
 
 #include "db/BillVersion.h"
 #include "db/Db.h"
+#include "db/DistrictFile.h"
 #include "shell/CommandGuard.h"
 #include "shell/DatabaseErrors.h"
+#include "shell/Globals.h"
+#include "support/District.h"
 #include "support/ScriptedPrompter.h"
 
 TEST(CommandGuard, TheMessageNamesTheActionWhatWasNotDoneAndTheReason) {
@@ -105,4 +109,57 @@ TEST(CommandGuard, AHandlerConnectedThroughItEndsThereWithTheWindowsCaption) {
   EXPECT_EQ(prompts.titles().join("|").toStdString(), "Print Refunds");
   EXPECT_EQ(seen, "12");
   EXPECT_EQ(TaxCollectorApplication::escapedErrors(), escaped);
+}
+
+// A reopen owed after the file was replaced under the program is the
+// connection's own: the next step tries it while the connection is closed
+// for want of it, and it is forgotten once the file is attached again or let
+// go by a utility, so that it is never acted on while a utility holds the
+// file closed, nor brings back a stale "replaced" message later.
+TEST(CommandGuard, AReopenOwedIsForgottenOnceTheFileIsAttachedAgainOrLetGo) {
+  TestDistrict district;
+  const QString file = district.path();
+  const QString kept = district.dir() + QStringLiteral("/kept.db");
+  ASSERT_TRUE(QFile::copy(file, kept));
+  district.db().close();
+  auto owed = [&] {
+    // Replaced under the connection by something that is no district file.
+    EXPECT_TRUE(AttachDistrictFile(gConnection, file));
+    QFile::remove(file);
+    QFile text(file);
+    EXPECT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a database");
+    text.close();
+    ScriptedPrompter prompter;
+    EXPECT_TRUE(ReportReplacedDatabase(QStringLiteral("Step")));
+    EXPECT_FALSE(gConnection.isOpen());
+    EXPECT_EQ(gConnection.reopenOwed(), file);
+    EXPECT_EQ(prompter.texts().size(), 1);
+    QFile::remove(file);
+    EXPECT_TRUE(QFile::copy(kept, file));
+  };
+  const struct Case {
+    const char* what;
+    std::function<void()> then;
+  } cases[] = {
+      {"attached again", [&] { ASSERT_TRUE(AttachDistrictFile(gConnection, kept)); }},
+      {"let go by a utility", [&] { gConnection.close(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    owed();
+    c.then();
+    EXPECT_EQ(gConnection.reopenOwed(), QString());
+    ScriptedPrompter prompter;
+    EXPECT_FALSE(ReportReplacedDatabase(QStringLiteral("Step")));
+    EXPECT_EQ(prompter.texts(), QStringList());
+    gConnection.close();
+  }
+  // Owed and not let go, the next step opens the file as it is now.
+  owed();
+  ScriptedPrompter prompter;
+  EXPECT_TRUE(ReportReplacedDatabase(QStringLiteral("Step")));
+  EXPECT_TRUE(gConnection.isOpen());
+  EXPECT_EQ(gConnection.reopenOwed(), QString());
+  gConnection.close();
 }

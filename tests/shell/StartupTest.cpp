@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
 #include <csignal>
@@ -150,6 +151,22 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
       {"the file is missing", [] {}, dir + "/missing.db", "The database file " + dir + "/missing.db does not exist."},
       {"a text file", [&] { WriteFile(dir + "/junk.db", QByteArray(80, 'x')); }, dir + "/junk.db",
        dir + "/junk.db is not a tax collector database."},
+      // A restore into a file the engine could not read empties it first.
+      {"an empty file, no restore's safety copy beside it", [&] { WriteFile(dir + "/empty.db", {}); },
+       dir + "/empty.db", dir + "/empty.db is empty: it holds no tax collector data."},
+      {"an empty file beside the safety copies of restores",
+       [&] {
+         WriteFile(dir + "/Taxcoll 2019-06-29 09-00-00 AM.tmp", "an earlier restore's");
+         QFile earlier(dir + "/Taxcoll 2019-06-29 09-00-00 AM.tmp");
+         ASSERT_TRUE(earlier.open(QIODevice::ReadWrite));
+         earlier.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+         WriteFile(dir + "/Taxcoll 2019-06-30 02-05-09 PM.tmp", "what the file held");
+       },
+       dir + "/empty.db",
+       dir +
+           "/empty.db is empty: a restore into it was stopped before it was done. What it held before is kept "
+           "in the safety copy " +
+           dir + "/Taxcoll 2019-06-30 02-05-09 PM.tmp. Please restore the backup into it again."},
       {"a database without the district's tables",
        [&] {
          QSqlDatabase h = QSqlDatabase::addDatabase("QSQLITE", "other-db");

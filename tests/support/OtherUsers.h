@@ -21,10 +21,12 @@
 class AsUser {
  public:
   static constexpr uid_t kNobody = 65534;
-  explicit AsUser(bool take = true, uid_t id = kNobody) {
+  explicit AsUser(bool take = true, uid_t id = kNobody) : AsUser(take, id, gid_t(id)) {}
+  // With `group` as the user's own group (the one its new files are given).
+  AsUser(bool take, uid_t id, gid_t group) {
     if (!take || ::geteuid() != 0) return;
     root_ = true;
-    switched_ = ::setresgid(id, id, gid_t(-1)) == 0 && ::setresuid(id, id, uid_t(-1)) == 0;
+    switched_ = ::setresgid(group, group, gid_t(-1)) == 0 && ::setresuid(id, id, uid_t(-1)) == 0;
   }
   ~AsUser() {
     if (!root_) return;

@@ -24,6 +24,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 #include "UtilitiesSupport.h"
@@ -96,6 +97,20 @@ QString BackupOntoTheDistrictFileSaid(const QString& bkp, const QString& target,
                          "file name.")
                          .arg(bkp, refusal)
                    : refusal + QStringLiteral("\n\nNo backup was made. Please type another file name.");
+}
+
+// What a restore onto a file this user may not write says: who can.
+QString FileReadOnlyRefused(const QString& file) {
+  return QStringLiteral(
+             "The tax collector data file %1 is read-only. Nothing was restored. A user who may write the file, or "
+             "the system's administrator (root), can restore it.")
+      .arg(file);
+}
+QString FolderReadOnlyRefused(const QString& file, const QString& folder) {
+  return QStringLiteral(
+             "The tax collector data file %1 cannot be changed: its folder %2 is read-only. Nothing was restored. A "
+             "user who may write the file and its folder, or the system's administrator (root), can restore it.")
+      .arg(file, folder);
 }
 
 // Clicks Restore in the restore window (shown), its question answered Yes:
@@ -258,13 +273,6 @@ TEST_F(BackupRestoreTest, RestoreRefusesWhatIsNoSoundDatabaseOfTheOffice) {
     release();
   }
   EXPECT_TRUE(safetyCopies(district.dir()).isEmpty());
-
-  // A journal beside the database: another program may be writing it.
-  writeFile(db + QStringLiteral("-journal"), QByteArray());
-  RestoreResult r = RestoreDatabase(db, bkp, Clock::now());
-  EXPECT_EQ(r.kind, RestoreResult::Kind::Refused);
-  EXPECT_TRUE(r.message.startsWith(QStringLiteral("The database cannot be restored while a journal file")));
-  EXPECT_TRUE(safetyCopies(district.dir()).isEmpty());
 }
 
 TEST_F(BackupRestoreTest, AFailureAfterTheReplacePutsTheSafetyCopyBack) {
@@ -283,23 +291,21 @@ TEST_F(BackupRestoreTest, AFailureAfterTheReplacePutsTheSafetyCopyBack) {
   EXPECT_EQ(DataDumpOf(r.safetyCopy), changed);
 }
 
-// A backup that cannot be laid over the database leaves the database as it
+// A backup that cannot be written into the database leaves the database as it
 // was and no safety copy of it beside it.
-TEST_F(BackupRestoreTest, ABackupThatCannotBeCopiedOverLeavesNoSafetyCopy) {
+TEST_F(BackupRestoreTest, ABackupThatCannotBeWrittenInLeavesNoSafetyCopy) {
   release();
   ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
   ASSERT_TRUE(gConnection.open(db));
   changeData();
   const QString changed = DataDump(gConnection);
   release();
-  int written = 0;  // the safety copy is written first, then the backup over the database
-  SetFileFaultHook([&written](const QString& step) {
-    if (step == QLatin1String("written") && ++written == 2) throw std::runtime_error("the disk is full");
-  });
+  // The safety copy is written first, then the back-up's pages into the file.
+  FaultAt fault(QStringLiteral("restoring"));
   RestoreResult r = RestoreDatabase(db, bkp, Clock::now());
-  SetFileFaultHook({});
   EXPECT_EQ(r.kind, RestoreResult::Kind::Failed);
-  EXPECT_EQ(r.message, "The backup could not be copied over the database: the disk is full\n\nNothing was restored.");
+  EXPECT_EQ(r.message,
+            "The backup could not be written into the database: the disk was pulled out\n\nNothing was restored.");
   EXPECT_EQ(safetyCopies(district.dir()), QStringList());
   EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
   ASSERT_TRUE(gConnection.isOpen());
@@ -324,8 +330,7 @@ TEST_F(BackupRestoreTest, AnotherDistrictsBackupIsRestoredAndNamesItsDistrictInT
 }
 
 // A copy is written only into a file the program made for it: a link under
-// the temporary name of the back-up, of the desktop copy or of the database
-// being restored is left as it is, its target neither changed nor made, and
+// the temporary name of the back-up or of the desktop copy is left as it is, its target neither changed nor made, and
 // the message names it. The engine's own copy refuses a link put under its
 // file's name too (the moment between the file's making and the copy).
 TEST_F(BackupRestoreTest, ALinkUnderACopysTemporaryNameIsNeverWrittenThrough) {
@@ -353,12 +358,6 @@ TEST_F(BackupRestoreTest, ALinkUnderACopysTemporaryNameIsNeverWrittenThrough) {
        QStringLiteral("The backup file %1 was written, but the copy on your desktop %2 could not be written: "
                       "%3\n\nAn earlier copy of that name on the desktop is unchanged.")
            .arg(bkp, desk, inTheWay(PartName(desk)))},
-      {"the restored database", PartName(db),
-       [&] {
-         QString why;
-         return WriteCheckedCopy(bkp, CopyTarget{db, {}, {}, true}, CopyKind::Bytes, &why) ? QString() : why;
-       },
-       inTheWay(PartName(db))},
       {"the engine's copy", district.dir() + QStringLiteral("/compact.bkp"),
        [&] {
          try {
@@ -621,22 +620,23 @@ TEST_F(BackupRestoreTest, PartialCopiesOfAKilledRestoreAreRemovedAtTheNextRestor
   const QDateTime when(QDate(2019, 6, 30), QTime(14, 5, 9));
   auto partials = [&] { return PartFilesIn(district.dir()); };
   struct Case {
-    int killedInCopy;  // 1: the safety copy, 2: the back-up's copy over the database
-    QString left;
+    const char* killedAt;  // the safety copy written, or the back-up's pages about to be written
+    QStringList left;
     bool nextIsRestore;
-  } cases[] = {{1, NameOf(PartName(district.dir() + QStringLiteral("/Taxcoll 2019-06-30 02-05-09 PM.tmp"))), true},
-               {2, NameOf(PartName(db)), false}};
+  } cases[] = {
+      {"written", {NameOf(PartName(district.dir() + QStringLiteral("/Taxcoll 2019-06-30 02-05-09 PM.tmp")))}, true},
+      {"restoring", {}, false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.killedAt);
     const QByteArray before = readFile(db);
     auto killedDuringCopy = [&] {
-      int copies = 0;
       SetFileFaultHook([&](const QString& step) {
-        if (step == "written" && ++copies == c.killedInCopy) std::raise(SIGKILL);
+        if (step == QLatin1String(c.killedAt)) std::raise(SIGKILL);
       });
       RestoreDatabase(db, bkp, when);
     };
     EXPECT_EXIT(killedDuringCopy(), testing::KilledBySignal(SIGKILL), "");
-    EXPECT_EQ(partials(), QStringList{c.left});
+    EXPECT_EQ(partials(), c.left);
     EXPECT_EQ(readFile(db), before);
     if (c.nextIsRestore) {
       EXPECT_EQ(RestoreDatabase(db, bkp, when).kind, RestoreResult::Kind::Restored);
@@ -645,7 +645,7 @@ TEST_F(BackupRestoreTest, PartialCopiesOfAKilledRestoreAreRemovedAtTheNextRestor
       RemoveUnfinishedFiles(db);
       EXPECT_EQ(readFile(db), before);
     }
-    EXPECT_EQ(partials(), QStringList()) << c.left.toStdString();
+    EXPECT_EQ(partials(), QStringList()) << c.killedAt;
   }
 
   // A database file that happens to bear such a name is not a partial copy;
@@ -1286,14 +1286,9 @@ TEST_F(BackupRestoreTest, RestoreOntoADatabaseFileThatCannotBeWrittenIsRefused) 
     Kind kind;
     QString said;
   } cases[] = {
-      {"a 444 file", Kind::File444,
-       QStringLiteral("The tax collector data file %1 is read-only. Nothing was restored.").arg(db)},
-      {"a 555 folder", Kind::Folder555,
-       QStringLiteral("The tax collector data file %1 cannot be changed: its folder %2 is read-only. Nothing was "
-                      "restored.")
-           .arg(db, district.dir())},
-      {"an unchangeable file", Kind::Unchangeable,
-       QStringLiteral("The tax collector data file %1 is read-only. Nothing was restored.").arg(db)},
+      {"a 444 file", Kind::File444, FileReadOnlyRefused(db)},
+      {"a 555 folder", Kind::Folder555, FolderReadOnlyRefused(db, district.dir())},
+      {"an unchangeable file", Kind::Unchangeable, FileReadOnlyRefused(db)},
   };
   using P = QFileDevice;
   const auto read = P::ReadOwner | P::ReadGroup | P::ReadOther;
@@ -1336,168 +1331,6 @@ TEST_F(BackupRestoreTest, RestoreOntoADatabaseFileThatCannotBeWrittenIsRefused) 
   if (!skipped.isEmpty()) GTEST_SKIP() << "not made read-only here: " << skipped.join(", ").toStdString();
 }
 
-// Where no user the system knows could restore a file without shutting a
-// desk out.
-QString OnlyRootMayRestore() {
-  return QStringLiteral(
-      "Only the system's administrator (root) can restore it so that every desk keeps its rights: please ask them "
-      "to.");
-}
-
-QString UserNamed(uid_t uid) {
-  const passwd* p = ::getpwuid(uid);
-  return p ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
-}
-
-QString GroupNamed(gid_t gid) {
-  const group* g = ::getgrgid(gid);
-  return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
-}
-
-// A restore leaves the district file the office's as it was: the restored
-// file has the permission bits of the file it replaced, whatever the umask of
-// the clerk who restores, its group where the clerk may give it (a group the
-// clerk is in; root any) and, restored by root, its owner; the same when the
-// restore fails after the replace and the safety copy goes back. So a third
-// desk that could write the shared file writes the restored one. A file whose
-// group lets desks in that its other bits keep out, and whose group the clerk
-// cannot give a new file, is not restored: the clerk is told before the
-// question, and the file keeps its bytes, its mode and its owners, with no
-// safety copy made.
-TEST_F(BackupRestoreTest, ARestoredFileKeepsTheOfficesPermissionsGroupAndOwner) {
-  if (::geteuid() != 0)
-    GTEST_SKIP() << "the restore runs as other users, on a file of other owners and groups, only from root";
-  const QString original = DataDump(gConnection);
-  release();
-  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
-  ASSERT_EQ(::chmod(QFile::encodeName(bkp).constData(), 0644), 0);
-  ASSERT_EQ(::chmod(QFile::encodeName(district.dir()).constData(), 0777), 0);
-  constexpr uid_t root = 0, nobody = AsUser::kNobody, thirdDesk = 65533;
-  // The restoring clerk is "nobody", in the office's group besides its own.
-  constexpr gid_t office = 100;  // the group of the office's desks
-  constexpr gid_t foreign = 0;   // a group the clerk is not in
-  constexpr gid_t nobodysOwn = AsUser::kNobody;
-  InGroups groups(std::vector<gid_t>{office});
-  ASSERT_TRUE(groups.ok());
-  const QString shared = QStringLiteral(
-      "The tax collector data file %1 is shared with the desks of the group %2, which may %3 it, and you (%4) are "
-      "not in that group: a restored file could not keep it, and those desks could no longer %3 it. Nothing was "
-      "restored. ") + OnlyRootMayRestore();
-  const struct Case {
-    const char* what;
-    uid_t owner;
-    gid_t group;
-    mode_t mode;
-    uid_t restorer;
-    mode_t umask;
-    bool failsAfterTheReplace;
-    // Afterwards: the file's owner and group (the mode is the file's own);
-    // empty `said` when restored.
-    uid_t ownerAfter;
-    gid_t groupAfter;
-    QString said;
-  } cases[] = {
-      // A shared file, kept shared whatever the umask of the clerk who restores.
-      {"0666, office's group, the clerk, umask 077", root, office, 0666, nobody, 077, false, nobody, office, QString()},
-      {"0666, office's group, the clerk, umask 022", root, office, 0666, nobody, 022, false, nobody, office, QString()},
-      // Its group cannot be kept, and lets in no desk its other bits keep out.
-      {"0666, a group the clerk is not in", root, foreign, 0666, nobody, 077, false, nobody, nobodysOwn, QString()},
-      // The safety copy put back.
-      {"0666, office's group, failing after the replace", root, office, 0666, nobody, 077, true, nobody, office,
-       QString()},
-      // Root keeps the owner too.
-      {"0444, nobody's, root, umask 077", nobody, office, 0444, root, 077, false, nobody, office, QString()},
-      // Desks the group lets in would be shut out.
-      {"0660, a group the clerk is not in", nobody, foreign, 0660, nobody, 022, false, nobody, foreign,
-       shared.arg(db, GroupNamed(foreign), QStringLiteral("write"), UserNamed(nobody))},
-      {"0640, a group the clerk is not in", nobody, foreign, 0640, nobody, 022, false, nobody, foreign,
-       shared.arg(db, GroupNamed(foreign), QStringLiteral("read"), UserNamed(nobody))},
-      // The restored file would be the clerk's: its owner before, not in its
-      // group, would be judged by the other bits; the clerk, who wrote by
-      // the group's bits, by the narrower owner's.
-      {"0664, the office's, its owner not in the group", thirdDesk, office, 0664, nobody, 022, false, thirdDesk,
-       office,
-       QStringLiteral("The tax collector data file %1 belongs to %2, who may write it; a restored file would be yours "
-                      "(%3), and %2 could no longer write it. Nothing was restored. %4")
-           .arg(db, UserNamed(thirdDesk), UserNamed(nobody), OnlyRootMayRestore())},
-      {"0464, the office's, written by the group", thirdDesk, office, 0464, nobody, 022, false, thirdDesk, office,
-       QStringLiteral("The tax collector data file %1 belongs to %2, and its owner's permissions are narrower than "
-                      "yours: a restored file would be yours (%3), and you could no longer write it. Nothing was "
-                      "restored. %4")
-           .arg(db, UserNamed(thirdDesk), UserNamed(nobody), OnlyRootMayRestore())},
-  };
-  const QByteArray file = QFile::encodeName(db);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_EQ(::chown(file.constData(), root, root), 0);
-    ASSERT_EQ(::chmod(file.constData(), 0644), 0);
-    ASSERT_TRUE(gConnection.open(db));
-    changeData();
-    const QString changed = DataDump(gConnection);
-    release();
-    ASSERT_EQ(::chown(file.constData(), c.owner, c.group), 0);
-    ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
-    const QByteArray bytes = FileBytes(db);
-
-    RestoreResult r;
-    QStringList told;
-    {
-      Umask mask(c.umask);
-      std::optional<FaultAt> fault;
-      if (c.failsAfterTheReplace) fault.emplace(QStringLiteral("replaced"));
-      AsUser user(c.restorer != root, c.restorer);
-      ASSERT_TRUE(user.ok());
-      r = RestoreDatabase(db, bkp, Clock::now());
-      if (!c.said.isEmpty()) {
-        told = RestoreClicked();
-        CloseAllTaskWindows();
-      }
-    }
-    ASSERT_TRUE(gConnection.isOpen());
-    struct stat after {};
-    ASSERT_EQ(::stat(file.constData(), &after), 0);
-    EXPECT_EQ(after.st_mode & 07777, c.mode);
-    EXPECT_EQ(after.st_uid, c.ownerAfter);
-    EXPECT_EQ(after.st_gid, c.groupAfter);
-    if (!c.said.isEmpty()) {
-      EXPECT_EQ(r.kind, RestoreResult::Kind::Refused);
-      EXPECT_EQ(r.message, c.said);
-      EXPECT_EQ(told, QStringList{c.said});  // and no question before it
-      EXPECT_EQ(FileBytes(db), bytes);
-      EXPECT_EQ(safetyCopies(district.dir()), QStringList());
-    } else {
-      EXPECT_EQ(r.kind, c.failsAfterTheReplace ? RestoreResult::Kind::Failed : RestoreResult::Kind::Restored)
-          << r.message.toStdString();
-      EXPECT_EQ(DataDump(gConnection), c.failsAfterTheReplace ? changed : original);
-    }
-    EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
-    release();
-
-    // A desk of another user, neither the file's owner nor in its group,
-    // writes the shared file as before.
-    if (c.mode == 0666) {
-      {
-        InGroups none(std::vector<gid_t>{});
-        AsUser third(true, thirdDesk);
-        ASSERT_TRUE(none.ok() && third.ok());
-        Db desk;
-        QString why;
-        ASSERT_TRUE(desk.open(db, &why, Db::Access::ReadWrite)) << why.toStdString();
-        EXPECT_NO_THROW(desk.exec(QStringLiteral(
-            "INSERT INTO TCComments (Control, BillNo, DateCreated, Name, Comments) "
-            "VALUES ('000101', '    1', '2019/06/30 14:05:09', 'THIRD DESK', 'Asked for a duplicate bill.')")));
-      }
-      Db d;
-      ASSERT_TRUE(d.open(db));
-      EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM TCComments WHERE Name = 'THIRD DESK'")).toInt(), 1);
-    }
-    for (const QString& copy : safetyCopies(district.dir())) QFile::remove(district.dir() + '/' + copy);
-  }
-  ASSERT_EQ(::chown(file.constData(), root, root), 0);
-  ASSERT_EQ(::chmod(file.constData(), 0644), 0);
-  ASSERT_TRUE(gConnection.open(db));
-}
-
 namespace {
 
 // The permission bits and access list of every file in a folder under a
@@ -1530,25 +1363,6 @@ bool GroupBitsAreTheFilesGroups(const QString& copy, const QString& file) {
   }, f{};
   return ::stat(QFile::encodeName(copy).constData(), &c) == 0 && ::stat(QFile::encodeName(file).constData(), &f) == 0 &&
          ((c.st_mode & 070) == 0 || c.st_gid == f.st_gid);
-}
-
-// Whether the user `uid`, in `groups`, writes a comment into the file as a
-// desk of the program would.
-bool DeskWrites(const QString& path, uid_t uid, std::vector<gid_t> groups) {
-  InGroups in(std::move(groups));
-  AsUser desk(true, uid);
-  if (!in.ok() || !desk.ok()) return false;
-  Db db;
-  if (!db.open(path, nullptr, Db::Access::ReadWrite)) return false;
-  try {
-    db.exec(
-        QStringLiteral("INSERT INTO TCComments (Control, BillNo, DateCreated, Name, Comments) "
-                       "VALUES ('000102', '    1', '2019/06/30 14:05:09', 'A DESK', 'Called about the bill.')"));
-    db.exec(QStringLiteral("DELETE FROM TCComments WHERE Name = 'A DESK'"));
-    return true;
-  } catch (const DbError&) {
-    return false;
-  }
 }
 
 }  // namespace
@@ -1633,7 +1447,7 @@ TEST_F(BackupRestoreTest, EveryCopyOfTheDistrictsDataIsAsPrivateAsItsFile) {
     for (const QString& copy : {bkp, onDesktop, restored.safetyCopy, archive})
       EXPECT_TRUE(GroupBitsAreTheFilesGroups(copy, db)) << copy.toStdString();
     // Each step saw its copy (and the zip's snapshot) already as private.
-    ASSERT_EQ(whileWritten.size(), 6) << whileWritten.join(QStringLiteral("\n")).toStdString();
+    ASSERT_EQ(whileWritten.size(), 5) << whileWritten.join(QStringLiteral("\n")).toStdString();
     for (const QString& seen : whileWritten) {
       const QStringList parts = seen.section(QStringLiteral(": "), 1).split(QStringLiteral(", "), Qt::SkipEmptyParts);
       EXPECT_FALSE(parts.isEmpty()) << seen.toStdString();
@@ -1678,156 +1492,6 @@ TEST_F(BackupRestoreTest, EveryCopyOfTheDistrictsDataIsAsPrivateAsItsFile) {
   if (!skipped.isEmpty()) GTEST_SKIP() << "not tried here: " << skipped.join(", ").toStdString();
 }
 
-// A restore keeps every desk's right to the file, its access list included,
-// and is refused, before its question, only where a desk would lose one it
-// has, in words that name that desk: root restoring a file whose list lets a
-// second desk write leaves that desk writing and the file's group reading
-// only; a clerk of the group of a root-owned 0664 file restores it (root
-// loses nothing) and the group's desks write it after; a file whose list
-// names its owner keeps that owner writing when a clerk the list names
-// restores it. In a folder that keeps each user's files (1777), a clerk may
-// not put a restored file in place of another user's: refused before the
-// question, in words; the clerk's own file there is restored.
-TEST_F(BackupRestoreTest, ARestoreKeepsEveryDesksRightsAndIsRefusedOnlyWhereOneWouldBeLost) {
-  if (::geteuid() != 0)
-    GTEST_SKIP() << "the restore runs as other users, on files of other owners and groups, only from root";
-  if (!KeepsAccessLists(district.dir())) GTEST_SKIP() << "the file system here keeps no access lists";
-  const QString original = DataDump(gConnection);
-  release();
-  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
-  ASSERT_EQ(::chmod(QFile::encodeName(bkp).constData(), 0644), 0);
-  constexpr uid_t root = 0, clerk = AsUser::kNobody, secondDesk = 65533, groupDesk = 65532;
-  constexpr gid_t office = 100;
-  const QByteArray secondDeskWrites = AccessListBytes({{AccessEntry::Owner, 6},
-                                                       {AccessEntry::User, 6, secondDesk},
-                                                       {AccessEntry::Group, 4},
-                                                       {AccessEntry::Mask, 6},
-                                                       {AccessEntry::Other, 0}});
-  const QByteArray namesOwnerAndClerk = AccessListBytes({{AccessEntry::Owner, 6},
-                                                         {AccessEntry::User, 6, clerk},
-                                                         {AccessEntry::User, 6, secondDesk},
-                                                         {AccessEntry::Group, 0},
-                                                         {AccessEntry::Mask, 6},
-                                                         {AccessEntry::Other, 0}});
-  struct Desk {
-    uid_t uid;
-    std::vector<gid_t> groups;
-    bool writes;
-  };
-  const struct Case {
-    const char* what;
-    uid_t owner;
-    gid_t group;
-    mode_t mode;
-    QByteArray list;
-    mode_t folderMode;
-    uid_t restorer;
-    uid_t ownerAfter;
-    QString said;  // empty when restored
-    std::vector<Desk> after;
-  } cases[] = {
-      {"0640 whose list lets a second desk write, by root",
-       clerk,
-       office,
-       0640,
-       secondDeskWrites,
-       0777,
-       root,
-       clerk,
-       QString(),
-       {{secondDesk, {}, true}, {groupDesk, {office}, false}}},
-      {"root's 0664 of the office group, by a clerk of the group",
-       root,
-       office,
-       0664,
-       {},
-       0777,
-       clerk,
-       clerk,
-       QString(),
-       {{groupDesk, {office}, true}}},
-      {"a list naming its owner and the clerk",
-       secondDesk,
-       office,
-       0600,
-       namesOwnerAndClerk,
-       0777,
-       clerk,
-       clerk,
-       QString(),
-       {{secondDesk, {}, true}}},
-      {"another desk's 0666 in a folder keeping each user's files",
-       secondDesk,
-       office,
-       0666,
-       {},
-       01777,
-       clerk,
-       secondDesk,
-       QStringLiteral("The tax collector data file %1 belongs to %2, and its folder %3 lets each user replace only "
-                      "their own files: you (%4) could not put the restored file in its place. Nothing was "
-                      "restored. Please restore as %2.")
-           .arg(db, UserNamed(secondDesk), district.dir(), UserNamed(clerk)),
-       {{secondDesk, {}, true}, {groupDesk, {}, true}}},
-      {"the clerk's own 0666 in a folder keeping each user's files",
-       clerk,
-       office,
-       0666,
-       {},
-       01777,
-       clerk,
-       clerk,
-       QString(),
-       {{secondDesk, {}, true}}},
-  };
-  const QByteArray file = QFile::encodeName(db), folder = QFile::encodeName(district.dir());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
-    ASSERT_EQ(::chown(file.constData(), c.owner, c.group), 0);
-    ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
-    if (!c.list.isEmpty()) {
-      ASSERT_TRUE(SetAccessList(db, c.list));
-    }
-    const QString modeBefore = ModeOf(db);
-    const QByteArray bytes = FileBytes(db);
-    RestoreResult r;
-    QStringList told;
-    {
-      InGroups groups(std::vector<gid_t>{office});
-      AsUser user(c.restorer != root, c.restorer);
-      ASSERT_TRUE(groups.ok() && user.ok());
-      r = RestoreDatabase(db, bkp, Clock::now());
-      if (!c.said.isEmpty()) told = RestoreClicked();
-      CloseAllTaskWindows();
-    }
-    release();
-    struct stat st {};
-    ASSERT_EQ(::stat(file.constData(), &st), 0);
-    EXPECT_EQ(ModeOf(db), modeBefore);
-    EXPECT_EQ(AccessListOf(db), c.list);
-    EXPECT_EQ(st.st_uid, c.ownerAfter);
-    EXPECT_EQ(st.st_gid, c.group);
-    if (c.said.isEmpty()) {
-      EXPECT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
-      EXPECT_EQ(DataDumpOf(db), original);
-    } else {
-      EXPECT_EQ(r.kind, RestoreResult::Kind::Refused);
-      EXPECT_EQ(r.message, c.said);
-      EXPECT_EQ(told, QStringList{c.said});  // and no question before it
-      EXPECT_EQ(FileBytes(db), bytes);
-    }
-    for (const Desk& desk : c.after) EXPECT_EQ(DeskWrites(db, desk.uid, desk.groups), desk.writes) << desk.uid;
-    EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
-    for (const QString& copy : safetyCopies(district.dir())) QFile::remove(district.dir() + '/' + copy);
-    RemoveAccessList(db);
-  }
-  ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
-  ASSERT_EQ(::chown(file.constData(), root, root), 0);
-  ASSERT_EQ(::chmod(file.constData(), 0644), 0);
-  ASSERT_TRUE(gConnection.open(db));
-}
-
 // Where the data source names the district file through a link in another
 // folder, the restore is judged by the folder of the file itself: with that
 // folder read-only it is refused before its question, naming that folder;
@@ -1843,10 +1507,7 @@ TEST_F(BackupRestoreTest, ARestoreThroughALinkIsJudgedByTheFilesOwnFolder) {
     bool realFolderReadOnly;
     QString said;
   } cases[] = {
-      {"the file's own folder read-only", true,
-       QStringLiteral("The tax collector data file %1 cannot be changed: its folder %2 is read-only. Nothing was "
-                      "restored.")
-           .arg(linked, district.dir())},
+      {"the file's own folder read-only", true, FolderReadOnlyRefused(linked, district.dir())},
       {"only the link's folder read-only", false, QString()},
   };
   for (const Case& c : cases) {
@@ -2286,7 +1947,7 @@ TEST_F(BackupRestoreTest, TheCheckedCopyRefusesTheDistrictFileBeforeItBegins) {
         if (step == QLatin1String("written")) ++written;
       });
       QString why;
-      EXPECT_FALSE(WriteCheckedCopy(bkp, CopyTarget{target, {}, {}, false}, kind, &why));
+      EXPECT_FALSE(WriteCheckedCopy(bkp, CopyTarget{target, {}, {}}, kind, &why));
       SetFileFaultHook({});
       EXPECT_EQ(why, DistrictFileRefusal(target));
       EXPECT_EQ(written, 0);
@@ -2373,7 +2034,7 @@ std::vector<FileAccess> PartsAccess(const QStringList& folders) {
 // A district file that keeps a user out by its bits or its list (0604 of a
 // group, "user:x:---", "group:g:---", a group the clerk is not in) is copied
 // by root and by its clerk (umask 022) into a back-up, its desktop copy, a
-// restore's part and safety copy, the zip and its snapshot: the system lets
+// restore's safety copy, the zip and its snapshot: the system lets
 // the user kept out read none of them, at any step they are written or after.
 TEST_F(BackupRestoreTest, NoCopyLetsInAUserTheDistrictFileKeepsOut) {
   if (::geteuid() != 0) GTEST_SKIP() << "the copies are made as a clerk and asked of as another user only from root";
@@ -2397,17 +2058,16 @@ TEST_F(BackupRestoreTest, NoCopyLetsInAUserTheDistrictFileKeepsOut) {
     gid_t group;
     std::vector<gid_t> keptOutsGroups;
     bool byTheClerk;
-    bool restores;  // a restore by the clerk of a group it is not in may shut a desk out
   } cases[] = {
-      {"0604 of a group, by root", 0604, {}, otherGroup, {otherGroup}, false, true},
-      {"0604 of a group, by a clerk not in it", 0604, {}, otherGroup, {otherGroup}, true, false},
-      {"0644 keeping a user out, by root", 0644, userKeptOut, office, {office}, false, true},
-      {"0644 keeping a user out, by a clerk", 0644, userKeptOut, office, {office}, true, true},
-      {"0644 keeping a group out, by root", 0644, groupKeptOut, office, {otherGroup}, false, true},
-      {"0644 keeping a group out, by a clerk", 0644, groupKeptOut, office, {otherGroup}, true, true},
+      {"0604 of a group, by root", 0604, {}, otherGroup, {otherGroup}, false},
+      {"0604 of a group, by a clerk not in it", 0604, {}, otherGroup, {otherGroup}, true},
+      {"0644 keeping a user out, by root", 0644, userKeptOut, office, {office}, false},
+      {"0644 keeping a user out, by a clerk", 0644, userKeptOut, office, {office}, true},
+      {"0644 keeping a group out, by root", 0644, groupKeptOut, office, {otherGroup}, false},
+      {"0644 keeping a group out, by a clerk", 0644, groupKeptOut, office, {otherGroup}, true},
       // The copy cannot have the file's group: it does not keep the group's
       // bits under the clerk's own, whose desks the file keeps out.
-      {"0640 of a group the clerk is not in, by the clerk", 0640, {}, office, {clerksOwn}, true, false},
+      {"0640 of a group the clerk is not in, by the clerk", 0640, {}, office, {clerksOwn}, true},
   };
   QTemporaryDir desktop;
   const QString onDesktop = desktop.filePath(NameOf(bkp));
@@ -2448,160 +2108,26 @@ TEST_F(BackupRestoreTest, NoCopyLetsInAUserTheDistrictFileKeepsOut) {
       release();
     }
     SetFileFaultHook({});
-    EXPECT_EQ(restored.kind, c.restores ? RestoreResult::Kind::Restored : RestoreResult::Kind::Refused)
-        << restored.message.toStdString();
+    EXPECT_EQ(restored.kind, RestoreResult::Kind::Restored) << restored.message.toStdString();
     for (const QString& made : {bkp, onDesktop, archive, restored.safetyCopy})
       if (!made.isEmpty()) {
         const std::optional<FileAccess> access = AccessOf(made);
         ASSERT_TRUE(access) << made.toStdString();
         copies.push_back(*access);
       }
-    EXPECT_GE(copies.size(), size_t(c.restores ? 9 : 7));
+    EXPECT_GE(copies.size(), size_t(8));
     for (const FileAccess& copy : copies) {
       const std::optional<Rights> lets = SystemLets(copy, keptOut, c.keptOutsGroups);
       ASSERT_TRUE(lets);
       EXPECT_FALSE(lets->read) << "a copy 0" << std::oct << copy.mode << " of group " << std::dec << copy.group;
     }
-    EXPECT_EQ(AccessListOf(db), c.list);
+    // The district file itself is as it was: restored in place.
+    const FileAccess after = *AccessOf(db);
+    EXPECT_EQ(std::tuple(after.owner, after.group, after.mode, after.acl),
+              std::tuple(districtFile.owner, districtFile.group, districtFile.mode, districtFile.acl));
     for (const QString& made : {bkp, onDesktop, archive, restored.safetyCopy}) QFile::remove(made);
     RemoveAccessList(db);
   }
-  ASSERT_EQ(::chown(file.constData(), 0, 0), 0);
-  ASSERT_EQ(::chmod(file.constData(), 0644), 0);
-  ASSERT_TRUE(gConnection.open(db));
-}
-
-// A restore refused for a desk's sake names a user who may restore the file,
-// judged the same way, or says that only root can; its advice followed hop by
-// hop reaches one who restores. The office's users are the test's own: alice
-// and bob of the office's group, carol not in it but in a group that reads
-// and one that writes. A desk that would read through one entry and write
-// through another (carol, once the file is not hers) counts as shut out: the
-// program opens the file to read and write at once. An old owner who keeps
-// the file through its group (alice) does not stop a clerk's restore.
-TEST_F(BackupRestoreTest, ARefusedRestoresWordsLeadToAUserWhoRestores) {
-  if (::geteuid() != 0) GTEST_SKIP() << "the restore runs as the office's users only from root";
-  if (!KeepsAccessLists(district.dir())) GTEST_SKIP() << "the file system here keeps no access lists";
-  const QString users = QStringLiteral(
-      "root:x:0:0:root:/root:/bin/sh\nalice:x:65530:65530::/:/bin/sh\nbob:x:65531:65531::/:/bin/sh\n"
-      "carol:x:65532:65532::/:/bin/sh\nnobody:x:65534:65534:nobody:/nonexistent:/usr/sbin/nologin\n");
-  const QString groupLines = QStringLiteral(
-      "root:x:0:\noffice:x:2000:alice,bob\nreaders:x:2001:carol\nwriters:x:2002:carol\nalice:x:65530:\n"
-      "bob:x:65531:\ncarol:x:65532:\nnogroup:x:65534:\n");
-  constexpr uid_t alice = 65530, bob = 65531, carol = 65532;
-  constexpr gid_t office = 2000, readers = 2001, writers = 2002;
-  const QByteArray carolReadsAndWritesApart = AccessListBytes({{AccessEntry::Owner, 6},
-                                                               {AccessEntry::User, 6, bob},
-                                                               {AccessEntry::Group, 6},
-                                                               {AccessEntry::NamedGroup, 4, readers},
-                                                               {AccessEntry::NamedGroup, 2, writers},
-                                                               {AccessEntry::Mask, 6},
-                                                               {AccessEntry::Other, 0}});
-  const QString root = OnlyRootMayRestore();
-  const struct Case {
-    const char* what;
-    uid_t owner;
-    gid_t group;
-    mode_t mode;
-    QByteArray list;
-    QStringList hops;  // who tried, and what came of it, from bob on
-    QString firstWords;
-  } cases[] = {
-      {"carol's 0664 of the office, carol not in it",
-       carol,
-       office,
-       0664,
-       {},
-       {QStringLiteral("bob refused"), QStringLiteral("root restored")},
-       QStringLiteral("belongs to carol, who may write it; a restored file would be yours (bob), and carol could no "
-                      "longer write it. Nothing was restored. ") +
-           root},
-      {"carol's 0606 of her own group",
-       carol,
-       carol,
-       0606,
-       {},
-       {QStringLiteral("bob refused"), QStringLiteral("carol restored")},
-       QStringLiteral("lets the desks of the group bob write it by the permissions it gives others; a restored file "
-                      "would be of that group, since you (bob) are not in the group carol, and the group's permissions "
-                      "are narrower: those desks could no longer write it. Nothing was restored. Please restore as "
-                      "carol.")},
-      {"carol's 0464 of the office",
-       carol,
-       office,
-       0464,
-       {},
-       {QStringLiteral("bob refused"), QStringLiteral("root restored")},
-       root},
-      {"alice's 0660 of the office", alice, office, 0660, {}, {QStringLiteral("bob restored")}, QString()},
-      {"carol's, her groups' entries one to read, one to write",
-       carol,
-       office,
-       0600,
-       carolReadsAndWritesApart,
-       {QStringLiteral("bob refused"), QStringLiteral("root restored")},
-       QStringLiteral("belongs to carol, who may read and write it at once, as posting does; a restored file would be "
-                      "yours (bob), and carol could no longer read and write it at once, as posting does.")},
-  };
-  release();
-  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
-  ASSERT_EQ(::chmod(QFile::encodeName(bkp).constData(), 0644), 0);
-  ASSERT_EQ(::chmod(QFile::encodeName(district.dir()).constData(), 0777), 0);
-  const QByteArray file = QFile::encodeName(db);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_EQ(::chown(file.constData(), c.owner, c.group), 0);
-    ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
-    if (!c.list.isEmpty()) {
-      ASSERT_TRUE(SetAccessList(db, c.list));
-    }
-    // Each hop restores as the user the words before named, in the groups
-    // the system gives that user.
-    const std::optional<QString> told = InUserDatabase(users, groupLines, [&] {
-      QStringList hops;
-      QString first;
-      uid_t who = bob;
-      for (int hop = 0; hop < 4; ++hop) {
-        RestoreResult r;
-        {
-          InGroups in(GroupsOf(who));
-          AsUser as(who != 0, who);
-          r = RestoreDatabase(db, bkp, Clock::now());
-        }
-        const QString name = who == 0 ? QStringLiteral("root") : UserNamed(who);
-        if (first.isEmpty()) first = r.message;
-        if (r.kind == RestoreResult::Kind::Restored) {
-          hops << name + QStringLiteral(" restored");
-          break;
-        }
-        hops << name + QStringLiteral(" refused");
-        static const QRegularExpression named(QStringLiteral("Please restore as (\\S+)\\.$"));
-        if (const QRegularExpressionMatch m = named.match(r.message); m.hasMatch()) {
-          const passwd* p = ::getpwnam(m.captured(1).toLocal8Bit().constData());
-          if (!p) break;
-          who = p->pw_uid;
-        } else if (r.message.endsWith(OnlyRootMayRestore())) {
-          who = 0;
-        } else {
-          break;
-        }
-      }
-      return hops.join('|') + QLatin1Char('\n') + first;
-    });
-    if (!told) GTEST_SKIP() << "the machine gives no mount namespace for the test's own users";
-    EXPECT_EQ(told->section('\n', 0, 0), c.hops.join('|')) << told->toStdString();
-    EXPECT_TRUE(told->section('\n', 1).contains(c.firstWords)) << told->toStdString();
-    // The office's desks post as before.
-    if (c.owner == alice) {
-      EXPECT_TRUE(DeskWrites(db, alice, {office}));
-    }
-    if (!c.list.isEmpty()) {
-      EXPECT_TRUE(DeskWrites(db, carol, {carol, readers, writers}));
-    }
-    for (const QString& copy : safetyCopies(district.dir())) QFile::remove(district.dir() + '/' + copy);
-    RemoveAccessList(db);
-  }
-  ASSERT_EQ(::chmod(QFile::encodeName(district.dir()).constData(), 0700), 0);
   ASSERT_EQ(::chown(file.constData(), 0, 0), 0);
   ASSERT_EQ(::chmod(file.constData(), 0644), 0);
   ASSERT_TRUE(gConnection.open(db));
@@ -2616,7 +2142,8 @@ TEST_F(BackupRestoreTest, ABackupNeverReplacesTheFileItCopiesThoughAnotherIsAtta
   QTemporaryDir other;
   const QString copied = other.filePath(QStringLiteral("MC-Taxcoll-250.db"));
   ASSERT_TRUE(QFile::copy(db, copied));
-  const QString link = other.filePath(QStringLiteral("linked.bkp")), second = other.filePath(QStringLiteral("second.bkp"));
+  const QString link = other.filePath(QStringLiteral("linked.bkp")),
+                second = other.filePath(QStringLiteral("second.bkp"));
   ASSERT_TRUE(QFile::link(copied, link));
   ASSERT_EQ(::link(QFile::encodeName(copied).constData(), QFile::encodeName(second).constData()), 0);
   const QByteArray bytes = FileBytes(copied);

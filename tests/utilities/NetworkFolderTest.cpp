@@ -40,11 +40,11 @@ QStringList PartsIn(const QString& folder) {
 
 }  // namespace
 
-// A restore killed at each step where it has a temporary file on the disk
-// (the safety copy written; the back-up's copy written; that copy given the
-// district file's permissions, right before it takes its place) leaves that
-// file behind. On a network folder the next restore still knows it for the
-// program's own, removes it and restores; nothing is left. Run as root, it is
+// A restore killed while its safety copy is written leaves that file behind
+// under its temporary name; killed while the back-up's pages are written into
+// the district file, it leaves none. On a network folder the next restore
+// still knows a left file for the program's own, removes it and restores;
+// nothing is left. Run as root, it is
 // also tried as another user's desk restoring the office's shared file.
 TEST(RestoreOnANetworkFolder, AKilledRestoreNeverBlocksTheNext) {
   SKIP_UNLESS_ON_A_NETWORK_FOLDER();
@@ -74,7 +74,8 @@ TEST(RestoreOnANetworkFolder, AKilledRestoreNeverBlocksTheNext) {
     struct Kill {
       const char* step;
       int nth;
-    } kills[] = {{"written", 1}, {"written", 2}, {"access-taken", 1}};
+      int left;  // temporary files left by the kill
+    } kills[] = {{"written", 1, 1}, {"restoring", 1, 0}};
     for (const Kill& kill : kills) {
       auto killed = [&] {
         int seen = 0;
@@ -84,7 +85,7 @@ TEST(RestoreOnANetworkFolder, AKilledRestoreNeverBlocksTheNext) {
         RestoreDatabase(db, bkp, when);
       };
       EXPECT_EXIT(killed(), testing::KilledBySignal(SIGKILL), "") << desk.who << ", " << kill.step;
-      EXPECT_EQ(PartsIn(district.dir()).size(), 1) << desk.who << ", " << kill.step;
+      EXPECT_EQ(PartsIn(district.dir()).size(), kill.left) << desk.who << ", " << kill.step;
       const RestoreResult again = RestoreDatabase(db, bkp, when.addSecs(60 * (&kill - kills + 1)));
       EXPECT_EQ(again.kind, RestoreResult::Kind::Restored)
           << desk.who << ", " << kill.step << ": " << again.message.toStdString();

@@ -430,6 +430,10 @@ enum class Keyboard {
   Never,  // never given it: the keys reach the box through the window behind
   Back,   // given the box at once, taken to another program's window a moment after, and given back later
   Grab,   // given the box, then grabbed a moment by another program and let go, as a key binding does
+  // given the box, then grabbed by another program, which takes the focus to
+  // its own window and back to the box before it lets go, as a window
+  // manager's Alt+Tab held down does
+  BackWhileGrabbed,
 };
 
 }  // namespace
@@ -443,7 +447,9 @@ enum class Keyboard {
 // gives the keyboard, to which the keys come through the window behind, takes
 // them all the same once its time to read has passed: it is never left to the
 // mouse alone. A keyboard grab that leaves the keyboard with the box (a menu,
-// a window manager's key binding) does not make its time run again. Run on an
+// a window manager's key binding) does not make its time run again; one under
+// which the keyboard was taken from the box and given back to it does, from
+// the moment the grab ends and the keys reach the box again. Run on an
 // X server where the test gives the windows the keyboard in the window
 // manager's place, as a program of its own; the parent test names the case.
 TEST(BoxKeyboardChild, TakesNothingWithinTheTimeToReadAfterItCameOnTheScreenOrWasGivenTheKeyboard) {
@@ -460,6 +466,7 @@ TEST(BoxKeyboardChild, TakesNothingWithinTheTimeToReadAfterItCameOnTheScreenOrWa
       {"given back: the Enter of the restore's question", Keyboard::Back, false, false, "Yes"},
       {"given back: a close of an input box", Keyboard::Back, true, true, "cancelled"},
       {"grabbed a moment: the Enter of the restore's question", Keyboard::Grab, false, false, "Yes"},
+      {"given back under a grab: the Enter of the restore's question", Keyboard::BackWhileGrabbed, false, false, "Yes"},
       {"given late: the Enter of a question's default Yes", Keyboard::Late, false, false, "Yes"},
       {"given late: a close of a question", Keyboard::Late, false, true, "No"},
       {"given late: the Enter of an input box", Keyboard::Late, true, false, "'1'"},
@@ -517,6 +524,8 @@ TEST(BoxKeyboardChild, TakesNothingWithinTheTimeToReadAfterItCameOnTheScreenOrWa
       if (c.keyboard == Keyboard::Late || c.keyboard == Keyboard::Never)
         if (!answerWithin(asked, "it came on the screen")) slow << QStringLiteral("%1, on the screen").arg(c.what);
       if (!box || !box->isVisible()) return;
+      // The moment the keys reached the box again, where they did.
+      std::optional<quint32> given;
       switch (c.keyboard) {
         case Keyboard::Never:
           // A second on the screen.
@@ -527,23 +536,21 @@ TEST(BoxKeyboardChild, TakesNothingWithinTheTimeToReadAfterItCameOnTheScreenOrWa
           QTest::qWait(20);
           ASSERT_TRUE(another.takeKeyboard(box)) << "the keyboard was not taken to another program";
           [[fallthrough]];
-        case Keyboard::Late: {
+        case Keyboard::Late:
           // Longer on the screen than the time to read it, and more than a
           // pause after a dropped key.
           QTest::qWait(700);
-          const std::optional<quint32> given = ActivateByHand(box);
+          given = ActivateByHand(box);
           ASSERT_TRUE(given) << "the box was not given the keyboard";
-          // Some time after it was, yet within the time to read it.
-          QTest::qWait(100);
-          if (!answerWithin(*given, "it was given the keyboard")) {
-            slow << QString::fromLatin1(c.what);
-            tried = false;
-            return QTest::keyClick(box, Qt::Key_Escape);
-          }
-          // Past the time to read, and a pause after the dropped key.
-          QTest::qWait(700);
           break;
-        }
+        case Keyboard::BackWhileGrabbed:
+          ASSERT_TRUE(ActivateByHand(box)) << "the box was not given the keyboard";
+          // The grab held, after the box had the focus back, for longer than
+          // the time to read it.
+          given = another.giveBackWhileGrabbed(box, 400);
+          ASSERT_TRUE(given) << "the keyboard was not given back to the box under a grab and let go; the box was told "
+                             << another.lastRead();
+          break;
         case Keyboard::Grab:
           ASSERT_TRUE(ActivateByHand(box)) << "the box was not given the keyboard";
           // Past the time to read it.
@@ -552,6 +559,19 @@ TEST(BoxKeyboardChild, TakesNothingWithinTheTimeToReadAfterItCameOnTheScreenOrWa
           // Within the time to read it, were that to run again.
           QTest::qWait(100);
           break;
+      }
+      if (given) {
+        // Some time after, yet within the time to read it.
+        QTest::qWait(100);
+        if (!answerWithin(*given, c.keyboard == Keyboard::BackWhileGrabbed
+                                      ? "the grab it was given the keyboard under ended"
+                                      : "it was given the keyboard")) {
+          slow << QString::fromLatin1(c.what);
+          tried = false;
+          return QTest::keyClick(box, Qt::Key_Escape);
+        }
+        // Past the time to read, and a pause after the dropped key.
+        QTest::qWait(700);
       }
       answerNow(box);
       EXPECT_TRUE(BoxAnswered(box)) << "not answered after the time to read";

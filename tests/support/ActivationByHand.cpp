@@ -6,9 +6,14 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/WindowSystemTime.h"
 
@@ -24,28 +29,53 @@ std::unique_ptr<Reply, decltype(&std::free)> Held(Reply* reply) {
   return {reply, &std::free};
 }
 
-// Sees the program read the server's FocusIn or FocusOut on one window.
+// Sees the program read the server's FocusIn and FocusOut on one window, and
+// keeps them in the order read.
 class FocusRead : public QAbstractNativeEventFilter {
  public:
-  FocusRead(xcb_window_t window, uint8_t type) : window_(window), type_(type) {
+  explicit FocusRead(xcb_window_t window) : window_(window) {
     QCoreApplication::instance()->installNativeEventFilter(this);
   }
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) == type_ && static_cast<const xcb_focus_in_event_t*>(message)->event == window_)
-      read_ = true;
+    const uint8_t kind = event->response_type & 0x7f;
+    if (kind != XCB_FOCUS_IN && kind != XCB_FOCUS_OUT) return false;
+    const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
+    if (focus->event == window_) read_.push_back({kind, focus->mode, focus->detail});
     return false;
   }
-  // Whether the program read it within five seconds.
-  bool waitRead() const {
-    return QTest::qWaitFor([&] { return read_; }, 5000);
+  // Whether the program read a `type` (XCB_FOCUS_IN or XCB_FOCUS_OUT) on the
+  // window, of `mode` where one is named, within five seconds.
+  bool waitRead(uint8_t type, std::optional<uint8_t> mode = std::nullopt) const {
+    return QTest::qWaitFor(
+        [&] {
+          return std::any_of(read_.begin(), read_.end(),
+                             [&](const Word& w) { return w.type == type && (!mode || w.mode == *mode); });
+        },
+        5000);
+  }
+  // What was read, as xev names it: "FocusOut Grab Nonlinear, ...".
+  std::string read() const {
+    static const char* const modes[] = {"Normal", "Grab", "Ungrab", "WhileGrabbed"};
+    static const char* const details[] = {"Ancestor",         "Virtual", "Inferior",    "Nonlinear",
+                                          "NonlinearVirtual", "Pointer", "PointerRoot", "None"};
+    std::string words;
+    for (const Word& w : read_) {
+      if (!words.empty()) words += ", ";
+      words += w.type == XCB_FOCUS_IN ? "FocusIn" : "FocusOut";
+      words += std::string(" ") + (w.mode < std::size(modes) ? modes[w.mode] : "?");
+      words += std::string(" ") + (w.detail < std::size(details) ? details[w.detail] : "?");
+    }
+    return words.empty() ? "nothing" : words;
   }
 
  private:
+  struct Word {
+    uint8_t type, mode, detail;
+  };
   xcb_window_t window_;
-  uint8_t type_;
-  bool read_ = false;
+  std::vector<Word> read_;
 };
 
 }  // namespace
@@ -73,7 +103,7 @@ ActivationLeftToTheTest::~ActivationLeftToTheTest() { xcb_disconnect(connection_
 
 std::optional<quint32> ActivateByHand(QWidget* window) {
   const auto id = xcb_window_t(window->winId());
-  FocusRead focusIn(id, XCB_FOCUS_IN);
+  FocusRead focus(id);
   std::optional<quint32> given;
   {
     const Connection c(xcb_connect(nullptr, nullptr));
@@ -87,7 +117,7 @@ std::optional<quint32> ActivateByHand(QWidget* window) {
     if (Held(xcb_request_check(c.get(), set))) return std::nullopt;
     given = WindowSystemTime();
   }
-  if (!focusIn.waitRead()) return std::nullopt;
+  if (!focus.waitRead(XCB_FOCUS_IN)) return std::nullopt;
   return given;
 }
 
@@ -109,23 +139,50 @@ AnotherProgramsWindow::~AnotherProgramsWindow() { xcb_disconnect(connection_); }
 
 bool AnotherProgramsWindow::takeKeyboard(QWidget* from) {
   if (!shown_) return false;
-  FocusRead focusOut(xcb_window_t(from->winId()), XCB_FOCUS_OUT);
+  FocusRead focus(xcb_window_t(from->winId()));
   const xcb_void_cookie_t set =
       xcb_set_input_focus_checked(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
   if (Held(xcb_request_check(connection_, set))) return false;
-  return focusOut.waitRead();
+  return focus.waitRead(XCB_FOCUS_OUT);
 }
 
 bool AnotherProgramsWindow::grabKeyboardAMoment(QWidget* from) {
   if (!shown_) return false;
   const auto id = xcb_window_t(from->winId());
-  FocusRead focusOut(id, XCB_FOCUS_OUT), focusIn(id, XCB_FOCUS_IN);
+  FocusRead focus(id);
   const auto grab = Held(xcb_grab_keyboard_reply(
       connection_,
       xcb_grab_keyboard(connection_, 0, window_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr));
   if (!grab || grab->status != XCB_GRAB_STATUS_SUCCESS) return false;
-  const bool grabbed = focusOut.waitRead();
+  const bool grabbed = focus.waitRead(XCB_FOCUS_OUT);
   xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
   xcb_flush(connection_);
-  return grabbed && focusIn.waitRead();
+  return grabbed && focus.waitRead(XCB_FOCUS_IN);
+}
+
+std::optional<quint32> AnotherProgramsWindow::giveBackWhileGrabbed(QWidget* from, int held) {
+  lastRead_.clear();
+  if (!shown_) return std::nullopt;
+  const auto id = xcb_window_t(from->winId());
+  FocusRead focus(id);
+  const auto grab = Held(xcb_grab_keyboard_reply(
+      connection_,
+      xcb_grab_keyboard(connection_, 0, window_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr));
+  if (!grab || grab->status != XCB_GRAB_STATUS_SUCCESS) return std::nullopt;
+  auto setFocus = [&](xcb_window_t to) {
+    const xcb_void_cookie_t set =
+        xcb_set_input_focus_checked(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, to, XCB_CURRENT_TIME);
+    return !Held(xcb_request_check(connection_, set));
+  };
+  // Away to this window and back to `from`, the grab held all the while.
+  const bool givenBack = setFocus(window_) && focus.waitRead(XCB_FOCUS_OUT, XCB_NOTIFY_MODE_WHILE_GRABBED) &&
+                         setFocus(id) && focus.waitRead(XCB_FOCUS_IN, XCB_NOTIFY_MODE_WHILE_GRABBED);
+  if (givenBack) QTest::qWait(held);
+  const xcb_void_cookie_t ungrab = xcb_ungrab_keyboard_checked(connection_, XCB_CURRENT_TIME);
+  const bool letGo = !Held(xcb_request_check(connection_, ungrab));
+  const std::optional<quint32> ended = WindowSystemTime();
+  const bool read = givenBack && letGo && focus.waitRead(XCB_FOCUS_IN, XCB_NOTIFY_MODE_UNGRAB);
+  lastRead_ = focus.read();
+  if (!read) return std::nullopt;
+  return ended;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QWidget;
 struct xcb_connection_t;
@@ -62,9 +63,23 @@ class AnotherProgramsWindow {
   // False where the server refused, or a word did not come within five
   // seconds.
   bool grabKeyboardAMoment(QWidget* from);
+  // Takes the keyboard from `from` and gives it back under a grab, as a
+  // window manager's Alt+Tab held down while the clerk turns away and back
+  // does: grabs the keyboard for this window, gives this window the focus and
+  // then `from` again (which the server tells `from` with FocusOut and FocusIn
+  // of mode WhileGrabbed; the keys still come here), holds the grab `held` ms
+  // more and lets it go (FocusIn of mode Ungrab: the keys go to `from`
+  // again). Returns once the program has read that last word: the server's
+  // time the grab ended, or a moment after. Nullopt where the server refused,
+  // or a word did not come within five seconds.
+  std::optional<quint32> giveBackWhileGrabbed(QWidget* from, int held);
+  // The server's FocusIn and FocusOut on `from` that the program read during
+  // the last giveBackWhileGrabbed(), as xev names them.
+  const std::string& lastRead() const { return lastRead_; }
 
  private:
   xcb_connection_t* connection_ = nullptr;
   uint32_t window_ = 0;
   bool shown_ = false;
+  std::string lastRead_;
 };

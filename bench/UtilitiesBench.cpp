@@ -1,8 +1,11 @@
-// Back-up, verification and compaction of a generated district of 100,000
-// bills, and what other desks meet while the verification runs.
+// Back-up, restore, verification and compaction of a generated district of
+// 100,000 bills, and what other desks meet while the verification runs.
 #include <benchmark/benchmark.h>
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -27,6 +30,8 @@ struct LargeDistrict {
   TestDistrict district{TestDistrict::Contents::Schema};
   QString path = district.path();
   QString backup = district.dir() + QStringLiteral("/MC-Taxcoll-250.bkp");
+  // The back-up the restores put back, made once (BM_Backup rewrites the other).
+  QString restoredBackup = district.dir() + QStringLiteral("/MC-Taxcoll-250 restored.bkp");
   GeneratedDistrict made = GenerateDistrict(gConnection, kMaxGeneratedBills);
 };
 
@@ -45,6 +50,47 @@ void BM_Backup(benchmark::State& state) {
   gConnection.open(d.path);
 }
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A restore of a back-up of the district over the district file, as the
+// restore window runs it: the program's connection released, the restore
+// (its safety copy, the checked copy of the back-up, the rename) and its
+// reattach. The back-up is made once, of the district as it stands, so the
+// file the later benchmarks find holds the same data. Each restore is given
+// its own time and its dated safety copy is removed outside the timing.
+void BM_Restore(benchmark::State& state) {
+  LargeDistrict& d = large();
+  if (!QFileInfo::exists(d.restoredBackup)) {
+    gConnection.close();
+    const QString failure = BackupDatabase(d.path, d.restoredBackup, QString());
+    gConnection.open(d.path);
+    if (!failure.isEmpty()) {
+      state.SkipWithError(failure.toStdString().c_str());
+      return;
+    }
+  }
+  // One second further for every restore of the program's run, so that no
+  // two safety copies would take the same name.
+  static QDateTime now(QDate(2019, 6, 30), QTime(14, 5, 9));
+  ResetPeakRss();
+  for (auto _ : state) {
+    state.PauseTiming();
+    gConnection.close();
+    now = now.addSecs(1);
+    state.ResumeTiming();
+    const RestoreResult restored = RestoreDatabase(d.path, d.restoredBackup, now);
+    state.PauseTiming();
+    if (!restored.safetyCopy.isEmpty()) QFile::remove(restored.safetyCopy);
+    state.ResumeTiming();
+    if (restored.kind != RestoreResult::Kind::Restored) {
+      state.SkipWithError(restored.message.toStdString().c_str());
+      break;
+    }
+  }
+  ReportPeakRss(state);
+  state.counters["district_MB"] = double(QFileInfo(d.path).size()) / (1024.0 * 1024.0);
+  if (!gConnection.isOpen()) gConnection.open(d.path);
+}
+BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The checks and repairs of the verification, up to the null filling.
 void BM_VerifyChecks(benchmark::State& state) {
@@ -179,8 +225,8 @@ void BM_TakeFileForCommit(benchmark::State& state) {
     Transaction t(gConnection);
     // A column no check reads, changed back and forth: a row written unchanged
     // leaves its page clean.
-    gConnection.exec(QStringLiteral(
-        "UPDATE TCMaster SET Map5 = CASE Map5 WHEN 'x' THEN '' ELSE 'x' END WHERE rowid % 100 = 0"));
+    gConnection.exec(
+        QStringLiteral("UPDATE TCMaster SET Map5 = CASE Map5 WHEN 'x' THEN '' ELSE 'x' END WHERE rowid % 100 = 0"));
     QElapsedTimer clock;
     clock.start();
     TakeFileForCommit(gConnection);

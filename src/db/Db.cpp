@@ -43,7 +43,9 @@ QString sqliteUri(const QString& absolutePath, const char* options) {
 constexpr int kPoolPageSize = 4096;
 constexpr int kPoolPages = 1024;
 
-void UsePageCachePool() {
+}  // namespace
+
+bool UsePageCachePool() {
   static const bool configured = [] {
     int header = 0;
     if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header) != SQLITE_OK) return false;  // the engine runs already
@@ -57,8 +59,10 @@ void UsePageCachePool() {
     }
     return true;
   }();
-  (void)configured;
+  return configured;
 }
+
+namespace {
 
 // The connections open now. The process may end by exit() called from
 // anywhere (the platform ends it so, from inside the event loop, when its

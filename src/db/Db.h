@@ -252,6 +252,13 @@ class BusyWait {
   int before_;
 };
 
+// Sets the pool the engine's page caches take their pages from (4 MB of its
+// own beside the heap). Only an engine not started yet takes it: it is set
+// before the first connection opens, and whatever starts the engine before
+// then (registering a file layer, looking one up) sets it first. True when
+// the pool is in use; called again, it answers as the first call did.
+bool UsePageCachePool();
+
 // The schema text compiled into the program.
 const char* SchemaSql();
 

@@ -33,6 +33,8 @@ struct Entry {
   quint16 rights;
   quint32 id;
 };
+// The id of an entry that names nobody (the owner's, the group's, the mask, the other).
+constexpr quint32 kNoId = 0xffffffff;
 
 quint32 Word(const char* at) {
   const auto* b = reinterpret_cast<const unsigned char*>(at);
@@ -211,6 +213,58 @@ mode_t PrivateCopyMode(const FileAccess& of) {
     if (e.tag == UserEntry || e.tag == NamedGroupEntry) other &= e.rights & mask;
   }
   return owner << 6 | (group & 06) << 3 | (other & group & 06);
+}
+
+FileAccess SameGroupCopyAccess(const FileAccess& of, uid_t owner) {
+  FileAccess made{owner, of.group, mode_t((of.mode & 0777) | 0600), {}};
+  const std::vector<Entry> entries = ListInEffect(of);
+  if (owner == of.owner) {
+    if (!entries.empty()) made.acl = of.acl;
+    return made;
+  }
+  const mode_t ownersBits = (of.mode >> 6) & 07;
+  // Without a list in effect the file judges its group by its bits alone.
+  const mode_t mask = entries.empty() ? 07 : MaskOf(entries);
+  mode_t groupRights = entries.empty() ? (of.mode >> 3) & 07 : 0;
+  std::vector<Entry> users{{UserEntry, quint16(ownersBits), quint32(of.owner)}};
+  std::vector<Entry> groups;
+  for (const Entry& e : entries) switch (e.tag) {
+      case UserEntry:
+        // The file's owner is judged by its owner's bits, the copy's owner by
+        // the copy's: an entry of either would never be looked at.
+        if (e.id != of.owner && e.id != owner) users.push_back({UserEntry, quint16(e.rights & mask), e.id});
+        break;
+      case GroupEntry: groupRights = e.rights & mask; break;
+      case NamedGroupEntry: groups.push_back({NamedGroupEntry, quint16(e.rights & mask), e.id}); break;
+      default: break;
+    }
+  const mode_t listMask = (entries.empty() ? groupRights : mask) | ownersBits;
+  if (listMask == 0) {
+    // A list whose mask is empty is not looked at, and the file's owner
+    // would be judged by the other bits, which its own bits do not give it.
+    made.mode &= ~mode_t(07);
+    return made;
+  }
+  std::sort(users.begin(), users.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+  QByteArray list;
+  auto put = [&list](quint32 value, int bytes) {
+    for (int i = 0; i < bytes; ++i) list.append(char((value >> (8 * i)) & 0xff));
+  };
+  auto entry = [&put](quint16 tag, mode_t rights, quint32 id = kNoId) {
+    put(tag, 2);
+    put(rights & 07, 2);
+    put(id, 4);
+  };
+  put(kListVersion, 4);
+  entry(OwnerEntry, (made.mode >> 6) & 07);
+  for (const Entry& e : users) entry(UserEntry, e.rights, e.id);
+  entry(GroupEntry, groupRights);
+  for (const Entry& e : groups) entry(NamedGroupEntry, e.rights, e.id);
+  entry(Mask, listMask);
+  entry(Other, of.mode & 07);
+  made.acl = list;
+  made.mode = (made.mode & 0707) | listMask << 3;
+  return made;
 }
 
 bool GiveAccessList(int fd, const FileAccess& access) {

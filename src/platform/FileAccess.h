@@ -75,6 +75,17 @@ std::vector<gid_t> ProcessGroups();
 // "group:g:---").
 mode_t PrivateCopyMode(const FileAccess& of);
 
+// The access of a file of the same data that the user `owner` makes beside
+// the file `of` and gives the file's group (root makes it the file owner's):
+// the file's bits, its owner's letting `owner` read and write (`owner` writes
+// the file itself), and the file's list where it has one in effect. Where
+// `owner` is not the file's owner, the list names the file's owner, with its
+// owner's bits, so that the file's owner may still open it; every other entry
+// then holds what it grants within the file's mask, and the mask, widened
+// for the owner's entry, lets no user or group further than the file lets
+// it. Every user but `owner` may do with it what the file lets it do.
+FileAccess SameGroupCopyAccess(const FileAccess& of, uid_t owner);
+
 // Gives the open file `fd` the list of `access` (or takes any list off, where
 // it has none) and its permission bits; its owner and group are the caller's.
 // False (errno set) when the system refused.

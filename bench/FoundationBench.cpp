@@ -7,6 +7,7 @@
 
 #include "db/Db.h"
 #include "platform/Allocator.h"
+#include "platform/JournalAccess.h"
 #include "shell/Startup.h"
 #include "support/Generator.h"
 
@@ -156,6 +157,7 @@ BENCHMARK(BM_NameSearch_AtOrAfter)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("TAXCOLL_BENCH_PLAIN_MALLOC")) TuneAllocator();
   if (qEnvironmentVariableIsSet("TAXCOLL_BENCH_HEAP_PAGE_CACHE")) sqlite3_initialize();
+  InstallJournalAccess();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

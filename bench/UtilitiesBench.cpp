@@ -16,6 +16,7 @@
 
 #include "db/CommitLock.h"
 #include "db/Db.h"
+#include "platform/JournalAccess.h"
 #include "platform/PrintJobs.h"
 #include "shell/Globals.h"
 #include "support/District.h"
@@ -299,6 +300,7 @@ BENCHMARK(BM_BackupAndVerify)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The benchmark program needs one main; a weak one, so that a shared main of
 // the bench folder takes its place.
 __attribute__((weak)) int main(int argc, char** argv) {
+  InstallJournalAccess();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -5,12 +5,14 @@
 #include <exception>
 
 #include "db/Db.h"
+#include "platform/JournalAccess.h"
 #include "support/Generator.h"
 
 // taxcoll_generate <file> [bills] [seed]: writes a new district database file
 // with generated bills (100,000 unless told), for the demo and for trying the
 // program on a district of a real size.
 int main(int argc, char** argv) {
+  InstallJournalAccess();
   QCoreApplication app(argc, argv);
   const QStringList args = QCoreApplication::arguments();
   bool billsOk = true, seedOk = true;

@@ -43,7 +43,9 @@ QString sqliteUri(const QString& absolutePath, const char* options) {
 constexpr int kPoolPageSize = 4096;
 constexpr int kPoolPages = 1024;
 
-void UsePageCachePool() {
+}  // namespace
+
+bool UsePageCachePool() {
   static const bool configured = [] {
     int header = 0;
     if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header) != SQLITE_OK) return false;  // the engine runs already
@@ -57,8 +59,10 @@ void UsePageCachePool() {
     }
     return true;
   }();
-  (void)configured;
+  return configured;
 }
+
+namespace {
 
 // The connections open now. The process may end by exit() called from
 // anywhere (the platform ends it so, from inside the event loop, when its
@@ -210,8 +214,6 @@ std::pair<quint64, quint64> FileId(const QString& path) {
   return {quint64(st.st_dev), quint64(st.st_ino)};
 }
 }  // namespace
-
-void UseEnginePagePool() { UsePageCachePool(); }
 
 void WriteCompactCopy(const QString& source, const QString& target, int busyTimeout) {
   const QString sql = QStringLiteral("VACUUM INTO ?1");

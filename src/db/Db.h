@@ -95,11 +95,6 @@ struct sqlite3;
 // source is read under its real path, however it was named. Throws DbError.
 void WriteCompactCopy(const QString& source, const QString& target, int busyTimeout);
 
-// Sets the engine's page-cache pool aside, once, before the engine starts
-// (every connection of the program takes its pages from it). A connection
-// opened on the engine directly calls it first.
-void UseEnginePagePool();
-
 // One row of a result, read by column name (names are not case-sensitive).
 // The typed readers treat a null as the empty text or 0.
 class Row {
@@ -268,6 +263,13 @@ class BusyWait {
   Db& db_;
   int before_;
 };
+
+// Sets the pool the engine's page caches take their pages from (4 MB of its
+// own beside the heap). Only an engine not started yet takes it: it is set
+// before the first connection opens, and whatever starts the engine before
+// then (registering a file layer, looking one up) sets it first. True when
+// the pool is in use; called again, it answers as the first call did.
+bool UsePageCachePool();
 
 // The schema text compiled into the program.
 const char* SchemaSql();

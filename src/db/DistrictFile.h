@@ -34,7 +34,8 @@ void SetProgramJournalMode(Db& db);
 // it, naming it and saying it was left as it is; empty when nothing stands
 // there or it is a journal the engine takes as it finds it (one of this
 // user's, or another desk's that this user may write, as on a file shared
-// read-write: the engine gives a journal the file's own mode). Nothing is
+// read-write: a journal takes the file's group, bits and list where its
+// writer may give them). Nothing is
 // opened, made or removed.
 QString JournalNameTaken(const QString& databasePath);
 

@@ -48,7 +48,7 @@ InPlaceRestore::Lock InPlaceRestore::lock() {
   backup_ = nullptr;
   sqlite3_close_v2(to_);
   to_ = nullptr;
-  UseEnginePagePool();
+  UsePageCachePool();
   auto open = [&](const QString& path, int flags, sqlite3** into) {
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), into, flags, nullptr);
     if (rc != SQLITE_OK) return failed(rc, *into);

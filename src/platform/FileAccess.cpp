@@ -1,7 +1,5 @@
 #include "platform/FileAccess.h"
 
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -33,6 +31,8 @@ struct Entry {
   quint16 rights;
   quint32 id;
 };
+// The id of an entry that names nobody (the owner's, the group's, the mask, the other).
+constexpr quint32 kNoId = 0xffffffff;
 
 quint32 Word(const char* at) {
   const auto* b = reinterpret_cast<const unsigned char*>(at);
@@ -62,10 +62,6 @@ QByteArray ReadList(const QByteArray& name) {
     list.resize(needed);
   }
   return {};
-}
-
-bool Contains(const std::vector<gid_t>& groups, gid_t gid) {
-  return std::find(groups.begin(), groups.end(), gid) != groups.end();
 }
 
 }  // namespace
@@ -103,73 +99,12 @@ mode_t MaskOf(const std::vector<Entry>& entries) {
 
 }  // namespace
 
-bool MayOpen(const FileAccess& access, uid_t uid, const std::vector<gid_t>& groups, mode_t want) {
-  want &= 07;
-  if (uid == 0) return true;
-  auto grants = [want](mode_t rights) { return (rights & want) == want; };
-  if (uid == access.owner) return grants(access.mode >> 6);
-  const std::vector<Entry> entries = ListInEffect(access);
-  if (entries.empty()) return grants(Contains(groups, access.group) ? access.mode >> 3 : access.mode);
-  const mode_t mask = MaskOf(entries);
-  bool inAGroup = false;
-  for (const Entry& e : entries) switch (e.tag) {
-      case UserEntry:
-        if (e.id == uid) return grants(e.rights & mask);
-        break;
-      case GroupEntry:
-      case NamedGroupEntry:
-        // The first group entry that grants all of it is the one judged;
-        // the mask may still refuse.
-        if (Contains(groups, e.tag == GroupEntry ? access.group : gid_t(e.id))) {
-          inAGroup = true;
-          if (grants(e.rights)) return grants(e.rights & mask);
-        }
-        break;
-      case Other: return !inAGroup && grants(e.rights);
-      default: break;
-    }
-  return false;  // a list without its other entry: the system refuses every open
-}
-
-Rights RightsOf(const FileAccess& access, uid_t uid, const std::vector<gid_t>& groups) {
-  return Rights{MayOpen(access, uid, groups, 04), MayOpen(access, uid, groups, 02), MayOpen(access, uid, groups, 06)};
-}
-
 mode_t GroupRights(const FileAccess& access) {
   const std::vector<Entry> entries = ListInEffect(access);
   mode_t group = (access.mode >> 3) & 07;
   for (const Entry& e : entries)
     if (e.tag == GroupEntry) group = e.rights & MaskOf(entries);
   return group;
-}
-
-std::vector<uid_t> NamedUsers(const FileAccess& access) {
-  std::vector<uid_t> users;
-  for (const Entry& e : Entries(access.acl))
-    if (e.tag == UserEntry) users.push_back(uid_t(e.id));
-  return users;
-}
-
-std::vector<gid_t> NamedGroups(const FileAccess& access) {
-  std::vector<gid_t> groups;
-  for (const Entry& e : Entries(access.acl))
-    if (e.tag == NamedGroupEntry) groups.push_back(gid_t(e.id));
-  return groups;
-}
-
-std::vector<gid_t> GroupsOf(uid_t uid) {
-  const passwd* p = ::getpwuid(uid);
-  if (!p) return {};
-  const QByteArray name(p->pw_name);
-  const gid_t primary = p->pw_gid;
-  int count = 32;
-  std::vector<gid_t> groups(size_t(count), 0);
-  if (::getgrouplist(name.constData(), primary, groups.data(), &count) < 0) {
-    groups.resize(size_t(count));
-    if (::getgrouplist(name.constData(), primary, groups.data(), &count) < 0) return {primary};
-  }
-  groups.resize(size_t(count));
-  return groups;
 }
 
 mode_t ProcessUmask() {
@@ -183,17 +118,6 @@ mode_t ProcessUmask() {
         if (ok) return mode_t(mask & 0777);
       }
   return 022;
-}
-
-std::vector<gid_t> ProcessGroups() {
-  std::vector<gid_t> groups{::getegid()};
-  const int count = ::getgroups(0, nullptr);
-  if (count > 0) {
-    std::vector<gid_t> more(size_t(count), 0);
-    const int got = ::getgroups(count, more.data());
-    if (got > 0) groups.insert(groups.end(), more.begin(), more.begin() + got);
-  }
-  return groups;
 }
 
 mode_t PrivateCopyMode(const FileAccess& of) {
@@ -211,6 +135,58 @@ mode_t PrivateCopyMode(const FileAccess& of) {
     if (e.tag == UserEntry || e.tag == NamedGroupEntry) other &= e.rights & mask;
   }
   return owner << 6 | (group & 06) << 3 | (other & group & 06);
+}
+
+FileAccess SameGroupCopyAccess(const FileAccess& of, uid_t owner) {
+  FileAccess made{owner, of.group, mode_t((of.mode & 0777) | 0600), {}};
+  const std::vector<Entry> entries = ListInEffect(of);
+  if (owner == of.owner) {
+    if (!entries.empty()) made.acl = of.acl;
+    return made;
+  }
+  const mode_t ownersBits = (of.mode >> 6) & 07;
+  // Without a list in effect the file judges its group by its bits alone.
+  const mode_t mask = entries.empty() ? 07 : MaskOf(entries);
+  mode_t groupRights = entries.empty() ? (of.mode >> 3) & 07 : 0;
+  std::vector<Entry> users{{UserEntry, quint16(ownersBits), quint32(of.owner)}};
+  std::vector<Entry> groups;
+  for (const Entry& e : entries) switch (e.tag) {
+      case UserEntry:
+        // The file's owner is judged by its owner's bits, the copy's owner by
+        // the copy's: an entry of either would never be looked at.
+        if (e.id != of.owner && e.id != owner) users.push_back({UserEntry, quint16(e.rights & mask), e.id});
+        break;
+      case GroupEntry: groupRights = e.rights & mask; break;
+      case NamedGroupEntry: groups.push_back({NamedGroupEntry, quint16(e.rights & mask), e.id}); break;
+      default: break;
+    }
+  const mode_t listMask = (entries.empty() ? groupRights : mask) | ownersBits;
+  if (listMask == 0) {
+    // A list whose mask is empty is not looked at, and the file's owner
+    // would be judged by the other bits, which its own bits do not give it.
+    made.mode &= ~mode_t(07);
+    return made;
+  }
+  std::sort(users.begin(), users.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+  QByteArray list;
+  auto put = [&list](quint32 value, int bytes) {
+    for (int i = 0; i < bytes; ++i) list.append(char((value >> (8 * i)) & 0xff));
+  };
+  auto entry = [&put](quint16 tag, mode_t rights, quint32 id = kNoId) {
+    put(tag, 2);
+    put(rights & 07, 2);
+    put(id, 4);
+  };
+  put(kListVersion, 4);
+  entry(OwnerEntry, (made.mode >> 6) & 07);
+  for (const Entry& e : users) entry(UserEntry, e.rights, e.id);
+  entry(GroupEntry, groupRights);
+  for (const Entry& e : groups) entry(NamedGroupEntry, e.rights, e.id);
+  entry(Mask, listMask);
+  entry(Other, of.mode & 07);
+  made.acl = list;
+  made.mode = (made.mode & 0707) | listMask << 3;
+  return made;
 }
 
 bool GiveAccessList(int fd, const FileAccess& access) {

@@ -25,44 +25,12 @@ std::optional<FileAccess> AccessOf(const QString& path);
 // could not be looked at: <the system's reason>.").
 std::optional<FileAccess> AccessOf(const QString& path, QString* why);
 
-// Whether the system lets the user `uid`, who is in `groups`, open the file
-// for `want` (4 read, 2 write, 1 search, asked together as one open asks
-// them), judged as the system judges it: the owner by the owner's bits; else,
-// where the file has a list and its mask is not empty, the user's own entry
-// (within the mask); else the first entry of the file's group or a named
-// group the user is in that grants all of `want` (within the mask), and where
-// the user is in such a group but none grants it, nothing; else the other
-// bits. A list whose mask is empty is not looked at: the group's bits and the
-// other bits judge. Root may read, write and search anything.
-bool MayOpen(const FileAccess& access, uid_t uid, const std::vector<gid_t>& groups, mode_t want);
-
-// What a user may do with a file, each as the system judges an open asking
-// it. The program opens the district file to read and write at once, which
-// one entry must grant: a user reading through one group's entry and writing
-// through another's cannot.
-struct Rights {
-  bool read = false;
-  bool write = false;
-  bool readAndWrite = false;
-};
-Rights RightsOf(const FileAccess& access, uid_t uid, const std::vector<gid_t>& groups);
-
 // The rights the file's own group has by its entry: the group's bits, or with
 // a list in effect, the group's entry within the mask.
 mode_t GroupRights(const FileAccess& access);
 
-// The users and the groups a file's list names, in its order.
-std::vector<uid_t> NamedUsers(const FileAccess& access);
-std::vector<gid_t> NamedGroups(const FileAccess& access);
-
-// The groups a user is in: its own and those it is a member of.
-std::vector<gid_t> GroupsOf(uid_t uid);
-
 // The process's umask (the bits a new file is made without).
 mode_t ProcessUmask();
-
-// The groups this process is in, by which the system judges its opens.
-std::vector<gid_t> ProcessGroups();
 
 // The permission bits of a copy of a file's data that lets nobody in the file
 // keeps out, read and write only. The copy carries no list and its group may
@@ -74,6 +42,17 @@ std::vector<gid_t> ProcessGroups();
 // whom a right was taken away from ("0604" of a group, "user:x:---",
 // "group:g:---").
 mode_t PrivateCopyMode(const FileAccess& of);
+
+// The access of a file of the same data that the user `owner` makes beside
+// the file `of` and gives the file's group (root makes it the file owner's):
+// the file's bits, its owner's letting `owner` read and write (`owner` writes
+// the file itself), and the file's list where it has one in effect. Where
+// `owner` is not the file's owner, the list names the file's owner, with its
+// owner's bits, so that the file's owner may still open it; every other entry
+// then holds what it grants within the file's mask, and the mask, widened
+// for the owner's entry, lets no user or group further than the file lets
+// it. Every user but `owner` may do with it what the file lets it do.
+FileAccess SameGroupCopyAccess(const FileAccess& of, uid_t owner);
 
 // Gives the open file `fd` the list of `access` (or takes any list off, where
 // it has none) and its permission bits; its owner and group are the caller's.

@@ -17,16 +17,18 @@
 // Another user, as a test run as root meets one: the effective (and real) user
 // and group become `id` ("nobody" unless told) while this lives, and root's
 // again after, so that file permissions hold as they do for an ordinary user.
-// Nothing changes for a test run as another user.
+// The group is `group` where told (a user whose own group is shared, as
+// "users"), else `id` too. Nothing changes for a test run as another user.
 class AsUser {
  public:
   static constexpr uid_t kNobody = 65534;
-  explicit AsUser(bool take = true, uid_t id = kNobody) : AsUser(take, id, gid_t(id)) {}
-  // With `group` as the user's own group (the one its new files are given).
-  AsUser(bool take, uid_t id, gid_t group) {
+  // `group` (unless told, the group numbered as the user) is its own group,
+  // the one its new files are given.
+  explicit AsUser(bool take = true, uid_t id = kNobody, gid_t group = gid_t(-1)) {
     if (!take || ::geteuid() != 0) return;
     root_ = true;
-    switched_ = ::setresgid(group, group, gid_t(-1)) == 0 && ::setresuid(id, id, uid_t(-1)) == 0;
+    const gid_t own = group == gid_t(-1) ? gid_t(id) : group;
+    switched_ = ::setresgid(own, own, gid_t(-1)) == 0 && ::setresuid(id, id, uid_t(-1)) == 0;
   }
   ~AsUser() {
     if (!root_) return;

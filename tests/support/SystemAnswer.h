@@ -18,6 +18,15 @@
 #include "support/AccessLists.h"
 #include "support/OtherUsers.h"
 
+// What a user may do with a file, each as the system answers an open asking
+// it: to read, to write, and to read and write at once (as the program opens
+// the district file).
+struct Rights {
+  bool read = false;
+  bool write = false;
+  bool readAndWrite = false;
+};
+
 // What the system itself answers when the user `uid` (whose own group is
 // `uid` too, as AsUser makes it), in `groups` besides, opens a file of
 // `access`: a file made with that owner, group, bits and list in a folder

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "platform/JournalAccess.h"
 #include "shell/DatabaseErrors.h"
 #include "shell/Program.h"
 #include "shell/TaskWindows.h"
@@ -13,6 +14,7 @@
 // waits on it; tests of such a window create it themselves. Windows get the
 // program's own font, so what a test sees and measures is what the office sees.
 int main(int argc, char** argv) {
+  InstallJournalAccess();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   TaxCollectorApplication app(argc, argv);
   UseDesktopLook();

@@ -1,0 +1,437 @@
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "db/Db.h"
+#include "platform/FileAccess.h"
+#include "platform/JournalAccess.h"
+#include "support/AccessLists.h"
+#include "support/District.h"
+#include "support/OtherUsers.h"
+#include "support/SystemAnswer.h"
+
+namespace {
+
+// The office's users and groups, by number: none needs a name.
+constexpr uid_t kAlice = 60001, kClerk = 60002, kUsersOnly = 60003, kSecondClerk = 60004, kEve = 60005,
+                kPostgres = 60006, kOfficeOnly = 60007;
+constexpr gid_t kOffice = 60010, kUsers = 60100;
+
+// A desk: its user, its own group and the groups it is in besides.
+struct Desk {
+  const char* who;
+  uid_t uid;
+  gid_t group;
+  std::vector<gid_t> groups;
+};
+
+const Desk kRoot{"root", 0, 0, {}};
+const Desk kAliceOfTheOffice{"alice, of the office", kAlice, kAlice, {kOffice}};
+const Desk kAliceAlone{"alice, of no group but her own", kAlice, kAlice, {}};
+const Desk kClerkDesk{"the clerk, of users and of the office", kClerk, kUsers, {kOffice}};
+const Desk kSecondClerkDesk{"a second clerk, of users and of the office", kSecondClerk, kUsers, {kOffice}};
+const Desk kUsersOnlyDesk{"a user of users only", kUsersOnly, kUsers, {}};
+const Desk kOfficeOnlyDesk{"a user of the office only", kOfficeOnly, kOfficeOnly, {kOffice}};
+const Desk kEveDesk{"eve, of users, not of the office", kEve, kUsers, {}};
+const Desk kPostgresDesk{"postgres", kPostgres, kPostgres, {}};
+
+// The desks whose rights on the engine's files are held against theirs on the file.
+const Desk* const kEveryDesk[] = {&kAliceOfTheOffice, &kAliceAlone,     &kClerkDesk, &kSecondClerkDesk,
+                                  &kUsersOnlyDesk,    &kOfficeOnlyDesk, &kEveDesk,   &kPostgresDesk};
+
+std::string Shown(const Rights& r) {
+  return std::string(r.read ? "read " : "") + (r.write ? "write " : "") + (r.readAndWrite ? "both" : "");
+}
+
+bool Within(const Rights& r, const Rights& of) {
+  return (!r.read || of.read) && (!r.write || of.write) && (!r.readAndWrite || of.readAndWrite);
+}
+
+// What the system lets the desk do with a file of `access` (SystemLets).
+Rights Lets(const Desk& desk, const FileAccess& access) {
+  std::vector<gid_t> groups = desk.groups;
+  groups.push_back(desk.group);
+  const std::optional<Rights> rights = SystemLets(access, desk.uid, groups);
+  EXPECT_TRUE(rights) << "the system could not be asked for " << desk.who;
+  return rights.value_or(Rights{});
+}
+
+// What the system lets the desk do with the file under `path`, opened as the
+// desk to read, to write, and to both.
+Rights Opens(const Desk& desk, const QString& path) {
+  InGroups in(desk.groups);
+  AsUser as(desk.uid != 0, desk.uid, desk.group);
+  EXPECT_TRUE(in.ok() && as.ok());
+  const QByteArray name = QFile::encodeName(path);
+  auto opens = [&](int flags) {
+    const int fd = ::open(name.constData(), flags | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
+  };
+  return Rights{opens(O_RDONLY), opens(O_WRONLY), opens(O_RDWR)};
+}
+
+// The test's district file shared by the office: of `owner` and `group`, with
+// `mode` and `list`, in a folder every desk may write (no sticky bit, no group
+// handed on). Its connection is closed.
+void Share(TestDistrict& district, uid_t owner, gid_t group, mode_t mode, const QByteArray& list = {}) {
+  district.db().close();
+  const QByteArray file = QFile::encodeName(district.path());
+  ASSERT_EQ(::chmod(QFile::encodeName(district.dir()).constData(), 0777), 0);
+  ASSERT_EQ(::chown(file.constData(), owner, group), 0);
+  ASSERT_EQ(::chmod(file.constData(), mode), 0);
+  if (!list.isEmpty()) {
+    ASSERT_TRUE(SetAccessList(district.path(), list));
+  }
+}
+
+// Keeps, while it lives, the access of each journal or log at the engine's
+// first write to it.
+class FirstWrites {
+ public:
+  FirstWrites() {
+    SetJournalWriteWatch([this](const QString& file) {
+      if (const std::optional<FileAccess> access = AccessOf(file)) seen_.emplace(file, *access);
+    });
+  }
+  ~FirstWrites() { SetJournalWriteWatch({}); }
+  FirstWrites(const FirstWrites&) = delete;
+  FirstWrites& operator=(const FirstWrites&) = delete;
+  std::optional<FileAccess> of(const QString& file) const {
+    const auto at = seen_.find(file);
+    return at == seen_.end() ? std::nullopt : std::optional<FileAccess>(at->second);
+  }
+
+ private:
+  std::map<QString, FileAccess> seen_;
+};
+
+// A change of the district file written at `desk`, as a posting writes one
+// (the program's connection and transaction); `whileItStands` runs as root
+// after its statement, before its commit.
+void WriteAChange(const Desk& desk, const QString& path, const std::function<void()>& whileItStands) {
+  Db db;
+  std::optional<Transaction> change;
+  {
+    InGroups in(desk.groups);
+    AsUser as(desk.uid != 0, desk.uid, desk.group);
+    ASSERT_TRUE(in.ok() && as.ok());
+    QString why;
+    ASSERT_TRUE(db.open(path, &why)) << why.toStdString();
+    change.emplace(db);
+    db.exec(QStringLiteral("UPDATE TCMaster SET Name = Name || '.'"));
+  }
+  whileItStands();
+  InGroups in(desk.groups);
+  AsUser as(desk.uid != 0, desk.uid, desk.group);
+  ASSERT_TRUE(in.ok() && as.ok());
+  change->commit();
+  change.reset();
+  db.close();
+}
+
+// Every desk may do with `engineFile` no more than with the file, the
+// writer excepted (the engine's file is its own).
+void ExpectNoWiderThanTheFile(const FileAccess& engineFile, const FileAccess& file, const Desk& writer) {
+  for (const Desk* desk : kEveryDesk) {
+    if (desk->uid == writer.uid) continue;
+    const Rights onEngineFile = Lets(*desk, engineFile), onFile = Lets(*desk, file);
+    EXPECT_TRUE(Within(onEngineFile, onFile)) << desk->who << " may " << Shown(onEngineFile)
+                                              << " the engine's file, but only " << Shown(onFile) << " the file";
+  }
+}
+
+}  // namespace
+
+// The office's file is alice's, 0660 of the office. The clerk's own group is
+// "users", which it shares with desks the file keeps out, and it is of the
+// office besides. Its change's journal (or, in write-ahead mode, the log and
+// its index) is of the office's group from the engine's first write to it
+// and while the change stands: the user of users only can neither read nor
+// write it, no desk may do more with it than with the file, and the clerk
+// reads and writes it.
+TEST(JournalAccess, AClerksJournalIsOfTheFilesGroupFromTheFirstByte) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the desks are other users, whom only root may become";
+  const struct Case {
+    const char* what;
+    const char* journalMode;
+    std::vector<QString> files;  // beside the district file; the first is the one the change writes
+  } cases[] = {
+      {"a rollback journal", "DELETE", {QStringLiteral("-journal")}},
+      {"a write-ahead log and its index", "WAL", {QStringLiteral("-wal"), QStringLiteral("-shm")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDistrict district;
+    const QString path = district.path();
+    ASSERT_EQ(district.db().scalar(QStringLiteral("PRAGMA journal_mode = %1").arg(c.journalMode)).toString(),
+              QString::fromLatin1(c.journalMode).toLower());
+    ASSERT_NO_FATAL_FAILURE(Share(district, kAlice, kOffice, 0660));
+    const FileAccess file = *AccessOf(path);
+    FirstWrites firstWrites;
+    std::map<QString, FileAccess> standing;
+    ASSERT_NO_FATAL_FAILURE(WriteAChange(kClerkDesk, path, [&] {
+      for (const QString& beside : c.files) {
+        const std::optional<FileAccess> access = AccessOf(path + beside);
+        ASSERT_TRUE(access) << beside.toStdString();
+        standing.emplace(beside, *access);
+      }
+      // Asked of the file itself too; the index is left alone, as closing a
+      // descriptor of it would drop this process's locks on it.
+      const Rights usersOnly = Opens(kUsersOnlyDesk, path + c.files.front());
+      EXPECT_FALSE(usersOnly.read || usersOnly.write) << Shown(usersOnly);
+    }));
+    const std::optional<FileAccess> first = firstWrites.of(path + c.files.front());
+    ASSERT_TRUE(first) << "the engine wrote no " << c.files.front().toStdString();
+    ASSERT_EQ(standing.size(), c.files.size());
+    std::vector<std::pair<QString, FileAccess>> seen{{QStringLiteral("at its first byte"), *first}};
+    for (const auto& [beside, access] : standing)
+      seen.emplace_back(beside + QStringLiteral(" while it stands"), access);
+    for (const auto& [when, access] : seen) {
+      SCOPED_TRACE(when.toStdString());
+      EXPECT_EQ(access.group, kOffice);
+      const Rights usersOnly = Lets(kUsersOnlyDesk, access);
+      EXPECT_FALSE(usersOnly.read || usersOnly.write) << Shown(usersOnly);
+      EXPECT_TRUE(Lets(kClerkDesk, access).readAndWrite);
+      ExpectNoWiderThanTheFile(access, file, kClerkDesk);
+    }
+    for (const QString& beside : c.files) EXPECT_FALSE(QFileInfo::exists(path + beside)) << beside.toStdString();
+  }
+}
+
+// A desk the file keeps out, by its list ("user:postgres:---") or by its bits
+// (0604 of the office, whose members may not read it), never gets into the
+// journal of a change, at the engine's first write to it or while it stands:
+// whether root writes it, or a desk that may give the journal the file's
+// group, or a desk that may not (one writing the file as its owner not of its
+// group, through its other bits, or through an entry of its list), whose
+// journal is narrowed. No desk may do more with it than with the file.
+TEST(JournalAccess, NoDeskTheFileKeepsOutGetsIntoAJournal) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the desks are other users, whom only root may become";
+  const QByteArray postgresKeptOut = AccessListBytes({{AccessEntry::Owner, 6},
+                                                      {AccessEntry::User, 0, kPostgres},
+                                                      {AccessEntry::Group, 4},
+                                                      {AccessEntry::Mask, 4},
+                                                      {AccessEntry::Other, 4}});
+  const QByteArray theClerkWrites = AccessListBytes({{AccessEntry::Owner, 6},
+                                                     {AccessEntry::User, 6, kClerk},
+                                                     {AccessEntry::User, 0, kPostgres},
+                                                     {AccessEntry::Group, 4},
+                                                     {AccessEntry::Mask, 6},
+                                                     {AccessEntry::Other, 4}});
+  const QByteArray eveWrites = AccessListBytes({{AccessEntry::Owner, 6},
+                                                {AccessEntry::User, 6, kEve},
+                                                {AccessEntry::Group, 4},
+                                                {AccessEntry::Mask, 6},
+                                                {AccessEntry::Other, 0}});
+  const struct Case {
+    const char* what;
+    uid_t owner;
+    mode_t mode;
+    QByteArray list;
+    const Desk& writer;
+    const Desk& keptOut;
+  } cases[] = {
+      {"0644 keeping postgres out, written by root", kAlice, 0644, postgresKeptOut, kRoot, kPostgresDesk},
+      {"the clerk's own 0644 keeping postgres out", kClerk, 0644, postgresKeptOut, kClerkDesk, kPostgresDesk},
+      {"0664 whose list lets the clerk write and keeps postgres out", kAlice, 0664, theClerkWrites, kClerkDesk,
+       kPostgresDesk},
+      {"0604 of the office, written by root", kAlice, 0604, {}, kRoot, kOfficeOnlyDesk},
+      {"0604 of the office, written by its owner of the office", kAlice, 0604, {}, kAliceOfTheOffice, kOfficeOnlyDesk},
+      {"0604 of the office, written by its owner not of the office", kAlice, 0604, {}, kAliceAlone, kOfficeOnlyDesk},
+      {"0606 of the office, written through its other bits", kAlice, 0606, {}, kEveDesk, kOfficeOnlyDesk},
+      {"0660 whose list lets eve write, written by eve", kAlice, 0660, eveWrites, kEveDesk, kUsersOnlyDesk},
+  };
+  QStringList skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDistrict district;
+    if (!c.list.isEmpty() && !KeepsAccessLists(district.dir())) {
+      skipped << QString::fromLatin1(c.what);
+      continue;
+    }
+    const QString path = district.path(), journal = path + QStringLiteral("-journal");
+    ASSERT_NO_FATAL_FAILURE(Share(district, c.owner, kOffice, c.mode, c.list));
+    const FileAccess file = *AccessOf(path);
+    ASSERT_FALSE(Lets(c.keptOut, file).read);
+    FirstWrites firstWrites;
+    std::optional<FileAccess> standing;
+    ASSERT_NO_FATAL_FAILURE(WriteAChange(c.writer, path, [&] {
+      standing = AccessOf(journal);
+      const Rights keptOut = Opens(c.keptOut, journal);
+      EXPECT_FALSE(keptOut.read || keptOut.write) << Shown(keptOut);
+    }));
+    ASSERT_TRUE(standing);
+    ASSERT_TRUE(firstWrites.of(journal));
+    for (const FileAccess& access : {*firstWrites.of(journal), *standing}) {
+      const Rights keptOut = Lets(c.keptOut, access);
+      EXPECT_FALSE(keptOut.read || keptOut.write)
+          << c.keptOut.who << " may " << Shown(keptOut) << " a journal 0" << std::oct << access.mode << std::dec
+          << " of group " << access.group;
+      EXPECT_TRUE(Lets(c.writer, access).readAndWrite);
+      ExpectNoWiderThanTheFile(access, file, c.writer);
+    }
+  }
+  if (!skipped.isEmpty())
+    GTEST_SKIP() << "the file system here keeps no access lists: " << skipped.join(", ").toStdString();
+}
+
+namespace {
+
+// A desk killed in the middle of a change: a process of the desk's user
+// writes a change whose pages spill into the file (a cache of two pages),
+// then ends without committing it, as a program that is killed ends.
+void KillInAChange(const Desk& desk, const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgroups(desk.groups.size(), desk.groups.data()) != 0 ||
+        ::setresgid(desk.group, desk.group, desk.group) != 0 || ::setresuid(desk.uid, desk.uid, desk.uid) != 0)
+      ::_exit(2);
+    sqlite3* connection = nullptr;
+    if (sqlite3_open_v2(name.constData(), &connection, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(3);
+    const char* const change =
+        "PRAGMA cache_size = 2; BEGIN IMMEDIATE; UPDATE TCMaster SET Name = Name || ' '; "
+        "CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+        "SELECT randomblob(3000) AS b FROM n;";
+    ::_exit(sqlite3_exec(connection, change, nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 4);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the killed desk's change was not written";
+}
+
+}  // namespace
+
+// A change a killed desk left half written (its pages in the file, the pages
+// before it in its journal) is taken back at the next open by another desk
+// that may write the file: a clerk of the file's group, the file's owner
+// (not of the group: the journal names it), root. The data is as before,
+// and the journal is gone.
+TEST(JournalAccess, AChangeAKilledDeskLeftIsTakenBackByTheNextDeskThatMayWriteTheFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the desks are other users, whom only root may become";
+  const struct Case {
+    const char* what;
+    const Desk& killed;
+    const Desk& next;
+    bool needsLists;
+  } cases[] = {
+      {"the owner's change, taken back by a clerk of the group", kAliceOfTheOffice, kClerkDesk, false},
+      {"a clerk's change, taken back by another clerk of the group", kClerkDesk, kSecondClerkDesk, false},
+      {"a clerk's change, taken back by the file's owner not of the group", kClerkDesk, kAliceAlone, true},
+      {"root's change, taken back by a clerk of the group", kRoot, kClerkDesk, false},
+      {"a clerk's change, taken back by root", kClerkDesk, kRoot, false},
+  };
+  QStringList skipped;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDistrict district;
+    if (c.needsLists && !KeepsAccessLists(district.dir())) {
+      skipped << QString::fromLatin1(c.what);
+      continue;
+    }
+    const QString path = district.path(), journal = path + QStringLiteral("-journal");
+    const QString before = DataDump(district.db());
+    ASSERT_NO_FATAL_FAILURE(Share(district, kAlice, kOffice, 0660));
+    const QByteArray bytes = FileBytes(path);
+    ASSERT_NO_FATAL_FAILURE(KillInAChange(c.killed, path));
+    ASSERT_TRUE(QFileInfo::exists(journal));
+    ASSERT_NE(FileBytes(path), bytes) << "the change's pages never reached the file";
+    {
+      InGroups in(c.next.groups);
+      AsUser as(c.next.uid != 0, c.next.uid, c.next.group);
+      ASSERT_TRUE(in.ok() && as.ok());
+      Db db;
+      QString why;
+      ASSERT_TRUE(db.open(path, &why)) << why.toStdString();
+      EXPECT_EQ(DataDump(db), before);
+    }
+    EXPECT_FALSE(QFileInfo::exists(journal));
+  }
+  if (!skipped.isEmpty())
+    GTEST_SKIP() << "the file system here keeps no access lists: " << skipped.join(", ").toStdString();
+}
+
+// The access a journal is given, for files that let desks in every way (by
+// bits, a list, a mask narrower than an entry, a group kept out, a list
+// whose mask is empty and is not looked at), under the file's group and the
+// writer's own, on a file system that keeps lists and on one that keeps
+// none: no desk but its writer may do more with it than with the file.
+// Where it has the file's group and lists are kept, the file's owner still
+// reads and writes it, as it may the file.
+TEST(JournalAccess, NoDeskMayDoMoreWithAJournalThanWithItsFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may ask the system as other users";
+  if (!KeepsAccessLists(QDir::tempPath())) GTEST_SKIP() << "the file system here keeps no access lists";
+  const struct Case {
+    const char* what;
+    mode_t mode;
+    QByteArray list;
+  } files[] = {
+      {"0660 of the office", 0660, {}},
+      {"0604 of the office", 0604, {}},
+      {"0066, its owner kept out", 0066, {}},
+      {"0644 keeping postgres out", 0644,
+       AccessListBytes({{AccessEntry::Owner, 6},
+                        {AccessEntry::User, 0, kPostgres},
+                        {AccessEntry::Group, 4},
+                        {AccessEntry::Mask, 4},
+                        {AccessEntry::Other, 4}})},
+      {"0640 whose list lets eve write within a mask that only reads", 0640,
+       AccessListBytes({{AccessEntry::Owner, 6},
+                        {AccessEntry::User, 6, kEve},
+                        {AccessEntry::Group, 4},
+                        {AccessEntry::Mask, 4},
+                        {AccessEntry::Other, 0}})},
+      {"0664 keeping users out", 0664,
+       AccessListBytes({{AccessEntry::Owner, 6},
+                        {AccessEntry::Group, 6},
+                        {AccessEntry::NamedGroup, 0, kUsers},
+                        {AccessEntry::Mask, 6},
+                        {AccessEntry::Other, 4}})},
+      {"0604 whose list, its mask empty, would let postgres write", 0604,
+       AccessListBytes({{AccessEntry::Owner, 6},
+                        {AccessEntry::User, 6, kPostgres},
+                        {AccessEntry::Group, 6},
+                        {AccessEntry::Mask, 0},
+                        {AccessEntry::Other, 4}})},
+  };
+  for (const Case& c : files) {
+    SCOPED_TRACE(c.what);
+    const FileAccess file{kAlice, kOffice, c.mode, c.list};
+    for (const gid_t group : {kOffice, kUsers})
+      for (const bool keepsLists : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "of group " << group << (keepsLists ? ", lists kept" : ", no lists"));
+        const FileAccess journal = JournalAccessOf(file, kClerk, group, keepsLists);
+        ExpectNoWiderThanTheFile(journal, file, kClerkDesk);
+        EXPECT_TRUE(Lets(kClerkDesk, journal).readAndWrite);
+        if (group == kOffice && keepsLists) {
+          EXPECT_EQ(Lets(kAliceAlone, journal).readAndWrite, Lets(kAliceAlone, file).readAndWrite);
+        }
+      }
+  }
+}
+
+// The program's file layer is registered at the start of main(), which
+// starts the engine: the page caches' pool is set before it, and the pages
+// of a district read come from the pool.
+TEST(JournalAccess, TheEngineStillTakesItsPagesFromTheProgramsPool) {
+  TestDistrict district;
+  ASSERT_FALSE(DataDump(district.db()).isEmpty());
+  int current = 0, highest = 0;
+  ASSERT_EQ(sqlite3_status(SQLITE_STATUS_PAGECACHE_USED, &current, &highest, 0), SQLITE_OK);
+  EXPECT_GT(current, 0);
+}

@@ -113,21 +113,6 @@ QString FolderReadOnlyRefused(const QString& file, const QString& folder) {
       .arg(file, folder);
 }
 
-// Clicks Restore in the restore window (shown), its question answered Yes:
-// what the window told.
-QStringList RestoreClicked() {
-  ScriptedPrompter prompter;
-  prompter.answer(MsgAnswer::Yes);
-  QWidget* w = TaskWindowInstance(QStringLiteral("frmRestoreData"));
-  if (!w) {
-    ADD_FAILURE() << "no restore window";
-    return {};
-  }
-  w->show();
-  w->findChild<QPushButton*>(QStringLiteral("cmdRestore"))->click();
-  return prompter.texts();
-}
-
 QStringList safetyCopies(const QString& dir) {
   return QDir(dir).entryList({QStringLiteral("Taxcoll *.tmp")}, QDir::Files, QDir::Name);
 }

@@ -59,21 +59,6 @@ Identity IdentityOf(const QString& path) {
   return {st.st_dev, st.st_ino, AccessOf(path).value_or(FileAccess{})};
 }
 
-// Clicks Restore in the restore window, its question answered Yes: what the
-// window told.
-QStringList RestoreClicked() {
-  ScriptedPrompter prompter;
-  prompter.answer(MsgAnswer::Yes);
-  QWidget* w = TaskWindowInstance(QStringLiteral("frmRestoreData"));
-  if (!w) {
-    ADD_FAILURE() << "no restore window";
-    return {};
-  }
-  w->show();
-  w->findChild<QPushButton*>(QStringLiteral("cmdRestore"))->click();
-  return prompter.texts();
-}
-
 struct MainWindowStandIn {
   QWidget window;
   MainWindowStandIn() { window.setObjectName(QStringLiteral("frmTaxCollector")); }

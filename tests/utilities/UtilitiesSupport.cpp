@@ -1,14 +1,30 @@
 #include "UtilitiesSupport.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <cstdlib>
 
 #include "platform/PrintJobs.h"
 #include "shell/TaskWindows.h"
+#include "support/ScriptedPrompter.h"
+
+QStringList RestoreClicked() {
+  ScriptedPrompter prompter;
+  prompter.answer(MsgAnswer::Yes);
+  QWidget* w = TaskWindowInstance(QStringLiteral("frmRestoreData"));
+  if (!w) {
+    ADD_FAILURE() << "no restore window";
+    return {};
+  }
+  w->show();
+  w->findChild<QPushButton*>(QStringLiteral("cmdRestore"))->click();
+  return prompter.texts();
+}
 
 void CloseAllTaskWindows() {
   CloseTaskWindowsExcept();

@@ -20,6 +20,10 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
 // test creates its windows afresh on its own database.
 void CloseAllTaskWindows();
 
+// Clicks Restore in the restore window (shown), its question answered Yes:
+// what the window told.
+QStringList RestoreClicked();
+
 // The print jobs opened while it lives, kept after each job's surface is gone.
 struct PrintedJobs {
   struct Job {

@@ -389,9 +389,12 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
   QString safety = folder + name;
   for (int n = 2; QFileInfo::exists(safety); ++n)
     safety = folder + name.chopped(4) + QStringLiteral(" (%1).tmp").arg(n);
-  // An empty file (a restore into it was stopped) is copied unchecked too.
-  const bool sound = !unreadable && QFileInfo(file).size() > 0;
-  if (!WriteSafetyCopy(*restore, file, safety, sound, &why))
+  // An empty file (a restore into it was stopped) holds nothing to keep: the
+  // safety copy of what it held before stays the newest beside it.
+  const bool empty = !unreadable && QFileInfo(file).size() == 0;
+  if (empty)
+    safety.clear();
+  else if (!WriteSafetyCopy(*restore, file, safety, !unreadable, &why))
     return reopen(Kind::Failed,
                   QStringLiteral("The safety copy %1 could not be made: %2\n\nNothing was restored.").arg(safety, why));
   result.safetyCopy = safety;
@@ -422,7 +425,7 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
   if (!restore->write([] { FileFaultPoint(QStringLiteral("restoring")); })) {
     if (unreadable) return leftEmpty(restore->error());
     // The database was never changed: its safety copy is only a second copy of it.
-    QFile::remove(safety);
+    if (!safety.isEmpty()) QFile::remove(safety);
     result.safetyCopy.clear();
     return reopen(Kind::Failed, QStringLiteral("The backup could not be written into the database: %1\n\nNothing "
                                                "was restored.")
@@ -448,6 +451,11 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
                   .arg(QString::fromLocal8Bit(e.what()));
   }
   gConnection.close();
+  // An empty file is made empty again: what it was.
+  if (empty) {
+    EmptyFileInPlace(file, nullptr);
+    return fatal(message);
+  }
   if (unreadable)
     return fatal(QStringLiteral("%1 What it held before the restore is kept in the safety copy %2.")
                      .arg(AsSentence(why.isEmpty() ? message : why), safety));

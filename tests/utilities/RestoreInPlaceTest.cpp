@@ -444,6 +444,10 @@ TEST(RestoreAtStart, AFileLeftEmptyByAStoppedRestoreIsNamedAndRestoredInto) {
     EXPECT_TRUE(gConnection.isOpen());
     EXPECT_EQ(DataDump(gConnection, tables), backedUp);
     EXPECT_EQ(IdentityOf(db), identity);
+    // An empty file has nothing to keep: the safety copy of what it held
+    // stays the only one.
+    EXPECT_EQ(QDir(district.dir()).entryList({QStringLiteral("Taxcoll *.tmp")}, QDir::Files),
+              QStringList{QFileInfo(safety).fileName()});
     EXPECT_EQ(main.windowTitle(), FullCaption(gConnection));
     prompts.answer(MsgAnswer::No);  // no back-up at the end
     main.close();

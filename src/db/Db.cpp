@@ -108,6 +108,8 @@ void UnregisterOpen(Db* db) {
 
 bool BusyCode(int code) { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; }
 
+bool NotADatabaseCode(int code) { return (code & 0xFF) == SQLITE_NOTADB || (code & 0xFF) == SQLITE_CORRUPT; }
+
 // The engine's own words, without the driver's "Unable to execute statement"
 // or "Unable to fetch row" behind them.
 namespace {
@@ -172,9 +174,7 @@ bool DbError::readOnly() const {
   return (engineCode_ & 0xFF) == SQLITE_READONLY && engineCode_ != SQLITE_READONLY_DBMOVED;
 }
 
-bool DbError::notADatabase() const {
-  return (engineCode_ & 0xFF) == SQLITE_NOTADB || (engineCode_ & 0xFF) == SQLITE_CORRUPT;
-}
+bool DbError::notADatabase() const { return NotADatabaseCode(engineCode_); }
 
 bool DbError::folderReadOnly() const { return engineCode_ == SQLITE_READONLY_DIRECTORY; }
 

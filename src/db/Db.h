@@ -80,6 +80,9 @@ class DbError : public std::runtime_error {
 // same step can succeed a moment later. The one test of it, for every error
 // the program builds from the engine's codes.
 bool BusyCode(int code);
+// Whether the engine's result code says it cannot read the file as a
+// database (SQLITE_NOTADB, SQLITE_CORRUPT): it is damaged, or no database.
+bool NotADatabaseCode(int code);
 
 class QSqlError;
 struct sqlite3;

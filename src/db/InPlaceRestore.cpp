@@ -23,8 +23,6 @@ constexpr const char* kTargetCache = "PRAGMA cache_size = -2048";
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
-bool NotADatabaseCode(int rc) { return (rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_CORRUPT; }
-
 }  // namespace
 
 InPlaceRestore::InPlaceRestore(const QString& source, const QString& target, int busyTimeout)

@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "db/Db.h"
 #include "db/DistrictFile.h"
@@ -22,7 +24,7 @@ QString ConnectionString(const QString& commandLineArgument) {
   return QStringLiteral("DSN=Marr-Taxcoll") + a + QStringLiteral("-2019");
 }
 
-bool OpenDataSource(Db& db, const QString& connectString, QString* error) {
+bool OpenDataSource(Db& db, const QString& connectString, QString* error, QString* emptiedFile) {
   const QString name = DataSourceNameOf(connectString);
   auto path = LookupDataSource(name);
   if (!path) {
@@ -31,27 +33,42 @@ bool OpenDataSource(Db& db, const QString& connectString, QString* error) {
   }
   BusyWait wait(db, kStartupBusyWait);
   if (AttachDistrictFile(db, *path, error)) return true;
-  if (error && IsEmptyFile(*path)) *error = EmptyFileText(*path);
+  const QFileInfo file(*path);
+  if (file.isFile() && file.size() == 0) {
+    if (error) *error = EmptyFileText(*path);
+    if (emptiedFile) *emptiedFile = *path;
+  }
   return false;
 }
 
-bool IsEmptyFile(const QString& path) {
-  const QFileInfo file(path);
-  return file.isFile() && file.size() == 0;
+bool IsSafetyCopyName(const QString& name) {
+  static const QRegularExpression safety(
+      QStringLiteral("^Taxcoll [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}-[0-9]{2}-[0-9]{2} (AM|PM)( \\([0-9]+\\))?\\.tmp$"));
+  return safety.match(name).hasMatch();
 }
 
 QString EmptyFileText(const QString& path) {
   // The restore's safety copies stand beside the file itself; the newest is
-  // the one made by the restore that was stopped.
+  // the one made by the restore that was stopped. The folder is read a name
+  // at a time.
   const QString real = LinkedDataFile(path);
   const QDir folder = QFileInfo(real.isEmpty() ? path : real).absoluteDir();
-  const QStringList copies =
-      folder.entryList({QStringLiteral("Taxcoll *.tmp")}, QDir::Files | QDir::Hidden, QDir::Time);
-  if (copies.isEmpty()) return QStringLiteral("%1 is empty: it holds no tax collector data.").arg(path);
+  QString newest;
+  QDateTime newestTime;
+  ForEachName(folder.path(), [&](const QString& name) {
+    if (!IsSafetyCopyName(name)) return true;
+    const QFileInfo copy(folder.filePath(name));
+    if (copy.isFile() && (newest.isEmpty() || copy.lastModified() > newestTime)) {
+      newest = copy.filePath();
+      newestTime = copy.lastModified();
+    }
+    return true;
+  });
+  if (newest.isEmpty()) return QStringLiteral("%1 is empty: it holds no tax collector data.").arg(path);
   return QStringLiteral(
              "%1 is empty: a restore into it was stopped before it was done. What it held before is kept in the "
              "safety copy %2. Please restore the backup into it again.")
-      .arg(path, folder.filePath(copies.front()));
+      .arg(path, newest);
 }
 
 namespace {

@@ -27,10 +27,12 @@ QString ConnectionString(const QString& commandLineArgument);
 // reason for the user when it cannot.
 // A file the engine finds empty (a restore into a file it could not read was
 // stopped after the file was emptied) is told as that, naming the newest
-// safety copy beside it (EmptyFileText).
-bool OpenDataSource(Db& db, const QString& connectString, QString* error = nullptr);
-// Whether a plain file stands under `path` and holds nothing.
-bool IsEmptyFile(const QString& path);
+// safety copy beside it (EmptyFileText), and its path is given in
+// `*emptiedFile`.
+bool OpenDataSource(Db& db, const QString& connectString, QString* error = nullptr, QString* emptiedFile = nullptr);
+// Whether a file's name (without its folder) is one a restore gives its
+// dated safety copies ("Taxcoll 2019-06-30 02-05-09 PM.tmp", "... (2).tmp").
+bool IsSafetyCopyName(const QString& name);
 // The words for an empty data file: that a restore into it was stopped, and
 // the newest restore's safety copy beside it, which holds what it held.
 QString EmptyFileText(const QString& path);

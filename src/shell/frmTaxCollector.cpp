@@ -16,7 +16,6 @@
 #include <QTimer>
 
 #include "db/Office.h"
-#include "platform/DataSource.h"
 #include "platform/PainterSurface.h"
 #include "platform/Prompter.h"
 #include "shell/Form.h"
@@ -180,17 +179,14 @@ void frmTaxCollector::installTaskWindowHost() {
   previousHost_ = SetTaskWindowHost(std::move(host));
 }
 
-bool frmTaxCollector::RestoredAtStart(const QString& connect, const QString& why, bool* asked) {
-  // Only a file left empty by a stopped restore: the clerk may restore the
-  // backup into it at once, and the start goes on with the restored file.
-  const std::optional<QString> path = LookupDataSource(DataSourceNameOf(connect));
-  if (!path || !IsEmptyFile(*path)) return false;
-  *asked = true;
+bool frmTaxCollector::RestoredAtStart(const QString& file, const QString& why) {
+  // The clerk may restore the backup into the file at once, and the start
+  // goes on with the restored file.
   if (MsgBox(QString::fromLatin1(kDatabaseNotAvailable) + QStringLiteral("\n\n") + why +
                  QStringLiteral("\n\nDo you want to restore a backup into it now?"),
              MsgButtons::YesNo, MsgIcon::Question, QString::fromLatin1(kSystemTitle)) != MsgAnswer::Yes)
     return false;
-  gFileToRestore = *path;
+  gFileToRestore = file;
   ShowTaskWindowModal(QStringLiteral("frmRestoreData"));
   gFileToRestore.clear();
   return db_.isOpen();
@@ -207,10 +203,10 @@ bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
   gBatchPrint = false;
   mConnectionOpen = true;
   QString why;
-  const QString connect = ConnectionString(commandLineArgument);
-  bool asked = false;
-  if (!OpenDataSource(db_, connect, &why) && !RestoredAtStart(connect, why, &asked)) {
-    if (!asked)
+  QString emptied;  // left empty by a stopped restore
+  if (!OpenDataSource(db_, ConnectionString(commandLineArgument), &why, &emptied) &&
+      (emptied.isEmpty() || !RestoredAtStart(emptied, why))) {
+    if (emptied.isEmpty())
       MsgBox(QString::fromLatin1(kDatabaseNotAvailable) + QStringLiteral("\n\n") + why, MsgButtons::Ok, MsgIcon::None,
              QString::fromLatin1(kSystemTitle));
     mConnectionOpen = false;

@@ -48,11 +48,10 @@ class frmTaxCollector : public QMainWindow {
 
  private:
   void installTaskWindowHost();
-  // For a data file left empty by a stopped restore: asks (`*asked` set)
-  // whether to restore a backup into it now, saying `why` the file could not
-  // be opened, and shows the restore window; true when the file is open
-  // afterwards.
-  bool RestoredAtStart(const QString& connect, const QString& why, bool* asked);
+  // For the data file left empty by a stopped restore: asks whether to
+  // restore a backup into it now, saying `why` it could not be opened, and
+  // shows the restore window; true when the file is open afterwards.
+  bool RestoredAtStart(const QString& file, const QString& why);
   void showWherePrintsGo();
   TaskWindowHost previousHost_;
 

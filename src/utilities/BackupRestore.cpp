@@ -24,6 +24,7 @@
 #include "platform/FileAccess.h"
 #include "platform/PartFiles.h"
 #include "shell/Globals.h"
+#include "shell/Startup.h"
 
 namespace {
 
@@ -114,6 +115,19 @@ QString RestoredFile(const QString& databasePath) {
   return named.isSymLink() ? named.canonicalFilePath() : databasePath;
 }
 
+// The safety copy of the district file under `path`: its bytes as they
+// stand, read through the restore's own handle on it (which holds the file's
+// lock); checked as a database only where the engine could read the file.
+CopyTarget SafetyCopyTarget(InPlaceRestore& restore, const QString& file, const QString& path, bool checked) {
+  auto bytes = [&restore, file](OwnFile& copy, QString* why) {
+    if (restore.readTarget([&](const QByteArray& piece) { return copy.write(piece); })) return true;
+    *why = restore.error().isEmpty() ? copy.failure()
+                                     : QStringLiteral("%1 could not be read: %2").arg(file, restore.error());
+    return false;
+  };
+  return CopyTarget{path, {}, {}, bytes, checked};
+}
+
 }  // namespace
 
 bool IsAcceptableFileName(const QString& typed, const DatabaseLocation& database) {
@@ -148,9 +162,7 @@ QString BackupNameRefusal(const QString& typed, const DatabaseLocation& database
   static const QRegularExpression note(QStringLiteral("^\\.findings(\\.[0-9]+)?$"));
   if (name.startsWith(file) && note.match(name.mid(file.size())).hasMatch())
     return kept(QStringLiteral("the data integrity check's note of its findings"));
-  static const QRegularExpression safety(
-      QStringLiteral("^Taxcoll [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}-[0-9]{2}-[0-9]{2} (AM|PM)( \\([0-9]+\\))?\\.tmp$"));
-  if (safety.match(name).hasMatch()) return kept(QStringLiteral("a safety copy of the database that a restore keeps"));
+  if (IsSafetyCopyName(name)) return kept(QStringLiteral("a safety copy of the database that a restore keeps"));
   if (NamesOdbcIni(database.folder + name, odbcIni))
     return QStringLiteral(
                "\"%1\" is the file that names the tax collector database (%2): the program could not find its data "
@@ -186,7 +198,8 @@ QString BackupDatabase(const QString& databasePath, const QString& backupPath, c
   auto copy = [&](const QString& target) {
     refused = TargetRefusal(ours, target, databasePath);
     if (!refused.isEmpty()) return false;
-    const CopyTarget to{target, PartName(target), [&] { return refused = TargetRefusal(ours, target, databasePath); }};
+    const CopyTarget to{
+        target, PartName(target), [&] { return refused = TargetRefusal(ours, target, databasePath); }, {}, true};
     return WriteCheckedCopy(databasePath, to, CopyKind::Snapshot, &why);
   };
   if (!copy(backupPath))
@@ -271,42 +284,6 @@ QString BackupReadRefusal(const QString& backupPath) {
              "or the system's administrator (root), can restore it.")
       .arg(QDir::toNativeSeparators(backupPath), user, reason);
 }
-
-namespace {
-
-// The safety copy: the district file's bytes as the restore holds it, under
-// a checked temporary file, private as the file, put under `path` once
-// whole. A file the engine cannot read is copied as it is, unchecked.
-bool WriteSafetyCopy(InPlaceRestore& restore, const QString& file, const QString& path, bool check, QString* why) {
-  const std::optional<FileAccess> access = AccessOf(file, why);
-  if (!access) return false;
-  OwnFile temp(PartName(path), &*access);
-  if (!temp.isOpen()) {
-    *why = temp.failure();
-    return false;
-  }
-  auto failed = [&](const QString& reason) {
-    temp.discard();
-    *why = reason;
-    return false;
-  };
-  if (!restore.readTarget([&](const QByteArray& piece) { return temp.write(piece); }))
-    return failed(restore.error().isEmpty() ? temp.failure()
-                                            : QStringLiteral("%1 could not be read: %2").arg(file, restore.error()));
-  if (!temp.sync()) return failed(QStringLiteral("%1 could not be written to the disk.").arg(temp.path()));
-  FileFaultPoint(QStringLiteral("written"));
-  // Checked by its name while the name is still its own.
-  QString unsound;
-  if (!temp.stillNamed()) return failed(QStringLiteral("%1 was replaced while it was written.").arg(temp.path()));
-  if (check && !CheckDatabaseFile(temp.path(), FileCheck::Quick, false, &unsound)) return failed(unsound);
-  if (!temp.replace(path)) {
-    *why = temp.failure();
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 RestoreResult RestoreDatabase(const QString& databasePath, const QString& backupPath, const QDateTime& now) {
   using Kind = RestoreResult::Kind;
@@ -394,7 +371,7 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
   const bool empty = !unreadable && QFileInfo(file).size() == 0;
   if (empty)
     safety.clear();
-  else if (!WriteSafetyCopy(*restore, file, safety, !unreadable, &why))
+  else if (!WriteCheckedCopy(file, SafetyCopyTarget(*restore, file, safety, !unreadable), CopyKind::Bytes, &why))
     return reopen(Kind::Failed,
                   QStringLiteral("The safety copy %1 could not be made: %2\n\nNothing was restored.").arg(safety, why));
   result.safetyCopy = safety;

@@ -88,10 +88,9 @@ QList<DatabaseLocation> BackupLocations(const QString& databasePath) {
 }
 
 bool ReleaseDatabase(const QString& utilityWindow, FileHold need) {
-  if (!gConnection.isOpen()) {
-    // The start could not open the file (a restore into it was stopped):
-    // nothing holds it here.
-  } else if (need == FileHold::Exclusive) {
+  // A start that could not open the file (a restore into it was stopped)
+  // holds nothing to let go.
+  if (gConnection.isOpen() && need == FileHold::Exclusive) {
     // An exclusive lock is granted only while no other connection reads or
     // writes. A file the engine cannot read as a database is let go all the
     // same: a restore writes it anew.
@@ -101,7 +100,7 @@ bool ReleaseDatabase(const QString& utilityWindow, FileHold need) {
     } catch (const DbError& e) {
       if (!e.notADatabase()) throw;
     }
-  } else {
+  } else if (gConnection.isOpen()) {
     // Any statement takes a read lock for its run, and that is refused only
     // while another connection holds the file to itself (or is committing).
     gConnection.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -169,14 +168,18 @@ bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind 
       QString why;
       if (!ClearSnapshotJournal(temp.path(), &why)) return failed(why);
       WriteCompactCopy(source, temp.path(), gConnection.busyTimeout());
-    } else if (!CopyBytes(source, temp))
+    } else if (target.bytes) {
+      QString why;
+      if (!target.bytes(temp, &why)) return failed(why);
+    } else if (!CopyBytes(source, temp)) {
       return failed(QStringLiteral("%1 could not be copied to %2.").arg(source, temp.path()));
+    }
     if (!temp.sync()) return failed(QStringLiteral("%1 could not be written to the disk.").arg(temp.path()));
     FileFaultPoint(QStringLiteral("written"));
     // Checked by its name while the name is still its own: what is checked
     // is what is put in place.
     QString why;
-    if (!temp.stillNamed() || !CheckDatabaseFile(temp.path(), FileCheck::Quick, false, &why))
+    if (!temp.stillNamed() || (target.checked && !CheckDatabaseFile(temp.path(), FileCheck::Quick, false, &why)))
       return failed(why.isEmpty() ? QStringLiteral("%1 was replaced while it was written.").arg(temp.path()) : why);
     const QString refused = target.refusal ? target.refusal() : QString();
     if (!refused.isEmpty()) return failed(refused);

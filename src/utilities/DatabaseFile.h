@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+class OwnFile;
+
 // The district's database file, the file the data source names, and how the
 // back-up, restore and verification take it over from the program's connection
 // and hand it back.
@@ -63,10 +65,12 @@ bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice,
 
 // A consistent copy of a database file written where it cannot harm anything
 // and only then put in place: the copy goes to a temporary file beside the
-// target, is flushed to the disk, checked and renamed over the target, so the
-// file that stood there before survives any failure. A snapshot copies through
-// SQLite (VACUUM INTO: the data of the file in one consistent state); a byte
-// copy copies the file as it is.
+// target, private as the file it copies, is flushed to the disk, checked and
+// renamed over the target, so the file that stood there before survives any
+// failure. A snapshot copies through SQLite (VACUUM INTO: the data of the
+// file in one consistent state); a byte copy copies the file as it is. The
+// copy is refused, before it is written and again before it takes the name,
+// where the district file itself stands under its name.
 enum class CopyKind { Snapshot, Bytes };
 struct CopyTarget {
   QString path;  // the name the finished copy takes
@@ -74,13 +78,18 @@ struct CopyTarget {
   // Asked once the copy is whole, right before it takes the name: a text
   // (what stands under the name and keeps it) stops the copy, which is then
   // removed, and becomes the error.
-  // The copy is refused, before it is written and again before it takes the
-  // name, where the district file itself stands under `path`.
   std::function<QString()> refusal;
+  // A byte copy's bytes, written by the caller into the copy (a file read
+  // through the handle that holds its lock); false with the reason. The
+  // source file's own bytes when empty.
+  std::function<bool(OwnFile& copy, QString* why)> bytes;
+  // Whether the copy must open as a sound database before it takes its name
+  // (a copy of a file the engine cannot read is put in place as it is).
+  bool checked = true;
 };
 bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind kind, QString* error);
 inline bool WriteCheckedCopy(const QString& source, const QString& target, CopyKind kind, QString* error) {
-  return WriteCheckedCopy(source, CopyTarget{target, {}, {}}, kind, error);
+  return WriteCheckedCopy(source, CopyTarget{target, {}, {}, {}, true}, kind, error);
 }
 
 // Whether a rollback journal or write-ahead log stands beside the file (a

@@ -51,16 +51,6 @@
 
 namespace {
 
-// The main window's caption is what the utilities set again after their work.
-struct MainWindowStandIn {
-  QWidget window;
-  MainWindowStandIn() {
-    window.setObjectName(QStringLiteral("frmTaxCollector"));
-    window.setWindowTitle(QStringLiteral("before"));
-  }
-  QString caption() const { return window.windowTitle(); }
-};
-
 struct FaultAt {
   explicit FaultAt(const QString& step) {
     SetFileFaultHook([step](const QString& at) {
@@ -1932,7 +1922,7 @@ TEST_F(BackupRestoreTest, TheCheckedCopyRefusesTheDistrictFileBeforeItBegins) {
         if (step == QLatin1String("written")) ++written;
       });
       QString why;
-      EXPECT_FALSE(WriteCheckedCopy(bkp, CopyTarget{target, {}, {}}, kind, &why));
+      EXPECT_FALSE(WriteCheckedCopy(bkp, CopyTarget{target, {}, {}, {}, true}, kind, &why));
       SetFileFaultHook({});
       EXPECT_EQ(why, DistrictFileRefusal(target));
       EXPECT_EQ(written, 0);

@@ -59,11 +59,6 @@ Identity IdentityOf(const QString& path) {
   return {st.st_dev, st.st_ino, AccessOf(path).value_or(FileAccess{})};
 }
 
-struct MainWindowStandIn {
-  QWidget window;
-  MainWindowStandIn() { window.setObjectName(QStringLiteral("frmTaxCollector")); }
-};
-
 class RestoreInPlaceTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -19,6 +20,17 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
 // Closes every task window a test opened and lets Qt delete it, so the next
 // test creates its windows afresh on its own database.
 void CloseAllTaskWindows();
+
+// The main window, as far as the utilities see it: its caption is what they
+// set again after their work.
+struct MainWindowStandIn {
+  QWidget window;
+  MainWindowStandIn() {
+    window.setObjectName(QStringLiteral("frmTaxCollector"));
+    window.setWindowTitle(QStringLiteral("before"));
+  }
+  QString caption() const { return window.windowTitle(); }
+};
 
 // Clicks Restore in the restore window (shown), its question answered Yes:
 // what the window told.

@@ -298,11 +298,17 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
   };
   // The restore's hold on the file, from the lock to the commit.
   std::optional<InPlaceRestore> restore;
+  // A file a stopped restore left empty does not open: a restore that leaves
+  // it so (refused, failed) tells why and leaves the connection closed, and
+  // the clerk may try another back-up.
+  const QFileInfo before(RestoredFile(databasePath));
+  const bool leftEmptyBefore = before.isFile() && before.size() == 0;
   // Ends a restore: lets the file go, reopens it and tells.
   auto reopen = [&](Kind kind, const QString& message) {
     restore.reset();
     QString why;
-    if (!ReattachDatabase(databasePath, &why)) return fatal(why);
+    if (!(leftEmptyBefore && QFileInfo(before.filePath()).size() == 0) && !ReattachDatabase(databasePath, &why))
+      return fatal(why);
     result.kind = kind;
     result.message = message;
     return result;

@@ -448,3 +448,25 @@ TEST(RestoreAtStart, AFileLeftEmptyByAStoppedRestoreIsNamedAndRestoredInto) {
     main.close();
   }
 }
+
+// A restore into a file a stopped restore left empty that is refused (no
+// such back-up, one that cannot be read) or fails tells why and leaves the
+// file empty and the connection closed, without taking it for a file that
+// could not be reopened: the clerk may name another back-up, which restores.
+TEST(RestoreAtStart, ARefusedRestoreIntoTheEmptyFileTellsWhyAndTheNextRestores) {
+  TestDistrict district;
+  const QString db = district.path();
+  const QString bkp = district.dir() + QStringLiteral("/MC-Taxcoll-250.bkp");
+  gConnection.close();
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  ASSERT_TRUE(EmptyFileInPlace(db, nullptr));
+  const QString missing = district.dir() + QStringLiteral("/nosuch.bkp");
+  const RestoreResult refused = RestoreDatabase(db, missing, QDateTime::currentDateTime());
+  EXPECT_EQ(refused.kind, RestoreResult::Kind::Refused) << refused.message.toStdString();
+  EXPECT_EQ(refused.message, QStringLiteral("The backup file %1 does not exist.").arg(missing));
+  EXPECT_FALSE(gConnection.isOpen());
+  EXPECT_EQ(QFileInfo(db).size(), 0);
+  const RestoreResult restored = RestoreDatabase(db, bkp, QDateTime::currentDateTime());
+  EXPECT_EQ(restored.kind, RestoreResult::Kind::Restored) << restored.message.toStdString();
+  EXPECT_TRUE(gConnection.isOpen());
+}

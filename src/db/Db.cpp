@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "core/PublicFunctions.h"
+#include "platform/JournalAccess.h"
 
 namespace {
 
@@ -119,6 +120,10 @@ DbError MakeDbError(const QSqlError& e, const QString& sql, const QString& file)
   if (text.isEmpty()) text = e.driverText().trimmed();
   bool ok = false;
   const int code = e.nativeErrorCode().toInt(&ok);
+  // A journal the program's file layer refused to open or could not
+  // remove: its words say what stands there and who can take it back.
+  if (ok && ((code & 0xFF) == SQLITE_CANTOPEN || (code & 0xFF) == SQLITE_IOERR))
+    if (const QString told = JournalRefusalWords(); !told.isEmpty()) text = told;
   return DbError(text, sql, ok && BusyCode(code), ok ? code : 0, file);
 }
 
@@ -284,6 +289,7 @@ bool Db::open(const QString& path, QString* error, Access access) {
       return refuse(QString::fromLatin1(kFileInUse) + QStringLiteral(" Please try again in a moment."));
     if (e.message().contains(QStringLiteral("not a database"), Qt::CaseInsensitive))
       return refuse(QStringLiteral("%1 is not a tax collector database.").arg(path));
+    if (const QString told = JournalRefusalWords(); !told.isEmpty() && e.message() == told) return refuse(told);
     // A change left unfinished in the file (its journal beside it) is taken
     // back before the first read, and a file that cannot be written cannot
     // have it taken back.

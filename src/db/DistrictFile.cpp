@@ -1,6 +1,5 @@
 #include "db/DistrictFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,11 +69,6 @@ void NoteDistrictFile(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   struct stat st {};
   if (::stat(name.constData(), &st) == 0) districtFile() = {name, st.st_dev, st.st_ino};
-}
-
-// Whether this user may both read and write the file under the name.
-bool ReadsAndWrites(const QByteArray& name) {
-  return ::faccessat(AT_FDCWD, name.constData(), R_OK | W_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace
@@ -167,20 +161,11 @@ QString JournalNameTaken(const QString& databasePath) {
     what = QStringLiteral("a link to another file");
   else if (!S_ISREG(st.st_mode))
     what = QStringLiteral("a pipe, a socket or a device");
-  else if (st.st_uid != ::geteuid() && !ReadsAndWrites(name) && ReadsAndWrites(QFile::encodeName(file)))
-    // Maybe the journal of a change another user's desk left unfinished:
-    // only a desk that can write it can take the change back. (Beside a
-    // file this desk cannot write either, the file is told as read-only.)
-    return QStringLiteral(
-               "%1 stands beside the tax collector data file under the name of its journal, but it is a file of "
-               "another user that this desk cannot write. It was left as it is; the program cannot use the data file "
-               "until that user's desk has opened it again, or the file is moved away.")
-        .arg(QDir::toNativeSeparators(journal));
   else
-    return {};
+    return {};  // a file: the program's file layer looks at it as it opens the journal
   return QStringLiteral(
              "%1 stands beside the tax collector data file under the name of its journal, but it is %2, not a journal "
-             "the database wrote. It was left as it is; the program cannot use the data file until it is moved away.")
+             "the database wrote. It was left as it is; the program cannot use the data file while it stands there.")
       .arg(QDir::toNativeSeparators(journal), what);
 }
 

@@ -27,16 +27,12 @@ void SetProgramJournalMode(Db& db);
 // beside the file the name finally leads to, where the engine looks for it),
 // the name itself looked at, never followed, when it is nothing the engine
 // can take for a journal: a folder, a symbolic link (whether it leads
-// anywhere or not), a pipe, a socket or a device, or a plain file of another
-// user that this user may not both read and write beside a file this user
-// may (beside one this user cannot write, the file is told as read-only when
-// it is opened). The program's words for
-// it, naming it and saying it was left as it is; empty when nothing stands
-// there or it is a journal the engine takes as it finds it (one of this
-// user's, or another desk's that this user may write, as on a file shared
-// read-write: a journal takes the file's group, bits and list where its
-// writer may give them). Nothing is
-// opened, made or removed.
+// anywhere or not), a pipe, a socket or a device. The program's words for it,
+// naming it and saying it was left as it is; empty when nothing stands there
+// or it is a file (the program's file layer looks at a file as it opens the
+// journal: a journal of a change is the engine's to take back, anything else
+// is replaced by the program's own journal or told, JournalAccess). Nothing
+// is opened, made or removed.
 QString JournalNameTaken(const QString& databasePath);
 
 // Opens the file read-write (read-only when it cannot be written), sets the

@@ -1,5 +1,7 @@
 #include "platform/FileAccess.h"
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -137,18 +139,19 @@ mode_t PrivateCopyMode(const FileAccess& of) {
   return owner << 6 | (group & 06) << 3 | (other & group & 06);
 }
 
-FileAccess SameGroupCopyAccess(const FileAccess& of, uid_t owner) {
-  FileAccess made{owner, of.group, mode_t((of.mode & 0777) | 0600), {}};
+FileAccess SharedCopyAccess(const FileAccess& of, uid_t owner, gid_t group) {
+  FileAccess made{owner, group, mode_t((of.mode & 0777) | 0600), {}};
   const std::vector<Entry> entries = ListInEffect(of);
-  if (owner == of.owner) {
+  if (owner == of.owner && group == of.group) {
     if (!entries.empty()) made.acl = of.acl;
     return made;
   }
   const mode_t ownersBits = (of.mode >> 6) & 07;
   // Without a list in effect the file judges its group by its bits alone.
   const mode_t mask = entries.empty() ? 07 : MaskOf(entries);
-  mode_t groupRights = entries.empty() ? (of.mode >> 3) & 07 : 0;
-  std::vector<Entry> users{{UserEntry, quint16(ownersBits), quint32(of.owner)}};
+  mode_t filesGroup = entries.empty() ? (of.mode >> 3) & 07 : 0;
+  std::vector<Entry> users;
+  if (owner != of.owner) users.push_back({UserEntry, quint16(ownersBits), quint32(of.owner)});
   std::vector<Entry> groups;
   for (const Entry& e : entries) switch (e.tag) {
       case UserEntry:
@@ -156,18 +159,41 @@ FileAccess SameGroupCopyAccess(const FileAccess& of, uid_t owner) {
         // the copy's: an entry of either would never be looked at.
         if (e.id != of.owner && e.id != owner) users.push_back({UserEntry, quint16(e.rights & mask), e.id});
         break;
-      case GroupEntry: groupRights = e.rights & mask; break;
+      case GroupEntry: filesGroup = e.rights & mask; break;
       case NamedGroupEntry: groups.push_back({NamedGroupEntry, quint16(e.rights & mask), e.id}); break;
       default: break;
     }
-  const mode_t listMask = (entries.empty() ? groupRights : mask) | ownersBits;
+  mode_t ownGroup = filesGroup;
+  if (group != of.group) {
+    const auto named = std::find_if(groups.begin(), groups.end(), [group](const Entry& e) { return e.id == group; });
+    if (named != groups.end()) {
+      // Its members are judged by that entry on the file as on the copy.
+      ownGroup = named->rights;
+      groups.erase(named);
+    } else {
+      // A member may be in the file's group or a group its list names, and
+      // be judged by that entry on the file, or in none, and be judged by
+      // the other bits: the copy's group gets no more than any of them.
+      ownGroup = of.mode & 07 & filesGroup;
+      for (const Entry& e : groups) ownGroup &= e.rights;
+    }
+    // The file's group, named (unless its list names it already).
+    if (std::none_of(groups.begin(), groups.end(), [&of](const Entry& e) { return e.id == of.group; }))
+      groups.push_back({NamedGroupEntry, quint16(filesGroup), quint32(of.group)});
+  }
+  mode_t listMask = ownGroup;
+  for (const std::vector<Entry>* named : {&users, &groups})
+    for (const Entry& e : *named) listMask |= e.rights;
   if (listMask == 0) {
-    // A list whose mask is empty is not looked at, and the file's owner
-    // would be judged by the other bits, which its own bits do not give it.
-    made.mode &= ~mode_t(07);
+    // Nobody but its owner is let in by a user's or a group's rights; a
+    // list whose mask is empty would leave the file's owner to the other
+    // bits, which its own bits do not give it.
+    made.mode &= 0700;
     return made;
   }
-  std::sort(users.begin(), users.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+  // The system keeps a list's entries of each kind in the order of their ids.
+  for (std::vector<Entry>* named : {&users, &groups})
+    std::sort(named->begin(), named->end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
   QByteArray list;
   auto put = [&list](quint32 value, int bytes) {
     for (int i = 0; i < bytes; ++i) list.append(char((value >> (8 * i)) & 0xff));
@@ -180,13 +206,111 @@ FileAccess SameGroupCopyAccess(const FileAccess& of, uid_t owner) {
   put(kListVersion, 4);
   entry(OwnerEntry, (made.mode >> 6) & 07);
   for (const Entry& e : users) entry(UserEntry, e.rights, e.id);
-  entry(GroupEntry, groupRights);
+  entry(GroupEntry, ownGroup);
   for (const Entry& e : groups) entry(NamedGroupEntry, e.rights, e.id);
   entry(Mask, listMask);
   entry(Other, of.mode & 07);
   made.acl = list;
   made.mode = (made.mode & 0707) | listMask << 3;
   return made;
+}
+
+namespace {
+
+bool Contains(const std::vector<gid_t>& groups, gid_t gid) {
+  return std::find(groups.begin(), groups.end(), gid) != groups.end();
+}
+
+// Whether the system lets the user `uid`, who is in `groups`, open a file of
+// `access` for `want` (4 read, 2 write): the owner by the owner's bits; else,
+// with a list in effect, the user's own entry (within the mask); else the
+// first entry of the file's group or a named group the user is in that grants
+// all of `want` (within the mask), and nothing where the user is in such a
+// group but none grants it; else the other bits.
+bool MayOpen(const FileAccess& access, uid_t uid, const std::vector<gid_t>& groups, mode_t want) {
+  auto grants = [want](mode_t rights) { return (rights & want) == want; };
+  if (uid == 0) return true;
+  if (uid == access.owner) return grants(access.mode >> 6);
+  const std::vector<Entry> entries = ListInEffect(access);
+  if (entries.empty()) return grants(Contains(groups, access.group) ? access.mode >> 3 : access.mode);
+  const mode_t mask = MaskOf(entries);
+  bool inAGroup = false;
+  for (const Entry& e : entries) switch (e.tag) {
+      case UserEntry:
+        if (e.id == uid) return grants(e.rights & mask);
+        break;
+      case GroupEntry:
+      case NamedGroupEntry:
+        if (Contains(groups, e.tag == GroupEntry ? access.group : gid_t(e.id))) {
+          inAGroup = true;
+          if (grants(e.rights)) return grants(e.rights & mask);
+        }
+        break;
+      case Other: return !inAGroup && grants(e.rights);
+      default: break;
+    }
+  return false;  // a list without its other entry: the system refuses every open
+}
+
+}  // namespace
+
+bool LetsInBeyond(const FileAccess& access, const FileAccess& of,
+                  const std::optional<std::vector<gid_t>>& ownersGroups) {
+  std::vector<uid_t> users{access.owner, of.owner};
+  std::vector<gid_t> named{access.group, of.group};
+  for (const FileAccess* file : {&access, &of})
+    for (const Entry& e : Entries(file->acl)) {
+      if (e.tag == UserEntry) users.push_back(uid_t(e.id));
+      if (e.tag == NamedGroupEntry) named.push_back(gid_t(e.id));
+    }
+  // Any other user: one neither names.
+  uid_t other = 1;
+  while (std::find(users.begin(), users.end(), other) != users.end()) ++other;
+  users.push_back(other);
+  std::sort(named.begin(), named.end());
+  named.erase(std::unique(named.begin(), named.end()), named.end());
+  if (named.size() > 12) named.resize(12);  // more than the lists of an office hold
+  auto beyond = [&](uid_t uid, const std::vector<gid_t>& groups) {
+    for (const mode_t want : {mode_t(04), mode_t(02)})
+      if (MayOpen(access, uid, groups, want) && !MayOpen(of, uid, groups, want)) return true;
+    return false;
+  };
+  std::sort(users.begin(), users.end());
+  users.erase(std::unique(users.begin(), users.end()), users.end());
+  for (const uid_t uid : users) {
+    if (uid == 0) continue;
+    if (uid == access.owner && ownersGroups) {
+      if (beyond(uid, *ownersGroups)) return true;
+      continue;
+    }
+    bool everyCombination = true, someCombination = false;
+    for (size_t chosen = 0; chosen < (size_t(1) << named.size()); ++chosen) {
+      std::vector<gid_t> groups;
+      for (size_t i = 0; i < named.size(); ++i)
+        if (chosen & (size_t(1) << i)) groups.push_back(named[i]);
+      const bool keptOut = beyond(uid, groups);
+      everyCombination = everyCombination && keptOut;
+      someCombination = someCombination || keptOut;
+    }
+    if (uid == access.owner ? everyCombination : someCombination) return true;
+  }
+  return false;
+}
+
+std::optional<std::vector<gid_t>> GroupsOf(uid_t uid) {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return std::nullopt;
+  int count = 32;
+  std::vector<gid_t> groups(size_t(count), 0);
+  if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
+    groups.resize(size_t(count));
+    if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0)
+      return std::vector<gid_t>{found->pw_gid};
+  }
+  groups.resize(size_t(count));
+  return groups;
 }
 
 bool GiveAccessList(int fd, const FileAccess& access) {

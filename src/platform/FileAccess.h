@@ -44,15 +44,35 @@ mode_t ProcessUmask();
 mode_t PrivateCopyMode(const FileAccess& of);
 
 // The access of a file of the same data that the user `owner` makes beside
-// the file `of` and gives the file's group (root makes it the file owner's):
-// the file's bits, its owner's letting `owner` read and write (`owner` writes
-// the file itself), and the file's list where it has one in effect. Where
-// `owner` is not the file's owner, the list names the file's owner, with its
-// owner's bits, so that the file's owner may still open it; every other entry
-// then holds what it grants within the file's mask, and the mask, widened
-// for the owner's entry, lets no user or group further than the file lets
-// it. Every user but `owner` may do with it what the file lets it do.
-FileAccess SameGroupCopyAccess(const FileAccess& of, uid_t owner);
+// the file `of` and that has the group `group` (root makes it the file's
+// owner's and group's; another user, the file's group where it is in it, else
+// its own or the one its folder hands on): the file's bits, its owner's
+// letting `owner` read and write (`owner` writes the file itself), and a list
+// that gives every user and group what the file gives it. The list names the
+// file's owner, with its owner's bits, where `owner` is another user, and the
+// file's group, with its rights, where `group` is another group; every user
+// and group the file's list names keeps what it grants within the file's
+// mask. The copy's own group gets no more than the file gives each of its
+// members, whatever other group a member is in (its entry where the file's
+// list names it, else no wider than the file's other bits, its group's and
+// every group its list names), and the other bits are the file's. Every user
+// but `owner` may do with it what the file lets it do, no more; a file that
+// needs no list (its owner's and group's own) gets none.
+FileAccess SharedCopyAccess(const FileAccess& of, uid_t owner, gid_t group);
+
+// Whether a file of `access` lets some user read or write it whom a file of
+// `of` keeps from doing so, as the system judges each open: for every user
+// either names (their owners, the users their lists name, and any other
+// user) in every combination of the groups either names. The owner of
+// `access`, who wrote it, is judged in `ownersGroups` where they are known,
+// else as kept out only when no combination lets it do as much with `of`.
+// Root is never kept out.
+bool LetsInBeyond(const FileAccess& access, const FileAccess& of,
+                  const std::optional<std::vector<gid_t>>& ownersGroups = std::nullopt);
+
+// The groups a user is in (its own, by the user database, and those it is a
+// member of); nullopt when the user database does not know the user.
+std::optional<std::vector<gid_t>> GroupsOf(uid_t uid);
 
 // Gives the open file `fd` the list of `access` (or takes any list off, where
 // it has none) and its permission bits; its owner and group are the caller's.

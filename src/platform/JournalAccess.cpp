@@ -1,27 +1,37 @@
 #include "platform/JournalAccess.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 #include "db/Db.h"
 
 // The program's file layer is the engine's own layer for Unix ("unix") with
-// one thing changed: the making of the engine's files beside a database file.
-// That layer makes them itself, by system calls it lets a program replace
+// two things changed: the making and opening of the engine's files beside a
+// database file, and the words for a journal that cannot be removed. That
+// layer makes them itself, by system calls it lets a program replace
 // (xSetSystemCall): it opens the name with O_CREAT and the database file's
 // bits, gives a new empty file those bits (fchmod) and, for root, the
 // database file's owner and group (fchown, which root's making here has
 // done already). While this layer opens a journal or a write-ahead log, or
 // the log's index is opened under it, open and fchmod are this file's on its
 // thread: an open that would make the file makes it new with its writer's
-// rights alone and gives it its access before the engine has it, and the
-// engine's own fchmod of the file it opened is left undone. Every other
-// call, of every other thread, goes to the system as before.
+// rights alone and gives it its access before the engine has it, an open of
+// the journal looks first at what stands under its name, and the engine's
+// own fchmod of the file it opened is left undone. Every other call, of every
+// other thread, goes to the system as before.
 
 namespace {
 
@@ -29,6 +39,9 @@ namespace {
 // engine's file stands beside, and the descriptor the engine was given.
 struct Making {
   FileAccess of;
+  QByteArray database;   // its name, for words
+  bool journal = false;  // the rollback journal: what stands under its name is looked at
+  bool refused = false;  // the open was refused: so is the engine's second try
   int fd = -1;
 };
 thread_local Making* tMaking = nullptr;
@@ -50,9 +63,142 @@ OpenCall gOpen = nullptr;
 FchmodCall gFchmod = nullptr;
 sqlite3_vfs* gUnix = nullptr;
 
-std::function<void(const QString&)>& Watch() {
-  static auto* watch = new std::function<void(const QString&)>;  // never destroyed: connections close at exit
+std::function<void(const QString&, JournalStep)>& Watch() {
+  // Never destroyed: connections close at exit.
+  static auto* watch = new std::function<void(const QString&, JournalStep)>;
   return *watch;
+}
+
+// The words of the layer's last refusal on this thread.
+thread_local QString tRefusal;
+
+// The journals opened to be taken back that let in users their file keeps
+// out (told once the engine has removed them), and the words told.
+struct Notices {
+  std::mutex mutex;
+  std::map<QByteArray, QString> open;
+  QStringList told;
+};
+Notices& TheNotices() {
+  static auto* notices = new Notices;  // never destroyed: connections close at exit
+  return *notices;
+}
+
+QString Shown(const QByteArray& name) { return QDir::toNativeSeparators(QFile::decodeName(name)); }
+
+// The user's name ("carol"), or its number where the system knows no name.
+QString UserName(uid_t uid) {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+    return QString::fromLocal8Bit(found->pw_name);
+  return QStringLiteral("user %1").arg(uid);
+}
+
+// "the desk of carol", or root's.
+QString DeskOf(uid_t uid) {
+  if (uid == 0) return QStringLiteral("the desk of the system's administrator (root)");
+  return QStringLiteral("the desk of %1").arg(UserName(uid));
+}
+
+// Who may take back a change in a file of `owner`: its desk, or root.
+QString WhoCan(uid_t owner) {
+  if (owner == 0) return QStringLiteral("the system's administrator (root)");
+  return DeskOf(owner) + QStringLiteral(", or the system's administrator (root)");
+}
+
+// The first bytes of every journal of a change: what the engine writes at
+// the head of a journal before any page of the file, and zeroes or removes
+// once the change is done.
+constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+
+// What stands under a name: the thing itself (a link not followed) and, for
+// a plain file this desk may read, whether it holds a change to take back.
+struct Standing {
+  bool exists = false;
+  struct stat st {};
+  bool readable = false;
+  bool holdsChange = false;
+  // Whether it may hold a change: it could not be read, and is not empty.
+  bool unknown() const { return !readable && st.st_size > 0; }
+};
+
+void ReadHead(int fd, Standing& s) {
+  unsigned char head[sizeof kJournalMagic] = {};
+  const ssize_t n = ::pread(fd, head, sizeof head, 0);
+  s.readable = n >= 0;
+  s.holdsChange = n == ssize_t(sizeof head) && std::memcmp(head, kJournalMagic, sizeof head) == 0;
+}
+
+// Through `fd` where the name was opened, else by the name.
+Standing Look(const char* name, int fd) {
+  Standing s;
+  if (fd >= 0) {
+    s.exists = ::fstat(fd, &s.st) == 0;
+    if (s.exists && S_ISREG(s.st.st_mode)) ReadHead(fd, s);
+    return s;
+  }
+  s.exists = ::lstat(name, &s.st) == 0;
+  if (!s.exists || !S_ISREG(s.st.st_mode)) return s;
+  const int reading = gOpen(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+  struct stat st {};
+  if (reading >= 0 && ::fstat(reading, &st) == 0 && st.st_ino == s.st.st_ino && st.st_dev == s.st.st_dev)
+    ReadHead(reading, s);
+  if (reading >= 0) ::close(reading);
+  return s;
+}
+
+// Why this desk may not remove a file of `owner` in the folder of `name`;
+// empty when it may, as far as the folder tells.
+QString WhyNotRemovable(const QByteArray& name, uid_t owner) {
+  const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(name)).absolutePath());
+  struct stat st {};
+  if (::stat(folder.constData(), &st) != 0) return {};
+  if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+    return QStringLiteral("this desk may not write its folder %1").arg(Shown(folder));
+  const uid_t me = ::geteuid();
+  if ((st.st_mode & S_ISVTX) && me != 0 && me != owner && me != st.st_uid)
+    return QStringLiteral("its folder %1 lets only the owner of a file in it, the folder's owner or root remove it")
+        .arg(Shown(folder));
+  return {};
+}
+
+// Refuses the open the layer is making, in words, for the engine's second try too.
+int Refuse(Making& making, const QString& words) {
+  making.refused = true;
+  tRefusal = words;
+  // Not EACCES: the Unix layer would take that for a folder it may not write.
+  errno = EPERM;
+  return -1;
+}
+
+// A change another desk left that this desk may not take back.
+QString MayNotTakeBack(const Making& making, const char* name, const Standing& s) {
+  return QStringLiteral(
+             "%1, the journal of the tax collector data file %2, %3 a change that %4 left unfinished, and this desk "
+             "may %5 it. Only a desk that may write it can take the change back: %6. It was left as it is; the "
+             "program cannot use the data file until then.")
+      .arg(Shown(name), Shown(making.database), s.readable ? QStringLiteral("holds") : QStringLiteral("may hold"),
+           DeskOf(s.st.st_uid), s.readable ? QStringLiteral("not write") : QStringLiteral("neither read nor write"),
+           WhoCan(s.st.st_uid));
+}
+
+// Something under the journal's name that this desk may not replace.
+QString NotReplaceable(const Making& making, const char* name, const Standing& s, bool writing, const QString& why) {
+  const QString what = S_ISDIR(s.st.st_mode)   ? QStringLiteral("a folder")
+                       : S_ISLNK(s.st.st_mode) ? QStringLiteral("a link")
+                       : S_ISREG(s.st.st_mode) ? QStringLiteral("a file")
+                                               : QStringLiteral("a pipe, a socket or a device");
+  const QString owner = s.st.st_uid == 0 ? QStringLiteral("root") : UserName(s.st.st_uid);
+  return QStringLiteral(
+             "%1 stands beside the tax collector data file %2 under the name of its journal: %3 of %4 that holds no "
+             "change to take back and that the program did not make, and this desk cannot put a journal of its own "
+             "in its place: %5. It was left as it is, and %6: its owner (%4) or the system's administrator (root) may "
+             "remove it.")
+      .arg(Shown(name), Shown(making.database), what, owner, why,
+           writing ? QStringLiteral("nothing was changed")
+                   : QStringLiteral("the program cannot use the data file while it stands there"));
 }
 
 // Gives a file just made, which only its writer may open yet, its access:
@@ -74,27 +220,111 @@ void GiveAccess(int fd, const FileAccess& of) {
   (void)gFchmod(fd, S_IRUSR | S_IWUSR);
 }
 
+// Makes the file new, never through a link, with its access; -1 (errno
+// EEXIST) where one was made meanwhile.
+int MakeNew(const char* name, int flags, const FileAccess& of) {
+  const int fd = gOpen(name, (flags & ~O_NONBLOCK) | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+  if (fd >= 0) GiveAccess(fd, of);
+  return fd;
+}
+
+// The engine's rollback journal: a file of the engine's own that stands is
+// opened as it is, to be read, or written where it holds a change to take
+// back (one that lets in users the file keeps out is noted); anything else
+// under the name is put out of the way and a journal made new in its place,
+// or the open is refused in words.
+int OpenJournal(Making& making, const char* name, int flags) {
+  if (making.refused) {
+    errno = EPERM;
+    return -1;
+  }
+  const bool create = (flags & O_CREAT) != 0;
+  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    // Not held up by a pipe nobody writes; a plain file is read and written
+    // as always once it is known for one.
+    int fd = gOpen(name, (flags & ~(O_CREAT | O_EXCL)) | O_NOFOLLOW | O_NONBLOCK, 0);
+    if (fd < 0 && errno == ENOENT) {
+      if (!create) return -1;
+      fd = MakeNew(name, flags, making.of);
+      if (fd >= 0 || errno != EEXIST || (flags & O_EXCL) != 0) return fd;
+      continue;
+    }
+    const int error = errno;
+    const Standing s = Look(name, fd);
+    if (!s.exists) {  // gone meanwhile
+      if (fd >= 0) ::close(fd);
+      continue;
+    }
+    const bool plain = S_ISREG(s.st.st_mode);
+    if (fd >= 0 && plain && !create) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      if (writing && s.holdsChange)
+        if (const std::optional<FileAccess> access = AccessOf(QFile::decodeName(name));
+            access && LetsInBeyond(*access, making.of, GroupsOf(access->owner))) {
+          std::lock_guard<std::mutex> lock(TheNotices().mutex);
+          TheNotices().open[QByteArray(name)] =
+              QStringLiteral(
+                  "A change that %1 left unfinished in the tax collector data file %2 was taken back. Its journal "
+                  "%3, which held pages of the data file while it stood, let in users the data file keeps out.")
+                  .arg(DeskOf(s.st.st_uid), Shown(making.database), Shown(name));
+        }
+      return fd;
+    }
+    if (fd >= 0) ::close(fd);
+    // Only looked at: the engine takes what it cannot open for a change to
+    // take back, and opens it to write, where it is judged.
+    if (!writing) {
+      errno = plain ? error : EACCES;
+      return -1;
+    }
+    if (plain && (s.holdsChange || s.unknown())) {
+      if (!create) return Refuse(making, MayNotTakeBack(making, name, s));
+      // Made since the engine looked for one: its change is taken back at
+      // the next step, before anything is written.
+      return Refuse(making,
+                    QStringLiteral("%1, the journal of the tax collector data file %2, holds a change that %3 left "
+                                   "unfinished, which is taken back before anything more is written. Nothing was "
+                                   "changed; please try again.")
+                        .arg(Shown(name), Shown(making.database), DeskOf(s.st.st_uid)));
+    }
+    if (S_ISDIR(s.st.st_mode))
+      return Refuse(making, NotReplaceable(making, name, s, create, QStringLiteral("the program removes no folder")));
+    // The program's own journal in its place. The name is looked at again
+    // just before: what was put there meanwhile is judged anew.
+    struct stat now {};
+    if (::lstat(name, &now) == 0 && (now.st_dev != s.st.st_dev || now.st_ino != s.st.st_ino)) continue;
+    if (::unlink(name) != 0 && errno != ENOENT) {
+      QString why = WhyNotRemovable(QByteArray(name), s.st.st_uid);
+      if (why.isEmpty()) why = QString::fromLocal8Bit(std::strerror(errno));
+      return Refuse(making, NotReplaceable(making, name, s, create, why));
+    }
+    fd = MakeNew(name, flags, making.of);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
 int MakeOrOpen(const char* name, int flags, int mode) {
   Making* making = tMaking;
   if (!making) return gOpen(name, flags, mode);
   int fd = -1;
-  if ((flags & O_CREAT) == 0) {
+  if (making->journal) {
+    fd = OpenJournal(*making, name, flags);
+  } else if ((flags & O_CREAT) == 0) {
     fd = gOpen(name, flags, mode);
   } else {
-    // A file that stands is opened as it is (a journal a killed desk left);
-    // else one is made new, never through a link, and one made meanwhile by
-    // another desk is opened instead.
+    // A log that stands is opened as it is; else one is made new, never
+    // through a link, and one made meanwhile by another desk is opened
+    // instead.
     for (int attempt = 0; attempt < 4; ++attempt) {
       if ((flags & O_EXCL) == 0) {
         fd = gOpen(name, flags & ~O_CREAT, 0);
         if (fd >= 0 || errno != ENOENT) break;
       }
-      fd = gOpen(name, flags | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR);
-      if (fd >= 0) {
-        GiveAccess(fd, making->of);
-        break;
-      }
-      if (errno != EEXIST || (flags & O_EXCL) != 0) break;
+      fd = MakeNew(name, flags, making->of);
+      if (fd >= 0 || errno != EEXIST || (flags & O_EXCL) != 0) break;
     }
   }
   making->fd = fd;
@@ -126,7 +356,7 @@ const sqlite3_io_methods* RealMethods(sqlite3_file* f) { return Real(f)->pMethod
 std::optional<Making> MakingBeside(const char* databaseName) {
   const std::optional<FileAccess> of = AccessOf(QString::fromUtf8(databaseName));
   if (!of) return std::nullopt;  // the Unix layer cannot look at it either, and refuses the open
-  return Making{*of};
+  return Making{*of, QByteArray(databaseName)};
 }
 
 int Close(sqlite3_file* f) { return RealMethods(f)->xClose(Real(f)); }
@@ -137,7 +367,7 @@ int Write(sqlite3_file* f, const void* from, int amount, sqlite3_int64 at) {
   LayerFile* file = Of(f);
   if (file->watched && !file->written) {
     file->written = true;
-    if (const auto& watch = Watch()) watch(QString::fromUtf8(file->name));
+    if (const auto& watch = Watch()) watch(QString::fromUtf8(file->name), JournalStep::FirstWrite);
   }
   return RealMethods(f)->xWrite(Real(f), from, amount, at);
 }
@@ -208,6 +438,8 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFla
   file->watched = name && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) != 0;
   std::optional<Making> making;
   if (file->watched) making = MakingBeside(sqlite3_filename_database(name));
+  if (making) making->journal = (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0;
+  if (file->watched || file->mainDatabase) tRefusal.clear();
   int rc = SQLITE_OK;
   {
     MakingScope scope(making ? &*making : nullptr);
@@ -219,7 +451,36 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFla
   return rc;
 }
 
-int Delete(sqlite3_vfs*, const char* name, int syncFolder) { return gUnix->xDelete(gUnix, name, syncFolder); }
+// The engine removes a journal once its change is done or taken back. Where
+// this desk may not remove it, the change it holds stays to be taken back
+// at every open: the words say so, and who can.
+int Delete(sqlite3_vfs*, const char* name, int syncFolder) {
+  const QByteArray journal(name ? name : "");
+  if (!journal.endsWith("-journal")) return gUnix->xDelete(gUnix, name, syncFolder);
+  tRefusal.clear();
+  if (const auto& watch = Watch()) watch(QString::fromUtf8(journal), JournalStep::Removal);
+  struct stat st {};
+  const bool stood = ::lstat(name, &st) == 0;
+  const int rc = gUnix->xDelete(gUnix, name, syncFolder);
+  {
+    std::lock_guard<std::mutex> lock(TheNotices().mutex);
+    Notices& notices = TheNotices();
+    if (const auto open = notices.open.find(journal); open != notices.open.end()) {
+      if (rc == SQLITE_OK) notices.told << open->second;
+      notices.open.erase(open);
+    }
+  }
+  if (rc != SQLITE_OK && stood && rc != SQLITE_IOERR_DELETE_NOENT) {
+    QString why = WhyNotRemovable(journal, st.st_uid);
+    if (why.isEmpty()) why = QStringLiteral("the system refused it");
+    tRefusal = QStringLiteral(
+                   "%1, the journal of the tax collector data file %2, could not be removed by this desk: %3. The "
+                   "change it holds is taken back each time the data file is opened, until a desk that may remove "
+                   "the journal has opened it: %4. Until then the program cannot use the data file.")
+                   .arg(Shown(journal), Shown(journal.chopped(int(sizeof "-journal") - 1)), why, WhoCan(st.st_uid));
+  }
+  return rc;
+}
 int Access(sqlite3_vfs*, const char* name, int flags, int* out) { return gUnix->xAccess(gUnix, name, flags, out); }
 int FullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
   return gUnix->xFullPathname(gUnix, name, size, out);
@@ -242,8 +503,8 @@ const char* NextSystemCall(sqlite3_vfs*, const char* name) { return gUnix->xNext
 }  // namespace
 
 FileAccess JournalAccessOf(const FileAccess& of, uid_t owner, gid_t group, bool keepsLists) {
+  if (keepsLists) return SharedCopyAccess(of, owner, group);
   if (group == of.group) {
-    if (keepsLists) return SameGroupCopyAccess(of, owner);
     // The file's bits where they judge every user as the file's do: no list,
     // and its owner's. Else as narrow as a private copy's, so that no user or
     // group the file's list names, nor the file's owner (judged by the group's
@@ -296,4 +557,11 @@ void InstallJournalAccess() {
   (void)installed;
 }
 
-void SetJournalWriteWatch(std::function<void(const QString& file)> watch) { Watch() = std::move(watch); }
+QString JournalRefusalWords() { return tRefusal; }
+
+QStringList TakeJournalNotices() {
+  std::lock_guard<std::mutex> lock(TheNotices().mutex);
+  return std::exchange(TheNotices().told, {});
+}
+
+void SetJournalWatch(std::function<void(const QString& file, JournalStep step)> watch) { Watch() = std::move(watch); }

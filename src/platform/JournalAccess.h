@@ -2,6 +2,7 @@
 #include <sys/types.h>
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "platform/FileAccess.h"
@@ -9,7 +10,10 @@
 // The files the database engine keeps beside a database file while it writes
 // it (its rollback journal "<file>-journal", and where write-ahead mode is
 // used its log "<file>-wal" and the log's index "<file>-shm") hold the file's
-// pages, and let in nobody the file keeps out, from the moment they are made.
+// pages. They let in nobody the file keeps out, from the moment they are
+// made, and every user the file lets write it may read and write them, so
+// that any desk that may write the file can take back a change a killed desk
+// left.
 //
 // Left to itself, the engine makes them with the file's permission bits but
 // the group of whoever writes (its own group, or the folder's where the
@@ -17,10 +21,20 @@
 // once installed, each is made new with its writer's rights alone, then given
 // its access before the engine has it: the file's group where the writer can
 // give it (root always, and root makes it the file owner's; another user a
-// group it is in), the file's bits and list (JournalAccessOf); else the bits
-// of a private copy (PrivateCopyMode) without the group's. A journal that
-// stands already is opened as it is (one a killed desk left is the next
-// desk's to take back).
+// group it is in), and a list that gives every user and group what the file
+// gives it (JournalAccessOf); where the file system keeps no lists, the bits
+// of a private copy (PrivateCopyMode), without the group's under another
+// group.
+//
+// What stands under the journal's name is the engine's to take back only
+// when it holds a change (it begins as a journal does): such a journal is
+// never moved or removed but by the engine, once it has taken the change
+// back. Anything else there, whoever made it, is never written into nor read
+// as the journal: where the folder lets this desk, it is removed and a
+// journal of the program's own made in its place; else the step is refused
+// in words (JournalRefusalWords) that name it, nothing written. A journal
+// this desk may not write, or may not remove once its change is taken back,
+// is refused likewise, in words naming who can take the change back.
 
 // Starts the engine with the program's page-cache pool (UsePageCachePool,
 // db/Db) and makes the engine's files so for every connection of the
@@ -30,15 +44,29 @@ void InstallJournalAccess();
 
 // The access given to such a file of the owner `owner` (its writer, or for
 // root the file's owner) beside a file of `of`, once it has the group
-// `group`. With the file's group: SameGroupCopyAccess, or where the file
-// system keeps no lists, the bits of a private copy (PrivateCopyMode; the
-// file's own bits where it has no list and the journal its owner). Under
-// another group: the bits of a private copy without the group's. Its owner's
-// bits let it read and write; the umask is not applied (the engine's own
-// files are as the file is, whoever writes).
+// `group`: SharedCopyAccess; where the file system keeps no lists, with the
+// file's group the bits of a private copy (PrivateCopyMode; the file's own
+// bits where it has no list and the journal its owner), under another group
+// those bits without the group's. Its owner's bits let it read and write; the
+// umask is not applied (the engine's own files are as the file is, whoever
+// writes).
 FileAccess JournalAccessOf(const FileAccess& of, uid_t owner, gid_t group, bool keepsLists = true);
 
+// The program's words for the engine's last failure on this thread that was
+// the file layer's refusal (a journal this desk may not write or may not
+// remove, something under the journal's name it would not write into);
+// empty when the last open or removal of an engine's file on this thread
+// was not refused. An error whose message is these words is told in them.
+QString JournalRefusalWords();
+
+// What the start tells once: each change taken back from a journal that let
+// in users the file keeps out (made by another tool, or by an earlier
+// version of the program), in words naming the journal. Taken once.
+QStringList TakeJournalNotices();
+
 // For tests: called, where set, at the engine's first write to each journal
-// or write-ahead log it made or opened in this process, with the file's name,
-// before the bytes are written. Set and cleared while no connection writes.
-void SetJournalWriteWatch(std::function<void(const QString& file)> watch);
+// or write-ahead log it made or opened in this process (FirstWrite, before
+// the bytes are written), and before it removes a journal (Removal), with
+// the file's name. Set and cleared while no connection writes.
+enum class JournalStep { FirstWrite, Removal };
+void SetJournalWatch(std::function<void(const QString& file, JournalStep step)> watch);

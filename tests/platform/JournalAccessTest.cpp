@@ -28,14 +28,6 @@ constexpr uid_t kAlice = 60001, kClerk = 60002, kUsersOnly = 60003, kSecondClerk
                 kPostgres = 60006, kOfficeOnly = 60007;
 constexpr gid_t kOffice = 60010, kUsers = 60100;
 
-// A desk: its user, its own group and the groups it is in besides.
-struct Desk {
-  const char* who;
-  uid_t uid;
-  gid_t group;
-  std::vector<gid_t> groups;
-};
-
 const Desk kRoot{"root", 0, 0, {}};
 const Desk kAliceOfTheOffice{"alice, of the office", kAlice, kAlice, {kOffice}};
 const Desk kAliceAlone{"alice, of no group but her own", kAlice, kAlice, {}};
@@ -70,9 +62,8 @@ Rights Lets(const Desk& desk, const FileAccess& access) {
 // What the system lets the desk do with the file under `path`, opened as the
 // desk to read, to write, and to both.
 Rights Opens(const Desk& desk, const QString& path) {
-  InGroups in(desk.groups);
-  AsUser as(desk.uid != 0, desk.uid, desk.group);
-  EXPECT_TRUE(in.ok() && as.ok());
+  AtDesk at(desk);
+  EXPECT_TRUE(at.ok());
   const QByteArray name = QFile::encodeName(path);
   auto opens = [&](int flags) {
     const int fd = ::open(name.constData(), flags | O_CLOEXEC | O_NOFOLLOW);
@@ -101,11 +92,12 @@ void Share(TestDistrict& district, uid_t owner, gid_t group, mode_t mode, const 
 class FirstWrites {
  public:
   FirstWrites() {
-    SetJournalWriteWatch([this](const QString& file) {
+    SetJournalWatch([this](const QString& file, JournalStep step) {
+      if (step != JournalStep::FirstWrite) return;
       if (const std::optional<FileAccess> access = AccessOf(file)) seen_.emplace(file, *access);
     });
   }
-  ~FirstWrites() { SetJournalWriteWatch({}); }
+  ~FirstWrites() { SetJournalWatch({}); }
   FirstWrites(const FirstWrites&) = delete;
   FirstWrites& operator=(const FirstWrites&) = delete;
   std::optional<FileAccess> of(const QString& file) const {
@@ -124,18 +116,16 @@ void WriteAChange(const Desk& desk, const QString& path, const std::function<voi
   Db db;
   std::optional<Transaction> change;
   {
-    InGroups in(desk.groups);
-    AsUser as(desk.uid != 0, desk.uid, desk.group);
-    ASSERT_TRUE(in.ok() && as.ok());
+    AtDesk at(desk);
+    ASSERT_TRUE(at.ok());
     QString why;
     ASSERT_TRUE(db.open(path, &why)) << why.toStdString();
     change.emplace(db);
     db.exec(QStringLiteral("UPDATE TCMaster SET Name = Name || '.'"));
   }
   whileItStands();
-  InGroups in(desk.groups);
-  AsUser as(desk.uid != 0, desk.uid, desk.group);
-  ASSERT_TRUE(in.ok() && as.ok());
+  AtDesk at(desk);
+  ASSERT_TRUE(at.ok());
   change->commit();
   change.reset();
   db.close();
@@ -297,9 +287,7 @@ void KillInAChange(const Desk& desk, const QString& path) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (::setgroups(desk.groups.size(), desk.groups.data()) != 0 ||
-        ::setresgid(desk.group, desk.group, desk.group) != 0 || ::setresuid(desk.uid, desk.uid, desk.uid) != 0)
-      ::_exit(2);
+    if (!BecomeDesk(desk)) ::_exit(2);
     sqlite3* connection = nullptr;
     if (sqlite3_open_v2(name.constData(), &connection, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(3);
     const char* const change =
@@ -321,7 +309,9 @@ void KillInAChange(const Desk& desk, const QString& path) {
 // before it in its journal) is taken back at the next open by another desk
 // that may write the file: a clerk of the file's group, the file's owner
 // (not of the group: the journal names it), root. The data is as before,
-// and the journal is gone.
+// and the journal is gone. A journal that let in users the file keeps out
+// (opened to all by another tool while it stood) is taken back all the
+// same, and noted for the start to tell; the program's own are not.
 TEST(JournalAccess, AChangeAKilledDeskLeftIsTakenBackByTheNextDeskThatMayWriteTheFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "the desks are other users, whom only root may become";
   const struct Case {
@@ -329,14 +319,18 @@ TEST(JournalAccess, AChangeAKilledDeskLeftIsTakenBackByTheNextDeskThatMayWriteTh
     const Desk& killed;
     const Desk& next;
     bool needsLists;
+    bool openedToAll = false;  // the journal, once left
   } cases[] = {
       {"the owner's change, taken back by a clerk of the group", kAliceOfTheOffice, kClerkDesk, false},
       {"a clerk's change, taken back by another clerk of the group", kClerkDesk, kSecondClerkDesk, false},
       {"a clerk's change, taken back by the file's owner not of the group", kClerkDesk, kAliceAlone, true},
       {"root's change, taken back by a clerk of the group", kRoot, kClerkDesk, false},
       {"a clerk's change, taken back by root", kClerkDesk, kRoot, false},
+      {"a clerk's change whose journal was opened to all, taken back by another clerk", kClerkDesk, kSecondClerkDesk,
+       false, true},
   };
   QStringList skipped;
+  TakeJournalNotices();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestDistrict district;
@@ -351,16 +345,32 @@ TEST(JournalAccess, AChangeAKilledDeskLeftIsTakenBackByTheNextDeskThatMayWriteTh
     ASSERT_NO_FATAL_FAILURE(KillInAChange(c.killed, path));
     ASSERT_TRUE(QFileInfo::exists(journal));
     ASSERT_NE(FileBytes(path), bytes) << "the change's pages never reached the file";
+    if (c.openedToAll) {
+      ASSERT_TRUE(RemoveAccessList(journal));
+      ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0666), 0);
+    }
     {
-      InGroups in(c.next.groups);
-      AsUser as(c.next.uid != 0, c.next.uid, c.next.group);
-      ASSERT_TRUE(in.ok() && as.ok());
+      AtDesk at(c.next);
+      ASSERT_TRUE(at.ok());
       Db db;
       QString why;
       ASSERT_TRUE(db.open(path, &why)) << why.toStdString();
       EXPECT_EQ(DataDump(db), before);
     }
     EXPECT_FALSE(QFileInfo::exists(journal));
+    const QStringList told = TakeJournalNotices();
+    if (c.openedToAll) {
+      EXPECT_EQ(
+          told,
+          QStringList(QStringLiteral(
+                          "A change that the desk of user %1 left unfinished in the tax collector data file %2 was "
+                          "taken back. Its journal %3, which held pages of the data file while it stood, let in users "
+                          "the data file keeps out.")
+                          .arg(c.killed.uid)
+                          .arg(path, journal)));
+    } else {
+      EXPECT_EQ(told, QStringList());
+    }
   }
   if (!skipped.isEmpty())
     GTEST_SKIP() << "the file system here keeps no access lists: " << skipped.join(", ").toStdString();
@@ -371,8 +381,9 @@ TEST(JournalAccess, AChangeAKilledDeskLeftIsTakenBackByTheNextDeskThatMayWriteTh
 // whose mask is empty and is not looked at), under the file's group and the
 // writer's own, on a file system that keeps lists and on one that keeps
 // none: no desk but its writer may do more with it than with the file.
-// Where it has the file's group and lists are kept, the file's owner still
-// reads and writes it, as it may the file.
+// Where lists are kept, under either group, every desk that may read and
+// write the file (its owner, its group's, a user its list names) may read
+// and write the journal, and take back a change it holds.
 TEST(JournalAccess, NoDeskMayDoMoreWithAJournalThanWithItsFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root may ask the system as other users";
   if (!KeepsAccessLists(QDir::tempPath())) GTEST_SKIP() << "the file system here keeps no access lists";
@@ -418,9 +429,11 @@ TEST(JournalAccess, NoDeskMayDoMoreWithAJournalThanWithItsFile) {
         const FileAccess journal = JournalAccessOf(file, kClerk, group, keepsLists);
         ExpectNoWiderThanTheFile(journal, file, kClerkDesk);
         EXPECT_TRUE(Lets(kClerkDesk, journal).readAndWrite);
-        if (group == kOffice && keepsLists) {
-          EXPECT_EQ(Lets(kAliceAlone, journal).readAndWrite, Lets(kAliceAlone, file).readAndWrite);
-        }
+        if (keepsLists)
+          for (const Desk* desk : kEveryDesk)
+            if (desk->uid != kClerk) {
+              EXPECT_EQ(Lets(*desk, journal).readAndWrite, Lets(*desk, file).readAndWrite) << desk->who;
+            }
       }
   }
 }

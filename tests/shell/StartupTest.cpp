@@ -935,19 +935,20 @@ bool SecondUserHere(const char* what, QStringList& skipped) {
 
 // Something under the name of the file's journal that the engine cannot take
 // for one stops the start, named as what it is: a folder, a link (leading
-// anywhere or nowhere), a pipe, and another user's journal this desk may not
-// write (a change that desk left unfinished). The start tells it as a file
+// anywhere or nowhere), a pipe, and another user's journal this desk may
+// neither read nor write (a change that desk may have left unfinished: the
+// words name who can take it back). The start tells it as a file
 // that is not available; the data file, the thing itself and what a link
 // leads to are left as they are, and nothing is made.
 TEST(Startup, WhatStandsUnderTheJournalsNameIsToldAndLeftAsItIs) {
   int pipeEnd = -1;
   const QString folderWords = QStringLiteral(
       " stands beside the tax collector data file under the name of its journal, but it is %1, not a journal the "
-      "database wrote. It was left as it is; the program cannot use the data file until it is moved away.");
+      "database wrote. It was left as it is; the program cannot use the data file while it stands there.");
   const struct Case {
     const char* what;
     std::function<bool(const QString& journal, const QString& folder)> plant;
-    QString words;    // after the journal's name
+    QString words;    // after the journal's name; "%1" the data file's
     bool otherUsers;  // planted by this user, met at the desk of "nobody"
   } cases[] = {
       {"a folder",
@@ -974,9 +975,10 @@ TEST(Startup, WhatStandsUnderTheJournalsNameIsToldAndLeftAsItIs) {
        [](const QString& journal, const QString&) {
          return QFile::exists(journal) && ::chmod(Encoded(journal).constData(), 0600) == 0;
        },
-       " stands beside the tax collector data file under the name of its journal, but it is a file of another user "
-       "that this desk cannot write. It was left as it is; the program cannot use the data file until that user's "
-       "desk has opened it again, or the file is moved away.",
+       ", the journal of the tax collector data file %1, may hold a change that the desk of the "
+       "system's administrator (root) left unfinished, and this desk may neither read nor write it. Only a desk that "
+       "may write it can take the change back: the system's administrator (root). It was left as it is; the program "
+       "cannot use the data file until then.",
        true},
   };
   QStringList skipped;
@@ -1007,7 +1009,8 @@ TEST(Startup, WhatStandsUnderTheJournalsNameIsToldAndLeftAsItIs) {
       frmTaxCollector main(db);
       EXPECT_FALSE(main.MDIForm_Load(QString()));
       EXPECT_EQ(prompts.texts().join("\n--\n").toStdString(),
-                (QString::fromLatin1(kDatabaseNotAvailable) + "\n\n" + journal + c.words).toStdString());
+                (QString::fromLatin1(kDatabaseNotAvailable) + "\n\n" + journal + QString(c.words).replace("%1", path))
+                    .toStdString());
       EXPECT_FALSE(main.connectionOpen());
       EXPECT_FALSE(db.isOpen());
     }

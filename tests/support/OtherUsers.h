@@ -68,6 +68,35 @@ class InGroups {
   bool set_ = false;
 };
 
+// A desk of the office as a test run as root takes it on: its user, its own
+// group and the groups it is in besides. Root's desk is the test's own.
+struct Desk {
+  const char* who;
+  uid_t uid;
+  gid_t group;
+  std::vector<gid_t> groups;
+};
+
+// This process at the desk while it lives (its user, its own group and the
+// groups besides), root's again after, so that the system judges every file
+// the test opens meanwhile as that desk's.
+class AtDesk {
+ public:
+  explicit AtDesk(const Desk& desk) : in_(desk.groups), as_(desk.uid != 0, desk.uid, desk.group) {}
+  bool ok() const { return in_.ok() && as_.ok(); }
+
+ private:
+  InGroups in_;
+  AsUser as_;
+};
+
+// A child process becomes the desk for good (real, effective and saved ids),
+// as a program started at that desk is. False where the system refused.
+inline bool BecomeDesk(const Desk& desk) {
+  return ::setgroups(desk.groups.size(), desk.groups.data()) == 0 &&
+         ::setresgid(desk.group, desk.group, desk.group) == 0 && ::setresuid(desk.uid, desk.uid, desk.uid) == 0;
+}
+
 // The process's umask while it lives.
 class Umask {
  public:

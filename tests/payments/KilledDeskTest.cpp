@@ -156,6 +156,7 @@ TEST(KilledDesk, ADeskLetInByTheListIsTakenBackByTheOwnerAndTheOffice) {
       EXPECT_FALSE(QFileInfo::exists(journal));
       EXPECT_EQ(DataDump(db), before);
       ExpectWhole(db);
+      EXPECT_EQ(TakeJournalNotices(), QStringList()) << "the program's own journal told as open beyond the file";
       EXPECT_EQ(PayTheCounty(db, QStringLiteral("    2")), PostingOutcome::Posted);
     }
 }

@@ -279,7 +279,7 @@ int OpenJournal(Making& making, const char* name, int flags) {
       return -1;
     }
     if (plain && (s.holdsChange || s.unknown())) {
-      if (!create) return Refuse(making, MayNotTakeBack(making, name, s));
+      if (!create || !s.readable) return Refuse(making, MayNotTakeBack(making, name, s));
       // Made since the engine looked for one: its change is taken back at
       // the next step, before anything is written.
       return Refuse(making,

@@ -210,12 +210,13 @@ TEST(KilledDesk, AJournalOfASharedStickyFolderIsLeftToItsOwnerOrRootInTrueWords)
 
 // A file under the journal's name that holds no change is never written into
 // as the journal. Erin, a clerk of the office whom the file keeps out, makes
-// one open to all in the office's setgid folder and holds it open while
-// alice posts a payment: the program makes its own journal in its place and
-// no byte reaches erin's. Where the folder keeps its removal to erin (sticky
-// as well), the payment is refused in words naming it and nothing is
-// written. An empty journal dave left (as another journal mode leaves one)
-// gives way to the program's own likewise.
+// one open to all in the office's setgid folder while alice's program runs,
+// and holds it open while alice posts a payment: the program makes its own
+// journal in its place and no byte reaches erin's, nor a pipe she reads.
+// Where the folder keeps its removal to erin (sticky as well), the payment is
+// refused in words naming it and nothing is written. An empty journal dave
+// left (as another journal mode leaves one) gives way to the program's own
+// likewise.
 TEST(KilledDesk, AFileUnderTheJournalsNameIsNeverWrittenIntoAsTheJournal) {
   if (::geteuid() != 0) GTEST_SKIP() << "the desks are other users, whom only root may become";
   TestDistrict probe;
@@ -224,11 +225,12 @@ TEST(KilledDesk, AFileUnderTheJournalsNameIsNeverWrittenIntoAsTheJournal) {
     const char* what;
     mode_t folderMode;
     const Desk& maker;
-    mode_t mode;  // made with no umask
+    mode_t mode;  // made with no umask; S_IFIFO for a pipe
     bool posted;
   } cases[] = {
-      {"erin's, open to all, in the office's setgid folder", 02775, kErinDesk, 0666, true},
-      {"erin's, open to all, in the office's sticky setgid folder", 03775, kErinDesk, 0666, false},
+      {"erin's file, open to all, in the office's setgid folder", 02775, kErinDesk, 0666, true},
+      {"erin's pipe, open to all, in the office's setgid folder", 02775, kErinDesk, S_IFIFO | 0666, true},
+      {"erin's file, open to all, in the office's sticky setgid folder", 03775, kErinDesk, 0666, false},
       {"an empty journal dave left, in a plain folder", 0777, kDaveDesk, 0660, true},
   };
   for (const Case& c : cases) {
@@ -237,12 +239,26 @@ TEST(KilledDesk, AFileUnderTheJournalsNameIsNeverWrittenIntoAsTheJournal) {
     const QString path = district.path(), journal = path + QStringLiteral("-journal");
     ASSERT_NO_FATAL_FAILURE(ShareAsTheOffice(district, c.folderMode));
     EXPECT_EQ(MayReadOrWrite(c.maker, path), &c.maker != &kErinDesk);
+    Db db;
+    QString before;
+    {
+      AtDesk alice(kAliceDesk);
+      ASSERT_TRUE(alice.ok());
+      ASSERT_TRUE(AttachDistrictFile(db, path));
+      before = DataDump(db);
+    }
     int held = -1;
     {
       AtDesk maker(c.maker);
       Umask none(0);
       ASSERT_TRUE(maker.ok());
-      held = ::open(Encoded(journal).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, c.mode);
+      const QByteArray name = Encoded(journal);
+      if (S_ISFIFO(c.mode)) {
+        ASSERT_EQ(::mkfifo(name.constData(), c.mode & 0777), 0);
+        held = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+      } else {
+        held = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_CREAT | O_EXCL | O_CLOEXEC, c.mode);
+      }
       ASSERT_GE(held, 0);
     }
     struct stat made {};
@@ -250,9 +266,6 @@ TEST(KilledDesk, AFileUnderTheJournalsNameIsNeverWrittenIntoAsTheJournal) {
     {
       AtDesk alice(kAliceDesk);
       ASSERT_TRUE(alice.ok());
-      Db db;
-      ASSERT_TRUE(AttachDistrictFile(db, path));
-      const QString before = DataDump(db);
       if (c.posted) {
         EXPECT_EQ(PayTheCounty(db), PostingOutcome::Posted);
         EXPECT_NE(DataDump(db), before);
@@ -282,7 +295,7 @@ TEST(KilledDesk, AFileUnderTheJournalsNameIsNeverWrittenIntoAsTheJournal) {
       ExpectWhole(db);
     }
     char byte = 0;
-    EXPECT_EQ(::pread(held, &byte, 1, 0), 0) << "a byte of the district reached the file held open";
+    EXPECT_LE(::read(held, &byte, 1), 0) << "a byte of the district reached what erin holds open";
     ::close(held);
   }
 }

@@ -83,8 +83,8 @@ QList<DatabaseLocation> BackupLocations(const QString& databasePath) {
 }
 
 bool ReleaseDatabase(const QString& utilityWindow, FileHold need) {
-  // A start that could not open the file (a restore into it was stopped)
-  // holds nothing to let go.
+  // A start that could not open the file (empty, or one the engine cannot
+  // read) holds nothing to let go.
   if (gConnection.isOpen() && need == FileHold::Exclusive) {
     // An exclusive lock is granted only while no other connection reads or
     // writes. A file the engine cannot read as a database is let go all the

@@ -215,7 +215,6 @@ InPlaceRestore::Lock InPlaceRestore::lockUnreadable() {
   // its transaction would take them, and its pager, which knows none of
   // them, finds them held when it writes.
   found_ = Found::Unreadable;
-  findings_ = EngineReason(SQLITE_NOTADB);
   sqlite3_file* file = MainFile(to_);
   if (!file) return judged(SQLITE_CANTOPEN);
   const QString journal = target_ + QStringLiteral("-journal");

@@ -49,8 +49,7 @@ class InPlaceRestore {
     Unreadable,  // the engine cannot read it as a database at all (its header or first page)
   };
   Found found() const { return found_; }
-  // The engine's first findings in a damaged file, or its words for an
-  // unreadable one.
+  // The engine's first findings in a damaged file.
   const QString& findings() const { return findings_; }
   // The restore's mark the target held when it was taken (0 when none, or
   // not readable): the one every desk has read.

@@ -433,9 +433,9 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
   result.safetyCopy = safety;
   const QString damaged =
       found == Found::Unreadable
-          ? QStringLiteral("The database file %1 could not be read as a database (%2), so it was emptied to write the "
-                           "backup into it. What it held before is kept as it was in the safety copy %3.")
-                .arg(databasePath, restore->findings(), safety)
+          ? QStringLiteral("The database file %1 could not be read as a database, so it was emptied to write the "
+                           "backup into it. What it held before is kept as it was in the safety copy %2.")
+                .arg(databasePath, safety)
           : QStringLiteral("The database file %1 is damaged (%2). What it held before is kept as it was in the "
                            "safety copy %3.")
                 .arg(databasePath, restore->findings(), safety);

@@ -78,7 +78,13 @@ TEST(RestoreAtStart, AFileWhoseFirstPageIsOverwrittenIsOfferedAndRestoredInto) {
     EXPECT_EQ(prompts.texts().value(0), question);
     EXPECT_TRUE(prompts.texts().value(1).startsWith(
         QStringLiteral("Do you want to restore the file named '%1' with a date of '").arg(db)));
-    EXPECT_EQ(prompts.texts().value(2), QStringLiteral("Your data has been restored successfully!"));
+    // Told as restored, the damaged file named with the safety copy that keeps it.
+    EXPECT_TRUE(prompts.texts().value(2).startsWith(
+        QStringLiteral("Your data has been restored successfully!\n\nThe database file %1 could not be read as a "
+                       "database, so it was emptied to write the backup into it. What it held before is kept as it "
+                       "was in the safety copy ")
+            .arg(db)))
+        << prompts.texts().value(2).toStdString();
     EXPECT_EQ(prompts.texts().size(), 3);
     ASSERT_TRUE(gConnection.isOpen());
     EXPECT_EQ(DataDump(gConnection, tables), backedUp);

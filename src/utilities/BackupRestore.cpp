@@ -295,7 +295,16 @@ namespace {
 // writes of its journal's headers and of the mark.
 constexpr qint64 kRestoreSlack = 1 << 20;
 
-QString Megabytes(qint64 bytes) { return QString::number((bytes + (1 << 20) - 1) >> 20); }
+QString Megabytes(qint64 bytes) { return QString::number(double(bytes) / double(1 << 20), 'f', 1); }
+
+// Why the file could not be opened again, in a sentence: another desk holding
+// it is said so.
+QString ReopenReason(const QString& why) {
+  if (why.startsWith(QString::fromLatin1(kFileInUse))) return QStringLiteral("another desk is using it.");
+  QString reason = AsSentence(why);
+  if (!reason.isEmpty()) reason[0] = reason[0].toLower();
+  return reason;
+}
 
 // The words of a safety copy that could not be made, without the temporary
 // name it was written under: its reason alone.
@@ -327,7 +336,7 @@ QString RestoreRoomRefusal(const QString& databasePath, const QString& backupPat
              "it is and the engine's journal of what it writes over); the disk has %4 MB free. Nothing was restored. "
              "Please make room on that disk, then restore again.")
       .arg(QDir::toNativeSeparators(databasePath), Megabytes(needed), QDir::toNativeSeparators(info.absolutePath()),
-           QString::number(free >> 20));
+           Megabytes(free));
 }
 
 RestoreResult RestoreDatabase(const QString& databasePath, const QString& backupPath, const QDateTime& now) {
@@ -360,9 +369,9 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
     if (!(leftEmptyBefore && QFileInfo(file).size() == 0) && !ReattachDatabase(databasePath, &why)) {
       gConnection.close();
       gConnection.oweReopen(databasePath, true);
-      message += QStringLiteral("\n\nThis desk could not open the tax collector data file again yet: %1 It opens it "
-                                "at your next step.")
-                     .arg(AsSentence(why));
+      message += QStringLiteral("\n\nThis desk could not open the tax collector data file again yet: %1 The program "
+                                "opens it at your next step.")
+                     .arg(ReopenReason(why));
     }
     return told(kind, message);
   };
@@ -517,8 +526,8 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
   gConnection.oweReopen(databasePath, true);
   return told(Kind::RestoredNotReopened,
               (QStringLiteral("Your data has been restored, but this desk could not open the tax collector data file "
-                              "%1 again yet: %2 It opens it at your next step.")
-                   .arg(databasePath, AsSentence(why)) +
+                              "%1 again yet: %2 The program opens it at your next step.")
+                   .arg(databasePath, ReopenReason(why)) +
                QStringLiteral("\n\n") + result.message)
                   .trimmed());
 }

@@ -124,10 +124,10 @@ TEST_F(RestoreEdges, ADeskThatGetsInJustAfterTheRestoreKeepsItsChangeAndIsNeverW
     desk.join();
     EXPECT_EQ(deskResult, SQLITE_OK);
     EXPECT_EQ(r.kind, RestoreResult::Kind::RestoredNotReopened) << r.message.toStdString();
-    EXPECT_TRUE(r.message.startsWith(QStringLiteral("Your data has been restored, but this desk could not open the "
-                                                    "tax collector data file %1 again yet: ")
-                                         .arg(db)))
-        << r.message.toStdString();
+    EXPECT_EQ(r.message, QStringLiteral("Your data has been restored, but this desk could not open the tax collector "
+                                        "data file %1 again yet: another desk is using it. The program opens it at "
+                                        "your next step.")
+                             .arg(db));
     EXPECT_FALSE(r.message.contains(QString::fromLatin1(kNotValidToRestore)));
     EXPECT_FALSE(gConnection.isOpen());
     // The back-up's data and the other desk's change after it.

@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "core/PublicFunctions.h"
+#include "db/InPlaceRestore.h"
 #include "platform/JournalAccess.h"
 
 namespace {
@@ -134,8 +135,33 @@ const char* const kRequiredTables[] = {"TCMaster", "TCReceipt", "Millfile", "tbl
 
 void ThrowDbError(const QSqlError& e, const QString& sql, const QString& file) { throw MakeDbError(e, sql, file); }
 
+QStringList RequiredDistrictTables() {
+  QStringList tables;
+  for (const char* t : kRequiredTables) tables << QString::fromLatin1(t);
+  return tables;
+}
+
+int Db::readRestoreMark() {
+  bool ok = false;
+  const int mark = ReadRestoreMark(engineHandle(), &ok);
+  // Not read (another desk holds the file): the statement that follows
+  // meets the same and says so.
+  return ok ? mark : mark_;
+}
+
+void Db::throwIfRestoredElsewhere(const QString& sql) {
+  const int mark = readRestoreMark();
+  if (mark == mark_) return;
+  mark_ = mark;
+  throw DbError(QString::fromLatin1(kRestoredAtAnotherDesk), sql, false, DbError::kRestoredCode, path_);
+}
+
 QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool forwardOnly) {
   if (!db_.isOpen()) throw DbError(QStringLiteral("The database is not open."), sql);
+  if (checkMark_ && depth_ == 0) {
+    checkMark_ = false;
+    throwIfRestoredElsewhere(sql);
+  }
   QSqlQuery q(db_);
   q.setForwardOnly(forwardOnly);
   if (!q.prepare(sql)) ThrowDbError(q.lastError(), sql, path_);
@@ -208,6 +234,7 @@ QString DbError::userText() const {
   if (busy_)
     return QString::fromLatin1(kFileInUse) + QStringLiteral(" Nothing was changed; please try again in a moment.");
   if (readOnly()) return readOnlyText() + QStringLiteral(" Nothing was changed.");
+  if (restoredAtAnotherDesk()) return message() + QStringLiteral(" Nothing was changed.");
   return message();
 }
 
@@ -309,6 +336,7 @@ bool Db::open(const QString& path, QString* error, Access access) {
   // their pay flags would hold some 18 MB).
   for (const char* pragma : {"PRAGMA temp_store = FILE", "PRAGMA mmap_size = 0", "PRAGMA cache_size = -8192"})
     query(QString::fromLatin1(pragma));
+  mark_ = readRestoreMark();
   return true;
 }
 
@@ -329,6 +357,8 @@ void Db::create(const QString& path) {
 
 void Db::close() {
   kept_.clear();
+  mark_ = 0;
+  checkMark_ = false;
   reopenOwed_.clear();
   if (db_.isValid()) {
     if (db_.isOpen()) db_.close();
@@ -467,9 +497,20 @@ QString Db::readOnlyText() {
 
 void Db::begin(TransactionLock lock) {
   if (depth_ == 0 && fileReplaced()) throw DbError(QString::fromLatin1(kFileReplaced), QStringLiteral("BEGIN"));
-  if (depth_ == 0)
-    exec(lock == TransactionLock::WholeFile ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"));
-  else
+  if (depth_ == 0) {
+    const QString sql =
+        lock == TransactionLock::WholeFile ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE");
+    exec(sql);
+    // Under the write lock no restore can come between this look and the
+    // commit: a step begun on the data before a restore writes nothing into
+    // the restored data.
+    try {
+      throwIfRestoredElsewhere(sql);
+    } catch (const DbError&) {
+      exec(QStringLiteral("ROLLBACK"));
+      throw;
+    }
+  } else
     exec(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
   ++depth_;
 }

@@ -34,6 +34,12 @@ QString LinkedDataFile(const QString& file);
 // the file through a link), not the link's.
 QString DataFileFolder(const QString& file);
 
+// What every message says of a district file whose data another desk restored
+// from a back-up after this desk read it (the restore's mark in the file
+// changed): the step that found it wrote nothing.
+inline const char* const kRestoredAtAnotherDesk =
+    "The district's tax collector data was restored from a backup at another desk after this desk read it.";
+
 // What every message says of a file replaced under a running copy.
 inline const char* const kFileReplaced =
     "The tax collector data file was replaced by another copy of the program (a restore) after this copy opened it.";
@@ -60,6 +66,11 @@ class DbError : public std::runtime_error {
   // The engine cannot read the file as a database: it is damaged, or no
   // database at all.
   bool notADatabase() const;
+  // Another desk restored the district's data from a back-up since this
+  // desk read it (kRestoredAtAnotherDesk): the step was stopped before it
+  // read or wrote anything.
+  bool restoredAtAnotherDesk() const { return engineCode_ == kRestoredCode; }
+  static constexpr int kRestoredCode = -1;
   // For a file that cannot be written, the program's words for it
   // (FileReadOnlyText, naming the file); empty for any other error.
   QString readOnlyText() const;
@@ -197,7 +208,25 @@ class Db {
   // state: every open() and close() forgets it (a file attached again needs
   // no more tries; one a utility lets go is the utility's to attach).
   const QString& reopenOwed() const { return reopenOwed_; }
-  void oweReopen(const QString& path) { reopenOwed_ = path; }
+  // `afterOwnRestore`: the file was restored at this desk and could not be
+  // opened again then (another desk held it); the desk was told so.
+  void oweReopen(const QString& path, bool afterOwnRestore = false) {
+    reopenOwed_ = path;
+    reopenAfterOwnRestore_ = afterOwnRestore;
+  }
+  bool reopenOwedAfterOwnRestore() const { return !reopenOwed_.isEmpty() && reopenAfterOwnRestore_; }
+
+  // A restore at another desk: the restore's mark the file holds differs
+  // from the one this connection read when it opened the file (or last
+  // took notice). Every write checks it once it holds the file's write lock,
+  // so that nothing begun on the data before the restore is written into the
+  // restored data; and the first statement of a step checks it when the
+  // step asked for it (checkRestoreMarkAtNextStatement). Found, it throws
+  // DbError (restoredAtAnotherDesk) and takes notice of the new mark: the
+  // desk is told once.
+  void checkRestoreMarkAtNextStatement(bool check = true) { checkMark_ = check; }
+  // The mark read when the file was opened (0 for a file never restored).
+  int restoreMark() const { return mark_; }
 
   // When the open file cannot be written, the program's words for it
   // (FileReadOnlyText, naming the file, or its folder when that is what is
@@ -220,13 +249,19 @@ class Db {
   void commit();
   void rollback();
   QSqlQuery run(const QString& sql, const QVariantList& params, bool forwardOnly);
+  int readRestoreMark();
+  void throwIfRestoredElsewhere(const QString& sql);
 
   QString name_;
   QString path_;
   QString reopenOwed_;
+  bool reopenAfterOwnRestore_ = false;
   QSqlDatabase db_;
   int depth_ = 0;
   int busyTimeout_ = 5000;
+  int mark_ = 0;
+  bool checkMark_ = false;
+  bool checkingMark_ = false;
   std::pair<quint64, quint64> fileId_{};  // device and inode of the file opened
   std::map<QString, QSqlQuery> kept_;     // the statements of queryKept
 };
@@ -273,6 +308,9 @@ class BusyWait {
 // then (registering a file layer, looking one up) sets it first. True when
 // the pool is in use; called again, it answers as the first call did.
 bool UsePageCachePool();
+
+// The tables without which a file is not a district's.
+QStringList RequiredDistrictTables();
 
 // The schema text compiled into the program.
 const char* SchemaSql();

@@ -15,11 +15,14 @@ struct sqlite3_backup;
 // engine's journal takes an unfinished write back at the next open).
 //
 //   InPlaceRestore restore(backup, district, busyTimeout);
-//   restore.lock();               // the file to itself, nothing written yet
+//   restore.lock();               // the file to itself, judged, nothing written
 //   restore.readTarget(...);      // its bytes as they are, for a safety copy
-//   restore.write(...);           // the back-up's pages, committed at the end
+//   restore.write(...);           // the back-up's pages, committed
+//   restore.finish(mark);         // the restore's mark, then the file let go
 //
-// Destroyed before write() ends, it leaves the file as it was.
+// From lock() to finish() no other desk reads or writes the file: not while
+// the back-up is written, nor between its commit and the mark. Destroyed
+// before write() ends, it leaves the file as it was.
 class InPlaceRestore {
  public:
   InPlaceRestore(const QString& source, const QString& target, int busyTimeout);
@@ -29,15 +32,28 @@ class InPlaceRestore {
 
   // Takes the target to itself, waiting up to the busy timeout for the other
   // connections' steps under way (other desks read and write it until then;
-  // a change left unfinished by a killed desk is taken back first). Nothing
-  // is written.
+  // a change left unfinished by a killed desk is taken back first), and
+  // judges it by the engine's check of the whole file. Nothing is written.
   enum class Lock {
-    Held,          // the target is this restore's until it ends
-    InUse,         // another connection held it beyond the wait
-    NotADatabase,  // the engine cannot read the target (damaged, no database)
-    Failed,        // anything else; error() says what
+    Held,    // the target is this restore's until finish() or the end
+    InUse,   // another connection held it beyond the wait
+    Failed,  // anything else; error() says why
   };
   Lock lock();
+
+  // What the target holds, as the engine found it under the lock.
+  enum class Found {
+    Sound,       // a database that passes the engine's check
+    Empty,       // no byte (a restore into it was stopped)
+    Damaged,     // the engine reads its header, and its check finds faults (findings())
+    Unreadable,  // the engine cannot read it as a database at all (its header or first page)
+  };
+  Found found() const { return found_; }
+  // The engine's first findings in a damaged file.
+  const QString& findings() const { return findings_; }
+  // The restore's mark the target held when it was taken (0 when none, or
+  // not readable): the one every desk has read.
+  int markBefore() const { return markBefore_; }
 
   // While held: the target's bytes as they stand, in pieces of at most
   // `chunk` bytes, read through the engine's own handle on the file (a
@@ -46,26 +62,65 @@ class InPlaceRestore {
   // (error()).
   bool readTarget(const std::function<bool(const QByteArray& piece)>& take, int chunk = 1 << 20);
 
-  // Writes every page of the source into the target and commits. `between`
-  // is called before each batch of pages (a test may break the write there by
-  // throwing: the write is then taken back and error() is what it threw);
-  // the write is one transaction however it is batched. False with error()
-  // when it could not be done: the target is then as it was.
+  // While held, before write() for an unreadable target (so that the engine
+  // can write a database into it), or after it to leave an empty target
+  // empty again: makes it an empty file (the same file), flushed.
+  bool emptyTarget();
+
+  // Writes every page of the source into the target and commits; the file
+  // stays held. `between` is called before each batch of pages (a test may
+  // break the write there by throwing: the write is then taken back and
+  // error() is what it threw); the write is one transaction however it is
+  // batched. False with error() when it could not be done: the target is
+  // then as it was.
   bool write(const std::function<void()>& between = {});
+
+  // While held, after write(): writes the pages of `file` (the safety copy
+  // of the data before) back in one transaction. False with error().
+  bool putBack(const QString& file);
+
+  // While held: the first words of why the target's data is not a district's
+  // (a table the program cannot do without is missing); empty when it is.
+  QString districtRefusal();
+
+  // Writes the restore's mark into the target (RestoreMark: every desk that
+  // opened the file before knows at its next step that its data was
+  // restored) and lets the file go. False with error() when the mark could
+  // not be written; the file is let go all the same.
+  bool finish(int mark);
 
   const QString& error() const { return error_; }
 
  private:
   bool failed(int rc, sqlite3* on);
+  Lock judged(int rc);
+  Lock lockUnreadable();
+  bool checkWhole();
+  void letGo();
   QString source_, target_;
   int busyTimeout_;
   sqlite3* from_ = nullptr;
   sqlite3* to_ = nullptr;
   sqlite3_backup* backup_ = nullptr;
+  Found found_ = Found::Sound;
+  int markBefore_ = 0;
+  QString findings_;
   QString error_;
 };
 
+// The mark a restore leaves in the district file (a number in the file's
+// header, unchanged by every other write): a desk compares it with the one
+// it read when it opened the file.
+int ReadRestoreMark(sqlite3* connection, bool* ok = nullptr);
+// A new mark, never 0 and never `old`.
+int NewRestoreMark(int old);
+
+// The engine's result code in words for the clerk ("the disk is full",
+// "permission denied", ...), with the system's reason where the engine kept
+// one (`systemError`, an errno; 0 when none).
+QString EngineReason(int code, int systemError = 0);
+
 // Makes the file under `path` (never through a link) an empty file, the same
-// file: what a database the engine cannot read becomes before a back-up is
-// written into it. Flushed to the disk. False with the system's reason.
+// file. Flushed to the disk. False with the system's reason. (Tests: a file a
+// stopped restore left empty.)
 bool EmptyFileInPlace(const QString& path, QString* why);

@@ -7,6 +7,7 @@
 #include "db/Db.h"
 #include "platform/Prompter.h"
 #include "shell/DatabaseErrors.h"
+#include "shell/Globals.h"
 #include "shell/Startup.h"
 #include "shell/frmPrintPreview.h"
 
@@ -52,6 +53,8 @@ QString FailureText(const CommandAction& action, const std::exception& error) {
     return action.failed + QLatin1Char(' ') + QString::fromLatin1(kFileInUse) + QLatin1Char(' ') + undone +
            QStringLiteral("; please try again in a moment.");
   }
+  // The data restored at another desk: the step stopped before it wrote.
+  if (db && db->restoredAtAnotherDesk()) return RestoredAtAnotherDeskText(action.failed, action.undone);
   // A file that cannot be written is told in the program's words.
   if (db && db->readOnly())
     return action.failed + QLatin1Char(' ') + db->readOnlyText() + QLatin1Char(' ') + action.undone;
@@ -66,7 +69,8 @@ void ReportFailure(QWidget* window, const CommandAction& action, const std::exce
   if (db && ReportReplacedDatabase(title)) return;
   // A locked file and a posting refused for what another desk did are no
   // faults of the file: they are told as a refusal.
-  const bool refusal = db && (db->busy() || dynamic_cast<const ChangedAtAnotherDesk*>(db));
+  const bool refusal =
+      db && (db->busy() || db->restoredAtAnotherDesk() || dynamic_cast<const ChangedAtAnotherDesk*>(db));
   MsgBox(FailureText(action, error), MsgButtons::Ok, refusal ? MsgIcon::Exclamation : MsgIcon::Critical, title);
 }
 
@@ -102,9 +106,28 @@ void OnCommandFailed(QWidget* window, std::function<void()> putBack) {
   putBacks()[window].push_back(std::move(putBack));
 }
 
+namespace {
+
+// A step's first statement looks at the restore's mark (Db): the data
+// restored at another desk since this desk read it is told at the step that
+// would have worked on it. Until the step ends.
+class StepLooksAtRestoreMark {
+ public:
+  StepLooksAtRestoreMark() {
+    ReopenAfterOwnRestore();
+    gConnection.checkRestoreMarkAtNextStatement();
+  }
+  ~StepLooksAtRestoreMark() { gConnection.checkRestoreMarkAtNextStatement(false); }
+  StepLooksAtRestoreMark(const StepLooksAtRestoreMark&) = delete;
+  StepLooksAtRestoreMark& operator=(const StepLooksAtRestoreMark&) = delete;
+};
+
+}  // namespace
+
 bool RunGuarded(QWidget* window, const CommandAction& action, const std::function<void()>& work) {
   const QPointer<QWidget> guardedWindow(window);
   try {
+    StepLooksAtRestoreMark step;
     work();
     return true;
   } catch (const std::exception& error) {

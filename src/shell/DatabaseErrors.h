@@ -20,6 +20,24 @@ void ReportDbError(const DbError& error, const QString& title = QString());
 // came of it.
 bool ReportReplacedDatabase(const QString& title);
 
+// Reopens gConnection on the file (AttachDistrictFile: the program's journal
+// mode, the columns added since older files) and reads what start-up reads: the office's
+// municipality row and the county settings row with its tax year. Only when all
+// of them are there are the main window's caption and gTaxYear set again;
+// otherwise false with the reason (the connection may be left open).
+bool ReattachDatabase(const QString& path, QString* error = nullptr);
+
+// At the start of a step: the file restored at this desk that could not be
+// opened again then (another desk held it; the clerk was told) is opened
+// now, quietly. Where it still cannot be, the step meets the closed
+// connection and ReportReplacedDatabase tells why.
+void ReopenAfterOwnRestore();
+
+// What the clerk is told when a step meets the data restored at another desk
+// (DbError::restoredAtAnotherDesk): `failed` (the step's own failure words,
+// may be empty), that the data was restored, `undone`, and to look up again.
+QString RestoredAtAnotherDeskText(const QString& failed, const QString& undone);
+
 // The program's application object. Every handler catches its own errors at
 // its edge (shell/CommandGuard); this is only the last net: an error that still
 // escapes a handler ends that handler with a message, never the program.

@@ -15,9 +15,10 @@ class Surface;
 // every window uses them for the whole run.
 extern Db gConnection;
 extern QString gTaxYear;  // exactly four characters
-// The data file the start could not open because a restore into it was
-// stopped (it is empty): the restore window, opened by the start while
-// gConnection is closed, restores into it. Empty otherwise.
+// The data file the start could not open because it holds nothing the
+// program could use (left empty by a stopped restore, or one the engine
+// cannot read): the restore window, opened by the start while gConnection is
+// closed, restores into it. Empty otherwise.
 extern QString gFileToRestore;
 
 // Inquiry hand-off: a window filled by an inquiry window keeps its field checks

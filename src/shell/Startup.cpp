@@ -1,9 +1,12 @@
 #include "shell/Startup.h"
 
+#include <sqlite3.h>
+
 #include <vector>
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -24,33 +27,47 @@ QString ConnectionString(const QString& commandLineArgument) {
   return QStringLiteral("DSN=Marr-Taxcoll") + a + QStringLiteral("-2019");
 }
 
-bool OpenDataSource(Db& db, const QString& connectString, QString* error, QString* emptiedFile) {
-  const QString name = DataSourceNameOf(connectString);
-  auto path = LookupDataSource(name);
-  if (!path) {
-    if (error) *error = QStringLiteral("No data source named %1 in %2.").arg(name, OdbcIniPath());
-    return false;
+namespace {
+
+// Whether the engine can read a file it would not attach, asked on a
+// read-only connection of its own through its check of the file's pages
+// (quick_check, up to the first fault): Unreadable for a file it cannot read
+// as a database or finds faults in, Sound for one it reads whole, NotJudged
+// when it could not look (the file held by another program, a journal of an
+// unfinished change that must first be taken back, ...). Nothing is written.
+enum class EngineReading { Sound, Unreadable, NotJudged };
+
+EngineReading ReadingOf(const QString& path) {
+  sqlite3* handle = nullptr;
+  EngineReading reading = EngineReading::NotJudged;
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW)
+      reading = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0
+                    ? EngineReading::Sound
+                    : EngineReading::Unreadable;
+    else if (NotADatabaseCode(rc))
+      reading = EngineReading::Unreadable;
+    sqlite3_finalize(check);
   }
-  BusyWait wait(db, kStartupBusyWait);
-  if (AttachDistrictFile(db, *path, error)) return true;
-  const QFileInfo file(*path);
-  if (file.isFile() && file.size() == 0) {
-    if (error) *error = EmptyFileText(*path);
-    if (emptiedFile) *emptiedFile = *path;
-  }
-  return false;
+  sqlite3_close(handle);
+  return reading;
 }
 
-bool IsSafetyCopyName(const QString& name) {
-  static const QRegularExpression safety(
-      QStringLiteral("^Taxcoll [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}-[0-9]{2}-[0-9]{2} (AM|PM)( \\([0-9]+\\))?\\.tmp$"));
-  return safety.match(name).hasMatch();
+// Whether the file begins as every database file of the engine does.
+bool BeginsAsADatabase(const QString& path) {
+  static const QByteArray kMagic("SQLite format 3", 16);  // with its closing zero
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) && file.read(kMagic.size()) == kMagic;
 }
 
-QString EmptyFileText(const QString& path) {
-  // The restore's safety copies stand beside the file itself; the newest is
-  // the one made by the restore that was stopped. The folder is read a name
-  // at a time.
+// The newest of the restore's dated safety copies beside the file (beside the
+// file a link leads to): the one the last restore into it made. Empty when
+// there is none. The folder is read a name at a time.
+QString NewestSafetyCopy(const QString& path) {
   const QString real = LinkedDataFile(path);
   const QDir folder = QFileInfo(real.isEmpty() ? path : real).absoluteDir();
   QString newest;
@@ -64,11 +81,77 @@ QString EmptyFileText(const QString& path) {
     }
     return true;
   });
+  return newest;
+}
+
+// Why a backup cannot be restored into the file at the start: it or its
+// folder cannot be written by this user. Empty when it can.
+QString NotRestorableText(const QString& path) {
+  if (!QFileInfo(path).isWritable()) return QStringLiteral("It is read-only: no backup can be restored into it.");
+  const QString folder = DataFileFolder(path);
+  if (!QFileInfo(folder).isWritable())
+    return QStringLiteral("Its folder %1 is read-only: no backup can be restored into it.").arg(folder);
+  return {};
+}
+
+}  // namespace
+
+bool OpenDataSource(Db& db, const QString& connectString, QString* error, QString* fileToRestore) {
+  const QString name = DataSourceNameOf(connectString);
+  auto path = LookupDataSource(name);
+  if (!path) {
+    if (error) *error = QStringLiteral("No data source named %1 in %2.").arg(name, OdbcIniPath());
+    return false;
+  }
+  BusyWait wait(db, kStartupBusyWait);
+  if (AttachDistrictFile(db, *path, error)) return true;
+  // A sound database of another kind is not one to write a backup over; an
+  // empty file or one the engine cannot read holds nothing the program could
+  // use, and the restore keeps a safety copy of it.
+  const QFileInfo file(*path);
+  if (!file.isFile()) return false;
+  QString what;
+  if (file.size() == 0)
+    what = EmptyFileText(*path);
+  else if (ReadingOf(*path) == EngineReading::Unreadable)
+    what = UnreadableFileText(*path);
+  else
+    return false;
+  if (const QString notRestorable = NotRestorableText(*path); !notRestorable.isEmpty())
+    what += QLatin1Char(' ') + notRestorable;
+  else if (fileToRestore)
+    *fileToRestore = *path;
+  if (error) *error = what;
+  return false;
+}
+
+bool IsSafetyCopyName(const QString& name) {
+  static const QRegularExpression safety(
+      QStringLiteral("^Taxcoll [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}-[0-9]{2}-[0-9]{2} (AM|PM)( \\([0-9]+\\))?\\.tmp$"));
+  return safety.match(name).hasMatch();
+}
+
+QString EmptyFileText(const QString& path) {
+  // The newest safety copy is the one made by the restore that was stopped.
+  const QString newest = NewestSafetyCopy(path);
   if (newest.isEmpty()) return QStringLiteral("%1 is empty: it holds no tax collector data.").arg(path);
   return QStringLiteral(
              "%1 is empty: a restore into it was stopped before it was done. What it held before is kept in the "
              "safety copy %2. Please restore the backup into it again.")
       .arg(path, newest);
+}
+
+QString UnreadableFileText(const QString& path) {
+  QString text = BeginsAsADatabase(path)
+                     ? QStringLiteral("%1 is damaged: the program cannot read it as a database.").arg(path)
+                     : QStringLiteral(
+                           "%1 is not a database file, or its beginning is damaged: the program cannot read it as a "
+                           "database.")
+                           .arg(path);
+  // A restore that was stopped or failed may have left one.
+  if (const QString newest = NewestSafetyCopy(path); !newest.isEmpty())
+    text += QStringLiteral(" The newest safety copy a restore made beside it is %1.").arg(newest);
+  return text;
 }
 
 namespace {

@@ -25,17 +25,27 @@ QString ConnectionString(const QString& commandLineArgument);
 // Looks the data source up and attaches its database file (never creating it;
 // AttachDistrictFile), waiting kStartupBusyWait for a lock. False with the
 // reason for the user when it cannot.
-// A file the engine finds empty (a restore into a file it could not read was
-// stopped after the file was emptied) is told as that, naming the newest
-// safety copy beside it (EmptyFileText), and its path is given in
-// `*emptiedFile`.
-bool OpenDataSource(Db& db, const QString& connectString, QString* error = nullptr, QString* emptiedFile = nullptr);
+// A file that holds nothing the program could use is told as what it is: one
+// the engine finds empty (a restore into a file it could not read was stopped
+// after the file was emptied; EmptyFileText), or one it cannot read as a
+// database, by its own check of the file (damaged, or no database at all;
+// UnreadableFileText). Its path is then given in `*fileToRestore`, a file a
+// backup may be restored into at the start, unless it or its folder cannot be
+// written (said in the reason). A sound database of another kind, and every
+// other reason (missing, in use, read-only and of an earlier version, ...), is
+// told as before and given no file.
+bool OpenDataSource(Db& db, const QString& connectString, QString* error = nullptr, QString* fileToRestore = nullptr);
 // Whether a file's name (without its folder) is one a restore gives its
 // dated safety copies ("Taxcoll 2019-06-30 02-05-09 PM.tmp", "... (2).tmp").
 bool IsSafetyCopyName(const QString& name);
 // The words for an empty data file: that a restore into it was stopped, and
 // the newest restore's safety copy beside it, which holds what it held.
 QString EmptyFileText(const QString& path);
+// The words for a data file the engine cannot read: damaged (it begins as a
+// database file) or not a database file at all, and the newest restore's
+// safety copy beside it, when there is one (a restore that was stopped or
+// failed may have left it).
+QString UnreadableFileText(const QString& path);
 // The upkeep on the bills: blank pay flags for missing ones, no school amounts
 // on non-taxable bills. It reads first whether there is anything to do, and
 // does it in one transaction with the file to itself. False when it could not

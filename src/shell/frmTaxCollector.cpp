@@ -203,10 +203,10 @@ bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
   gBatchPrint = false;
   mConnectionOpen = true;
   QString why;
-  QString emptied;  // left empty by a stopped restore
-  if (!OpenDataSource(db_, ConnectionString(commandLineArgument), &why, &emptied) &&
-      (emptied.isEmpty() || !RestoredAtStart(emptied, why))) {
-    if (emptied.isEmpty())
+  QString fileToRestore;  // empty, or one the engine cannot read
+  if (!OpenDataSource(db_, ConnectionString(commandLineArgument), &why, &fileToRestore) &&
+      (fileToRestore.isEmpty() || !RestoredAtStart(fileToRestore, why))) {
+    if (fileToRestore.isEmpty())
       MsgBox(QString::fromLatin1(kDatabaseNotAvailable) + QStringLiteral("\n\n") + why, MsgButtons::Ok, MsgIcon::None,
              QString::fromLatin1(kSystemTitle));
     mConnectionOpen = false;

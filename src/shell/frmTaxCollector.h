@@ -30,8 +30,9 @@ class frmTaxCollector : public QMainWindow {
   // Start-up: shows the window and the logo, opens the data source the
   // command-line argument selects, runs the upkeep statements, sets the caption
   // and the tax year. When the database is not available it says so, closes the
-  // window (without the back-up question) and returns false; a file left empty
-  // by a stopped restore may first be restored into (RestoredAtStart).
+  // window (without the back-up question) and returns false; a file that
+  // holds nothing the program could use (left empty by a stopped restore, or
+  // one the engine cannot read) may first be restored into (RestoredAtStart).
   bool MDIForm_Load(const QString& commandLineArgument);
   // Shut-down, once: the back-up question when start-up connected, the
   // connection closed, the logo unloaded. Runs when the window closes; while a
@@ -48,7 +49,7 @@ class frmTaxCollector : public QMainWindow {
 
  private:
   void installTaskWindowHost();
-  // For the data file left empty by a stopped restore: asks whether to
+  // For a data file left empty or that cannot be read: asks whether to
   // restore a backup into it now, saying `why` it could not be opened, and
   // shows the restore window; true when the file is open afterwards.
   bool RestoredAtStart(const QString& file, const QString& why);

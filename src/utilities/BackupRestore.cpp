@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -108,11 +109,13 @@ QString TargetRefusal(const std::optional<DistrictData>& ours, const QString& ta
   return {};  // an earlier back-up of the same data
 }
 
-// The file a restore replaces: the database file, or the file the data
-// source's link leads to (empty when it leads nowhere).
+// The file a restore writes: the file the data source's link leads to, or
+// the database file under its real folder (a link in the path to it is
+// followed, as every step follows it, and only a link put in the file's own
+// place is refused when it is opened).
 QString RestoredFile(const QString& databasePath) {
   const QFileInfo named(databasePath);
-  return named.isSymLink() ? named.canonicalFilePath() : databasePath;
+  return named.isSymLink() ? named.canonicalFilePath() : WithFolderResolved(databasePath);
 }
 
 // The safety copy of the district file under `path`: its bytes as they
@@ -285,165 +288,246 @@ QString BackupReadRefusal(const QString& backupPath) {
       .arg(QDir::toNativeSeparators(backupPath), user, reason);
 }
 
+namespace {
+
+// The room a restore may take on the disk of the file's folder beyond the
+// file itself, besides the safety copy and the journal: the engine's own
+// writes of its journal's headers and of the mark.
+constexpr qint64 kRestoreSlack = 1 << 20;
+
+QString Megabytes(qint64 bytes) { return QString::number(double(bytes) / double(1 << 20), 'f', 1); }
+
+// Why the file could not be opened again, in a sentence: another desk holding
+// it is said so.
+QString ReopenReason(const QString& why) {
+  if (why.startsWith(QString::fromLatin1(kFileInUse))) return QStringLiteral("another desk is using it.");
+  QString reason = AsSentence(why);
+  if (!reason.isEmpty()) reason[0] = reason[0].toLower();
+  return reason;
+}
+
+// The words of a safety copy that could not be made, without the temporary
+// name it was written under: its reason alone.
+QString SafetyCopyReason(const QString& failure, const QString& part) {
+  if (failure.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)), Qt::CaseInsensitive))
+    return QStringLiteral("the disk is full");
+  QString words = failure.trimmed();
+  if (words.endsWith(QLatin1Char('.'))) words.chop(1);
+  return words.replace(part, QStringLiteral("the copy"));
+}
+
+}  // namespace
+
+QString RestoreRoomRefusal(const QString& databasePath, const QString& backupPath) {
+  const QString file = RestoredFile(databasePath);
+  const QFileInfo info(file);
+  if (!info.isFile()) return {};  // the restore tells
+  const qint64 size = info.size(), backup = QFileInfo(backupPath).size();
+  // The safety copy of the file as it is, the journal of the pages written
+  // over (at most the file's) and the file's growth to the back-up's size.
+  const qint64 needed = size + std::max(size, backup) + kRestoreSlack;
+  struct statvfs disk {};
+  if (::statvfs(QFile::encodeName(info.absolutePath()).constData(), &disk) != 0) return {};
+  // root may use the blocks the system keeps back for it.
+  const qint64 free = qint64(::geteuid() == 0 ? disk.f_bfree : disk.f_bavail) * qint64(disk.f_frsize);
+  if (free >= needed) return {};
+  return QStringLiteral(
+             "A restore of %1 needs about %2 MB free on the disk of its folder %3 (for a safety copy of the file as "
+             "it is and the engine's journal of what it writes over); the disk has %4 MB free. Nothing was restored. "
+             "Please make room on that disk, then restore again.")
+      .arg(QDir::toNativeSeparators(databasePath), Megabytes(needed), QDir::toNativeSeparators(info.absolutePath()),
+           Megabytes(free));
+}
+
 RestoreResult RestoreDatabase(const QString& databasePath, const QString& backupPath, const QDateTime& now) {
   using Kind = RestoreResult::Kind;
+  using Found = InPlaceRestore::Found;
   RestoreResult result;
-  auto fatal = [&](const QString& why) {
-    result.kind = Kind::Fatal;
-    result.message = QStringLiteral(
-                         "The database %1 could not be reopened: %2\n\nPlease close the program and "
-                         "call support.")
-                         .arg(databasePath, why);
-    return result;
-  };
-  // The restore's hold on the file, from the lock to the commit.
+  // The restore's hold on the file, from the lock to the mark.
   std::optional<InPlaceRestore> restore;
+  // The file itself, under its real folder (a link anywhere in the path to
+  // it is followed as every step follows it; the data source's own link, to
+  // the file it leads to): the link stays, and every desk and every name that
+  // leads to the file finds the restored data.
+  const QString file = RestoredFile(databasePath);
   // A file a stopped restore left empty does not open: a restore that leaves
   // it so (refused, failed) tells why and leaves the connection closed, and
   // the clerk may try another back-up.
-  const QFileInfo before(RestoredFile(databasePath));
+  const QFileInfo before(file);
   const bool leftEmptyBefore = before.isFile() && before.size() == 0;
-  // Ends a restore: lets the file go, reopens it and tells.
-  auto reopen = [&](Kind kind, const QString& message) {
-    restore.reset();
-    QString why;
-    if (!(leftEmptyBefore && QFileInfo(before.filePath()).size() == 0) && !ReattachDatabase(databasePath, &why))
-      return fatal(why);
+  auto told = [&](Kind kind, const QString& message) {
     result.kind = kind;
     result.message = message;
     return result;
+  };
+  // Ends a restore that left the file's data as it was: lets the file go,
+  // reopens it and tells. A reopen another desk holds off is owed to the
+  // next step, and said so.
+  auto ended = [&](Kind kind, QString message) {
+    restore.reset();
+    QString why;
+    if (!(leftEmptyBefore && QFileInfo(file).size() == 0) && !ReattachDatabase(databasePath, &why)) {
+      gConnection.close();
+      gConnection.oweReopen(databasePath, true);
+      message += QStringLiteral("\n\nThis desk could not open the tax collector data file again yet: %1 The program "
+                                "opens it at your next step.")
+                     .arg(ReopenReason(why));
+    }
+    return told(kind, message);
   };
 
   // Every write to a read-only file is refused: the restore too, before it
   // writes anything.
   if (const QString readOnly = RestoreTargetRefusal(databasePath); !readOnly.isEmpty())
-    return reopen(Kind::Refused, readOnly);
-  // The file itself is restored where the data source names it through a
-  // link: the link stays, and every desk and every name that leads to the
-  // file finds the restored data.
-  const QString file = RestoredFile(databasePath);
-  if (file.isEmpty())
-    return reopen(Kind::Refused, QStringLiteral("The database file %1 does not exist.").arg(databasePath));
+    return ended(Kind::Refused, readOnly);
+  if (!before.isFile())
+    return ended(Kind::Refused, QStringLiteral("The database file %1 does not exist.").arg(databasePath));
   // What an earlier restore left: its safety copy's part beside the file.
   RemoveAbandonedPartsBeside(databasePath);
   if (!QFileInfo(backupPath).isFile())
-    return reopen(Kind::Refused, QStringLiteral("The backup file %1 does not exist.").arg(backupPath));
-  if (const QString unread = BackupReadRefusal(backupPath); !unread.isEmpty()) return reopen(Kind::Refused, unread);
+    return ended(Kind::Refused, QStringLiteral("The backup file %1 does not exist.").arg(backupPath));
+  if (const QString unread = BackupReadRefusal(backupPath); !unread.isEmpty()) return ended(Kind::Refused, unread);
   // Another name of the district file, or a link to it, is the data itself.
   if (IsDistrictFile(backupPath) || LeadsToFile(backupPath, file))
-    return reopen(Kind::Refused, QStringLiteral("The backup file %1 is the district's own tax collector data file, "
-                                                "the one the program works on. Nothing was restored.")
-                                     .arg(backupPath));
+    return ended(Kind::Refused, QStringLiteral("The backup file %1 is the district's own tax collector data file, "
+                                               "the one the program works on. Nothing was restored.")
+                                    .arg(backupPath));
   // A journal beside the back-up holds changes that were being written into
   // it: the file alone is half of something. It is left as it is.
   if (HasJournal(backupPath))
-    return reopen(Kind::Refused,
-                  QStringLiteral("The backup file %1 cannot be restored while a journal file (%1-journal or %1-wal) "
-                                 "stands beside it: it may be a copy that was still being written. Nothing was "
-                                 "restored.")
-                      .arg(backupPath));
+    return ended(Kind::Refused,
+                 QStringLiteral("The backup file %1 cannot be restored while a journal file (%1-journal or %1-wal) "
+                                "stands beside it: it may be a copy that was still being written. Nothing was "
+                                "restored.")
+                     .arg(backupPath));
+  if (const QString room = RestoreRoomRefusal(databasePath, backupPath); !room.isEmpty())
+    return ended(Kind::Refused, room);
   QString why;
   if (!CheckDatabaseFile(backupPath, FileCheck::Full, true, &why))
-    return reopen(Kind::NotValid, QString::fromLatin1(kNotValidToRestore));
+    return ended(Kind::NotValid, QString::fromLatin1(kNotValidToRestore));
 
   // The file to the restore alone: the steps of other desks under way end
-  // first; nothing is written yet.
-  const int wait = gConnection.busyTimeout();
-  restore.emplace(backupPath, file, wait);
+  // first; the engine checks the whole file; nothing is written yet.
+  restore.emplace(backupPath, file, gConnection.busyTimeout());
   const InPlaceRestore::Lock lock = restore->lock();
-  const QString inUse = QStringLiteral(
-                            "The tax collector data file %1 is in use by another desk. Nothing was restored; please "
-                            "try again in a moment.")
-                            .arg(databasePath);
-  if (lock == InPlaceRestore::Lock::InUse) return reopen(Kind::Refused, inUse);
+  if (lock == InPlaceRestore::Lock::InUse)
+    return ended(Kind::Refused, QStringLiteral("The tax collector data file %1 is in use by another desk. Nothing was "
+                                               "restored; please try again in a moment.")
+                                    .arg(databasePath));
   if (lock == InPlaceRestore::Lock::Failed)
-    return reopen(Kind::Failed, QStringLiteral("The database file %1 could not be opened to restore it: %2\n\n"
-                                               "Nothing was restored.")
-                                    .arg(databasePath, restore->error()));
-  // A file the engine cannot read (damaged, no database) is restored too:
-  // kept as it is in the safety copy, made empty, then written.
-  const bool unreadable = lock == InPlaceRestore::Lock::NotADatabase;
+    return ended(Kind::Failed, QStringLiteral("The database file %1 could not be opened to restore it: %2.\n\n"
+                                              "Nothing was restored.")
+                                   .arg(databasePath, restore->error()));
+  const Found found = restore->found();
 
-  // The safety copy: the database as it is now, under a dated name that no
-  // earlier safety copy bears, beside the file itself (where the data
-  // source names it through a link, the file the link leads to).
+  // The safety copy: the file as it is now, its bytes whole (a damaged file
+  // as it is, unchecked), under a dated name that no earlier safety copy
+  // bears, beside the file itself. An empty file (a restore into it was
+  // stopped) holds nothing to keep: the safety copy of what it held before
+  // stays the newest beside it.
   const QString folder = QFileInfo(file).absolutePath() + '/';
   const QString name = SafetyCopyName(now);
   QString safety = folder + name;
   for (int n = 2; QFileInfo::exists(safety); ++n)
     safety = folder + name.chopped(4) + QStringLiteral(" (%1).tmp").arg(n);
-  // An empty file (a restore into it was stopped) holds nothing to keep: the
-  // safety copy of what it held before stays the newest beside it.
-  const bool empty = !unreadable && QFileInfo(file).size() == 0;
-  if (empty)
+  if (found == Found::Empty) {
     safety.clear();
-  else if (!WriteCheckedCopy(file, SafetyCopyTarget(*restore, file, safety, !unreadable), CopyKind::Bytes, &why))
-    return reopen(Kind::Failed,
-                  QStringLiteral("The safety copy %1 could not be made: %2\n\nNothing was restored.").arg(safety, why));
+  } else {
+    const CopyTarget copy = SafetyCopyTarget(*restore, file, safety, found == Found::Sound);
+    if (!WriteCheckedCopy(file, copy, CopyKind::Bytes, &why))
+      return ended(Kind::Failed, QStringLiteral("The safety copy %1 could not be made: %2.\n\nNothing was restored; "
+                                                "the database file holds its data as before.")
+                                     .arg(safety, SafetyCopyReason(why, PartName(safety))));
+  }
   result.safetyCopy = safety;
-
-  const QString emptied = QStringLiteral(
-                              "The database file %1 could not be read as a database and was emptied to restore the "
-                              "backup into it. What it held before is kept in the safety copy %2; please restore "
-                              "again.")
-                              .arg(databasePath, safety);
-  // Once emptied, the file does not open until a back-up is written into it:
-  // the program cannot go on with it.
-  auto leftEmpty = [&](const QString& reason) {
+  const QString damaged =
+      found == Found::Unreadable
+          ? QStringLiteral("The database file %1 could not be read as a database, so it was emptied to write the "
+                           "backup into it. What it held before is kept as it was in the safety copy %2.")
+                .arg(databasePath, safety)
+          : QStringLiteral("The database file %1 is damaged (%2). What it held before is kept as it was in the "
+                           "safety copy %3.")
+                .arg(databasePath, restore->findings(), safety);
+  // The file holds neither the data before nor the back-up's: the program
+  // cannot go on with it. The connection stays closed.
+  auto leftWithout = [&](const QString& message) {
     restore.reset();
-    result.kind = Kind::Fatal;
-    result.message = emptied + QStringLiteral("\n\n") + reason;
-    return result;
+    return told(Kind::Fatal, message);
   };
-  if (unreadable) {
-    if (!EmptyFileInPlace(file, &why))
-      return reopen(Kind::Failed, QStringLiteral("The database file %1 could not be emptied to restore the backup "
-                                                 "into it: %2\n\nNothing was restored; what it held is also kept "
-                                                 "in the safety copy %3.")
-                                      .arg(databasePath, why, safety));
+
+  if (found == Found::Unreadable) {
+    if (!restore->emptyTarget())
+      return ended(Kind::Failed, QStringLiteral("The database file %1 could not be emptied to restore the backup "
+                                                "into it: %2.\n\nNothing was restored; what it held is also kept "
+                                                "in the safety copy %3.")
+                                     .arg(databasePath, restore->error(), safety));
     FileFaultPoint(QStringLiteral("emptied"));
-    if (const InPlaceRestore::Lock again = restore->lock(); again != InPlaceRestore::Lock::Held)
-      return leftEmpty(again == InPlaceRestore::Lock::InUse ? inUse : restore->error());
   }
   if (!restore->write([] { FileFaultPoint(QStringLiteral("restoring")); })) {
-    if (unreadable) return leftEmpty(restore->error());
-    // The database was never changed: its safety copy is only a second copy of it.
+    const QString failed = QStringLiteral("The backup could not be written into the database file %1: %2.")
+                               .arg(databasePath, restore->error());
+    if (found == Found::Unreadable)
+      return leftWithout(failed + QStringLiteral("\n\n") + damaged + QStringLiteral(" Please restore again."));
+    // The file was never changed: its safety copy is only a second copy of it.
     if (!safety.isEmpty()) QFile::remove(safety);
     result.safetyCopy.clear();
-    return reopen(Kind::Failed, QStringLiteral("The backup could not be written into the database: %1\n\nNothing "
-                                               "was restored.")
-                                    .arg(restore->error()));
+    return ended(Kind::Failed,
+                 failed + QStringLiteral("\n\nNothing was restored; the database file holds its data as before."));
   }
-  restore.reset();
 
-  // The back-up's data is the file's now: it must open as the office's
-  // database, else the data before goes back.
+  // The back-up's data is the file's now, and still the restore's alone: it
+  // must be a district's, else the data before goes back, under the same
+  // hold, in one transaction.
+  QString refusal;
   Kind failure = Kind::NotValid;
   QString message = QString::fromLatin1(kNotValidToRestore);
   try {
     FileFaultPoint(QStringLiteral("replaced"));
-    if (ReattachDatabase(databasePath, &why)) {
-      result.kind = Kind::Restored;
-      return result;
-    }
+    refusal = restore->districtRefusal();
   } catch (const std::exception& e) {
+    refusal = QString::fromLocal8Bit(e.what());
     failure = Kind::Failed;
-    message = QStringLiteral(
-                  "The restore did not complete: %1\n\nThe database was put back as it was before "
-                  "the restore.")
-                  .arg(QString::fromLocal8Bit(e.what()));
+    message = QStringLiteral("The restore did not complete: %1").arg(refusal);
   }
-  gConnection.close();
-  // An empty file is made empty again: what it was.
-  if (empty) {
-    EmptyFileInPlace(file, nullptr);
-    return fatal(message);
+  if (!refusal.isEmpty()) {
+    if (found == Found::Empty) {
+      restore->emptyTarget();
+      return leftWithout(message + QStringLiteral("\n\n") + EmptyFileText(databasePath));
+    }
+    if (found != Found::Sound)
+      return leftWithout(message + QStringLiteral("\n\n") + damaged + QStringLiteral(" Please restore another backup."));
+    if (!restore->putBack(safety))
+      return leftWithout(message + QStringLiteral("\n\nThe data before the restore could not be put back (%1); it is "
+                                                  "kept in the safety copy %2.")
+                                       .arg(restore->error(), safety));
+    // The data before, as every desk had it: the mark it had stays.
+    restore->finish(restore->markBefore());
+    return ended(failure, message + QStringLiteral("\n\nThe database was put back as it was before the restore."));
   }
-  if (unreadable)
-    return fatal(QStringLiteral("%1 What it held before the restore is kept in the safety copy %2.")
-                     .arg(AsSentence(why.isEmpty() ? message : why), safety));
-  InPlaceRestore back(safety, file, wait);
-  if (back.lock() != InPlaceRestore::Lock::Held || !back.write())
-    return fatal(QStringLiteral("the safety copy %1 could not be put back (%2)").arg(safety, back.error()));
-  return reopen(failure, message);
+
+  // The restore's mark, the last write under the hold: every other desk
+  // learns of the restore at its next step.
+  if (!restore->finish(NewRestoreMark(restore->markBefore())))
+    result.message = QStringLiteral(
+                         "The other desks could not be marked as having to look up again (%1): please tell them the "
+                         "data was restored.")
+                         .arg(restore->error());
+  restore.reset();
+  if (found == Found::Damaged || found == Found::Unreadable)
+    result.message = (damaged + QStringLiteral(" ") + result.message).trimmed();
+
+  // Opened again here; another desk that got in first may hold it longer
+  // than the wait: then at the next step.
+  FileFaultPoint(QStringLiteral("reopening"));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (ReattachDatabase(databasePath, &why)) return told(Kind::Restored, result.message);
+    gConnection.close();
+  }
+  gConnection.oweReopen(databasePath, true);
+  return told(Kind::RestoredNotReopened,
+              (QStringLiteral("Your data has been restored, but this desk could not open the tax collector data file "
+                              "%1 again yet: %2 The program opens it at your next step.")
+                   .arg(databasePath, ReopenReason(why)) +
+               QStringLiteral("\n\n") + result.message)
+                  .trimmed());
 }

@@ -60,15 +60,18 @@ QString SafetyCopyName(const QDateTime& when);
 
 struct RestoreResult {
   enum class Kind {
-    Restored,  // the back-up is the database now
-    Refused,   // nothing was touched (no such back-up, one that cannot be read, the file in use or read-only)
-    NotValid,  // the back-up is no database of this system; the database is unchanged
-    Failed,    // a step failed; the database holds the data from before the restore
-    Fatal,     // the database could not be reopened at all (a file the engine could not read was
-               // left empty: the message names the safety copy that holds it)
+    Restored,             // the back-up is the district's data, open at this desk (message: a note, or empty)
+    RestoredNotReopened,  // the back-up is the district's data; another desk holds the file, and this desk
+                          // opens it again at its next step (message says so)
+    Refused,              // nothing was touched (no such back-up, one that cannot be read, the file in use,
+                          // read-only, or too little room on its disk)
+    NotValid,             // the back-up is no database of this system; the database holds its data as before
+    Failed,               // a step failed; the database holds its data as before (message says why)
+    Fatal,                // the database holds neither its data before nor the back-up's (a file the engine could
+                          // not read left empty): the message names the safety copy; the connection stays closed
   };
   Kind kind = Kind::Failed;
-  QString message;     // what to tell the user (empty when restored)
+  QString message;     // what to tell the user
   QString safetyCopy;  // the safety copy's path, once made
 };
 
@@ -98,17 +101,30 @@ QString BackupToRestore(const QString& databasePath, const QString& typed);
 // when it can be read or is not there (the restore tells).
 QString BackupReadRefusal(const QString& backupPath);
 
+// Why there is too little room for a restore on the disk of the database
+// file's folder: it takes a safety copy of the file and the engine's journal
+// of the pages it writes over, and the file grows to the back-up's size.
+// The program's words, with the room needed and the room there; empty when
+// there is room.
+QString RestoreRoomRefusal(const QString& databasePath, const QString& backupPath);
+
 // Restores the back-up file into the database file (the file itself, where
-// the data source names it through a link), in place: refuses a database file
-// that cannot be written (RestoreTargetRefusal) and a back-up that cannot be
-// read (BackupReadRefusal), is the district file itself or has a journal
-// beside it, removes the abandoned parts of an earlier restore, checks the
-// back-up without changing it, takes the file to itself (refused as in use
-// when another desk holds it beyond the connection's wait), makes and checks
-// the dated safety copy of the data before (never replacing an earlier one),
-// and writes the back-up's pages into the file in one transaction of the
-// engine (InPlaceRestore); a file the engine cannot read is copied as it is,
-// emptied and then written. It reattaches the connection; when the restored
-// data does not open as the office's, the safety copy is written back the
-// same way. The connection is reopened in every case but Fatal.
+// the data source names it through a link; under its real folder where a
+// folder on the way is a link), in place: refuses a database file that
+// cannot be written (RestoreTargetRefusal), a back-up that cannot be read
+// (BackupReadRefusal), is the district file itself or has a journal beside
+// it, and too little room (RestoreRoomRefusal); removes the abandoned parts
+// of an earlier restore, checks the back-up without changing it, takes the
+// file to itself (refused as in use when another desk holds it beyond the
+// connection's wait) and has the engine check the whole of it, makes the
+// dated safety copy of the data before (checked where the file is sound; a
+// damaged file's bytes as they are; never replacing an earlier one), and
+// writes the back-up's pages into the file in one transaction of the engine
+// (InPlaceRestore; a file the engine cannot read at all is emptied first).
+// Still holding the file it makes sure the restored data is a district's (else
+// puts the data before back, in one transaction) and writes the restore's
+// mark, so that every other desk is told at its next step; only then do other
+// desks get in. It then reattaches the connection; a reattach another desk
+// holds off is owed to the next step (RestoredNotReopened), never taken
+// for a failure of the restore.
 RestoreResult RestoreDatabase(const QString& databasePath, const QString& backupPath, const QDateTime& now);

@@ -44,11 +44,6 @@ bool ReadOnlyFolder(const QString& folder) {
   return !FolderWritable(folder) && (errno == EACCES || errno == EPERM || errno == EROFS);
 }
 
-void setMainWindowCaption(const QString& caption) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == QLatin1String("frmTaxCollector")) w->setWindowTitle(caption);
-}
-
 }  // namespace
 
 DatabaseLocation LocateDatabaseFile(const QString& path) {
@@ -88,8 +83,8 @@ QList<DatabaseLocation> BackupLocations(const QString& databasePath) {
 }
 
 bool ReleaseDatabase(const QString& utilityWindow, FileHold need) {
-  // A start that could not open the file (a restore into it was stopped)
-  // holds nothing to let go.
+  // A start that could not open the file (empty, or one the engine cannot
+  // read) holds nothing to let go.
   if (gConnection.isOpen() && need == FileHold::Exclusive) {
     // An exclusive lock is granted only while no other connection reads or
     // writes. A file the engine cannot read as a database is let go all the
@@ -109,22 +104,6 @@ bool ReleaseDatabase(const QString& utilityWindow, FileHold need) {
   if (QWidget* w = ExistingTaskWindow(utilityWindow)) w->repaint();
   gConnection.close();
   return true;
-}
-
-bool ReattachDatabase(const QString& path, QString* error) {
-  if (!AttachDistrictFile(gConnection, path, error)) return false;
-  try {
-    if (!OfficeTwpboro(gConnection))
-      return fail(error, QStringLiteral("The file holds no municipality row of the office."));
-    const QString year = ReadTaxYear(gConnection);
-    if (year.trimmed().isEmpty())
-      return fail(error, QStringLiteral("The file holds no county settings row with a tax year."));
-    setMainWindowCaption(FullCaption(gConnection));
-    gTaxYear = year;
-    return true;
-  } catch (const DbError& e) {
-    return fail(error, e.message());
-  }
 }
 
 bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice, QString* error) {

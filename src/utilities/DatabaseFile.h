@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "shell/DatabaseErrors.h"
+
 class OwnFile;
 
 // The district's database file, the file the data source names, and how the
@@ -49,12 +51,7 @@ QList<DatabaseLocation> BackupLocations(const QString& databasePath);
 enum class FileHold { Read, Exclusive };
 [[nodiscard]] bool ReleaseDatabase(const QString& utilityWindow, FileHold need = FileHold::Exclusive);
 
-// Reopens gConnection on the file (AttachDistrictFile: the program's journal
-// mode, the columns added since older files) and reads what start-up reads: the office's
-// municipality row and the county settings row with its tax year. Only when all
-// of them are there are the main window's caption and gTaxYear set again;
-// otherwise false with the reason (the connection may be left open).
-bool ReattachDatabase(const QString& path, QString* error = nullptr);
+// ReattachDatabase (shell/DatabaseErrors) reopens gConnection on the file once a utility is done.
 
 // Checks a database file without changing it (read-only, as an unchanging
 // file: a journal beside it is not rolled back): it opens as one of the district
@@ -101,8 +98,9 @@ bool HasJournal(const QString& databasePath);
 // restore has emptied a district file the engine could not read and not yet
 // written the back-up into it; "restoring": between batches of the back-up's
 // pages written into the district file, before they are committed;
-// "replaced": the back-up's data is committed into the file, not yet
-// reopened; "compact": the verification is about to compact the file;
+// "replaced": the back-up's data is committed into the file, still held by
+// the restore; "reopening": the restore has marked the file and let it go,
+// and is about to open it again; "compact": the verification is about to compact the file;
 // "repairs-commit": the verification has printed its findings and is about
 // to commit their repairs) by throwing from the hook (or killing the
 // process), or act at it ("repair-read": the verification has read the rows

@@ -42,7 +42,8 @@ void frmRestoreData::cmdRestore_Click() {
 
   // A database file that cannot be written, and a back-up that cannot be
   // read, are told before the question.
-  for (const QString& refusal : {RestoreTargetRefusal(database_.path()), BackupReadRefusal(backup)})
+  for (const QString& refusal : {RestoreTargetRefusal(database_.path()), BackupReadRefusal(backup),
+                                  RestoreRoomRefusal(database_.path(), backup)})
     if (!refusal.isEmpty()) {
       MsgBox(refusal, MsgButtons::Ok, MsgIcon::Exclamation, title);
       return;
@@ -72,7 +73,13 @@ void frmRestoreData::cmdRestore_Click() {
   using Kind = RestoreResult::Kind;
   switch (result.kind) {
     case Kind::Restored:
-      MsgBox(QStringLiteral("Your data has been restored successfully!"), MsgButtons::Ok, MsgIcon::Information, title);
+      MsgBox(QStringLiteral("Your data has been restored successfully!") +
+                 (result.message.isEmpty() ? QString() : QStringLiteral("\n\n") + result.message),
+             MsgButtons::Ok, MsgIcon::Information, title);
+      close();
+      return;
+    case Kind::RestoredNotReopened:
+      MsgBox(result.message, MsgButtons::Ok, MsgIcon::Exclamation, title);
       close();
       return;
     case Kind::NotValid:

@@ -9,6 +9,7 @@
 
 #include "core/Items.h"
 #include "db/DistrictFile.h"
+#include "db/InPlaceRestore.h"
 #include "payments/frmREReceivePayment.h"
 #include "platform/PrintJobs.h"
 #include "shell/Globals.h"
@@ -487,6 +488,35 @@ TEST_F(ReceivePaymentWindow, APaymentAfterTheFileWasReplacedSaysSo) {
   EXPECT_EQ(db().scalar("PRAGMA journal_mode").toString(), "delete");
   EXPECT_EQ(receipts(), 2);
   paidAgainOnceReopened();
+}
+
+// Another desk restores a back-up in place (the same file) while this desk
+// has a payment typed: its Accept tells that the district's data was
+// restored at another desk and posts nothing; the payment typed again on the
+// restored data posts, with nothing more said.
+TEST_F(ReceivePaymentWindow, APaymentTypedWhileAnotherDeskRestoresIsToldAtItsAccept) {
+  const QString path = district.path();
+  const QString backup = path + ".bkp";
+  ASSERT_TRUE(QFile::copy(path, backup));
+  type("txtBillNo", "1");
+  type("txtPayor", "SMITH ROBERT E");
+  type("txtChecknum", "CASH");
+  {
+    InPlaceRestore otherDesk(backup, path, 5000);
+    ASSERT_EQ(otherDesk.lock(), InPlaceRestore::Lock::Held);
+    ASSERT_TRUE(otherDesk.write());
+    ASSERT_TRUE(otherDesk.finish(NewRestoreMark(otherDesk.markBefore())));
+  }
+  click("cmdAccept");
+  EXPECT_EQ(prompter.texts(),
+            (QStringList{"Are you sure you want to receive this payment?",
+                         "The payment could not be posted. " + QString(kRestoredAtAnotherDesk) +
+                             " Nothing was changed.\n\nPlease look up again what you were working on: what was "
+                             "posted at this desk before the restore may be gone.",
+                         "Payment NOT received."}));
+  EXPECT_EQ(receipts(), 2);
+  paidAgainOnceReopened();
+  EXPECT_EQ(prompter.texts(), (QStringList{"Are you sure you want to receive this payment?", "Payment Received"}));
 }
 
 // Another desk restored a back-up left in write-ahead mode while a third

@@ -75,6 +75,27 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   f.write(bytes);
 }
 
+// Bytes of no pattern, the same at every run.
+QByteArray Garbage(int size) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  quint32 x = 2463534242u;
+  for (char& b : bytes) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    b = char(x >> 24);
+  }
+  return bytes;
+}
+
+// A copy of `source` with `length` bytes from `offset` written over with
+// garbage, as a disk fault or a tool writing into the wrong file leaves it.
+void CopyOverwritten(const QString& source, const QString& target, qint64 offset, int length) {
+  ASSERT_TRUE(QFile::copy(source, target));
+  QFile f(target);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.seek(offset));
+  ASSERT_EQ(f.write(Garbage(length)), length);
+}
+
 // Marks a database file as written by a later version of the engine's file
 // format: the engine then opens it read-only, for every user alike.
 void MakeReadOnlyFile(const QString& path) {
@@ -136,43 +157,117 @@ void CopyStoppedInAChange(const QString& path, const QString& copy) {
 }  // namespace
 
 // A file that cannot be used is refused with the reason, and nothing is
-// created or changed.
+// created or changed. A file that holds nothing the program could use (one
+// left empty by a stopped restore, one the engine cannot read as a database)
+// is offered for a restore at the start, unless the clerk may not write it or
+// its folder; a sound database of another kind, or any other reason, is not.
 TEST(Startup, DatabaseNotAvailableSaysWhy) {
   TestDistrict district;
   const QString dir = district.dir();
   const QString ini = district.writeOdbcIni("Marr-Taxcoll-2019");
+  const QString source = district.path();
+  const QString safety = dir + "/Taxcoll 2019-06-30 02-05-09 PM.tmp";
+  auto unreadable = [](const QString& path) {
+    return path + " is not a database file, or its beginning is damaged: the program cannot read it as a database.";
+  };
+  using P = QFileDevice;
+  const auto readable = P::ReadOwner | P::ReadGroup | P::ReadOther | P::ExeOwner | P::ExeGroup | P::ExeOther;
   struct Case {
     const char* name;
     std::function<void()> prepare;
     QString database;
     QString reason;
+    bool offered = false;  // the file given for a restore at the start
+    bool asClerk = false;  // an ordinary user's start, not root's
   } cases[] = {
       {"no such data source", [] {}, QString(), "No data source named Marr-Taxcoll-SC-2019 in " + ini + "."},
       {"the file is missing", [] {}, dir + "/missing.db", "The database file " + dir + "/missing.db does not exist."},
       {"a text file", [&] { WriteFile(dir + "/junk.db", QByteArray(80, 'x')); }, dir + "/junk.db",
-       dir + "/junk.db is not a tax collector database."},
+       unreadable(dir + "/junk.db"), true},
+      {"a file of random bytes", [&] { WriteFile(dir + "/random.db", Garbage(65536)); }, dir + "/random.db",
+       unreadable(dir + "/random.db"), true},
+      {"the header overwritten", [&] { CopyOverwritten(source, dir + "/header.db", 0, 100); }, dir + "/header.db",
+       unreadable(dir + "/header.db"), true},
       // A restore into a file the engine could not read empties it first.
       {"an empty file, no restore's safety copy beside it", [&] { WriteFile(dir + "/empty.db", {}); },
-       dir + "/empty.db", dir + "/empty.db is empty: it holds no tax collector data."},
+       dir + "/empty.db", dir + "/empty.db is empty: it holds no tax collector data.", true},
       {"an empty file beside the safety copies of restores",
        [&] {
          WriteFile(dir + "/Taxcoll 2019-06-29 09-00-00 AM.tmp", "an earlier restore's");
          QFile earlier(dir + "/Taxcoll 2019-06-29 09-00-00 AM.tmp");
          ASSERT_TRUE(earlier.open(QIODevice::ReadWrite));
          earlier.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
-         WriteFile(dir + "/Taxcoll 2019-06-30 02-05-09 PM.tmp", "what the file held");
+         WriteFile(safety, "what the file held");
        },
        dir + "/empty.db",
        dir +
            "/empty.db is empty: a restore into it was stopped before it was done. What it held before is kept "
            "in the safety copy " +
-           dir + "/Taxcoll 2019-06-30 02-05-09 PM.tmp. Please restore the backup into it again."},
+           safety + ". Please restore the backup into it again.",
+       true},
+      {"the first page overwritten, beside the safety copies of restores",
+       [&] { CopyOverwritten(source, dir + "/page1.db", 0, 4096); }, dir + "/page1.db",
+       unreadable(dir + "/page1.db") + " The newest safety copy a restore made beside it is " + safety + ".", true},
+      {"the first page past its header overwritten (the schema)",
+       [&] { CopyOverwritten(source, dir + "/schema.db", 100, 4096 - 100); }, dir + "/schema.db",
+       dir +
+           "/schema.db is damaged: the program cannot read it as a database. The newest safety copy a restore "
+           "made beside it is " +
+           safety + ".",
+       true},
+      // Its schema reads; the index its upgrade adds cannot be built over the
+      // damaged bills.
+      {"an earlier version's file with its bills' first page overwritten",
+       [&] {
+         const QString path = dir + "/earlier.db";
+         ASSERT_TRUE(QFile::copy(source, path));
+         Db old;
+         ASSERT_TRUE(old.open(path));
+         old.exec("DROP INDEX TCMaster_Name");
+         const qint64 pageSize = old.scalar("PRAGMA page_size").toLongLong();
+         const qint64 page = old.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'TCMaster'").toLongLong();
+         old.close();
+         ASSERT_NO_FATAL_FAILURE(CopyOverwritten(path, dir + "/earlier-damaged.db", (page - 1) * pageSize, pageSize));
+       },
+       dir + "/earlier-damaged.db",
+       dir +
+           "/earlier-damaged.db is damaged: the program cannot read it as a database. The newest safety copy a "
+           "restore made beside it is " +
+           safety + ".",
+       true},
+      {"the first page overwritten, the file read-only to the clerk",
+       [&] {
+         ASSERT_TRUE(QFile::setPermissions(dir, readable | P::WriteOwner));
+         CopyOverwritten(source, dir + "/readonly-damaged.db", 0, 4096);
+         ASSERT_TRUE(QFile::setPermissions(dir + "/readonly-damaged.db", P::ReadOwner | P::ReadGroup | P::ReadOther));
+       },
+       dir + "/readonly-damaged.db",
+       unreadable(dir + "/readonly-damaged.db") + " The newest safety copy a restore made beside it is " + safety +
+           ". It is read-only: no backup can be restored into it.",
+       false, true},
+      {"the first page overwritten, its folder read-only to the clerk",
+       [&] {
+         ASSERT_TRUE(QDir(dir).mkdir("readonly"));
+         CopyOverwritten(source, dir + "/readonly/damaged.db", 0, 4096);
+         ASSERT_TRUE(QFile::setPermissions(dir + "/readonly/damaged.db", P::ReadOwner | P::WriteOwner | P::ReadGroup |
+                                                                             P::WriteGroup | P::ReadOther |
+                                                                             P::WriteOther));
+         ASSERT_TRUE(QFile::setPermissions(dir + "/readonly", readable));
+       },
+       dir + "/readonly/damaged.db",
+       unreadable(dir + "/readonly/damaged.db") + " Its folder " + dir +
+           "/readonly is read-only: no backup can be restored into it.",
+       false, true},
+      // Sound, whole, and another program's: not the program's to write over.
       {"a database without the district's tables",
        [&] {
          QSqlDatabase h = QSqlDatabase::addDatabase("QSQLITE", "other-db");
          h.setDatabaseName(dir + "/other.db");
          ASSERT_TRUE(h.open());
          h.exec("CREATE TABLE x (a)");
+         h.exec(
+             "INSERT INTO x WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+             "SELECT randomblob(3000) FROM n");
          h.close();
          h = QSqlDatabase();
          QSqlDatabase::removeDatabase("other-db");
@@ -191,20 +286,32 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
        dir + "/readonly.db is read-only and was made by an earlier version of the program: it cannot be brought up "
              "to date for this version."},
   };
+  QStringList skipped;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.prepare();
     if (!c.database.isEmpty()) district.writeOdbcIni("Marr-Taxcoll-SC-2019", c.database);
     const bool existed = QFileInfo::exists(c.database);
     const qint64 size = QFileInfo(c.database).size();
+    const QByteArray bytes = c.database.isEmpty() ? QByteArray() : FileBytes(c.database);
+    AsUser clerk(c.asClerk);
+    if (!clerk.ok()) {
+      skipped << c.name;
+      continue;
+    }
     Db db;
-    QString reason;
-    EXPECT_FALSE(OpenDataSource(db, ConnectionString("SC"), &reason));
+    QString reason, toRestore;
+    EXPECT_FALSE(OpenDataSource(db, ConnectionString("SC"), &reason, &toRestore));
     EXPECT_EQ(reason.toStdString(), c.reason.toStdString());
+    EXPECT_EQ(toRestore.toStdString(), (c.offered ? c.database : QString()).toStdString());
     EXPECT_FALSE(db.isOpen());
     EXPECT_EQ(QFileInfo::exists(c.database), existed);  // nothing created
     EXPECT_EQ(QFileInfo(c.database).size(), size);      // nor added
+    if (!c.database.isEmpty()) {
+      EXPECT_EQ(FileBytes(c.database), bytes);  // nor changed
+    }
   }
+  ASSERT_TRUE(QFile::setPermissions(dir + "/readonly", readable | P::WriteOwner));
 
   // A read-only file that is up to date opens: its reads work.
   QFile::copy(district.path(), dir + "/readonly-current.db");
@@ -214,6 +321,7 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
   QString reason;
   EXPECT_TRUE(OpenDataSource(db, ConnectionString("SC"), &reason)) << reason.toStdString();
   EXPECT_GT(db.scalar("SELECT count(*) FROM TCMaster").toInt(), 0);
+  if (!skipped.isEmpty()) GTEST_SKIP() << "not started as an ordinary user here: " << skipped.join(", ").toStdString();
 }
 
 // Start-up on a file another program holds: the open refuses the file as in use

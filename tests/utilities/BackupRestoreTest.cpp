@@ -279,8 +279,9 @@ TEST_F(BackupRestoreTest, ABackupThatCannotBeWrittenInLeavesNoSafetyCopy) {
   FaultAt fault(QStringLiteral("restoring"));
   RestoreResult r = RestoreDatabase(db, bkp, Clock::now());
   EXPECT_EQ(r.kind, RestoreResult::Kind::Failed);
-  EXPECT_EQ(r.message,
-            "The backup could not be written into the database: the disk was pulled out\n\nNothing was restored.");
+  EXPECT_EQ(r.message, QStringLiteral("The backup could not be written into the database file %1: the disk was pulled "
+                                      "out.\n\nNothing was restored; the database file holds its data as before.")
+                           .arg(db));
   EXPECT_EQ(safetyCopies(district.dir()), QStringList());
   EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
   ASSERT_TRUE(gConnection.isOpen());

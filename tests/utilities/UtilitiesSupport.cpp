@@ -26,6 +26,16 @@ QStringList RestoreClicked() {
   return prompter.texts();
 }
 
+RestoreClickedWhenShown::RestoreClickedWhenShown() {
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    if (QWidget* w = ExistingTaskWindow(QStringLiteral("frmRestoreData")); w && w->isVisible()) {
+      timer_.stop();
+      w->findChild<QPushButton*>(QStringLiteral("cmdRestore"))->click();
+    }
+  });
+  timer_.start(20);
+}
+
 void CloseAllTaskWindows() {
   CloseTaskWindowsExcept();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

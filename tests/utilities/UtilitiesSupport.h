@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <ostream>
@@ -35,6 +36,17 @@ struct MainWindowStandIn {
 // Clicks Restore in the restore window (shown), its question answered Yes:
 // what the window told.
 QStringList RestoreClicked();
+
+// Clicks Restore in the restore window once, as soon as it stands shown,
+// while this lives: the window the start shows modally, whose showing returns
+// only when it closes.
+class RestoreClickedWhenShown {
+ public:
+  RestoreClickedWhenShown();
+
+ private:
+  QTimer timer_;
+};
 
 // The print jobs opened while it lives, kept after each job's surface is gone.
 struct PrintedJobs {

@@ -1,0 +1,476 @@
+// A restore at the edges of the district file's life across desks: another
+// desk that gets in right after it, a desk at work while another restores,
+// a data source through a linked folder, a damaged file, a full disk, and a
+// desk of another process writing while the restore writes.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+#include "UtilitiesSupport.h"
+#include "db/Db.h"
+#include "db/DistrictFile.h"
+#include "db/InPlaceRestore.h"
+#include "platform/PartFiles.h"
+#include "shell/CommandGuard.h"
+#include "shell/DatabaseErrors.h"
+#include "shell/Globals.h"
+#include "support/District.h"
+#include "support/Generator.h"
+#include "support/ScriptedPrompter.h"
+#include "utilities/BackupRestore.h"
+#include "utilities/DatabaseFile.h"
+
+namespace {
+
+QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
+
+ino_t InodeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(Encoded(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The comments a desk wrote: its changes that a restore must keep or take.
+QStringList Comments(const QString& path) {
+  Db d;
+  QStringList texts;
+  if (!d.open(path)) return {QStringLiteral("no district")};
+  for (const Row& r : d.query(QStringLiteral("SELECT Comments FROM TCComments ORDER BY rowid")))
+    texts << r.text(QStringLiteral("Comments"));
+  return texts;
+}
+
+void AddComment(Db& db, const QString& text) {
+  db.exec(QStringLiteral("INSERT INTO TCComments (BillNo, Comments) VALUES ('    1', ?)"), {text});
+}
+
+class RestoreEdges : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    CloseAllTaskWindows();
+    SetFileFaultHook({});
+    gConnection.setBusyTimeout(5000);
+  }
+  // A back-up of the district as it is, then a comment that the restore
+  // takes away.
+  void backUpThenChange() {
+    gConnection.close();
+    ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+    ASSERT_TRUE(gConnection.open(db));
+    AddComment(gConnection, QStringLiteral("after the back-up"));
+    backedUp = Comments(bkp);
+    ASSERT_NE(Comments(db), backedUp);
+  }
+  TestDistrict district;
+  MainWindowStandIn main;
+  QString db = district.path();
+  QString bkp = district.dir() + QStringLiteral("/MC-Taxcoll-250.bkp");
+  QStringList backedUp;
+};
+
+}  // namespace
+
+// Another desk that gets in the moment the restore lets the file go and holds
+// it beyond the wait (a desk that was waiting for the restore, a verify, a
+// distribution) keeps its change: the restore is done, is told as done, and
+// this desk opens the file at its next step. A file a stopped restore left
+// empty is never emptied again under that desk.
+TEST_F(RestoreEdges, ADeskThatGetsInJustAfterTheRestoreKeepsItsChangeAndIsNeverWrittenOver) {
+  for (const bool emptyBefore : {false, true}) {
+    SCOPED_TRACE(emptyBefore ? "a file a stopped restore left empty" : "a sound file");
+    backUpThenChange();
+    gConnection.close();
+    if (emptyBefore) {
+      ASSERT_TRUE(EmptyFileInPlace(db, nullptr));
+    }
+    std::thread desk;
+    std::atomic<bool> holding = false;
+    std::atomic<int> deskResult = -1;
+    // The other desk holds the file for longer than this desk waits.
+    SetFileFaultHook([&](const QString& step) {
+      if (step != QLatin1String("reopening")) return;
+      desk = std::thread([&] {
+        sqlite3* d = nullptr;
+        sqlite3_open_v2(Encoded(db).constData(), &d, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(d, 5000);
+        int rc = sqlite3_exec(d,
+                              "BEGIN EXCLUSIVE; INSERT INTO TCComments (BillNo, Comments) VALUES ('    2', 'the other "
+                              "desk')",
+                              nullptr, nullptr, nullptr);
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        if (rc == SQLITE_OK) rc = sqlite3_exec(d, "COMMIT", nullptr, nullptr, nullptr);
+        deskResult = rc;
+        sqlite3_close_v2(d);
+      });
+      while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    gConnection.setBusyTimeout(200);
+    const RestoreResult r = RestoreDatabase(db, bkp, QDateTime::currentDateTime());
+    SetFileFaultHook({});
+    desk.join();
+    EXPECT_EQ(deskResult, SQLITE_OK);
+    EXPECT_EQ(r.kind, RestoreResult::Kind::RestoredNotReopened) << r.message.toStdString();
+    EXPECT_EQ(r.message, QStringLiteral("Your data has been restored, but this desk could not open the tax collector "
+                                        "data file %1 again yet: another desk is using it. The program opens it at "
+                                        "your next step.")
+                             .arg(db));
+    EXPECT_FALSE(r.message.contains(QString::fromLatin1(kNotValidToRestore)));
+    EXPECT_FALSE(gConnection.isOpen());
+    // The back-up's data and the other desk's change after it.
+    EXPECT_EQ(Comments(db), backedUp + QStringList{QStringLiteral("the other desk")});
+    // The next step opens the file quietly.
+    ScriptedPrompter prompts;
+    EXPECT_TRUE(RunGuarded(nullptr, ShowAction(QStringLiteral("x")),
+                           [] { gConnection.scalar(QStringLiteral("SELECT count(*) FROM TCComments")); }));
+    EXPECT_EQ(prompts.texts(), QStringList());
+    EXPECT_TRUE(gConnection.isOpen());
+    gConnection.setBusyTimeout(5000);
+    for (const QString& copy : QDir(district.dir()).entryList({QStringLiteral("Taxcoll *.tmp")}, QDir::Files))
+      QFile::remove(district.dir() + '/' + copy);
+  }
+}
+
+// A desk at work while another desk restores learns of it at its next step
+// that reaches the database, once: nothing of that step is written, and it
+// is told to look up again. A posting begun on the data before never lands
+// in the restored data unannounced.
+TEST_F(RestoreEdges, ADeskIsToldOfARestoreAtAnotherDeskOnceAtItsNextStep) {
+  backUpThenChange();
+  // Another desk restores the back-up (a second connection of its own).
+  auto restoredElsewhere = [&] {
+    InPlaceRestore other(bkp, db, 5000);
+    ASSERT_EQ(other.lock(), InPlaceRestore::Lock::Held) << other.error().toStdString();
+    ASSERT_TRUE(other.write());
+    ASSERT_TRUE(other.finish(NewRestoreMark(other.markBefore())));
+  };
+  const CommandAction posting = ChangeAction(QStringLiteral("The payment could not be posted."));
+  auto post = [&](const QString& text) {
+    return RunGuarded(nullptr, posting, [&] {
+      Transaction t(gConnection);
+      AddComment(gConnection, text);
+      t.commit();
+    });
+  };
+  const QString told =
+      QStringLiteral("The payment could not be posted. ") + QString::fromLatin1(kRestoredAtAnotherDesk) +
+      QStringLiteral(" Nothing was changed.\n\nPlease look up again what you were working on: what was posted at this "
+                     "desk before the restore may be gone.");
+  ScriptedPrompter prompts;
+  restoredElsewhere();
+  EXPECT_FALSE(post(QStringLiteral("typed before the restore")));
+  EXPECT_EQ(prompts.texts(), QStringList{told});
+  EXPECT_EQ(Comments(db), backedUp);
+  // Told once: the next step posts into the restored data.
+  EXPECT_TRUE(post(QStringLiteral("typed after")));
+  EXPECT_EQ(prompts.texts().size(), 1);
+  EXPECT_EQ(Comments(db), backedUp + QStringList{QStringLiteral("typed after")});
+
+  // A look-up is told too, before it shows anything.
+  restoredElsewhere();
+  bool shown = false;
+  EXPECT_FALSE(RunGuarded(nullptr, ShowAction(QStringLiteral("The bill could not be shown.")), [&] {
+    gConnection.query(QStringLiteral("SELECT * FROM TCComments"));
+    shown = true;
+  }));
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(prompts.texts().size(), 2);
+  EXPECT_TRUE(prompts.texts().value(1).startsWith(QStringLiteral("The bill could not be shown. ") +
+                                                  QString::fromLatin1(kRestoredAtAnotherDesk)));
+
+  // A posting outside a step's guard is stopped by its transaction.
+  restoredElsewhere();
+  try {
+    Transaction t(gConnection);
+    AddComment(gConnection, QStringLiteral("unguarded"));
+    t.commit();
+    ADD_FAILURE() << "posted into the restored data unannounced";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.restoredAtAnotherDesk()) << e.message().toStdString();
+  }
+  EXPECT_EQ(Comments(db), backedUp);
+}
+
+// Restore writes the file the data source names wherever the path to it
+// leads: a folder on the way that is a link is followed as every step
+// follows it.
+TEST_F(RestoreEdges, ADataSourceThroughALinkedFolderIsRestored) {
+  backUpThenChange();
+  gConnection.close();
+  QTemporaryDir links;
+  const QString linkedFolder = links.filePath(QStringLiteral("TaxData"));
+  const QString linkedAbove = links.filePath(QStringLiteral("Share"));
+  ASSERT_EQ(::symlink(Encoded(district.dir()).constData(), Encoded(linkedFolder).constData()), 0);
+  ASSERT_EQ(::symlink(Encoded(QFileInfo(district.dir()).absolutePath()).constData(), Encoded(linkedAbove).constData()),
+            0);
+  const ino_t inode = InodeOf(db);
+  const QString name = QFileInfo(db).fileName();
+  for (const QString& path : {linkedFolder + '/' + name,
+                              linkedAbove + '/' + QFileInfo(district.dir()).fileName() + '/' + name}) {
+    SCOPED_TRACE(path.toStdString());
+    ASSERT_TRUE(gConnection.open(path));
+    AddComment(gConnection, QStringLiteral("after the back-up"));
+    gConnection.close();
+    const RestoreResult r = RestoreDatabase(path, bkp, QDateTime::currentDateTime());
+    EXPECT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+    EXPECT_EQ(Comments(db), backedUp);
+    EXPECT_EQ(InodeOf(db), inode);
+    EXPECT_EQ(QFileInfo(r.safetyCopy).absolutePath(), QFileInfo(db).canonicalPath());
+    gConnection.close();
+  }
+}
+
+namespace {
+
+// A look at a district's data that tells two generated districts apart and
+// any mix of them, with the engine's own check.
+QString Fingerprint(const QString& path) {
+  Db d;
+  if (!d.open(path)) return QStringLiteral("no district");
+  const QString check = d.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+  return check + QStringLiteral(": ") +
+         d.scalar(QStringLiteral("SELECT count(*) || ' ' || total(County * rowid) FROM TCMaster")).toString();
+}
+
+}  // namespace
+
+// A damaged district file is restored wherever it is damaged: the engine's
+// check of the whole file, under the restore's hold, finds it; its bytes are
+// kept whole in the safety copy, the back-up is written in, and the words
+// name the district file as damaged, never a temporary name.
+TEST(RestoreDamaged, ADamagedFileIsRestoredWhereverItIsDamaged) {
+  gConnection.close();
+  QTemporaryDir folder;
+  const QString db = folder.filePath(QStringLiteral("MC-Taxcoll-250.db"));
+  const QString bkp = folder.filePath(QStringLiteral("MC-Taxcoll-250.bkp"));
+  const QString original = folder.filePath(QStringLiteral("before.keep"));
+  GenerateDistrictFile(original, 3000, 7);
+  GenerateDistrictFile(bkp, 2000, 9);
+  const QString backedUp = Fingerprint(bkp);
+  const QByteArray sound = FileBytes(original);
+  const qsizetype pages = sound.size() / 4096;
+  ASSERT_GT(pages, 40);
+  auto overwritten = [&](qsizetype from, qsizetype length, char with) {
+    QByteArray bytes = sound;
+    for (qsizetype i = from; i < from + length && i < bytes.size(); ++i) bytes[i] = with;
+    return bytes;
+  };
+  const struct Case {
+    const char* what;
+    QByteArray bytes;
+    const char* said;
+  } cases[] = {
+      {"its header", overwritten(0, 100, 'x'), "could not be read as a database"},
+      {"its first page", overwritten(100, 4096 - 100, char(0x5A)), "could not be read as a database"},
+      {"a page in the middle", overwritten((pages / 2) * 4096, 4096, char(0x5A)), "is damaged ("},
+      {"its last part zeroed", overwritten(sound.size() - 16 * 4096, 16 * 4096, 0), "is damaged ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(db);
+    {
+      QFile f(db);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.bytes);
+    }
+    const ino_t inode = InodeOf(db);
+    const RestoreResult r = RestoreDatabase(db, bkp, QDateTime::currentDateTime());
+    gConnection.close();
+    EXPECT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("The database file %1 ").arg(db) + QString::fromLatin1(c.said)))
+        << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(r.safetyCopy)) << r.message.toStdString();
+    EXPECT_FALSE(BearsPartMark(r.message)) << r.message.toStdString();
+    EXPECT_EQ(Fingerprint(db), backedUp);
+    EXPECT_EQ(InodeOf(db), inode);
+    EXPECT_EQ(FileBytes(r.safetyCopy), c.bytes);
+    QFile::remove(r.safetyCopy);
+  }
+}
+
+namespace {
+
+// A small disk of its own (tmpfs), mounted for the test: a full disk beside
+// the district file.
+class SmallDisk {
+ public:
+  explicit SmallDisk(qint64 bytes) {
+    if (::geteuid() != 0) return;
+    const QByteArray options = "size=" + QByteArray::number(bytes);
+    mounted_ = ::mount("tmpfs", Encoded(folder_.path()).constData(), "tmpfs", 0, options.constData()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(Encoded(folder_.path()).constData(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+  QString path(const QString& name) const { return folder_.filePath(name); }
+  // Writes a file until the disk is full.
+  void fill() const {
+    QFile filler(path(QStringLiteral("filler")));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+  }
+
+ private:
+  QTemporaryDir folder_;
+  bool mounted_ = false;
+};
+
+}  // namespace
+
+// A restore with too little room beside the file is refused before the
+// question, saying how much room it needs; one whose disk fills while it
+// writes says the disk is full and leaves the file as it was.
+TEST(RestoreFullDisk, TooLittleRoomIsToldBeforeAndADiskFullWhileWritingSaysWhy) {
+  gConnection.close();
+  QTemporaryDir elsewhere;
+  const QString bkp = elsewhere.filePath(QStringLiteral("MC-Taxcoll-250.bkp"));
+  GenerateDistrictFile(bkp, 1500, 9);
+  const qint64 size = QFileInfo(bkp).size();
+  {
+    // Room for the file and its safety copy, not for the journal as well.
+    SmallDisk disk(2 * size + size / 2);
+    if (!disk.mounted()) GTEST_SKIP() << "a disk of its own is mounted only by root";
+    const QString db = disk.path(QStringLiteral("MC-Taxcoll-250.db"));
+    ASSERT_TRUE(QFile::copy(bkp, db));
+    {
+      Db d;
+      ASSERT_TRUE(d.open(db));
+      AddComment(d, QStringLiteral("after the back-up"));
+    }
+    const QByteArray bytes = FileBytes(db);
+    const QString refusal = RestoreRoomRefusal(db, bkp);
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("A restore of %1 needs about ").arg(db))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Nothing was restored."))) << refusal.toStdString();
+    const RestoreResult r = RestoreDatabase(db, bkp, QDateTime::currentDateTime());
+    gConnection.close();
+    EXPECT_EQ(r.kind, RestoreResult::Kind::Refused);
+    EXPECT_EQ(r.message, refusal);
+    EXPECT_EQ(FileBytes(db), bytes);
+  }
+  {
+    SmallDisk disk(4 * size);
+    ASSERT_TRUE(disk.mounted());
+    const QString db = disk.path(QStringLiteral("MC-Taxcoll-250.db"));
+    GenerateDistrictFile(db, 1500, 7);
+    const QString before = Fingerprint(db);
+    ASSERT_EQ(RestoreRoomRefusal(db, bkp), QString());
+    // The disk fills once the safety copy is made: the journal of the pages
+    // written over finds no room.
+    SetFileFaultHook([&](const QString& step) {
+      if (step == QLatin1String("written")) disk.fill();
+    });
+    const RestoreResult r = RestoreDatabase(db, bkp, QDateTime::currentDateTime());
+    SetFileFaultHook({});
+    gConnection.close();
+    EXPECT_EQ(r.kind, RestoreResult::Kind::Failed);
+    EXPECT_EQ(r.message, QStringLiteral("The backup could not be written into the database file %1: the disk is "
+                                        "full.\n\nNothing was restored; the database file holds its data as before.")
+                             .arg(db));
+    EXPECT_EQ(Fingerprint(db), before);
+    EXPECT_TRUE(r.safetyCopy.isEmpty());
+  }
+}
+
+namespace {
+
+double MonotonicNow() {
+  timespec t {};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+// A desk of another process reading and writing all the while gets in
+// neither while the restore copies the file for its safety copy nor while it
+// writes: its changes land before the restore (and are restored over) or
+// after it, never into the middle of it. (A second handle of the restoring
+// process on the file, once closed, would let go of every lock the process
+// holds on it, and let that desk in.)
+TEST(RestoreWhileAnotherProcessWrites, NoChangeOfTheOtherDeskLandsWhileTheRestoreHoldsTheFile) {
+  gConnection.close();
+  QTemporaryDir folder;
+  const QString db = folder.filePath(QStringLiteral("MC-Taxcoll-250.db"));
+  const QString bkp = folder.filePath(QStringLiteral("MC-Taxcoll-250.bkp"));
+  GenerateDistrictFile(db, 3000, 7);
+  GenerateDistrictFile(bkp, 2500, 9);
+  int times[2];
+  ASSERT_EQ(::pipe(times), 0);
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    // The other desk: a comment each time it gets in, with when it committed.
+    ::close(times[0]);
+    sqlite3* desk = nullptr;
+    if (sqlite3_open_v2(Encoded(db).constData(), &desk, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(2);
+    sqlite3_busy_timeout(desk, 0);
+    for (int n = 0;; ++n) {
+      const QByteArray sql = "BEGIN IMMEDIATE; SELECT count(*) FROM TCMaster; INSERT INTO TCComments (BillNo, Comments) "
+                             "VALUES ('    1', 'desk " +
+                             QByteArray::number(n) + "'); COMMIT";
+      if (sqlite3_exec(desk, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+        const double at = MonotonicNow();
+        if (::write(times[1], &at, sizeof at) != sizeof at) ::_exit(3);
+      } else {
+        sqlite3_exec(desk, "ROLLBACK", nullptr, nullptr, nullptr);
+      }
+      ::usleep(300);
+    }
+  }
+  ::close(times[1]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // From the safety copy's first byte to the restore's mark.
+  double held = 0, lastBatch = 0;
+  SetFileFaultHook([&](const QString& step) {
+    if (step == QLatin1String("written")) held = MonotonicNow();
+    if (step == QLatin1String("restoring")) lastBatch = MonotonicNow();
+  });
+  const RestoreResult r = RestoreDatabase(db, bkp, QDateTime::currentDateTime());
+  const double released = MonotonicNow();
+  SetFileFaultHook({});
+  gConnection.close();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+  ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+  std::vector<double> commits;
+  for (double at = 0; ::read(times[0], &at, sizeof at) == sizeof at;) commits.push_back(at);
+  ::close(times[0]);
+  ASSERT_GT(held, 0);
+  ASSERT_GT(lastBatch, held);
+  int within = 0, after = 0;
+  for (const double at : commits) {
+    within += at > held && at < lastBatch;
+    after += at > lastBatch;
+  }
+  EXPECT_EQ(within, 0) << "the other desk wrote while the restore held the file";
+  EXPECT_GT(after, 0) << "the other desk never got in after the restore (" << commits.size() << " commits, held "
+                      << held << ", last batch " << lastBatch << ", let go " << released << ", first "
+                      << (commits.empty() ? 0 : commits.front()) << ", last " << (commits.empty() ? 0 : commits.back())
+                      << ")";
+  EXPECT_GT(released, lastBatch);
+  // The back-up's bills, whole, with the other desk's comments of after it.
+  Db d;
+  ASSERT_TRUE(d.open(db));
+  EXPECT_EQ(d.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+  EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM TCMaster")).toInt(), 2500);
+  EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM TCComments WHERE Comments LIKE 'desk %'")).toInt(), after);
+}

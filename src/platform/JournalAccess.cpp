@@ -372,7 +372,11 @@ int Write(sqlite3_file* f, const void* from, int amount, sqlite3_int64 at) {
   return RealMethods(f)->xWrite(Real(f), from, amount, at);
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size) { return RealMethods(f)->xTruncate(Real(f), size); }
-int Sync(sqlite3_file* f, int flags) { return RealMethods(f)->xSync(Real(f), flags); }
+int Sync(sqlite3_file* f, int flags) {
+  if (Of(f)->mainDatabase)
+    if (const auto& watch = Watch()) watch(QString::fromUtf8(Of(f)->name), JournalStep::ChangeWritten);
+  return RealMethods(f)->xSync(Real(f), flags);
+}
 int FileSize(sqlite3_file* f, sqlite3_int64* size) { return RealMethods(f)->xFileSize(Real(f), size); }
 int Lock(sqlite3_file* f, int level) { return RealMethods(f)->xLock(Real(f), level); }
 int Unlock(sqlite3_file* f, int level) { return RealMethods(f)->xUnlock(Real(f), level); }
@@ -458,7 +462,6 @@ int Delete(sqlite3_vfs*, const char* name, int syncFolder) {
   const QByteArray journal(name ? name : "");
   if (!journal.endsWith("-journal")) return gUnix->xDelete(gUnix, name, syncFolder);
   tRefusal.clear();
-  if (const auto& watch = Watch()) watch(QString::fromUtf8(journal), JournalStep::Removal);
   struct stat st {};
   const bool stood = ::lstat(name, &st) == 0;
   const int rc = gUnix->xDelete(gUnix, name, syncFolder);

@@ -64,9 +64,11 @@ QString JournalRefusalWords();
 // version of the program), in words naming the journal. Taken once.
 QStringList TakeJournalNotices();
 
-// For tests: called, where set, at the engine's first write to each journal
-// or write-ahead log it made or opened in this process (FirstWrite, before
-// the bytes are written), and before it removes a journal (Removal), with
-// the file's name. Set and cleared while no connection writes.
-enum class JournalStep { FirstWrite, Removal };
+// For tests: called, where set, with the file's name, at the engine's first
+// write to each journal or write-ahead log it made or opened in this process
+// (FirstWrite, before the bytes are written), and as it flushes a database
+// file to the disk (ChangeWritten: a change's pages are all in the file, and
+// its journal is yet to be let go). Set and cleared while no connection
+// writes.
+enum class JournalStep { FirstWrite, ChangeWritten };
 void SetJournalWatch(std::function<void(const QString& file, JournalStep step)> watch);

@@ -67,15 +67,15 @@ void ShareAsTheOffice(TestDistrict& district, mode_t folderMode) {
 }
 
 // The desk's program killed at the moment its change is all in the file and
-// its journal is to go (a power cut at the end of a posting): a child process
-// becomes the desk (umask 022), attaches the file as the program does and
-// makes the change, and is killed as the engine comes to remove the journal.
+// its journal is yet to go (a power cut at the end of a posting): a child
+// process becomes the desk (umask 022), attaches the file as the program does
+// and makes the change, and is killed as the engine flushes the file.
 void KillAtTheEnd(const Desk& desk, const QString& path, const std::function<void(Db&)>& change) {
   auto killed = [&] {
     if (!BecomeDesk(desk)) ::_exit(2);
     ::umask(022);
     SetJournalWatch([](const QString&, JournalStep step) {
-      if (step == JournalStep::Removal) std::raise(SIGKILL);
+      if (step == JournalStep::ChangeWritten) std::raise(SIGKILL);
     });
     Db db;
     if (!AttachDistrictFile(db, path)) ::_exit(3);

@@ -193,9 +193,8 @@ QString NotReplaceable(const Making& making, const char* name, const Standing& s
   const QString owner = s.st.st_uid == 0 ? QStringLiteral("root") : UserName(s.st.st_uid);
   return QStringLiteral(
              "%1 stands beside the tax collector data file %2 under the name of its journal: %3 of %4 that holds no "
-             "change to take back and that the program did not make, and this desk cannot put a journal of its own "
-             "in its place: %5. It was left as it is, and %6: its owner (%4) or the system's administrator (root) may "
-             "remove it.")
+             "change to take back, and this desk cannot put a journal of its own in its place: %5. It was left as it "
+             "is, and %6: its owner (%4) or the system's administrator (root) may remove it.")
       .arg(Shown(name), Shown(making.database), what, owner, why,
            writing ? QStringLiteral("nothing was changed")
                    : QStringLiteral("the program cannot use the data file while it stands there"));

@@ -278,10 +278,10 @@ TEST(KilledDesk, AFileUnderTheJournalsNameIsNeverWrittenIntoAsTheJournal) {
           EXPECT_EQ(e.userText().toStdString(),
                     QStringLiteral(
                         "%1 stands beside the tax collector data file %2 under the name of its journal: a file of "
-                        "user %3 that holds no change to take back and that the program did not make, and this desk "
-                        "cannot put a journal of its own in its place: its folder %4 lets only the owner of a file in "
-                        "it, the folder's owner or root remove it. It was left as it is, and nothing was changed: "
-                        "its owner (user %3) or the system's administrator (root) may remove it.")
+                        "user %3 that holds no change to take back, and this desk cannot put a journal of its own in "
+                        "its place: its folder %4 lets only the owner of a file in it, the folder's owner or root "
+                        "remove it. It was left as it is, and nothing was changed: its owner (user %3) or the "
+                        "system's administrator (root) may remove it.")
                         .arg(journal, path)
                         .arg(c.maker.uid)
                         .arg(district.dir())

@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QThread>
 #include <cerrno>
@@ -42,6 +41,15 @@ int LastFileError(sqlite3* db) {
   int error = 0;
   if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &error) != SQLITE_OK) return 0;
   return error;
+}
+
+// Whether the rollback journal under the name begins as one that holds a
+// change (the engine's journal mark); one whose beginning was cleared at a
+// commit holds none.
+bool HoldsAChange(const QString& journal) {
+  static const QByteArray mark("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+  QFile file(journal);
+  return file.open(QIODevice::ReadOnly) && file.read(8) == mark;
 }
 
 QString Lowered(QString words) {
@@ -226,7 +234,7 @@ InPlaceRestore::Lock InPlaceRestore::lockUnreadable() {
     if (rc == SQLITE_OK) rc = file->pMethods->xLock(file, SQLITE_LOCK_EXCLUSIVE);
     // A journal a desk killed since the first read left is the engine's to
     // take back first: it is looked at again.
-    if (rc == SQLITE_OK && QFileInfo(journal).size() > 0) rc = SQLITE_BUSY;
+    if (rc == SQLITE_OK && HoldsAChange(journal)) rc = SQLITE_BUSY;
     if (rc == SQLITE_OK) break;
     file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
     if (!BusyCode(rc)) return judged(rc);

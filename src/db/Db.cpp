@@ -17,7 +17,6 @@
 
 #include "core/PublicFunctions.h"
 #include "db/InPlaceRestore.h"
-#include "platform/JournalAccess.h"
 
 namespace {
 
@@ -127,6 +126,15 @@ DbError MakeDbError(const QSqlError& e, const QString& sql, const QString& file)
     if (const QString told = JournalRefusalWords(); !told.isEmpty()) text = told;
   return DbError(text, sql, ok && BusyCode(code), ok ? code : 0, file);
 }
+
+}  // namespace
+
+QString& EngineFileRefusal() {
+  thread_local QString words;
+  return words;
+}
+
+namespace {
 
 // The tables without which a file is not one of ours.
 const char* const kRequiredTables[] = {"TCMaster", "TCReceipt", "Millfile", "tbl_District", "tbl_Twpboro"};

@@ -309,6 +309,15 @@ class BusyWait {
 // the pool is in use; called again, it answers as the first call did.
 bool UsePageCachePool();
 
+// The program's words for the engine's last failure on this thread that was
+// the file layer's refusal (a journal this desk may not write or may not
+// remove, something under the journal's name it would not write into,
+// platform/JournalAccess, which sets them); empty when the last open or
+// removal of an engine's file on this thread was not refused. An error whose
+// message is these words is told in them.
+QString& EngineFileRefusal();
+inline QString JournalRefusalWords() { return EngineFileRefusal(); }
+
 // The tables without which a file is not a district's.
 QStringList RequiredDistrictTables();
 

@@ -43,15 +43,6 @@ int LastFileError(sqlite3* db) {
   return error;
 }
 
-// Whether the rollback journal under the name begins as one that holds a
-// change (the engine's journal mark); one whose beginning was cleared at a
-// commit holds none.
-bool HoldsAChange(const QString& journal) {
-  static const QByteArray mark("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
-  QFile file(journal);
-  return file.open(QIODevice::ReadOnly) && file.read(8) == mark;
-}
-
 QString Lowered(QString words) {
   if (!words.isEmpty()) words[0] = words[0].toLower();
   return words;
@@ -80,6 +71,13 @@ QString EngineReason(int code, int systemError) {
                               : QStringLiteral("the disk could not be read or written (%1)").arg(system);
     default: return Lowered(QString::fromUtf8(sqlite3_errstr(code)));
   }
+}
+
+bool JournalHoldsAChange(const QString& journal) {
+  QFile file(journal);
+  return file.open(QIODevice::ReadOnly) &&
+         file.read(sizeof kJournalMagic) ==
+             QByteArray::fromRawData(reinterpret_cast<const char*>(kJournalMagic), sizeof kJournalMagic);
 }
 
 int ReadRestoreMark(sqlite3* connection, bool* ok) {
@@ -116,8 +114,15 @@ void InPlaceRestore::letGo() {
 }
 
 bool InPlaceRestore::failed(int rc, sqlite3* on) {
+  const bool fileFault = (rc & 0xFF) == SQLITE_CANTOPEN || (rc & 0xFF) == SQLITE_IOERR;
+  // A journal the file layer would not open or remove is told in its words.
+  if (const QString told = JournalRefusalWords(); fileFault && !told.isEmpty()) {
+    error_ = told;
+    if (error_.endsWith(QLatin1Char('.'))) error_.chop(1);
+    return false;
+  }
   int system = 0;
-  if (on && ((rc & 0xFF) == SQLITE_CANTOPEN || (rc & 0xFF) == SQLITE_IOERR)) system = sqlite3_system_errno(on);
+  if (on && fileFault) system = sqlite3_system_errno(on);
   if (!system && on == to_) system = LastFileError(to_);
   error_ = EngineReason(rc, system);
   return false;
@@ -234,7 +239,7 @@ InPlaceRestore::Lock InPlaceRestore::lockUnreadable() {
     if (rc == SQLITE_OK) rc = file->pMethods->xLock(file, SQLITE_LOCK_EXCLUSIVE);
     // A journal a desk killed since the first read left is the engine's to
     // take back first: it is looked at again.
-    if (rc == SQLITE_OK && HoldsAChange(journal)) rc = SQLITE_BUSY;
+    if (rc == SQLITE_OK && JournalHoldsAChange(journal)) rc = SQLITE_BUSY;
     if (rc == SQLITE_OK) break;
     file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
     if (!BusyCode(rc)) return judged(rc);

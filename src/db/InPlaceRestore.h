@@ -108,6 +108,13 @@ class InPlaceRestore {
   QString error_;
 };
 
+// The first bytes of every rollback journal of a change: what the engine
+// writes at the head of a journal before any page of the file, and zeroes or
+// removes once the change is done.
+inline constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+// Whether the rollback journal under the name begins so.
+bool JournalHoldsAChange(const QString& journal);
+
 // The mark a restore leaves in the district file (a number in the file's
 // header, unchanged by every other write): a desk compares it with the one
 // it read when it opened the file.

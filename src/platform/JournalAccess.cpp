@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "db/Db.h"
+#include "db/InPlaceRestore.h"
 
 // The program's file layer is the engine's own layer for Unix ("unix") with
 // two things changed: the making and opening of the engine's files beside a
@@ -70,7 +71,6 @@ std::function<void(const QString&, JournalStep)>& Watch() {
 }
 
 // The words of the layer's last refusal on this thread.
-thread_local QString tRefusal;
 
 // The journals opened to be taken back that let in users their file keeps
 // out (told once the engine has removed them), and the words told.
@@ -107,11 +107,6 @@ QString WhoCan(uid_t owner) {
   if (owner == 0) return QStringLiteral("the system's administrator (root)");
   return DeskOf(owner) + QStringLiteral(", or the system's administrator (root)");
 }
-
-// The first bytes of every journal of a change: what the engine writes at
-// the head of a journal before any page of the file, and zeroes or removes
-// once the change is done.
-constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
 
 // What stands under a name: the thing itself (a link not followed) and, for
 // a plain file this desk may read, whether it holds a change to take back.
@@ -167,7 +162,7 @@ QString WhyNotRemovable(const QByteArray& name, uid_t owner) {
 // Refuses the open the layer is making, in words, for the engine's second try too.
 int Refuse(Making& making, const QString& words) {
   making.refused = true;
-  tRefusal = words;
+  EngineFileRefusal() = words;
   // Not EACCES: the Unix layer would take that for a folder it may not write.
   errno = EPERM;
   return -1;
@@ -442,7 +437,7 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFla
   std::optional<Making> making;
   if (file->watched) making = MakingBeside(sqlite3_filename_database(name));
   if (making) making->journal = (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0;
-  if (file->watched || file->mainDatabase) tRefusal.clear();
+  if (file->watched || file->mainDatabase) EngineFileRefusal() = QString();
   int rc = SQLITE_OK;
   {
     MakingScope scope(making ? &*making : nullptr);
@@ -460,7 +455,7 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFla
 int Delete(sqlite3_vfs*, const char* name, int syncFolder) {
   const QByteArray journal(name ? name : "");
   if (!journal.endsWith("-journal")) return gUnix->xDelete(gUnix, name, syncFolder);
-  tRefusal.clear();
+  EngineFileRefusal() = QString();
   struct stat st {};
   const bool stood = ::lstat(name, &st) == 0;
   const int rc = gUnix->xDelete(gUnix, name, syncFolder);
@@ -475,7 +470,7 @@ int Delete(sqlite3_vfs*, const char* name, int syncFolder) {
   if (rc != SQLITE_OK && stood && rc != SQLITE_IOERR_DELETE_NOENT) {
     QString why = WhyNotRemovable(journal, st.st_uid);
     if (why.isEmpty()) why = QStringLiteral("the system refused it");
-    tRefusal = QStringLiteral(
+    EngineFileRefusal() = QStringLiteral(
                    "%1, the journal of the tax collector data file %2, could not be removed by this desk: %3. The "
                    "change it holds is taken back each time the data file is opened, until a desk that may remove "
                    "the journal has opened it: %4. Until then the program cannot use the data file.")
@@ -559,7 +554,6 @@ void InstallJournalAccess() {
   (void)installed;
 }
 
-QString JournalRefusalWords() { return tRefusal; }
 
 QStringList TakeJournalNotices() {
   std::lock_guard<std::mutex> lock(TheNotices().mutex);

@@ -52,12 +52,8 @@ void InstallJournalAccess();
 // writes).
 FileAccess JournalAccessOf(const FileAccess& of, uid_t owner, gid_t group, bool keepsLists = true);
 
-// The program's words for the engine's last failure on this thread that was
-// the file layer's refusal (a journal this desk may not write or may not
-// remove, something under the journal's name it would not write into);
-// empty when the last open or removal of an engine's file on this thread
-// was not refused. An error whose message is these words is told in them.
-QString JournalRefusalWords();
+// The words of a refusal of the file layer are left for the engine's error
+// in EngineFileRefusal (db/Db).
 
 // What the start tells once: each change taken back from a journal that let
 // in users the file keeps out (made by another tool, or by an earlier

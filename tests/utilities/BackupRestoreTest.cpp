@@ -284,6 +284,8 @@ TEST_F(BackupRestoreTest, ABackupThatCannotBeWrittenInLeavesNoSafetyCopy) {
                            .arg(db));
   EXPECT_EQ(safetyCopies(district.dir()), QStringList());
   EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
+  // Nothing of the restore's stands beside the file: not its journal either.
+  EXPECT_FALSE(QFileInfo::exists(db + QStringLiteral("-journal")));
   ASSERT_TRUE(gConnection.isOpen());
   EXPECT_EQ(DataDump(gConnection), changed);
 }

@@ -164,12 +164,15 @@ void Db::throwIfRestoredElsewhere(const QString& sql) {
   throw DbError(QString::fromLatin1(kRestoredAtAnotherDesk), sql, false, DbError::kRestoredCode, path_);
 }
 
+void Db::lookAtRestoreMarkIfAsked(const QString& sql) {
+  if (!checkMark_ || depth_ != 0) return;
+  checkMark_ = false;
+  throwIfRestoredElsewhere(sql);
+}
+
 QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool forwardOnly) {
   if (!db_.isOpen()) throw DbError(QStringLiteral("The database is not open."), sql);
-  if (checkMark_ && depth_ == 0) {
-    checkMark_ = false;
-    throwIfRestoredElsewhere(sql);
-  }
+  lookAtRestoreMarkIfAsked(sql);
   QSqlQuery q(db_);
   q.setForwardOnly(forwardOnly);
   if (!q.prepare(sql)) ThrowDbError(q.lastError(), sql, path_);
@@ -423,6 +426,7 @@ Rows Db::query(const QString& sql, const QVariantList& params) {
 
 Rows Db::queryKept(const QString& sql, const QVariantList& params) {
   if (!isOpen()) throw DbError(QStringLiteral("The database is not open."), sql);
+  lookAtRestoreMarkIfAsked(sql);
   auto it = kept_.find(sql);
   if (it == kept_.end()) {
     if (kept_.size() >= 32) kept_.clear();

@@ -251,6 +251,7 @@ class Db {
   QSqlQuery run(const QString& sql, const QVariantList& params, bool forwardOnly);
   int readRestoreMark();
   void throwIfRestoredElsewhere(const QString& sql);
+  void lookAtRestoreMarkIfAsked(const QString& sql);
 
   QString name_;
   QString path_;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <csignal>
 
 #include "shell/Globals.h"
 #include "shell/PrinterChoice.h"
@@ -18,6 +19,10 @@ void UseDesktopLook() {
 }
 
 int RunProgram(const QString& commandLineArgument) {
+  // A write to a display that has gone away fails rather than ending the
+  // process by a signal: Qt then finds the connection broken and exits with
+  // its code, the data connection closed at exit.
+  std::signal(SIGPIPE, SIG_IGN);
   UseDesktopLook();
   InstallPrinterJobs();
   int code = 1;

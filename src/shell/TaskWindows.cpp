@@ -95,7 +95,17 @@ QStringList RegisteredTaskWindows() { return registry().factories.keys(); }
 
 QWidget* ExistingTaskWindow(const QString& name) {
   auto it = registry().instances.find(name);
-  return it == registry().instances.end() ? nullptr : it->data();
+  if (it == registry().instances.end()) return nullptr;
+  // A window whose close went through is gone, though Qt deletes it only once
+  // the event loop comes round again (the close took off its WA_DeleteOnClose
+  // and asked for the deletion). Its name is free at once: the next command
+  // makes a new window rather than showing one that is about to be deleted
+  // under whoever holds it.
+  if (*it && !(*it)->testAttribute(Qt::WA_DeleteOnClose)) {
+    registry().instances.erase(it);
+    return nullptr;
+  }
+  return it->data();
 }
 
 QWidget* TaskWindowInstance(const QString& name) {

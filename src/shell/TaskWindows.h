@@ -33,7 +33,8 @@ T* TaskWindowAs(const QString& name) {
 // caption) and that nothing was changed.
 struct CommandAction;
 CommandAction OpenWindowAction(const QString& name);
-// The instance if one exists now; never creates one.
+// The instance if one exists now (a window closed counts as gone at once, not
+// only once Qt has deleted it); never creates one.
 QWidget* ExistingTaskWindow(const QString& name);
 
 // Shows the window as a menu command does: show, repaint and, unless told

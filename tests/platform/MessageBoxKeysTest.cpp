@@ -451,11 +451,22 @@ enum class Keyboard {
 // which the keyboard was taken from the box and given back to it does, from
 // the moment the grab ends and the keys reach the box again. Run on an
 // X server where the test gives the windows the keyboard in the window
-// manager's place, as a program of its own; the parent test names the case.
+// manager's place, as a program of its own; the parent tests name the cases:
+// TAXCOLL_BOX_KEYBOARD_CHILD is "keys" for the cases answered by keys, "closes"
+// for those answered by the window manager's close.
+//
+// A key carries the server's stamp of the moment it was pressed, and a box
+// judges it by that stamp however late it is handed on: the keys within the
+// time to read are pressed 100 ms after the moment it began at the earliest
+// (the test's look at the server's clock before it asked for that moment),
+// whenever a loaded machine gets round to handing them on. A close carries no
+// stamp and is judged as it comes: on a machine too slow to close the box that
+// soon, the case is not tried.
 TEST(BoxKeyboardChild, TakesNothingWithinTheTimeToReadAfterItCameOnTheScreenOrWasGivenTheKeyboard) {
-  if (qEnvironmentVariableIsEmpty("TAXCOLL_BOX_KEYBOARD_CHILD"))
-    GTEST_SKIP() << "runs only as the child of "
-                    "MessageBoxKeys.ABoxIsReadFromWhenItCameOnTheScreenAndEachTimeItWasGivenTheKeyboard";
+  const QByteArray answers = qgetenv("TAXCOLL_BOX_KEYBOARD_CHILD");
+  if (answers.isEmpty())
+    GTEST_SKIP() << "runs only as the child of MessageBoxKeys.ABoxIsReadFromWhenItCameOnTheScreenAndEachTimeItWasGiven"
+                    "TheKeyboard and MessageBoxKeys.AWindowManagersCloseIsHeldToTheSameTimeToRead";
   const struct Case {
     const char* what;
     Keyboard keyboard;
@@ -482,18 +493,20 @@ TEST(BoxKeyboardChild, TakesNothingWithinTheTimeToReadAfterItCameOnTheScreenOrWa
   ASSERT_TRUE(another.shown());
   QStringList slow;
   for (const Case& c : cases) {
+    if (c.byClose != (answers == "closes")) continue;
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(ActivateByHand(&window));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     Bells bells;
-    auto answerNow = [&](QDialog* box) {
-      if (c.byClose)
-        CloseAsTheWindowManagerDoes(box);
-      else
-        Press(box, Qt::Key_Return, StampNow());
+    // Answers the box: a key pressed at `stamp` and handed on once that
+    // moment has come (or later), or a close now.
+    auto answer = [&](QDialog* box, quint64 stamp) {
+      if (c.byClose) return CloseAsTheWindowManagerDoes(box);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return qint32(quint32(StampNow()) - quint32(stamp)) >= 0; }));
+      Press(box, Qt::Key_Return, stamp);
     };
     bool tried = true;
-    QString answer;
+    QString answered;
     const quint64 asked = StampNow();
     QTimer::singleShot(0, [&] {
       // Whatever happens here, the box does not stay up.
@@ -510,13 +523,14 @@ TEST(BoxKeyboardChild, TakesNothingWithinTheTimeToReadAfterItCameOnTheScreenOrWa
         return box && box->windowHandle() && box->windowHandle()->isExposed() && QApplication::activeWindow() == box;
       })) << "no box came on the screen";
       int dropped = 0;
-      // Answers the box now, within its time to read when less than that has
-      // passed since `from`, the moment it began at the earliest: the answer
-      // is dropped, with the bell. False where the machine was too slow to
-      // answer it so soon.
+      // Answers the box within its time to read after `from`, the moment that
+      // time began at the earliest: the answer is dropped, with the bell. A key
+      // is stamped 100 ms after `from`; a close is given now, within the time
+      // to read where less than that has passed since `from`. False where the
+      // machine was too slow to close the box so soon.
       auto answerWithin = [&](quint64 from, const char* after) {
-        if (qint32(quint32(StampNow()) - quint32(from)) >= 200) return false;
-        answerNow(box);
+        if (c.byClose && qint32(quint32(StampNow()) - quint32(from)) >= 200) return false;
+        answer(box, from + 100);
         EXPECT_TRUE(box && box->isVisible()) << "answered within the time to read after " << after;
         EXPECT_EQ(bells.rung(), ++dropped);
         return true;
@@ -551,14 +565,20 @@ TEST(BoxKeyboardChild, TakesNothingWithinTheTimeToReadAfterItCameOnTheScreenOrWa
           ASSERT_TRUE(given) << "the keyboard was not given back to the box under a grab and let go; the box was told "
                              << another.lastRead();
           break;
-        case Keyboard::Grab:
+        case Keyboard::Grab: {
           ASSERT_TRUE(ActivateByHand(box)) << "the box was not given the keyboard";
           // Past the time to read it.
           QTest::qWait(400);
-          ASSERT_TRUE(another.grabKeyboardAMoment(box)) << "the keyboard was not grabbed and let go";
-          // Within the time to read it, were that to run again.
-          QTest::qWait(100);
-          break;
+          const std::optional<quint32> letGo = another.grabKeyboardAMoment(box);
+          ASSERT_TRUE(letGo) << "the keyboard was not grabbed and let go";
+          // Pressed within the time to read it after the grab, were that to
+          // run again, and taken.
+          answer(box, *letGo + 100);
+          EXPECT_TRUE(BoxAnswered(box)) << "not answered after a grab that left the box the keyboard";
+          EXPECT_TRUE(QTest::qWaitFor([&] { return !box || !box->isVisible(); }));
+          EXPECT_EQ(bells.rung(), 0);
+          return;
+        }
       }
       if (given) {
         // Some time after, yet within the time to read it.
@@ -573,39 +593,61 @@ TEST(BoxKeyboardChild, TakesNothingWithinTheTimeToReadAfterItCameOnTheScreenOrWa
         // Past the time to read, and a pause after the dropped key.
         QTest::qWait(700);
       }
-      answerNow(box);
+      answer(box, StampNow());
       EXPECT_TRUE(BoxAnswered(box)) << "not answered after the time to read";
       EXPECT_TRUE(QTest::qWaitFor([&] { return !box || !box->isVisible(); }));
       EXPECT_EQ(bells.rung(), dropped);
     });
     if (c.inputBox) {
       const auto typed = prompter().input(QStringLiteral("Number of Copies:"), QStringLiteral("Copies"), "1");
-      answer = typed ? QStringLiteral("'%1'").arg(*typed) : QStringLiteral("cancelled");
+      answered = typed ? QStringLiteral("'%1'").arg(*typed) : QStringLiteral("cancelled");
     } else {
       const MsgAnswer a = MsgBox(QStringLiteral("Restore the district file from this back-up?"), MsgButtons::YesNo,
                                  MsgIcon::Question, QStringLiteral("Restore Data"));
-      answer = a == MsgAnswer::Yes ? "Yes" : a == MsgAnswer::No ? "No" : "other";
+      answered = a == MsgAnswer::Yes ? "Yes" : a == MsgAnswer::No ? "No" : "other";
     }
     if (tried) {
-      EXPECT_EQ(answer.toStdString(), c.answer);
+      EXPECT_EQ(answered.toStdString(), c.answer);
     }
   }
   if (!slow.isEmpty())
     GTEST_SKIP() << kTooSlow << " to answer within the time to read: " << slow.join(", ").toStdString();
 }
 
-TEST(MessageBoxKeys, ABoxIsReadFromWhenItCameOnTheScreenAndEachTimeItWasGivenTheKeyboard) {
-  if (!VirtualDisplay::Available()) GTEST_SKIP() << "needs Xvfb, for an X server on which the test activates windows";
+namespace {
+
+// Runs the child above with its cases answered so (`answers`), on an X server
+// of its own where the test activates the windows.
+ChildRun RunBoxKeyboardChild(const char* answers) {
   VirtualDisplay display;
   const QString name = display.start();
-  ASSERT_FALSE(name.isEmpty());
+  if (name.isEmpty()) return {};
   const ActivationLeftToTheTest activation(name);
-  ASSERT_TRUE(activation.marked());
+  EXPECT_TRUE(activation.marked());
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.insert("DISPLAY", name);
-  env.insert("TAXCOLL_BOX_KEYBOARD_CHILD", "1");
-  const ChildRun run = RunAlone(env, "BoxKeyboardChild.*");
+  env.insert("TAXCOLL_BOX_KEYBOARD_CHILD", answers);
+  return RunAlone(env, "BoxKeyboardChild.*");
+}
+
+}  // namespace
+
+// Every case answered by keys, the keyboard given back under a grab among
+// them, is tried however loaded the machine is: a key is judged by its stamp.
+TEST(MessageBoxKeys, ABoxIsReadFromWhenItCameOnTheScreenAndEachTimeItWasGivenTheKeyboard) {
+  if (!VirtualDisplay::Available()) GTEST_SKIP() << "needs Xvfb, for an X server on which the test activates windows";
+  const ChildRun run = RunBoxKeyboardChild("keys");
+  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
+}
+
+// A close from the window manager is judged as it comes, having no stamp: on
+// a machine too slow to close a box within its time to read, those cases are
+// not tried.
+TEST(MessageBoxKeys, AWindowManagersCloseIsHeldToTheSameTimeToRead) {
+  if (!VirtualDisplay::Available()) GTEST_SKIP() << "needs Xvfb, for an X server on which the test activates windows";
+  const ChildRun run = RunBoxKeyboardChild("closes");
   EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
   if (const qsizetype slow = run.output.indexOf(kTooSlow); slow >= 0)
     GTEST_SKIP() << run.output.mid(slow, run.output.indexOf('\n', slow) - slow).toStdString();

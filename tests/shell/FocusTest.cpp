@@ -191,6 +191,7 @@ TEST_P(RefundFocus, TheAdjustmentWindowHasTheKeyboardBackAfterAPaidBillsRefund) 
   QCoreApplication::processEvents();
   ASSERT_NE(main.workArea()->activeSubWindow(), nullptr);
   EXPECT_EQ(main.workArea()->activeSubWindow()->widget(), adjust);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
   EXPECT_EQ(QApplication::focusWidget()->objectName(), "cboAction");
   EXPECT_EQ(cameForward.join(QLatin1Char(' ')).toStdString(), "");
 }

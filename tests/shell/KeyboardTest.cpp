@@ -225,7 +225,7 @@ TEST_F(KeyboardTest, EveryMenuWindowAmongOthersTakesEnterEscAndItsAccessKeys) {
     QAction* item = main.findChild<QAction*>(QString::fromLatin1(e.name));
     ASSERT_TRUE(item->isEnabled()) << e.name;
     if (e.opens == Opens::Modal) {
-      QTimer::singleShot(0, [&] {
+      QTimer::singleShot(0, &main, [&] {
         QWidget* w = ExistingTaskWindow(name);
         if (!w) {
           ADD_FAILURE() << e.name << " showed no window " << name.toStdString();

@@ -170,6 +170,22 @@ TEST(MainMenu, ACommandShowsItsWindowOnceAndAgainAfterItClosed) {
   printers->trigger();
   EXPECT_NE(ExistingTaskWindow("frmSelectPrinter"), nullptr);
   EXPECT_EQ(main.workArea()->subWindowList().size(), 1);
+
+  // Given again before the closed window's deletion has come round, the
+  // command makes a new window; the closed one is not shown again only to be
+  // deleted under the clerk.
+  QPointer<QWidget> closing(ExistingTaskWindow("frmSelectPrinter"));
+  main.workArea()->subWindowList().first()->close();
+  ASSERT_FALSE(closing.isNull());
+  EXPECT_EQ(ExistingTaskWindow("frmSelectPrinter"), nullptr);
+  printers->trigger();
+  QPointer<QWidget> again(ExistingTaskWindow("frmSelectPrinter"));
+  EXPECT_NE(again, closing);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closing.isNull());
+  ASSERT_FALSE(again.isNull());
+  EXPECT_TRUE(again->isVisible());
+  EXPECT_EQ(main.workArea()->subWindowList().size(), 1);
 }
 
 TEST(StartUp, DatabaseNotAvailableEndsWithoutTheBackupQuestion) {
@@ -319,7 +335,7 @@ TEST(MainMenu, ReceiptOrderIsSetBeforeTheWindowAndModalWindowsBlock) {
   frmTaxCollector main;
   main.show();
   bool wasModal = false;
-  QTimer::singleShot(0, [&] {
+  QTimer::singleShot(0, &main, [&] {
     QWidget* w = ExistingTaskWindow("ModalProbe");
     if (!w) {
       ADD_FAILURE() << "no window ModalProbe stood open";

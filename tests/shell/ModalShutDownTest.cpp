@@ -101,14 +101,16 @@ TEST(ModalShutDown, ClosingTheMainWindowDuringARefundCancelsItThenShutsDown) {
       main.close();
       postingWaited = main.isVisible() && window && !postingFinished;
     });
-    QTimer::singleShot(0, [&] {
+    // The timers go with the main window: none is left to fire in a test
+    // after this one.
+    QTimer::singleShot(0, &main, [&] {
       window = ShowTaskWindow(p.window);
       ASSERT_NE(window, nullptr);
       poll.start();
       p.post(window);
       postingFinished = true;
     });
-    QTimer::singleShot(30000, [&] {
+    QTimer::singleShot(30000, &main, [&] {
       timedOut = true;
       QApplication::exit(1);
     });

@@ -56,7 +56,7 @@ TEST(PrinterAssignment, NewDatabaseAsksForBothPrintersBeforeWriting) {
   w->cmdOK_Click();
   Choose(w->cboLetter, kPdfPrinterName);
   w->cmdOK_Click();
-  EXPECT_EQ(prompts.texts(), QStringList({"Letter Printer Must Be Specified", "Receipt Printer Must Be Specified"}));
+  ASSERT_EQ(prompts.texts(), QStringList({"Letter Printer Must Be Specified", "Receipt Printer Must Be Specified"}));
   EXPECT_EQ(prompts.titles(), QStringList({"Select Printers", "Select Printers"}));
   EXPECT_EQ(prompts.log[0].request.icon, MsgIcon::Exclamation);
   EXPECT_TRUE(PrinterRows(district.db()).isEmpty());
@@ -67,7 +67,7 @@ TEST(PrinterAssignment, NewDatabaseAsksForBothPrintersBeforeWriting) {
   prompts.clear();
   EXPECT_FALSE(ChoosePrinter(district.db(), PrinterRole::Letter, kNoLetterSizePrinter));
   EXPECT_FALSE(ChoosePrinter(district.db(), PrinterRole::Receipt, kNoReceiptPrinter));
-  EXPECT_EQ(prompts.texts(), QStringList({"There is currently no LETTER size printer assigned.",
+  ASSERT_EQ(prompts.texts(), QStringList({"There is currently no LETTER size printer assigned.",
                                           "There is currently no receipt printer assigned."}));
   EXPECT_EQ(prompts.titles(), QStringList({"Printer Error", "Printer Error"}));
   EXPECT_EQ(prompts.log[1].request.icon, MsgIcon::Critical);

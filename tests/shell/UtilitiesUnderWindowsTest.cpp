@@ -73,9 +73,11 @@ struct Utility {
   const char* finished;                       // its last message
 };
 
-// Presses the button once the window is up, from the event loop.
-void PressWhenShown(const char* window, const char* button) {
-  auto* poll = new QTimer;
+// Presses the button once the window is up, from the event loop. The look
+// goes with the main window: a case that fails before the window comes up
+// leaves nothing pressing buttons in the tests after it.
+void PressWhenShown(frmTaxCollector& main, const char* window, const char* button) {
+  auto* poll = new QTimer(&main);
   poll->setInterval(10);
   QObject::connect(poll, &QTimer::timeout, [poll, window, button] {
     QPointer<QWidget> w = ExistingTaskWindow(QString::fromLatin1(window));
@@ -92,7 +94,7 @@ void PressWhenShown(const char* window, const char* button) {
 const Utility kUtilities[] = {
     {"back-up",
      [](frmTaxCollector& main) {
-       PressWhenShown("frmBackupData", "cmdBackup");
+       PressWhenShown(main, "frmBackupData", "cmdBackup");
        main.findChild<QAction*>("mnuUtilitiesBackup")->trigger();
      },
      "Your data has been backed up successfully!"},
@@ -100,22 +102,24 @@ const Utility kUtilities[] = {
      [](frmTaxCollector& main) {
        const DatabaseLocation file = LocateDatabaseFile();
        ASSERT_TRUE(WriteCheckedCopy(file.path(), file.folder + file.defaultBackupName(), CopyKind::Snapshot, nullptr));
-       PressWhenShown("frmRestoreData", "cmdRestore");
+       PressWhenShown(main, "frmRestoreData", "cmdRestore");
        main.findChild<QAction*>("mnuUtilitiesRestore")->trigger();
      },
      "Your data has been restored successfully!"},
     {"verification",
      [](frmTaxCollector& main) {
        main.findChild<QAction*>("mnuUtilitiesVerifyData")->trigger();
+       QWidget* verify = ExistingTaskWindow("frmVerifyData");
+       ASSERT_NE(verify, nullptr);
        QEventLoop loop;
-       QObject::connect(ExistingTaskWindow("frmVerifyData"), &QObject::destroyed, &loop, &QEventLoop::quit);
-       PressWhenShown("frmVerifyData", "cmdVerify");
+       QObject::connect(verify, &QObject::destroyed, &loop, &QEventLoop::quit);
+       PressWhenShown(main, "frmVerifyData", "cmdVerify");
        loop.exec();
      },
      "Data Integrity Check Completed Succesfully!"},
     {"back-up at shut-down",
      [](frmTaxCollector& main) {
-       PressWhenShown("frmBackupData", "cmdBackup");
+       PressWhenShown(main, "frmBackupData", "cmdBackup");
        main.close();  // the back-up question is answered Yes
      },
      "Your data has been backed up successfully!"},

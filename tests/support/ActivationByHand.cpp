@@ -146,18 +146,20 @@ bool AnotherProgramsWindow::takeKeyboard(QWidget* from) {
   return focus.waitRead(XCB_FOCUS_OUT);
 }
 
-bool AnotherProgramsWindow::grabKeyboardAMoment(QWidget* from) {
-  if (!shown_) return false;
+std::optional<quint32> AnotherProgramsWindow::grabKeyboardAMoment(QWidget* from) {
+  if (!shown_) return std::nullopt;
   const auto id = xcb_window_t(from->winId());
   FocusRead focus(id);
   const auto grab = Held(xcb_grab_keyboard_reply(
       connection_,
       xcb_grab_keyboard(connection_, 0, window_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr));
-  if (!grab || grab->status != XCB_GRAB_STATUS_SUCCESS) return false;
+  if (!grab || grab->status != XCB_GRAB_STATUS_SUCCESS) return std::nullopt;
   const bool grabbed = focus.waitRead(XCB_FOCUS_OUT);
-  xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
-  xcb_flush(connection_);
-  return grabbed && focus.waitRead(XCB_FOCUS_IN);
+  const xcb_void_cookie_t ungrab = xcb_ungrab_keyboard_checked(connection_, XCB_CURRENT_TIME);
+  const bool letGo = !Held(xcb_request_check(connection_, ungrab));
+  const std::optional<quint32> ended = WindowSystemTime();
+  if (!grabbed || !letGo || !focus.waitRead(XCB_FOCUS_IN)) return std::nullopt;
+  return ended;
 }
 
 std::optional<quint32> AnotherProgramsWindow::giveBackWhileGrabbed(QWidget* from, int held) {

@@ -59,10 +59,10 @@ class AnotherProgramsWindow {
   bool takeKeyboard(QWidget* from);
   // Grabs the keyboard for this window and lets it go again, as a menu or a
   // window manager's key binding does, while `from` has the keyboard; returns
-  // once the program has read the server's word that `from` has it again.
-  // False where the server refused, or a word did not come within five
-  // seconds.
-  bool grabKeyboardAMoment(QWidget* from);
+  // once the program has read the server's word that `from` has it again: the
+  // server's time the grab ended, or a moment after. Nullopt where the server
+  // refused, or a word did not come within five seconds.
+  std::optional<quint32> grabKeyboardAMoment(QWidget* from);
   // Takes the keyboard from `from` and gives it back under a grab, as a
   // window manager's Alt+Tab held down while the clerk turns away and back
   // does: grabs the keyboard for this window, gives this window the focus and

@@ -208,8 +208,9 @@ class Db {
   // state: every open() and close() forgets it (a file attached again needs
   // no more tries; one a utility lets go is the utility's to attach).
   const QString& reopenOwed() const { return reopenOwed_; }
-  // `afterOwnRestore`: the file was restored at this desk and could not be
-  // opened again then (another desk held it); the desk was told so.
+  // `afterOwnRestore`: this desk let the file go for a restore (done, refused
+  // or failed) and could not open it again then (another desk held it); the
+  // desk was told so, and it is opened quietly at the next step.
   void oweReopen(const QString& path, bool afterOwnRestore = false) {
     reopenOwed_ = path;
     reopenAfterOwnRestore_ = afterOwnRestore;

@@ -76,8 +76,8 @@ bool ReportReplacedDatabase(const QString& title) {
   }
   QString text =
       ownRestore ? QStringLiteral(
-                       "The tax collector data file %1 was restored at this desk, and this desk could not open it "
-                       "again then. Nothing was changed.\n\n")
+                       "This desk let the tax collector data file %1 go for a restore and could not open it again "
+                       "then. Nothing was changed.\n\n")
                        .arg(path)
       : again ? QStringLiteral(
                     "The tax collector data file %1 was replaced by another copy of the program (a restore), "

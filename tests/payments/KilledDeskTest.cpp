@@ -101,6 +101,21 @@ bool MayReadOrWrite(const Desk& desk, const QString& path) {
 
 void ExpectWhole(Db& db) { EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), "ok"); }
 
+// At `desk`: the file attached takes the killed desk's change back (its
+// journal gone, the data as `before`, whole); then `more` on it.
+void ExpectTakenBackAt(const Desk& desk, const QString& path, const QString& before,
+                       const std::function<void(Db&)>& more = {}) {
+  AtDesk at(desk);
+  ASSERT_TRUE(at.ok());
+  Db db;
+  QString why;
+  ASSERT_TRUE(AttachDistrictFile(db, path, &why)) << why.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+  EXPECT_EQ(DataDump(db), before);
+  ExpectWhole(db);
+  if (more) more(db);
+}
+
 }  // namespace
 
 // Carol, whom the office's file lets in by her own entry and who is not of
@@ -148,16 +163,10 @@ TEST(KilledDesk, ADeskLetInByTheListIsTakenBackByTheOwnerAndTheOffice) {
       ASSERT_TRUE(QFileInfo::exists(journal));
       ASSERT_NE(FileBytes(path), bytes) << "the change never reached the file";
       EXPECT_FALSE(MayReadOrWrite(kEveDesk, journal));
-      AtDesk at(*next);
-      ASSERT_TRUE(at.ok());
-      Db db;
-      QString why;
-      ASSERT_TRUE(AttachDistrictFile(db, path, &why)) << why.toStdString();
-      EXPECT_FALSE(QFileInfo::exists(journal));
-      EXPECT_EQ(DataDump(db), before);
-      ExpectWhole(db);
-      EXPECT_EQ(TakeJournalNotices(), QStringList()) << "the program's own journal told as open beyond the file";
-      EXPECT_EQ(PayTheCounty(db, QStringLiteral("    2")), PostingOutcome::Posted);
+      ExpectTakenBackAt(*next, path, before, [](Db& db) {
+        EXPECT_EQ(TakeJournalNotices(), QStringList()) << "the program's own journal told as open beyond the file";
+        EXPECT_EQ(PayTheCounty(db, QStringLiteral("    2")), PostingOutcome::Posted);
+      });
     }
 }
 
@@ -197,14 +206,7 @@ TEST(KilledDesk, AJournalOfASharedStickyFolderIsLeftToItsOwnerOrRootInTrueWords)
       EXPECT_FALSE(db.isOpen());
     }
     ASSERT_TRUE(QFileInfo::exists(journal));
-    AtDesk at(*finisher);
-    ASSERT_TRUE(at.ok());
-    Db db;
-    QString why;
-    ASSERT_TRUE(AttachDistrictFile(db, path, &why)) << why.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(journal));
-    EXPECT_EQ(DataDump(db), before);
-    ExpectWhole(db);
+    ExpectTakenBackAt(*finisher, path, before);
   }
 }
 

@@ -35,16 +35,10 @@ ino_t InodeOf(const QString& path) {
 TEST(RestoreAtStart, AFileWhoseFirstPageIsOverwrittenIsOfferedAndRestoredInto) {
   for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
     SCOPED_TRACE(answer == MsgAnswer::Yes ? "restored at the start" : "not restored");
-    TestDistrict district;
-    district.writeOdbcIni();
-    const QString db = district.path();
-    const QString bkp = district.dir() + QStringLiteral("/MC-Taxcoll-250.bkp");
-    // The start's upkeep of the bills may change them: the receipts and
-    // settings tell the back-up's data.
-    const QStringList tables{QStringLiteral("TCReceipt"), QStringLiteral("Millfile"), QStringLiteral("TCComments")};
-    const QString backedUp = DataDump(gConnection, tables);
-    gConnection.close();
-    ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+    BackedUpDistrict backedUpDistrict;
+    const TestDistrict& district = backedUpDistrict.district;
+    const QString &db = backedUpDistrict.db, &backedUp = backedUpDistrict.backedUp;
+    const QStringList& tables = backedUpDistrict.tables;
     {
       QFile file(db);
       ASSERT_TRUE(file.open(QIODevice::ReadWrite));

@@ -233,32 +233,13 @@ TEST_F(RestoreEdges, ADataSourceThroughALinkedFolderIsRestored) {
   }
 }
 
-namespace {
-
-// A look at a district's data that tells two generated districts apart and
-// any mix of them, with the engine's own check.
-QString Fingerprint(const QString& path) {
-  Db d;
-  if (!d.open(path)) return QStringLiteral("no district");
-  const QString check = d.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-  return check + QStringLiteral(": ") +
-         d.scalar(QStringLiteral("SELECT count(*) || ' ' || total(County * rowid) FROM TCMaster")).toString();
-}
-
-}  // namespace
-
 // A damaged district file is restored wherever it is damaged: the engine's
 // check of the whole file, under the restore's hold, finds it; its bytes are
 // kept whole in the safety copy, the back-up is written in, and the words
 // name the district file as damaged, never a temporary name.
 TEST(RestoreDamaged, ADamagedFileIsRestoredWhereverItIsDamaged) {
-  gConnection.close();
-  QTemporaryDir folder;
-  const QString db = folder.filePath(QStringLiteral("MC-Taxcoll-250.db"));
-  const QString bkp = folder.filePath(QStringLiteral("MC-Taxcoll-250.bkp"));
-  const QString original = folder.filePath(QStringLiteral("before.keep"));
-  GenerateDistrictFile(original, 3000, 7);
-  GenerateDistrictFile(bkp, 2000, 9);
+  GeneratedDistricts districts(3000, 2000, QStringLiteral("before.keep"));
+  const QString &db = districts.db, &bkp = districts.bkp, &original = districts.before;
   const QString backedUp = Fingerprint(bkp);
   const QByteArray sound = FileBytes(original);
   const qsizetype pages = sound.size() / 4096;
@@ -391,6 +372,10 @@ TEST(RestoreFullDisk, TooLittleRoomIsToldBeforeAndADiskFullWhileWritingSaysWhy) 
 
 namespace {
 
+// Set in the other desk's process when it is asked to stop: it ends after
+// the step under way, its commit told.
+volatile std::sig_atomic_t gStopAsked = 0;
+
 double MonotonicNow() {
   timespec t {};
   ::clock_gettime(CLOCK_MONOTONIC, &t);
@@ -406,12 +391,8 @@ double MonotonicNow() {
 // process on the file, once closed, would let go of every lock the process
 // holds on it, and let that desk in.)
 TEST(RestoreWhileAnotherProcessWrites, NoChangeOfTheOtherDeskLandsWhileTheRestoreHoldsTheFile) {
-  gConnection.close();
-  QTemporaryDir folder;
-  const QString db = folder.filePath(QStringLiteral("MC-Taxcoll-250.db"));
-  const QString bkp = folder.filePath(QStringLiteral("MC-Taxcoll-250.bkp"));
-  GenerateDistrictFile(db, 3000, 7);
-  GenerateDistrictFile(bkp, 2500, 9);
+  GeneratedDistricts districts(3000, 2500);
+  const QString &db = districts.db, &bkp = districts.bkp;
   int times[2];
   ASSERT_EQ(::pipe(times), 0);
   const pid_t writer = ::fork();
@@ -422,7 +403,8 @@ TEST(RestoreWhileAnotherProcessWrites, NoChangeOfTheOtherDeskLandsWhileTheRestor
     sqlite3* desk = nullptr;
     if (sqlite3_open_v2(Encoded(db).constData(), &desk, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(2);
     sqlite3_busy_timeout(desk, 0);
-    for (int n = 0;; ++n) {
+    std::signal(SIGTERM, [](int) { gStopAsked = 1; });
+    for (int n = 0; !gStopAsked; ++n) {
       const QByteArray sql = "BEGIN IMMEDIATE; SELECT count(*) FROM TCMaster; INSERT INTO TCComments (BillNo, Comments) "
                              "VALUES ('    1', 'desk " +
                              QByteArray::number(n) + "'); COMMIT";
@@ -434,6 +416,8 @@ TEST(RestoreWhileAnotherProcessWrites, NoChangeOfTheOtherDeskLandsWhileTheRestor
       }
       ::usleep(300);
     }
+    sqlite3_close_v2(desk);
+    ::_exit(0);
   }
   ::close(times[1]);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -448,7 +432,7 @@ TEST(RestoreWhileAnotherProcessWrites, NoChangeOfTheOtherDeskLandsWhileTheRestor
   SetFileFaultHook({});
   gConnection.close();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ::kill(writer, SIGKILL);
+  ::kill(writer, SIGTERM);
   ::waitpid(writer, nullptr, 0);
   ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
   std::vector<double> commits;

@@ -272,21 +272,6 @@ namespace {
 // writes them (beyond the restore's page cache), as a real district's do.
 constexpr int kBillsBefore = 6000, kBillsBackedUp = 9000;
 
-// A look at the whole of a file's data that tells two districts apart and
-// any mix of them: the bills' count and a sum over every bill's numbers and
-// name, and the engine's own check.
-QString Fingerprint(const QString& path) {
-  // Opened as a desk opens it: a write left unfinished is taken back first.
-  Db d;
-  if (!d.open(path)) return QStringLiteral("no district");
-  const QString check = d.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-  const std::optional<Row> sums = d.queryOne(
-      QStringLiteral("SELECT count(*) AS n, total(unicode(Name) * rowid) AS names, total(County * rowid) AS faces, "
-                     "(SELECT count(*) FROM TCReceipt) AS receipts FROM TCMaster"));
-  return check + QStringLiteral(": ") + sums->text(QStringLiteral("n")) + ' ' + sums->text(QStringLiteral("names")) +
-         ' ' + sums->text(QStringLiteral("faces")) + ' ' + sums->text(QStringLiteral("receipts"));
-}
-
 }  // namespace
 
 // A restore killed at any of its writes leaves the district file whole: the
@@ -296,13 +281,9 @@ QString Fingerprint(const QString& path) {
 // it is left empty (never a mix) beside the safety copy, which holds it as it
 // was, and the next restore fills it.
 TEST(RestoreKilled, AtAnyOfItsWritesTheFileHoldsTheDataBeforeOrTheBackups) {
-  gConnection.close();
-  QTemporaryDir folder;
-  const QString db = folder.filePath(QStringLiteral("MC-Taxcoll-250.db"));
-  const QString bkp = folder.filePath(QStringLiteral("MC-Taxcoll-250.bkp"));
-  const QString original = folder.filePath(QStringLiteral("before.keep"));
-  GenerateDistrictFile(original, kBillsBefore, 7);
-  GenerateDistrictFile(bkp, kBillsBackedUp, 9);
+  GeneratedDistricts districts(kBillsBefore, kBillsBackedUp, QStringLiteral("before.keep"));
+  const QTemporaryDir& folder = districts.folder;
+  const QString &db = districts.db, &bkp = districts.bkp, &original = districts.before;
   const QString before = Fingerprint(original), backedUp = Fingerprint(bkp);
   ASSERT_NE(before, backedUp);
   ASSERT_TRUE(before.startsWith(QStringLiteral("ok: ")));
@@ -388,16 +369,10 @@ TEST(RestoreKilled, AtAnyOfItsWritesTheFileHoldsTheDataBeforeOrTheBackups) {
 TEST(RestoreAtStart, AFileLeftEmptyByAStoppedRestoreIsNamedAndRestoredInto) {
   for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
     SCOPED_TRACE(answer == MsgAnswer::Yes ? "restored at the start" : "not restored");
-    TestDistrict district;
-    district.writeOdbcIni();
-    const QString db = district.path();
-    const QString bkp = district.dir() + QStringLiteral("/MC-Taxcoll-250.bkp");
-    // The start's upkeep of the bills may change them: the receipts and
-    // settings tell the back-up's data.
-    const QStringList tables{QStringLiteral("TCReceipt"), QStringLiteral("Millfile"), QStringLiteral("TCComments")};
-    const QString backedUp = DataDump(gConnection, tables);
-    gConnection.close();
-    ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+    BackedUpDistrict backedUpDistrict;
+    const TestDistrict& district = backedUpDistrict.district;
+    const QString &db = backedUpDistrict.db, &backedUp = backedUpDistrict.backedUp;
+    const QStringList& tables = backedUpDistrict.tables;
     const QString safety = district.dir() + QStringLiteral("/Taxcoll 2019-06-30 02-05-09 PM.tmp");
     ASSERT_TRUE(QFile::copy(db, safety));
     ASSERT_TRUE(EmptyFileInPlace(db, nullptr));

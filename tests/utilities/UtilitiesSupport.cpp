@@ -8,9 +8,14 @@
 #include <QFile>
 #include <QPushButton>
 #include <cstdlib>
+#include <optional>
+#include <stdexcept>
 
 #include "platform/PrintJobs.h"
+#include "support/Generator.h"
+#include "utilities/BackupRestore.h"
 #include "shell/TaskWindows.h"
+#include "shell/Globals.h"
 #include "support/ScriptedPrompter.h"
 
 QStringList RestoreClicked() {
@@ -94,4 +99,35 @@ TestDesktop::~TestDesktop() {
     qputenv("XDG_CONFIG_HOME", config_);
   else
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+QString Fingerprint(const QString& path) {
+  Db d;
+  if (!d.open(path)) return QStringLiteral("no district");
+  const QString check = d.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+  const std::optional<Row> sums = d.queryOne(
+      QStringLiteral("SELECT count(*) AS n, total(unicode(Name) * rowid) AS names, total(County * rowid) AS faces, "
+                     "(SELECT count(*) FROM TCReceipt) AS receipts FROM TCMaster"));
+  return check + QStringLiteral(": ") + sums->text(QStringLiteral("n")) + ' ' + sums->text(QStringLiteral("names")) +
+         ' ' + sums->text(QStringLiteral("faces")) + ' ' + sums->text(QStringLiteral("receipts"));
+}
+
+GeneratedDistricts::GeneratedDistricts(int billsBefore, int billsBackedUp, const QString& beforeName)
+    : db(folder.filePath(QStringLiteral("MC-Taxcoll-250.db"))),
+      bkp(folder.filePath(QStringLiteral("MC-Taxcoll-250.bkp"))),
+      before(folder.filePath(beforeName)) {
+  gConnection.close();
+  GenerateDistrictFile(before, billsBefore, 7);
+  GenerateDistrictFile(bkp, billsBackedUp, 9);
+}
+
+BackedUpDistrict::BackedUpDistrict()
+    : db(district.path()),
+      bkp(district.dir() + QStringLiteral("/MC-Taxcoll-250.bkp")),
+      tables{QStringLiteral("TCReceipt"), QStringLiteral("Millfile"), QStringLiteral("TCComments")} {
+  district.writeOdbcIni();
+  backedUp = DataDump(gConnection, tables);
+  gConnection.close();
+  if (const QString failed = BackupDatabase(db, bkp, QString()); !failed.isEmpty())
+    throw std::runtime_error(failed.toStdString());
 }

@@ -48,6 +48,36 @@ class RestoreClickedWhenShown {
   QTimer timer_;
 };
 
+// A look at the whole of a file's data that tells two districts apart and
+// any mix of them: the bills' count and a sum over every bill's numbers and
+// name, the receipts' count, and the engine's own check. The file is opened
+// as a desk opens it: a write left unfinished is taken back first.
+QString Fingerprint(const QString& path);
+
+// Two generated districts in a folder of their own, the district file's data
+// (`before`, of `billsBefore` bills) and a back-up of other data (`bkp`, of
+// `billsBackedUp`): large enough that a restore's pages go to the file while
+// it writes them, as a real district's do. `before` is the district file
+// itself unless the test copies it there (`beforeName`).
+struct GeneratedDistricts {
+  GeneratedDistricts(int billsBefore, int billsBackedUp,
+                     const QString& beforeName = QStringLiteral("MC-Taxcoll-250.db"));
+  QTemporaryDir folder;
+  QString db, bkp, before;
+};
+
+// A district the data source names (its odbc.ini written), backed up beside
+// it, its connection closed: a start on it after the file was spoilt may
+// restore the back-up. `tables` tell the back-up's data once started (the
+// start's upkeep of the bills may change them).
+struct BackedUpDistrict {
+  BackedUpDistrict();
+  TestDistrict district;
+  QString db, bkp;
+  QStringList tables;
+  QString backedUp;
+};
+
 // The print jobs opened while it lives, kept after each job's surface is gone.
 struct PrintedJobs {
   struct Job {

@@ -357,15 +357,25 @@ int Close(sqlite3_file* f) { return RealMethods(f)->xClose(Real(f)); }
 int Read(sqlite3_file* f, void* into, int amount, sqlite3_int64 at) {
   return RealMethods(f)->xRead(Real(f), into, amount, at);
 }
+// Tells the watch of a write (or cut) about to be made to a database file or
+// its journal.
+void WatchWriting(const LayerFile* file) {
+  if (file->watched || file->mainDatabase)
+    if (const auto& watch = Watch()) watch(QString::fromUtf8(file->name), JournalStep::Writing);
+}
 int Write(sqlite3_file* f, const void* from, int amount, sqlite3_int64 at) {
   LayerFile* file = Of(f);
   if (file->watched && !file->written) {
     file->written = true;
     if (const auto& watch = Watch()) watch(QString::fromUtf8(file->name), JournalStep::FirstWrite);
   }
+  WatchWriting(file);
   return RealMethods(f)->xWrite(Real(f), from, amount, at);
 }
-int Truncate(sqlite3_file* f, sqlite3_int64 size) { return RealMethods(f)->xTruncate(Real(f), size); }
+int Truncate(sqlite3_file* f, sqlite3_int64 size) {
+  WatchWriting(Of(f));
+  return RealMethods(f)->xTruncate(Real(f), size);
+}
 int Sync(sqlite3_file* f, int flags) {
   if (Of(f)->mainDatabase)
     if (const auto& watch = Watch()) watch(QString::fromUtf8(Of(f)->name), JournalStep::ChangeWritten);

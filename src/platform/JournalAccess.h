@@ -64,7 +64,9 @@ QStringList TakeJournalNotices();
 // write to each journal or write-ahead log it made or opened in this process
 // (FirstWrite, before the bytes are written), and as it flushes a database
 // file to the disk (ChangeWritten: a change's pages are all in the file, and
-// its journal is yet to be let go). Set and cleared while no connection
-// writes.
-enum class JournalStep { FirstWrite, ChangeWritten };
+// its journal is yet to be let go); and before every write to, or cut of, a
+// database file or its journal (Writing, after FirstWrite where both are
+// called), so that a test may stop a desk at any of them. Set and cleared
+// while no connection writes.
+enum class JournalStep { FirstWrite, ChangeWritten, Writing };
 void SetJournalWatch(std::function<void(const QString& file, JournalStep step)> watch);

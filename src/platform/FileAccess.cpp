@@ -252,6 +252,22 @@ bool MayOpen(const FileAccess& access, uid_t uid, const std::vector<gid_t>& grou
   return false;  // a list without its other entry: the system refuses every open
 }
 
+// Every combination of the groups `named` (their first twelve, more than the
+// lists of an office hold): the groups a user the system does not tell us of
+// may be in.
+std::vector<std::vector<gid_t>> GroupCombinations(std::vector<gid_t> named) {
+  std::sort(named.begin(), named.end());
+  named.erase(std::unique(named.begin(), named.end()), named.end());
+  if (named.size() > 12) named.resize(12);
+  std::vector<std::vector<gid_t>> combinations;
+  for (size_t chosen = 0; chosen < (size_t(1) << named.size()); ++chosen) {
+    std::vector<gid_t>& groups = combinations.emplace_back();
+    for (size_t i = 0; i < named.size(); ++i)
+      if (chosen & (size_t(1) << i)) groups.push_back(named[i]);
+  }
+  return combinations;
+}
+
 }  // namespace
 
 bool LetsInBeyond(const FileAccess& access, const FileAccess& of,
@@ -267,9 +283,7 @@ bool LetsInBeyond(const FileAccess& access, const FileAccess& of,
   uid_t other = 1;
   while (std::find(users.begin(), users.end(), other) != users.end()) ++other;
   users.push_back(other);
-  std::sort(named.begin(), named.end());
-  named.erase(std::unique(named.begin(), named.end()), named.end());
-  if (named.size() > 12) named.resize(12);  // more than the lists of an office hold
+  const std::vector<std::vector<gid_t>> combinations = GroupCombinations(std::move(named));
   auto beyond = [&](uid_t uid, const std::vector<gid_t>& groups) {
     for (const mode_t want : {mode_t(04), mode_t(02)})
       if (MayOpen(access, uid, groups, want) && !MayOpen(of, uid, groups, want)) return true;
@@ -284,16 +298,25 @@ bool LetsInBeyond(const FileAccess& access, const FileAccess& of,
       continue;
     }
     bool everyCombination = true, someCombination = false;
-    for (size_t chosen = 0; chosen < (size_t(1) << named.size()); ++chosen) {
-      std::vector<gid_t> groups;
-      for (size_t i = 0; i < named.size(); ++i)
-        if (chosen & (size_t(1) << i)) groups.push_back(named[i]);
+    for (const std::vector<gid_t>& groups : combinations) {
       const bool keptOut = beyond(uid, groups);
       everyCombination = everyCombination && keptOut;
       someCombination = someCombination || keptOut;
     }
     if (uid == access.owner ? everyCombination : someCombination) return true;
   }
+  return false;
+}
+
+bool MayWrite(const FileAccess& of, uid_t uid, std::optional<gid_t> alsoIn) {
+  if (uid == 0) return true;
+  if (const std::optional<std::vector<gid_t>> groups = GroupsOf(uid)) return MayOpen(of, uid, *groups, 02);
+  std::vector<gid_t> named{of.group};
+  if (alsoIn) named.push_back(*alsoIn);
+  for (const Entry& e : Entries(of.acl))
+    if (e.tag == NamedGroupEntry) named.push_back(gid_t(e.id));
+  for (const std::vector<gid_t>& groups : GroupCombinations(std::move(named)))
+    if (MayOpen(of, uid, groups, 02)) return true;
   return false;
 }
 

@@ -70,6 +70,12 @@ FileAccess SharedCopyAccess(const FileAccess& of, uid_t owner, gid_t group);
 bool LetsInBeyond(const FileAccess& access, const FileAccess& of,
                   const std::optional<std::vector<gid_t>>& ownersGroups = std::nullopt);
 
+// Whether the user `uid` may write a file of `of`, as the system judges an
+// open: root always; a user the user database knows, in its groups; one it
+// does not know, where some combination of the groups the file names, and
+// of `alsoIn` (a group it was seen to have), lets it.
+bool MayWrite(const FileAccess& of, uid_t uid, std::optional<gid_t> alsoIn = std::nullopt);
+
 // The groups a user is in (its own, by the user database, and those it is a
 // member of); nullopt when the user database does not know the user.
 std::optional<std::vector<gid_t>> GroupsOf(uid_t uid);

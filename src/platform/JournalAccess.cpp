@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -18,6 +20,7 @@
 
 #include "db/Db.h"
 #include "db/InPlaceRestore.h"
+#include "platform/JournalPlayback.h"
 
 // The program's file layer is the engine's own layer for Unix ("unix") with
 // two things changed: the making and opening of the engine's files beside a
@@ -41,6 +44,9 @@ namespace {
 struct Making {
   FileAccess of;
   QByteArray database;   // its name, for words
+  // The engine's own name of the database file (the same pointer its file
+  // was opened under): its open file, through which it is read.
+  const char* databaseName = nullptr;
   bool journal = false;  // the rollback journal: what stands under its name is looked at
   bool refused = false;  // the open was refused: so is the engine's second try
   int fd = -1;
@@ -222,6 +228,31 @@ int MakeNew(const char* name, int flags, const FileAccess& of) {
   return fd;
 }
 
+// What the engine would take back from the journal open under `fd`, and
+// whether it is the database file's own (JournalPlayback.h), the file read
+// through the engine's own open file (a second one of this process, once
+// closed, would let go of the engine's locks). Belongs where the file is not
+// open here.
+JournalVerdict JudgeJournalOf(const Making& making, int fd, const Standing& s);
+
+// The journal `s` found under `name`, opened only to read; -1 where it
+// cannot be, or something else stands there now.
+int OpenToRead(const char* name, const Standing& s) {
+  const int fd = gOpen(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_ino == s.st.st_ino && st.st_dev == s.st.st_dev) return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+// Puts the journal that stands under `name` (the file open under `fd`, where
+// it is, as `s` found it; closed), which is not the database file's, aside under a name that
+// says so, and makes an empty journal of the program's own in its place for
+// the engine, which finds nothing to take back in it. Refused in words
+// where the folder does not let this desk. -1 (errno EAGAIN) where what
+// stands there changed meanwhile.
+int KeepAside(Making& making, const char* name, int fd, const Standing& s, const QString& why);
+
 // The engine's rollback journal: a file of the engine's own that stands is
 // opened as it is, to be read, or written where it holds a change to take
 // back (one that lets in users the file keeps out is noted); anything else
@@ -251,6 +282,19 @@ int OpenJournal(Making& making, const char* name, int flags) {
       continue;
     }
     const bool plain = S_ISREG(s.st.st_mode);
+    // Opened to be taken back (the engine holds the file to itself): taken
+    // back only into the file it belongs to, judged whether or not this desk
+    // may write it.
+    if (plain && writing && !create && (s.holdsChange || s.unknown())) {
+      const int reading = fd >= 0 ? fd : OpenToRead(name, s);
+      const JournalVerdict verdict = JudgeJournalOf(making, reading, s);
+      if (reading >= 0 && reading != fd) ::close(reading);
+      if (!verdict.belongs) {
+        const int kept = KeepAside(making, name, fd, s, verdict.why);
+        if (kept >= 0 || errno != EAGAIN || making.refused) return kept;
+        continue;
+      }
+    }
     if (fd >= 0 && plain && !create) {
       ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
       if (writing && s.holdsChange)
@@ -350,10 +394,140 @@ const sqlite3_io_methods* RealMethods(sqlite3_file* f) { return Real(f)->pMethod
 std::optional<Making> MakingBeside(const char* databaseName) {
   const std::optional<FileAccess> of = AccessOf(QString::fromUtf8(databaseName));
   if (!of) return std::nullopt;  // the Unix layer cannot look at it either, and refuses the open
-  return Making{*of, QByteArray(databaseName)};
+  return Making{*of, QByteArray(databaseName), databaseName};
 }
 
-int Close(sqlite3_file* f) { return RealMethods(f)->xClose(Real(f)); }
+// The database files open in this process, by the engine's name of each.
+struct OpenDatabases {
+  std::mutex mutex;
+  std::map<const char*, LayerFile*> files;
+};
+OpenDatabases& TheOpenDatabases() {
+  static auto* open = new OpenDatabases;  // never destroyed: connections close at exit
+  return *open;
+}
+
+// The file's first `size` bytes (fewer where it is shorter) and its size,
+// read through its open file; false where it could not be read.
+bool ReadDatabaseHead(const char* databaseName, int size, QByteArray* head, qint64* fileSize) {
+  std::lock_guard<std::mutex> lock(TheOpenDatabases().mutex);
+  const auto open = TheOpenDatabases().files.find(databaseName);
+  if (open == TheOpenDatabases().files.end()) return false;
+  sqlite3_file* real = open->second->real;
+  sqlite3_int64 bytes = 0;
+  if (real->pMethods->xFileSize(real, &bytes) != SQLITE_OK) return false;
+  head->resize(int(std::min<sqlite3_int64>(size, bytes)));
+  *fileSize = bytes;
+  return head->isEmpty() || real->pMethods->xRead(real, head->data(), int(head->size()), 0) == SQLITE_OK;
+}
+
+JournalVerdict JudgeJournalOf(const Making& making, int fd, const Standing& s) {
+  // A journal its owner could not have written as a desk of this file.
+  if (!MayWrite(making.of, s.st.st_uid, s.st.st_gid))
+    return {false, QStringLiteral("it was made by %1, whom the data file does not let write it")
+                       .arg(s.st.st_uid == 0 ? QStringLiteral("root") : UserName(s.st.st_uid))};
+  if (fd < 0) return {};  // not to be read here: the engine's rule stands
+  QByteArray head;
+  qint64 fileSize = 0;
+  // The page size of the file, for a journal whose head names none.
+  if (!ReadDatabaseHead(making.databaseName, 100, &head, &fileSize)) return {};
+  quint32 filePageSize = 4096;
+  if (head.size() >= 18) {
+    const quint32 named = quint32(static_cast<unsigned char>(head[16])) << 8 | static_cast<unsigned char>(head[17]);
+    if (named == 1 || (named >= 512 && (named & (named - 1)) == 0)) filePageSize = named == 1 ? 65536 : named;
+  }
+  const JournalPlayback playback = ReadJournalPlayback(
+      [fd](qint64 at, char* into, int size) { return ::pread(fd, into, size_t(size), at) == ssize_t(size); },
+      qint64(s.st.st_size), filePageSize);
+  if (!playback.holdsChange) return {};
+  if (!ReadDatabaseHead(making.databaseName, int(playback.pageSize), &head, &fileSize)) return {};
+  return JudgeJournal(playback, head, fileSize);
+}
+
+// Who may move a file of `owner` out of the folder of `name` where this desk
+// may not: by the folder's sticky bit, the file's owner, the folder's or
+// root; else whoever may write the folder.
+QString WhoMayMove(const QByteArray& name, uid_t owner) {
+  const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(name)).absolutePath());
+  struct stat st {};
+  if (::stat(folder.constData(), &st) == 0 && (st.st_mode & S_ISVTX) &&
+      ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0)
+    return QStringLiteral("its owner (%1), the owner of its folder (%2) or the system's administrator (root)")
+        .arg(owner == 0 ? QStringLiteral("root") : UserName(owner),
+             st.st_uid == 0 ? QStringLiteral("root") : UserName(st.st_uid));
+  return QStringLiteral("a user who may write its folder %1, or the system's administrator (root),").arg(Shown(folder));
+}
+
+// Flushes the list of names of the folder of `name` to the disk.
+void SyncFolderOf(const QByteArray& name) {
+  const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(name)).absolutePath());
+  const int fd = gOpen(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+int KeepAside(Making& making, const char* name, int fd, const Standing& s, const QString& why) {
+  if (fd >= 0) ::close(fd);
+  // What was judged must be what is moved.
+  struct stat now {};
+  if (::lstat(name, &now) != 0 || now.st_dev != s.st.st_dev || now.st_ino != s.st.st_ino) {
+    errno = EAGAIN;
+    return -1;
+  }
+  const QString journal = QFile::decodeName(name);
+  const QString folder = QFileInfo(journal).absolutePath() + QLatin1Char('/');
+  const QDateTime when = QDateTime::currentDateTime();
+  QByteArray kept;
+  int moved = -1;
+  for (int number = 1; number < 100 && moved != 0; ++number) {
+    kept = QFile::encodeName(folder + KeptJournalName(QFileInfo(journal).fileName(), when, number));
+    moved = ::renameat2(AT_FDCWD, name, AT_FDCWD, kept.constData(), RENAME_NOREPLACE);
+    // A file system that cannot refuse to replace: a name nothing stands under.
+    if (moved != 0 && errno == EINVAL) {
+      struct stat taken {};
+      if (::lstat(kept.constData(), &taken) == 0) {
+        errno = EEXIST;
+        continue;
+      }
+      moved = ::rename(name, kept.constData());
+    }
+    if (moved != 0 && errno != EEXIST) break;
+  }
+  if (moved != 0) {
+    QString cannot = WhyNotRemovable(QByteArray(name), s.st.st_uid);
+    if (cannot.isEmpty()) cannot = QString::fromLocal8Bit(std::strerror(errno));
+    return Refuse(making, QStringLiteral("%1 stands beside the tax collector data file %2 under the name of its "
+                                         "journal, but it is not that file's journal: %3. This desk cannot keep it "
+                                         "aside: %4. It was left as it is, and the program cannot use the data file "
+                                         "while it stands there: %5 may move it.")
+                              .arg(Shown(name), Shown(making.database), why, cannot,
+                                   WhoMayMove(QByteArray(name), s.st.st_uid)));
+  }
+  SyncFolderOf(QByteArray(name));
+  {
+    std::lock_guard<std::mutex> lock(TheNotices().mutex);
+    TheNotices().told << QStringLiteral(
+                             "%1 stood beside the tax collector data file %2 under the name of its journal, but it "
+                             "was not that file's journal: %3. It was not taken back into the data file, which was "
+                             "used as it is; it is kept as %4.")
+                             .arg(Shown(name), Shown(making.database), why, Shown(kept));
+  }
+  // An empty journal of the program's own in its place: the engine takes
+  // back nothing and removes it.
+  const int made = MakeNew(name, O_RDWR | O_CLOEXEC, making.of);
+  if (made < 0 && errno == EEXIST) errno = EAGAIN;
+  return made;
+}
+
+int Close(sqlite3_file* f) {
+  if (Of(f)->mainDatabase) {
+    std::lock_guard<std::mutex> lock(TheOpenDatabases().mutex);
+    auto& files = TheOpenDatabases().files;
+    if (const auto open = files.find(Of(f)->name); open != files.end() && open->second == Of(f)) files.erase(open);
+  }
+  return RealMethods(f)->xClose(Real(f));
+}
 int Read(sqlite3_file* f, void* into, int amount, sqlite3_int64 at) {
   return RealMethods(f)->xRead(Real(f), into, amount, at);
 }
@@ -456,6 +630,10 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFla
   // The engine closes a file whose methods are set, whether its open failed
   // or not, as the Unix layer sets them.
   if (file->real->pMethods) file->base.pMethods = &kMethods;
+  if (rc == SQLITE_OK && file->mainDatabase) {
+    std::lock_guard<std::mutex> lock(TheOpenDatabases().mutex);
+    TheOpenDatabases().files[name] = file;
+  }
   return rc;
 }
 

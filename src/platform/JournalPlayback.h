@@ -1,0 +1,62 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// What the database engine would write into a database file if it took back
+// the rollback journal that stands beside it, read as the engine reads it at
+// the next open: the journal's heads (one per flush of a long change, each
+// at the start of a sector), and after each head its pages, each with its
+// number and a check of its bytes. The engine first cuts or lengthens the
+// file to the size it had when the change began, then writes each page back,
+// and stops at the first head or page that is not whole.
+struct JournalPlayback {
+  bool holdsChange = false;  // the engine would take it back: its first head is whole
+  quint32 pageSize = 0;      // of its pages
+  quint32 pagesBefore = 0;   // the file's size in pages when the change began: the file is made that long
+  // The first page of the file as it was when the change began (its bytes,
+  // `pageSize` of them), where the journal holds it.
+  std::optional<QByteArray> firstPage;
+};
+
+// Reads `size` bytes from `at` into `into`; false when they could not all be read.
+using JournalRead = std::function<bool(qint64 at, char* into, int size)>;
+
+// The journal of `size` bytes, read by `read` up to the first page it holds
+// (the one that tells most). `filePageSize` stands for a head that names no
+// page size (a journal of an old engine).
+JournalPlayback ReadJournalPlayback(const JournalRead& read, qint64 size, quint32 filePageSize);
+
+// Whether a journal is the one of the database file beside it, judged from
+// what the engine always does while it changes a file: before it writes any
+// page it keeps the page's bytes as they were in the journal; the file's
+// first page is kept before any write that makes the file longer (the page
+// holds the file's size), and whenever the engine writes that page it
+// stamps in it the change counter it read at the change's start, plus one
+// (bytes 24-27 of the file). So a journal that holds the first page as it
+// was belongs to the file only where the file's counter is the kept page's,
+// plus one (the page was written), or the same and the page is the file's
+// byte for byte (it was not written yet); one that holds no first page may
+// not make the file shorter than it is, nor have pages of another size than
+// the file's; one of a change begun on an empty file (no page before) belongs
+// only to a file whose first page has not been written yet. Where none of
+// these tells (no first page kept, nothing cut), it is taken for the file's.
+struct JournalVerdict {
+  bool belongs = true;
+  // Why it does not, as a clause for the clerk ("its copy of the file's
+  // first page is not of this file: ...").
+  QString why;
+};
+// `fileHead`: the file's first bytes, as many as the journal's page size (or
+// the whole file where it is shorter); `fileSize` in bytes.
+JournalVerdict JudgeJournal(const JournalPlayback& playback, const QByteArray& fileHead, qint64 fileSize);
+
+// The name a journal that is not the file's is kept under beside it: the
+// journal's own name, then "(not its own, <date and time>)" and where that
+// is taken a number, ", 2)".
+QString KeptJournalName(const QString& journalName, const QDateTime& when, int number = 1);
+// Whether a name (without its folder) is one KeptJournalName gives for the
+// journal `journalName`.
+bool IsKeptJournalName(const QString& name, const QString& journalName);

@@ -1,0 +1,134 @@
+// A journal is judged by what the engine would write back from it and by
+// what the engine always does while it changes a file: the tests build
+// journals byte by byte, as the engine writes them, and hold them against
+// files' first pages.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <cstring>
+#include <vector>
+
+#include "db/InPlaceRestore.h"
+#include "platform/JournalPlayback.h"
+
+namespace {
+
+constexpr int kPage = 1024;
+constexpr int kSector = 512;
+
+void PutBig(QByteArray& bytes, qsizetype at, quint32 value) {
+  if (bytes.size() < at + 4) bytes.resize(at + 4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[at + i] = char((value >> (24 - 8 * i)) & 0xff);
+}
+
+// A first page of a database of `pages` pages that bears change number `counter`.
+QByteArray FirstPage(quint32 counter, quint32 pages = 40, char fill = 'a') {
+  QByteArray page(kPage, fill);
+  std::memcpy(page.data(), "SQLite format 3", 16);
+  page[16] = char(kPage >> 8);
+  page[17] = char(kPage & 0xff);
+  PutBig(page, 24, counter);
+  PutBig(page, 28, pages);
+  return page;
+}
+
+struct Kept {
+  quint32 number;
+  QByteArray bytes;
+  bool badCheck = false;
+};
+
+// A journal as the engine writes it: segments, each a head at a sector's
+// start with its count of pages, then the pages with their checks.
+QByteArray Journal(quint32 pagesBefore, const std::vector<std::vector<Kept>>& segments, bool countless = false) {
+  QByteArray journal;
+  const quint32 start = 0x1234567;
+  for (size_t n = 0; n < segments.size(); ++n) {
+    const qsizetype head = (journal.size() + kSector - 1) / kSector * kSector;
+    journal.resize(head + kSector, '\0');
+    std::memcpy(journal.data() + head, kJournalMagic, sizeof kJournalMagic);
+    PutBig(journal, head + 8, countless ? 0xffffffffu : quint32(segments[n].size()));
+    PutBig(journal, head + 12, start);
+    PutBig(journal, head + 16, pagesBefore);
+    if (n == 0) {
+      PutBig(journal, head + 20, kSector);
+      PutBig(journal, head + 24, kPage);
+    }
+    for (const Kept& page : segments[n]) {
+      const qsizetype at = journal.size();
+      PutBig(journal, at, page.number);
+      journal += page.bytes;
+      quint32 check = start;
+      for (int i = kPage - 200; i > 0; i -= 200) check += quint32(static_cast<unsigned char>(page.bytes[i]));
+      PutBig(journal, journal.size(), page.badCheck ? check + 1 : check);
+    }
+  }
+  return journal;
+}
+
+JournalPlayback Played(const QByteArray& journal) {
+  return ReadJournalPlayback(
+      [&](qint64 at, char* into, int size) {
+        if (at + size > journal.size()) return false;
+        std::memcpy(into, journal.constData() + at, size_t(size));
+        return true;
+      },
+      journal.size(), kPage);
+}
+
+}  // namespace
+
+TEST(JournalPlayback, AJournalIsTheFilesOnlyWhereTheEnginesWayOfChangingItAllowsIt) {
+  const QByteArray page7(kPage, 'x');
+  const QByteArray before = FirstPage(500);
+  const struct Case {
+    const char* what;
+    QByteArray journal;
+    QByteArray fileHead;
+    qint64 fileSize;
+    bool belongs;
+  } cases[] = {
+      {"the file's change, its first page written", Journal(40, {{{1, before}, {7, page7}}}), FirstPage(501),
+       40 * kPage, true},
+      {"the file's change, its first page not yet written", Journal(40, {{{7, page7}, {1, before}}}), before,
+       41 * kPage, true},
+      {"the first page kept in a later segment of a long change",
+       Journal(40, {{{7, page7}}, {{8, page7}}, {{1, before}}}), FirstPage(501), 45 * kPage, true},
+      {"a change written without flushes (no count in its head)", Journal(40, {{{7, page7}, {1, before}}}, true),
+       FirstPage(501), 40 * kPage, true},
+      {"another file's change: its counter far from the file's", Journal(40, {{{1, before}}}), FirstPage(812),
+       40 * kPage, false},
+      {"the old file's change beside an earlier back-up", Journal(40, {{{1, before}}}), FirstPage(420),
+       40 * kPage, false},
+      {"a file made alike: the same counter, another first page", Journal(40, {{{1, before}}}),
+       FirstPage(500, 40, 'b'), 40 * kPage, false},
+      {"a head that would cut the file to one page", Journal(1, {{}}), FirstPage(501), 400 * kPage, false},
+      {"pages of a change that did not touch the first page", Journal(40, {{{7, page7}}}), FirstPage(501),
+       40 * kPage, true},
+      {"a first page behind a page that fails its check is never reached",
+       Journal(40, {{{7, page7, true}, {1, before}}}), FirstPage(812), 40 * kPage, true},
+      {"a first page that fails its check, the file cut", Journal(2, {{{1, before, true}}}), FirstPage(812),
+       40 * kPage, false},
+      {"a change begun on an empty file, its first page not written", Journal(0, {{}}), QByteArray(kPage, '\0'),
+       12 * kPage, true},
+      {"a change begun on an empty file beside a database", Journal(0, {{}}), FirstPage(501), 40 * kPage, false},
+      {"a head of no change at all", QByteArray(kSector, '\0'), FirstPage(501), 40 * kPage, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const JournalVerdict verdict = JudgeJournal(Played(c.journal), c.fileHead, c.fileSize);
+    EXPECT_EQ(verdict.belongs, c.belongs) << verdict.why.toStdString();
+    EXPECT_EQ(verdict.why.isEmpty(), c.belongs);
+  }
+}
+
+TEST(JournalPlayback, AKeptJournalsNameSaysWhatItIs) {
+  const QDateTime when(QDate(2026, 12, 15), QTime(14, 5, 9));
+  const QString journal = QStringLiteral("Taxcoll 2019.db-journal");
+  EXPECT_EQ(KeptJournalName(journal, when), "Taxcoll 2019.db-journal (not its own, 2026-12-15 02-05-09 PM)");
+  EXPECT_EQ(KeptJournalName(journal, when, 3), "Taxcoll 2019.db-journal (not its own, 2026-12-15 02-05-09 PM, 3)");
+  EXPECT_TRUE(IsKeptJournalName(KeptJournalName(journal, when, 3), journal));
+  EXPECT_FALSE(IsKeptJournalName(KeptJournalName(journal, when), QStringLiteral("Other.db-journal")));
+  EXPECT_FALSE(IsKeptJournalName(journal + QStringLiteral(" (not its own)"), journal));
+}

@@ -28,13 +28,15 @@
 // layer makes them itself, by system calls it lets a program replace
 // (xSetSystemCall): it opens the name with O_CREAT and the database file's
 // bits, gives a new empty file those bits (fchmod) and, for root, the
-// database file's owner and group (fchown, which root's making here has
-// done already). While this layer opens a journal or a write-ahead log, or
-// the log's index is opened under it, open and fchmod are this file's on its
-// thread: an open that would make the file makes it new with its writer's
-// rights alone and gives it its access before the engine has it, an open of
+// database file's owner and group (fchown: at every open of a journal or a
+// log, one that stood included). While this layer opens a journal or a
+// write-ahead log, or the log's index is opened under it, open, fchmod and
+// fchown are this file's on its thread: an open that would make the file
+// makes it new with its writer's rights alone and gives it its access (root's
+// making, the file owner's and group) before the engine has it, an open of
 // the journal looks first at what stands under its name, and the engine's
-// own fchmod of the file it opened is left undone. Every other call, of every
+// own fchmod and fchown of the file it opened are left undone: a journal
+// that stood keeps its owner, who made it. Every other call, of every
 // other thread, goes to the system as before.
 
 namespace {
@@ -66,8 +68,10 @@ class MakingScope {
 
 using OpenCall = int (*)(const char*, int, int);
 using FchmodCall = int (*)(int, mode_t);
+using FchownCall = int (*)(int, uid_t, gid_t);
 OpenCall gOpen = nullptr;
 FchmodCall gFchmod = nullptr;
+FchownCall gFchown = nullptr;
 sqlite3_vfs* gUnix = nullptr;
 
 std::function<void(const QString&, JournalStep)>& Watch() {
@@ -374,6 +378,13 @@ int MakeOrOpen(const char* name, int flags, int mode) {
 int KeepMode(int fd, mode_t mode) {
   if (tMaking && fd == tMaking->fd) return 0;
   return gFchmod(fd, mode);
+}
+
+// Likewise root's engine gives the file it opened the database file's owner
+// and group.
+int KeepOwner(int fd, uid_t owner, gid_t group) {
+  if (tMaking && fd == tMaking->fd) return 0;
+  return gFchown(fd, owner, group);
 }
 
 // A file of the program's layer: the Unix layer's file lies just after it.
@@ -712,9 +723,11 @@ void InstallJournalAccess() {
     gUnix = unix;
     gOpen = reinterpret_cast<OpenCall>(unix->xGetSystemCall(unix, "open"));
     gFchmod = reinterpret_cast<FchmodCall>(unix->xGetSystemCall(unix, "fchmod"));
-    if (!gOpen || !gFchmod) return false;
+    gFchown = reinterpret_cast<FchownCall>(unix->xGetSystemCall(unix, "fchown"));
+    if (!gOpen || !gFchmod || !gFchown) return false;
     if (unix->xSetSystemCall(unix, "open", reinterpret_cast<sqlite3_syscall_ptr>(&MakeOrOpen)) != SQLITE_OK ||
-        unix->xSetSystemCall(unix, "fchmod", reinterpret_cast<sqlite3_syscall_ptr>(&KeepMode)) != SQLITE_OK)
+        unix->xSetSystemCall(unix, "fchmod", reinterpret_cast<sqlite3_syscall_ptr>(&KeepMode)) != SQLITE_OK ||
+        unix->xSetSystemCall(unix, "fchown", reinterpret_cast<sqlite3_syscall_ptr>(&KeepOwner)) != SQLITE_OK)
       return false;
     static sqlite3_vfs layer = *unix;
     layer.pNext = nullptr;

@@ -8,9 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <cstring>
 #include <functional>
 
 #include "db/Db.h"
@@ -18,6 +20,7 @@
 #include "db/InPlaceRestore.h"
 #include "payments/PaymentTestSupport.h"
 #include "platform/JournalAccess.h"
+#include "platform/JournalPlayback.h"
 #include "support/AccessLists.h"
 #include "support/District.h"
 #include "support/OtherUsers.h"
@@ -300,4 +303,230 @@ TEST(KilledDesk, AFileUnderTheJournalsNameIsNeverWrittenIntoAsTheJournal) {
     EXPECT_LE(::read(held, &byte, 1), 0) << "a byte of the district reached what erin holds open";
     ::close(held);
   }
+}
+
+namespace {
+
+// The journals kept aside beside the file (a journal that was not its own).
+QStringList KeptJournalsBeside(const QString& path) {
+  const QFileInfo file(path);
+  const QString journal = file.fileName() + QStringLiteral("-journal");
+  QStringList kept;
+  for (const QString& name : QDir(file.absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    if (IsKeptJournalName(name, journal)) kept << file.absolutePath() + QLatin1Char('/') + name;
+  return kept;
+}
+
+// A journal's head as the engine writes it at a change's start, the file then
+// of `pages` pages of 4 KB, and no page kept yet: taken back, it makes the
+// file that long. Written at the desk, with `mode` (no umask).
+void LeaveJournalHead(const Desk& desk, const QString& journal, mode_t mode, quint32 pages) {
+  QByteArray head(512, '\0');
+  std::memcpy(head.data(), kJournalMagic, sizeof kJournalMagic);
+  auto put = [&](int at, quint32 value) {
+    for (int i = 0; i < 4; ++i) head[at + i] = char((value >> (24 - 8 * i)) & 0xff);
+  };
+  put(12, 0x5eed);
+  put(16, pages);
+  put(20, 512);
+  put(24, 4096);
+  AtDesk at(desk);
+  Umask none(0);
+  ASSERT_TRUE(at.ok());
+  const int fd = ::open(Encoded(journal).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  ASSERT_EQ(::write(fd, head.constData(), size_t(head.size())), head.size());
+  ::close(fd);
+}
+
+// Three payments at alice's desk (bills 1 to 3): the file's change counter
+// moves on.
+void PayThreeBills(const QString& path) {
+  AtDesk alice(kAliceDesk);
+  ASSERT_TRUE(alice.ok());
+  Db db;
+  ASSERT_TRUE(AttachDistrictFile(db, path));
+  for (const char* bill : {"    1", "    2", "    3"})
+    ASSERT_EQ(PayTheCounty(db, QString::fromLatin1(bill)), PostingOutcome::Posted);
+}
+
+const QString kNotItsOwnUser = QStringLiteral("it was made by user %1, whom the data file does not let write it");
+
+}  // namespace
+
+// What stands beside the file under its journal's name and is not its
+// journal is never taken back into it: the journal of a killed posting
+// beside a back-up an administrator copied over the file by hand, another
+// district's journal, a journal's head a clerk left (one the file lets write
+// it, and one it keeps out, whose head the office may read or not). The
+// desk that opens the file next (its owner's, a clerk's of the office, or
+// root's) keeps it aside under a name that says so, uses the file as it
+// stands (whole, with its own data) and tells where the journal is kept; the
+// next payment posts. Taken back, each left the file damaged, mixed with
+// another's pages or cut to a page.
+TEST(KilledDesk, AJournalThatIsNotTheFilesOwnIsKeptAsideAndTheFileUsedAsItStands) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the desks are other users, whom only root may become";
+  TestDistrict probe;
+  if (!KeepsAccessLists(probe.dir())) GTEST_SKIP() << "the file system here keeps no access lists";
+  const struct Case {
+    const char* what;
+    mode_t folderMode;
+    // Leaves the journal beside the shared file; returns the data the file
+    // holds then (read before: a look at the file with the journal there
+    // would keep it aside).
+    std::function<QString(TestDistrict&)> leave;
+    QString why;  // the reason told, where it names no number of the engine's
+  } cases[] = {
+      {"the journal of a killed posting beside a back-up copied over the file by hand", 0777,
+       [](TestDistrict& district) {
+         const QString path = district.path();
+         const QByteArray backup = FileBytes(path);
+         const QString data = DataDumpOf(path);
+         PayThreeBills(path);
+         KillAtTheEnd(kCarolDesk, path, [](Db& db) { PayTheCounty(db, QStringLiteral("   12")); });
+         EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("-journal")));
+         QFile file(path);  // in place, as cp does
+         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+         EXPECT_EQ(file.write(backup), backup.size());
+         return data;
+       },
+       {}},
+      {"another district's journal", 0777,
+       [](TestDistrict& district) {
+         const QString data = DataDumpOf(district.path());
+         TestDistrict other;
+         EXPECT_NO_FATAL_FAILURE(ShareAsTheOffice(other, 0777));
+         PayThreeBills(other.path());
+         KillAtTheEnd(kCarolDesk, other.path(), [](Db& db) { PayTheCounty(db, QStringLiteral("   12")); });
+         const QString journal = district.path() + QStringLiteral("-journal");
+         EXPECT_TRUE(QFile::copy(other.path() + QStringLiteral("-journal"), journal));
+         // Carol's, as a journal she made of this file would be: the office's to read and write.
+         EXPECT_EQ(::chown(Encoded(journal).constData(), kCarol, kOffice), 0);
+         EXPECT_EQ(::chmod(Encoded(journal).constData(), 0660), 0);
+         return data;
+       },
+       {}},
+      {"a journal's head a clerk of the office left", 02775,
+       [](TestDistrict& district) {
+         const QString data = DataDumpOf(district.path());
+         LeaveJournalHead(kDaveDesk, district.path() + QStringLiteral("-journal"), 0660, 1);
+         return data;
+       },
+       {}},
+      {"a journal's head a clerk the file keeps out left, open to the office", 02775,
+       [](TestDistrict& district) {
+         const QString data = DataDumpOf(district.path());
+         LeaveJournalHead(kErinDesk, district.path() + QStringLiteral("-journal"), 0664, 1);
+         return data;
+       },
+       kNotItsOwnUser.arg(kErin)},
+      {"a journal's head a clerk the file keeps out left, read by others only", 02775,
+       [](TestDistrict& district) {
+         const QString data = DataDumpOf(district.path());
+         LeaveJournalHead(kErinDesk, district.path() + QStringLiteral("-journal"), 0644, 1);
+         return data;
+       },
+       kNotItsOwnUser.arg(kErin)},
+      {"a journal's head a clerk the file keeps out left, read by her alone", 02775,
+       [](TestDistrict& district) {
+         const QString data = DataDumpOf(district.path());
+         LeaveJournalHead(kErinDesk, district.path() + QStringLiteral("-journal"), 0600, 1);
+         return data;
+       },
+       kNotItsOwnUser.arg(kErin)},
+  };
+  for (const Case& c : cases)
+    for (const Desk* next : {&kAliceDesk, &kDaveDesk, &kRootDesk}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", then " << next->who);
+      TestDistrict district;
+      const QString path = district.path(), journal = path + QStringLiteral("-journal");
+      ASSERT_NO_FATAL_FAILURE(ShareAsTheOffice(district, c.folderMode));
+      const QString data = c.leave(district);
+      ASSERT_FALSE(HasFatalFailure());
+      const QByteArray left = FileBytes(journal);
+      ASSERT_FALSE(left.isEmpty());
+      const qint64 size = QFileInfo(path).size();
+      const struct stat standing = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(Encoded(journal).constData(), &st), 0);
+        return st;
+      }();
+      TakeJournalNotices();
+      {
+        AtDesk at(*next);
+        ASSERT_TRUE(at.ok());
+        Db db;
+        QString why;
+        ASSERT_TRUE(AttachDistrictFile(db, path, &why)) << why.toStdString();
+        EXPECT_EQ(DataDump(db).toStdString(), data.toStdString());
+        ExpectWhole(db);
+        EXPECT_EQ(PayTheCounty(db, QStringLiteral("   27")), PostingOutcome::Posted);
+      }
+      EXPECT_EQ(QFileInfo(path).size(), size);
+      EXPECT_FALSE(QFileInfo::exists(journal));
+      const QStringList kept = KeptJournalsBeside(path);
+      ASSERT_EQ(kept.size(), 1);
+      EXPECT_EQ(FileBytes(kept[0]), left);
+      struct stat keptAs {};
+      ASSERT_EQ(::stat(Encoded(kept[0]).constData(), &keptAs), 0);
+      EXPECT_EQ(keptAs.st_ino, standing.st_ino);
+      EXPECT_EQ(keptAs.st_uid, standing.st_uid) << "kept, yet given another owner";
+      EXPECT_EQ(keptAs.st_mode, standing.st_mode);
+      const QStringList told = TakeJournalNotices();
+      ASSERT_EQ(told.size(), 1);
+      const QString opening = QStringLiteral(
+                                  "%1 stood beside the tax collector data file %2 under the name of its journal, but "
+                                  "it was not that file's journal: ")
+                                  .arg(journal, path);
+      const QString closing =
+          QStringLiteral(". It was not taken back into the data file, which was used as it is; it is kept as %1.")
+              .arg(kept[0]);
+      EXPECT_TRUE(told[0].startsWith(opening) && told[0].endsWith(closing)) << told[0].toStdString();
+      if (!c.why.isEmpty()) {
+        EXPECT_EQ(told[0].mid(opening.size()).chopped(closing.size()).toStdString(), c.why.toStdString());
+      }
+    }
+}
+
+// Where the folder does not let the desk keep such a journal aside (a sticky
+// folder, the journal another's), the file is not used: the words name the
+// journal, why it is not the file's and who may move it; nothing is written,
+// the journal stays. Root's desk then keeps it aside and uses the file.
+TEST(KilledDesk, AJournalThatIsNotTheFilesOwnAndCannotBeKeptAsideStopsTheDeskInTrueWords) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the desks are other users, whom only root may become";
+  TestDistrict probe;
+  if (!KeepsAccessLists(probe.dir())) GTEST_SKIP() << "the file system here keeps no access lists";
+  TestDistrict district;
+  const QString path = district.path(), journal = path + QStringLiteral("-journal");
+  ASSERT_NO_FATAL_FAILURE(ShareAsTheOffice(district, 03775));
+  const QString data = DataDumpOf(path);
+  ASSERT_NO_FATAL_FAILURE(LeaveJournalHead(kErinDesk, journal, 0644, 1));
+  const QByteArray bytes = FileBytes(path);
+  {
+    AtDesk alice(kAliceDesk);
+    ASSERT_TRUE(alice.ok());
+    Db db;
+    QString why;
+    EXPECT_FALSE(AttachDistrictFile(db, path, &why));
+    EXPECT_EQ(why.toStdString(),
+              QStringLiteral("%1 stands beside the tax collector data file %2 under the name of its journal, but it "
+                             "is not that file's journal: it was made by user %3, whom the data file does not let "
+                             "write it. This desk cannot keep it aside: its folder %4 lets only the owner of a file "
+                             "in it, the folder's owner or root remove it. It was left as it is, and the program "
+                             "cannot use the data file while it stands there: its owner (user %3), the owner of its "
+                             "folder (root) or the system's administrator (root) may move it.")
+                  .arg(journal, path)
+                  .arg(kErin)
+                  .arg(district.dir())
+                  .toStdString());
+  }
+  EXPECT_EQ(FileBytes(path), bytes);
+  EXPECT_TRUE(QFileInfo::exists(journal));
+  EXPECT_TRUE(KeptJournalsBeside(path).isEmpty());
+  TakeJournalNotices();
+  Db db;
+  ASSERT_TRUE(AttachDistrictFile(db, path));
+  EXPECT_EQ(DataDump(db), data);
+  EXPECT_EQ(KeptJournalsBeside(path).size(), 1);
+  EXPECT_EQ(TakeJournalNotices().size(), 1);
 }

@@ -478,13 +478,16 @@ void SyncFolderOf(const QByteArray& name) {
   ::close(fd);
 }
 
-int KeepAside(Making& making, const char* name, int fd, const Standing& s, const QString& why) {
-  if (fd >= 0) ::close(fd);
+// Moves the journal `s` found under `name` aside, under a name that says it
+// is not the file's (KeptJournalName), and notes it for the start; refused
+// in words where the folder does not let this desk. False (errno EAGAIN
+// where what stands there changed meanwhile) when it was not moved.
+bool MoveAside(Making& making, const char* name, const Standing& s, const QString& why) {
   // What was judged must be what is moved.
   struct stat now {};
   if (::lstat(name, &now) != 0 || now.st_dev != s.st.st_dev || now.st_ino != s.st.st_ino) {
     errno = EAGAIN;
-    return -1;
+    return false;
   }
   const QString journal = QFile::decodeName(name);
   const QString folder = QFileInfo(journal).absolutePath() + QLatin1Char('/');
@@ -508,27 +511,59 @@ int KeepAside(Making& making, const char* name, int fd, const Standing& s, const
   if (moved != 0) {
     QString cannot = WhyNotRemovable(QByteArray(name), s.st.st_uid);
     if (cannot.isEmpty()) cannot = QString::fromLocal8Bit(std::strerror(errno));
-    return Refuse(making, QStringLiteral("%1 stands beside the tax collector data file %2 under the name of its "
-                                         "journal, but it is not that file's journal: %3. This desk cannot keep it "
-                                         "aside: %4. It was left as it is, and the program cannot use the data file "
-                                         "while it stands there: %5 may move it.")
-                              .arg(Shown(name), Shown(making.database), why, cannot,
-                                   WhoMayMove(QByteArray(name), s.st.st_uid)));
+    Refuse(making, QStringLiteral("%1 stands beside the tax collector data file %2 under the name of its journal, "
+                                  "but it is not that file's journal: %3. This desk cannot keep it aside: %4. It was "
+                                  "left as it is, and the program cannot use the data file while it stands there: "
+                                  "%5 may move it.")
+                       .arg(Shown(name), Shown(making.database), why, cannot,
+                            WhoMayMove(QByteArray(name), s.st.st_uid)));
+    return false;
   }
   SyncFolderOf(QByteArray(name));
-  {
-    std::lock_guard<std::mutex> lock(TheNotices().mutex);
-    TheNotices().told << QStringLiteral(
-                             "%1 stood beside the tax collector data file %2 under the name of its journal, but it "
-                             "was not that file's journal: %3. It was not taken back into the data file, which was "
-                             "used as it is; it is kept as %4.")
-                             .arg(Shown(name), Shown(making.database), why, Shown(kept));
-  }
+  std::lock_guard<std::mutex> lock(TheNotices().mutex);
+  TheNotices().told << QStringLiteral(
+                           "%1 stood beside the tax collector data file %2 under the name of its journal, but it was "
+                           "not that file's journal: %3. It was not taken back into the data file, which was used as "
+                           "it is; it is kept as %4.")
+                           .arg(Shown(name), Shown(making.database), why, Shown(kept));
+  return true;
+}
+
+int KeepAside(Making& making, const char* name, int fd, const Standing& s, const QString& why) {
+  if (fd >= 0) ::close(fd);
+  if (!MoveAside(making, name, s, why)) return -1;
   // An empty journal of the program's own in its place: the engine takes
   // back nothing and removes it.
   const int made = MakeNew(name, O_RDWR | O_CLOEXEC, making.of);
   if (made < 0 && errno == EEXIST) errno = EAGAIN;
   return made;
+}
+
+// The engine removes, without taking it back, a journal that stands beside
+// an empty file (a change begun on an empty file, taken back already). One
+// that records a change to a file that had pages is not this file's (the
+// file was emptied after it, or it came from elsewhere): it is kept aside
+// instead. True when it was.
+bool KeptFromRemoval(const char* name) {
+  const QByteArray database = QByteArray(name).chopped(int(sizeof "-journal") - 1);
+  struct stat file {};
+  if (::stat(database.constData(), &file) != 0 || file.st_size != 0) return false;
+  const int fd = gOpen(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const Standing s = Look(name, fd);
+  const JournalPlayback playback =
+      s.holdsChange && S_ISREG(s.st.st_mode)
+          ? ReadJournalPlayback([fd](qint64 at, char* into, int size) {
+              return ::pread(fd, into, size_t(size), at) == ssize_t(size);
+            }, qint64(s.st.st_size), 4096)
+          : JournalPlayback{};
+  ::close(fd);
+  if (!playback.holdsChange || playback.pagesBefore == 0) return false;
+  std::optional<Making> making = MakingBeside(database.constData());
+  if (!making) return false;
+  return MoveAside(*making, name, s,
+                   QStringLiteral("it records a change to a file of %1 pages, and the data file is empty")
+                       .arg(playback.pagesBefore));
 }
 
 int Close(sqlite3_file* f) {
@@ -655,6 +690,7 @@ int Delete(sqlite3_vfs*, const char* name, int syncFolder) {
   const QByteArray journal(name ? name : "");
   if (!journal.endsWith("-journal")) return gUnix->xDelete(gUnix, name, syncFolder);
   EngineFileRefusal() = QString();
+  if (KeptFromRemoval(name)) return SQLITE_OK;
   struct stat st {};
   const bool stood = ::lstat(name, &st) == 0;
   const int rc = gUnix->xDelete(gUnix, name, syncFolder);

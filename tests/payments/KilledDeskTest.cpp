@@ -530,3 +530,33 @@ TEST(KilledDesk, AJournalThatIsNotTheFilesOwnAndCannotBeKeptAsideStopsTheDeskInT
   EXPECT_EQ(KeptJournalsBeside(path).size(), 1);
   EXPECT_EQ(TakeJournalNotices().size(), 1);
 }
+
+// The engine removes a journal that stands beside an empty file without
+// taking it back. The journal of a killed posting beside a file emptied since
+// (by hand, or by a tool) records a change to a file of many pages: it is
+// kept aside instead, and the start tells it; the empty file is told as such.
+TEST(KilledDesk, AJournalBesideAnEmptiedFileIsKeptAsideNotRemoved) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the killed desk becomes root's own, which only root may";
+  TestDistrict district;
+  const QString path = district.path(), journal = path + QStringLiteral("-journal");
+  district.db().close();
+  ASSERT_NO_FATAL_FAILURE(KillAtTheEnd(kRootDesk, path, [](Db& db) { PayTheCounty(db); }));
+  const QByteArray left = FileBytes(journal);
+  ASSERT_FALSE(left.isEmpty());
+  QString why;
+  ASSERT_TRUE(EmptyFileInPlace(path, &why)) << why.toStdString();
+  TakeJournalNotices();
+  Db db;
+  EXPECT_FALSE(AttachDistrictFile(db, path, &why));
+  EXPECT_FALSE(QFileInfo::exists(journal));
+  const QStringList kept = KeptJournalsBeside(path);
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(FileBytes(kept[0]), left);
+  const QStringList told = TakeJournalNotices();
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].contains(QStringLiteral("pages, and the data file is empty. It was not taken back into the data "
+                                              "file, which was used as it is; it is kept as %1.")
+                                   .arg(kept[0])))
+      << told[0].toStdString();
+  EXPECT_EQ(QFileInfo(path).size(), 0);
+}

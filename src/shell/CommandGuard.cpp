@@ -126,10 +126,11 @@ class StepLooksAtRestoreMark {
 
 bool RunGuarded(QWidget* window, const CommandAction& action, const std::function<void()>& work) {
   const QPointer<QWidget> guardedWindow(window);
+  bool done = false;
   try {
     StepLooksAtRestoreMark step;
     work();
-    return true;
+    done = true;
   } catch (const std::exception& error) {
     if (guardedWindow) {
       if (auto it = putBacks().constFind(guardedWindow.data()); it != putBacks().constEnd())
@@ -138,5 +139,7 @@ bool RunGuarded(QWidget* window, const CommandAction& action, const std::functio
     if (action.preview) CloseUnfinishedPreview(guardedWindow);
     ReportFailure(guardedWindow, action, error);
   }
-  return false;
+  // A journal the step's first look at the file took back or kept aside.
+  TellJournalNotices();
+  return done;
 }

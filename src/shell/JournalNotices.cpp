@@ -1,18 +1,19 @@
 // The start tells the office of each change it took back from a journal that
 // let in users the district file keeps out (one made by another tool, or by
-// an earlier version of the program): the pages it held may have been read.
+// an earlier version of the program): the pages it held may have been read;
+// and of each journal that was not the file's, kept aside, where it is kept.
+// A step of a window that met one tells it likewise once it ends.
 #include "platform/JournalAccess.h"
 #include "platform/Prompter.h"
 #include "shell/Startup.h"
 
-namespace {
-
-void TellJournalsOpenBeyondTheFile(Db&) {
+void TellJournalNotices() {
   for (const QString& notice : TakeJournalNotices())
     MsgBox(notice, MsgButtons::Ok, MsgIcon::Exclamation, QString::fromLatin1(kSystemTitle));
 }
 
-[[maybe_unused]] const bool tellsJournalsOpenBeyondTheFileAtStart =
-    RegisterStartupCheck(&TellJournalsOpenBeyondTheFile);
+namespace {
+
+[[maybe_unused]] const bool tellsJournalNoticesAtStart = RegisterStartupCheck([](Db&) { TellJournalNotices(); });
 
 }  // namespace

@@ -77,6 +77,10 @@ void RemoveUnfinishedFiles(const QString& databasePath);
 using StartupCheck = void (*)(Db& db);
 bool RegisterStartupCheck(StartupCheck check);
 void RunStartupChecks(Db& db);
+// Tells, each in a message, what the database's file layer has to say of the
+// journals beside the file that it took back or kept aside since it was last
+// asked: at the start, and after each step of a window.
+void TellJournalNotices();
 // "Marrowdale County Tax Collector     Version 19.0.6".
 QString VersionCaption();
 // The full caption from the office's municipality row and the county settings

@@ -23,6 +23,7 @@
 #include "db/InPlaceRestore.h"
 #include "db/Office.h"
 #include "platform/FileAccess.h"
+#include "platform/JournalPlayback.h"
 #include "platform/PartFiles.h"
 #include "shell/Globals.h"
 #include "shell/Startup.h"
@@ -156,6 +157,8 @@ QString BackupNameRefusal(const QString& typed, const DatabaseLocation& database
     return kept(QStringLiteral("the database's journal, which the database keeps beside its file while it writes"));
   if (name == file + QStringLiteral("-wal")) return kept(QStringLiteral("the database's write-ahead log"));
   if (name == file + QStringLiteral("-shm")) return kept(QStringLiteral("the index of the database's write-ahead log"));
+  if (IsKeptJournalName(name, file + QStringLiteral("-journal")))
+    return kept(QStringLiteral("a journal that stood beside the database and was not its own, kept aside"));
   if (BearsPartMark(name))
     return QStringLiteral(
                "\"%1\" bears the mark of the names the program gives its copies while it writes them "

@@ -560,3 +560,72 @@ TEST(KilledDesk, AJournalBesideAnEmptiedFileIsKeptAsideNotRemoved) {
       << told[0].toStdString();
   EXPECT_EQ(QFileInfo(path).size(), 0);
 }
+
+// A desk killed at any write of a payment (to the file or to its journal)
+// leaves a journal that is the file's own: the next desk takes it back or
+// finds the payment whole, never a mix, never a journal kept aside as not the
+// file's. Shown at every write of the payment, at the desk of a clerk let in
+// by the file's list and at root's.
+TEST(KilledDesk, APaymentKilledAtAnyOfItsWritesIsTakenBackWholeByTheNextDesk) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the desks are other users, whom only root may become";
+  TestDistrict probe;
+  if (!KeepsAccessLists(probe.dir())) GTEST_SKIP() << "the file system here keeps no access lists";
+  auto pay = [](Db& db) { PayTheCounty(db); };
+  // The writes of the payment, counted on a district like the killed desk's.
+  int writes = 0;
+  {
+    TestDistrict counted;
+    ASSERT_NO_FATAL_FAILURE(ShareAsTheOffice(counted, 0777));
+    Db db;
+    ASSERT_TRUE(AttachDistrictFile(db, counted.path()));
+    SetJournalWatch([&](const QString&, JournalStep step) { writes += step == JournalStep::Writing; });
+    pay(db);
+    SetJournalWatch({});
+  }
+  ASSERT_GT(writes, 3);
+  for (const Desk* killed : {&kCarolDesk, &kRootDesk})
+    for (int at = 1; at <= writes; ++at) {
+      SCOPED_TRACE(testing::Message() << killed->who << " killed at write " << at << " of " << writes);
+      TestDistrict district;
+      const QString path = district.path();
+      const QString before = DataDump(district.db());
+      ASSERT_NO_FATAL_FAILURE(ShareAsTheOffice(district, 0777));
+      const QString paid = [&] {
+        TestDistrict other;
+        EXPECT_NO_FATAL_FAILURE(ShareAsTheOffice(other, 0777));
+        Db db;
+        EXPECT_TRUE(AttachDistrictFile(db, other.path()));
+        pay(db);
+        return DataDump(db);
+      }();
+      auto killedAt = [&] {
+        if (!BecomeDesk(*killed)) ::_exit(2);
+        ::umask(022);
+        int n = 0;
+        SetJournalWatch([&](const QString&, JournalStep step) {
+          if (step == JournalStep::Writing && ++n == at) std::raise(SIGKILL);
+        });
+        Db db;
+        if (!AttachDistrictFile(db, path)) ::_exit(3);
+        pay(db);
+        ::_exit(4);
+      };
+      EXPECT_EXIT(killedAt(), testing::KilledBySignal(SIGKILL), "");
+      TakeJournalNotices();
+      AtDesk alice(kAliceDesk);
+      ASSERT_TRUE(alice.ok());
+      Db db;
+      QString why;
+      ASSERT_TRUE(AttachDistrictFile(db, path, &why)) << why.toStdString();
+      const QString now = DataDump(db);
+      EXPECT_TRUE(now == before || now == paid) << "neither the data before nor the payment whole";
+      ExpectWhole(db);
+      // A journal killed before its head was written holds no change, and
+      // gives way to the next one.
+      EXPECT_FALSE(JournalHoldsAChange(path + QStringLiteral("-journal")));
+      EXPECT_EQ(PayTheCounty(db, QStringLiteral("    2")), PostingOutcome::Posted);
+      EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+      EXPECT_TRUE(KeptJournalsBeside(path).isEmpty());
+      EXPECT_EQ(TakeJournalNotices(), QStringList());
+    }
+}

@@ -437,6 +437,9 @@ TEST(BackupFileNames, TheNamesTheProgramKeepsBesideTheDatabaseAreRefusedInWords)
       {"june.taxcoll-part-.bkp", ini, mark},
       {"Taxcoll 2019-06-30 02-05-09 PM.tmp", ini, safety},
       {"Taxcoll 2019-06-30 02-05-09 PM (2).tmp", ini, safety},
+      {"MC-Taxcoll-250.db-journal (not its own, 2019-06-30 02-05-09 PM)", ini,
+       "is the name of a journal that stood beside the database and was not its own, kept aside. Please type "
+       "another file name."},
       {"odbc.ini", ini, namesTheDatabase.arg(ini)},
       {"odbc.ini", homeIni, namesTheDatabase.arg(homeIni)},
       {"MC-Taxcoll-250.db", ini, UnacceptableFileNameMessage()},
@@ -446,6 +449,7 @@ TEST(BackupFileNames, TheNamesTheProgramKeepsBesideTheDatabaseAreRefusedInWords)
       {"MC-Taxcoll-250.bkp", ini, {}},
       {" june backup.bkp ", ini, {}},
       {"MC-Taxcoll-250.db-journal.bkp", ini, {}},
+      {"MC-Taxcoll-250.db-journal (not its own).bkp", ini, {}},
       {"MC-Taxcoll-250.db.findings.bkp", ini, {}},
       {"MC-Taxcoll-250.findings", ini, {}},
       {"monday.bkp.part", ini, {}},

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cstring>
 #include <stdexcept>
 
 #include "db/BillVersion.h"
 #include "db/Db.h"
 #include "db/DistrictFile.h"
+#include "platform/JournalAccess.h"
 #include "shell/CommandGuard.h"
 #include "shell/DatabaseErrors.h"
 #include "shell/Globals.h"
@@ -162,4 +165,40 @@ TEST(CommandGuard, AReopenOwedIsForgottenOnceTheFileIsAttachedAgainOrLetGo) {
   EXPECT_TRUE(gConnection.isOpen());
   EXPECT_EQ(gConnection.reopenOwed(), QString());
   gConnection.close();
+}
+
+// A journal that is not the file's, met by a step's first look at the file,
+// is kept aside (the file layer's own tests show how it is judged); the step
+// tells where it was kept once it ends, as the start tells one it met.
+TEST(CommandGuard, AStepTellsAJournalItKeptAsideOnceItEnds) {
+  TestDistrict district;
+  district.db().close();
+  const QString journal = district.path() + QStringLiteral("-journal");
+  // A journal's head of a change to a file of one page: taken back, it would
+  // cut the district file to that page.
+  QByteArray head(512, '\0');
+  const unsigned char fields[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7, 0, 0, 0, 0, 0, 0, 0, 0,
+                                  0,    0,    0,    1,    0,    0,    2,    0,    0, 0, 16, 0};
+  std::memcpy(head.data(), fields, sizeof fields);
+  QFile file(journal);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(head), head.size());
+  file.close();
+  const qint64 size = QFileInfo(district.path()).size();
+  TakeJournalNotices();
+  ScriptedPrompter prompts;
+  EXPECT_TRUE(RunGuarded(nullptr, ShowAction("The bill could not be looked up."), [&] {
+    Db db;
+    ASSERT_TRUE(db.open(district.path()));
+    EXPECT_TRUE(prompts.log.empty()) << "told before the step ended";
+  }));
+  ASSERT_EQ(prompts.texts().size(), 1);
+  EXPECT_TRUE(prompts.texts()[0].startsWith(
+      QStringLiteral("%1 stood beside the tax collector data file %2 under the name of its journal, but it was not "
+                     "that file's journal: it holds no copy of the file's first page, and taking it back would cut "
+                     "the file from %3 bytes to 4096.")
+          .arg(journal, district.path())
+          .arg(size)))
+      << prompts.texts()[0].toStdString();
+  EXPECT_EQ(QFileInfo(district.path()).size(), size);
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "platform/JournalPlayback.h"
 #include "support/AccessLists.h"
 #include "support/District.h"
+#include "support/Generator.h"
 #include "support/OtherUsers.h"
 
 namespace {
@@ -628,4 +630,66 @@ TEST(KilledDesk, APaymentKilledAtAnyOfItsWritesIsTakenBackWholeByTheNextDesk) {
       EXPECT_TRUE(KeptJournalsBeside(path).isEmpty());
       EXPECT_EQ(TakeJournalNotices(), QStringList());
     }
+}
+
+// A change of many pages (every bill of a generated district) spills pages
+// into the file before it ends, and writes its journal in many segments, each
+// with its own head; the file's first page is kept only in the last, at the
+// commit. Killed at writes over the whole change, early, in the middle and
+// during the commit, it is taken back whole by the next desk, never kept
+// aside.
+TEST(KilledDesk, ALongChangeKilledAnywhereIsTakenBackWhole) {
+  QTemporaryDir folder;
+  const QString made = folder.filePath(QStringLiteral("made.db"));
+  GenerateDistrictFile(made, 3000, 7);
+  const QString sql = QStringLiteral("UPDATE TCMaster SET Addr2 = 'Moved ' || BillNo");
+  auto change = [&](Db& db) {
+    // A small cache, as a change larger than the program's makes it spill.
+    db.query(QStringLiteral("PRAGMA cache_size = 64"));
+    Transaction t(db);
+    db.exec(sql);
+    t.commit();
+  };
+  const QString before = DataDumpOf(made);
+  int writes = 0;
+  QString after;
+  {
+    const QString counted = folder.filePath(QStringLiteral("counted.db"));
+    ASSERT_TRUE(QFile::copy(made, counted));
+    Db db;
+    ASSERT_TRUE(AttachDistrictFile(db, counted));
+    SetJournalWatch([&](const QString&, JournalStep step) { writes += step == JournalStep::Writing; });
+    change(db);
+    SetJournalWatch({});
+    after = DataDump(db);
+  }
+  ASSERT_GT(writes, 100) << "the change wrote too little to spill";
+  ASSERT_NE(after, before);
+  std::vector<int> points{1, 2, 3, writes / 4, writes / 2, 3 * writes / 4};
+  for (int last = writes - 6; last <= writes; ++last) points.push_back(last);
+  for (const int at : points) {
+    SCOPED_TRACE(testing::Message() << "killed at write " << at << " of " << writes);
+    const QString path = folder.filePath(QStringLiteral("district-%1.db").arg(at));
+    ASSERT_TRUE(QFile::copy(made, path));
+    auto killed = [&] {
+      int n = 0;
+      SetJournalWatch([&](const QString&, JournalStep step) {
+        if (step == JournalStep::Writing && ++n == at) std::raise(SIGKILL);
+      });
+      Db db;
+      if (!AttachDistrictFile(db, path)) ::_exit(3);
+      change(db);
+      ::_exit(4);
+    };
+    EXPECT_EXIT(killed(), testing::KilledBySignal(SIGKILL), "");
+    TakeJournalNotices();
+    Db db;
+    QString why;
+    ASSERT_TRUE(AttachDistrictFile(db, path, &why)) << why.toStdString();
+    const QString now = DataDump(db);
+    EXPECT_TRUE(now == before || now == after) << "neither the data before nor the change whole";
+    ExpectWhole(db);
+    EXPECT_TRUE(KeptJournalsBeside(path).isEmpty());
+    EXPECT_EQ(TakeJournalNotices(), QStringList());
+  }
 }

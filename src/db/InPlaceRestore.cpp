@@ -104,8 +104,8 @@ InPlaceRestore::InPlaceRestore(const QString& source, const QString& target, int
 InPlaceRestore::~InPlaceRestore() { letGo(); }
 
 void InPlaceRestore::letGo() {
-  // An unfinished write is rolled back by its end; the close lets go of
-  // every lock on the file.
+  // An unfinished write is rolled back by its end; the close removes the
+  // journal and lets go of every lock on the file.
   if (backup_) sqlite3_backup_finish(backup_);
   backup_ = nullptr;
   sqlite3_close_v2(from_);
@@ -177,10 +177,8 @@ InPlaceRestore::Lock InPlaceRestore::lock() {
     return BusyCode(rc) ? Lock::InUse : Lock::Failed;
   }
   if (!readable) return lockUnreadable();
-  // The file to this connection until it closes: the engine keeps the lock
-  // of a transaction past its end in this mode, so that nobody gets in
-  // between the check, the write and the mark.
-  Exec(to_, "PRAGMA locking_mode = EXCLUSIVE");
+  // The file to this connection alone, once the steps of other desks under
+  // way have ended.
   rc = Exec(to_, "BEGIN EXCLUSIVE");
   // Its header turned unreadable since the first read: judged as such.
   if (NotADatabaseCode(rc)) {
@@ -188,6 +186,13 @@ InPlaceRestore::Lock InPlaceRestore::lock() {
     return lock();
   }
   if (rc != SQLITE_OK) return judged(sqlite3_extended_errcode(to_));
+  // Then to this connection until it closes: the engine keeps the lock of a
+  // transaction past its end in this mode, so that nobody gets in between
+  // the check, the write and the end. Not while it waits for the file: in
+  // this mode it would keep the read lock it takes on the way, and a desk
+  // committing meanwhile would wait for the restore as the restore waits for
+  // it, both till their waits ran out.
+  Exec(to_, "PRAGMA locking_mode = EXCLUSIVE");
   markBefore_ = ReadRestoreMark(to_);
   const bool checked = checkWhole();
   Exec(to_, "ROLLBACK");
@@ -305,23 +310,40 @@ int CopyPages(sqlite3* to, sqlite3* from, const std::function<void()>& between, 
 
 }  // namespace
 
-bool InPlaceRestore::write(const std::function<void()>& between) {
+bool InPlaceRestore::markedCopy(const QString& copy, int mark) {
   if (!to_ || !from_) return failed(SQLITE_MISUSE, nullptr);
-  QString thrown;
-  const int rc = CopyPages(to_, from_, between, &thrown);
-  if (!thrown.isEmpty()) {
-    error_ = thrown;
-    return false;
+  sqlite3* into = nullptr;
+  int rc = sqlite3_open_v2(QFile::encodeName(copy).constData(), &into, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                           nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(into, 1);
+    // The copy is thrown away however the restore ends: nothing written into
+    // it is to be taken back or flushed to the disk.
+    for (const char* pragma :
+         {"PRAGMA locking_mode = EXCLUSIVE", "PRAGMA journal_mode = OFF", "PRAGMA synchronous = OFF", kTargetCache})
+      Exec(into, pragma);
+    QString thrown;
+    rc = CopyPages(into, from_, {}, &thrown);
   }
-  return rc == SQLITE_OK || failed(rc, to_);
+  if (rc == SQLITE_OK) {
+    const QByteArray sql = QByteArrayLiteral("PRAGMA user_version = ") + QByteArray::number(mark);
+    rc = Exec(into, sql.constData());
+  }
+  const bool done = rc == SQLITE_OK || failed(rc, into);
+  sqlite3_close_v2(into);
+  return done;
 }
 
-bool InPlaceRestore::putBack(const QString& file) {
+bool InPlaceRestore::write(const QString& file, const std::function<void()>& between) {
+  if (!to_) return failed(SQLITE_MISUSE, nullptr);
   sqlite3* from = nullptr;
   int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &from, SQLITE_OPEN_READONLY, nullptr);
+  // A fault in the writing is the target's, one in the opening the file's.
+  sqlite3* at = rc == SQLITE_OK ? to_ : from;
   QString thrown;
-  if (rc == SQLITE_OK) rc = CopyPages(to_, from, {}, &thrown);
-  const bool done = rc == SQLITE_OK || failed(rc, from);
+  if (rc == SQLITE_OK) rc = CopyPages(to_, from, between, &thrown);
+  const bool done = thrown.isEmpty() && (rc == SQLITE_OK || failed(rc, at));
+  if (!thrown.isEmpty()) error_ = thrown;
   sqlite3_close_v2(from);
   return done;
 }
@@ -344,15 +366,13 @@ QString InPlaceRestore::districtRefusal() {
   return {};
 }
 
-bool InPlaceRestore::finish(int mark) {
-  // Back to the engine's usual locking: the mark's transaction is the last
-  // under the lock, its commit removes the journal and lets the file go.
-  Exec(to_, "PRAGMA locking_mode = NORMAL");
-  const QByteArray sql = QByteArrayLiteral("PRAGMA user_version = ") + QByteArray::number(mark);
-  const int rc = Exec(to_, sql.constData());
-  const bool done = rc == SQLITE_OK || failed(sqlite3_extended_errcode(to_), to_);
+void InPlaceRestore::finish() {
+  // In the locking the restore keeps, the engine only zeroes the journal's
+  // head at a commit and keeps the journal open beside the file. The
+  // connection's close ends its last transaction as the usual locking does:
+  // the journal is removed while the file is still held, then the file is
+  // let go.
   letGo();
-  return done;
 }
 
 bool EmptyFileInPlace(const QString& path, QString* why) {

@@ -12,17 +12,24 @@ struct sqlite3_backup;
 // every other name it has and every link that leads to it), only its data
 // changes. Every page is written in one transaction of the engine, so a kill
 // at any moment leaves the file whole: the data before, or the back-up's (the
-// engine's journal takes an unfinished write back at the next open).
+// engine's journal takes an unfinished write back at the next open). The
+// restore's mark (RestoreMark) is among those pages: the back-up's data goes
+// in from a copy of it that carries a new mark, so that the file holds the
+// data before with its mark, or the back-up's with the new one, and every
+// desk that opened it before knows at its next step that its data was
+// restored, wherever the restore was stopped.
 //
 //   InPlaceRestore restore(backup, district, busyTimeout);
-//   restore.lock();               // the file to itself, judged, nothing written
-//   restore.readTarget(...);      // its bytes as they are, for a safety copy
-//   restore.write(...);           // the back-up's pages, committed
-//   restore.finish(mark);         // the restore's mark, then the file let go
+//   restore.lock();                  // the file to itself, judged, nothing written
+//   restore.readTarget(...);         // its bytes as they are, for a safety copy
+//   restore.markedCopy(copy, mark);  // the back-up's data with the new mark, in a copy
+//   restore.write(copy);             // the copy's pages, committed: the data and its mark at once
+//   restore.finish();                // the journal removed, the file let go
 //
 // From lock() to finish() no other desk reads or writes the file: not while
-// the back-up is written, nor between its commit and the mark. Destroyed
-// before write() ends, it leaves the file as it was.
+// the back-up is written, nor between its commit and the end (while the
+// restored data is judged, and put back where it is no district's).
+// Destroyed before write() ends, it leaves the file as it was.
 class InPlaceRestore {
  public:
   InPlaceRestore(const QString& source, const QString& target, int busyTimeout);
@@ -67,27 +74,33 @@ class InPlaceRestore {
   // empty again: makes it an empty file (the same file), flushed.
   bool emptyTarget();
 
-  // Writes every page of the source into the target and commits; the file
-  // stays held. `between` is called before each batch of pages (a test may
-  // break the write there by throwing: the write is then taken back and
-  // error() is what it threw); the write is one transaction however it is
-  // batched. False with error() when it could not be done: the target is
-  // then as it was.
-  bool write(const std::function<void()>& between = {});
+  // While held, before write(): writes the source's data into `copy` (an
+  // empty file of the caller's, that only this restore writes) and the
+  // restore's mark `mark` into the copy's header. Read through the engine,
+  // the source's data is one state of it. Nothing of the target is written.
+  // False with error().
+  bool markedCopy(const QString& copy, int mark);
 
-  // While held, after write(): writes the pages of `file` (the safety copy
-  // of the data before) back in one transaction. False with error().
-  bool putBack(const QString& file);
+  // While held: writes every page of `file` into the target and commits; the
+  // file stays held. `file` is the source's copy that markedCopy() marked
+  // (the back-up's data goes in with its mark), or, after that, the safety
+  // copy of the data before (which carries the mark it had: the data is put
+  // back as every desk had it). `between` is called before each batch of
+  // pages (a test may break the write there by throwing: the write is then
+  // taken back and error() is what it threw); the write is one transaction
+  // however it is batched. False with error() when it could not be done: the
+  // target is then as it was.
+  bool write(const QString& file, const std::function<void()>& between = {});
 
   // While held: the first words of why the target's data is not a district's
   // (a table the program cannot do without is missing); empty when it is.
   QString districtRefusal();
 
-  // Writes the restore's mark into the target (RestoreMark: every desk that
-  // opened the file before knows at its next step that its data was
-  // restored) and lets the file go. False with error() when the mark could
-  // not be written; the file is let go all the same.
-  bool finish(int mark);
+  // Ends the hold: the journal, whose head the engine only zeroes at a
+  // commit in the locking the restore keeps, is removed as the connection
+  // closes, while the file is still held; then the file is let go. (So does
+  // the end of the restore.)
+  void finish();
 
   const QString& error() const { return error_; }
 

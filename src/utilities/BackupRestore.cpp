@@ -294,8 +294,8 @@ QString BackupReadRefusal(const QString& backupPath) {
 namespace {
 
 // The room a restore may take on the disk of the file's folder beyond the
-// file itself, besides the safety copy and the journal: the engine's own
-// writes of its journal's headers and of the mark.
+// file itself, besides the safety copy, the back-up's copy and the journal:
+// the engine's own writes of its journal's headers.
 constexpr qint64 kRestoreSlack = 1 << 20;
 
 QString Megabytes(qint64 bytes) { return QString::number(double(bytes) / double(1 << 20), 'f', 1); }
@@ -309,15 +309,26 @@ QString ReopenReason(const QString& why) {
   return reason;
 }
 
-// The words of a safety copy that could not be made, without the temporary
-// name it was written under: its reason alone.
-QString SafetyCopyReason(const QString& failure, const QString& part) {
+// The words of a copy that could not be made, without the temporary name it
+// was written under (`part`, where one is named): its reason alone.
+QString CopyReason(const QString& failure, const QString& part = QString()) {
   if (failure.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)), Qt::CaseInsensitive))
     return QStringLiteral("the disk is full");
   QString words = failure.trimmed();
   if (words.endsWith(QLatin1Char('.'))) words.chop(1);
-  return words.replace(part, QStringLiteral("the copy"));
+  return part.isEmpty() ? words : words.replace(part, QStringLiteral("the copy"));
 }
+
+// A file a restore writes for itself beside the district file, made as every
+// file the program writes (OwnFile), as private as the district file, and
+// removed however the restore ends.
+struct RestoresOwnFile {
+  RestoresOwnFile(const QString& path, const FileAccess& privateAs) : file(path, &privateAs) {}
+  ~RestoresOwnFile() { file.discard(); }
+  RestoresOwnFile(const RestoresOwnFile&) = delete;
+  RestoresOwnFile& operator=(const RestoresOwnFile&) = delete;
+  OwnFile file;
+};
 
 }  // namespace
 
@@ -327,8 +338,10 @@ QString RestoreRoomRefusal(const QString& databasePath, const QString& backupPat
   if (!info.isFile()) return {};  // the restore tells
   const qint64 size = info.size(), backup = QFileInfo(backupPath).size();
   // The safety copy of the file as it is, the journal of the pages written
-  // over (at most the file's) and the file's growth to the back-up's size.
-  const qint64 needed = size + std::max(size, backup) + kRestoreSlack;
+  // over (at most the file's) and the file's growth to the back-up's size,
+  // and the copy of the back-up that is written in (it carries the restore's
+  // mark).
+  const qint64 needed = size + std::max(size, backup) + backup + kRestoreSlack;
   struct statvfs disk {};
   if (::statvfs(QFile::encodeName(info.absolutePath()).constData(), &disk) != 0) return {};
   // root may use the blocks the system keeps back for it.
@@ -336,7 +349,8 @@ QString RestoreRoomRefusal(const QString& databasePath, const QString& backupPat
   if (free >= needed) return {};
   return QStringLiteral(
              "A restore of %1 needs about %2 MB free on the disk of its folder %3 (for a safety copy of the file as "
-             "it is and the engine's journal of what it writes over); the disk has %4 MB free. Nothing was restored. "
+             "it is, a copy of the backup to write into it and the engine's journal of what it writes over); the "
+             "disk has %4 MB free. Nothing was restored. "
              "Please make room on that disk, then restore again.")
       .arg(QDir::toNativeSeparators(databasePath), Megabytes(needed), QDir::toNativeSeparators(info.absolutePath()),
            Megabytes(free));
@@ -422,6 +436,11 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
                                               "Nothing was restored.")
                                    .arg(databasePath, restore->error()));
   const Found found = restore->found();
+  // Where nothing is written into the file: it holds its data as before, a
+  // damaged file still damaged as the engine found it.
+  const QString asBefore =
+      QStringLiteral("Nothing was restored; the database file holds its data as before.") +
+      (found == Found::Damaged ? QStringLiteral(" It is damaged (%1).").arg(restore->findings()) : QString());
 
   // The safety copy: the file as it is now, its bytes whole (a damaged file
   // as it is, unchecked), under a dated name that no earlier safety copy
@@ -438,25 +457,52 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
   } else {
     const CopyTarget copy = SafetyCopyTarget(*restore, file, safety, found == Found::Sound);
     if (!WriteCheckedCopy(file, copy, CopyKind::Bytes, &why))
-      return ended(Kind::Failed, QStringLiteral("The safety copy %1 could not be made: %2.\n\nNothing was restored; "
-                                                "the database file holds its data as before.")
-                                     .arg(safety, SafetyCopyReason(why, PartName(safety))));
+      return ended(Kind::Failed, QStringLiteral("The safety copy %1 could not be made: %2.\n\n")
+                                         .arg(safety, CopyReason(why, PartName(safety))) +
+                                     asBefore);
   }
   result.safetyCopy = safety;
-  const QString damaged =
+  // Said once the back-up is in a file that was damaged: what the engine
+  // found in it is gone with its data.
+  const QString overDamaged =
       found == Found::Unreadable
           ? QStringLiteral("The database file %1 could not be read as a database, so it was emptied to write the "
                            "backup into it. What it held before is kept as it was in the safety copy %2.")
                 .arg(databasePath, safety)
-          : QStringLiteral("The database file %1 is damaged (%2). What it held before is kept as it was in the "
-                           "safety copy %3.")
-                .arg(databasePath, restore->findings(), safety);
+          : QStringLiteral("The database file %1 was damaged; the backup was written into it. What it held before "
+                           "is kept as it was in the safety copy %2.")
+                .arg(databasePath, safety);
   // The file holds neither the data before nor the back-up's: the program
   // cannot go on with it. The connection stays closed.
   auto leftWithout = [&](const QString& message) {
     restore.reset();
     return told(Kind::Fatal, message);
   };
+  auto notWrittenIn = [&](const QString& why) {
+    return QStringLiteral("The backup could not be written into the database file %1: %2.").arg(databasePath, why);
+  };
+  // Nothing was written into the file: its safety copy is only a second copy
+  // of it.
+  auto notWritten = [&](const QString& why) {
+    if (!safety.isEmpty()) QFile::remove(safety);
+    result.safetyCopy.clear();
+    return ended(Kind::Failed, notWrittenIn(why) + QStringLiteral("\n\n") + asBefore);
+  };
+
+  // The back-up's data with the restore's new mark, in a copy of the
+  // restore's own beside the file: the mark goes into the file among the
+  // data's pages, in the same transaction, so that wherever the restore is
+  // stopped the file holds the data before with its mark, or the back-up's
+  // with the new one, and a desk that had the data before is told at its
+  // next step. A copy a kill left is an abandoned part, removed beside the
+  // file by the next restore.
+  QString unseen;
+  const std::optional<FileAccess> access = AccessOf(file, &unseen);
+  if (!access) return notWritten(CopyReason(unseen));
+  const RestoresOwnFile marked(PartName(file + QStringLiteral(".restoring")), *access);
+  if (!marked.file.isOpen()) return notWritten(marked.file.reason());
+  if (!restore->markedCopy(marked.file.path(), NewRestoreMark(restore->markBefore())))
+    return notWritten(restore->error());
 
   if (found == Found::Unreadable) {
     if (!restore->emptyTarget())
@@ -466,21 +512,16 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
                                      .arg(databasePath, restore->error(), safety));
     FileFaultPoint(QStringLiteral("emptied"));
   }
-  if (!restore->write([] { FileFaultPoint(QStringLiteral("restoring")); })) {
-    const QString failed = QStringLiteral("The backup could not be written into the database file %1: %2.")
-                               .arg(databasePath, restore->error());
+  if (!restore->write(marked.file.path(), [] { FileFaultPoint(QStringLiteral("restoring")); })) {
     if (found == Found::Unreadable)
-      return leftWithout(failed + QStringLiteral("\n\n") + damaged + QStringLiteral(" Please restore again."));
-    // The file was never changed: its safety copy is only a second copy of it.
-    if (!safety.isEmpty()) QFile::remove(safety);
-    result.safetyCopy.clear();
-    return ended(Kind::Failed,
-                 failed + QStringLiteral("\n\nNothing was restored; the database file holds its data as before."));
+      return leftWithout(notWrittenIn(restore->error()) + QStringLiteral("\n\n") + overDamaged +
+                         QStringLiteral(" Please restore again."));
+    return notWritten(restore->error());
   }
 
-  // The back-up's data is the file's now, and still the restore's alone: it
-  // must be a district's, else the data before goes back, under the same
-  // hold, in one transaction.
+  // The back-up's data and its mark are the file's now, and still the
+  // restore's alone: it must be a district's, else the data before goes
+  // back, with the mark it had, under the same hold, in one transaction.
   QString refusal;
   Kind failure = Kind::NotValid;
   QString message = QString::fromLatin1(kNotValidToRestore);
@@ -498,26 +539,20 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
       return leftWithout(message + QStringLiteral("\n\n") + EmptyFileText(databasePath));
     }
     if (found != Found::Sound)
-      return leftWithout(message + QStringLiteral("\n\n") + damaged + QStringLiteral(" Please restore another backup."));
-    if (!restore->putBack(safety))
+      return leftWithout(message + QStringLiteral("\n\n") + overDamaged +
+                         QStringLiteral(" Please restore another backup."));
+    if (!restore->write(safety))
       return leftWithout(message + QStringLiteral("\n\nThe data before the restore could not be put back (%1); it is "
                                                   "kept in the safety copy %2.")
                                        .arg(restore->error(), safety));
-    // The data before, as every desk had it: the mark it had stays.
-    restore->finish(restore->markBefore());
+    restore->finish();
     return ended(failure, message + QStringLiteral("\n\nThe database was put back as it was before the restore."));
   }
 
-  // The restore's mark, the last write under the hold: every other desk
-  // learns of the restore at its next step.
-  if (!restore->finish(NewRestoreMark(restore->markBefore())))
-    result.message = QStringLiteral(
-                         "The other desks could not be marked as having to look up again (%1): please tell them the "
-                         "data was restored.")
-                         .arg(restore->error());
+  // The hold ends, the journal removed.
+  restore->finish();
   restore.reset();
-  if (found == Found::Damaged || found == Found::Unreadable)
-    result.message = (damaged + QStringLiteral(" ") + result.message).trimmed();
+  if (found == Found::Damaged || found == Found::Unreadable) result.message = overDamaged;
 
   // Opened again here; another desk that got in first may hold it longer
   // than the wait: then at the next step.

@@ -102,8 +102,9 @@ QString BackupToRestore(const QString& databasePath, const QString& typed);
 QString BackupReadRefusal(const QString& backupPath);
 
 // Why there is too little room for a restore on the disk of the database
-// file's folder: it takes a safety copy of the file and the engine's journal
-// of the pages it writes over, and the file grows to the back-up's size.
+// file's folder: it takes a safety copy of the file, a copy of the back-up
+// that it writes in, and the engine's journal of the pages it writes over,
+// and the file grows to the back-up's size.
 // The program's words, with the room needed and the room there; empty when
 // there is room.
 QString RestoreRoomRefusal(const QString& databasePath, const QString& backupPath);
@@ -119,12 +120,13 @@ QString RestoreRoomRefusal(const QString& databasePath, const QString& backupPat
 // connection's wait) and has the engine check the whole of it, makes the
 // dated safety copy of the data before (checked where the file is sound; a
 // damaged file's bytes as they are; never replacing an earlier one), and
-// writes the back-up's pages into the file in one transaction of the engine
-// (InPlaceRestore; a file the engine cannot read at all is emptied first).
-// Still holding the file it makes sure the restored data is a district's (else
-// puts the data before back, in one transaction) and writes the restore's
-// mark, so that every other desk is told at its next step; only then do other
-// desks get in. It then reattaches the connection; a reattach another desk
+// writes the back-up's pages into the file with the restore's new mark among
+// them in one transaction of the engine (InPlaceRestore; a file the engine
+// cannot read at all is emptied first), so that every other desk is told at
+// its next step, wherever the restore was stopped. Still holding the file it
+// makes sure the restored data is a district's (else puts the data before
+// back, with its mark, in one transaction); only then do other desks get
+// in. It then reattaches the connection; a reattach another desk
 // holds off is owed to the next step (RestoredNotReopened), never taken
 // for a failure of the restore.
 RestoreResult RestoreDatabase(const QString& databasePath, const QString& backupPath, const QDateTime& now);

@@ -18,7 +18,6 @@
 
 #include "db/Db.h"
 #include "db/DistrictFile.h"
-#include "db/InPlaceRestore.h"
 #include "payments/PaymentTestSupport.h"
 #include "platform/JournalAccess.h"
 #include "platform/JournalPlayback.h"
@@ -151,8 +150,7 @@ TEST(KilledDesk, ADeskLetInByTheListIsTakenBackByTheOwnerAndTheOffice) {
        [](Db& db) {
          const QString path = db.path();
          db.close();
-         InPlaceRestore restore(QFileInfo(path).absolutePath() + QStringLiteral("/earlier.bkp"), path, 5000);
-         if (restore.lock() == InPlaceRestore::Lock::Held) restore.write();
+         RestoreAtAnotherDesk(QFileInfo(path).absolutePath() + QStringLiteral("/earlier.bkp"), path);
        }},
   };
   for (const Kill& kill : kills)

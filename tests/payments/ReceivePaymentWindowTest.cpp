@@ -9,7 +9,6 @@
 
 #include "core/Items.h"
 #include "db/DistrictFile.h"
-#include "db/InPlaceRestore.h"
 #include "payments/frmREReceivePayment.h"
 #include "platform/PrintJobs.h"
 #include "shell/Globals.h"
@@ -501,12 +500,7 @@ TEST_F(ReceivePaymentWindow, APaymentTypedWhileAnotherDeskRestoresIsToldAtItsAcc
   type("txtBillNo", "1");
   type("txtPayor", "SMITH ROBERT E");
   type("txtChecknum", "CASH");
-  {
-    InPlaceRestore otherDesk(backup, path, 5000);
-    ASSERT_EQ(otherDesk.lock(), InPlaceRestore::Lock::Held);
-    ASSERT_TRUE(otherDesk.write());
-    ASSERT_TRUE(otherDesk.finish(NewRestoreMark(otherDesk.markBefore())));
-  }
+  ASSERT_EQ(RestoreAtAnotherDesk(backup, path), QString());
   click("cmdAccept");
   EXPECT_EQ(prompter.texts(),
             (QStringList{"Are you sure you want to receive this payment?",

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <stdexcept>
 
+#include "db/InPlaceRestore.h"
 #include "db/Office.h"
 #include "platform/Clock.h"
 #include "shell/Globals.h"
@@ -55,6 +56,19 @@ void ReadOnlyFile::markWriteVersion(char version) {
 QByteArray FileBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString RestoreAtAnotherDesk(const QString& backup, const QString& path) {
+  const QString copy = path + QStringLiteral(".marked");
+  if (QFile made(copy); !made.open(QIODevice::WriteOnly | QIODevice::Truncate)) return made.errorString();
+  InPlaceRestore restore(backup, path, 5000);
+  const InPlaceRestore::Lock held = restore.lock();
+  const bool done = held == InPlaceRestore::Lock::Held &&
+                    restore.markedCopy(copy, NewRestoreMark(restore.markBefore())) && restore.write(copy);
+  restore.finish();
+  QFile::remove(copy);
+  if (done) return {};
+  return restore.error().isEmpty() ? QStringLiteral("the file was not held") : restore.error();
 }
 
 TestDistrict::TestDistrict(Contents contents) {

@@ -63,3 +63,9 @@ class ReadOnlyFile {
 
 // The bytes of a file; empty when it cannot be read.
 QByteArray FileBytes(const QString& path);
+
+// Another desk restores `backup` into the district file at `path` in place,
+// as the program does (InPlaceRestore: the back-up's data goes in from a copy
+// of it beside the file that carries a new mark, the copy removed after).
+// Empty when it was done, else why not.
+QString RestoreAtAnotherDesk(const QString& backup, const QString& path);

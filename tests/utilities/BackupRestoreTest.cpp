@@ -593,9 +593,10 @@ TEST_F(BackupRestoreTest, RestoreWindowRestoresTheNamedBackupAndCloses) {
   EXPECT_EQ(safetyCopies(district.dir()).size(), 1);
 }
 
-// A restore killed during its copy leaves the partial copy behind; the next
-// restore or the next start removes it, and never the database file, nor a
-// name of any other shape.
+// A restore killed during its copies (the safety copy, the copy of the
+// back-up it writes in) leaves the partial copy behind; the next restore or
+// the next start removes it, and never the database file, nor a name of any
+// other shape.
 TEST_F(BackupRestoreTest, PartialCopiesOfAKilledRestoreAreRemovedAtTheNextRestoreOrStart) {
   release();
   ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
@@ -607,7 +608,8 @@ TEST_F(BackupRestoreTest, PartialCopiesOfAKilledRestoreAreRemovedAtTheNextRestor
     bool nextIsRestore;
   } cases[] = {
       {"written", {NameOf(PartName(district.dir() + QStringLiteral("/Taxcoll 2019-06-30 02-05-09 PM.tmp")))}, true},
-      {"restoring", {}, false}};
+      // The copy of the back-up with the restore's mark, that is written in.
+      {"restoring", {NameOf(PartName(db + QStringLiteral(".restoring")))}, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.killedAt);
     const QByteArray before = readFile(db);

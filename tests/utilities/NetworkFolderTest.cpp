@@ -42,7 +42,8 @@ QStringList PartsIn(const QString& folder) {
 
 // A restore killed while its safety copy is written leaves that file behind
 // under its temporary name; killed while the back-up's pages are written into
-// the district file, it leaves none. On a network folder the next restore
+// the district file, it leaves the copy of the back-up it writes them from.
+// On a network folder the next restore
 // still knows a left file for the program's own, removes it and restores;
 // nothing is left. Run as root, it is
 // also tried as another user's desk restoring the office's shared file.
@@ -75,7 +76,7 @@ TEST(RestoreOnANetworkFolder, AKilledRestoreNeverBlocksTheNext) {
       const char* step;
       int nth;
       int left;  // temporary files left by the kill
-    } kills[] = {{"written", 1, 1}, {"restoring", 1, 0}};
+    } kills[] = {{"written", 1, 1}, {"restoring", 1, 1}};
     for (const Kill& kill : kills) {
       auto killed = [&] {
         int seen = 0;

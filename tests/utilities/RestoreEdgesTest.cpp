@@ -17,6 +17,7 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -151,12 +152,7 @@ TEST_F(RestoreEdges, ADeskThatGetsInJustAfterTheRestoreKeepsItsChangeAndIsNeverW
 TEST_F(RestoreEdges, ADeskIsToldOfARestoreAtAnotherDeskOnceAtItsNextStep) {
   backUpThenChange();
   // Another desk restores the back-up (a second connection of its own).
-  auto restoredElsewhere = [&] {
-    InPlaceRestore other(bkp, db, 5000);
-    ASSERT_EQ(other.lock(), InPlaceRestore::Lock::Held) << other.error().toStdString();
-    ASSERT_TRUE(other.write());
-    ASSERT_TRUE(other.finish(NewRestoreMark(other.markBefore())));
-  };
+  auto restoredElsewhere = [&] { ASSERT_EQ(RestoreAtAnotherDesk(bkp, db), QString()); };
   const CommandAction posting = ChangeAction(QStringLiteral("The payment could not be posted."));
   auto post = [&](const QString& text) {
     return RunGuarded(nullptr, posting, [&] {
@@ -181,12 +177,7 @@ TEST_F(RestoreEdges, ADeskIsToldOfARestoreAtAnotherDeskOnceAtItsNextStep) {
 
   // A look-up is told too, before it shows anything.
   restoredElsewhere();
-  bool shown = false;
-  EXPECT_FALSE(RunGuarded(nullptr, ShowAction(QStringLiteral("The bill could not be shown.")), [&] {
-    gConnection.query(QStringLiteral("SELECT * FROM TCComments"));
-    shown = true;
-  }));
-  EXPECT_FALSE(shown);
+  EXPECT_FALSE(LookUpShows());
   EXPECT_EQ(prompts.texts().size(), 2);
   EXPECT_TRUE(prompts.texts().value(1).startsWith(QStringLiteral("The bill could not be shown. ") +
                                                   QString::fromLatin1(kRestoredAtAnotherDesk)));
@@ -233,10 +224,25 @@ TEST_F(RestoreEdges, ADataSourceThroughALinkedFolderIsRestored) {
   }
 }
 
+namespace {
+
+// What a restore says it did with a file the engine could not read, or whose
+// check found it damaged, once the back-up is in it.
+constexpr const char* kUnreadableWritten =
+    "could not be read as a database, so it was emptied to write the backup into it.";
+constexpr const char* kDamagedWritten = "was damaged; the backup was written into it.";
+QString OverDamagedSaid(const char* written, const QString& db, const QString& safetyCopy) {
+  return QStringLiteral("The database file %1 %2 What it held before is kept as it was in the safety copy %3.")
+      .arg(db, QString::fromLatin1(written), safetyCopy);
+}
+
+}  // namespace
+
 // A damaged district file is restored wherever it is damaged: the engine's
 // check of the whole file, under the restore's hold, finds it; its bytes are
 // kept whole in the safety copy, the back-up is written in, and the words
-// name the district file as damaged, never a temporary name.
+// say what was done, naming the district file and the safety copy, never a
+// temporary name, nor what the engine found in data that is gone.
 TEST(RestoreDamaged, ADamagedFileIsRestoredWhereverItIsDamaged) {
   GeneratedDistricts districts(3000, 2000, QStringLiteral("before.keep"));
   const QString &db = districts.db, &bkp = districts.bkp, &original = districts.before;
@@ -254,10 +260,10 @@ TEST(RestoreDamaged, ADamagedFileIsRestoredWhereverItIsDamaged) {
     QByteArray bytes;
     const char* said;
   } cases[] = {
-      {"its header", overwritten(0, 100, 'x'), "could not be read as a database"},
-      {"its first page", overwritten(100, 4096 - 100, char(0x5A)), "could not be read as a database"},
-      {"a page in the middle", overwritten((pages / 2) * 4096, 4096, char(0x5A)), "is damaged ("},
-      {"its last part zeroed", overwritten(sound.size() - 16 * 4096, 16 * 4096, 0), "is damaged ("},
+      {"its header", overwritten(0, 100, 'x'), kUnreadableWritten},
+      {"its first page", overwritten(100, 4096 - 100, char(0x5A)), kUnreadableWritten},
+      {"a page in the middle", overwritten((pages / 2) * 4096, 4096, char(0x5A)), kDamagedWritten},
+      {"its last part zeroed", overwritten(sound.size() - 16 * 4096, 16 * 4096, 0), kDamagedWritten},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -271,15 +277,124 @@ TEST(RestoreDamaged, ADamagedFileIsRestoredWhereverItIsDamaged) {
     const RestoreResult r = RestoreDatabase(db, bkp, QDateTime::currentDateTime());
     gConnection.close();
     EXPECT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
-    EXPECT_TRUE(r.message.startsWith(QStringLiteral("The database file %1 ").arg(db) + QString::fromLatin1(c.said)))
-        << r.message.toStdString();
-    EXPECT_TRUE(r.message.contains(r.safetyCopy)) << r.message.toStdString();
+    EXPECT_EQ(r.message, OverDamagedSaid(c.said, db, r.safetyCopy));
     EXPECT_FALSE(BearsPartMark(r.message)) << r.message.toStdString();
     EXPECT_EQ(Fingerprint(db), backedUp);
     EXPECT_EQ(InodeOf(db), inode);
     EXPECT_EQ(FileBytes(r.safetyCopy), c.bytes);
     QFile::remove(r.safetyCopy);
   }
+}
+
+// Where a restore over a damaged file fails before anything is written into
+// the file, the file still is damaged: the words say so, with what the
+// engine found in it. Where the back-up was written in and then could not be
+// kept, they say what was done to the file, as a restore that is done says
+// it, without the engine's findings in data that is gone. No copy the restore
+// made for itself is left beside the file.
+TEST(RestoreDamaged, OnlyAFileLeftDamagedIsToldWithTheEnginesFindings) {
+  GeneratedDistricts districts(600, 400);
+  const QString &db = districts.db, &bkp = districts.bkp;
+  const QString folder = QFileInfo(db).absolutePath();
+  QByteArray damaged = FileBytes(db);
+  ASSERT_GT(damaged.size(), 8 * 4096);
+  const qsizetype middle = (damaged.size() / 4096 / 2) * 4096;
+  damaged.replace(middle, 4096, QByteArray(4096, char(0x5A)));
+  const QDateTime now = QDateTime::currentDateTime();
+  const QString safety = folder + QLatin1Char('/') + SafetyCopyName(now);
+  const QString asBefore =
+      QStringLiteral("Nothing was restored; the database file holds its data as before. It is damaged (");
+  const struct Case {
+    const char* step;  // where the restore is broken
+    RestoreResult::Kind kind;
+    QString said;  // the words' beginning
+    bool leftDamaged;
+  } cases[] = {
+      {"written", RestoreResult::Kind::Failed,
+       QStringLiteral("The safety copy %1 could not be made: the disk was pulled out.\n\n").arg(safety) + asBefore,
+       true},
+      {"restoring", RestoreResult::Kind::Failed,
+       QStringLiteral("The backup could not be written into the database file %1: the disk was pulled out.\n\n")
+               .arg(db) +
+           asBefore,
+       true},
+      {"replaced", RestoreResult::Kind::Fatal,
+       QStringLiteral("The restore did not complete: the disk was pulled out\n\n") +
+           OverDamagedSaid(kDamagedWritten, db, safety) + QStringLiteral(" Please restore another backup."),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    {
+      QFile f(db);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      ASSERT_EQ(f.write(damaged), damaged.size());
+    }
+    SetFileFaultHook([&](const QString& step) {
+      if (step == QLatin1String(c.step)) throw std::runtime_error("the disk was pulled out");
+    });
+    const RestoreResult r = RestoreDatabase(db, bkp, now);
+    SetFileFaultHook({});
+    gConnection.close();
+    EXPECT_EQ(r.kind, c.kind);
+    if (c.leftDamaged) {
+      EXPECT_TRUE(r.message.startsWith(c.said) && r.message.endsWith(QStringLiteral(")."))) << r.message.toStdString();
+      EXPECT_GT(r.message.size(), c.said.size() + 2) << "no findings said";
+      EXPECT_EQ(FileBytes(db), damaged);
+    } else {
+      EXPECT_EQ(r.message, c.said);
+      EXPECT_EQ(Fingerprint(db), Fingerprint(bkp));
+      EXPECT_EQ(FileBytes(safety), damaged);
+    }
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.taxcoll-part-*")}, QDir::Files | QDir::Hidden), QStringList());
+    QFile::remove(safety);
+  }
+}
+
+// The engine's check of the whole file runs under the restore's hold, so
+// that it judges the file the restore writes over. Another desk holds a
+// write that damages the file (an index given a table's pages) and commits
+// it a moment after the restore began to take the file: the restore waits
+// for that commit, and finds the file damaged.
+TEST(RestoreLock, TheEnginesCheckJudgesTheFileAsTheRestoreHoldsIt) {
+  TestDistrict district;
+  const QString db = district.path(), bkp = district.dir() + QStringLiteral("/MC-Taxcoll-250.bkp");
+  gConnection.close();
+  ASSERT_TRUE(QFile::copy(db, bkp));
+  std::atomic<bool> holding = false, locking = false;
+  std::atomic<int> held = -1, committed = -1;
+  std::thread desk([&] {
+    sqlite3* d = nullptr;
+    sqlite3_open_v2(Encoded(db).constData(), &d, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(d, 5000);
+    sqlite3_stmt* version = nullptr;
+    sqlite3_prepare_v2(d, "PRAGMA schema_version", -1, &version, nullptr);
+    sqlite3_step(version);
+    const int schema = sqlite3_column_int(version, 0);
+    sqlite3_finalize(version);
+    // The schema's version moves on, as any change of it does, so that the
+    // restore's connection reads the schema again.
+    const QByteArray damage =
+        "BEGIN IMMEDIATE; PRAGMA writable_schema = ON; UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM "
+        "sqlite_master WHERE name = 'TCMaster') WHERE name = 'TCMaster_Name'; PRAGMA schema_version = " +
+        QByteArray::number(schema + 1);
+    held = sqlite3_exec(d, damage.constData(), nullptr, nullptr, nullptr);
+    holding = true;
+    while (!locking) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    committed = sqlite3_exec(d, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(d);
+  });
+  while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  InPlaceRestore restore(bkp, db, 5000);
+  locking = true;
+  const InPlaceRestore::Lock lock = restore.lock();
+  desk.join();
+  EXPECT_EQ(held, SQLITE_OK);
+  EXPECT_EQ(committed, SQLITE_OK);
+  ASSERT_EQ(lock, InPlaceRestore::Lock::Held) << restore.error().toStdString();
+  EXPECT_EQ(restore.found(), InPlaceRestore::Found::Damaged);
+  EXPECT_TRUE(restore.findings().contains(QStringLiteral("2nd reference to page"))) << restore.findings().toStdString();
 }
 
 namespace {
@@ -325,9 +440,17 @@ TEST(RestoreFullDisk, TooLittleRoomIsToldBeforeAndADiskFullWhileWritingSaysWhy) 
   const QString bkp = elsewhere.filePath(QStringLiteral("MC-Taxcoll-250.bkp"));
   GenerateDistrictFile(bkp, 1500, 9);
   const qint64 size = QFileInfo(bkp).size();
-  {
-    // Room for the file and its safety copy, not for the journal as well.
-    SmallDisk disk(2 * size + size / 2);
+  const struct Room {
+    const char* what;
+    qint64 disk;
+  } rooms[] = {
+      {"room for the file and its safety copy, not for the journal as well", 2 * size + size / 2},
+      {"room for the file, its safety copy and the journal, not for the copy of the back-up as well",
+       3 * size + size / 2 + (1 << 20)},
+  };
+  for (const Room& room : rooms) {
+    SCOPED_TRACE(room.what);
+    SmallDisk disk(room.disk);
     if (!disk.mounted()) GTEST_SKIP() << "a disk of its own is mounted only by root";
     const QString db = disk.path(QStringLiteral("MC-Taxcoll-250.db"));
     ASSERT_TRUE(QFile::copy(bkp, db));
@@ -339,6 +462,10 @@ TEST(RestoreFullDisk, TooLittleRoomIsToldBeforeAndADiskFullWhileWritingSaysWhy) 
     const QByteArray bytes = FileBytes(db);
     const QString refusal = RestoreRoomRefusal(db, bkp);
     EXPECT_TRUE(refusal.startsWith(QStringLiteral("A restore of %1 needs about ").arg(db))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral(
+        "(for a safety copy of the file as it is, a copy of the backup to write into it and the engine's journal of "
+        "what it writes over)")))
+        << refusal.toStdString();
     EXPECT_TRUE(refusal.contains(QStringLiteral("Nothing was restored."))) << refusal.toStdString();
     const RestoreResult r = RestoreDatabase(db, bkp, QDateTime::currentDateTime());
     gConnection.close();
@@ -347,14 +474,14 @@ TEST(RestoreFullDisk, TooLittleRoomIsToldBeforeAndADiskFullWhileWritingSaysWhy) 
     EXPECT_EQ(FileBytes(db), bytes);
   }
   {
-    SmallDisk disk(4 * size);
+    SmallDisk disk(5 * size);
     ASSERT_TRUE(disk.mounted());
     const QString db = disk.path(QStringLiteral("MC-Taxcoll-250.db"));
     GenerateDistrictFile(db, 1500, 7);
     const QString before = Fingerprint(db);
     ASSERT_EQ(RestoreRoomRefusal(db, bkp), QString());
-    // The disk fills once the safety copy is made: the journal of the pages
-    // written over finds no room.
+    // The disk fills once the safety copy is made: the copy of the back-up
+    // that is written in finds no room.
     SetFileFaultHook([&](const QString& step) {
       if (step == QLatin1String("written")) disk.fill();
     });

@@ -21,6 +21,8 @@
 #include "db/DistrictFile.h"
 #include "db/InPlaceRestore.h"
 #include "platform/FileAccess.h"
+#include "platform/JournalAccess.h"
+#include "shell/CommandGuard.h"
 #include "shell/Globals.h"
 #include "shell/Startup.h"
 #include "shell/frmTaxCollector.h"
@@ -359,6 +361,166 @@ TEST(RestoreKilled, AtAnyOfItsWritesTheFileHoldsTheDataBeforeOrTheBackups) {
     EXPECT_EQ(next.kind, RestoreResult::Kind::Restored) << next.message.toStdString();
     EXPECT_EQ(Fingerprint(db), backedUp);
     EXPECT_EQ(IdentityOf(db), identity);
+  }
+}
+
+namespace {
+
+// The mark an earlier restore left in the district file, which every back-up
+// made of the file since carries with its data.
+constexpr int kEarlierMark = 4242;
+
+// The restore's mark a desk reads in the file at its open (a write left
+// unfinished taken back first).
+int MarkOf(const QString& path) {
+  Db d;
+  return d.open(path) ? d.restoreMark() : -1;
+}
+
+void SetMark(const QString& path, int mark) {
+  Db d;
+  ASSERT_TRUE(d.open(path));
+  d.exec(QStringLiteral("PRAGMA user_version = %1").arg(mark));
+}
+
+}  // namespace
+
+// A restore killed once the back-up's data is committed, before it lets the
+// file go (while the restored data is judged), leaves the back-up's data
+// with a new mark: a desk that had the file open before is told at its next
+// step, which does nothing, and never works on the restored data unaware.
+// The journal the kill left holds no change, and goes with that desk's next
+// posting.
+TEST(RestoreKilled, OnceItsDataIsCommittedADeskThatHadTheFileOpenIsToldAtItsNextStep) {
+  TestDistrict district;
+  const QString db = district.path(), bkp = district.dir() + QStringLiteral("/MC-Taxcoll-250.bkp");
+  const QString journal = db + QStringLiteral("-journal");
+  gConnection.close();
+  ASSERT_NO_FATAL_FAILURE(SetMark(db, kEarlierMark));
+  ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  ASSERT_EQ(MarkOf(bkp), kEarlierMark) << "a back-up carries the mark its file had";
+  QString why;
+  ASSERT_TRUE(AttachDistrictFile(gConnection, db, &why)) << why.toStdString();
+  gConnection.exec(QStringLiteral("DELETE FROM TCComments"));
+  const QString backedUp = DataDumpOf(bkp);
+  ASSERT_NE(DataDump(gConnection), backedUp);
+
+  auto killed = [&] {
+    SetFileFaultHook([](const QString& step) {
+      if (step == QLatin1String("replaced")) std::raise(SIGKILL);
+    });
+    RestoreDatabase(db, bkp, QDateTime::currentDateTime());
+  };
+  EXPECT_EXIT(killed(), testing::KilledBySignal(SIGKILL), "");
+  EXPECT_FALSE(JournalHoldsAChange(journal));
+  EXPECT_EQ(DataDumpOf(db), backedUp);
+  EXPECT_NE(MarkOf(db), kEarlierMark);
+
+  ScriptedPrompter prompts;
+  EXPECT_FALSE(LookUpShows());
+  ASSERT_EQ(prompts.texts().size(), 1);
+  EXPECT_TRUE(prompts.texts().front().startsWith(QStringLiteral("The bill could not be shown. ") +
+                                                 QString::fromLatin1(kRestoredAtAnotherDesk)))
+      << prompts.texts().front().toStdString();
+  // Told once: the next posting goes into the restored data.
+  EXPECT_TRUE(RunGuarded(nullptr, ChangeAction(QStringLiteral("The comment could not be saved.")), [&] {
+    Transaction t(gConnection);
+    gConnection.exec(QStringLiteral("INSERT INTO TCComments (BillNo, Comments) VALUES ('    1', 'after')"));
+    t.commit();
+  }));
+  EXPECT_EQ(prompts.texts().size(), 1);
+  EXPECT_FALSE(QFileInfo::exists(journal));
+}
+
+namespace {
+
+// Districts whose restore makes some hundreds of writes: each is a kill in
+// the test below.
+constexpr int kSweptBefore = 500, kSweptBackedUp = 700;
+
+}  // namespace
+
+// A restore killed at any of its writes (into its copy of the back-up, into
+// the journal or into the file) leaves the data before with its mark, or the
+// back-up's data with a new mark, never the one with the other's mark, as
+// another desk finds the file at its next open: whole, a change left
+// unfinished taken back, no journal left that holds one. Killed at its first
+// writes, at writes spread over the whole of it and at its last; a restore
+// let run to its end leaves no journal at all.
+TEST(RestoreKilled, AtEachOfItsWritesTheDataAndItsMarkGoTogether) {
+  GeneratedDistricts districts(kSweptBefore, kSweptBackedUp, QStringLiteral("before.keep"));
+  const QString &db = districts.db, &bkp = districts.bkp, &original = districts.before;
+  const QString folder = districts.folder.path(), journal = db + QStringLiteral("-journal");
+  ASSERT_NO_FATAL_FAILURE(SetMark(original, kEarlierMark));
+  ASSERT_NO_FATAL_FAILURE(SetMark(bkp, kEarlierMark));
+  const QString before = Fingerprint(original), backedUp = Fingerprint(bkp);
+  ASSERT_NE(before, backedUp);
+  ASSERT_TRUE(before.startsWith(QStringLiteral("ok: ")));
+  // The district file as it was, and nothing a restore left beside it.
+  auto fresh = [&] {
+    for (const QString& name :
+         QDir(folder).entryList({QStringLiteral("Taxcoll *"), QStringLiteral("*.taxcoll-part-*"),
+                                 QFileInfo(db).fileName() + QLatin1Char('*')},
+                                QDir::Files | QDir::Hidden))
+      QFile::remove(folder + QLatin1Char('/') + name);
+    return QFile::copy(original, db);
+  };
+
+  // The restore's writes, to its end (the reopen after it is not counted).
+  int writes = 0;
+  {
+    ASSERT_TRUE(fresh());
+    bool restoring = true, journalLeft = true;
+    SetFileFaultHook([&](const QString& step) {
+      if (step != QLatin1String("reopening")) return;
+      restoring = false;
+      journalLeft = QFileInfo::exists(journal);
+    });
+    SetJournalWatch([&](const QString&, JournalStep step) { writes += restoring && step == JournalStep::Writing; });
+    const RestoreResult r = RestoreDatabase(db, bkp, QDateTime::currentDateTime());
+    SetJournalWatch({});
+    SetFileFaultHook({});
+    gConnection.close();
+    ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+    EXPECT_FALSE(journalLeft) << "a journal left as the restore let the file go";
+    ASSERT_EQ(Fingerprint(db), backedUp);
+    ASSERT_GT(writes, 100);
+  }
+  std::vector<int> kills;
+  const int every = (writes - 16) / 24;
+  for (int at = 1; at <= 10; ++at) kills.push_back(at);
+  for (int at = 10 + every; at < writes - 5; at += every) kills.push_back(at);
+  for (int at = writes - 5; at <= writes; ++at) kills.push_back(at);
+
+  for (const int at : kills) {
+    SCOPED_TRACE(testing::Message() << "killed at write " << at << " of " << writes);
+    ASSERT_TRUE(fresh());
+    auto killed = [&] {
+      int reached = 0;
+      SetJournalWatch([&](const QString&, JournalStep step) {
+        if (step == JournalStep::Writing && ++reached == at) std::raise(SIGKILL);
+      });
+      RestoreDatabase(db, bkp, QDateTime::currentDateTime());
+    };
+    EXPECT_EXIT(killed(), testing::KilledBySignal(SIGKILL), "");
+    const QString found = Fingerprint(db);
+    const int mark = MarkOf(db);
+    if (found == before) {
+      EXPECT_EQ(mark, kEarlierMark) << "the data before with the restore's mark";
+    } else {
+      EXPECT_EQ(found, backedUp);
+      EXPECT_NE(mark, kEarlierMark) << "the back-up's data with the mark before";
+    }
+    // A journal the open left holds no change: one whose head the engine had
+    // not yet written (nothing of the file written over yet), or had zeroed
+    // at the commit. It goes with the next change a desk makes.
+    EXPECT_FALSE(JournalHoldsAChange(journal));
+    {
+      Db desk;
+      ASSERT_TRUE(desk.open(db));
+      desk.exec(QStringLiteral("DELETE FROM TCComments"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(journal));
   }
 }
 

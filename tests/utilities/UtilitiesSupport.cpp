@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/PrintJobs.h"
+#include "shell/CommandGuard.h"
 #include "support/Generator.h"
 #include "utilities/BackupRestore.h"
 #include "shell/TaskWindows.h"
@@ -99,6 +100,15 @@ TestDesktop::~TestDesktop() {
     qputenv("XDG_CONFIG_HOME", config_);
   else
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+bool LookUpShows() {
+  bool shown = false;
+  const bool done = RunGuarded(nullptr, ShowAction(QStringLiteral("The bill could not be shown.")), [&] {
+    gConnection.query(QStringLiteral("SELECT * FROM TCComments"));
+    shown = true;
+  });
+  return done && shown;
 }
 
 QString Fingerprint(const QString& path) {

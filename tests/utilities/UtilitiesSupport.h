@@ -48,6 +48,11 @@ class RestoreClickedWhenShown {
   QTimer timer_;
 };
 
+// A look-up at this desk (gConnection), guarded as a window's step is:
+// whether it showed what it read. Where it did not, the step told why,
+// beginning "The bill could not be shown."
+bool LookUpShows();
+
 // A look at the whole of a file's data that tells two districts apart and
 // any mix of them: the bills' count and a sum over every bill's numbers and
 // name, the receipts' count, and the engine's own check. The file is opened

@@ -18,6 +18,7 @@
 
 #include "db/Db.h"
 #include "db/DistrictFile.h"
+#include "db/InPlaceRestore.h"
 #include "payments/PaymentTestSupport.h"
 #include "platform/JournalAccess.h"
 #include "platform/JournalPlayback.h"

@@ -499,12 +499,14 @@ TEST(JournalAccess, ARefusedJournalIsNotToldForALaterFailureOfAnotherFile) {
          return QString();
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const QString own = c.fail();
-    ASSERT_FALSE(own.isEmpty());
+  // Each failure's own words, told before any refusal.
+  std::vector<QString> own;
+  for (const Case& c : cases) own.push_back(c.fail());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    ASSERT_FALSE(own[i].isEmpty());
     const QString refused = refuseAJournal();
     ASSERT_TRUE(refused.contains(QStringLiteral("under the name of its journal: a folder"))) << refused.toStdString();
-    EXPECT_EQ(c.fail().toStdString(), own.toStdString());
+    EXPECT_EQ(cases[i].fail().toStdString(), own[i].toStdString());
   }
 }

@@ -374,8 +374,10 @@ void frmRECertification::cmdPrint_Click() {
   try {
     MarkCertificationPrinted(gConnection, cert.certNo);
   } catch (const DbError& error) {
-    MsgBox(QStringLiteral("Certification # %1 was printed and is recorded, but could not be marked as printed: %2")
+    // Data restored at another desk meanwhile may not hold the record.
+    MsgBox(QStringLiteral("Certification # %1 was printed%2, but could not be marked as printed: %3")
                .arg(cert.certNo)
+               .arg(error.restoredAtAnotherDesk() ? QString() : QStringLiteral(" and is recorded"))
                .arg(error.userText()),
            MsgButtons::Ok, MsgIcon::Critical, title);
     cmdClearScreen_Click();

@@ -12,6 +12,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QThread>
 #include <cstdlib>
 
@@ -170,6 +171,56 @@ void Db::lookAtRestoreMarkIfAsked(const QString& sql) {
   throwIfRestoredElsewhere(sql);
 }
 
+namespace {
+
+// The statement's first word in capitals, after any space and comments.
+QString FirstWord(const QString& sql) {
+  qsizetype at = 0;
+  for (;;) {
+    while (at < sql.size() && sql.at(at).isSpace()) ++at;
+    qsizetype last = -1;  // the comment's last character
+    if (sql.mid(at, 2) == QLatin1String("--"))
+      last = sql.indexOf(QLatin1Char('\n'), at);
+    else if (sql.mid(at, 2) == QLatin1String("/*"))
+      last = sql.indexOf(QLatin1String("*/"), at + 2) + 1;
+    else
+      break;
+    if (last <= 0) return {};  // a comment to the end
+    at = last + 1;
+  }
+  qsizetype end = at;
+  while (end < sql.size() && sql.at(end).isLetter()) ++end;
+  return sql.mid(at, end - at).toUpper();
+}
+
+// Whether the prepared statement is a write outside a transaction, which
+// must run inside one. A write by the engine's own judgement of it
+// (sqlite3_stmt_readonly, by which COMMIT, ROLLBACK, SAVEPOINT, RELEASE, a
+// plain BEGIN, ATTACH and DETACH write nothing), less those left to run as
+// they are:
+//  - BEGIN IMMEDIATE and BEGIN EXCLUSIVE start a transaction themselves;
+//  - VACUUM, and VACUUM INTO, cannot run inside a transaction, and write the
+//    file's rows as they stand (anew, or into a copy), nothing a step read;
+//  - a PRAGMA sets the connection or the file's header, never a row, and some
+//    cannot run inside a transaction (journal_mode into or out of write-ahead
+//    mode); user_version is the restore's mark itself.
+// Outside a transaction by the engine's judgement too: one a caller began
+// with a BEGIN statement of its own (to hold the file a moment) is the
+// caller's.
+bool WritesOutsideATransaction(Db& db, const QSqlQuery& q, const QString& sql) {
+  const QVariant handle = q.result()->handle();
+  // Not known (no statement of the engine's): judged a write.
+  if (qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
+    if (sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(handle.data());
+        statement && sqlite3_stmt_readonly(statement) != 0)
+      return false;
+  if (sqlite3* connection = db.engineHandle(); connection && sqlite3_get_autocommit(connection) == 0) return false;
+  const QString word = FirstWord(sql);
+  return word != QLatin1String("BEGIN") && word != QLatin1String("VACUUM") && word != QLatin1String("PRAGMA");
+}
+
+}  // namespace
+
 QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool forwardOnly) {
   if (!db_.isOpen()) throw DbError(QStringLiteral("The database is not open."), sql);
   lookAtRestoreMarkIfAsked(sql);
@@ -177,6 +228,19 @@ QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool forwardOn
   q.setForwardOnly(forwardOnly);
   if (!q.prepare(sql)) ThrowDbError(q.lastError(), sql, path_);
   for (const auto& p : params) q.addBindValue(p);
+  if (depth_ == 0 && WritesOutsideATransaction(*this, q, sql)) {
+    // A write outside a transaction runs inside one of its own, so that the
+    // restore's mark is looked at under the write lock as every posting's is
+    // (begin): a step that writes late, after its first statement (a mark
+    // written after a print job), writes nothing into data another desk
+    // restored meanwhile. A commit that fails is rolled back and the lock let
+    // go. (A write that returns rows, RETURNING, would still be running at
+    // the commit, which the engine then refuses: the program has none.)
+    Transaction t(*this);
+    if (!q.exec()) ThrowDbError(q.lastError(), sql, path_);
+    t.commit();
+    return q;
+  }
   if (!q.exec()) ThrowDbError(q.lastError(), sql, path_);
   return q;
 }

@@ -3,14 +3,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <utility>
 
 #include "certification/frmRECertification.h"
 #include "certification/frmRECertificationCompany.h"
+#include "db/InPlaceRestore.h"
 #include "inquiry/HandOff.h"
 #include "platform/PrintJobs.h"
 #include "shell/Globals.h"
@@ -261,6 +264,53 @@ TEST_F(CertificationWindow, ANumberOnceTakenIsNeverPrintedForAnotherBill) {
                         "CAST(CertNo AS INTEGER))")
                 .toString(),
             "27 1 12 145");
+}
+
+// The certificate is marked printed after its print job, outside the posting
+// that recorded it. Another desk that restored the district's data while it
+// printed (a back-up that holds it recorded, not yet printed): the mark is
+// not written into the restored data, and the clerk is told of the restore.
+// Told once, the desk's Reprint prints it and marks it.
+TEST_F(CertificationWindow, TheMarkAfterThePrintIsNotWrittenIntoDataRestoredMeanwhileAtAnotherDesk) {
+  const QString path = district.path();
+  const QString backup = path + ".bkp";
+  struct RestoredAtTheEnd : RecordingSurface {
+    std::function<void()> atTheEnd;
+    void finish() override {
+      RecordingSurface::finish();
+      if (atTheEnd) atTheEnd();
+    }
+  };
+  bool restoreWhilePrinting = true;
+  setPrintJobFactory([&](PrinterRole, const QString&) -> std::unique_ptr<Surface> {
+    auto job = std::make_unique<RestoredAtTheEnd>();
+    if (std::exchange(restoreWhilePrinting, false))
+      job->atTheEnd = [&] {
+        ASSERT_TRUE(QFile::copy(path, backup));
+        ASSERT_EQ(RestoreAtAnotherDesk(backup, path), QString());
+      };
+    return job;
+  });
+  type("txtBillNo", "   27");
+  company("KEYSTONE ABSTRACT CO");
+  prompter.type("1");
+  click("cmdPrint");
+  EXPECT_EQ(prompter.texts(),
+            (QStringList{"Enter the number of certifications to print:",
+                         "Certification # 1 was printed, but could not be marked as printed: " +
+                             QString(kRestoredAtAnotherDesk) + " Nothing was changed."}));
+  EXPECT_TRUE(CertificationNotPrinted(db(), 1));
+  EXPECT_EQ(DataDump(db()), DataDumpOf(backup));
+
+  c<QCheckBox>("chkReprint")->setChecked(true);
+  type("txtBillNo", "   27");
+  type("txtCertNo", "1");
+  company("KEYSTONE ABSTRACT CO");
+  prompter.clear();
+  prompter.type("1");
+  click("cmdPrint");
+  EXPECT_EQ(prompter.texts(), (QStringList{"Enter the number of certifications to print:", "Printing Complete."}));
+  EXPECT_FALSE(CertificationNotPrinted(db(), 1));
 }
 
 // A certificate written to a PDF on a full disk is not printed: the printer's

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 #include "db/Db.h"
 #include "db/ItemRows.h"
 #include "core/Items.h"
@@ -46,38 +48,49 @@ TEST(Db, TransactionRollsBackUnlessCommitted) {
 
 // A commit that another program's reading keeps from writing fails as "in
 // use", and the transaction is rolled back: nothing written, no lock left held,
-// the next transaction begins afresh.
+// the next transaction begins afresh. So for a posting's transaction, and for
+// the one a write outside a transaction runs in.
 TEST(Db, ACommitRefusedForAReaderRollsBackAndLetsGo) {
-  TestDistrict district;
-  Db& db = district.db();
-  db.setBusyTimeout(20);
-  const int before = db.scalar("SELECT count(*) FROM TCComments").toInt();
-  Db reader;
-  ASSERT_TRUE(reader.open(district.path()));
-  reader.exec("BEGIN");
-  reader.scalar("SELECT count(*) FROM TCComments");
-  try {
-    Transaction t(db);
-    db.exec("INSERT INTO TCComments (BillNo, Comments) VALUES (?, ?)", {"    1", "refused"});
-    t.commit();
-    ADD_FAILURE() << "the commit went through";
-  } catch (const DbError& e) {
-    EXPECT_TRUE(e.busy()) << e.what();
+  const QString insert = "INSERT INTO TCComments (BillNo, Comments) VALUES (?, ?)";
+  const struct Case {
+    const char* what;
+    std::function<void(Db&, const QString& comment)> write;
+  } cases[] = {
+      {"a posting's transaction",
+       [&](Db& db, const QString& comment) {
+         Transaction t(db);
+         db.exec(insert, {"    1", comment});
+         t.commit();
+       }},
+      {"a write outside a transaction", [&](Db& db, const QString& comment) { db.exec(insert, {"    1", comment}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDistrict district;
+    Db& db = district.db();
+    db.setBusyTimeout(20);
+    const int before = db.scalar("SELECT count(*) FROM TCComments").toInt();
+    Db reader;
+    ASSERT_TRUE(reader.open(district.path()));
+    reader.exec("BEGIN");
+    reader.scalar("SELECT count(*) FROM TCComments");
+    try {
+      c.write(db, "refused");
+      ADD_FAILURE() << "the commit went through";
+    } catch (const DbError& e) {
+      EXPECT_TRUE(e.busy()) << e.what();
+    }
+    EXPECT_EQ(db.transactionDepth(), 0);
+    reader.exec("ROLLBACK");
+    Db other;
+    ASSERT_TRUE(other.open(district.path()));
+    other.setBusyTimeout(0);
+    EXPECT_NO_THROW(other.exec("BEGIN IMMEDIATE"));  // no lock left behind
+    other.exec("ROLLBACK");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM TCComments").toInt(), before);
+    c.write(db, "kept");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM TCComments").toInt(), before + 1);
   }
-  EXPECT_EQ(db.transactionDepth(), 0);
-  reader.exec("ROLLBACK");
-  Db other;
-  ASSERT_TRUE(other.open(district.path()));
-  other.setBusyTimeout(0);
-  EXPECT_NO_THROW(other.exec("BEGIN IMMEDIATE"));  // no lock left behind
-  other.exec("ROLLBACK");
-  EXPECT_EQ(db.scalar("SELECT count(*) FROM TCComments").toInt(), before);
-  {
-    Transaction t(db);
-    db.exec("INSERT INTO TCComments (BillNo, Comments) VALUES (?, ?)", {"    1", "kept"});
-    t.commit();
-  }
-  EXPECT_EQ(db.scalar("SELECT count(*) FROM TCComments").toInt(), before + 1);
 }
 
 TEST(Db, ItemColumnsInTheFilesOrder) {

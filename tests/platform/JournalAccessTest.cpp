@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "db/Db.h"
+#include "db/InPlaceRestore.h"
 #include "platform/FileAccess.h"
 #include "platform/JournalAccess.h"
 #include "support/AccessLists.h"
@@ -447,4 +448,65 @@ TEST(JournalAccess, TheEngineStillTakesItsPagesFromTheProgramsPool) {
   int current = 0, highest = 0;
   ASSERT_EQ(sqlite3_status(SQLITE_STATUS_PAGECACHE_USED, &current, &highest, 0), SQLITE_OK);
   EXPECT_GT(current, 0);
+}
+
+// The file layer's words for a journal it refused are told for that failure
+// only: a later failure of the same desk on another file, which the layer did
+// not refuse, is told in its own words, as it is when no refusal came before
+// it.
+TEST(JournalAccess, ARefusedJournalIsNotToldForALaterFailureOfAnotherFile) {
+  TestDistrict district;
+  const QString insert = QStringLiteral("INSERT INTO TCComments (BillNo, Comments) VALUES ('    1', 'typed')");
+  // A folder stands under the journal's name as the desk writes: refused.
+  auto refuseAJournal = [&] {
+    const QString journal = district.path() + QStringLiteral("-journal");
+    EXPECT_TRUE(QDir().mkdir(journal));
+    QString told;
+    try {
+      district.db().exec(insert);
+      ADD_FAILURE() << "written beside a folder under the journal's name";
+    } catch (const DbError& e) {
+      told = e.message();
+    }
+    EXPECT_TRUE(QDir().rmdir(journal));
+    return told;
+  };
+  // Another district file whose name leaves no room for its journal's in
+  // the folder (a name is at most 255 bytes): the engine cannot make it.
+  const QString longName = district.dir() + '/' + QString(250, QLatin1Char('d'));
+  ASSERT_TRUE(QFile::copy(district.path(), longName));
+  const struct Case {
+    const char* what;
+    std::function<QString()> fail;  // the words told
+  } cases[] = {
+      {"a restore from a back-up that is missing",
+       [&] {
+         InPlaceRestore restore(district.dir() + QStringLiteral("/missing.bkp"), district.path(), 5000);
+         EXPECT_EQ(restore.lock(), InPlaceRestore::Lock::Failed);
+         return restore.error();
+       }},
+      {"a posting into a file whose journal cannot be made",
+       [&] {
+         Db other;
+         QString why;
+         EXPECT_TRUE(other.open(longName, &why)) << why.toStdString();
+         try {
+           other.exec(insert);
+         } catch (const DbError& e) {
+           return e.message();
+         }
+         ADD_FAILURE() << "written without a journal";
+         return QString();
+       }},
+  };
+  // Each failure's own words, told before any refusal.
+  std::vector<QString> own;
+  for (const Case& c : cases) own.push_back(c.fail());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    ASSERT_FALSE(own[i].isEmpty());
+    const QString refused = refuseAJournal();
+    ASSERT_TRUE(refused.contains(QStringLiteral("under the name of its journal: a folder"))) << refused.toStdString();
+    EXPECT_EQ(cases[i].fail().toStdString(), own[i].toStdString());
+  }
 }

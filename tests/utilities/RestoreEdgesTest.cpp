@@ -19,6 +19,7 @@
 #include <ctime>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "UtilitiesSupport.h"
@@ -175,12 +176,27 @@ TEST_F(RestoreEdges, ADeskIsToldOfARestoreAtAnotherDeskOnceAtItsNextStep) {
   EXPECT_EQ(prompts.texts().size(), 1);
   EXPECT_EQ(Comments(db), backedUp + QStringList{QStringLiteral("typed after")});
 
-  // A look-up is told too, before it shows anything.
-  restoredElsewhere();
-  EXPECT_FALSE(LookUpShows());
-  EXPECT_EQ(prompts.texts().size(), 2);
-  EXPECT_TRUE(prompts.texts().value(1).startsWith(QStringLiteral("The bill could not be shown. ") +
-                                                  QString::fromLatin1(kRestoredAtAnotherDesk)));
+  // A look-up is told too, before it shows anything, whether its first
+  // statement runs once or is kept for the next run (the page reads of the
+  // inquiry lists).
+  const std::pair<const char*, Rows (Db::*)(const QString&, const QVariantList&)> lookUps[] = {
+      {"a statement run once", &Db::query},
+      {"a kept statement", &Db::queryKept},
+  };
+  for (const auto& [what, lookUp] : lookUps) {
+    SCOPED_TRACE(what);
+    const qsizetype told = prompts.texts().size();
+    restoredElsewhere();
+    bool shown = false;
+    EXPECT_FALSE(RunGuarded(nullptr, ShowAction(QStringLiteral("The bill could not be shown.")), [&] {
+      (gConnection.*lookUp)(QStringLiteral("SELECT * FROM TCComments"), {});
+      shown = true;
+    }));
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(prompts.texts().size(), told + 1);
+    EXPECT_TRUE(prompts.texts().value(told).startsWith(QStringLiteral("The bill could not be shown. ") +
+                                                       QString::fromLatin1(kRestoredAtAnotherDesk)));
+  }
 
   // A posting outside a step's guard is stopped by its transaction.
   restoredElsewhere();

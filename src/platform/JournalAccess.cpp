@@ -447,12 +447,23 @@ JournalVerdict JudgeJournalOf(const Making& making, int fd, const Standing& s) {
     const quint32 named = quint32(static_cast<unsigned char>(head[16])) << 8 | static_cast<unsigned char>(head[17]);
     if (named == 1 || (named >= 512 && (named & (named - 1)) == 0)) filePageSize = named == 1 ? 65536 : named;
   }
-  const JournalPlayback playback = ReadJournalPlayback(
-      [fd](qint64 at, char* into, int size) { return ::pread(fd, into, size_t(size), at) == ssize_t(size); },
-      qint64(s.st.st_size), filePageSize);
+  const JournalRead journal = [fd](qint64 at, char* into, int size) {
+    return ::pread(fd, into, size_t(size), at) == ssize_t(size);
+  };
+  const JournalPlayback playback = ReadJournalPlayback(journal, qint64(s.st.st_size), filePageSize);
   if (!playback.holdsChange) return {};
   if (!ReadDatabaseHead(making.databaseName, int(playback.pageSize), &head, &fileSize)) return {};
-  return JudgeJournal(playback, head, fileSize);
+  if (const JournalVerdict verdict = JudgeJournal(playback, head, fileSize); !verdict.belongs) return verdict;
+  // The file read as the engine has it open.
+  const char* database = making.databaseName;
+  const JournalRead file = [database](qint64 at, char* into, int size) {
+    std::lock_guard<std::mutex> lock(TheOpenDatabases().mutex);
+    const auto open = TheOpenDatabases().files.find(database);
+    if (open == TheOpenDatabases().files.end()) return false;
+    sqlite3_file* real = open->second->real;
+    return real->pMethods->xRead(real, into, size, at) == SQLITE_OK;
+  };
+  return JudgeByTheCheck(playback, journal, file, fileSize);
 }
 
 // Who may move a file of `owner` out of the folder of `name` where this desk
@@ -462,10 +473,12 @@ QString WhoMayMove(const QByteArray& name, uid_t owner) {
   const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(name)).absolutePath());
   struct stat st {};
   if (::stat(folder.constData(), &st) == 0 && (st.st_mode & S_ISVTX) &&
-      ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0)
+      ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0) {
+    const QString file = owner == 0 ? QStringLiteral("root") : UserName(owner);
+    if (st.st_uid == 0) return QStringLiteral("its owner (%1) or the system's administrator (root)").arg(file);
     return QStringLiteral("its owner (%1), the owner of its folder (%2) or the system's administrator (root)")
-        .arg(owner == 0 ? QStringLiteral("root") : UserName(owner),
-             st.st_uid == 0 ? QStringLiteral("root") : UserName(st.st_uid));
+        .arg(file, UserName(st.st_uid));
+  }
   return QStringLiteral("a user who may write its folder %1, or the system's administrator (root),").arg(Shown(folder));
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // What the database engine would write into a database file if it took back
 // the rollback journal that stands beside it, read as the engine reads it at
@@ -16,6 +18,9 @@ struct JournalPlayback {
   bool holdsChange = false;  // the engine would take it back: its first head is whole
   quint32 pageSize = 0;      // of its pages
   quint32 pagesBefore = 0;   // the file's size in pages when the change began: the file is made that long
+  // The pages it would write back, in its order: each page's number and
+  // where its bytes are in the journal.
+  std::vector<std::pair<quint32, qint64>> pagesBack;
   // The first page of the file as it was when the change began (its bytes,
   // `pageSize` of them), where the journal holds it.
   std::optional<QByteArray> firstPage;
@@ -24,9 +29,8 @@ struct JournalPlayback {
 // Reads `size` bytes from `at` into `into`; false when they could not all be read.
 using JournalRead = std::function<bool(qint64 at, char* into, int size)>;
 
-// The journal of `size` bytes, read by `read` up to the first page it holds
-// (the one that tells most). `filePageSize` stands for a head that names no
-// page size (a journal of an old engine).
+// The journal of `size` bytes, read by `read`. `filePageSize` stands for a
+// head that names no page size (a journal of an old engine).
 JournalPlayback ReadJournalPlayback(const JournalRead& read, qint64 size, quint32 filePageSize);
 
 // Whether a journal is the one of the database file beside it, judged from
@@ -60,3 +64,14 @@ QString KeptJournalName(const QString& journalName, const QDateTime& when, int n
 // Whether a name (without its folder) is one KeptJournalName gives for the
 // journal `journalName`.
 bool IsKeptJournalName(const QString& name, const QString& journalName);
+
+// A journal that is the file's gives back the file as it was before the
+// change: a sound database where it was one. So a journal after which the
+// engine's check of the whole file (read with the journal's pages over it,
+// nothing written) would find it damaged, while it finds the file sound as it
+// stands, is not the file's (two districts made alike, whose change counters
+// happen to follow each other, are told apart so). Where the file is damaged
+// as it stands too, or the check finds the journal's file sound, it tells
+// nothing. `journal` and `file` read the journal and the file.
+JournalVerdict JudgeByTheCheck(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
+                               qint64 fileSize);

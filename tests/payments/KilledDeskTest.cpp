@@ -514,8 +514,8 @@ TEST(KilledDesk, AJournalThatIsNotTheFilesOwnAndCannotBeKeptAsideStopsTheDeskInT
                              "is not that file's journal: it was made by user %3, whom the data file does not let "
                              "write it. This desk cannot keep it aside: its folder %4 lets only the owner of a file "
                              "in it, the folder's owner or root remove it. It was left as it is, and the program "
-                             "cannot use the data file while it stands there: its owner (user %3), the owner of its "
-                             "folder (root) or the system's administrator (root) may move it.")
+                             "cannot use the data file while it stands there: its owner (user %3) or the system's "
+                             "administrator (root) may move it.")
                   .arg(journal, path)
                   .arg(kErin)
                   .arg(district.dir())
@@ -691,4 +691,64 @@ TEST(KilledDesk, ALongChangeKilledAnywhereIsTakenBackWhole) {
     EXPECT_TRUE(KeptJournalsBeside(path).isEmpty());
     EXPECT_EQ(TakeJournalNotices(), QStringList());
   }
+}
+
+namespace {
+
+// The change counter in a database file's first page.
+quint32 ChangeCounter(const QString& path) {
+  const QByteArray head = FileBytes(path).left(28);
+  if (head.size() < 28) return 0;
+  quint32 counter = 0;
+  for (int i = 24; i < 28; ++i) counter = counter << 8 | quint32(static_cast<unsigned char>(head[i]));
+  return counter;
+}
+
+}  // namespace
+
+// Two districts made alike (by the same generator, with other bills) whose
+// change counters happen to follow each other: the journal of a change killed
+// in one, beside the other, keeps a first page whose counter the file's
+// follows, as the file's own journal would. Taken back, it would leave the
+// file damaged while it is sound as it stands: it is kept aside, the file
+// used as it stands.
+TEST(KilledDesk, AnotherDistrictsJournalWhoseCounterTheFilesFollowsIsKeptAside) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the killed desk becomes root's own, which only root may";
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("district.db"));
+  const QString other = folder.filePath(QStringLiteral("other.db"));
+  GenerateDistrictFile(path, 1500, 3);
+  GenerateDistrictFile(other, 1500, 4);
+  auto touch = [](const QString& file) {
+    Db db;
+    ASSERT_TRUE(AttachDistrictFile(db, file));
+    db.exec(QStringLiteral("UPDATE TCMaster SET Name = Name WHERE rowid = 1"));
+  };
+  // Both attached once (the start's upkeep done), then the file one change
+  // past the other district.
+  ASSERT_NO_FATAL_FAILURE(touch(path));
+  ASSERT_NO_FATAL_FAILURE(touch(other));
+  while (ChangeCounter(path) < ChangeCounter(other) + 1) ASSERT_NO_FATAL_FAILURE(touch(path));
+  while (ChangeCounter(other) + 1 < ChangeCounter(path)) ASSERT_NO_FATAL_FAILURE(touch(other));
+  ASSERT_EQ(ChangeCounter(path), ChangeCounter(other) + 1);
+  ASSERT_NO_FATAL_FAILURE(KillAtTheEnd(kRootDesk, other, [](Db& db) {
+    Transaction t(db);
+    db.exec(QStringLiteral("UPDATE TCMaster SET Addr2 = 'Moved ' || BillNo"));
+    t.commit();
+  }));
+  const QString journal = path + QStringLiteral("-journal");
+  const QString data = DataDumpOf(path);
+  ASSERT_TRUE(QFile::copy(other + QStringLiteral("-journal"), journal));
+  TakeJournalNotices();
+  Db db;
+  QString why;
+  ASSERT_TRUE(AttachDistrictFile(db, path, &why)) << why.toStdString();
+  EXPECT_EQ(DataDump(db).toStdString(), data.toStdString());
+  ExpectWhole(db);
+  EXPECT_EQ(KeptJournalsBeside(path).size(), 1);
+  const QStringList told = TakeJournalNotices();
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].contains(QStringLiteral("but it was not that file's journal: taking it back would leave the "
+                                              "file damaged (")))
+      << told[0].toStdString();
 }

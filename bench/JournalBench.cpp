@@ -1,0 +1,78 @@
+// The start after a desk died mid-change: the next desk's first read judges
+// the journal the dead desk left (what it would write back, held against the
+// file, and the engine's check of the file with it and as it stands) before
+// the engine takes it back. Timed: the attach that does it, on a generated
+// district, for a killed payment (a few pages) and a killed change of every
+// bill (the journal of most of the file).
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+
+#include "BenchSupport.h"
+#include "db/Db.h"
+#include "db/DistrictFile.h"
+#include "db/InPlaceRestore.h"
+#include "platform/JournalAccess.h"
+
+namespace {
+
+// Runs `change` on the file in a child process killed as the engine flushes
+// the change's pages into the file (its journal standing). False when the
+// child did not die so.
+bool KillMidChange(const QString& path, const char* change) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    SetJournalWatch([](const QString&, JournalStep step) {
+      if (step == JournalStep::ChangeWritten) std::raise(SIGKILL);
+    });
+    Db db;
+    if (!AttachDistrictFile(db, path)) ::_exit(3);
+    try {
+      Transaction t(db);
+      db.exec(QString::fromLatin1(change));
+      t.commit();
+    } catch (...) {
+      ::_exit(4);
+    }
+    ::_exit(5);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
+         JournalHoldsAChange(path + QStringLiteral("-journal"));
+}
+
+void TakeBack(benchmark::State& state, const char* change) {
+  const QString path = PreparedDistrictFile(QStringLiteral("journal-%1").arg(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    const bool killed = KillMidChange(path, change);
+    state.ResumeTiming();
+    if (!killed) {
+      state.SkipWithError("the change was not killed with its journal standing");
+      break;
+    }
+    Db db;
+    QString why;
+    if (!AttachDistrictFile(db, path, &why) || QFileInfo::exists(path + QStringLiteral("-journal"))) {
+      state.SkipWithError(("not taken back: " + why).toStdString().c_str());
+      break;
+    }
+  }
+  state.counters["district_MB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+
+void BM_TakeBackKilledPayment(benchmark::State& state) {
+  TakeBack(state, "UPDATE TCMaster SET Addr2 = 'Paid' WHERE rowid = 1");
+}
+BENCHMARK(BM_TakeBackKilledPayment)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TakeBackKilledChangeOfEveryBill(benchmark::State& state) {
+  TakeBack(state, "UPDATE TCMaster SET Addr2 = 'Moved ' || BillNo");
+}
+BENCHMARK(BM_TakeBackKilledChangeOfEveryBill)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

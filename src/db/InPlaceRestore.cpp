@@ -325,6 +325,11 @@ bool InPlaceRestore::markedCopy(const QString& copy, int mark) {
     QString thrown;
     rc = CopyPages(into, from_, {}, &thrown);
   }
+  // A back-up a tool left in write-ahead mode gives the copy a head that
+  // says so: the copy is turned back before the mark is written (which would
+  // otherwise go to a log beside it), and goes into the district file as a
+  // file of the program's journal.
+  if (rc == SQLITE_OK) rc = Exec(into, "PRAGMA journal_mode = OFF");
   if (rc == SQLITE_OK) {
     const QByteArray sql = QByteArrayLiteral("PRAGMA user_version = ") + QByteArray::number(mark);
     rc = Exec(into, sql.constData());

@@ -3,6 +3,7 @@
 // any moment leaves it whole.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -606,4 +607,30 @@ TEST(RestoreAtStart, ARefusedRestoreIntoTheEmptyFileTellsWhyAndTheNextRestores) 
   const RestoreResult restored = RestoreDatabase(db, bkp, QDateTime::currentDateTime());
   EXPECT_EQ(restored.kind, RestoreResult::Kind::Restored) << restored.message.toStdString();
   EXPECT_TRUE(gConnection.isOpen());
+}
+
+// A back-up another tool left in write-ahead mode (its head says so, no log
+// beside it) is restored as a file of the program's journal: the district
+// file's head says so after, and no log is left beside the file nor beside
+// the copy the restore writes from.
+TEST(RestoreWriteAhead, ABackupLeftInWriteAheadModeIsRestoredAsAFileOfTheProgramsJournal) {
+  TestDistrict district;
+  gConnection.close();
+  const QString path = district.path();
+  const QString backup = district.dir() + QStringLiteral("/write-ahead.bkp");
+  ASSERT_TRUE(QFile::copy(path, backup));
+  {
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(backup).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(tool, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(tool);
+  }
+  ASSERT_EQ(FileBytes(backup).mid(18, 2), QByteArray("\2\2", 2));
+  ASSERT_EQ(RestoreAtAnotherDesk(backup, path), QString());
+  EXPECT_EQ(FileBytes(path).mid(18, 2), QByteArray("\1\1", 2));
+  const QString name = QFileInfo(path).fileName();
+  const QStringList logs =
+      QDir(district.dir()).entryList({name + QStringLiteral("-wal"), name + QStringLiteral(".*-wal")}, QDir::Files);
+  EXPECT_TRUE(logs.isEmpty()) << logs.join(' ').toStdString();
 }

@@ -418,18 +418,15 @@ OpenDatabases& TheOpenDatabases() {
   return *open;
 }
 
-// The file's first `size` bytes (fewer where it is shorter) and its size,
-// read through its open file; false where it could not be read.
-bool ReadDatabaseHead(const char* databaseName, int size, QByteArray* head, qint64* fileSize) {
+// Calls `use` with the engine's own open file of the database file open in
+// this process under the engine's name `databaseName` (a second handle of
+// this process, once closed, would let go of the engine's locks); false
+// where it is not open here.
+template <typename Use>
+bool WithOpenDatabase(const char* databaseName, const Use& use) {
   std::lock_guard<std::mutex> lock(TheOpenDatabases().mutex);
   const auto open = TheOpenDatabases().files.find(databaseName);
-  if (open == TheOpenDatabases().files.end()) return false;
-  sqlite3_file* real = open->second->real;
-  sqlite3_int64 bytes = 0;
-  if (real->pMethods->xFileSize(real, &bytes) != SQLITE_OK) return false;
-  head->resize(int(std::min<sqlite3_int64>(size, bytes)));
-  *fileSize = bytes;
-  return head->isEmpty() || real->pMethods->xRead(real, head->data(), int(head->size()), 0) == SQLITE_OK;
+  return open != TheOpenDatabases().files.end() && use(open->second->real);
 }
 
 JournalVerdict JudgeJournalOf(const Making& making, int fd, const Standing& s) {
@@ -438,31 +435,30 @@ JournalVerdict JudgeJournalOf(const Making& making, int fd, const Standing& s) {
     return {false, QStringLiteral("it was made by %1, whom the data file does not let write it")
                        .arg(s.st.st_uid == 0 ? QStringLiteral("root") : UserName(s.st.st_uid))};
   if (fd < 0) return {};  // not to be read here: the engine's rule stands
-  QByteArray head;
-  qint64 fileSize = 0;
-  // The page size of the file, for a journal whose head names none.
-  if (!ReadDatabaseHead(making.databaseName, 100, &head, &fileSize)) return {};
-  quint32 filePageSize = 4096;
-  if (head.size() >= 18) {
-    const quint32 named = quint32(static_cast<unsigned char>(head[16])) << 8 | static_cast<unsigned char>(head[17]);
-    if (named == 1 || (named >= 512 && (named & (named - 1)) == 0)) filePageSize = named == 1 ? 65536 : named;
-  }
+  const char* database = making.databaseName;
+  const JournalRead file = [database](qint64 at, char* into, int size) {
+    return WithOpenDatabase(
+        database, [&](sqlite3_file* real) { return real->pMethods->xRead(real, into, size, at) == SQLITE_OK; });
+  };
+  sqlite3_int64 fileSize = 0;
+  if (!WithOpenDatabase(database,
+                        [&](sqlite3_file* real) { return real->pMethods->xFileSize(real, &fileSize) == SQLITE_OK; }))
+    return {};
+  // The file's first bytes, as many as asked or the whole file.
+  auto head = [&](qint64 size) {
+    QByteArray bytes(qsizetype(std::min<qint64>(size, fileSize)), '\0');
+    return bytes.isEmpty() || file(0, bytes.data(), int(bytes.size())) ? bytes : QByteArray();
+  };
   const JournalRead journal = [fd](qint64 at, char* into, int size) {
     return ::pread(fd, into, size_t(size), at) == ssize_t(size);
   };
-  const JournalPlayback playback = ReadJournalPlayback(journal, qint64(s.st.st_size), filePageSize);
+  // The file's page size stands for a journal whose head names none.
+  const quint32 filePageSize = PageSizeNamed(head(100));
+  const JournalPlayback playback =
+      ReadJournalPlayback(journal, qint64(s.st.st_size), filePageSize ? filePageSize : 4096);
   if (!playback.holdsChange) return {};
-  if (!ReadDatabaseHead(making.databaseName, int(playback.pageSize), &head, &fileSize)) return {};
-  if (const JournalVerdict verdict = JudgeJournal(playback, head, fileSize); !verdict.belongs) return verdict;
-  // The file read as the engine has it open.
-  const char* database = making.databaseName;
-  const JournalRead file = [database](qint64 at, char* into, int size) {
-    std::lock_guard<std::mutex> lock(TheOpenDatabases().mutex);
-    const auto open = TheOpenDatabases().files.find(database);
-    if (open == TheOpenDatabases().files.end()) return false;
-    sqlite3_file* real = open->second->real;
-    return real->pMethods->xRead(real, into, size, at) == SQLITE_OK;
-  };
+  if (const JournalVerdict verdict = JudgeJournal(playback, head(playback.pageSize), fileSize); !verdict.belongs)
+    return verdict;
   return JudgeByTheCheck(playback, journal, file, fileSize);
 }
 

@@ -140,14 +140,17 @@ JournalVerdict JudgeJournal(const JournalPlayback& playback, const QByteArray& f
                                   "from %1 bytes to %2")
                        .arg(fileSize)
                        .arg(cutTo)};
-  if (fileHasHead && fileHead.size() >= 18) {
-    // The file's page size as its head names it (1 for 65536).
-    const quint32 named = quint32(static_cast<unsigned char>(fileHead[16])) << 8 | static_cast<unsigned char>(fileHead[17]);
-    const quint32 filePageSize = named == 1 ? 65536 : named;
-    if (fileHead.startsWith(QByteArrayLiteral("SQLite format 3")) && filePageSize != playback.pageSize)
-      return {false, QStringLiteral("its pages are of %1 bytes and the file's of %2").arg(pageSize).arg(filePageSize)};
-  }
+  if (const quint32 filePageSize = PageSizeNamed(fileHead); filePageSize && filePageSize != playback.pageSize)
+    return {false, QStringLiteral("its pages are of %1 bytes and the file's of %2").arg(pageSize).arg(filePageSize)};
   return {};
+}
+
+quint32 PageSizeNamed(const QByteArray& fileHead) {
+  if (fileHead.size() < 18 || !fileHead.startsWith(QByteArrayLiteral("SQLite format 3"))) return 0;
+  // 1 stands for 65536.
+  const quint32 named = quint32(static_cast<unsigned char>(fileHead[16])) << 8 | static_cast<unsigned char>(fileHead[17]);
+  if (named == 1) return 65536;
+  return PowerOfTwoWithin(named, 512, 32768) ? named : 0;
 }
 
 QString KeptJournalName(const QString& journalName, const QDateTime& when, int number) {

@@ -29,6 +29,10 @@ struct JournalPlayback {
 // Reads `size` bytes from `at` into `into`; false when they could not all be read.
 using JournalRead = std::function<bool(qint64 at, char* into, int size)>;
 
+// The page size a database file's head (its first bytes) names; 0 where it
+// is no database's head.
+quint32 PageSizeNamed(const QByteArray& fileHead);
+
 // The journal of `size` bytes, read by `read`. `filePageSize` stands for a
 // head that names no page size (a journal of an old engine).
 JournalPlayback ReadJournalPlayback(const JournalRead& read, qint64 size, quint32 filePageSize);

@@ -71,6 +71,16 @@ void ShareAsTheOffice(TestDistrict& district, mode_t folderMode) {
           {{E::Owner, 6}, {E::User, 6, kCarol}, {E::User, 0, kErin}, {E::Group, 6}, {E::Mask, 6}, {E::Other, 0}})));
 }
 
+// Why the office's desks cannot be tried here (they are other users, whom
+// only root may become, and the office's file keeps an access list); empty
+// when they can.
+std::string WhyTheOfficeCannotBeTried() {
+  if (::geteuid() != 0) return "the desks are other users, whom only root may become";
+  TestDistrict probe;
+  if (!KeepsAccessLists(probe.dir())) return "the file system here keeps no access lists";
+  return {};
+}
+
 // The desk's program killed at the moment its change is all in the file and
 // its journal is yet to go (a power cut at the end of a posting): a child
 // process becomes the desk (umask 022), attaches the file as the program does
@@ -130,9 +140,7 @@ void ExpectTakenBackAt(const Desk& desk, const QString& path, const QString& bef
 // and dave's, open the file and take the change back (the payment is not on
 // file, the restore's data not in it, the file whole), and go on working.
 TEST(KilledDesk, ADeskLetInByTheListIsTakenBackByTheOwnerAndTheOffice) {
-  if (::geteuid() != 0) GTEST_SKIP() << "the desks are other users, whom only root may become";
-  TestDistrict probe;
-  if (!KeepsAccessLists(probe.dir())) GTEST_SKIP() << "the file system here keeps no access lists";
+  if (const std::string why = WhyTheOfficeCannotBeTried(); !why.empty()) GTEST_SKIP() << why;
   const struct Kill {
     const char* what;
     std::function<void(TestDistrict&)> before;  // as root, before the file is shared
@@ -180,9 +188,7 @@ TEST(KilledDesk, ADeskLetInByTheListIsTakenBackByTheOwnerAndTheOffice) {
 // in words that advise nothing else; the journal is left as it is. Carol's
 // desk, or root's, then takes the change back: the payment is not on file.
 TEST(KilledDesk, AJournalOfASharedStickyFolderIsLeftToItsOwnerOrRootInTrueWords) {
-  if (::geteuid() != 0) GTEST_SKIP() << "the desks are other users, whom only root may become";
-  TestDistrict probe;
-  if (!KeepsAccessLists(probe.dir())) GTEST_SKIP() << "the file system here keeps no access lists";
+  if (const std::string why = WhyTheOfficeCannotBeTried(); !why.empty()) GTEST_SKIP() << why;
   for (const Desk* finisher : {&kCarolDesk, &kRootDesk}) {
     SCOPED_TRACE(finisher->who);
     TestDistrict district;
@@ -224,9 +230,7 @@ TEST(KilledDesk, AJournalOfASharedStickyFolderIsLeftToItsOwnerOrRootInTrueWords)
 // left (as another journal mode leaves one) gives way to the program's own
 // likewise.
 TEST(KilledDesk, AFileUnderTheJournalsNameIsNeverWrittenIntoAsTheJournal) {
-  if (::geteuid() != 0) GTEST_SKIP() << "the desks are other users, whom only root may become";
-  TestDistrict probe;
-  if (!KeepsAccessLists(probe.dir())) GTEST_SKIP() << "the file system here keeps no access lists";
+  if (const std::string why = WhyTheOfficeCannotBeTried(); !why.empty()) GTEST_SKIP() << why;
   const struct Case {
     const char* what;
     mode_t folderMode;
@@ -366,9 +370,7 @@ const QString kNotItsOwnUser = QStringLiteral("it was made by user %1, whom the 
 // next payment posts. Taken back, each left the file damaged, mixed with
 // another's pages or cut to a page.
 TEST(KilledDesk, AJournalThatIsNotTheFilesOwnIsKeptAsideAndTheFileUsedAsItStands) {
-  if (::geteuid() != 0) GTEST_SKIP() << "the desks are other users, whom only root may become";
-  TestDistrict probe;
-  if (!KeepsAccessLists(probe.dir())) GTEST_SKIP() << "the file system here keeps no access lists";
+  if (const std::string why = WhyTheOfficeCannotBeTried(); !why.empty()) GTEST_SKIP() << why;
   const struct Case {
     const char* what;
     mode_t folderMode;
@@ -494,9 +496,7 @@ TEST(KilledDesk, AJournalThatIsNotTheFilesOwnIsKeptAsideAndTheFileUsedAsItStands
 // journal, why it is not the file's and who may move it; nothing is written,
 // the journal stays. Root's desk then keeps it aside and uses the file.
 TEST(KilledDesk, AJournalThatIsNotTheFilesOwnAndCannotBeKeptAsideStopsTheDeskInTrueWords) {
-  if (::geteuid() != 0) GTEST_SKIP() << "the desks are other users, whom only root may become";
-  TestDistrict probe;
-  if (!KeepsAccessLists(probe.dir())) GTEST_SKIP() << "the file system here keeps no access lists";
+  if (const std::string why = WhyTheOfficeCannotBeTried(); !why.empty()) GTEST_SKIP() << why;
   TestDistrict district;
   const QString path = district.path(), journal = path + QStringLiteral("-journal");
   ASSERT_NO_FATAL_FAILURE(ShareAsTheOffice(district, 03775));
@@ -568,9 +568,7 @@ TEST(KilledDesk, AJournalBesideAnEmptiedFileIsKeptAsideNotRemoved) {
 // file's. Shown at every write of the payment, at the desk of a clerk let in
 // by the file's list and at root's.
 TEST(KilledDesk, APaymentKilledAtAnyOfItsWritesIsTakenBackWholeByTheNextDesk) {
-  if (::geteuid() != 0) GTEST_SKIP() << "the desks are other users, whom only root may become";
-  TestDistrict probe;
-  if (!KeepsAccessLists(probe.dir())) GTEST_SKIP() << "the file system here keeps no access lists";
+  if (const std::string why = WhyTheOfficeCannotBeTried(); !why.empty()) GTEST_SKIP() << why;
   auto pay = [](Db& db) { PayTheCounty(db); };
   // The writes of the payment, counted on a district like the killed desk's.
   int writes = 0;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "db/Db.h"
 #include "db/InPlaceRestore.h"
 #include "platform/JournalPlayback.h"
+#include "platform/PartFiles.h"
 
 // The program's file layer is the engine's own layer for Unix ("unix") with
 // two things changed: the making and opening of the engine's files beside a
@@ -41,11 +43,16 @@
 
 namespace {
 
+// What the office may do with a journal kept aside because its pages would
+// leave the file damaged.
+const QString kWouldDamageAdvice = QStringLiteral(
+    "Nothing of the data file was changed, and the office may go on working; the kept journal may be removed.");
+
 // What an open of the layer is making: the access of the database file the
 // engine's file stands beside, and the descriptor the engine was given.
 struct Making {
   FileAccess of;
-  QByteArray database;   // its name, for words
+  QByteArray database;  // its name, for words
   // The engine's own name of the database file (the same pointer its file
   // was opened under): its open file, through which it is read.
   const char* databaseName = nullptr;
@@ -86,12 +93,20 @@ std::function<void(const QString&, JournalStep)>& Watch() {
 // out (told once the engine has removed them), and the words told.
 struct Notices {
   std::mutex mutex;
-  std::map<QByteArray, QString> open;
+  std::map<QByteArray, QStringList> open;
   QStringList told;
 };
+
 Notices& TheNotices() {
   static auto* notices = new Notices;  // never destroyed: connections close at exit
   return *notices;
+}
+
+// Notes words to tell once the engine has taken back, and removed, the
+// journal `name`.
+void NoteOnTakingBack(const QByteArray& name, const QString& words) {
+  std::lock_guard<std::mutex> lock(TheNotices().mutex);
+  TheNotices().open[name] << words;
 }
 
 QString Shown(const QByteArray& name) { return QDir::toNativeSeparators(QFile::decodeName(name)); }
@@ -205,6 +220,45 @@ QString NotReplaceable(const Making& making, const char* name, const Standing& s
                    : QStringLiteral("the program cannot use the data file while it stands there"));
 }
 
+// "root", "carol", or "user 60203" where the system knows no name.
+QString UserCalled(uid_t uid) { return uid == 0 ? QStringLiteral("root") : UserName(uid); }
+
+// Whose desk left a journal owned by `st`'s user beside the file of `making`.
+// Root's desk gives the journals it makes the file's owner and group: a
+// journal that bears both may be root's as well as the owner's.
+QString MakerOf(const Making& making, const struct stat& st) {
+  if (st.st_uid != 0 && st.st_uid == making.of.owner && st.st_gid == making.of.group)
+    return QStringLiteral(
+               "the desk of %1 or of the system's administrator (root), whose journals bear the data "
+               "file's owner,")
+        .arg(UserName(st.st_uid));
+  return DeskOf(st.st_uid);
+}
+
+// The file's own journal by every rule, of a user the file does not let
+// write it now, met at a desk that is not root's: left as it stands.
+QString MakerMayNotWrite(const Making& making, const char* name, const Standing& s) {
+  const QString user = UserCalled(s.st.st_uid);
+  return QStringLiteral(
+             "%1, the journal of the tax collector data file %2, holds a change that %3 left unfinished, and the "
+             "data file does not let %4 write it now. The journal and the data file were left as they are: the desk "
+             "of the system's administrator (root) can take the change back, and so can every desk that may write "
+             "the data file once %4 may write it again. Until then the program cannot use the data file.")
+      .arg(Shown(name), Shown(making.database), MakerOf(making, s.st), user);
+}
+
+// The file's own journal, of a user the file does not let write it now,
+// that this desk could not take from that user to take it back.
+QString CannotTakeOver(const Making& making, const char* name, const Standing& s, const QString& why) {
+  return QStringLiteral(
+             "%1, the journal of the tax collector data file %2, holds a change that %3 left unfinished, which "
+             "gives the data file back whole, and the data file does not let %4 write it now. This desk cannot "
+             "take the journal from %4 to take the change back: %5. The journal and the data file were left as "
+             "they are; the desk of the system's administrator (root) can take the change back. Until then the "
+             "program cannot use the data file.")
+      .arg(Shown(name), Shown(making.database), MakerOf(making, s.st), UserCalled(s.st.st_uid), why);
+}
+
 // Gives a file just made, which only its writer may open yet, its access:
 // the group first (root's, the owner too), then its list and bits at once.
 void GiveAccess(int fd, const FileAccess& of) {
@@ -232,12 +286,68 @@ int MakeNew(const char* name, int flags, const FileAccess& of) {
   return fd;
 }
 
-// What the engine would take back from the journal open under `fd`, and
-// whether it is the database file's own (JournalPlayback.h), the file read
-// through the engine's own open file (a second one of this process, once
-// closed, would let go of the engine's locks). Belongs where the file is not
-// open here.
-JournalVerdict JudgeJournalOf(const Making& making, int fd, const Standing& s);
+// What the layer does with a journal that holds a change, opened to be taken
+// back.
+struct Judgement {
+  enum class Do { TakeBack, KeepAside, Refuse } what = Do::TakeBack;
+  QString why;     // KeepAside: why it is not the file's; Refuse: the words
+  QString notice;  // TakeBack: told once the engine has taken it back
+  QString advice;  // KeepAside: what the office may do with it
+  static Judgement takenBack(const QString& notice = {}) { return {Do::TakeBack, {}, notice, {}}; }
+  static Judgement keptAside(const QString& why, const QString& advice = {}) {
+    return {Do::KeepAside, why, {}, advice};
+  }
+  static Judgement refused(const QString& words) { return {Do::Refuse, words, {}, {}}; }
+};
+
+// What the engine would take back from the journal open under `fd` (-1
+// where this desk may not read it), made as `s` found it, and what is done
+// with it: the rules of the engine's way of changing a file
+// (JournalPlayback.h), who made it, and the engine's check of the file. The
+// file is read through the engine's own open file (a second one of this
+// process, once closed, would let go of the engine's locks); taken back where
+// the file is not open here.
+//  - By every rule the file's, made by a user the file lets write it: taken
+//    back, unless the check finds the file whole as it stands and damaged
+//    with the journal's pages over it (another file's pages).
+//  - Where a rule says no, or its maker may not write the file now: a file
+//    damaged as it stands that the journal gives back whole is the way back,
+//    taken back at any desk (a user who may not write the file cannot have
+//    damaged it). Else a journal a rule says is not the file's is kept aside.
+//  - The file's by every rule, its maker a user the file does not let write
+//    it now (rights taken away after a crash, or a desk with another user
+//    list): never kept aside for it (unless taking it back changes nothing),
+//    taken back at root's desk and told; any other desk leaves the file and
+//    the journal as they stand and is refused in words that say who can take
+//    it back. A user who may read the file but not write it could make a
+//    journal that pairs with it: such a journal is never taken back at a
+//    clerk's desk over a file the engine finds whole.
+Judgement JudgeJournalOf(const Making& making, const char* name, int fd, const Standing& s);
+
+// The journal open under `fd` (as `s` found it under `name`) copied into a
+// file of this desk's beside it, with the program's own access, held while
+// it lives; the copy is what is judged and taken back, so that the user who
+// made the journal and owns it, whom the file does not let write it, cannot
+// change it after it was judged. Put in the journal's place (take()), or
+// removed.
+class TakenOver {
+ public:
+  TakenOver(const Making& making, const char* name, int fd, int flags);
+  ~TakenOver();
+  TakenOver(const TakenOver&) = delete;
+  TakenOver& operator=(const TakenOver&) = delete;
+  int fd() const { return fd_; }
+  // Why it could not be made; empty when it was.
+  const QString& failure() const { return failure_; }
+  // Puts the copy in the journal's place (the journal that stood, as `s`
+  // found it, is gone with it); the copy's descriptor, or -1 with failure().
+  int take(const char* name, const Standing& s);
+
+ private:
+  QByteArray temp_;
+  int fd_ = -1;
+  QString failure_;
+};
 
 // The journal `s` found under `name`, opened only to read; -1 where it
 // cannot be, or something else stands there now.
@@ -255,7 +365,8 @@ int OpenToRead(const char* name, const Standing& s) {
 // the engine, which finds nothing to take back in it. Refused in words
 // where the folder does not let this desk. -1 (errno EAGAIN) where what
 // stands there changed meanwhile.
-int KeepAside(Making& making, const char* name, int fd, const Standing& s, const QString& why);
+int KeepAside(Making& making, const char* name, int fd, const Standing& s, const QString& why,
+              const QString& advice = {});
 
 // The engine's rollback journal: a file of the engine's own that stands is
 // opened as it is, to be read, or written where it holds a change to take
@@ -291,12 +402,32 @@ int OpenJournal(Making& making, const char* name, int flags) {
     // may write it.
     if (plain && writing && !create && (s.holdsChange || s.unknown())) {
       const int reading = fd >= 0 ? fd : OpenToRead(name, s);
-      const JournalVerdict verdict = JudgeJournalOf(making, reading, s);
+      // A journal whose maker the file does not let write it now is judged,
+      // and taken back, from a copy of this desk's.
+      std::optional<TakenOver> copy;
+      if (reading >= 0 && !MayWrite(making.of, s.st.st_uid, s.st.st_gid)) copy.emplace(making, name, reading, flags);
+      const bool copied = copy && copy->fd() >= 0;
+      Judgement judged = JudgeJournalOf(making, name, copied ? copy->fd() : reading, s);
       if (reading >= 0 && reading != fd) ::close(reading);
-      if (!verdict.belongs) {
-        const int kept = KeepAside(making, name, fd, s, verdict.why);
+      if (judged.what == Judgement::Do::TakeBack && copy && !copied)
+        judged = Judgement::refused(CannotTakeOver(making, name, s, copy->failure()));
+      if (judged.what == Judgement::Do::Refuse) {
+        if (fd >= 0) ::close(fd);
+        return Refuse(making, judged.why);
+      }
+      if (judged.what == Judgement::Do::KeepAside) {
+        copy.reset();
+        const int kept = KeepAside(making, name, fd, s, judged.why, judged.advice);
         if (kept >= 0 || errno != EAGAIN || making.refused) return kept;
         continue;
+      }
+      if (!judged.notice.isEmpty()) NoteOnTakingBack(QByteArray(name), judged.notice);
+      if (copy) {
+        if (fd >= 0) ::close(fd);
+        const int taken = copy->take(name, s);
+        if (taken >= 0) return taken;
+        if (errno == EAGAIN) continue;
+        return Refuse(making, CannotTakeOver(making, name, s, copy->failure()));
       }
     }
     if (fd >= 0 && plain && !create) {
@@ -304,12 +435,12 @@ int OpenJournal(Making& making, const char* name, int flags) {
       if (writing && s.holdsChange)
         if (const std::optional<FileAccess> access = AccessOf(QFile::decodeName(name));
             access && LetsInBeyond(*access, making.of, GroupsOf(access->owner))) {
-          std::lock_guard<std::mutex> lock(TheNotices().mutex);
-          TheNotices().open[QByteArray(name)] =
+          NoteOnTakingBack(
+              QByteArray(name),
               QStringLiteral(
                   "A change that %1 left unfinished in the tax collector data file %2 was taken back. Its journal "
                   "%3, which held pages of the data file while it stood, let in users the data file keeps out.")
-                  .arg(DeskOf(s.st.st_uid), Shown(making.database), Shown(name));
+                  .arg(MakerOf(making, s.st), Shown(making.database), Shown(name)));
         }
       return fd;
     }
@@ -429,12 +560,13 @@ bool WithOpenDatabase(const char* databaseName, const Use& use) {
   return open != TheOpenDatabases().files.end() && use(open->second->real);
 }
 
-JournalVerdict JudgeJournalOf(const Making& making, int fd, const Standing& s) {
-  // A journal its owner could not have written as a desk of this file.
-  if (!MayWrite(making.of, s.st.st_uid, s.st.st_gid))
-    return {false, QStringLiteral("it was made by %1, whom the data file does not let write it")
-                       .arg(s.st.st_uid == 0 ? QStringLiteral("root") : UserName(s.st.st_uid))};
-  if (fd < 0) return {};  // not to be read here: the engine's rule stands
+Judgement JudgeJournalOf(const Making& making, const char* name, int fd, const Standing& s) {
+  const bool makerMay = MayWrite(making.of, s.st.st_uid, s.st.st_gid);
+  const QString makerWhy =
+      QStringLiteral("it was made by %1, whom the data file does not let write it").arg(UserCalled(s.st.st_uid));
+  // Not to be read here: the engine's rule stands, unless its maker could
+  // not have written it as a desk of this file.
+  if (fd < 0) return makerMay ? Judgement{} : Judgement::keptAside(makerWhy);
   const char* database = making.databaseName;
   const JournalRead file = [database](qint64 at, char* into, int size) {
     return WithOpenDatabase(
@@ -452,14 +584,37 @@ JournalVerdict JudgeJournalOf(const Making& making, int fd, const Standing& s) {
   const JournalRead journal = [fd](qint64 at, char* into, int size) {
     return ::pread(fd, into, size_t(size), at) == ssize_t(size);
   };
+  struct stat read {};
+  if (::fstat(fd, &read) != 0) return {};
   // The file's page size stands for a journal whose head names none.
   const quint32 filePageSize = PageSizeNamed(head(100));
   const JournalPlayback playback =
-      ReadJournalPlayback(journal, qint64(s.st.st_size), filePageSize ? filePageSize : 4096);
+      ReadJournalPlayback(journal, qint64(read.st_size), filePageSize ? filePageSize : 4096);
   if (!playback.holdsChange) return {};
-  if (const JournalVerdict verdict = JudgeJournal(playback, head(playback.pageSize), fileSize); !verdict.belongs)
-    return verdict;
-  return JudgeByTheCheck(playback, journal, file, fileSize);
+  const JournalVerdict rules = JudgeJournal(playback, head(playback.pageSize), fileSize);
+  if (rules.belongs && makerMay) {
+    if (JudgeByTheCheck(playback, journal, file, fileSize).belongs) return {};
+    return Judgement::keptAside(kWouldDamage, kWouldDamageAdvice);
+  }
+  // A rule says no, or its maker may not write the file now.
+  const bool damaged = !CheckAsItStands(file, fileSize, playback.pageSize).isEmpty();
+  const bool givesBackWhole = CheckTakenBack(playback, journal, file, fileSize).isEmpty();
+  if (damaged && givesBackWhole)
+    return Judgement::takenBack(QStringLiteral("The tax collector data file %1 was damaged as it stood, in the "
+                                               "middle of a change that %2 left unfinished: the change was taken "
+                                               "back from its journal %3, which gave the file back whole.")
+                                    .arg(Shown(making.database), MakerOf(making, s.st), Shown(name)));
+  if (!rules.belongs) return Judgement::keptAside(makerMay ? rules.why : makerWhy);
+  // The file's by every rule; its maker may not write the file now.
+  if (!damaged && !givesBackWhole) return Judgement::keptAside(kWouldDamage, kWouldDamageAdvice);
+  if (ChangesNothing(playback, journal, file, fileSize))
+    return Judgement::keptAside(makerWhy + QStringLiteral(", and taking it back would change nothing in the file"));
+  if (::geteuid() != 0) return Judgement::refused(MakerMayNotWrite(making, name, s));
+  return Judgement::takenBack(
+      QStringLiteral("A change that %1 left unfinished in the tax collector data file %2 "
+                     "was taken back from its journal %3, though the data file does not "
+                     "let %4 write it now.")
+          .arg(MakerOf(making, s.st), Shown(making.database), Shown(name), UserCalled(s.st.st_uid)));
 }
 
 // Who may move a file of `owner` out of the folder of `name` where this desk
@@ -487,11 +642,66 @@ void SyncFolderOf(const QByteArray& name) {
   ::close(fd);
 }
 
+TakenOver::TakenOver(const Making& making, const char* name, int fd, int flags) {
+  // A name of the program's own beside the journal, that no other desk
+  // takes at once (its user and process); held with a lock while it lives,
+  // so that no clean-up takes it for an abandoned file.
+  const QString journal = QFile::decodeName(name);
+  temp_ = QFile::encodeName(PartName(journal + QStringLiteral(".%1.%2").arg(::geteuid()).arg(::getpid())));
+  fd_ = MakeNew(temp_.constData(), (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_CLOEXEC, making.of);
+  if (fd_ < 0) {
+    failure_ = QString::fromLocal8Bit(std::strerror(errno));
+    if (errno == EACCES || errno == EROFS || errno == EPERM)
+      failure_ = QStringLiteral("this desk may not make a file in its folder %1")
+                     .arg(Shown(QFile::encodeName(QFileInfo(journal).absolutePath())));
+    return;
+  }
+  (void)::flock(fd_, LOCK_EX | LOCK_NB);
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    if (n == 0) break;
+    if (n < 0 || ::pwrite(fd_, buffer, size_t(n), at) != n) {
+      failure_ = QString::fromLocal8Bit(std::strerror(errno));
+      if (errno == ENOSPC || errno == EDQUOT) failure_ = QStringLiteral("the disk is full");
+      ::close(fd_);
+      fd_ = -1;
+      ::unlink(temp_.constData());
+      return;
+    }
+    at += n;
+  }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+}
+
+TakenOver::~TakenOver() {
+  if (fd_ < 0) return;
+  ::unlink(temp_.constData());
+  ::close(fd_);
+}
+
+int TakenOver::take(const char* name, const Standing& s) {
+  // What was copied must be what is replaced.
+  struct stat now {};
+  if (::lstat(name, &now) != 0 || now.st_dev != s.st.st_dev || now.st_ino != s.st.st_ino) {
+    errno = EAGAIN;
+    return -1;
+  }
+  if (::fsync(fd_) != 0 || ::rename(temp_.constData(), name) != 0) {
+    QString why = WhyNotRemovable(QByteArray(name), s.st.st_uid);
+    failure_ = why.isEmpty() ? QString::fromLocal8Bit(std::strerror(errno)) : why;
+    return -1;
+  }
+  SyncFolderOf(QByteArray(name));
+  (void)::flock(fd_, LOCK_UN);
+  return std::exchange(fd_, -1);
+}
+
 // Moves the journal `s` found under `name` aside, under a name that says it
 // is not the file's (KeptJournalName), and notes it for the start; refused
 // in words where the folder does not let this desk. False (errno EAGAIN
 // where what stands there changed meanwhile) when it was not moved.
-bool MoveAside(Making& making, const char* name, const Standing& s, const QString& why) {
+bool MoveAside(Making& making, const char* name, const Standing& s, const QString& why, const QString& advice = {}) {
   // What was judged must be what is moved.
   struct stat now {};
   if (::lstat(name, &now) != 0 || now.st_dev != s.st.st_dev || now.st_ino != s.st.st_ino) {
@@ -520,12 +730,12 @@ bool MoveAside(Making& making, const char* name, const Standing& s, const QStrin
   if (moved != 0) {
     QString cannot = WhyNotRemovable(QByteArray(name), s.st.st_uid);
     if (cannot.isEmpty()) cannot = QString::fromLocal8Bit(std::strerror(errno));
-    Refuse(making, QStringLiteral("%1 stands beside the tax collector data file %2 under the name of its journal, "
-                                  "but it is not that file's journal: %3. This desk cannot keep it aside: %4. It was "
-                                  "left as it is, and the program cannot use the data file while it stands there: "
-                                  "%5 may move it.")
-                       .arg(Shown(name), Shown(making.database), why, cannot,
-                            WhoMayMove(QByteArray(name), s.st.st_uid)));
+    Refuse(making,
+           QStringLiteral("%1 stands beside the tax collector data file %2 under the name of its journal, "
+                          "but it is not that file's journal: %3. This desk cannot keep it aside: %4. It was "
+                          "left as it is, and the program cannot use the data file while it stands there: "
+                          "%5 may move it.")
+               .arg(Shown(name), Shown(making.database), why, cannot, WhoMayMove(QByteArray(name), s.st.st_uid)));
     return false;
   }
   SyncFolderOf(QByteArray(name));
@@ -534,13 +744,14 @@ bool MoveAside(Making& making, const char* name, const Standing& s, const QStrin
                            "%1 stood beside the tax collector data file %2 under the name of its journal, but it was "
                            "not that file's journal: %3. It was not taken back into the data file, which was used as "
                            "it is; it is kept as %4.")
-                           .arg(Shown(name), Shown(making.database), why, Shown(kept));
+                               .arg(Shown(name), Shown(making.database), why, Shown(kept)) +
+                           (advice.isEmpty() ? QString() : QLatin1Char(' ') + advice);
   return true;
 }
 
-int KeepAside(Making& making, const char* name, int fd, const Standing& s, const QString& why) {
+int KeepAside(Making& making, const char* name, int fd, const Standing& s, const QString& why, const QString& advice) {
   if (fd >= 0) ::close(fd);
-  if (!MoveAside(making, name, s, why)) return -1;
+  if (!MoveAside(making, name, s, why, advice)) return -1;
   // An empty journal of the program's own in its place: the engine takes
   // back nothing and removes it.
   const int made = MakeNew(name, O_RDWR | O_CLOEXEC, making.of);
@@ -562,9 +773,9 @@ bool KeptFromRemoval(const char* name) {
   const Standing s = Look(name, fd);
   const JournalPlayback playback =
       s.holdsChange && S_ISREG(s.st.st_mode)
-          ? ReadJournalPlayback([fd](qint64 at, char* into, int size) {
-              return ::pread(fd, into, size_t(size), at) == ssize_t(size);
-            }, qint64(s.st.st_size), 4096)
+          ? ReadJournalPlayback(
+                [fd](qint64 at, char* into, int size) { return ::pread(fd, into, size_t(size), at) == ssize_t(size); },
+                qint64(s.st.st_size), 4096)
           : JournalPlayback{};
   ::close(fd);
   if (!playback.holdsChange || playback.pagesBefore == 0) return false;
@@ -714,11 +925,12 @@ int Delete(sqlite3_vfs*, const char* name, int syncFolder) {
   if (rc != SQLITE_OK && stood && rc != SQLITE_IOERR_DELETE_NOENT) {
     QString why = WhyNotRemovable(journal, st.st_uid);
     if (why.isEmpty()) why = QStringLiteral("the system refused it");
-    EngineFileRefusal() = QStringLiteral(
-                   "%1, the journal of the tax collector data file %2, could not be removed by this desk: %3. The "
-                   "change it holds is taken back each time the data file is opened, until a desk that may remove "
-                   "the journal has opened it: %4. Until then the program cannot use the data file.")
-                   .arg(Shown(journal), Shown(journal.chopped(int(sizeof "-journal") - 1)), why, WhoCan(st.st_uid));
+    EngineFileRefusal() =
+        QStringLiteral(
+            "%1, the journal of the tax collector data file %2, could not be removed by this desk: %3. The "
+            "change it holds is taken back each time the data file is opened, until a desk that may remove "
+            "the journal has opened it: %4. Until then the program cannot use the data file.")
+            .arg(Shown(journal), Shown(journal.chopped(int(sizeof "-journal") - 1)), why, WhoCan(st.st_uid));
   }
   return rc;
 }
@@ -799,7 +1011,6 @@ void InstallJournalAccess() {
   }();
   (void)installed;
 }
-
 
 QStringList TakeJournalNotices() {
   std::lock_guard<std::mutex> lock(TheNotices().mutex);

@@ -21,6 +21,9 @@ constexpr qint64 kPendingByte = 0x40000000;
 // The head's fields after its first bytes.
 constexpr int kHeadCount = 8, kHeadCheck = 12, kHeadPages = 16, kHeadSector = 20, kHeadPageSize = 24;
 constexpr int kCounterAt = 24;  // the change counter in the file's first page
+// The least of a page a disk writes whole: a power cut tears a page's write
+// at a sector's end.
+constexpr qsizetype kTornSector = 512;
 
 quint32 BigEndian(const char* at) {
   const auto* b = reinterpret_cast<const unsigned char*>(at);
@@ -115,6 +118,13 @@ JournalVerdict JudgeJournal(const JournalPlayback& playback, const QByteArray& f
     const quint32 keptCounter = BigEndian(kept.constData() + kCounterAt);
     if (fileHasHead && fileCounter == keptCounter + 1) return {};
     if (fileHasHead && fileCounter == keptCounter && fileHead == kept) return {};
+    // A torn first page: a power cut in the middle of its write left its
+    // start (a sector at least, the counter in it) as it was and its end
+    // written. The engine's check holds the journal's pages over the file
+    // against another file's whose first sector is alike.
+    if (fileHasHead && fileCounter == keptCounter && fileHead.size() >= kTornSector &&
+        fileHead.left(kTornSector) == kept.left(kTornSector))
+      return {};
     if (fileHasHead && fileCounter == keptCounter)
       return {false, QStringLiteral("its copy of the file's first page is not this file's, though both bear change "
                                     "number %1")
@@ -127,12 +137,25 @@ JournalVerdict JudgeJournal(const JournalPlayback& playback, const QByteArray& f
                        .arg(fileCounter)};
   }
   if (playback.pagesBefore == 0) {
-    // A change begun on an empty file writes the file's first page last;
-    // until then the file holds no database's head.
-    const bool headWritten = fileHead.left(100).count('\0') != fileHead.left(100).size();
-    if (!headWritten) return {};
-    return {false, QStringLiteral("it records a change begun on an empty file, and this file holds a database that "
-                                  "it would empty")};
+    // A change begun on an empty file keeps no page: taken back, it empties
+    // the file. While it runs, the engine writes the file's pages in order,
+    // the first (the head, which names the page size) first, each of the
+    // journal's size; the change counter it stamps is the one it read at the
+    // start, plus one, whatever the file held then, and tells nothing. So the
+    // file is its own while it holds nothing, nothing of a head yet (a power
+    // cut before the first page reached the disk), or a head that names the
+    // journal's page size.
+    const QByteArray start = fileHead.left(100);
+    if (fileSize == 0 || start.count('\0') == start.size()) return {};
+    const quint32 filePageSize = PageSizeNamed(fileHead);
+    if (filePageSize == playback.pageSize) return {};
+    if (filePageSize)
+      return {false, QStringLiteral("it records a change begun on an empty file, with pages of %1 bytes, and this "
+                                    "file holds a database of pages of %2 bytes, which it would empty")
+                         .arg(pageSize)
+                         .arg(filePageSize)};
+    return {false, QStringLiteral("it records a change begun on an empty file, and this file holds no database "
+                                  "such a change writes, which it would empty")};
   }
   const qint64 cutTo = qint64(playback.pagesBefore) * pageSize;
   if (cutTo < fileSize)
@@ -148,7 +171,8 @@ JournalVerdict JudgeJournal(const JournalPlayback& playback, const QByteArray& f
 quint32 PageSizeNamed(const QByteArray& fileHead) {
   if (fileHead.size() < 18 || !fileHead.startsWith(QByteArrayLiteral("SQLite format 3"))) return 0;
   // 1 stands for 65536.
-  const quint32 named = quint32(static_cast<unsigned char>(fileHead[16])) << 8 | static_cast<unsigned char>(fileHead[17]);
+  const quint32 named =
+      quint32(static_cast<unsigned char>(fileHead[16])) << 8 | static_cast<unsigned char>(fileHead[17]);
   if (named == 1) return 65536;
   return PowerOfTwoWithin(named, 512, 32768) ? named : 0;
 }
@@ -321,18 +345,38 @@ QString CheckView(const View& view) {
 
 }  // namespace
 
-JournalVerdict JudgeByTheCheck(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
-                               qint64 fileSize) {
+QString CheckTakenBack(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
+                       qint64 fileSize) {
   if (!playback.holdsChange || playback.pageSize == 0) return {};
   View rolledBack{file, fileSize, journal, {}, playback.pageSize, qint64(playback.pagesBefore) * playback.pageSize};
   // The engine writes the pages back in the journal's order: the last of a
   // number stands.
   for (const auto& [number, at] : playback.pagesBack) rolledBack.pages[number] = at;
-  const QString after = CheckView(rolledBack);
-  if (after.isEmpty()) return {};
-  const View asItStands{file, fileSize, journal, {}, playback.pageSize, fileSize};
-  if (!CheckView(asItStands).isEmpty()) return {};  // damaged either way: the engine's rule stands
-  return {false, QStringLiteral("taking it back would leave the file damaged (%1), and the file is sound as it "
-                                "stands")
-                     .arg(after)};
+  return CheckView(rolledBack);
+}
+
+QString CheckAsItStands(const JournalRead& file, qint64 fileSize, quint32 pageSize) {
+  const View asItStands{file, fileSize, {}, {}, pageSize ? qint64(pageSize) : 4096, fileSize};
+  return CheckView(asItStands);
+}
+
+bool ChangesNothing(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
+                    qint64 fileSize) {
+  if (!playback.holdsChange) return true;
+  if (qint64(playback.pagesBefore) * playback.pageSize != fileSize) return false;
+  QByteArray kept(qsizetype(playback.pageSize), Qt::Uninitialized), there(kept.size(), Qt::Uninitialized);
+  for (const auto& [number, at] : playback.pagesBack) {
+    if (!journal(at, kept.data(), int(kept.size())) ||
+        !file(qint64(number - 1) * playback.pageSize, there.data(), int(there.size())) || kept != there)
+      return false;
+  }
+  return true;
+}
+
+JournalVerdict JudgeByTheCheck(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
+                               qint64 fileSize) {
+  if (CheckTakenBack(playback, journal, file, fileSize).isEmpty()) return {};
+  // Damaged either way: the engine's rule stands.
+  if (!CheckAsItStands(file, fileSize, playback.pageSize).isEmpty()) return {};
+  return {false, kWouldDamage};
 }

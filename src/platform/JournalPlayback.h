@@ -46,11 +46,16 @@ JournalPlayback ReadJournalPlayback(const JournalRead& read, qint64 size, quint3
 // (bytes 24-27 of the file). So a journal that holds the first page as it
 // was belongs to the file only where the file's counter is the kept page's,
 // plus one (the page was written), or the same and the page is the file's
-// byte for byte (it was not written yet); one that holds no first page may
+// byte for byte (it was not written yet), or the same and the page's first
+// sector is the kept page's (a torn write: a power cut wrote its end, not its
+// start; the file layer's check of the journal's pages over the file stands
+// against another file whose first sector is alike); one that holds no first page may
 // not make the file shorter than it is, nor have pages of another size than
-// the file's; one of a change begun on an empty file (no page before) belongs
-// only to a file whose first page has not been written yet. Where none of
-// these tells (no first page kept, nothing cut), it is taken for the file's.
+// the file's; one of a change begun on an empty file (no page before), which
+// writes the file's pages from the first on, belongs only to a file that holds
+// nothing, nothing of a head yet, or a head naming the journal's page size.
+// Where none of these tells (no first page kept, nothing cut), it is taken
+// for the file's.
 struct JournalVerdict {
   bool belongs = true;
   // Why it does not, as a clause for the clerk ("its copy of the file's
@@ -69,13 +74,34 @@ QString KeptJournalName(const QString& journalName, const QDateTime& when, int n
 // journal `journalName`.
 bool IsKeptJournalName(const QString& name, const QString& journalName);
 
+// The engine's check of the whole file (its quick check, read-only, nothing
+// written): as the journal would leave it, its pages read over the file's
+// bytes at the length it gives the file (CheckTakenBack), or as the file
+// stands (CheckAsItStands, its pages of `pageSize`). Empty when the engine
+// finds it sound, else its first finding. `journal` and `file` read the
+// journal and the file.
+QString CheckTakenBack(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
+                       qint64 fileSize);
+QString CheckAsItStands(const JournalRead& file, qint64 fileSize, quint32 pageSize);
+
+// Whether taking the journal back would leave the file as it is: every page
+// it writes back is the file's byte for byte, and the file keeps its length.
+bool ChangesNothing(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
+                    qint64 fileSize);
+
+// The reason a journal is told apart by the engine's check alone
+// (JudgeByTheCheck), in the office's terms.
+inline const QString kWouldDamage = QStringLiteral(
+    "written back, its pages would leave this file damaged, while the file is whole as it stands: they are pages of "
+    "another file (another copy of a district's data, or a district made alike)");
+
 // A journal that is the file's gives back the file as it was before the
 // change: a sound database where it was one. So a journal after which the
 // engine's check of the whole file (read with the journal's pages over it,
 // nothing written) would find it damaged, while it finds the file sound as it
 // stands, is not the file's (two districts made alike, whose change counters
-// happen to follow each other, are told apart so). Where the file is damaged
-// as it stands too, or the check finds the journal's file sound, it tells
-// nothing. `journal` and `file` read the journal and the file.
+// happen to follow each other, are told apart so), for the reason
+// kWouldDamage. Where the file is damaged as it stands too, or the check
+// finds the journal's file sound, it tells nothing.
 JournalVerdict JudgeByTheCheck(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
                                qint64 fileSize);

@@ -5,6 +5,7 @@
 // never written into as the journal.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "db/Db.h"
 #include "db/DistrictFile.h"
@@ -26,6 +28,7 @@
 #include "support/District.h"
 #include "support/Generator.h"
 #include "support/OtherUsers.h"
+#include "support/SystemAnswer.h"
 
 namespace {
 
@@ -380,7 +383,8 @@ TEST(KilledDesk, AJournalThatIsNotTheFilesOwnIsKeptAsideAndTheFileUsedAsItStands
     std::function<QString(TestDistrict&)> leave;
     QString why;  // the reason told, where it names no number of the engine's
   } cases[] = {
-      {"the journal of a killed posting beside a back-up copied over the file by hand", 0777,
+      {"the journal of a killed posting beside a back-up copied over the file by hand",
+       0777,
        [](TestDistrict& district) {
          const QString path = district.path();
          const QByteArray backup = FileBytes(path);
@@ -394,7 +398,8 @@ TEST(KilledDesk, AJournalThatIsNotTheFilesOwnIsKeptAsideAndTheFileUsedAsItStands
          return data;
        },
        {}},
-      {"another district's journal", 0777,
+      {"another district's journal",
+       0777,
        [](TestDistrict& district) {
          const QString data = DataDumpOf(district.path());
          TestDistrict other;
@@ -409,7 +414,8 @@ TEST(KilledDesk, AJournalThatIsNotTheFilesOwnIsKeptAsideAndTheFileUsedAsItStands
          return data;
        },
        {}},
-      {"a journal's head a clerk of the office left", 02775,
+      {"a journal's head a clerk of the office left",
+       02775,
        [](TestDistrict& district) {
          const QString data = DataDumpOf(district.path());
          LeaveJournalHead(kDaveDesk, district.path() + QStringLiteral("-journal"), 0660, 1);
@@ -746,7 +752,327 @@ TEST(KilledDesk, AnotherDistrictsJournalWhoseCounterTheFilesFollowsIsKeptAside) 
   EXPECT_EQ(KeptJournalsBeside(path).size(), 1);
   const QStringList told = TakeJournalNotices();
   ASSERT_EQ(told.size(), 1);
-  EXPECT_TRUE(told[0].contains(QStringLiteral("but it was not that file's journal: taking it back would leave the "
-                                              "file damaged (")))
-      << told[0].toStdString();
+  // In the office's terms, with what to do; no finding of the engine's.
+  EXPECT_EQ(told[0].toStdString(),
+            QStringLiteral("%1 stood beside the tax collector data file %2 under the name of its journal, but it was "
+                           "not that file's journal: written back, its pages would leave this file damaged, while the "
+                           "file is whole as it stands: they are pages of another file (another copy of a district's "
+                           "data, or a district made alike). It was not taken back into the data file, which was "
+                           "used as it is; it is kept as %3. Nothing of the data file was changed, and the office "
+                           "may go on working; the kept journal may be removed.")
+                .arg(journal, path, KeptJournalsBeside(path).value(0))
+                .toStdString());
+}
+
+namespace {
+
+// The office's users and groups as the system's user database knows them:
+// dave of users and of the office (`daveInOffice`), carol and eve of users.
+struct OfficeUsers {
+  bool daveInOffice = true;
+  QString passwd() const {
+    return QStringLiteral(
+        "root:x:0:0:root:/root:/bin/sh\nalice:x:60201:60201::/:/bin/false\ncarol:x:60203:60220::/:/bin/false\n"
+        "dave:x:60204:60220::/:/bin/false\nerin:x:60205:60205::/:/bin/false\neve:x:60206:60220::/:/bin/false\n");
+  }
+  QString group() const {
+    return QStringLiteral("root:x:0:\nalice:x:60201:\nerin:x:60205:\nusers:x:60220:\noffice:x:60210:alice%1\n")
+        .arg(daveInOffice ? QStringLiteral(",dave") : QString());
+  }
+};
+
+// The desk's program killed at the `at`th write of its change to the file or
+// its journal, once the file is attached (0: as the engine flushes the file
+// with the change's pages, its journal yet to go), as KillAtTheEnd.
+void KillAtWrite(const Desk& desk, const QString& path, int at, const std::function<void(Db&)>& change) {
+  if (at == 0) return KillAtTheEnd(desk, path, change);
+  auto killed = [&] {
+    if (!BecomeDesk(desk)) ::_exit(2);
+    ::umask(022);
+    Db db;
+    if (!AttachDistrictFile(db, path)) ::_exit(3);
+    int n = 0;
+    SetJournalWatch([&](const QString&, JournalStep step) {
+      if (step == JournalStep::Writing && ++n == at) std::raise(SIGKILL);
+    });
+    change(db);
+    ::_exit(4);
+  };
+  EXPECT_EXIT(killed(), testing::KilledBySignal(SIGKILL), "") << desk.who;
+}
+
+// What the desk's start on the file came to, in a system whose user database
+// is `users`: "taken back", with what was told, where it holds the data
+// `before` again, whole, its journal gone and none kept aside; "refused",
+// with why, where it did not open the file; else what it found.
+QString StartAt(const Desk& desk, const QString& path, const QString& before, const OfficeUsers& users) {
+  const std::optional<QString> said = InUserDatabase(users.passwd(), users.group(), [&] {
+    AtDesk at(desk);
+    if (!at.ok()) return QStringLiteral("no desk");
+    TakeJournalNotices();
+    Db db;
+    QString why;
+    if (!AttachDistrictFile(db, path, &why)) return QStringLiteral("refused: ") + why;
+    if (DataDump(db) != before) return QStringLiteral("other data");
+    if (db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() != QLatin1String("ok"))
+      return QStringLiteral("damaged");
+    if (QFileInfo::exists(path + QStringLiteral("-journal"))) return QStringLiteral("its journal stands");
+    if (!KeptJournalsBeside(path).isEmpty()) return QStringLiteral("a journal kept aside");
+    return QStringLiteral("taken back: ") + TakeJournalNotices().join(QStringLiteral(" | "));
+  });
+  return said.value_or(QStringLiteral("no user database"));
+}
+
+// The words of a desk that leaves a journal of the file's own, made by a
+// user the file does not let write it now, as it stands.
+QString MakerMayNotWriteWords(const QString& path, const QString& maker, const QString& user) {
+  return QStringLiteral(
+             "%1-journal, the journal of the tax collector data file %1, holds a change that %2 left unfinished, and "
+             "the data file does not let %3 write it now. The journal and the data file were left as they are: the "
+             "desk of the system's administrator (root) can take the change back, and so can every desk that may "
+             "write the data file once %3 may write it again. Until then the program cannot use the data file.")
+      .arg(path, maker, user);
+}
+
+}  // namespace
+
+// A clerk's desk killed in the middle of a payment, or as the file is
+// flushed, after which her right to write the file is taken away before the
+// desks start again: dave is taken out of the office's group, or carol's own
+// entry in the file's list is removed, or the whole list. Her journal is the
+// file's, and is never kept aside for it: the owner's desk takes the change
+// back where the file is damaged as it stands (the journal is the way back),
+// else leaves the file and the journal exactly as they stand, in words that
+// say whose change it holds and who can take it back; root's desk takes it
+// back whole and tells it.
+TEST(KilledDesk, AKilledClerksChangeIsTakenBackWholeAfterHerRightIsTakenAway) {
+  if (const std::string why = WhyTheOfficeCannotBeTried(); !why.empty()) GTEST_SKIP() << why;
+  if (!InUserDatabase(QString(), QString(), [] { return QString(); }))
+    GTEST_SKIP() << "no mount namespace to give the desks a user database of the office's";
+  using E = AccessEntry;
+  const struct Case {
+    const char* what;
+    const Desk* killed;
+    const char* user;
+    std::function<void(const QString& path, OfficeUsers& users)> takeAway;
+  } cases[] = {
+      {"dave taken out of the office's group", &kDaveDesk, "dave",
+       [](const QString&, OfficeUsers& users) { users.daveInOffice = false; }},
+      {"carol's own entry removed from the file's list", &kCarolDesk, "carol",
+       [](const QString& path, OfficeUsers&) {
+         ASSERT_TRUE(SetAccessList(
+             path, AccessListBytes({{E::Owner, 6}, {E::User, 0, kErin}, {E::Group, 6}, {E::Mask, 6}, {E::Other, 0}})));
+       }},
+      {"the file's whole list removed", &kCarolDesk, "carol",
+       [](const QString& path, OfficeUsers&) {
+         ASSERT_TRUE(RemoveAccessList(path));
+         ASSERT_EQ(::chmod(Encoded(path).constData(), 0660), 0);
+       }},
+  };
+  // The payment's writes (its journal's, then the file's): killed among the
+  // file's, and as the file is flushed.
+  int writes = 0;
+  {
+    TestDistrict counted;
+    Db db;
+    ASSERT_TRUE(AttachDistrictFile(db, counted.path()));
+    SetJournalWatch([&](const QString&, JournalStep step) { writes += step == JournalStep::Writing; });
+    PayTheCounty(db);
+    SetJournalWatch({});
+  }
+  ASSERT_GT(writes, 8);
+  bool refusedOnce = false;
+  for (const Case& c : cases)
+    for (const int at : {writes - 4, 0})
+      for (const Desk* first : {&kAliceDesk, &kRootDesk}) {
+        SCOPED_TRACE(testing::Message() << c.what << ", killed at " << (at ? "a write in the middle" : "the flush")
+                                        << ", then " << first->who);
+        TestDistrict district;
+        const QString path = district.path(), journal = path + QStringLiteral("-journal");
+        const QString before = DataDump(district.db());
+        ASSERT_NO_FATAL_FAILURE(ShareAsTheOffice(district, 0777));
+        ASSERT_NO_FATAL_FAILURE(KillAtWrite(*c.killed, path, at, [](Db& db) { PayTheCounty(db); }));
+        ASSERT_TRUE(JournalHoldsAChange(journal));
+        OfficeUsers users;
+        ASSERT_NO_FATAL_FAILURE(c.takeAway(path, users));
+        const QByteArray file = FileBytes(path), left = FileBytes(journal);
+        const QString told = QStringLiteral(
+                                 "A change that the desk of %1 left unfinished in the tax collector data "
+                                 "file %2 was taken back from its journal %3, though the data file does "
+                                 "not let %1 write it now.")
+                                 .arg(QString::fromLatin1(c.user), path, journal);
+        const QString said = StartAt(*first, path, before, users);
+        if (first == &kRootDesk) {
+          EXPECT_EQ(said.toStdString(), ("taken back: " + told).toStdString());
+          continue;
+        }
+        if (said.startsWith(QStringLiteral("taken back: "))) {
+          // The file was damaged as it stood: its journal gave it back whole.
+          EXPECT_TRUE(said.contains(QStringLiteral("was damaged as it stood"))) << said.toStdString();
+          continue;
+        }
+        refusedOnce = true;
+        EXPECT_EQ(
+            said.toStdString(),
+            ("refused: " + MakerMayNotWriteWords(path, QStringLiteral("the desk of ") + QString::fromLatin1(c.user),
+                                                 QString::fromLatin1(c.user)))
+                .toStdString());
+        EXPECT_EQ(FileBytes(path), file);
+        EXPECT_EQ(FileBytes(journal), left);
+        EXPECT_TRUE(KeptJournalsBeside(path).isEmpty());
+        EXPECT_EQ(StartAt(kRootDesk, path, before, users).toStdString(), ("taken back: " + told).toStdString());
+      }
+  EXPECT_TRUE(refusedOnce) << "the owner's desk never met a sound file beside the journal";
+}
+
+// Root's desk killed in a payment to a file whose owner may only read it:
+// root's engine gives its journal the file's owner, alice, whom the file
+// does not let write it. A clerk of the office leaves it as it stands, in
+// words that do not make alice its maker; root's desk takes it back.
+TEST(KilledDesk, RootsKilledChangeToAFileItsOwnerMayOnlyReadIsLeftToRoot) {
+  if (const std::string why = WhyTheOfficeCannotBeTried(); !why.empty()) GTEST_SKIP() << why;
+  using E = AccessEntry;
+  TestDistrict district;
+  const QString path = district.path(), journal = path + QStringLiteral("-journal");
+  const QString before = DataDump(district.db());
+  ASSERT_NO_FATAL_FAILURE(ShareAsTheOffice(district, 0777));
+  ASSERT_TRUE(SetAccessList(
+      path,
+      AccessListBytes(
+          {{E::Owner, 4}, {E::User, 6, kCarol}, {E::User, 0, kErin}, {E::Group, 6}, {E::Mask, 6}, {E::Other, 0}})));
+  ASSERT_NO_FATAL_FAILURE(KillAtTheEnd(kRootDesk, path, [](Db& db) { PayTheCounty(db); }));
+  const QByteArray file = FileBytes(path), left = FileBytes(journal);
+  const QString maker = QStringLiteral(
+      "the desk of user 60201 or of the system's administrator (root), whose journals bear the data file's owner,");
+  {
+    AtDesk dave(kDaveDesk);
+    ASSERT_TRUE(dave.ok());
+    Db db;
+    QString why;
+    EXPECT_FALSE(AttachDistrictFile(db, path, &why));
+    EXPECT_EQ(why.toStdString(), MakerMayNotWriteWords(path, maker, QStringLiteral("user 60201")).toStdString());
+  }
+  EXPECT_EQ(FileBytes(path), file);
+  EXPECT_EQ(FileBytes(journal), left);
+  TakeJournalNotices();
+  ExpectTakenBackAt(kRootDesk, path, before);
+  EXPECT_EQ(TakeJournalNotices(),
+            QStringList{QStringLiteral("A change that %1 left unfinished in the tax collector data file %2 was taken "
+                                       "back from its journal %3, though the data file does not let user 60201 "
+                                       "write it now.")
+                            .arg(maker, path, journal)});
+}
+
+// Eve may read the office's file but not write it. She makes a journal that
+// pairs with it: the journal of the same payment killed in a copy of the file
+// she took before alice posted it. Taken back, it would undo alice's payment.
+// A clerk's desk never takes it back over the file, which the engine finds
+// whole: it leaves both as they stand, in words that name eve.
+TEST(KilledDesk, AJournalOfAUserWhoMayOnlyReadTheFileIsNeverTakenBackAtAClerksDesk) {
+  if (const std::string why = WhyTheOfficeCannotBeTried(); !why.empty()) GTEST_SKIP() << why;
+  using E = AccessEntry;
+  TestDistrict district;
+  const QString path = district.path(), journal = path + QStringLiteral("-journal");
+  ASSERT_NO_FATAL_FAILURE(ShareAsTheOffice(district, 0777));
+  ASSERT_TRUE(SetAccessList(
+      path,
+      AccessListBytes(
+          {{E::Owner, 6}, {E::User, 6, kCarol}, {E::User, 4, kEve}, {E::Group, 6}, {E::Mask, 6}, {E::Other, 0}})));
+  {
+    AtDesk alice(kAliceDesk);
+    ASSERT_TRUE(alice.ok());
+    Db db;
+    ASSERT_TRUE(AttachDistrictFile(db, path));  // the start's upkeep done
+  }
+  const QString copy = district.dir() + QStringLiteral("/copy.db");
+  ASSERT_TRUE(QFile::copy(path, copy));
+  {
+    AtDesk alice(kAliceDesk);
+    ASSERT_TRUE(alice.ok());
+    Db db;
+    ASSERT_TRUE(AttachDistrictFile(db, path));
+    ASSERT_EQ(PayTheCounty(db), PostingOutcome::Posted);
+  }
+  ASSERT_EQ(ChangeCounter(path), ChangeCounter(copy) + 1);
+  ASSERT_NO_FATAL_FAILURE(KillAtTheEnd(kRootDesk, copy, [](Db& db) { PayTheCounty(db); }));
+  ASSERT_TRUE(QFile::copy(copy + QStringLiteral("-journal"), journal));
+  ASSERT_EQ(::chown(Encoded(journal).constData(), kEve, kUsers), 0);
+  ASSERT_EQ(::chmod(Encoded(journal).constData(), 0644), 0);
+  const QByteArray file = FileBytes(path), left = FileBytes(journal);
+  for (const Desk* clerk : {&kAliceDesk, &kDaveDesk, &kCarolDesk}) {
+    SCOPED_TRACE(clerk->who);
+    AtDesk at(*clerk);
+    ASSERT_TRUE(at.ok());
+    Db db;
+    QString why;
+    EXPECT_FALSE(AttachDistrictFile(db, path, &why));
+    EXPECT_EQ(why.toStdString(),
+              MakerMayNotWriteWords(path, QStringLiteral("the desk of user 60206"), QStringLiteral("user 60206"))
+                  .toStdString());
+    EXPECT_EQ(FileBytes(path), file);
+    EXPECT_EQ(FileBytes(journal), left);
+  }
+}
+
+// A power cut in the middle of a write of the file's first page (the table
+// of tables, rewritten by a change of the file's tables: a restore, the
+// start's upgrade) leaves its end written and its start as it was: the change
+// counter the file bears is the one its journal kept, and the page is not the
+// journal's. The engine finds the file whole as it stands (the new rows lie
+// where the old page kept free room), yet the other pages are the change's:
+// the journal is the file's, and is taken back.
+TEST(KilledDesk, ATornFirstPageIsTakenBackWhole) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("district.db")), journal = path + QStringLiteral("-journal");
+  // The engine's answer to `sql` on the file, in one string.
+  auto answer = [&](const char* sql) {
+    sqlite3* db = nullptr;
+    QString said;
+    if (sqlite3_open(Encoded(path).constData(), &db) == SQLITE_OK)
+      sqlite3_exec(
+          db, sql,
+          [](void* into, int, char** values, char**) {
+            *static_cast<QString*>(into) += QString::fromUtf8(values[0] ? values[0] : "") + QLatin1Char('\n');
+            return 0;
+          },
+          &said, nullptr);
+    else
+      said = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return said;
+  };
+  // A file of one table: its table of tables all in the first page.
+  answer(
+      "CREATE TABLE Bills(BillNo TEXT, Name TEXT);"
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+      "INSERT INTO Bills SELECT i, 'Name ' || i FROM n;");
+  const char* dump = "SELECT BillNo || ' ' || Name FROM Bills";
+  const QString before = answer(dump);
+  ASSERT_EQ(before.count(QLatin1Char('\n')), 40);
+  const QByteArray firstBefore = FileBytes(path).left(4096);
+  auto killed = [&] {
+    SetJournalWatch([](const QString&, JournalStep step) {
+      if (step == JournalStep::ChangeWritten) std::raise(SIGKILL);
+    });
+    answer(
+        "BEGIN; CREATE TABLE Notes1(Note TEXT); CREATE TABLE Notes2(Note TEXT); CREATE TABLE Notes3(Note TEXT);"
+        "UPDATE Bills SET Name = 'Moved ' || Name; COMMIT;");
+    ::_exit(4);
+  };
+  EXPECT_EXIT(killed(), testing::KilledBySignal(SIGKILL), "");
+  ASSERT_TRUE(JournalHoldsAChange(journal));
+  // The first sector as it was, the rest of the page as the change wrote it.
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(firstBefore.left(512)), 512);
+  }
+  ASSERT_EQ(FileBytes(path).mid(24, 4), firstBefore.mid(24, 4));
+  ASSERT_NE(FileBytes(path).left(4096), firstBefore);
+  TakeJournalNotices();
+  EXPECT_EQ(answer(dump), before);
+  EXPECT_EQ(answer("PRAGMA integrity_check"), QStringLiteral("ok\n"));
+  EXPECT_FALSE(QFileInfo::exists(journal));
+  EXPECT_TRUE(KeptJournalsBeside(path).isEmpty());
+  EXPECT_EQ(TakeJournalNotices(), QStringList());
 }

@@ -33,6 +33,13 @@ QByteArray FirstPage(quint32 counter, quint32 pages = 40, char fill = 'a') {
   return page;
 }
 
+// The same head naming pages of 4 KB.
+QByteArray OtherPageSize(QByteArray head) {
+  head[16] = char(0x10);
+  head[17] = 0;
+  return head;
+}
+
 struct Kept {
   quint32 number;
   QByteArray bytes;
@@ -99,20 +106,27 @@ TEST(JournalPlayback, AJournalIsTheFilesOnlyWhereTheEnginesWayOfChangingItAllows
        FirstPage(501), 40 * kPage, true},
       {"another file's change: its counter far from the file's", Journal(40, {{{1, before}}}), FirstPage(812),
        40 * kPage, false},
-      {"the old file's change beside an earlier back-up", Journal(40, {{{1, before}}}), FirstPage(420),
+      {"the old file's change beside an earlier back-up", Journal(40, {{{1, before}}}), FirstPage(420), 40 * kPage,
+       false},
+      {"a file made alike: the same counter, another first page", Journal(40, {{{1, before}}}), FirstPage(500, 40, 'b'),
        40 * kPage, false},
-      {"a file made alike: the same counter, another first page", Journal(40, {{{1, before}}}),
-       FirstPage(500, 40, 'b'), 40 * kPage, false},
+      {"a torn first page: its first sector as it was, its end written", Journal(40, {{{1, before}}}),
+       before.left(kSector) + FirstPage(501, 40, 'b').mid(kSector), 40 * kPage, true},
       {"a head that would cut the file to one page", Journal(1, {{}}), FirstPage(501), 400 * kPage, false},
-      {"pages of a change that did not touch the first page", Journal(40, {{{7, page7}}}), FirstPage(501),
-       40 * kPage, true},
+      {"pages of a change that did not touch the first page", Journal(40, {{{7, page7}}}), FirstPage(501), 40 * kPage,
+       true},
       {"a first page behind a page that fails its check is never reached",
        Journal(40, {{{7, page7, true}, {1, before}}}), FirstPage(812), 40 * kPage, true},
-      {"a first page that fails its check, the file cut", Journal(2, {{{1, before, true}}}), FirstPage(812),
-       40 * kPage, false},
+      {"a first page that fails its check, the file cut", Journal(2, {{{1, before, true}}}), FirstPage(812), 40 * kPage,
+       false},
       {"a change begun on an empty file, its first page not written", Journal(0, {{}}), QByteArray(kPage, '\0'),
        12 * kPage, true},
-      {"a change begun on an empty file beside a database", Journal(0, {{}}), FirstPage(501), 40 * kPage, false},
+      {"a change begun on an empty file, its first pages written", Journal(0, {{}}), FirstPage(501), 12 * kPage, true},
+      {"a change begun on an empty file, nothing written yet", Journal(0, {{}}), QByteArray(), 0, true},
+      {"a change begun on an empty file beside a database of other pages", Journal(0, {{}}),
+       OtherPageSize(FirstPage(501)), 40 * 4096, false},
+      {"a change begun on an empty file beside a file of no database", Journal(0, {{}}), QByteArray(kPage, 'x'),
+       40 * kPage, false},
       {"a head of no change at all", QByteArray(kSector, '\0'), FirstPage(501), 40 * kPage, true},
   };
   for (const Case& c : cases) {

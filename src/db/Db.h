@@ -263,7 +263,6 @@ class Db {
   int busyTimeout_ = 5000;
   int mark_ = 0;
   bool checkMark_ = false;
-  bool checkingMark_ = false;
   std::pair<quint64, quint64> fileId_{};  // device and inode of the file opened
   std::map<QString, QSqlQuery> kept_;     // the statements of queryKept
 };

@@ -73,13 +73,6 @@ QString EngineReason(int code, int systemError) {
   }
 }
 
-bool JournalHoldsAChange(const QString& journal) {
-  QFile file(journal);
-  return file.open(QIODevice::ReadOnly) &&
-         file.read(sizeof kJournalMagic) ==
-             QByteArray::fromRawData(reinterpret_cast<const char*>(kJournalMagic), sizeof kJournalMagic);
-}
-
 int ReadRestoreMark(sqlite3* connection, bool* ok) {
   sqlite3_stmt* statement = nullptr;
   int mark = 0;
@@ -378,13 +371,4 @@ void InPlaceRestore::finish() {
   // the journal is removed while the file is still held, then the file is
   // let go.
   letGo();
-}
-
-bool EmptyFileInPlace(const QString& path, QString* why) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-  const bool done = fd >= 0 && ::ftruncate(fd, 0) == 0 && ::fsync(fd) == 0;
-  const int error = errno;
-  if (fd >= 0) ::close(fd);
-  if (!done && why) *why = QString::fromLocal8Bit(std::strerror(error));
-  return done;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "db/JournalFormat.h"  // kJournalMagic, JournalHoldsAChange
+
 struct sqlite3;
 struct sqlite3_backup;
 
@@ -121,13 +123,6 @@ class InPlaceRestore {
   QString error_;
 };
 
-// The first bytes of every rollback journal of a change: what the engine
-// writes at the head of a journal before any page of the file, and zeroes or
-// removes once the change is done.
-inline constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
-// Whether the rollback journal under the name begins so.
-bool JournalHoldsAChange(const QString& journal);
-
 // The mark a restore leaves in the district file (a number in the file's
 // header, unchanged by every other write): a desk compares it with the one
 // it read when it opened the file.
@@ -139,8 +134,3 @@ int NewRestoreMark(int old);
 // "permission denied", ...), with the system's reason where the engine kept
 // one (`systemError`, an errno; 0 when none).
 QString EngineReason(int code, int systemError = 0);
-
-// Makes the file under `path` (never through a link) an empty file, the same
-// file. Flushed to the disk. False with the system's reason. (Tests: a file a
-// stopped restore left empty.)
-bool EmptyFileInPlace(const QString& path, QString* why);

@@ -21,7 +21,9 @@
 
 #include "db/Db.h"
 #include "db/InPlaceRestore.h"
-#include "platform/JournalPlayback.h"
+#include "platform/JournalJudgement.h"
+#include "platform/JournalView.h"
+#include "platform/KeptJournals.h"
 #include "platform/PartFiles.h"
 
 // The program's file layer is the engine's own layer for Unix ("unix") with
@@ -87,52 +89,6 @@ std::function<void(const QString&, JournalStep)>& Watch() {
   return *watch;
 }
 
-// The words of the layer's last refusal on this thread.
-
-// The journals opened to be taken back that let in users their file keeps
-// out (told once the engine has removed them), and the words told.
-struct Notices {
-  std::mutex mutex;
-  std::map<QByteArray, QStringList> open;
-  QStringList told;
-};
-
-Notices& TheNotices() {
-  static auto* notices = new Notices;  // never destroyed: connections close at exit
-  return *notices;
-}
-
-// Notes words to tell once the engine has taken back, and removed, the
-// journal `name`.
-void NoteOnTakingBack(const QByteArray& name, const QString& words) {
-  std::lock_guard<std::mutex> lock(TheNotices().mutex);
-  TheNotices().open[name] << words;
-}
-
-QString Shown(const QByteArray& name) { return QDir::toNativeSeparators(QFile::decodeName(name)); }
-
-// The user's name ("carol"), or its number where the system knows no name.
-QString UserName(uid_t uid) {
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-    return QString::fromLocal8Bit(found->pw_name);
-  return QStringLiteral("user %1").arg(uid);
-}
-
-// "the desk of carol", or root's.
-QString DeskOf(uid_t uid) {
-  if (uid == 0) return QStringLiteral("the desk of the system's administrator (root)");
-  return QStringLiteral("the desk of %1").arg(UserName(uid));
-}
-
-// Who may take back a change in a file of `owner`: its desk, or root.
-QString WhoCan(uid_t owner) {
-  if (owner == 0) return QStringLiteral("the system's administrator (root)");
-  return DeskOf(owner) + QStringLiteral(", or the system's administrator (root)");
-}
-
 // What stands under a name: the thing itself (a link not followed) and, for
 // a plain file this desk may read, whether it holds a change to take back.
 struct Standing {
@@ -167,21 +123,6 @@ Standing Look(const char* name, int fd) {
     ReadHead(reading, s);
   if (reading >= 0) ::close(reading);
   return s;
-}
-
-// Why this desk may not remove a file of `owner` in the folder of `name`;
-// empty when it may, as far as the folder tells.
-QString WhyNotRemovable(const QByteArray& name, uid_t owner) {
-  const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(name)).absolutePath());
-  struct stat st {};
-  if (::stat(folder.constData(), &st) != 0) return {};
-  if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
-    return QStringLiteral("this desk may not write its folder %1").arg(Shown(folder));
-  const uid_t me = ::geteuid();
-  if ((st.st_mode & S_ISVTX) && me != 0 && me != owner && me != st.st_uid)
-    return QStringLiteral("its folder %1 lets only the owner of a file in it, the folder's owner or root remove it")
-        .arg(Shown(folder));
-  return {};
 }
 
 // Refuses the open the layer is making, in words, for the engine's second try too.
@@ -219,9 +160,6 @@ QString NotReplaceable(const Making& making, const char* name, const Standing& s
            writing ? QStringLiteral("nothing was changed")
                    : QStringLiteral("the program cannot use the data file while it stands there"));
 }
-
-// "root", "carol", or "user 60203" where the system knows no name.
-QString UserCalled(uid_t uid) { return uid == 0 ? QStringLiteral("root") : UserName(uid); }
 
 // Whose desk left a journal owned by `st`'s user beside the file of `making`.
 // Root's desk gives the journals it makes the file's owner and group: a
@@ -302,26 +240,10 @@ struct Judgement {
 
 // What the engine would take back from the journal open under `fd` (-1
 // where this desk may not read it), made as `s` found it, and what is done
-// with it: the rules of the engine's way of changing a file
-// (JournalPlayback.h), who made it, and the engine's check of the file. The
-// file is read through the engine's own open file (a second one of this
-// process, once closed, would let go of the engine's locks); taken back where
-// the file is not open here.
-//  - By every rule the file's, made by a user the file lets write it: taken
-//    back, unless the check finds the file whole as it stands and damaged
-//    with the journal's pages over it (another file's pages).
-//  - Where a rule says no, or its maker may not write the file now: a file
-//    damaged as it stands that the journal gives back whole is the way back,
-//    taken back at any desk (a user who may not write the file cannot have
-//    damaged it). Else a journal a rule says is not the file's is kept aside.
-//  - The file's by every rule, its maker a user the file does not let write
-//    it now (rights taken away after a crash, or a desk with another user
-//    list): never kept aside for it (unless taking it back changes nothing),
-//    taken back at root's desk and told; any other desk leaves the file and
-//    the journal as they stand and is refused in words that say who can take
-//    it back. A user who may read the file but not write it could make a
-//    journal that pairs with it: such a journal is never taken back at a
-//    clerk's desk over a file the engine finds whole.
+// with it (RuleOnJournal, JournalJudgement.h), in words naming whose desk
+// left it. The file is read through the engine's own open file (a second one
+// of this process, once closed, would let go of the engine's locks); taken
+// back where the file is not open here.
 Judgement JudgeJournalOf(const Making& making, const char* name, int fd, const Standing& s);
 
 // The journal open under `fd` (as `s` found it under `name`) copied into a
@@ -591,55 +513,29 @@ Judgement JudgeJournalOf(const Making& making, const char* name, int fd, const S
   const JournalPlayback playback =
       ReadJournalPlayback(journal, qint64(read.st_size), filePageSize ? filePageSize : 4096);
   if (!playback.holdsChange) return {};
-  const JournalVerdict rules = JudgeJournal(playback, head(playback.pageSize), fileSize);
-  if (rules.belongs && makerMay) {
-    if (JudgeByTheCheck(playback, journal, file, fileSize).belongs) return {};
-    return Judgement::keptAside(kWouldDamage, kWouldDamageAdvice);
+  const JournalRuling ruling =
+      RuleOnJournal({playback, journal, file, fileSize, head(playback.pageSize), makerMay, ::geteuid() == 0});
+  switch (ruling.decision) {
+    case JournalDecision::TakeBack: return {};
+    case JournalDecision::TakeBackTheWayBack:
+      return Judgement::takenBack(QStringLiteral("The tax collector data file %1 was damaged as it stood, in the "
+                                                 "middle of a change that %2 left unfinished: the change was taken "
+                                                 "back from its journal %3, which gave the file back whole.")
+                                      .arg(Shown(making.database), MakerOf(making, s.st), Shown(name)));
+    case JournalDecision::TakeBackAtRootsDesk:
+      return Judgement::takenBack(
+          QStringLiteral("A change that %1 left unfinished in the tax collector data file %2 "
+                         "was taken back from its journal %3, though the data file does not "
+                         "let %4 write it now.")
+              .arg(MakerOf(making, s.st), Shown(making.database), Shown(name), UserCalled(s.st.st_uid)));
+    case JournalDecision::LeaveToRoot: return Judgement::refused(MakerMayNotWrite(making, name, s));
+    case JournalDecision::KeepAsideByRule: return Judgement::keptAside(ruling.why);
+    case JournalDecision::KeepAsideByMaker: return Judgement::keptAside(makerWhy);
+    case JournalDecision::KeepAsideChangesNothing:
+      return Judgement::keptAside(makerWhy + QStringLiteral(", and taking it back would change nothing in the file"));
+    case JournalDecision::KeepAsideWouldDamage: return Judgement::keptAside(kWouldDamage, kWouldDamageAdvice);
   }
-  // A rule says no, or its maker may not write the file now.
-  const bool damaged = !CheckAsItStands(file, fileSize, playback.pageSize).isEmpty();
-  const bool givesBackWhole = CheckTakenBack(playback, journal, file, fileSize).isEmpty();
-  if (damaged && givesBackWhole)
-    return Judgement::takenBack(QStringLiteral("The tax collector data file %1 was damaged as it stood, in the "
-                                               "middle of a change that %2 left unfinished: the change was taken "
-                                               "back from its journal %3, which gave the file back whole.")
-                                    .arg(Shown(making.database), MakerOf(making, s.st), Shown(name)));
-  if (!rules.belongs) return Judgement::keptAside(makerMay ? rules.why : makerWhy);
-  // The file's by every rule; its maker may not write the file now.
-  if (!damaged && !givesBackWhole) return Judgement::keptAside(kWouldDamage, kWouldDamageAdvice);
-  if (ChangesNothing(playback, journal, file, fileSize))
-    return Judgement::keptAside(makerWhy + QStringLiteral(", and taking it back would change nothing in the file"));
-  if (::geteuid() != 0) return Judgement::refused(MakerMayNotWrite(making, name, s));
-  return Judgement::takenBack(
-      QStringLiteral("A change that %1 left unfinished in the tax collector data file %2 "
-                     "was taken back from its journal %3, though the data file does not "
-                     "let %4 write it now.")
-          .arg(MakerOf(making, s.st), Shown(making.database), Shown(name), UserCalled(s.st.st_uid)));
-}
-
-// Who may move a file of `owner` out of the folder of `name` where this desk
-// may not: by the folder's sticky bit, the file's owner, the folder's or
-// root; else whoever may write the folder.
-QString WhoMayMove(const QByteArray& name, uid_t owner) {
-  const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(name)).absolutePath());
-  struct stat st {};
-  if (::stat(folder.constData(), &st) == 0 && (st.st_mode & S_ISVTX) &&
-      ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0) {
-    const QString file = owner == 0 ? QStringLiteral("root") : UserName(owner);
-    if (st.st_uid == 0) return QStringLiteral("its owner (%1) or the system's administrator (root)").arg(file);
-    return QStringLiteral("its owner (%1), the owner of its folder (%2) or the system's administrator (root)")
-        .arg(file, UserName(st.st_uid));
-  }
-  return QStringLiteral("a user who may write its folder %1, or the system's administrator (root),").arg(Shown(folder));
-}
-
-// Flushes the list of names of the folder of `name` to the disk.
-void SyncFolderOf(const QByteArray& name) {
-  const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(name)).absolutePath());
-  const int fd = gOpen(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
+  return {};
 }
 
 TakenOver::TakenOver(const Making& making, const char* name, int fd, int flags) {
@@ -697,61 +593,13 @@ int TakenOver::take(const char* name, const Standing& s) {
   return std::exchange(fd_, -1);
 }
 
-// Moves the journal `s` found under `name` aside, under a name that says it
-// is not the file's (KeptJournalName), and notes it for the start; refused
-// in words where the folder does not let this desk. False (errno EAGAIN
-// where what stands there changed meanwhile) when it was not moved.
-bool MoveAside(Making& making, const char* name, const Standing& s, const QString& why, const QString& advice = {}) {
-  // What was judged must be what is moved.
-  struct stat now {};
-  if (::lstat(name, &now) != 0 || now.st_dev != s.st.st_dev || now.st_ino != s.st.st_ino) {
-    errno = EAGAIN;
-    return false;
-  }
-  const QString journal = QFile::decodeName(name);
-  const QString folder = QFileInfo(journal).absolutePath() + QLatin1Char('/');
-  const QDateTime when = QDateTime::currentDateTime();
-  QByteArray kept;
-  int moved = -1;
-  for (int number = 1; number < 100 && moved != 0; ++number) {
-    kept = QFile::encodeName(folder + KeptJournalName(QFileInfo(journal).fileName(), when, number));
-    moved = ::renameat2(AT_FDCWD, name, AT_FDCWD, kept.constData(), RENAME_NOREPLACE);
-    // A file system that cannot refuse to replace: a name nothing stands under.
-    if (moved != 0 && errno == EINVAL) {
-      struct stat taken {};
-      if (::lstat(kept.constData(), &taken) == 0) {
-        errno = EEXIST;
-        continue;
-      }
-      moved = ::rename(name, kept.constData());
-    }
-    if (moved != 0 && errno != EEXIST) break;
-  }
-  if (moved != 0) {
-    QString cannot = WhyNotRemovable(QByteArray(name), s.st.st_uid);
-    if (cannot.isEmpty()) cannot = QString::fromLocal8Bit(std::strerror(errno));
-    Refuse(making,
-           QStringLiteral("%1 stands beside the tax collector data file %2 under the name of its journal, "
-                          "but it is not that file's journal: %3. This desk cannot keep it aside: %4. It was "
-                          "left as it is, and the program cannot use the data file while it stands there: "
-                          "%5 may move it.")
-               .arg(Shown(name), Shown(making.database), why, cannot, WhoMayMove(QByteArray(name), s.st.st_uid)));
-    return false;
-  }
-  SyncFolderOf(QByteArray(name));
-  std::lock_guard<std::mutex> lock(TheNotices().mutex);
-  TheNotices().told << QStringLiteral(
-                           "%1 stood beside the tax collector data file %2 under the name of its journal, but it was "
-                           "not that file's journal: %3. It was not taken back into the data file, which was used as "
-                           "it is; it is kept as %4.")
-                               .arg(Shown(name), Shown(making.database), why, Shown(kept)) +
-                           (advice.isEmpty() ? QString() : QLatin1Char(' ') + advice);
-  return true;
-}
-
 int KeepAside(Making& making, const char* name, int fd, const Standing& s, const QString& why, const QString& advice) {
   if (fd >= 0) ::close(fd);
-  if (!MoveAside(making, name, s, why, advice)) return -1;
+  QString refusal;
+  if (!MoveJournalAside(QByteArray(name), s.st, making.database, why, advice, &refusal)) {
+    if (!refusal.isEmpty()) Refuse(making, refusal);
+    return -1;
+  }
   // An empty journal of the program's own in its place: the engine takes
   // back nothing and removes it.
   const int made = MakeNew(name, O_RDWR | O_CLOEXEC, making.of);
@@ -781,9 +629,13 @@ bool KeptFromRemoval(const char* name) {
   if (!playback.holdsChange || playback.pagesBefore == 0) return false;
   std::optional<Making> making = MakingBeside(database.constData());
   if (!making) return false;
-  return MoveAside(*making, name, s,
-                   QStringLiteral("it records a change to a file of %1 pages, and the data file is empty")
-                       .arg(playback.pagesBefore));
+  QString refusal;
+  const bool kept = MoveJournalAside(
+      QByteArray(name), s.st, making->database,
+      QStringLiteral("it records a change to a file of %1 pages, and the data file is empty").arg(playback.pagesBefore),
+      {}, &refusal);
+  if (!kept && !refusal.isEmpty()) EngineFileRefusal() = refusal;
+  return kept;
 }
 
 int Close(sqlite3_file* f) {
@@ -914,14 +766,7 @@ int Delete(sqlite3_vfs*, const char* name, int syncFolder) {
   struct stat st {};
   const bool stood = ::lstat(name, &st) == 0;
   const int rc = gUnix->xDelete(gUnix, name, syncFolder);
-  {
-    std::lock_guard<std::mutex> lock(TheNotices().mutex);
-    Notices& notices = TheNotices();
-    if (const auto open = notices.open.find(journal); open != notices.open.end()) {
-      if (rc == SQLITE_OK) notices.told << open->second;
-      notices.open.erase(open);
-    }
-  }
+  TellOnRemoval(journal, rc == SQLITE_OK);
   if (rc != SQLITE_OK && stood && rc != SQLITE_IOERR_DELETE_NOENT) {
     QString why = WhyNotRemovable(journal, st.st_uid);
     if (why.isEmpty()) why = QStringLiteral("the system refused it");
@@ -1010,11 +855,6 @@ void InstallJournalAccess() {
     return sqlite3_vfs_register(&layer, 1) == SQLITE_OK;
   }();
   (void)installed;
-}
-
-QStringList TakeJournalNotices() {
-  std::lock_guard<std::mutex> lock(TheNotices().mutex);
-  return std::exchange(TheNotices().told, {});
 }
 
 void SetJournalWatch(std::function<void(const QString& file, JournalStep step)> watch) { Watch() = std::move(watch); }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/FileAccess.h"
+#include "platform/KeptJournals.h"
 
 // The files the database engine keeps beside a database file while it writes
 // it (its rollback journal "<file>-journal", and where write-ahead mode is
@@ -55,10 +56,8 @@ FileAccess JournalAccessOf(const FileAccess& of, uid_t owner, gid_t group, bool 
 // The words of a refusal of the file layer are left for the engine's error
 // in EngineFileRefusal (db/Db).
 
-// What the start tells once: each change taken back from a journal that let
-// in users the file keeps out (made by another tool, or by an earlier
-// version of the program), in words naming the journal. Taken once.
-QStringList TakeJournalNotices();
+// What the start tells once (a journal kept aside, a change taken back that
+// is told): TakeJournalNotices, platform/KeptJournals.h.
 
 // For tests: called, where set, with the file's name, at the engine's first
 // write to each journal or write-ahead log it made or opened in this process

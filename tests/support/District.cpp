@@ -1,6 +1,11 @@
 #include "support/District.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "db/InPlaceRestore.h"
@@ -110,4 +115,13 @@ QString TestDistrict::writeOdbcIni(const QString& name, const QString& database)
   f.close();
   qputenv("ODBCINI", ini.toUtf8());
   return ini;
+}
+
+bool EmptyFileInPlace(const QString& path, QString* why) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  const bool done = fd >= 0 && ::ftruncate(fd, 0) == 0 && ::fsync(fd) == 0;
+  const int error = errno;
+  if (fd >= 0) ::close(fd);
+  if (!done && why) *why = QString::fromLocal8Bit(std::strerror(error));
+  return done;
 }

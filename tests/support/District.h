@@ -69,3 +69,8 @@ QByteArray FileBytes(const QString& path);
 // of it beside the file that carries a new mark, the copy removed after).
 // Empty when it was done, else why not.
 QString RestoreAtAnotherDesk(const QString& backup, const QString& path);
+
+// Makes the file under `path` (never through a link) an empty file, the same
+// file. Flushed to the disk. False with the system's reason. (A file a stopped
+// restore left empty.)
+bool EmptyFileInPlace(const QString& path, QString* why);

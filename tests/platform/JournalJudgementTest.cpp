@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "db/InPlaceRestore.h"
-#include "platform/JournalPlayback.h"
+#include "platform/JournalJudgement.h"
+#include "platform/KeptJournals.h"
 
 namespace {
 

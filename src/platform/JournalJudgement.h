@@ -1,41 +1,13 @@
 #pragma once
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
-#include <functional>
-#include <optional>
-#include <utility>
-#include <vector>
 
-// What the database engine would write into a database file if it took back
-// the rollback journal that stands beside it, read as the engine reads it at
-// the next open: the journal's heads (one per flush of a long change, each
-// at the start of a sector), and after each head its pages, each with its
-// number and a check of its bytes. The engine first cuts or lengthens the
-// file to the size it had when the change began, then writes each page back,
-// and stops at the first head or page that is not whole.
-struct JournalPlayback {
-  bool holdsChange = false;  // the engine would take it back: its first head is whole
-  quint32 pageSize = 0;      // of its pages
-  quint32 pagesBefore = 0;   // the file's size in pages when the change began: the file is made that long
-  // The pages it would write back, in its order: each page's number and
-  // where its bytes are in the journal.
-  std::vector<std::pair<quint32, qint64>> pagesBack;
-  // The first page of the file as it was when the change began (its bytes,
-  // `pageSize` of them), where the journal holds it.
-  std::optional<QByteArray> firstPage;
-};
+#include "db/JournalFormat.h"
 
-// Reads `size` bytes from `at` into `into`; false when they could not all be read.
-using JournalRead = std::function<bool(qint64 at, char* into, int size)>;
-
-// The page size a database file's head (its first bytes) names; 0 where it
-// is no database's head.
-quint32 PageSizeNamed(const QByteArray& fileHead);
-
-// The journal of `size` bytes, read by `read`. `filePageSize` stands for a
-// head that names no page size (a journal of an old engine).
-JournalPlayback ReadJournalPlayback(const JournalRead& read, qint64 size, quint32 filePageSize);
+// Whether a rollback journal that stands beside a database file is that
+// file's own, judged from what the engine would write back from it, the way
+// the engine changes a file, and the engine's check of the file. Pure: the
+// journal and the file are read through the caller's reads.
 
 // Whether a journal is the one of the database file beside it, judged from
 // what the engine always does while it changes a file: before it writes any
@@ -66,24 +38,6 @@ struct JournalVerdict {
 // the whole file where it is shorter); `fileSize` in bytes.
 JournalVerdict JudgeJournal(const JournalPlayback& playback, const QByteArray& fileHead, qint64 fileSize);
 
-// The name a journal that is not the file's is kept under beside it: the
-// journal's own name, then "(not its own, <date and time>)" and where that
-// is taken a number, ", 2)".
-QString KeptJournalName(const QString& journalName, const QDateTime& when, int number = 1);
-// Whether a name (without its folder) is one KeptJournalName gives for the
-// journal `journalName`.
-bool IsKeptJournalName(const QString& name, const QString& journalName);
-
-// The engine's check of the whole file (its quick check, read-only, nothing
-// written): as the journal would leave it, its pages read over the file's
-// bytes at the length it gives the file (CheckTakenBack), or as the file
-// stands (CheckAsItStands, its pages of `pageSize`). Empty when the engine
-// finds it sound, else its first finding. `journal` and `file` read the
-// journal and the file.
-QString CheckTakenBack(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
-                       qint64 fileSize);
-QString CheckAsItStands(const JournalRead& file, qint64 fileSize, quint32 pageSize);
-
 // Whether taking the journal back would leave the file as it is: every page
 // it writes back is the file's byte for byte, and the file keeps its length.
 bool ChangesNothing(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
@@ -105,3 +59,49 @@ inline const QString kWouldDamage = QStringLiteral(
 // finds the journal's file sound, it tells nothing.
 JournalVerdict JudgeByTheCheck(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
                                qint64 fileSize);
+
+// What is done with a journal that holds a change, opened to be taken back.
+enum class JournalDecision {
+  TakeBack,                 // the file's: the engine takes it back
+  TakeBackTheWayBack,       // the file is damaged as it stands and its pages give it back whole: taken back, and told
+  TakeBackAtRootsDesk,      // the file's by every rule, its maker one the file does not let write it now: told
+  LeaveToRoot,              // the same at another desk: the file and the journal left as they stand, in words
+  KeepAsideByRule,          // a rule says it is not the file's (JournalRuling::why)
+  KeepAsideByMaker,         // its maker may not write the file, and a rule says no too (or it cannot be read here)
+  KeepAsideWouldDamage,     // its pages would damage a file whole as it stands (kWouldDamage)
+  KeepAsideChangesNothing,  // its maker may not write the file, and taking it back would change nothing
+};
+struct JournalRuling {
+  JournalDecision decision = JournalDecision::TakeBack;
+  QString why;  // KeepAsideByRule: the rule's clause
+};
+
+// What is known of a journal that holds a change when it is judged.
+struct JournalCase {
+  const JournalPlayback& playback;
+  JournalRead journal;  // reads the journal
+  JournalRead file;     // reads the file
+  qint64 fileSize = 0;
+  QByteArray fileHead;        // the file's first bytes, as many as the journal's page size
+  bool makerMayWrite = true;  // the file lets the journal's owner write it now
+  bool atRootsDesk = false;
+};
+
+// The journal's judgement:
+//  - By every rule the file's (JudgeJournal), made by a user the file lets
+//    write it: taken back, unless the engine's check finds the file whole as
+//    it stands and damaged with the journal's pages over it (another file's
+//    pages: JudgeByTheCheck).
+//  - Where a rule says no, or its maker may not write the file now: a file
+//    damaged as it stands that the journal gives back whole is the way back,
+//    taken back at any desk (a user who may not write the file cannot have
+//    damaged it). Else a journal a rule says is not the file's is kept aside.
+//  - The file's by every rule, its maker a user the file does not let write
+//    it now (rights taken away after a crash, a desk with another user list,
+//    root's journal of a file its owner may only read, which bears the
+//    owner): never kept aside for it, unless taking it back would change
+//    nothing; taken back at root's desk, left as it stands at any other. So a
+//    journal a user who may read the file but not write it made to pair with
+//    it is never taken back at a clerk's desk over a file the engine finds
+//    whole.
+JournalRuling RuleOnJournal(const JournalCase& c);

@@ -1,0 +1,48 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The engine's rollback journal as it stands on the disk, and what the engine
+// reads of it when it takes a change back. Read only through the caller's
+// reads: no file is opened here but by JournalHoldsAChange.
+
+// The first bytes of every rollback journal of a change: what the engine
+// writes at the head of a journal before any page of the file, and zeroes or
+// removes once the change is done.
+inline constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+// Whether the rollback journal under the name begins so.
+bool JournalHoldsAChange(const QString& journal);
+
+// What the database engine would write into a database file if it took back
+// the rollback journal that stands beside it, read as the engine reads it at
+// the next open: the journal's heads (one per flush of a long change, each
+// at the start of a sector), and after each head its pages, each with its
+// number and a check of its bytes. The engine first cuts or lengthens the
+// file to the size it had when the change began, then writes each page back,
+// and stops at the first head or page that is not whole.
+struct JournalPlayback {
+  bool holdsChange = false;  // the engine would take it back: its first head is whole
+  quint32 pageSize = 0;      // of its pages
+  quint32 pagesBefore = 0;   // the file's size in pages when the change began: the file is made that long
+  // The pages it would write back, in its order: each page's number and
+  // where its bytes are in the journal.
+  std::vector<std::pair<quint32, qint64>> pagesBack;
+  // The first page of the file as it was when the change began (its bytes,
+  // `pageSize` of them), where the journal holds it.
+  std::optional<QByteArray> firstPage;
+};
+
+// Reads `size` bytes from `at` into `into`; false when they could not all be read.
+using JournalRead = std::function<bool(qint64 at, char* into, int size)>;
+
+// The page size a database file's head (its first bytes) names; 0 where it
+// is no database's head.
+quint32 PageSizeNamed(const QByteArray& fileHead);
+
+// The journal of `size` bytes, read by `read`. `filePageSize` stands for a
+// head that names no page size (a journal of an old engine).
+JournalPlayback ReadJournalPlayback(const JournalRead& read, qint64 size, quint32 filePageSize);

@@ -1,0 +1,120 @@
+#include "platform/JournalJudgement.h"
+
+#include <cstring>
+
+#include "platform/JournalView.h"
+
+namespace {
+
+// The change counter in the file's first page.
+constexpr int kCounterAt = 24;
+// The least of a page a disk writes whole: a power cut tears a page's write
+// at a sector's end.
+constexpr qsizetype kTornSector = 512;
+
+quint32 BigEndian(const char* at) {
+  const auto* b = reinterpret_cast<const unsigned char*>(at);
+  return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | quint32(b[3]);
+}
+
+}  // namespace
+
+JournalVerdict JudgeJournal(const JournalPlayback& playback, const QByteArray& fileHead, qint64 fileSize) {
+  if (!playback.holdsChange) return {};
+  const qint64 pageSize = playback.pageSize;
+  const bool fileHasHead = fileHead.size() >= kCounterAt + 4;
+  const quint32 fileCounter = fileHasHead ? BigEndian(fileHead.constData() + kCounterAt) : 0;
+  if (playback.firstPage) {
+    const QByteArray& kept = *playback.firstPage;
+    const quint32 keptCounter = BigEndian(kept.constData() + kCounterAt);
+    if (fileHasHead && fileCounter == keptCounter + 1) return {};
+    if (fileHasHead && fileCounter == keptCounter && fileHead == kept) return {};
+    // A torn first page: a power cut in the middle of its write left its
+    // start (a sector at least, the counter in it) as it was and its end
+    // written. The engine's check holds the journal's pages over the file
+    // against another file's whose first sector is alike.
+    if (fileHasHead && fileCounter == keptCounter && fileHead.size() >= kTornSector &&
+        fileHead.left(kTornSector) == kept.left(kTornSector))
+      return {};
+    if (fileHasHead && fileCounter == keptCounter)
+      return {false, QStringLiteral("its copy of the file's first page is not this file's, though both bear change "
+                                    "number %1")
+                         .arg(fileCounter)};
+    if (!fileHasHead)
+      return {false, QStringLiteral("it holds a copy of the first page of a database, and the file holds none")};
+    return {false, QStringLiteral("its copy of the file's first page bears change number %1, and the file bears "
+                                  "change number %2: the change it records was not made to this file")
+                       .arg(keptCounter)
+                       .arg(fileCounter)};
+  }
+  if (playback.pagesBefore == 0) {
+    // A change begun on an empty file keeps no page: taken back, it empties
+    // the file. While it runs, the engine writes the file's pages in order,
+    // the first (the head, which names the page size) first, each of the
+    // journal's size; the change counter it stamps is the one it read at the
+    // start, plus one, whatever the file held then, and tells nothing. So the
+    // file is its own while it holds nothing, nothing of a head yet (a power
+    // cut before the first page reached the disk), or a head that names the
+    // journal's page size.
+    const QByteArray start = fileHead.left(100);
+    if (fileSize == 0 || start.count('\0') == start.size()) return {};
+    const quint32 filePageSize = PageSizeNamed(fileHead);
+    if (filePageSize == playback.pageSize) return {};
+    if (filePageSize)
+      return {false, QStringLiteral("it records a change begun on an empty file, with pages of %1 bytes, and this "
+                                    "file holds a database of pages of %2 bytes, which it would empty")
+                         .arg(pageSize)
+                         .arg(filePageSize)};
+    return {false, QStringLiteral("it records a change begun on an empty file, and this file holds no database "
+                                  "such a change writes, which it would empty")};
+  }
+  const qint64 cutTo = qint64(playback.pagesBefore) * pageSize;
+  if (cutTo < fileSize)
+    return {false, QStringLiteral("it holds no copy of the file's first page, and taking it back would cut the file "
+                                  "from %1 bytes to %2")
+                       .arg(fileSize)
+                       .arg(cutTo)};
+  if (const quint32 filePageSize = PageSizeNamed(fileHead); filePageSize && filePageSize != playback.pageSize)
+    return {false, QStringLiteral("its pages are of %1 bytes and the file's of %2").arg(pageSize).arg(filePageSize)};
+  return {};
+}
+
+bool ChangesNothing(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
+                    qint64 fileSize) {
+  if (!playback.holdsChange) return true;
+  if (qint64(playback.pagesBefore) * playback.pageSize != fileSize) return false;
+  QByteArray kept(qsizetype(playback.pageSize), Qt::Uninitialized), there(kept.size(), Qt::Uninitialized);
+  for (const auto& [number, at] : playback.pagesBack) {
+    if (!journal(at, kept.data(), int(kept.size())) ||
+        !file(qint64(number - 1) * playback.pageSize, there.data(), int(there.size())) || kept != there)
+      return false;
+  }
+  return true;
+}
+
+JournalVerdict JudgeByTheCheck(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
+                               qint64 fileSize) {
+  if (CheckTakenBack(playback, journal, file, fileSize).isEmpty()) return {};
+  // Damaged either way: the engine's rule stands.
+  if (!CheckAsItStands(file, fileSize, playback.pageSize).isEmpty()) return {};
+  return {false, kWouldDamage};
+}
+
+JournalRuling RuleOnJournal(const JournalCase& c) {
+  using D = JournalDecision;
+  const JournalVerdict rules = JudgeJournal(c.playback, c.fileHead, c.fileSize);
+  if (rules.belongs && c.makerMayWrite) {
+    if (JudgeByTheCheck(c.playback, c.journal, c.file, c.fileSize).belongs) return {D::TakeBack, {}};
+    return {D::KeepAsideWouldDamage, {}};
+  }
+  // A rule says no, or its maker may not write the file now.
+  const bool damaged = !CheckAsItStands(c.file, c.fileSize, c.playback.pageSize).isEmpty();
+  const bool givesBackWhole = CheckTakenBack(c.playback, c.journal, c.file, c.fileSize).isEmpty();
+  if (damaged && givesBackWhole) return {D::TakeBackTheWayBack, {}};
+  if (!rules.belongs)
+    return c.makerMayWrite ? JournalRuling{D::KeepAsideByRule, rules.why} : JournalRuling{D::KeepAsideByMaker, {}};
+  // The file's by every rule; its maker may not write the file now.
+  if (!damaged && !givesBackWhole) return {D::KeepAsideWouldDamage, {}};
+  if (ChangesNothing(c.playback, c.journal, c.file, c.fileSize)) return {D::KeepAsideChangesNothing, {}};
+  return {c.atRootsDesk ? D::TakeBackAtRootsDesk : D::LeaveToRoot, {}};
+}

@@ -1,0 +1,179 @@
+#include "platform/JournalView.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <utility>
+
+namespace {
+
+// The database a file would hold: its bytes (`file`, `fileSize` of them),
+// with pages of a journal's (read by `journal`, from the offsets given) over
+// them, `size` bytes long. Read-only; nothing of it is written.
+struct View {
+  JournalRead file;
+  qint64 fileSize = 0;
+  JournalRead journal;
+  std::map<quint32, qint64> pages;  // page number: where its bytes are in the journal
+  qint64 pageSize = 4096;
+  qint64 size = 0;
+};
+thread_local const View* tView = nullptr;
+
+struct ViewFile {
+  sqlite3_file base;
+  const View* view;
+};
+
+bool ReadView(const View& view, char* into, qint64 amount, qint64 at) {
+  while (amount > 0) {
+    const qint64 number = at / view.pageSize + 1, within = at % view.pageSize;
+    const qint64 piece = std::min(amount, view.pageSize - within);
+    if (const auto kept = view.pages.find(quint32(number)); kept != view.pages.end()) {
+      if (!view.journal(kept->second + within, into, int(piece))) return false;
+    } else {
+      const qint64 there = std::clamp<qint64>(view.fileSize - at, 0, piece);
+      if (there > 0 && !view.file(at, into, int(there))) return false;
+      std::memset(into + there, 0, size_t(piece - there));
+    }
+    into += piece;
+    at += piece;
+    amount -= piece;
+  }
+  return true;
+}
+
+int ViewClose(sqlite3_file*) { return SQLITE_OK; }
+int ViewRead(sqlite3_file* f, void* into, int amount, sqlite3_int64 at) {
+  const View& view = *reinterpret_cast<ViewFile*>(f)->view;
+  const qint64 there = std::clamp<qint64>(view.size - at, 0, amount);
+  if (there > 0 && !ReadView(view, static_cast<char*>(into), there, at)) return SQLITE_IOERR_READ;
+  if (there == amount) return SQLITE_OK;
+  std::memset(static_cast<char*>(into) + there, 0, size_t(amount - there));
+  return SQLITE_IOERR_SHORT_READ;
+}
+int ViewWrite(sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_READONLY; }
+int ViewTruncate(sqlite3_file*, sqlite3_int64) { return SQLITE_READONLY; }
+int ViewSync(sqlite3_file*, int) { return SQLITE_OK; }
+int ViewFileSize(sqlite3_file* f, sqlite3_int64* size) {
+  *size = reinterpret_cast<ViewFile*>(f)->view->size;
+  return SQLITE_OK;
+}
+int ViewLock(sqlite3_file*, int) { return SQLITE_OK; }
+int ViewCheckReservedLock(sqlite3_file*, int* held) {
+  *held = 0;
+  return SQLITE_OK;
+}
+int ViewFileControl(sqlite3_file*, int, void*) { return SQLITE_NOTFOUND; }
+int ViewSectorSize(sqlite3_file*) { return 512; }
+int ViewDeviceCharacteristics(sqlite3_file*) { return SQLITE_IOCAP_IMMUTABLE; }
+
+const sqlite3_io_methods kViewMethods = {
+    .iVersion = 1,
+    .xClose = ViewClose,
+    .xRead = ViewRead,
+    .xWrite = ViewWrite,
+    .xTruncate = ViewTruncate,
+    .xSync = ViewSync,
+    .xFileSize = ViewFileSize,
+    .xLock = ViewLock,
+    .xUnlock = ViewLock,
+    .xCheckReservedLock = ViewCheckReservedLock,
+    .xFileControl = ViewFileControl,
+    .xSectorSize = ViewSectorSize,
+    .xDeviceCharacteristics = ViewDeviceCharacteristics,
+    .xShmMap = nullptr,
+    .xShmLock = nullptr,
+    .xShmBarrier = nullptr,
+    .xShmUnmap = nullptr,
+    .xFetch = nullptr,
+    .xUnfetch = nullptr,
+};
+
+int ViewOpen(sqlite3_vfs*, const char*, sqlite3_file* f, int flags, int* outFlags) {
+  if (!tView || (flags & SQLITE_OPEN_MAIN_DB) == 0) return SQLITE_CANTOPEN;
+  auto* file = reinterpret_cast<ViewFile*>(f);
+  file->base.pMethods = &kViewMethods;
+  file->view = tView;
+  if (outFlags) *outFlags = SQLITE_OPEN_READONLY;
+  return SQLITE_OK;
+}
+int ViewDelete(sqlite3_vfs*, const char*, int) { return SQLITE_OK; }
+// Nothing stands beside the view: no journal, no log.
+int ViewAccess(sqlite3_vfs*, const char*, int, int* out) {
+  *out = 0;
+  return SQLITE_OK;
+}
+int ViewFullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
+  sqlite3_snprintf(size, out, "%s", name);
+  return SQLITE_OK;
+}
+
+sqlite3_vfs* ViewLayer() {
+  static sqlite3_vfs* layer = [] {
+    sqlite3_vfs* unix = sqlite3_vfs_find("unix");
+    static sqlite3_vfs view{};
+    view.iVersion = 1;
+    view.szOsFile = int(sizeof(ViewFile));
+    view.mxPathname = 512;
+    view.zName = "taxcoll-journal-view";
+    view.xOpen = ViewOpen;
+    view.xDelete = ViewDelete;
+    view.xAccess = ViewAccess;
+    view.xFullPathname = ViewFullPathname;
+    if (unix) {
+      view.xRandomness = unix->xRandomness;
+      view.xSleep = unix->xSleep;
+      view.xCurrentTime = unix->xCurrentTime;
+      view.xGetLastError = unix->xGetLastError;
+    }
+    return sqlite3_vfs_register(&view, 0) == SQLITE_OK ? &view : nullptr;
+  }();
+  return layer;
+}
+
+// The engine's check of the view: empty when it finds it sound, else its
+// first finding.
+QString CheckView(const View& view) {
+  sqlite3_vfs* layer = ViewLayer();
+  if (!layer) return {};
+  const View* before = std::exchange(tView, &view);
+  sqlite3* db = nullptr;
+  QString finding;
+  if (sqlite3_open_v2("journal-view", &db, SQLITE_OPEN_READONLY, layer->zName) == SQLITE_OK) {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW) {
+      const QString said = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
+      if (said != QLatin1String("ok")) finding = said;
+    } else {
+      finding = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(check);
+  } else {
+    finding = QString::fromUtf8(db ? sqlite3_errmsg(db) : "cannot be read");
+  }
+  sqlite3_close_v2(db);
+  tView = before;
+  return finding.remove(QStringLiteral("*** in database main ***")).simplified();
+}
+
+}  // namespace
+
+QString CheckTakenBack(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
+                       qint64 fileSize) {
+  if (!playback.holdsChange || playback.pageSize == 0) return {};
+  View rolledBack{file, fileSize, journal, {}, playback.pageSize, qint64(playback.pagesBefore) * playback.pageSize};
+  // The engine writes the pages back in the journal's order: the last of a
+  // number stands.
+  for (const auto& [number, at] : playback.pagesBack) rolledBack.pages[number] = at;
+  return CheckView(rolledBack);
+}
+
+QString CheckAsItStands(const JournalRead& file, qint64 fileSize, quint32 pageSize) {
+  const View asItStands{file, fileSize, {}, {}, pageSize ? qint64(pageSize) : 4096, fileSize};
+  return CheckView(asItStands);
+}

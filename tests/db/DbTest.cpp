@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <functional>
 
 #include "db/Db.h"
@@ -90,6 +91,69 @@ TEST(Db, ACommitRefusedForAReaderRollsBackAndLetsGo) {
     EXPECT_EQ(db.scalar("SELECT count(*) FROM TCComments").toInt(), before);
     c.write(db, "kept");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM TCComments").toInt(), before + 1);
+  }
+}
+
+// A restore another desk commits while this desk waits for the write lock
+// (its new mark in the file) is caught once the lock is held: the write begun
+// on the data before writes nothing into the restored data, and the desk is
+// told. The other desk's commit is placed between this desk's first try for
+// the lock and its next, from the engine's wait for it. So for a posting's
+// transaction, and for the one a write outside a transaction runs in.
+TEST(Db, ARestoreCommittedWhileAWriteWaitsForTheLockIsCaughtUnderIt) {
+  const QString insert = "INSERT INTO TCComments (BillNo, Comments) VALUES ('    1', 'begun before the restore')";
+  const struct Case {
+    const char* what;
+    std::function<void(Db&)> write;
+  } cases[] = {
+      {"a posting's transaction",
+       [&](Db& db) {
+         Transaction t(db);
+         db.exec(insert);
+         t.commit();
+       }},
+      {"a write outside a transaction", [&](Db& db) { db.exec(insert); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDistrict district;
+    Db& db = district.db();
+    const int before = db.scalar("SELECT count(*) FROM TCComments").toInt();
+    // The other desk holds the write lock; its restore's mark goes in at
+    // this desk's first wait.
+    const int mark = db.restoreMark() + 1;
+    struct OtherDesk {
+      sqlite3* connection = nullptr;
+      QByteArray restore;
+      int waits = 0;
+    } other{nullptr, QStringLiteral("PRAGMA user_version = %1; COMMIT").arg(mark).toUtf8()};
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(district.path()).constData(), &other.connection, SQLITE_OPEN_READWRITE,
+                              nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other.connection, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_busy_handler(
+        db.engineHandle(),
+        [](void* desk, int) {
+          auto* o = static_cast<OtherDesk*>(desk);
+          if (o->waits++ == 0) {
+            const int rc = sqlite3_exec(o->connection, o->restore.constData(), nullptr, nullptr, nullptr);
+            EXPECT_EQ(rc, SQLITE_OK) << sqlite3_errmsg(o->connection);
+          }
+          return o->waits < 100 ? 1 : 0;
+        },
+        &other);
+    try {
+      c.write(db);
+      ADD_FAILURE() << "written into the restored data";
+    } catch (const DbError& e) {
+      EXPECT_TRUE(e.restoredAtAnotherDesk()) << e.what();
+    }
+    sqlite3_busy_timeout(db.engineHandle(), 5000);
+    sqlite3_close_v2(other.connection);
+    EXPECT_EQ(other.waits, 1) << "the write never waited for the other desk's lock";
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM TCComments").toInt(), before);
+    EXPECT_EQ(db.restoreMark(), mark);
   }
 }
 

@@ -8,15 +8,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "db/Db.h"
+#include "db/DistrictFile.h"
 #include "db/InPlaceRestore.h"
 #include "platform/FileAccess.h"
 #include "platform/JournalAccess.h"
+#include "platform/JournalPlayback.h"
 #include "support/AccessLists.h"
 #include "support/District.h"
 #include "support/OtherUsers.h"
@@ -509,4 +512,51 @@ TEST(JournalAccess, ARefusedJournalIsNotToldForALaterFailureOfAnotherFile) {
     ASSERT_TRUE(refused.contains(QStringLiteral("under the name of its journal: a folder"))) << refused.toStdString();
     EXPECT_EQ(cases[i].fail().toStdString(), own[i].toStdString());
   }
+}
+
+// A journal kept aside as not the file's never takes the place of what stands
+// under the name it would be kept under (one kept earlier in the same second,
+// or any file at all): it is kept under the next number that is free, and
+// every file that stood there keeps its bytes.
+TEST(JournalAccess, AJournalKeptAsideNeverReplacesAFileUnderItsKeptName) {
+  TestDistrict district;
+  district.db().close();
+  const QString path = district.path(), journal = path + QStringLiteral("-journal");
+  const QString folder = district.dir() + QLatin1Char('/'), journalName = QFileInfo(journal).fileName();
+  // A journal's head that would cut the file to one page: not the file's.
+  QByteArray head(512, '\0');
+  std::memcpy(head.data(), kJournalMagic, sizeof kJournalMagic);
+  const std::pair<int, quint32> fields[] = {{16, 1}, {20, 512}, {24, 4096}};  // pages before, sector, page size
+  for (const auto& [at, value] : fields)
+    for (int i = 0; i < 4; ++i) head[at + i] = char((value >> (24 - 8 * i)) & 0xff);
+  auto write = [](const QString& name, const QByteArray& bytes) {
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+  };
+  ASSERT_TRUE(write(journal, head));
+  // Files under the first two kept names of this second and of the two after
+  // it: the attach keeps the journal aside within them.
+  std::map<QString, QByteArray> planted;
+  const QDateTime now = QDateTime::currentDateTime();
+  for (int second = 0; second < 3; ++second)
+    for (int number = 1; number <= 2; ++number) {
+      const QString name = folder + KeptJournalName(journalName, now.addSecs(second), number);
+      planted.emplace(name, QStringLiteral("what stood under %1").arg(name).toUtf8());
+      ASSERT_TRUE(write(name, planted[name]));
+    }
+  TakeJournalNotices();
+  Db db;
+  QString why;
+  ASSERT_TRUE(AttachDistrictFile(db, path, &why)) << why.toStdString();
+  TakeJournalNotices();
+  EXPECT_FALSE(QFileInfo::exists(journal));
+  for (const auto& [name, bytes] : planted) EXPECT_EQ(FileBytes(name).toStdString(), bytes.toStdString());
+  QStringList kept;
+  for (const QString& name : QDir(folder).entryList(QDir::Files))
+    if (IsKeptJournalName(name, journalName) && !planted.count(folder + name)) kept << name;
+  ASSERT_EQ(kept.size(), 1) << kept.join(", ").toStdString();
+  EXPECT_EQ(FileBytes(folder + kept[0]), head);
+  QStringList third;
+  for (int second = 0; second < 3; ++second) third << KeptJournalName(journalName, now.addSecs(second), 3);
+  EXPECT_TRUE(third.contains(kept[0])) << kept[0].toStdString();
 }

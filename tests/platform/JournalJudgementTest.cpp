@@ -138,6 +138,47 @@ TEST(JournalPlayback, AJournalIsTheFilesOnlyWhereTheEnginesWayOfChangingItAllows
   }
 }
 
+// The change counter the engine stamps into the file's first page is the one
+// it read at the change's start, plus one (a 32-bit count that wraps): a
+// journal whose kept first page bears any other counter than the file's less
+// one, or the file's own with the page unwritten, is another file's, however
+// near its counter. A journal that keeps no first page pairs only with a file
+// whose pages are of its size: never with larger ones, nor smaller.
+TEST(JournalPlayback, TheFilesCounterAndPageSizeAreTheOnesItsOwnChangeLeaves) {
+  const QByteArray page7(kPage, 'x');
+  const QByteArray before = FirstPage(500);
+  const QByteArray keepsTheFirstPage = Journal(40, {{{1, before}, {7, page7}}});
+  const QByteArray keepsNoFirstPage = Journal(40, {{{7, page7}}});
+  auto naming = [](QByteArray head, int pageSize) {
+    head[16] = char(pageSize >> 8 & 0xff);
+    head[17] = char(pageSize & 0xff);
+    return head;
+  };
+  const struct Case {
+    const char* what;
+    QByteArray journal;
+    QByteArray fileHead;
+    qint64 fileSize;
+    bool belongs;
+  } cases[] = {
+      {"the counter one past the kept page's", keepsTheFirstPage, FirstPage(501), 40 * kPage, true},
+      {"the kept page's counter, the page as kept", keepsTheFirstPage, before, 40 * kPage, true},
+      {"the counter two past the kept page's", keepsTheFirstPage, FirstPage(502), 40 * kPage, false},
+      {"the counter one behind the kept page's", keepsTheFirstPage, FirstPage(499), 40 * kPage, false},
+      {"the counter wrapped past its last value", Journal(40, {{{1, FirstPage(0xffffffffu)}}}), FirstPage(0),
+       40 * kPage, true},
+      {"no first page kept, the file's pages of its size", keepsNoFirstPage, FirstPage(501), 40 * kPage, true},
+      {"no first page kept, the file's pages larger", keepsNoFirstPage, naming(FirstPage(501), 4096), 10 * 4096, false},
+      {"no first page kept, the file's pages smaller", keepsNoFirstPage, naming(FirstPage(501), 512), 80 * 512, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const JournalVerdict verdict = JudgeJournal(Played(c.journal), c.fileHead, c.fileSize);
+    EXPECT_EQ(verdict.belongs, c.belongs) << verdict.why.toStdString();
+    EXPECT_EQ(verdict.why.isEmpty(), c.belongs);
+  }
+}
+
 TEST(JournalPlayback, AKeptJournalsNameSaysWhatItIs) {
   const QDateTime when(QDate(2026, 12, 15), QTime(14, 5, 9));
   const QString journal = QStringLiteral("Taxcoll 2019.db-journal");

@@ -146,6 +146,45 @@ TEST_F(RestoreEdges, ADeskThatGetsInJustAfterTheRestoreKeepsItsChangeAndIsNeverW
   }
 }
 
+// A desk that gets in the moment the restore lets the file go and holds it a
+// little longer than this desk waits for a lock (a posting that was waiting
+// for the restore) is waited for once more: the reopen is tried again after
+// the first wait runs out, the restore is told as done, and the file is open
+// at this desk with the back-up's data and that desk's change.
+TEST_F(RestoreEdges, ADeskThatHoldsTheFileALittleLongerThanTheWaitIsWaitedForOnceMore) {
+  backUpThenChange();
+  gConnection.close();
+  constexpr int kWait = 400;
+  std::thread desk;
+  std::atomic<bool> holding = false;
+  std::atomic<int> deskResult = -1;
+  SetFileFaultHook([&](const QString& step) {
+    if (step != QLatin1String("reopening")) return;
+    desk = std::thread([&] {
+      sqlite3* d = nullptr;
+      sqlite3_open_v2(Encoded(db).constData(), &d, SQLITE_OPEN_READWRITE, nullptr);
+      sqlite3_busy_timeout(d, 5000);
+      int rc = sqlite3_exec(
+          d, "BEGIN EXCLUSIVE; INSERT INTO TCComments (BillNo, Comments) VALUES ('    2', 'the other desk')", nullptr,
+          nullptr, nullptr);
+      holding = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kWait * 3 / 2));
+      if (rc == SQLITE_OK) rc = sqlite3_exec(d, "COMMIT", nullptr, nullptr, nullptr);
+      deskResult = rc;
+      sqlite3_close_v2(d);
+    });
+    while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  gConnection.setBusyTimeout(kWait);
+  const RestoreResult r = RestoreDatabase(db, bkp, QDateTime::currentDateTime());
+  SetFileFaultHook({});
+  desk.join();
+  EXPECT_EQ(deskResult, SQLITE_OK);
+  EXPECT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+  EXPECT_TRUE(gConnection.isOpen());
+  EXPECT_EQ(Comments(db), backedUp + QStringList{QStringLiteral("the other desk")});
+}
+
 // A desk at work while another desk restores learns of it at its next step
 // that reaches the database, once: nothing of that step is written, and it
 // is told to look up again. A posting begun on the data before never lands

@@ -19,7 +19,7 @@
 #include "db/InPlaceRestore.h"
 #include "platform/FileAccess.h"
 #include "platform/JournalAccess.h"
-#include "platform/JournalPlayback.h"
+#include "platform/KeptJournals.h"
 #include "support/AccessLists.h"
 #include "support/District.h"
 #include "support/OtherUsers.h"

@@ -73,10 +73,11 @@ struct LockTaken {
 // Opens the file `named` describes for writing and takes its lock. A network
 // folder (NFS) grants a lock only on a file opened for writing; so a file
 // that can be opened only to read is locked so first, and where that is
-// refused for that reason, it is made writable for its owner (this user) and
-// opened again, through the open file itself, to be locked. The mode is the
-// caller's to give back when the file stays.
-LockTaken LockOwnFile(const QByteArray& name, const struct stat& named) {
+// refused for that reason, a file of this user's is made writable for its
+// owner and opened again, through the open file itself, to be locked (the
+// mode is the caller's to give back when the file stays). Another user's
+// file is locked as this user may open it, its mode never changed.
+LockTaken LockPartFile(const QByteArray& name, const struct stat& named) {
   LockTaken taken;
   taken.fd = ::open(name.constData(), O_RDWR | kOpenFlags);
   if (taken.fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
@@ -101,13 +102,27 @@ LockTaken LockOwnFile(const QByteArray& name, const struct stat& named) {
   return taken;
 }
 
+// Whether this user may remove another user's file `name` from its folder:
+// the folder can be written (and searched), and it is not a sticky folder
+// that keeps other users' names from this user (there only the file's
+// owner, the folder's owner and root may).
+bool MayRemoveOthersFile(const QByteArray& name) {
+  const QByteArray folder = encoded(QFileInfo(QFile::decodeName(name)).absolutePath());
+  if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0) return false;
+  struct stat dir {};
+  if (::stat(folder.constData(), &dir) != 0) return false;
+  return (dir.st_mode & S_ISVTX) == 0 || ::geteuid() == 0 || dir.st_uid == ::geteuid();
+}
+
 // The one test of the program's own abandoned file, and its removal: a plain
 // file (the name not followed) of this user's, with no other name, whose lock
 // this copy takes, judged again on the locked file and removed while the lock
-// is held, once the name is seen to name that file still. A symbolic link of
-// this user's is removed too when `removeOwnLink` (the link itself, never
-// what it leads to). Anything else is left as it is.
-Standing RemoveIfAbandoned(const QByteArray& name, bool removeOwnLink) {
+// is held, once the name is seen to name that file still. With
+// PartOwner::AnyUser another user's file is judged so too where this user may
+// remove it from its folder. A symbolic link of this user's is removed too
+// when `removeOwnLink` (the link itself, never what it leads to). Anything
+// else is left as it is.
+Standing RemoveIfAbandoned(const QByteArray& name, bool removeOwnLink, PartOwner whose = PartOwner::ThisUser) {
   struct stat named {};
   if (::lstat(name.constData(), &named) != 0) return {errno == ENOENT ? Found::Nothing : Found::Unopened};
   if (S_ISLNK(named.st_mode)) {
@@ -120,9 +135,10 @@ Standing RemoveIfAbandoned(const QByteArray& name, bool removeOwnLink) {
   }
   if (S_ISDIR(named.st_mode)) return {Found::Folder};
   if (!S_ISREG(named.st_mode)) return {Found::NotAFile};
-  if (named.st_uid != ::geteuid()) return {Found::OtherUsers};
+  if (named.st_uid != ::geteuid() && (whose != PartOwner::AnyUser || !MayRemoveOthersFile(name)))
+    return {Found::OtherUsers};
   if (named.st_nlink != 1) return {Found::OtherNames};
-  const LockTaken lock = LockOwnFile(name, named);
+  const LockTaken lock = LockPartFile(name, named);
   const int fd = lock.fd;
   if (fd < 0) return {lock.error == ENOENT || lock.error == ELOOP ? Found::Changed : Found::Unopened};
   Standing standing{Found::Removed};
@@ -131,7 +147,7 @@ Standing RemoveIfAbandoned(const QByteArray& name, bool removeOwnLink) {
     standing = {lock.error == EWOULDBLOCK ? Found::Writing : Found::Unopened};
   else if (::fstat(fd, &held) != 0 || !SameInode(named, held))
     standing = {Found::Changed};
-  else if (held.st_uid != ::geteuid())
+  else if (held.st_uid != named.st_uid)
     standing = {Found::OtherUsers};
   else if (held.st_nlink != 1)
     standing = {Found::OtherNames};
@@ -441,7 +457,26 @@ int OpenPlainFileToRead(const QString& path) {
   return fd;
 }
 
-bool RemoveAbandonedPart(const QString& path) { return RemoveIfAbandoned(encoded(path), true).found == Found::Removed; }
+bool RemoveAbandonedPart(const QString& path, PartOwner whose) {
+  return RemoveIfAbandoned(encoded(path), true, whose).found == Found::Removed;
+}
+
+PartWriter WriterOfPart(const QString& path) {
+  const QByteArray name = encoded(path);
+  int fd = ::open(name.constData(), O_RDWR | kOpenFlags);
+  if (fd < 0) fd = ::open(name.constData(), O_RDONLY | kOpenFlags);
+  if (fd < 0) return PartWriter::Unknown;
+  struct stat st {};
+  PartWriter writer = PartWriter::Unknown;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::flock(fd, LOCK_SH | LOCK_NB) == 0)
+      writer = PartWriter::Gone;
+    else if (errno == EWOULDBLOCK)
+      writer = PartWriter::Writing;
+  }
+  ::close(fd);  // the lock, where taken, goes with it
+  return writer;
+}
 
 namespace {
 
@@ -472,6 +507,11 @@ bool IsPartName(const QString& fileName) {
   return fileName.right(kCheckDigits) == PartCheck(fileName.left(mark));
 }
 
+QString FinishedName(const QString& partFileName) {
+  if (!IsPartName(partFileName)) return {};
+  return partFileName.left(partFileName.size() - kCheckDigits - kPartMark.size());
+}
+
 bool BearsPartMark(const QString& fileName) { return fileName.contains(kPartMark, Qt::CaseInsensitive); }
 
 QString DistrictFileRefusal(const QString& target) {
@@ -494,18 +534,19 @@ bool ForEachName(const QString& folder, const std::function<bool(const QString& 
   return true;
 }
 
-int RemoveAbandonedParts(const QString& folder, const QString& spared) {
+int RemoveAbandonedParts(const QString& folder, const QString& spared, const PartSweep& sweep) {
   struct stat sparedFile {};
   const bool sparing = !spared.isEmpty() && ::stat(encoded(spared).constData(), &sparedFile) == 0;
   const QString journal = QStringLiteral("-journal");
+  auto swept = [&](const QString& name) { return IsPartName(name) && (!sweep.of || sweep.of(FinishedName(name))); };
   int removed = 0;
   QStringList journals;  // of temporary files: looked at once the files are
   ForEachName(folder, [&](const QString& name) {
-    if (name.endsWith(journal) && IsPartName(name.chopped(journal.size()))) {
+    if (name.endsWith(journal) && swept(name.chopped(journal.size()))) {
       journals << name;
       return true;
     }
-    if (!IsPartName(name)) return true;
+    if (!swept(name)) return true;
     const QString path = folder + QLatin1Char('/') + name;
     // The district file itself (by the name, never followed) is spared; a
     // link to it under such a name is only a link, and goes.
@@ -513,7 +554,7 @@ int RemoveAbandonedParts(const QString& folder, const QString& spared) {
     if (::lstat(encoded(path).constData(), &st) != 0) return true;
     if (sparing && SameInode(st, sparedFile)) return true;
     if (!S_ISLNK(st.st_mode) && IsDistrictFile(path)) return true;
-    if (RemoveAbandonedPart(path)) ++removed;
+    if (RemoveAbandonedPart(path, sweep.owner)) ++removed;
     return true;
   });
   for (const QString& name : std::as_const(journals)) {
@@ -521,7 +562,7 @@ int RemoveAbandonedParts(const QString& folder, const QString& spared) {
     struct stat st {};
     if (::lstat(encoded(path.chopped(journal.size())).constData(), &st) == 0) continue;  // its copy may be writing
     if (::lstat(encoded(path).constData(), &st) != 0) continue;
-    if ((S_ISLNK(st.st_mode) || !IsDistrictFile(path)) && RemoveAbandonedPart(path)) ++removed;
+    if ((S_ISLNK(st.st_mode) || !IsDistrictFile(path)) && RemoveAbandonedPart(path, sweep.owner)) ++removed;
   }
   return removed;
 }

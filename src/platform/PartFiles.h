@@ -46,6 +46,19 @@
 // network folder (NFS) a lock is granted only so; a file of this user's that
 // its mode keeps from being written (a copy left read-only by an earlier
 // version's restore) is made writable for the owner to be locked there.
+//
+// A clean-up asked to (PartOwner::AnyUser: a restore's, of the copies a
+// restore writes beside the district file, which every desk that may write
+// the file writes under names of its own) judges another user's file by the
+// same test but for its owner, where this user may remove it from its
+// folder: the folder can be written, and it is not a sticky folder that
+// keeps other users' names from this user (root may there). Its lock is
+// taken on the file as this user may open it (to read, where it may not
+// write it), its mode never changed; a file whose lock this user cannot take
+// (one it cannot open; on a network folder, one it may only read) cannot be
+// told from one being written, and is left, as is one with other names, a
+// link, or one a running copy holds.
+enum class PartOwner { ThisUser, AnyUser };
 class OwnFile {
  public:
   OwnFile() = default;
@@ -159,6 +172,11 @@ QString PartName(const QString& target, PartShown shown = PartShown::Visible);
 // Whether a name (without its folder) is one PartName gives, its check
 // included.
 bool IsPartName(const QString& fileName);
+// The name (without its folder) of the finished file a temporary name is
+// written for: "MC-Taxcoll-250.bkp" of "MC-Taxcoll-250.bkp.taxcoll-part-
+// 1f0c93ab" (a hidden one's with its dot); empty when the name is not one
+// PartName gives.
+QString FinishedName(const QString& partFileName);
 // Whether a typed name bears the temporary names' mark at all: a file under
 // such a name could be taken for an unfinished one.
 bool BearsPartMark(const QString& fileName);
@@ -175,17 +193,35 @@ QString DistrictFileRefusal(const QString& target);
 bool ForEachName(const QString& folder, const std::function<bool(const QString& name)>& each);
 
 // Removes `path` when it is the program's own abandoned file (the one test
-// above), or a symbolic link of this user's (the link alone); anything else
-// is left as it is. True when it was removed.
-bool RemoveAbandonedPart(const QString& path);
+// above; with PartOwner::AnyUser another user's too, where this user may
+// remove it), or a symbolic link of this user's (the link alone); anything
+// else is left as it is. True when it was removed.
+bool RemoveAbandonedPart(const QString& path, PartOwner whose = PartOwner::ThisUser);
+
+// Whether a running copy of the program (at any user's desk) is writing the
+// file under the temporary name `path`, as the lock its writer holds tells:
+// Writing; Gone, no running copy holds it (its writer ended without
+// finishing it); Unknown, this user cannot open it to see (or it is no plain
+// file). Nothing is changed.
+enum class PartWriter { Writing, Gone, Unknown };
+PartWriter WriterOfPart(const QString& path);
+
+// Which temporary names a clean-up looks at, and whose abandoned files it
+// removes.
+struct PartSweep {
+  // The finished files' names (FinishedName) whose temporary files are
+  // looked at; every one when not set.
+  std::function<bool(const QString& finished)> of;
+  PartOwner owner = PartOwner::ThisUser;
+};
 
 // Removes from `folder` the program's own abandoned files under temporary
-// names (IsPartName), each by RemoveAbandonedPart, and the journals the
-// engine left beside such a file ("<part>-journal") once the file is gone;
-// never the district file (IsDistrictFile) nor the file `spared`, whatever
-// name they bear. Names of any other shape are not looked at. The number
-// removed.
-int RemoveAbandonedParts(const QString& folder, const QString& spared = QString());
+// names (IsPartName; those `sweep` looks at), each by RemoveAbandonedPart,
+// and the journals the engine left beside such a file ("<part>-journal")
+// once the file is gone; never the district file (IsDistrictFile) nor the
+// file `spared`, whatever name they bear. Names of any other shape are not
+// looked at. The number removed.
+int RemoveAbandonedParts(const QString& folder, const QString& spared = QString(), const PartSweep& sweep = {});
 
 // RemoveAbandonedParts beside a file: in the folder of the name given and,
 // where that name is a symbolic link (a data source naming the district file

@@ -120,6 +120,24 @@ QString RestoredFile(const QString& databasePath) {
   return named.isSymLink() ? named.canonicalFilePath() : WithFolderResolved(databasePath);
 }
 
+// Whether the finished name of a temporary file beside the district file
+// named `fileName` is one a restore writes there: the copy of the back-up it
+// writes in (each user's, "<file>.restoring-<user id>", and the one name
+// every user's had before, "<file>.restoring") or a dated safety copy.
+bool IsRestoresCopy(const QString& finished, const QString& fileName) {
+  static const QRegularExpression userId(QStringLiteral("^-[0-9]+$"));
+  const QString copy = fileName + QStringLiteral(".restoring");
+  return IsSafetyCopyName(finished) ||
+         (finished.startsWith(copy) &&
+          (finished.size() == copy.size() || userId.match(QStringView(finished).sliced(copy.size())).hasMatch()));
+}
+
+// A user in words: the login name, else "user <number>".
+QString UserWords(uid_t user) {
+  const passwd* entry = ::getpwuid(user);
+  return entry ? QString::fromLocal8Bit(entry->pw_name) : QStringLiteral("user %1").arg(user);
+}
+
 // The safety copy of the district file under `path`: its bytes as they
 // stand, read through the restore's own handle on it (which holds the file's
 // lock); checked as a database only where the engine could read the file.
@@ -301,6 +319,40 @@ constexpr qint64 kRestoreSlack = 1 << 20;
 
 QString Megabytes(qint64 bytes) { return QString::number(double(bytes) / double(1 << 20), 'f', 1); }
 
+// The copies stopped restores left beside the district file `file` that
+// stand still, in words: each named, what it is, its size and who may remove
+// it. A copy a restore under way is writing is not told: it goes as that
+// restore ends.
+QString LeftoverWords(const QString& file) {
+  const QString folder = QFileInfo(file).absolutePath(), fileName = QFileInfo(file).fileName();
+  QStringList told;
+  ForEachName(folder, [&](const QString& name) {
+    const QString finished = FinishedName(name);
+    if (finished.isEmpty() || !IsRestoresCopy(finished, fileName)) return true;
+    const QString path = folder + QLatin1Char('/') + name;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    const PartWriter writer = WriterOfPart(path);
+    if (writer == PartWriter::Writing) return true;
+    const QString what = IsSafetyCopyName(finished) ? QStringLiteral("an unfinished safety copy of the database file")
+                                                    : QStringLiteral("a copy of a backup");
+    const QString owner = UserWords(st.st_uid);
+    const QString who = st.st_uid == 0 ? QStringLiteral("the system's administrator (root)")
+                                       : QStringLiteral("%1 or the system's administrator (root)").arg(owner);
+    const QString shown = QDir::toNativeSeparators(path), size = Megabytes(st.st_size);
+    told << (writer == PartWriter::Gone
+                 ? QStringLiteral("%1 (%2 MB) is %3 that a restore at %4's desk stopped while writing it; %5 may "
+                                  "remove it.")
+                       .arg(shown, size, what, owner, who)
+                 : QStringLiteral("%1 (%2 MB) is %3 that a restore at %4's desk was writing, left there if that "
+                                  "restore was stopped; %5 may remove it when no restore is under way.")
+                       .arg(shown, size, what, owner, who));
+    return true;
+  });
+  told.sort();
+  return told.join(QLatin1Char(' '));
+}
+
 // Why the file could not be opened again, in a sentence: another desk holding
 // it is said so.
 QString ReopenReason(const QString& why) {
@@ -333,6 +385,19 @@ struct RestoresOwnFile {
 
 }  // namespace
 
+QString RestoringCopyName(const QString& file) {
+  return PartName(file + QStringLiteral(".restoring-%1").arg(::geteuid()));
+}
+
+int RemoveRestoreLeftovers(const QString& databasePath) {
+  const QString file = RestoredFile(databasePath);
+  if (file.isEmpty()) return 0;
+  const QString fileName = QFileInfo(file).fileName();
+  const PartSweep sweep{[&](const QString& finished) { return IsRestoresCopy(finished, fileName); },
+                        PartOwner::AnyUser};
+  return RemoveAbandonedParts(QFileInfo(file).absolutePath(), file, sweep);
+}
+
 QString RestoreRoomRefusal(const QString& databasePath, const QString& backupPath) {
   const QString file = RestoredFile(databasePath);
   const QFileInfo info(file);
@@ -348,13 +413,14 @@ QString RestoreRoomRefusal(const QString& databasePath, const QString& backupPat
   // root may use the blocks the system keeps back for it.
   const qint64 free = qint64(::geteuid() == 0 ? disk.f_bfree : disk.f_bavail) * qint64(disk.f_frsize);
   if (free >= needed) return {};
+  const QString left = LeftoverWords(file);
   return QStringLiteral(
              "A restore of %1 needs about %2 MB free on the disk of its folder %3 (for a safety copy of the file as "
              "it is, a copy of the backup to write into it and the engine's journal of what it writes over); the "
-             "disk has %4 MB free. Nothing was restored. "
+             "disk has %4 MB free.%5 Nothing was restored. "
              "Please make room on that disk, then restore again.")
       .arg(QDir::toNativeSeparators(databasePath), Megabytes(needed), QDir::toNativeSeparators(info.absolutePath()),
-           Megabytes(free));
+           Megabytes(free), left.isEmpty() ? QString() : QLatin1Char(' ') + left);
 }
 
 RestoreResult RestoreDatabase(const QString& databasePath, const QString& backupPath, const QDateTime& now) {
@@ -387,8 +453,9 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
     if (!(leftEmptyBefore && QFileInfo(file).size() == 0) && !ReattachDatabase(databasePath, &why)) {
       gConnection.close();
       gConnection.oweReopen(databasePath, true);
-      message += QStringLiteral("\n\nThis desk could not open the tax collector data file again yet: %1 The program "
-                                "opens it at your next step.")
+      message += QStringLiteral(
+                     "\n\nThis desk could not open the tax collector data file again yet: %1 The program "
+                     "opens it at your next step.")
                      .arg(ReopenReason(why));
     }
     return told(kind, message);
@@ -400,8 +467,9 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
     return ended(Kind::Refused, readOnly);
   if (!before.isFile())
     return ended(Kind::Refused, QStringLiteral("The database file %1 does not exist.").arg(databasePath));
-  // What an earlier restore left: its safety copy's part beside the file.
+  // What earlier restores left beside the file, at this desk or another's.
   RemoveAbandonedPartsBeside(databasePath);
+  RemoveRestoreLeftovers(databasePath);
   if (!QFileInfo(backupPath).isFile())
     return ended(Kind::Refused, QStringLiteral("The backup file %1 does not exist.").arg(backupPath));
   if (const QString unread = BackupReadRefusal(backupPath); !unread.isEmpty()) return ended(Kind::Refused, unread);
@@ -444,15 +512,19 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
       (found == Found::Damaged ? QStringLiteral(" It is damaged (%1).").arg(restore->findings()) : QString());
 
   // The safety copy: the file as it is now, its bytes whole (a damaged file
-  // as it is, unchecked), under a dated name that no earlier safety copy
-  // bears, beside the file itself. An empty file (a restore into it was
-  // stopped) holds nothing to keep: the safety copy of what it held before
-  // stays the newest beside it.
+  // as it is, unchecked), under a dated name beside the file itself that
+  // neither an earlier safety copy bears nor an unfinished one (a stopped
+  // restore at another desk left it, and this desk may not remove it). An
+  // empty file (a restore into it was stopped) holds nothing to keep: the
+  // safety copy of what it held before stays the newest beside it.
   const QString folder = QFileInfo(file).absolutePath() + '/';
   const QString name = SafetyCopyName(now);
   QString safety = folder + name;
-  for (int n = 2; QFileInfo::exists(safety); ++n)
-    safety = folder + name.chopped(4) + QStringLiteral(" (%1).tmp").arg(n);
+  auto taken = [](const QString& path) {
+    struct stat st {};
+    return QFileInfo::exists(path) || ::lstat(QFile::encodeName(PartName(path)).constData(), &st) == 0;
+  };
+  for (int n = 2; taken(safety); ++n) safety = folder + name.chopped(4) + QStringLiteral(" (%1).tmp").arg(n);
   if (found == Found::Empty) {
     safety.clear();
   } else {
@@ -467,11 +539,13 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
   // found in it is gone with its data.
   const QString overDamaged =
       found == Found::Unreadable
-          ? QStringLiteral("The database file %1 could not be read as a database, so it was emptied to write the "
-                           "backup into it. What it held before is kept as it was in the safety copy %2.")
+          ? QStringLiteral(
+                "The database file %1 could not be read as a database, so it was emptied to write the "
+                "backup into it. What it held before is kept as it was in the safety copy %2.")
                 .arg(databasePath, safety)
-          : QStringLiteral("The database file %1 was damaged; the backup was written into it. What it held before "
-                           "is kept as it was in the safety copy %2.")
+          : QStringLiteral(
+                "The database file %1 was damaged; the backup was written into it. What it held before "
+                "is kept as it was in the safety copy %2.")
                 .arg(databasePath, safety);
   // The file holds neither the data before nor the back-up's: the program
   // cannot go on with it. The connection stays closed.
@@ -495,13 +569,15 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
   // data's pages, in the same transaction, so that wherever the restore is
   // stopped the file holds the data before with its mark, or the back-up's
   // with the new one, and a desk that had the data before is told at its
-  // next step. A copy a kill left is an abandoned part, removed beside the
-  // file by the next restore.
+  // next step. Each user writes it under a name of its own: a copy a kill
+  // left is removed by that user's next restore or start, and by the next
+  // restore of any desk that may remove it (RemoveRestoreLeftovers); it never
+  // stands in another desk's way.
   QString unseen;
   const std::optional<FileAccess> access = AccessOf(file, &unseen);
   if (!access) return notWritten(CopyReason(unseen));
-  const RestoresOwnFile marked(PartName(file + QStringLiteral(".restoring")), *access);
-  if (!marked.file.isOpen()) return notWritten(marked.file.reason());
+  const RestoresOwnFile marked(RestoringCopyName(file), *access);
+  if (!marked.file.isOpen()) return notWritten(CopyReason(marked.file.failure()));
   if (!restore->markedCopy(marked.file.path(), NewRestoreMark(restore->markBefore())))
     return notWritten(restore->error());
 

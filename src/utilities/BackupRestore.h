@@ -101,12 +101,29 @@ QString BackupToRestore(const QString& databasePath, const QString& typed);
 // when it can be read or is not there (the restore tells).
 QString BackupReadRefusal(const QString& backupPath);
 
+// The copy of the back-up a restore at this desk writes in, beside the
+// district file `file`: "<file>.restoring-<user id>" under its temporary
+// name (PartName). Each user has one, so a copy another user's stopped
+// restore left never stands in its way.
+QString RestoringCopyName(const QString& file);
+
+// Removes what stopped restores left beside the database file (beside the
+// file the data source's link leads to): the copies of the back-up they were
+// writing in and their unfinished safety copies, this user's and, where this
+// user may remove them from the folder, every other user's whose writer is
+// gone (PartOwner::AnyUser). Never a copy a restore under way holds, a
+// link, a file with other names, nor a name of any other shape. The number
+// removed.
+int RemoveRestoreLeftovers(const QString& databasePath);
+
 // Why there is too little room for a restore on the disk of the database
 // file's folder: it takes a safety copy of the file, a copy of the back-up
 // that it writes in, and the engine's journal of the pages it writes over,
 // and the file grows to the back-up's size.
-// The program's words, with the room needed and the room there; empty when
-// there is room.
+// The program's words, with the room needed and the room there, and each
+// copy stopped restores left beside the file that this desk may not remove
+// (RemoveRestoreLeftovers removes the others first): what it is, its size
+// and who may remove it; empty when there is room.
 QString RestoreRoomRefusal(const QString& databasePath, const QString& backupPath);
 
 // Restores the back-up file into the database file (the file itself, where
@@ -115,7 +132,8 @@ QString RestoreRoomRefusal(const QString& databasePath, const QString& backupPat
 // cannot be written (RestoreTargetRefusal), a back-up that cannot be read
 // (BackupReadRefusal), is the district file itself or has a journal beside
 // it, and too little room (RestoreRoomRefusal); removes the abandoned parts
-// of an earlier restore, checks the back-up without changing it, takes the
+// of an earlier restore (RemoveRestoreLeftovers), checks the back-up
+// without changing it, takes the
 // file to itself (refused as in use when another desk holds it beyond the
 // connection's wait) and has the engine check the whole of it, makes the
 // dated safety copy of the data before (checked where the file is sound; a

@@ -40,10 +40,13 @@ void frmRestoreData::cmdRestore_Click() {
   if (!desktopPath(name, QStringLiteral("There is no desktop folder to restore the backup from."), title, &backup))
     return;
 
-  // A database file that cannot be written, and a back-up that cannot be
-  // read, are told before the question.
+  // A database file that cannot be written, a back-up that cannot be read,
+  // and too little room are told before the question. What stopped restores
+  // left beside the file goes first (as the restore's own clean-up would), so
+  // that the room it took counts as free.
+  RemoveRestoreLeftovers(database_.path());
   for (const QString& refusal : {RestoreTargetRefusal(database_.path()), BackupReadRefusal(backup),
-                                  RestoreRoomRefusal(database_.path(), backup)})
+                                 RestoreRoomRefusal(database_.path(), backup)})
     if (!refusal.isEmpty()) {
       MsgBox(refusal, MsgButtons::Ok, MsgIcon::Exclamation, title);
       return;

@@ -282,6 +282,75 @@ TEST(PartFiles, AFolderThatCannotBeWrittenIsToldAsReadOnly) {
   ::chmod(Encoded(readOnly).constData(), 0755);  // for the temporary folder's removal
 }
 
+// A restore's clean-up (PartOwner::AnyUser) takes another user's file for
+// abandoned by the same test but for its owner, and removes it only where
+// this user may remove it from its folder: a shared folder lets it, a sticky
+// one lets only the file's owner and root. A file another copy is writing,
+// one this user cannot open (its writer cannot be told gone), one with a
+// second name and another user's link are left as they are.
+TEST(PartFiles, AnotherUsersAbandonedFileGoesOnlyWhereTheFolderLetsThisUserRemoveIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's files needs root";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const uid_t other = kNobody - 1;
+  const QString name = PartName(dir.filePath("MC-Taxcoll-250.db.restoring-65533"));
+  const QString second = dir.filePath("second name");
+  auto plant = [&](mode_t mode) {
+    return WriteBytes(name, "a copy a stopped restore left") &&
+           ::lchown(Encoded(name).constData(), other, other) == 0 && ::chmod(Encoded(name).constData(), mode) == 0;
+  };
+  std::optional<HeldLock> writer;  // another copy's lock, where a case takes one
+  const struct Case {
+    const char* what;
+    mode_t folderMode;
+    std::function<bool()> plant;
+    bool byRoot;  // else by the user "nobody"
+    bool removed;
+  } cases[] = {
+      {"an abandoned file it can read, in a shared folder", 0777, [&] { return plant(0644); }, false, true},
+      {"an abandoned file it can read, in a sticky folder", 01777, [&] { return plant(0644); }, false, false},
+      {"an abandoned file in a sticky folder, cleaned by root", 01777, [&] { return plant(0600); }, true, true},
+      {"a file another copy is writing", 0777,
+       [&] {
+         if (!plant(0644)) return false;
+         writer.emplace(name);
+         return writer->held();
+       },
+       false, false},
+      {"a file it cannot open", 0777, [&] { return plant(0600); }, false, false},
+      {"a file with a second name", 0777,
+       [&] { return plant(0644) && ::link(Encoded(name).constData(), Encoded(second).constData()) == 0; }, false,
+       false},
+      {"another user's link", 0777,
+       [&] {
+         return QFile::link(second, name) && ::lchown(Encoded(name).constData(), other, other) == 0 &&
+                WriteBytes(second, "what it leads to");
+       },
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(::chmod(Encoded(dir.path()).constData(), c.folderMode), 0);
+    ASSERT_TRUE(c.plant());
+    const Standing before = StandingAt(name), secondBefore = StandingAt(second);
+    bool removed = false;
+    {
+      AsUser user(!c.byRoot);
+      ASSERT_TRUE(user.ok());
+      removed = RemoveAbandonedPart(name, PartOwner::AnyUser);
+    }
+    EXPECT_EQ(removed, c.removed);
+    if (c.removed)
+      EXPECT_FALSE(StandingAt(name).exists);
+    else
+      EXPECT_EQ(StandingAt(name), before) << Shown(before) << " became " << Shown(StandingAt(name));
+    EXPECT_EQ(StandingAt(second), secondBefore);
+    writer.reset();
+    ::unlink(Encoded(name).constData());
+    ::unlink(Encoded(second).constData());
+  }
+}
+
 // A folder's clean-up takes the program's own abandoned files under its
 // temporary names and nothing else: never the live database file whatever
 // its name, never a name of another shape, however abandoned it looks.
@@ -451,8 +520,9 @@ TEST(PartFiles, TheDistrictFileIsNeverTheTargetOfAFilePutInPlace) {
     EXPECT_FALSE(copy.replace(target));
     EXPECT_EQ(copy.failure(), DistrictFileRefusal(target));
     EXPECT_EQ(copy.failure(),
-              target + " is the district's own tax collector data file, the one the program works on: nothing was "
-                       "put in its place.");
+              target +
+                  " is the district's own tax collector data file, the one the program works on: nothing was "
+                  "put in its place.");
     EXPECT_FALSE(QFile::exists(PartName(target)));
     Workbook book(target);
     EXPECT_EQ(book.save(), DistrictFileRefusal(target));

@@ -609,7 +609,7 @@ TEST_F(BackupRestoreTest, PartialCopiesOfAKilledRestoreAreRemovedAtTheNextRestor
   } cases[] = {
       {"written", {NameOf(PartName(district.dir() + QStringLiteral("/Taxcoll 2019-06-30 02-05-09 PM.tmp")))}, true},
       // The copy of the back-up with the restore's mark, that is written in.
-      {"restoring", {NameOf(PartName(db + QStringLiteral(".restoring")))}, false}};
+      {"restoring", {NameOf(RestoringCopyName(db))}, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.killedAt);
     const QByteArray before = readFile(db);

@@ -37,6 +37,8 @@ RestoreClickedWhenShown::RestoreClickedWhenShown() {
     if (QWidget* w = ExistingTaskWindow(QStringLiteral("frmRestoreData")); w && w->isVisible()) {
       timer_.stop();
       w->findChild<QPushButton*>(QStringLiteral("cmdRestore"))->click();
+      if (QWidget* left = ExistingTaskWindow(QStringLiteral("frmRestoreData")); left && left->isVisible())
+        left->close();
     }
   });
   timer_.start(20);

@@ -39,7 +39,8 @@ QStringList RestoreClicked();
 
 // Clicks Restore in the restore window once, as soon as it stands shown,
 // while this lives: the window the start shows modally, whose showing returns
-// only when it closes.
+// only when it closes. A window the click left standing (the restore refused
+// or failed) is closed, so that the start goes on and the test sees it.
 class RestoreClickedWhenShown {
  public:
   RestoreClickedWhenShown();

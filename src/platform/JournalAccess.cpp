@@ -173,16 +173,18 @@ QString MakerOf(const Making& making, const struct stat& st) {
   return DeskOf(st.st_uid);
 }
 
-// The file's own journal by every rule, of a user the file does not let
-// write it now, met at a desk that is not root's: left as it stands.
-QString MakerMayNotWrite(const Making& making, const char* name, const Standing& s) {
+// The file's own journal by every rule (or one this desk may not read), of
+// a user the file does not let write it now, met at a desk that is not
+// root's: left as it stands.
+QString MakerMayNotWrite(const Making& making, const char* name, const Standing& s, bool read = true) {
   const QString user = UserCalled(s.st.st_uid);
   return QStringLiteral(
-             "%1, the journal of the tax collector data file %2, holds a change that %3 left unfinished, and the "
-             "data file does not let %4 write it now. The journal and the data file were left as they are: the desk "
-             "of the system's administrator (root) can take the change back, and so can every desk that may write "
-             "the data file once %4 may write it again. Until then the program cannot use the data file.")
-      .arg(Shown(name), Shown(making.database), MakerOf(making, s.st), user);
+             "%1, the journal of the tax collector data file %2, %3 a change that %4 left unfinished, and the "
+             "data file does not let %5 write it now%6. The journal and the data file were left as they are: the "
+             "desk of the system's administrator (root) can take the change back, and so can every desk that may "
+             "write the data file once %5 may write it again. Until then the program cannot use the data file.")
+      .arg(Shown(name), Shown(making.database), read ? QStringLiteral("holds") : QStringLiteral("may hold"),
+           MakerOf(making, s.st), user, read ? QString() : QStringLiteral(" (this desk may not read the journal)"));
 }
 
 // The file's own journal, of a user the file does not let write it now,
@@ -486,9 +488,11 @@ Judgement JudgeJournalOf(const Making& making, const char* name, int fd, const S
   const bool makerMay = MayWrite(making.of, s.st.st_uid, s.st.st_gid);
   const QString makerWhy =
       QStringLiteral("it was made by %1, whom the data file does not let write it").arg(UserCalled(s.st.st_uid));
-  // Not to be read here: the engine's rule stands, unless its maker could
-  // not have written it as a desk of this file.
-  if (fd < 0) return makerMay ? Judgement{} : Judgement::keptAside(makerWhy);
+  // Not to be read here: the engine's rule stands. One whose maker the file
+  // does not let write it now cannot be told from the file's own, which the
+  // file may be half-written without: it is left to root's desk, which may
+  // read it.
+  if (fd < 0) return makerMay ? Judgement{} : Judgement::refused(MakerMayNotWrite(making, name, s, false));
   const char* database = making.databaseName;
   const JournalRead file = [database](qint64 at, char* into, int size) {
     return WithOpenDatabase(

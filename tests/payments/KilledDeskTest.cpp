@@ -437,13 +437,6 @@ TEST(KilledDesk, AJournalThatIsNotTheFilesOwnIsKeptAsideAndTheFileUsedAsItStands
          return data;
        },
        kNotItsOwnUser.arg(kErin)},
-      {"a journal's head a clerk the file keeps out left, read by her alone", 02775,
-       [](TestDistrict& district) {
-         const QString data = DataDumpOf(district.path());
-         LeaveJournalHead(kErinDesk, district.path() + QStringLiteral("-journal"), 0600, 1);
-         return data;
-       },
-       kNotItsOwnUser.arg(kErin)},
   };
   for (const Case& c : cases)
     for (const Desk* next : {&kAliceDesk, &kDaveDesk, &kRootDesk}) {
@@ -826,13 +819,14 @@ QString StartAt(const Desk& desk, const QString& path, const QString& before, co
 
 // The words of a desk that leaves a journal of the file's own, made by a
 // user the file does not let write it now, as it stands.
-QString MakerMayNotWriteWords(const QString& path, const QString& maker, const QString& user) {
+QString MakerMayNotWriteWords(const QString& path, const QString& maker, const QString& user, bool read = true) {
   return QStringLiteral(
-             "%1-journal, the journal of the tax collector data file %1, holds a change that %2 left unfinished, and "
-             "the data file does not let %3 write it now. The journal and the data file were left as they are: the "
-             "desk of the system's administrator (root) can take the change back, and so can every desk that may "
-             "write the data file once %3 may write it again. Until then the program cannot use the data file.")
-      .arg(path, maker, user);
+             "%1-journal, the journal of the tax collector data file %1, %4 a change that %2 left unfinished, and "
+             "the data file does not let %3 write it now%5. The journal and the data file were left as they are: "
+             "the desk of the system's administrator (root) can take the change back, and so can every desk that "
+             "may write the data file once %3 may write it again. Until then the program cannot use the data file.")
+      .arg(path, maker, user, read ? QStringLiteral("holds") : QStringLiteral("may hold"),
+           read ? QString() : QStringLiteral(" (this desk may not read the journal)"));
 }
 
 }  // namespace
@@ -1076,4 +1070,39 @@ TEST(KilledDesk, ATornFirstPageIsTakenBackWhole) {
   EXPECT_FALSE(QFileInfo::exists(journal));
   EXPECT_TRUE(KeptJournalsBeside(path).isEmpty());
   EXPECT_EQ(TakeJournalNotices(), QStringList());
+}
+
+// A journal a desk may not read, made by a user the file keeps out (a head
+// erin left, read by her alone), cannot be told from the file's own: the
+// file may be half-written without it. A clerk's desk leaves it and the file
+// as they stand, in words that say who can judge it; root's desk reads it,
+// finds it is not the file's, and keeps it aside.
+TEST(KilledDesk, AJournalThisDeskMayNotReadOfAUserTheFileKeepsOutIsLeftToRoot) {
+  if (const std::string why = WhyTheOfficeCannotBeTried(); !why.empty()) GTEST_SKIP() << why;
+  TestDistrict district;
+  const QString path = district.path(), journal = path + QStringLiteral("-journal");
+  ASSERT_NO_FATAL_FAILURE(ShareAsTheOffice(district, 02775));
+  const QString data = DataDumpOf(path);
+  ASSERT_NO_FATAL_FAILURE(LeaveJournalHead(kErinDesk, journal, 0600, 1));
+  const QByteArray file = FileBytes(path), left = FileBytes(journal);
+  for (const Desk* clerk : {&kAliceDesk, &kDaveDesk}) {
+    SCOPED_TRACE(clerk->who);
+    AtDesk at(*clerk);
+    ASSERT_TRUE(at.ok());
+    Db db;
+    QString why;
+    EXPECT_FALSE(AttachDistrictFile(db, path, &why));
+    EXPECT_EQ(why.toStdString(),
+              MakerMayNotWriteWords(path, QStringLiteral("the desk of user 60205"), QStringLiteral("user 60205"), false)
+                  .toStdString());
+  }
+  EXPECT_EQ(FileBytes(path), file);
+  EXPECT_EQ(FileBytes(journal), left);
+  TakeJournalNotices();
+  Db db;
+  QString why;
+  ASSERT_TRUE(AttachDistrictFile(db, path, &why)) << why.toStdString();
+  EXPECT_EQ(DataDump(db), data);
+  EXPECT_EQ(KeptJournalsBeside(path).size(), 1);
+  EXPECT_EQ(TakeJournalNotices().size(), 1);
 }

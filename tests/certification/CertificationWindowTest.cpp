@@ -295,10 +295,9 @@ TEST_F(CertificationWindow, TheMarkAfterThePrintIsNotWrittenIntoDataRestoredMean
   company("KEYSTONE ABSTRACT CO");
   prompter.type("1");
   click("cmdPrint");
-  EXPECT_EQ(prompter.texts(),
-            (QStringList{"Enter the number of certifications to print:",
-                         "Certification # 1 was printed, but could not be marked as printed: " +
-                             QString(kRestoredAtAnotherDesk) + " Nothing was changed."}));
+  EXPECT_EQ(prompter.texts(), (QStringList{"Enter the number of certifications to print:",
+                                           "Certification # 1 was printed, but could not be marked as printed: " +
+                                               QString(kRestoredAtAnotherDesk) + " Nothing was changed."}));
   EXPECT_TRUE(CertificationNotPrinted(db(), 1));
   EXPECT_EQ(DataDump(db()), DataDumpOf(backup));
 

@@ -63,7 +63,10 @@ TEST(Db, ACommitRefusedForAReaderRollsBackAndLetsGo) {
          db.exec(insert, {"    1", comment});
          t.commit();
        }},
-      {"a write outside a transaction", [&](Db& db, const QString& comment) { db.exec(insert, {"    1", comment}); }},
+      {"a write outside a transaction",
+       [&](Db& db, const QString& comment) {
+         db.exec(insert, {"    1", comment});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

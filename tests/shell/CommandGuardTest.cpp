@@ -177,8 +177,8 @@ TEST(CommandGuard, AStepTellsAJournalItKeptAsideOnceItEnds) {
   // A journal's head of a change to a file of one page: taken back, it would
   // cut the district file to that page.
   QByteArray head(512, '\0');
-  const unsigned char fields[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7, 0, 0, 0, 0, 0, 0, 0, 0,
-                                  0,    0,    0,    1,    0,    0,    2,    0,    0, 0, 16, 0};
+  const unsigned char fields[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7, 0, 0, 0, 0, 0,  0,
+                                  0,    0,    0,    0,    0,    1,    0,    0,    2, 0, 0, 0, 16, 0};
   std::memcpy(head.data(), fields, sizeof fields);
   QFile file(journal);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));

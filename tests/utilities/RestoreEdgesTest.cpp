@@ -203,8 +203,9 @@ TEST_F(RestoreEdges, ADeskIsToldOfARestoreAtAnotherDeskOnceAtItsNextStep) {
   };
   const QString told =
       QStringLiteral("The payment could not be posted. ") + QString::fromLatin1(kRestoredAtAnotherDesk) +
-      QStringLiteral(" Nothing was changed.\n\nPlease look up again what you were working on: what was posted at this "
-                     "desk before the restore may be gone.");
+      QStringLiteral(
+          " Nothing was changed.\n\nPlease look up again what you were working on: what was posted at this "
+          "desk before the restore may be gone.");
   ScriptedPrompter prompts;
   restoredElsewhere();
   EXPECT_FALSE(post(QStringLiteral("typed before the restore")));
@@ -264,8 +265,8 @@ TEST_F(RestoreEdges, ADataSourceThroughALinkedFolderIsRestored) {
             0);
   const ino_t inode = InodeOf(db);
   const QString name = QFileInfo(db).fileName();
-  for (const QString& path : {linkedFolder + '/' + name,
-                              linkedAbove + '/' + QFileInfo(district.dir()).fileName() + '/' + name}) {
+  for (const QString& path :
+       {linkedFolder + '/' + name, linkedAbove + '/' + QFileInfo(district.dir()).fileName() + '/' + name}) {
     SCOPED_TRACE(path.toStdString());
     ASSERT_TRUE(gConnection.open(path));
     AddComment(gConnection, QStringLiteral("after the back-up"));
@@ -559,7 +560,7 @@ namespace {
 volatile std::sig_atomic_t gStopAsked = 0;
 
 double MonotonicNow() {
-  timespec t {};
+  timespec t{};
   ::clock_gettime(CLOCK_MONOTONIC, &t);
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
@@ -587,9 +588,10 @@ TEST(RestoreWhileAnotherProcessWrites, NoChangeOfTheOtherDeskLandsWhileTheRestor
     sqlite3_busy_timeout(desk, 0);
     std::signal(SIGTERM, [](int) { gStopAsked = 1; });
     for (int n = 0; !gStopAsked; ++n) {
-      const QByteArray sql = "BEGIN IMMEDIATE; SELECT count(*) FROM TCMaster; INSERT INTO TCComments (BillNo, Comments) "
-                             "VALUES ('    1', 'desk " +
-                             QByteArray::number(n) + "'); COMMIT";
+      const QByteArray sql =
+          "BEGIN IMMEDIATE; SELECT count(*) FROM TCMaster; INSERT INTO TCComments (BillNo, Comments) "
+          "VALUES ('    1', 'desk " +
+          QByteArray::number(n) + "'); COMMIT";
       if (sqlite3_exec(desk, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK) {
         const double at = MonotonicNow();
         if (::write(times[1], &at, sizeof at) != sizeof at) ::_exit(3);

@@ -459,10 +459,9 @@ TEST(RestoreKilled, AtEachOfItsWritesTheDataAndItsMarkGoTogether) {
   ASSERT_TRUE(before.startsWith(QStringLiteral("ok: ")));
   // The district file as it was, and nothing a restore left beside it.
   auto fresh = [&] {
-    for (const QString& name :
-         QDir(folder).entryList({QStringLiteral("Taxcoll *"), QStringLiteral("*.taxcoll-part-*"),
-                                 QFileInfo(db).fileName() + QLatin1Char('*')},
-                                QDir::Files | QDir::Hidden))
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("Taxcoll *"), QStringLiteral("*.taxcoll-part-*"),
+                                                       QFileInfo(db).fileName() + QLatin1Char('*')},
+                                                      QDir::Files | QDir::Hidden))
       QFile::remove(folder + QLatin1Char('/') + name);
     return QFile::copy(original, db);
   };
@@ -621,8 +620,7 @@ TEST(RestoreWriteAhead, ABackupLeftInWriteAheadModeIsRestoredAsAFileOfTheProgram
   ASSERT_TRUE(QFile::copy(path, backup));
   {
     sqlite3* tool = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(backup).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(backup).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(tool, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close_v2(tool);
   }

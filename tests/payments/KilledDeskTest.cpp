@@ -104,6 +104,21 @@ void KillAtTheEnd(const Desk& desk, const QString& path, const std::function<voi
   EXPECT_EXIT(killed(), testing::KilledBySignal(SIGKILL), "") << desk.who;
 }
 
+// The writes of a payment to the file and its journal, once the file is
+// attached, counted on a district of the test's own (shared as the office's
+// where told).
+int WritesOfAPayment(bool shared) {
+  int writes = 0;
+  TestDistrict counted;
+  if (shared) ShareAsTheOffice(counted, 0777);
+  Db db;
+  EXPECT_TRUE(AttachDistrictFile(db, counted.path()));
+  SetJournalWatch([&](const QString&, JournalStep step) { writes += step == JournalStep::Writing; });
+  PayTheCounty(db);
+  SetJournalWatch({});
+  return writes;
+}
+
 // Opens the file at the desk, to read and to write, as the system answers.
 bool MayReadOrWrite(const Desk& desk, const QString& path) {
   AtDesk at(desk);
@@ -571,16 +586,7 @@ TEST(KilledDesk, APaymentKilledAtAnyOfItsWritesIsTakenBackWholeByTheNextDesk) {
   if (const std::string why = WhyTheOfficeCannotBeTried(); !why.empty()) GTEST_SKIP() << why;
   auto pay = [](Db& db) { PayTheCounty(db); };
   // The writes of the payment, counted on a district like the killed desk's.
-  int writes = 0;
-  {
-    TestDistrict counted;
-    ASSERT_NO_FATAL_FAILURE(ShareAsTheOffice(counted, 0777));
-    Db db;
-    ASSERT_TRUE(AttachDistrictFile(db, counted.path()));
-    SetJournalWatch([&](const QString&, JournalStep step) { writes += step == JournalStep::Writing; });
-    pay(db);
-    SetJournalWatch({});
-  }
+  const int writes = WritesOfAPayment(true);
   ASSERT_GT(writes, 3);
   for (const Desk* killed : {&kCarolDesk, &kRootDesk})
     for (int at = 1; at <= writes; ++at) {
@@ -866,15 +872,7 @@ TEST(KilledDesk, AKilledClerksChangeIsTakenBackWholeAfterHerRightIsTakenAway) {
   };
   // The payment's writes (its journal's, then the file's): killed among the
   // file's, and as the file is flushed.
-  int writes = 0;
-  {
-    TestDistrict counted;
-    Db db;
-    ASSERT_TRUE(AttachDistrictFile(db, counted.path()));
-    SetJournalWatch([&](const QString&, JournalStep step) { writes += step == JournalStep::Writing; });
-    PayTheCounty(db);
-    SetJournalWatch({});
-  }
+  const int writes = WritesOfAPayment(false);
   ASSERT_GT(writes, 8);
   bool refusedOnce = false;
   for (const Case& c : cases)

@@ -34,12 +34,21 @@ QByteArray FirstPage(quint32 counter, quint32 pages = 40, char fill = 'a') {
   return page;
 }
 
-// The same head naming pages of 4 KB.
-QByteArray OtherPageSize(QByteArray head) {
-  head[16] = char(0x10);
-  head[17] = 0;
+// The same head naming pages of `pageSize`.
+QByteArray Naming(QByteArray head, int pageSize) {
+  head[16] = char(pageSize >> 8 & 0xff);
+  head[17] = char(pageSize & 0xff);
   return head;
 }
+
+// A journal beside a file's first bytes, and whether it is the file's.
+struct JudgedCase {
+  const char* what;
+  QByteArray journal;
+  QByteArray fileHead;
+  qint64 fileSize;
+  bool belongs;
+};
 
 struct Kept {
   quint32 number;
@@ -85,18 +94,21 @@ JournalPlayback Played(const QByteArray& journal) {
       journal.size(), kPage);
 }
 
+void ExpectJudged(const std::vector<JudgedCase>& cases) {
+  for (const JudgedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const JournalVerdict verdict = JudgeJournal(Played(c.journal), c.fileHead, c.fileSize);
+    EXPECT_EQ(verdict.belongs, c.belongs) << verdict.why.toStdString();
+    EXPECT_EQ(verdict.why.isEmpty(), c.belongs);
+  }
+}
+
 }  // namespace
 
-TEST(JournalPlayback, AJournalIsTheFilesOnlyWhereTheEnginesWayOfChangingItAllowsIt) {
+TEST(JournalJudgement, AJournalIsTheFilesOnlyWhereTheEnginesWayOfChangingItAllowsIt) {
   const QByteArray page7(kPage, 'x');
   const QByteArray before = FirstPage(500);
-  const struct Case {
-    const char* what;
-    QByteArray journal;
-    QByteArray fileHead;
-    qint64 fileSize;
-    bool belongs;
-  } cases[] = {
+  const std::vector<JudgedCase> cases = {
       {"the file's change, its first page written", Journal(40, {{{1, before}, {7, page7}}}), FirstPage(501),
        40 * kPage, true},
       {"the file's change, its first page not yet written", Journal(40, {{{7, page7}, {1, before}}}), before,
@@ -125,17 +137,12 @@ TEST(JournalPlayback, AJournalIsTheFilesOnlyWhereTheEnginesWayOfChangingItAllows
       {"a change begun on an empty file, its first pages written", Journal(0, {{}}), FirstPage(501), 12 * kPage, true},
       {"a change begun on an empty file, nothing written yet", Journal(0, {{}}), QByteArray(), 0, true},
       {"a change begun on an empty file beside a database of other pages", Journal(0, {{}}),
-       OtherPageSize(FirstPage(501)), 40 * 4096, false},
+       Naming(FirstPage(501), 4096), 40 * 4096, false},
       {"a change begun on an empty file beside a file of no database", Journal(0, {{}}), QByteArray(kPage, 'x'),
        40 * kPage, false},
       {"a head of no change at all", QByteArray(kSector, '\0'), FirstPage(501), 40 * kPage, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const JournalVerdict verdict = JudgeJournal(Played(c.journal), c.fileHead, c.fileSize);
-    EXPECT_EQ(verdict.belongs, c.belongs) << verdict.why.toStdString();
-    EXPECT_EQ(verdict.why.isEmpty(), c.belongs);
-  }
+  ExpectJudged(cases);
 }
 
 // The change counter the engine stamps into the file's first page is the one
@@ -144,23 +151,12 @@ TEST(JournalPlayback, AJournalIsTheFilesOnlyWhereTheEnginesWayOfChangingItAllows
 // one, or the file's own with the page unwritten, is another file's, however
 // near its counter. A journal that keeps no first page pairs only with a file
 // whose pages are of its size: never with larger ones, nor smaller.
-TEST(JournalPlayback, TheFilesCounterAndPageSizeAreTheOnesItsOwnChangeLeaves) {
+TEST(JournalJudgement, TheFilesCounterAndPageSizeAreTheOnesItsOwnChangeLeaves) {
   const QByteArray page7(kPage, 'x');
   const QByteArray before = FirstPage(500);
   const QByteArray keepsTheFirstPage = Journal(40, {{{1, before}, {7, page7}}});
   const QByteArray keepsNoFirstPage = Journal(40, {{{7, page7}}});
-  auto naming = [](QByteArray head, int pageSize) {
-    head[16] = char(pageSize >> 8 & 0xff);
-    head[17] = char(pageSize & 0xff);
-    return head;
-  };
-  const struct Case {
-    const char* what;
-    QByteArray journal;
-    QByteArray fileHead;
-    qint64 fileSize;
-    bool belongs;
-  } cases[] = {
+  const std::vector<JudgedCase> cases = {
       {"the counter one past the kept page's", keepsTheFirstPage, FirstPage(501), 40 * kPage, true},
       {"the kept page's counter, the page as kept", keepsTheFirstPage, before, 40 * kPage, true},
       {"the counter two past the kept page's", keepsTheFirstPage, FirstPage(502), 40 * kPage, false},
@@ -168,18 +164,13 @@ TEST(JournalPlayback, TheFilesCounterAndPageSizeAreTheOnesItsOwnChangeLeaves) {
       {"the counter wrapped past its last value", Journal(40, {{{1, FirstPage(0xffffffffu)}}}), FirstPage(0),
        40 * kPage, true},
       {"no first page kept, the file's pages of its size", keepsNoFirstPage, FirstPage(501), 40 * kPage, true},
-      {"no first page kept, the file's pages larger", keepsNoFirstPage, naming(FirstPage(501), 4096), 10 * 4096, false},
-      {"no first page kept, the file's pages smaller", keepsNoFirstPage, naming(FirstPage(501), 512), 80 * 512, false},
+      {"no first page kept, the file's pages larger", keepsNoFirstPage, Naming(FirstPage(501), 4096), 10 * 4096, false},
+      {"no first page kept, the file's pages smaller", keepsNoFirstPage, Naming(FirstPage(501), 512), 80 * 512, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const JournalVerdict verdict = JudgeJournal(Played(c.journal), c.fileHead, c.fileSize);
-    EXPECT_EQ(verdict.belongs, c.belongs) << verdict.why.toStdString();
-    EXPECT_EQ(verdict.why.isEmpty(), c.belongs);
-  }
+  ExpectJudged(cases);
 }
 
-TEST(JournalPlayback, AKeptJournalsNameSaysWhatItIs) {
+TEST(JournalJudgement, AKeptJournalsNameSaysWhatItIs) {
   const QDateTime when(QDate(2026, 12, 15), QTime(14, 5, 9));
   const QString journal = QStringLiteral("Taxcoll 2019.db-journal");
   EXPECT_EQ(KeptJournalName(journal, when), "Taxcoll 2019.db-journal (not its own, 2026-12-15 02-05-09 PM)");

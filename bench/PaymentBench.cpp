@@ -49,6 +49,22 @@ void BM_LookUpAndAmountsDue(benchmark::State& state) {
 BENCHMARK(BM_LookUpAndAmountsDue)->Unit(benchmark::kMillisecond);
 
 // Look-up, amounts and the posting of one whole payment on an unpaid bill.
+//
+// Beside its statements and the engine's journal, a posting pays for the
+// guards that keep it from being lost or written into the wrong data, each a
+// few microseconds of its milliseconds (the flushes of the journal and the
+// file are most of them):
+//  - at its begin, a look at the file under its name (a copy restored over it
+//    by another program), and under the write lock the restore's mark read
+//    (nothing is written into data another desk restored meanwhile);
+//  - the engine's judgement of each statement run outside a transaction, the
+//    look-up's reads (a write there runs in a transaction of its own, under
+//    the same look at the mark);
+//  - the journal made by the file layer with the data file's access, and at
+//    its removal a look at the data file's size (the journal of a change to a
+//    file of many pages, beside a file emptied since, is kept aside instead);
+//  - at each write to the file or its journal, a look whether a test set a
+//    watch on the file layer (one test of an empty function).
 void BM_ReceiveOnePayment(benchmark::State& state) {
   BigDistrict& d = District();
   const QDate received(2019, 4, 15);

@@ -918,6 +918,49 @@ TEST(KilledDesk, AKilledClerksChangeIsTakenBackWholeAfterHerRightIsTakenAway) {
   EXPECT_TRUE(refusedOnce) << "the owner's desk never met a sound file beside the journal";
 }
 
+// Carol's journal, after her entry in the file's list is removed, is taken
+// back at root's desk from a copy root makes in its place: carol, who owns
+// the journal and held it open, writes over its pages while root's engine
+// takes it back (at its first write into the file), and the file still gets
+// back every page as it was.
+TEST(KilledDesk, AJournalItsOwnerWritesOverWhileRootTakesItBackIsTakenBackAsJudged) {
+  if (const std::string why = WhyTheOfficeCannotBeTried(); !why.empty()) GTEST_SKIP() << why;
+  if (!InUserDatabase(QString(), QString(), [] { return QString(); }))
+    GTEST_SKIP() << "no mount namespace to give the desks a user database of the office's";
+  TestDistrict district;
+  const QString path = district.path(), journal = path + QStringLiteral("-journal");
+  const QString before = DataDump(district.db());
+  ASSERT_NO_FATAL_FAILURE(ShareAsTheOffice(district, 0777));
+  ASSERT_NO_FATAL_FAILURE(KillAtTheEnd(kCarolDesk, path, [](Db& db) { PayTheCounty(db); }));
+  ASSERT_TRUE(RemoveAccessList(path));
+  ASSERT_EQ(::chmod(Encoded(path).constData(), 0660), 0);
+  const OfficeUsers users;
+  const std::optional<QString> said = InUserDatabase(users.passwd(), users.group(), [&] {
+    const int held = ::open(Encoded(journal).constData(), O_RDWR | O_CLOEXEC);
+    if (held < 0) return QStringLiteral("the journal could not be held");
+    const qint64 size = QFileInfo(journal).size();
+    bool overwritten = false;
+    SetJournalWatch([&](const QString& file, JournalStep step) {
+      if (overwritten || step != JournalStep::Writing || file != path) return;
+      overwritten = true;
+      const QByteArray zeros(int(size - 512), '\0');
+      (void)::pwrite(held, zeros.constData(), size_t(zeros.size()), 512);
+    });
+    Db db;
+    QString why;
+    const bool attached = AttachDistrictFile(db, path, &why);
+    SetJournalWatch({});
+    ::close(held);
+    if (!attached) return QStringLiteral("refused: ") + why;
+    if (!overwritten) return QStringLiteral("nothing written into the file");
+    if (db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() != QLatin1String("ok"))
+      return QStringLiteral("damaged");
+    return DataDump(db) == before ? QStringLiteral("taken back whole") : QStringLiteral("other data");
+  });
+  ASSERT_TRUE(said.has_value());
+  EXPECT_EQ(said->toStdString(), "taken back whole");
+}
+
 // Root's desk killed in a payment to a file whose owner may only read it:
 // root's engine gives its journal the file's owner, alice, whom the file
 // does not let write it. A clerk of the office leaves it as it stands, in

@@ -105,6 +105,12 @@ JournalPlayback ReadJournalPlayback(const JournalRead& read, qint64 size, quint3
   return playback;
 }
 
+std::optional<quint32> ChangeCounterOf(const QByteArray& firstPage) {
+  constexpr int kCounterAt = 24;
+  if (firstPage.size() < kCounterAt + 4) return std::nullopt;
+  return BigEndian(firstPage.constData() + kCounterAt);
+}
+
 quint32 PageSizeNamed(const QByteArray& fileHead) {
   if (fileHead.size() < 18 || !fileHead.startsWith(QByteArrayLiteral("SQLite format 3"))) return 0;
   // 1 stands for 65536.

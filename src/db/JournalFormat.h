@@ -39,6 +39,11 @@ struct JournalPlayback {
 // Reads `size` bytes from `at` into `into`; false when they could not all be read.
 using JournalRead = std::function<bool(qint64 at, char* into, int size)>;
 
+// The change counter a database file's first page bears (bytes 24-27): the
+// engine stamps it at every write of the page with the counter it read at
+// the change's start, plus one. nullopt where the bytes given are too few.
+std::optional<quint32> ChangeCounterOf(const QByteArray& firstPage);
+
 // The page size a database file's head (its first bytes) names; 0 where it
 // is no database's head.
 quint32 PageSizeNamed(const QByteArray& fileHead);

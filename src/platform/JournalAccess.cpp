@@ -243,10 +243,10 @@ struct Judgement {
 // What the engine would take back from the journal open under `fd` (-1
 // where this desk may not read it), made as `s` found it, and what is done
 // with it (RuleOnJournal, JournalJudgement.h), in words naming whose desk
-// left it. The file is read through the engine's own open file (a second one
-// of this process, once closed, would let go of the engine's locks); taken
-// back where the file is not open here.
-Judgement JudgeJournalOf(const Making& making, const char* name, int fd, const Standing& s);
+// left it; `makerMay`: whether the file lets its maker write it now. The file is read through the engine's own open
+// file (a second one of this process, once closed, would let go of the engine's locks); taken back where the file is
+// not open here.
+Judgement JudgeJournalOf(const Making& making, const char* name, int fd, const Standing& s, bool makerMay);
 
 // The journal open under `fd` (as `s` found it under `name`) copied into a
 // file of this desk's beside it, with the program's own access, held while
@@ -328,10 +328,11 @@ int OpenJournal(Making& making, const char* name, int flags) {
       const int reading = fd >= 0 ? fd : OpenToRead(name, s);
       // A journal whose maker the file does not let write it now is judged,
       // and taken back, from a copy of this desk's.
+      const bool makerMay = MayWrite(making.of, s.st.st_uid, s.st.st_gid);
       std::optional<TakenOver> copy;
-      if (reading >= 0 && !MayWrite(making.of, s.st.st_uid, s.st.st_gid)) copy.emplace(making, name, reading, flags);
+      if (reading >= 0 && !makerMay) copy.emplace(making, name, reading, flags);
       const bool copied = copy && copy->fd() >= 0;
-      Judgement judged = JudgeJournalOf(making, name, copied ? copy->fd() : reading, s);
+      Judgement judged = JudgeJournalOf(making, name, copied ? copy->fd() : reading, s, makerMay);
       if (reading >= 0 && reading != fd) ::close(reading);
       if (judged.what == Judgement::Do::TakeBack && copy && !copied)
         judged = Judgement::refused(CannotTakeOver(making, name, s, copy->failure()));
@@ -484,8 +485,7 @@ bool WithOpenDatabase(const char* databaseName, const Use& use) {
   return open != TheOpenDatabases().files.end() && use(open->second->real);
 }
 
-Judgement JudgeJournalOf(const Making& making, const char* name, int fd, const Standing& s) {
-  const bool makerMay = MayWrite(making.of, s.st.st_uid, s.st.st_gid);
+Judgement JudgeJournalOf(const Making& making, const char* name, int fd, const Standing& s, bool makerMay) {
   const QString makerWhy =
       QStringLiteral("it was made by %1, whom the data file does not let write it").arg(UserCalled(s.st.st_uid));
   // Not to be read here: the engine's rule stands. One whose maker the file

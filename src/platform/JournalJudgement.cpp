@@ -6,27 +6,21 @@
 
 namespace {
 
-// The change counter in the file's first page.
-constexpr int kCounterAt = 24;
 // The least of a page a disk writes whole: a power cut tears a page's write
 // at a sector's end.
 constexpr qsizetype kTornSector = 512;
-
-quint32 BigEndian(const char* at) {
-  const auto* b = reinterpret_cast<const unsigned char*>(at);
-  return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | quint32(b[3]);
-}
 
 }  // namespace
 
 JournalVerdict JudgeJournal(const JournalPlayback& playback, const QByteArray& fileHead, qint64 fileSize) {
   if (!playback.holdsChange) return {};
   const qint64 pageSize = playback.pageSize;
-  const bool fileHasHead = fileHead.size() >= kCounterAt + 4;
-  const quint32 fileCounter = fileHasHead ? BigEndian(fileHead.constData() + kCounterAt) : 0;
+  const std::optional<quint32> fileCount = ChangeCounterOf(fileHead);
+  const bool fileHasHead = fileCount.has_value();
+  const quint32 fileCounter = fileCount.value_or(0);
   if (playback.firstPage) {
     const QByteArray& kept = *playback.firstPage;
-    const quint32 keptCounter = BigEndian(kept.constData() + kCounterAt);
+    const quint32 keptCounter = ChangeCounterOf(kept).value_or(0);
     if (fileHasHead && fileCounter == keptCounter + 1) return {};
     if (fileHasHead && fileCounter == keptCounter && fileHead == kept) return {};
     // A torn first page: a power cut in the middle of its write left its

@@ -132,12 +132,6 @@ bool IsRestoresCopy(const QString& finished, const QString& fileName) {
           (finished.size() == copy.size() || userId.match(QStringView(finished).sliced(copy.size())).hasMatch()));
 }
 
-// A user in words: the login name, else "user <number>".
-QString UserWords(uid_t user) {
-  const passwd* entry = ::getpwuid(user);
-  return entry ? QString::fromLocal8Bit(entry->pw_name) : QStringLiteral("user %1").arg(user);
-}
-
 // The safety copy of the district file under `path`: its bytes as they
 // stand, read through the restore's own handle on it (which holds the file's
 // lock); checked as a database only where the engine could read the file.
@@ -336,7 +330,7 @@ QString LeftoverWords(const QString& file) {
     if (writer == PartWriter::Writing) return true;
     const QString what = IsSafetyCopyName(finished) ? QStringLiteral("an unfinished safety copy of the database file")
                                                     : QStringLiteral("a copy of a backup");
-    const QString owner = UserWords(st.st_uid);
+    const QString owner = UserName(st.st_uid);
     const QString who = st.st_uid == 0 ? QStringLiteral("the system's administrator (root)")
                                        : QStringLiteral("%1 or the system's administrator (root)").arg(owner);
     const QString shown = QDir::toNativeSeparators(path), size = Megabytes(st.st_size);

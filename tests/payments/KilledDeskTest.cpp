@@ -119,6 +119,17 @@ int WritesOfAPayment(bool shared) {
   return writes;
 }
 
+// Why the desk's attach of the file was refused, in its words; "opened"
+// where it was not.
+std::string RefusedAt(const Desk& desk, const QString& path) {
+  AtDesk at(desk);
+  if (!at.ok()) return "no desk";
+  Db db;
+  QString why;
+  if (AttachDistrictFile(db, path, &why)) return "opened";
+  return why.toStdString();
+}
+
 // Opens the file at the desk, to read and to write, as the system answers.
 bool MayReadOrWrite(const Desk& desk, const QString& path) {
   AtDesk at(desk);
@@ -519,12 +530,7 @@ TEST(KilledDesk, AJournalThatIsNotTheFilesOwnAndCannotBeKeptAsideStopsTheDeskInT
   ASSERT_NO_FATAL_FAILURE(LeaveJournalHead(kErinDesk, journal, 0644, 1));
   const QByteArray bytes = FileBytes(path);
   {
-    AtDesk alice(kAliceDesk);
-    ASSERT_TRUE(alice.ok());
-    Db db;
-    QString why;
-    EXPECT_FALSE(AttachDistrictFile(db, path, &why));
-    EXPECT_EQ(why.toStdString(),
+    EXPECT_EQ(RefusedAt(kAliceDesk, path),
               QStringLiteral("%1 stands beside the tax collector data file %2 under the name of its journal, but it "
                              "is not that file's journal: it was made by user %3, whom the data file does not let "
                              "write it. This desk cannot keep it aside: its folder %4 lets only the owner of a file "
@@ -981,12 +987,8 @@ TEST(KilledDesk, RootsKilledChangeToAFileItsOwnerMayOnlyReadIsLeftToRoot) {
   const QString maker = QStringLiteral(
       "the desk of user 60201 or of the system's administrator (root), whose journals bear the data file's owner,");
   {
-    AtDesk dave(kDaveDesk);
-    ASSERT_TRUE(dave.ok());
-    Db db;
-    QString why;
-    EXPECT_FALSE(AttachDistrictFile(db, path, &why));
-    EXPECT_EQ(why.toStdString(), MakerMayNotWriteWords(path, maker, QStringLiteral("user 60201")).toStdString());
+    EXPECT_EQ(RefusedAt(kDaveDesk, path),
+              MakerMayNotWriteWords(path, maker, QStringLiteral("user 60201")).toStdString());
   }
   EXPECT_EQ(FileBytes(path), file);
   EXPECT_EQ(FileBytes(journal), left);
@@ -1037,12 +1039,7 @@ TEST(KilledDesk, AJournalOfAUserWhoMayOnlyReadTheFileIsNeverTakenBackAtAClerksDe
   const QByteArray file = FileBytes(path), left = FileBytes(journal);
   for (const Desk* clerk : {&kAliceDesk, &kDaveDesk, &kCarolDesk}) {
     SCOPED_TRACE(clerk->who);
-    AtDesk at(*clerk);
-    ASSERT_TRUE(at.ok());
-    Db db;
-    QString why;
-    EXPECT_FALSE(AttachDistrictFile(db, path, &why));
-    EXPECT_EQ(why.toStdString(),
+    EXPECT_EQ(RefusedAt(*clerk, path),
               MakerMayNotWriteWords(path, QStringLiteral("the desk of user 60206"), QStringLiteral("user 60206"))
                   .toStdString());
     EXPECT_EQ(FileBytes(path), file);
@@ -1128,12 +1125,7 @@ TEST(KilledDesk, AJournalThisDeskMayNotReadOfAUserTheFileKeepsOutIsLeftToRoot) {
   const QByteArray file = FileBytes(path), left = FileBytes(journal);
   for (const Desk* clerk : {&kAliceDesk, &kDaveDesk}) {
     SCOPED_TRACE(clerk->who);
-    AtDesk at(*clerk);
-    ASSERT_TRUE(at.ok());
-    Db db;
-    QString why;
-    EXPECT_FALSE(AttachDistrictFile(db, path, &why));
-    EXPECT_EQ(why.toStdString(),
+    EXPECT_EQ(RefusedAt(*clerk, path),
               MakerMayNotWriteWords(path, QStringLiteral("the desk of user 60205"), QStringLiteral("user 60205"), false)
                   .toStdString());
   }

@@ -551,7 +551,9 @@ TakenOver::TakenOver(const Making& making, const char* name, int fd, int flags) 
   fd_ = MakeNew(temp_.constData(), (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_CLOEXEC, making.of);
   if (fd_ < 0) {
     failure_ = QString::fromLocal8Bit(std::strerror(errno));
-    if (errno == EACCES || errno == EROFS || errno == EPERM)
+    if (errno == EEXIST)
+      failure_ = QStringLiteral("something stands under the name %1 its copy takes").arg(Shown(temp_));
+    else if (errno == EACCES || errno == EROFS || errno == EPERM)
       failure_ = QStringLiteral("this desk may not make a file in its folder %1")
                      .arg(Shown(QFile::encodeName(QFileInfo(journal).absolutePath())));
     return;

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QThread>
+#include <atomic>
 #include <cstdlib>
 
 #include "core/PublicFunctions.h"
@@ -133,6 +134,17 @@ DbError MakeDbError(const QSqlError& e, const QString& sql, const QString& file)
 QString& EngineFileRefusal() {
   thread_local QString words;
   return words;
+}
+
+namespace {
+std::atomic<UnfinishedChangeWords> gUnfinishedChangeWords{nullptr};
+}  // namespace
+
+void SetUnfinishedChangeWords(UnfinishedChangeWords words) { gUnfinishedChangeWords = words; }
+
+QString UnfinishedChangeWordsFor(const QString& databasePath) {
+  const UnfinishedChangeWords words = gUnfinishedChangeWords;
+  return words ? words(databasePath) : QString();
 }
 
 namespace {
@@ -395,10 +407,13 @@ bool Db::open(const QString& path, QString* error, Access access) {
     // A change left unfinished in the file (its journal beside it) is taken
     // back before the first read, and a file that cannot be written cannot
     // have it taken back.
-    if (e.readOnly())
+    if (e.readOnly()) {
+      if (const QString whose = UnfinishedChangeWordsFor(path); !whose.isEmpty())
+        return refuse(QStringLiteral("%1 could not be read: %2").arg(path, whose));
       return refuse(QStringLiteral("%1 could not be read: a change left unfinished in it must first be taken back, "
                                    "and the file is read-only.")
                         .arg(path));
+    }
     return refuse(QStringLiteral("%1 could not be read. %2").arg(path, AsSentence(e.message())));
   }
   // The file is read into a page cache (of at most 8 MB, held to the 4 MB of

@@ -319,6 +319,15 @@ bool UsePageCachePool();
 QString& EngineFileRefusal();
 inline QString JournalRefusalWords() { return EngineFileRefusal(); }
 
+// The words for a data file this desk may not write, which the engine cannot
+// read because a journal of a change stands beside it (the change must first
+// be taken back), after "<file> could not be read: ": whose journal it is and
+// who can take it back. Set by the file layer (platform/JournalAccess), which
+// knows the users; empty where it is not set or finds no journal.
+using UnfinishedChangeWords = QString (*)(const QString& databasePath);
+void SetUnfinishedChangeWords(UnfinishedChangeWords words);
+QString UnfinishedChangeWordsFor(const QString& databasePath);
+
 // The tables without which a file is not a district's.
 QStringList RequiredDistrictTables();
 

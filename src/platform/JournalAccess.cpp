@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,8 +21,8 @@
 #include <utility>
 
 #include "db/Db.h"
-#include "db/InPlaceRestore.h"
 #include "platform/JournalJudgement.h"
+#include "platform/JournalQuestion.h"
 #include "platform/JournalView.h"
 #include "platform/KeptJournals.h"
 #include "platform/PartFiles.h"
@@ -125,6 +126,12 @@ Standing Look(const char* name, int fd) {
   return s;
 }
 
+// The system's reason for a failure of a file's write, in words.
+QString SystemReason(int error) {
+  if (error == ENOSPC || error == EDQUOT) return QStringLiteral("the disk is full");
+  return QString::fromLocal8Bit(std::strerror(error));
+}
+
 // Refuses the open the layer is making, in words, for the engine's second try too.
 int Refuse(Making& making, const QString& words) {
   making.refused = true;
@@ -134,8 +141,15 @@ int Refuse(Making& making, const QString& words) {
   return -1;
 }
 
-// A change another desk left that this desk may not take back.
+// Whether the file of `making` lets the owner of a journal `st` found write it now.
+bool MakerMayWrite(const Making& making, const struct stat& st) { return MayWrite(making.of, st.st_uid, st.st_gid); }
+
+// A journal that stands beside the file of `making` and this desk may not
+// take back: a change its maker's desk left unfinished, where the file lets
+// that user write it; else the words of a journal whose maker it does not.
+QString MakerMayNotWrite(const Making& making, const char* name, const Standing& s, bool read = true);
 QString MayNotTakeBack(const Making& making, const char* name, const Standing& s) {
+  if (!MakerMayWrite(making, s.st)) return MakerMayNotWrite(making, name, s, s.readable);
   return QStringLiteral(
              "%1, the journal of the tax collector data file %2, %3 a change that %4 left unfinished, and this desk "
              "may %5 it. Only a desk that may write it can take the change back: %6. It was left as it is; the "
@@ -161,11 +175,15 @@ QString NotReplaceable(const Making& making, const char* name, const Standing& s
                    : QStringLiteral("the program cannot use the data file while it stands there"));
 }
 
+// Whether a journal `st` found may be root's as well as its owner's: root's
+// desk gives the journals it makes the file's owner and group.
+bool MayBeRoots(const Making& making, const struct stat& st) {
+  return st.st_uid != 0 && st.st_uid == making.of.owner && st.st_gid == making.of.group;
+}
+
 // Whose desk left a journal owned by `st`'s user beside the file of `making`.
-// Root's desk gives the journals it makes the file's owner and group: a
-// journal that bears both may be root's as well as the owner's.
 QString MakerOf(const Making& making, const struct stat& st) {
-  if (st.st_uid != 0 && st.st_uid == making.of.owner && st.st_gid == making.of.group)
+  if (MayBeRoots(making, st))
     return QStringLiteral(
                "the desk of %1 or of the system's administrator (root), whose journals bear the data "
                "file's owner,")
@@ -173,30 +191,57 @@ QString MakerOf(const Making& making, const struct stat& st) {
   return DeskOf(st.st_uid);
 }
 
-// The file's own journal by every rule (or one this desk may not read), of
-// a user the file does not let write it now, met at a desk that is not
-// root's: left as it stands.
-QString MakerMayNotWrite(const Making& making, const char* name, const Standing& s, bool read = true) {
-  const QString user = UserCalled(s.st.st_uid);
-  return QStringLiteral(
-             "%1, the journal of the tax collector data file %2, %3 a change that %4 left unfinished, and the "
-             "data file does not let %5 write it now%6. The journal and the data file were left as they are: the "
-             "desk of the system's administrator (root) can take the change back, and so can every desk that may "
-             "write the data file once %5 may write it again. Until then the program cannot use the data file.")
-      .arg(Shown(name), Shown(making.database), read ? QStringLiteral("holds") : QStringLiteral("may hold"),
-           MakerOf(making, s.st), user, read ? QString() : QStringLiteral(" (this desk may not read the journal)"));
+// The same without the comma that closes its insertion.
+QString DeskNamed(const Making& making, const struct stat& st) {
+  QString desk = MakerOf(making, st);
+  if (desk.endsWith(QLatin1Char(','))) desk.chop(1);
+  return desk;
 }
 
-// The file's own journal, of a user the file does not let write it now,
+// Whose a journal `st` found is, its owner named: "carol's", or "alice's (or
+// the system's administrator's, root's, whose journals bear the data file's
+// owner)".
+QString WhoseJournal(const Making& making, const struct stat& st) {
+  const QString owner = UserCalled(st.st_uid) + QStringLiteral("'s");
+  if (!MayBeRoots(making, st)) return owner;
+  return owner +
+         QStringLiteral(" (or the system's administrator's, root's, whose journals bear the data file's owner)");
+}
+
+// What is told of a change taken back from a journal: it was not made.
+const QString kNotMade = QStringLiteral(
+    "The change was not made: what that desk was posting is not on file, and is to be posted again if it was paid.");
+
+// A journal that holds pages to write back into the file, of a user the
+// file does not let write it now (or one this desk may not read), met at a
+// desk that is not root's: no rule tells whether its change is the office's
+// (that user's desk stopped while it could write the file) or a file a user
+// who may not write the data file put there. Left as it stands, to the
+// administrator.
+QString MakerMayNotWrite(const Making& making, const char* name, const Standing& s, bool read) {
+  const QString user = UserCalled(s.st.st_uid);
+  return QStringLiteral(
+             "%1 stands beside the tax collector data file %2 under the name of its journal. It is %3, and %4 "
+             "pages to be written back into the data file, which does not let %5 write it now: whether they are "
+             "the office's change is for the system's administrator (root) to decide. The journal and the data "
+             "file were left as they are, and the program cannot use the data file until the administrator has "
+             "decided, at root's desk, where the program asks what is done with them. If %6 was writing the data "
+             "file when it stopped, giving %5 the right to write it again lets every desk that may write it take "
+             "the change back.")
+      .arg(Shown(name), Shown(making.database), WhoseJournal(making, s.st),
+           read ? QStringLiteral("holds") : QStringLiteral("may hold (this desk may not read it)"), user,
+           DeskNamed(making, s.st));
+}
+
+// A journal to be taken back, of a user the file does not let write it now,
 // that this desk could not take from that user to take it back.
 QString CannotTakeOver(const Making& making, const char* name, const Standing& s, const QString& why) {
   return QStringLiteral(
-             "%1, the journal of the tax collector data file %2, holds a change that %3 left unfinished, which "
-             "gives the data file back whole, and the data file does not let %4 write it now. This desk cannot "
-             "take the journal from %4 to take the change back: %5. The journal and the data file were left as "
-             "they are; the desk of the system's administrator (root) can take the change back. Until then the "
-             "program cannot use the data file.")
-      .arg(Shown(name), Shown(making.database), MakerOf(making, s.st), UserCalled(s.st.st_uid), why);
+             "%1, the journal of the tax collector data file %2, is %3, whom the data file does not let write it "
+             "now, and was to be taken back into the data file. This desk cannot take the journal from %4 to take "
+             "it back: %5. The journal and the data file were left as they are; the desk of the system's "
+             "administrator (root) can take the change back. Until then the program cannot use the data file.")
+      .arg(Shown(name), Shown(making.database), WhoseJournal(making, s.st), UserCalled(s.st.st_uid), why);
 }
 
 // Gives a file just made, which only its writer may open yet, its access:
@@ -230,13 +275,11 @@ int MakeNew(const char* name, int flags, const FileAccess& of) {
 // back.
 struct Judgement {
   enum class Do { TakeBack, KeepAside, Refuse } what = Do::TakeBack;
-  QString why;     // KeepAside: why it is not the file's; Refuse: the words
-  QString notice;  // TakeBack: told once the engine has taken it back
-  QString advice;  // KeepAside: what the office may do with it
+  QString refusal;   // Refuse: the words
+  QString notice;    // TakeBack: told once the engine has taken it back
+  AsideWords aside;  // KeepAside: what it was, and what the office may do with it
   static Judgement takenBack(const QString& notice = {}) { return {Do::TakeBack, {}, notice, {}}; }
-  static Judgement keptAside(const QString& why, const QString& advice = {}) {
-    return {Do::KeepAside, why, {}, advice};
-  }
+  static Judgement keptAside(const AsideWords& words) { return {Do::KeepAside, {}, {}, words}; }
   static Judgement refused(const QString& words) { return {Do::Refuse, words, {}, {}}; }
 };
 
@@ -289,8 +332,7 @@ int OpenToRead(const char* name, const Standing& s) {
 // the engine, which finds nothing to take back in it. Refused in words
 // where the folder does not let this desk. -1 (errno EAGAIN) where what
 // stands there changed meanwhile.
-int KeepAside(Making& making, const char* name, int fd, const Standing& s, const QString& why,
-              const QString& advice = {});
+int KeepAside(Making& making, const char* name, int fd, const Standing& s, const AsideWords& words);
 
 // The engine's rollback journal: a file of the engine's own that stands is
 // opened as it is, to be read, or written where it holds a change to take
@@ -328,7 +370,7 @@ int OpenJournal(Making& making, const char* name, int flags) {
       const int reading = fd >= 0 ? fd : OpenToRead(name, s);
       // A journal whose maker the file does not let write it now is judged,
       // and taken back, from a copy of this desk's.
-      const bool makerMay = MayWrite(making.of, s.st.st_uid, s.st.st_gid);
+      const bool makerMay = MakerMayWrite(making, s.st);
       std::optional<TakenOver> copy;
       if (reading >= 0 && !makerMay) copy.emplace(making, name, reading, flags);
       const bool copied = copy && copy->fd() >= 0;
@@ -338,11 +380,11 @@ int OpenJournal(Making& making, const char* name, int flags) {
         judged = Judgement::refused(CannotTakeOver(making, name, s, copy->failure()));
       if (judged.what == Judgement::Do::Refuse) {
         if (fd >= 0) ::close(fd);
-        return Refuse(making, judged.why);
+        return Refuse(making, judged.refusal);
       }
       if (judged.what == Judgement::Do::KeepAside) {
         copy.reset();
-        const int kept = KeepAside(making, name, fd, s, judged.why, judged.advice);
+        const int kept = KeepAside(making, name, fd, s, judged.aside);
         if (kept >= 0 || errno != EAGAIN || making.refused) return kept;
         continue;
       }
@@ -379,7 +421,9 @@ int OpenJournal(Making& making, const char* name, int flags) {
     if (plain && (s.holdsChange || s.unknown())) {
       if (!create || !s.readable) return Refuse(making, MayNotTakeBack(making, name, s));
       // Made since the engine looked for one: its change is taken back at
-      // the next step, before anything is written.
+      // the next step, before anything is written (or left to root's desk,
+      // where its maker may not write the file).
+      if (!MakerMayWrite(making, s.st)) return Refuse(making, MakerMayNotWrite(making, name, s));
       return Refuse(making,
                     QStringLiteral("%1, the journal of the tax collector data file %2, holds a change that %3 left "
                                    "unfinished, which is taken back before anything more is written. Nothing was "
@@ -485,9 +529,99 @@ bool WithOpenDatabase(const char* databaseName, const Use& use) {
   return open != TheOpenDatabases().files.end() && use(open->second->real);
 }
 
+// The question left for root's desk about the journal `s` found.
+JournalQuestion QuestionAbout(const Making& making, const char* name, const Standing& s) {
+  JournalQuestion question;
+  question.journal = QByteArray(name);
+  question.database = making.database;
+  question.maker = s.st.st_uid;
+  question.mayBeRoots = MayBeRoots(making, s.st);
+  question.journalWritten = QDateTime::fromSecsSinceEpoch(s.st.st_mtim.tv_sec);
+  struct stat file {};
+  if (::stat(making.database.constData(), &file) == 0)
+    question.fileWritten = QDateTime::fromSecsSinceEpoch(file.st_mtim.tv_sec);
+  question.judged = s.st;
+  return question;
+}
+
+// The words of what was done with a journal, by the judgement's decision.
+Judgement Worded(const JournalRuling& ruling, const Making& making, const char* name, const Standing& s) {
+  const QByteArray journal(name);
+  const QString whose = WhoseJournal(making, s.st), user = UserCalled(s.st.st_uid);
+  // What it was, and is, where it is kept aside as the file's own.
+  const auto itsOwn = [&](const QString& what, const QString& advice = {}) {
+    const QString stood =
+        QStringLiteral("%1 stood beside the tax collector data file %2 under the name of its journal: ")
+            .arg(Shown(journal), Shown(making.database));
+    const QString stands = QStringLiteral(
+                               "%1 stands beside the tax collector data file %2 under the name of its "
+                               "journal: ")
+                               .arg(Shown(journal), Shown(making.database));
+    return Judgement::keptAside({stood + what, stands + what, advice});
+  };
+  const QString makerWhy = QStringLiteral("it was made by %1, whom the data file does not let write it").arg(user);
+  switch (ruling.decision) {
+    case JournalDecision::TakeBack: return {};
+    case JournalDecision::TakeBackTheWayBack:
+      return Judgement::takenBack(QStringLiteral("The tax collector data file %1 was damaged as it stood, in the "
+                                                 "middle of a change whose journal %2 (%3) stood beside it: the "
+                                                 "change was taken back from its journal, which gave the file back "
+                                                 "whole. ")
+                                      .arg(Shown(making.database), Shown(journal), whose) +
+                                  kNotMade);
+    case JournalDecision::AskAtRootsDesk:
+      if (const std::optional<JournalAnswer> answer = AnswerGivenFor(s.st)) {
+        if (*answer == JournalAnswer::TakeBack)
+          return Judgement::takenBack(QStringLiteral("At the administrator's word, the change in %1, the journal of "
+                                                     "the tax collector data file %2 (%3, whom the data file does "
+                                                     "not let write it now), was taken back: the data file is as it "
+                                                     "was before that change. ")
+                                          .arg(Shown(journal), Shown(making.database), whose) +
+                                      kNotMade);
+        return itsOwn(QStringLiteral("%1, whom the data file does not let write it now, with pages to be written "
+                                     "back into the data file. At the administrator's word it was kept aside.")
+                          .arg(whose));
+      }
+      AskAboutJournal(QuestionAbout(making, name, s));
+      return Judgement::refused(
+          QStringLiteral("%1 stands beside the tax collector data file %2 under the name of its journal. It is %3, "
+                         "and holds pages to be written back into the data file, which does not let %4 write it "
+                         "now. The journal and the data file were left as they are: the program asks the "
+                         "administrator at this desk what is done with them as it starts. Until then the program "
+                         "cannot use the data file.")
+              .arg(Shown(journal), Shown(making.database), whose, user));
+    case JournalDecision::LeaveToRoot: return Judgement::refused(MakerMayNotWrite(making, name, s));
+    case JournalDecision::KeepAsideByRule: return Judgement::keptAside(NotItsOwn(journal, making.database, ruling.why));
+    case JournalDecision::KeepAsideByMaker: return Judgement::keptAside(NotItsOwn(journal, making.database, makerWhy));
+    case JournalDecision::KeepAsideChangesNothing:
+      return itsOwn(QStringLiteral("the file's own journal, %1, whom the data file does not let write it now, holding "
+                                   "no change to take back: every page it holds is the data file's as it stands.")
+                        .arg(whose));
+    case JournalDecision::KeepAsideWouldDamage:
+      return Judgement::keptAside(NotItsOwn(journal, making.database, kWouldDamage, kWouldDamageAdvice));
+    case JournalDecision::KeepAsideRestoreWritten:
+    case JournalDecision::KeepAsideBegunOnEmpty: {
+      const QString safety = NewestSafetyCopy(QFile::decodeName(making.database));
+      const QString before = safety.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" What it held before is kept in the safety copy %1.").arg(safety);
+      if (ruling.decision == JournalDecision::KeepAsideRestoreWritten)
+        return itsOwn(QStringLiteral("the journal of a restore into the data file, stopped once the back-up was "
+                                     "written into it whole. The data file holds the back-up's data, whole; taken "
+                                     "back, the journal would give back the data it held before, which the engine "
+                                     "finds damaged.") +
+                      before);
+      return itsOwn(QStringLiteral("the journal of a change begun on an empty file, which taken back would empty the "
+                                   "data file, whole as it stands. A restore into an emptied data file leaves such a "
+                                   "journal where it is stopped once the back-up is written into the file whole: the "
+                                   "data file then holds the back-up's data.") +
+                    before);
+    }
+  }
+  return {};
+}
+
 Judgement JudgeJournalOf(const Making& making, const char* name, int fd, const Standing& s, bool makerMay) {
-  const QString makerWhy =
-      QStringLiteral("it was made by %1, whom the data file does not let write it").arg(UserCalled(s.st.st_uid));
   // Not to be read here: the engine's rule stands. One whose maker the file
   // does not let write it now cannot be told from the file's own, which the
   // file may be half-written without: it is left to root's desk, which may
@@ -517,29 +651,8 @@ Judgement JudgeJournalOf(const Making& making, const char* name, int fd, const S
   const JournalPlayback playback =
       ReadJournalPlayback(journal, qint64(read.st_size), filePageSize ? filePageSize : 4096);
   if (!playback.holdsChange) return {};
-  const JournalRuling ruling =
-      RuleOnJournal({playback, journal, file, fileSize, head(playback.pageSize), makerMay, ::geteuid() == 0});
-  switch (ruling.decision) {
-    case JournalDecision::TakeBack: return {};
-    case JournalDecision::TakeBackTheWayBack:
-      return Judgement::takenBack(QStringLiteral("The tax collector data file %1 was damaged as it stood, in the "
-                                                 "middle of a change that %2 left unfinished: the change was taken "
-                                                 "back from its journal %3, which gave the file back whole.")
-                                      .arg(Shown(making.database), MakerOf(making, s.st), Shown(name)));
-    case JournalDecision::TakeBackAtRootsDesk:
-      return Judgement::takenBack(
-          QStringLiteral("A change that %1 left unfinished in the tax collector data file %2 "
-                         "was taken back from its journal %3, though the data file does not "
-                         "let %4 write it now.")
-              .arg(MakerOf(making, s.st), Shown(making.database), Shown(name), UserCalled(s.st.st_uid)));
-    case JournalDecision::LeaveToRoot: return Judgement::refused(MakerMayNotWrite(making, name, s));
-    case JournalDecision::KeepAsideByRule: return Judgement::keptAside(ruling.why);
-    case JournalDecision::KeepAsideByMaker: return Judgement::keptAside(makerWhy);
-    case JournalDecision::KeepAsideChangesNothing:
-      return Judgement::keptAside(makerWhy + QStringLiteral(", and taking it back would change nothing in the file"));
-    case JournalDecision::KeepAsideWouldDamage: return Judgement::keptAside(kWouldDamage, kWouldDamageAdvice);
-  }
-  return {};
+  return Worded(RuleOnJournal({playback, journal, file, fileSize, head(playback.pageSize), makerMay, ::geteuid() == 0}),
+                making, name, s);
 }
 
 TakenOver::TakenOver(const Making& making, const char* name, int fd, int flags) {
@@ -550,7 +663,7 @@ TakenOver::TakenOver(const Making& making, const char* name, int fd, int flags) 
   temp_ = QFile::encodeName(PartName(journal + QStringLiteral(".%1.%2").arg(::geteuid()).arg(::getpid())));
   fd_ = MakeNew(temp_.constData(), (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_CLOEXEC, making.of);
   if (fd_ < 0) {
-    failure_ = QString::fromLocal8Bit(std::strerror(errno));
+    failure_ = SystemReason(errno);
     if (errno == EEXIST)
       failure_ = QStringLiteral("something stands under the name %1 its copy takes").arg(Shown(temp_));
     else if (errno == EACCES || errno == EROFS || errno == EPERM)
@@ -563,9 +676,19 @@ TakenOver::TakenOver(const Making& making, const char* name, int fd, int flags) 
   for (off_t at = 0;;) {
     const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
     if (n == 0) break;
-    if (n < 0 || ::pwrite(fd_, buffer, size_t(n), at) != n) {
-      failure_ = QString::fromLocal8Bit(std::strerror(errno));
-      if (errno == ENOSPC || errno == EDQUOT) failure_ = QStringLiteral("the disk is full");
+    // A short write is written on from where it stopped: the next write
+    // says why (a full disk), never a stale error.
+    ssize_t written = 0;
+    while (n > 0 && written < n) {
+      const ssize_t w = ::pwrite(fd_, buffer + written, size_t(n - written), at + written);
+      if (w <= 0) {
+        if (w == 0) errno = EIO;
+        break;
+      }
+      written += w;
+    }
+    if (n < 0 || written < n) {
+      failure_ = SystemReason(errno);
       ::close(fd_);
       fd_ = -1;
       ::unlink(temp_.constData());
@@ -589,9 +712,13 @@ int TakenOver::take(const char* name, const Standing& s) {
     errno = EAGAIN;
     return -1;
   }
-  if (::fsync(fd_) != 0 || ::rename(temp_.constData(), name) != 0) {
+  if (::fsync(fd_) != 0) {
+    failure_ = SystemReason(errno);
+    return -1;
+  }
+  if (::rename(temp_.constData(), name) != 0) {
     QString why = WhyNotRemovable(QByteArray(name), s.st.st_uid);
-    failure_ = why.isEmpty() ? QString::fromLocal8Bit(std::strerror(errno)) : why;
+    failure_ = why.isEmpty() ? SystemReason(errno) : why;
     return -1;
   }
   SyncFolderOf(QByteArray(name));
@@ -599,10 +726,10 @@ int TakenOver::take(const char* name, const Standing& s) {
   return std::exchange(fd_, -1);
 }
 
-int KeepAside(Making& making, const char* name, int fd, const Standing& s, const QString& why, const QString& advice) {
+int KeepAside(Making& making, const char* name, int fd, const Standing& s, const AsideWords& words) {
   if (fd >= 0) ::close(fd);
   QString refusal;
-  if (!MoveJournalAside(QByteArray(name), s.st, making.database, why, advice, &refusal)) {
+  if (!MoveJournalAside(QByteArray(name), s.st, words, &refusal)) {
     if (!refusal.isEmpty()) Refuse(making, refusal);
     return -1;
   }
@@ -636,10 +763,12 @@ bool KeptFromRemoval(const char* name) {
   std::optional<Making> making = MakingBeside(database.constData());
   if (!making) return false;
   QString refusal;
-  const bool kept = MoveJournalAside(
-      QByteArray(name), s.st, making->database,
-      QStringLiteral("it records a change to a file of %1 pages, and the data file is empty").arg(playback.pagesBefore),
-      {}, &refusal);
+  const bool kept =
+      MoveJournalAside(QByteArray(name), s.st,
+                       NotItsOwn(QByteArray(name), making->database,
+                                 QStringLiteral("it records a change to a file of %1 pages, and the data file is empty")
+                                     .arg(playback.pagesBefore)),
+                       &refusal);
   if (!kept && !refusal.isEmpty()) EngineFileRefusal() = refusal;
   return kept;
 }
@@ -804,6 +933,29 @@ int SetSystemCall(sqlite3_vfs*, const char* name, sqlite3_syscall_ptr call) {
 sqlite3_syscall_ptr GetSystemCall(sqlite3_vfs*, const char* name) { return gUnix->xGetSystemCall(gUnix, name); }
 const char* NextSystemCall(sqlite3_vfs*, const char* name) { return gUnix->xNextSystemCall(gUnix, name); }
 
+// The words for a data file this desk may not write beside which a journal
+// of a change stands (UnfinishedChangeWords, db/Db).
+QString UnfinishedChangeOf(const QString& databasePath) {
+  const QByteArray database = QFile::encodeName(databasePath);
+  const QByteArray journal = database + "-journal";
+  struct stat st {};
+  if (::lstat(journal.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  const std::optional<Making> making = MakingBeside(database.constData());
+  if (!making) return {};
+  if (MakerMayWrite(*making, st))
+    return QStringLiteral(
+               "%1, its journal, holds a change that %2 left unfinished, which must first be taken back, and this "
+               "desk may not write the data file. A desk that may write it can take the change back: %3, or any "
+               "other desk that may write the data file.")
+        .arg(Shown(journal), MakerOf(*making, st), DeskNamed(*making, st));
+  return QStringLiteral(
+             "%1, its journal, is %2, and holds pages to be written back into the data file, which this desk may not "
+             "write and which does not let %3 write it now: whether they are the office's change is for the "
+             "system's administrator (root) to decide, at root's desk, where the program asks what is done with "
+             "them. Until then the program cannot use the data file.")
+      .arg(Shown(journal), WhoseJournal(*making, st), UserCalled(st.st_uid));
+}
+
 }  // namespace
 
 FileAccess JournalAccessOf(const FileAccess& of, uid_t owner, gid_t group, bool keepsLists) {
@@ -858,6 +1010,7 @@ void InstallJournalAccess() {
     layer.xSetSystemCall = SetSystemCall;
     layer.xGetSystemCall = GetSystemCall;
     layer.xNextSystemCall = NextSystemCall;
+    SetUnfinishedChangeWords(UnfinishedChangeOf);
     return sqlite3_vfs_register(&layer, 1) == SQLITE_OK;
   }();
   (void)installed;

@@ -1,6 +1,7 @@
 #include "platform/JournalJudgement.h"
 
 #include <cstring>
+#include <optional>
 
 #include "platform/JournalView.h"
 
@@ -94,21 +95,47 @@ JournalVerdict JudgeByTheCheck(const JournalPlayback& playback, const JournalRea
   return {false, kWouldDamage};
 }
 
+namespace {
+
+// The restore's mark in a database file's head (bytes 60-63): only a restore
+// writes a new one.
+std::optional<QByteArray> RestoreMarkIn(const QByteArray& head) {
+  if (head.size() < 64) return std::nullopt;
+  return head.mid(60, 4);
+}
+
+// Whether the change the journal records wrote a new restore mark into the
+// file: the journal of a restore.
+bool WroteARestoreMark(const JournalCase& c) {
+  if (!c.playback.firstPage) return false;
+  const std::optional<QByteArray> before = RestoreMarkIn(*c.playback.firstPage), now = RestoreMarkIn(c.fileHead);
+  return before && now && *before != *now;
+}
+
+}  // namespace
+
 JournalRuling RuleOnJournal(const JournalCase& c) {
   using D = JournalDecision;
+  const quint32 pageSize = c.playback.pageSize;
   const JournalVerdict rules = JudgeJournal(c.playback, c.fileHead, c.fileSize);
+  const bool emptiesTheFile = c.playback.pagesBefore == 0;
+  if (rules.belongs && emptiesTheFile && PageSizeNamed(c.fileHead) &&
+      CheckAsItStands(c.file, c.fileSize, pageSize).isEmpty())
+    return {D::KeepAsideBegunOnEmpty, {}};
+  const auto wouldDamage = [&] { return WroteARestoreMark(c) ? D::KeepAsideRestoreWritten : D::KeepAsideWouldDamage; };
   if (rules.belongs && c.makerMayWrite) {
     if (JudgeByTheCheck(c.playback, c.journal, c.file, c.fileSize).belongs) return {D::TakeBack, {}};
-    return {D::KeepAsideWouldDamage, {}};
+    return {wouldDamage(), {}};
   }
   // A rule says no, or its maker may not write the file now.
-  const bool damaged = !CheckAsItStands(c.file, c.fileSize, c.playback.pageSize).isEmpty();
-  const bool givesBackWhole = CheckTakenBack(c.playback, c.journal, c.file, c.fileSize).isEmpty();
-  if (damaged && givesBackWhole) return {D::TakeBackTheWayBack, {}};
+  const bool damaged = !CheckAsItStands(c.file, c.fileSize, pageSize).isEmpty();
+  if (damaged && !emptiesTheFile &&
+      CheckTakenBack(c.playback, c.journal, c.file, c.fileSize, EngineCheck::Full).isEmpty())
+    return {D::TakeBackTheWayBack, {}};
   if (!rules.belongs)
     return c.makerMayWrite ? JournalRuling{D::KeepAsideByRule, rules.why} : JournalRuling{D::KeepAsideByMaker, {}};
   // The file's by every rule; its maker may not write the file now.
-  if (!damaged && !givesBackWhole) return {D::KeepAsideWouldDamage, {}};
+  if (!damaged && !CheckTakenBack(c.playback, c.journal, c.file, c.fileSize).isEmpty()) return {wouldDamage(), {}};
   if (ChangesNothing(c.playback, c.journal, c.file, c.fileSize)) return {D::KeepAsideChangesNothing, {}};
-  return {c.atRootsDesk ? D::TakeBackAtRootsDesk : D::LeaveToRoot, {}};
+  return {c.atRootsDesk ? D::AskAtRootsDesk : D::LeaveToRoot, {}};
 }

@@ -64,12 +64,14 @@ JournalVerdict JudgeByTheCheck(const JournalPlayback& playback, const JournalRea
 enum class JournalDecision {
   TakeBack,                 // the file's: the engine takes it back
   TakeBackTheWayBack,       // the file is damaged as it stands and its pages give it back whole: taken back, and told
-  TakeBackAtRootsDesk,      // the file's by every rule, its maker one the file does not let write it now: told
+  AskAtRootsDesk,           // the file's by every rule, its maker one the file does not let write it now: root decides
   LeaveToRoot,              // the same at another desk: the file and the journal left as they stand, in words
   KeepAsideByRule,          // a rule says it is not the file's (JournalRuling::why)
   KeepAsideByMaker,         // its maker may not write the file, and a rule says no too (or it cannot be read here)
   KeepAsideWouldDamage,     // its pages would damage a file whole as it stands (kWouldDamage)
-  KeepAsideChangesNothing,  // its maker may not write the file, and taking it back would change nothing
+  KeepAsideRestoreWritten,  // the same, the journal of a restore stopped once the back-up was in the file, whole
+  KeepAsideBegunOnEmpty,    // a change begun on an empty file, which would empty a file whole as it stands
+  KeepAsideChangesNothing,  // the file's own, its maker may not write the file, and it holds nothing to take back
 };
 struct JournalRuling {
   JournalDecision decision = JournalDecision::TakeBack;
@@ -88,20 +90,28 @@ struct JournalCase {
 };
 
 // The journal's judgement:
+//  - A change begun on an empty file is taken back only into a file that
+//    holds nothing yet, or that the engine finds damaged: taken back, it
+//    empties the file, and a file whole as it stands (a restore's back-up
+//    written whole into it, or a back-up copied over it by hand) is never
+//    emptied.
 //  - By every rule the file's (JudgeJournal), made by a user the file lets
 //    write it: taken back, unless the engine's check finds the file whole as
 //    it stands and damaged with the journal's pages over it (another file's
-//    pages: JudgeByTheCheck).
+//    pages: JudgeByTheCheck; or, where the change wrote a new restore mark,
+//    the journal of a restore stopped once the back-up was written whole).
 //  - Where a rule says no, or its maker may not write the file now: a file
-//    damaged as it stands that the journal gives back whole is the way back,
-//    taken back at any desk (a user who may not write the file cannot have
-//    damaged it). Else a journal a rule says is not the file's is kept aside.
+//    damaged as it stands that the journal gives back whole by the engine's
+//    full check, and does not empty, is the way back, taken back at any desk
+//    (a user who may not write the file cannot have damaged it). Else a
+//    journal a rule says is not the file's is kept aside.
 //  - The file's by every rule, its maker a user the file does not let write
 //    it now (rights taken away after a crash, a desk with another user list,
 //    root's journal of a file its owner may only read, which bears the
-//    owner): never kept aside for it, unless taking it back would change
-//    nothing; taken back at root's desk, left as it stands at any other. So a
-//    journal a user who may read the file but not write it made to pair with
-//    it is never taken back at a clerk's desk over a file the engine finds
-//    whole.
+//    owner, or a file a user who may only read the data file put there): no
+//    rule tells these apart, and the program writes none of them into the
+//    file on its own judgement. Kept aside where its pages would damage a
+//    file whole as it stands, or would change nothing; else the
+//    administrator decides at root's desk, and every other desk leaves it
+//    and the file as they stand.
 JournalRuling RuleOnJournal(const JournalCase& c);

@@ -136,7 +136,7 @@ sqlite3_vfs* ViewLayer() {
 
 // The engine's check of the view: empty when it finds it sound, else its
 // first finding.
-QString CheckView(const View& view) {
+QString CheckView(const View& view, EngineCheck depth) {
   sqlite3_vfs* layer = ViewLayer();
   if (!layer) return {};
   const View* before = std::exchange(tView, &view);
@@ -144,7 +144,8 @@ QString CheckView(const View& view) {
   QString finding;
   if (sqlite3_open_v2("journal-view", &db, SQLITE_OPEN_READONLY, layer->zName) == SQLITE_OK) {
     sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    const char* sql = depth == EngineCheck::Full ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)";
+    int rc = sqlite3_prepare_v2(db, sql, -1, &check, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(check);
     if (rc == SQLITE_ROW) {
       const QString said = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
@@ -164,16 +165,16 @@ QString CheckView(const View& view) {
 }  // namespace
 
 QString CheckTakenBack(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
-                       qint64 fileSize) {
+                       qint64 fileSize, EngineCheck depth) {
   if (!playback.holdsChange || playback.pageSize == 0) return {};
   View rolledBack{file, fileSize, journal, {}, playback.pageSize, qint64(playback.pagesBefore) * playback.pageSize};
   // The engine writes the pages back in the journal's order: the last of a
   // number stands.
   for (const auto& [number, at] : playback.pagesBack) rolledBack.pages[number] = at;
-  return CheckView(rolledBack);
+  return CheckView(rolledBack, depth);
 }
 
-QString CheckAsItStands(const JournalRead& file, qint64 fileSize, quint32 pageSize) {
+QString CheckAsItStands(const JournalRead& file, qint64 fileSize, quint32 pageSize, EngineCheck depth) {
   const View asItStands{file, fileSize, {}, {}, pageSize ? qint64(pageSize) : 4096, fileSize};
-  return CheckView(asItStands);
+  return CheckView(asItStands, depth);
 }

@@ -105,8 +105,17 @@ void SyncFolderOf(const QByteArray& name) {
   ::close(fd);
 }
 
-bool MoveJournalAside(const QByteArray& name, const struct stat& judged, const QByteArray& database, const QString& why,
-                      const QString& advice, QString* refusal) {
+AsideWords NotItsOwn(const QByteArray& name, const QByteArray& database, const QString& why, const QString& advice) {
+  return {QStringLiteral("%1 stood beside the tax collector data file %2 under the name of its journal, but it was not "
+                         "that file's journal: %3.")
+              .arg(Shown(name), Shown(database), why),
+          QStringLiteral("%1 stands beside the tax collector data file %2 under the name of its journal, but it is not "
+                         "that file's journal: %3.")
+              .arg(Shown(name), Shown(database), why),
+          advice};
+}
+
+bool MoveJournalAside(const QByteArray& name, const struct stat& judged, const AsideWords& words, QString* refusal) {
   // What was judged must be what is moved.
   struct stat now {};
   if (::lstat(name.constData(), &now) != 0 || now.st_dev != judged.st_dev || now.st_ino != judged.st_ino) {
@@ -136,20 +145,17 @@ bool MoveJournalAside(const QByteArray& name, const struct stat& judged, const Q
     QString cannot = WhyNotRemovable(name, judged.st_uid);
     if (cannot.isEmpty()) cannot = QString::fromLocal8Bit(std::strerror(errno));
     *refusal = QStringLiteral(
-                   "%1 stands beside the tax collector data file %2 under the name of its journal, but it is not "
-                   "that file's journal: %3. This desk cannot keep it aside: %4. It was left as it is, and the "
-                   "program cannot use the data file while it stands there: %5 may move it.")
-                   .arg(Shown(name), Shown(database), why, cannot, WhoMayMove(name, judged.st_uid));
+                   "%1 This desk cannot keep it aside: %2. It was left as it is, and the program cannot use the "
+                   "data file while it stands there: %3 may move it.")
+                   .arg(words.is, cannot, WhoMayMove(name, judged.st_uid));
     return false;
   }
   SyncFolderOf(name);
   std::lock_guard<std::mutex> lock(TheNotices().mutex);
   TheNotices().told << QStringLiteral(
-                           "%1 stood beside the tax collector data file %2 under the name of its journal, but it was "
-                           "not that file's journal: %3. It was not taken back into the data file, which was used as "
-                           "it is; it is kept as %4.")
-                               .arg(Shown(name), Shown(database), why, Shown(kept)) +
-                           (advice.isEmpty() ? QString() : QLatin1Char(' ') + advice);
+                           "%1 It was not taken back into the data file, which was used as it is; it is kept as %2.")
+                               .arg(words.was, Shown(kept)) +
+                           (words.advice.isEmpty() ? QString() : QLatin1Char(' ') + words.advice);
   return true;
 }
 

@@ -22,15 +22,27 @@ QString KeptJournalName(const QString& journalName, const QDateTime& when, int n
 // journal `journalName`.
 bool IsKeptJournalName(const QString& name, const QString& journalName);
 
-// Moves the journal `name` (as `judged` found it) beside the database file
-// `database` aside under a kept name (the first of KeptJournalName's numbers
-// that nothing stands under: nothing is ever replaced), flushes the folder,
-// and notes for the start that it stood there, why it is not the file's
-// (`why`, a clause) and where it is kept, then `advice` where given. False
-// where it was not moved: errno EAGAIN where something else stands under the
-// name now; else `*refusal` says so, why, and who may move it.
-bool MoveJournalAside(const QByteArray& name, const struct stat& judged, const QByteArray& database, const QString& why,
-                      const QString& advice, QString* refusal);
+// What is told of a journal kept aside: what it was, in a sentence, once it
+// is kept (`was`), and as it stands where this desk cannot keep it aside
+// (`is`); then `advice`, where given.
+struct AsideWords {
+  QString was;
+  QString is;
+  QString advice;
+};
+// The words for a journal that is not the file's own, for the reason `why`
+// (a clause).
+AsideWords NotItsOwn(const QByteArray& name, const QByteArray& database, const QString& why,
+                     const QString& advice = {});
+
+// Moves the journal `name` (as `judged` found it) beside its database file
+// aside under a kept name (the first of KeptJournalName's numbers that
+// nothing stands under: nothing is ever replaced), flushes the folder, and
+// notes for the start that it stood there, what it was (`words`), that it was
+// not taken back and where it is kept. False where it was not moved: errno
+// EAGAIN where something else stands under the name now; else `*refusal`
+// says so, why, and who may move it.
+bool MoveJournalAside(const QByteArray& name, const struct stat& judged, const AsideWords& words, QString* refusal);
 
 // Words noted to tell once the engine has taken back, and removed, the
 // journal `name`; told (TellOnRemoval) only where it was removed.

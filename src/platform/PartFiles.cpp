@@ -13,8 +13,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include "db/Db.h"
 #include "db/DistrictFile.h"
 
 namespace {
@@ -601,4 +604,27 @@ bool SyncToDisk(const QString& path) {
   const bool synced = ::fsync(fd) == 0 || (folder && (errno == EINVAL || errno == ENOTSUP));
   ::close(fd);
   return synced;
+}
+
+bool IsSafetyCopyName(const QString& name) {
+  static const QRegularExpression safety(
+      QStringLiteral("^Taxcoll [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}-[0-9]{2}-[0-9]{2} (AM|PM)( \\([0-9]+\\))?\\.tmp$"));
+  return safety.match(name).hasMatch();
+}
+
+QString NewestSafetyCopy(const QString& path) {
+  const QString real = LinkedDataFile(path);
+  const QDir folder = QFileInfo(real.isEmpty() ? path : real).absoluteDir();
+  QString newest;
+  QDateTime newestTime;
+  ForEachName(folder.path(), [&](const QString& name) {
+    if (!IsSafetyCopyName(name)) return true;
+    const QFileInfo copy(folder.filePath(name));
+    if (copy.isFile() && (newest.isEmpty() || copy.lastModified() > newestTime)) {
+      newest = copy.filePath();
+      newestTime = copy.lastModified();
+    }
+    return true;
+  });
+  return newest;
 }

@@ -187,6 +187,14 @@ bool BearsPartMark(const QString& fileName);
 // in its place; empty when it may.
 QString DistrictFileRefusal(const QString& target);
 
+// Whether a file's name (without its folder) is one a restore gives its
+// dated safety copies ("Taxcoll 2019-06-30 02-05-09 PM.tmp", "... (2).tmp").
+bool IsSafetyCopyName(const QString& name);
+// The newest of the restore's dated safety copies beside the data file
+// `path` (beside the file a link leads to): the one the last restore into it
+// made. Empty when there is none. The folder is read a name at a time.
+QString NewestSafetyCopy(const QString& path);
+
 // Calls `each` with every name in `folder` but "." and "..", read one at a
 // time: no list of the folder's names is kept, however many it holds. Stops
 // when `each` returns false. False when the folder could not be read.

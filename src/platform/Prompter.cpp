@@ -357,6 +357,8 @@ class DialogPrompter final : public Prompter {
     QMessageBox::StandardButtons all;
     for (auto& b : buttons) all |= b.first;
     box.setStandardButtons(all);
+    for (size_t i = 0; i < buttons.size() && i < size_t(r.labels.size()); ++i)
+      box.button(buttons[i].first)->setText(r.labels[qsizetype(i)]);
     int index = std::clamp(r.defaultButton, 1, int(buttons.size())) - 1;
     box.setDefaultButton(buttons[size_t(index)].first);
     // A short message under a long title must not cut the title.
@@ -413,7 +415,12 @@ unsigned long RefusalsShown() { return refusals; }
 
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title, int defaultButton) {
   if (buttons == MsgButtons::Ok && (icon == MsgIcon::Exclamation || icon == MsgIcon::Critical)) ++refusals;
-  return prompter().message({text, title, buttons, icon, defaultButton});
+  return prompter().message({text, title, buttons, icon, defaultButton, {}});
+}
+
+MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QStringList& labels, MsgIcon icon, const QString& title,
+                 int defaultButton) {
+  return prompter().message({text, title, buttons, icon, defaultButton, labels});
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {

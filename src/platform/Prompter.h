@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Message boxes and input boxes. Every question and message of the program goes
@@ -26,6 +27,9 @@ struct MessageRequest {
   MsgButtons buttons = MsgButtons::Ok;
   MsgIcon icon = MsgIcon::None;
   int defaultButton = 1;  // 1 = first button, 2 = second, 3 = third
+  // The buttons' own words, in their order, where they are not the usual
+  // ones; each answers as the button it stands for (Escape as ever).
+  QStringList labels;
 };
 
 class Prompter {
@@ -45,6 +49,10 @@ Prompter* setPrompter(Prompter* p);
 // Shorthands used by the windows.
 MsgAnswer MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
                  const QString& title = QString(), int defaultButton = 1);
+// A question whose buttons bear words of their own (`labels`, one for each of
+// `buttons`', in order).
+MsgAnswer MsgBox(const QString& text, MsgButtons buttons, const QStringList& labels, MsgIcon icon, const QString& title,
+                 int defaultButton);
 // How many refusals (a message with only OK, marked with the exclamation or
 // the critical sign) MsgBox has shown since the program started. A window
 // compares the count before and after a check to learn that the check

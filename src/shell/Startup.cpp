@@ -64,26 +64,6 @@ bool BeginsAsADatabase(const QString& path) {
   return file.open(QIODevice::ReadOnly) && file.read(kMagic.size()) == kMagic;
 }
 
-// The newest of the restore's dated safety copies beside the file (beside the
-// file a link leads to): the one the last restore into it made. Empty when
-// there is none. The folder is read a name at a time.
-QString NewestSafetyCopy(const QString& path) {
-  const QString real = LinkedDataFile(path);
-  const QDir folder = QFileInfo(real.isEmpty() ? path : real).absoluteDir();
-  QString newest;
-  QDateTime newestTime;
-  ForEachName(folder.path(), [&](const QString& name) {
-    if (!IsSafetyCopyName(name)) return true;
-    const QFileInfo copy(folder.filePath(name));
-    if (copy.isFile() && (newest.isEmpty() || copy.lastModified() > newestTime)) {
-      newest = copy.filePath();
-      newestTime = copy.lastModified();
-    }
-    return true;
-  });
-  return newest;
-}
-
 // Why a backup cannot be restored into the file at the start: it or its
 // folder cannot be written by this user. Empty when it can.
 QString NotRestorableText(const QString& path) {
@@ -123,12 +103,6 @@ bool OpenDataSource(Db& db, const QString& connectString, QString* error, QStrin
     *fileToRestore = *path;
   if (error) *error = what;
   return false;
-}
-
-bool IsSafetyCopyName(const QString& name) {
-  static const QRegularExpression safety(
-      QStringLiteral("^Taxcoll [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}-[0-9]{2}-[0-9]{2} (AM|PM)( \\([0-9]+\\))?\\.tmp$"));
-  return safety.match(name).hasMatch();
 }
 
 QString EmptyFileText(const QString& path) {

@@ -1,5 +1,8 @@
 #pragma once
 #include <QString>
+#include <optional>
+
+#include "platform/JournalQuestion.h"
 
 class Db;
 
@@ -35,9 +38,6 @@ QString ConnectionString(const QString& commandLineArgument);
 // other reason (missing, in use, read-only and of an earlier version, ...), is
 // told as before and given no file.
 bool OpenDataSource(Db& db, const QString& connectString, QString* error = nullptr, QString* fileToRestore = nullptr);
-// Whether a file's name (without its folder) is one a restore gives its
-// dated safety copies ("Taxcoll 2019-06-30 02-05-09 PM.tmp", "... (2).tmp").
-bool IsSafetyCopyName(const QString& name);
 // The words for an empty data file: that a restore into it was stopped, and
 // the newest restore's safety copy beside it, which holds what it held.
 QString EmptyFileText(const QString& path);
@@ -81,6 +81,12 @@ void RunStartupChecks(Db& db);
 // journals beside the file that it took back or kept aside since it was last
 // asked: at the start, and after each step of a window.
 void TellJournalNotices();
+// Asks the system's administrator, at root's desk, what is done with a
+// journal the file layer would not write into the data file on its own
+// judgement (JournalQuestion): its answer, or none where the administrator
+// leaves the journal and the data file as they stand (the default, and
+// Escape).
+std::optional<JournalAnswer> AskTheAdministrator(const JournalQuestion& question);
 // "Marrowdale County Tax Collector     Version 19.0.6".
 QString VersionCaption();
 // The full caption from the office's municipality row and the county settings

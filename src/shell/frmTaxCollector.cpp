@@ -204,8 +204,25 @@ bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
   mConnectionOpen = true;
   QString why;
   QString fileToRestore;  // empty, or one the engine cannot read
-  if (!OpenDataSource(db_, ConnectionString(commandLineArgument), &why, &fileToRestore) &&
-      (fileToRestore.isEmpty() || !RestoredAtStart(fileToRestore, why))) {
+  bool opened = false;
+  // A journal the file layer leaves to the administrator is asked about at
+  // root's desk, and the file opened again with the answer.
+  for (;;) {
+    why.clear();
+    fileToRestore.clear();
+    opened = OpenDataSource(db_, ConnectionString(commandLineArgument), &why, &fileToRestore);
+    const std::optional<JournalQuestion> asked = TakeJournalQuestion();
+    if (opened || !asked) break;
+    const std::optional<JournalAnswer> answer = AskTheAdministrator(*asked);
+    if (!answer) {
+      // Left as they stand: nothing was written or moved.
+      mConnectionOpen = false;
+      close();
+      return false;
+    }
+    AnswerJournalQuestion(*asked, *answer);
+  }
+  if (!opened && (fileToRestore.isEmpty() || !RestoredAtStart(fileToRestore, why))) {
     if (fileToRestore.isEmpty())
       MsgBox(QString::fromLatin1(kDatabaseNotAvailable) + QStringLiteral("\n\n") + why, MsgButtons::Ok, MsgIcon::None,
              QString::fromLatin1(kSystemTitle));

@@ -24,6 +24,7 @@
 #include "payments/PaymentTestSupport.h"
 #include "platform/JournalAccess.h"
 #include "platform/JournalJudgement.h"
+#include "platform/JournalQuestion.h"
 #include "platform/KeptJournals.h"
 #include "support/AccessLists.h"
 #include "support/District.h"
@@ -146,15 +147,32 @@ bool MayReadOrWrite(const Desk& desk, const QString& path) {
 
 void ExpectWhole(Db& db) { EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), "ok"); }
 
+// The file attached at this desk as the start attaches it: where the file
+// layer leaves a question to the administrator (root's desk), answered
+// `answer` (none: "Leave Them", the file not attached) and attached again.
+// The question's words in `*asked` where it was asked.
+bool AttachAnswering(Db& db, const QString& path, std::optional<JournalAnswer> answer, QString* why,
+                     QString* asked = nullptr) {
+  TakeJournalQuestion();
+  if (AttachDistrictFile(db, path, why)) return true;
+  const std::optional<JournalQuestion> question = TakeJournalQuestion();
+  if (!question) return false;
+  if (asked) *asked = JournalQuestionText(*question);
+  if (!answer) return false;
+  AnswerJournalQuestion(*question, *answer);
+  return AttachDistrictFile(db, path, why);
+}
+
 // At `desk`: the file attached takes the killed desk's change back (its
-// journal gone, the data as `before`, whole); then `more` on it.
+// journal gone, the data as `before`, whole), root's desk answering "Take
+// the Change Back" where asked; then `more` on it.
 void ExpectTakenBackAt(const Desk& desk, const QString& path, const QString& before,
                        const std::function<void(Db&)>& more = {}) {
   AtDesk at(desk);
   ASSERT_TRUE(at.ok());
   Db db;
   QString why;
-  ASSERT_TRUE(AttachDistrictFile(db, path, &why)) << why.toStdString();
+  ASSERT_TRUE(AttachAnswering(db, path, JournalAnswer::TakeBack, &why)) << why.toStdString();
   EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
   EXPECT_EQ(DataDump(db), before);
   ExpectWhole(db);
@@ -808,17 +826,21 @@ void KillAtWrite(const Desk& desk, const QString& path, int at, const std::funct
 }
 
 // What the desk's start on the file came to, in a system whose user database
-// is `users`: "taken back", with what was told, where it holds the data
-// `before` again, whole, its journal gone and none kept aside; "refused",
-// with why, where it did not open the file; else what it found.
-QString StartAt(const Desk& desk, const QString& path, const QString& before, const OfficeUsers& users) {
+// is `users`, the administrator answering `answer` where asked (none: "Leave
+// Them"): "taken back", with what was told, where it holds the data `before`
+// again, whole, its journal gone and none kept aside; "asked", with the
+// question, where it was left as it stands; "refused", with why, where it did
+// not open the file; else what it found.
+QString StartAt(const Desk& desk, const QString& path, const QString& before, const OfficeUsers& users,
+                std::optional<JournalAnswer> answer = JournalAnswer::TakeBack) {
   const std::optional<QString> said = InUserDatabase(users.passwd(), users.group(), [&] {
     AtDesk at(desk);
     if (!at.ok()) return QStringLiteral("no desk");
     TakeJournalNotices();
     Db db;
-    QString why;
-    if (!AttachDistrictFile(db, path, &why)) return QStringLiteral("refused: ") + why;
+    QString why, asked;
+    if (!AttachAnswering(db, path, answer, &why, &asked))
+      return asked.isEmpty() ? QStringLiteral("refused: ") + why : QStringLiteral("asked: ") + asked;
     if (DataDump(db) != before) return QStringLiteral("other data");
     if (db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() != QLatin1String("ok"))
       return QStringLiteral("damaged");
@@ -829,16 +851,32 @@ QString StartAt(const Desk& desk, const QString& path, const QString& before, co
   return said.value_or(QStringLiteral("no user database"));
 }
 
-// The words of a desk that leaves a journal of the file's own, made by a
-// user the file does not let write it now, as it stands.
-QString MakerMayNotWriteWords(const QString& path, const QString& maker, const QString& user, bool read = true) {
+// The words of a desk that leaves a journal of a user the file does not let
+// write it now as it stands, with the file: whose it is (`whose`), that the
+// administrator decides at root's desk, and, as the way for a desk (`desk`)
+// that was writing the file when it stopped, giving the user the right back.
+QString MakerMayNotWriteWords(const QString& path, const QString& whose, const QString& user, const QString& desk,
+                              bool read = true) {
   return QStringLiteral(
-             "%1-journal, the journal of the tax collector data file %1, %4 a change that %2 left unfinished, and "
-             "the data file does not let %3 write it now%5. The journal and the data file were left as they are: "
-             "the desk of the system's administrator (root) can take the change back, and so can every desk that "
-             "may write the data file once %3 may write it again. Until then the program cannot use the data file.")
-      .arg(path, maker, user, read ? QStringLiteral("holds") : QStringLiteral("may hold"),
-           read ? QString() : QStringLiteral(" (this desk may not read the journal)"));
+             "%1-journal stands beside the tax collector data file %1 under the name of its journal. It is %2, and "
+             "%5 pages to be written back into the data file, which does not let %3 write it now: whether they are "
+             "the office's change is for the system's administrator (root) to decide. The journal and the data file "
+             "were left as they are, and the program cannot use the data file until the administrator has decided, "
+             "at root's desk, where the program asks what is done with them. If %4 was writing the data file when it "
+             "stopped, giving %3 the right to write it again lets every desk that may write it take the change back.")
+      .arg(path, whose, user, desk,
+           read ? QStringLiteral("holds") : QStringLiteral("may hold (this desk may not read it)"));
+}
+
+// What root's desk tells of a change taken back at the administrator's word
+// from the journal of a user (`whose`) the file does not let write it now.
+QString TakenBackAtRootsWord(const QString& path, const QString& whose) {
+  return QStringLiteral(
+             "At the administrator's word, the change in %1-journal, the journal of the tax collector data file %1 "
+             "(%2, whom the data file does not let write it now), was taken back: the data file is as it was before "
+             "that change. The change was not made: what that desk was posting is not on file, and is to be posted "
+             "again if it was paid.")
+      .arg(path, whose);
 }
 
 }  // namespace
@@ -895,27 +933,33 @@ TEST(KilledDesk, AKilledClerksChangeIsTakenBackWholeAfterHerRightIsTakenAway) {
         OfficeUsers users;
         ASSERT_NO_FATAL_FAILURE(c.takeAway(path, users));
         const QByteArray file = FileBytes(path), left = FileBytes(journal);
-        const QString told = QStringLiteral(
-                                 "A change that the desk of %1 left unfinished in the tax collector data "
-                                 "file %2 was taken back from its journal %3, though the data file does "
-                                 "not let %1 write it now.")
-                                 .arg(QString::fromLatin1(c.user), path, journal);
-        const QString said = StartAt(*first, path, before, users);
+        const QString user = QString::fromLatin1(c.user);
+        const QString told = TakenBackAtRootsWord(path, user + QStringLiteral("'s"));
         if (first == &kRootDesk) {
-          EXPECT_EQ(said.toStdString(), ("taken back: " + told).toStdString());
+          // "Leave Them": nothing written or moved; then "Take the Change Back".
+          const QString asked = StartAt(*first, path, before, users, std::nullopt);
+          EXPECT_TRUE(asked.startsWith(QStringLiteral("asked: ") + journal + QStringLiteral(" stands beside")))
+              << asked.toStdString();
+          EXPECT_TRUE(asked.contains(QStringLiteral("It belongs to %1, was last written ").arg(user)))
+              << asked.toStdString();
+          EXPECT_TRUE(asked.contains(QStringLiteral("The data file does not let %1 write it now.").arg(user)))
+              << asked.toStdString();
+          EXPECT_EQ(FileBytes(path), file);
+          EXPECT_EQ(FileBytes(journal), left);
+          EXPECT_TRUE(KeptJournalsBeside(path).isEmpty());
+          EXPECT_EQ(StartAt(*first, path, before, users).toStdString(), ("taken back: " + told).toStdString());
           continue;
         }
+        const QString said = StartAt(*first, path, before, users);
         if (said.startsWith(QStringLiteral("taken back: "))) {
           // The file was damaged as it stood: its journal gave it back whole.
           EXPECT_TRUE(said.contains(QStringLiteral("was damaged as it stood"))) << said.toStdString();
           continue;
         }
         refusedOnce = true;
-        EXPECT_EQ(
-            said.toStdString(),
-            ("refused: " + MakerMayNotWriteWords(path, QStringLiteral("the desk of ") + QString::fromLatin1(c.user),
-                                                 QString::fromLatin1(c.user)))
-                .toStdString());
+        EXPECT_EQ(said.toStdString(), ("refused: " + MakerMayNotWriteWords(path, user + QStringLiteral("'s"), user,
+                                                                           QStringLiteral("the desk of ") + user))
+                                          .toStdString());
         EXPECT_EQ(FileBytes(path), file);
         EXPECT_EQ(FileBytes(journal), left);
         EXPECT_TRUE(KeptJournalsBeside(path).isEmpty());
@@ -954,7 +998,7 @@ TEST(KilledDesk, AJournalItsOwnerWritesOverWhileRootTakesItBackIsTakenBackAsJudg
     });
     Db db;
     QString why;
-    const bool attached = AttachDistrictFile(db, path, &why);
+    const bool attached = AttachAnswering(db, path, JournalAnswer::TakeBack, &why);
     SetJournalWatch({});
     ::close(held);
     if (!attached) return QStringLiteral("refused: ") + why;
@@ -984,66 +1028,115 @@ TEST(KilledDesk, RootsKilledChangeToAFileItsOwnerMayOnlyReadIsLeftToRoot) {
           {{E::Owner, 4}, {E::User, 6, kCarol}, {E::User, 0, kErin}, {E::Group, 6}, {E::Mask, 6}, {E::Other, 0}})));
   ASSERT_NO_FATAL_FAILURE(KillAtTheEnd(kRootDesk, path, [](Db& db) { PayTheCounty(db); }));
   const QByteArray file = FileBytes(path), left = FileBytes(journal);
-  const QString maker = QStringLiteral(
-      "the desk of user 60201 or of the system's administrator (root), whose journals bear the data file's owner,");
-  {
-    EXPECT_EQ(RefusedAt(kDaveDesk, path),
-              MakerMayNotWriteWords(path, maker, QStringLiteral("user 60201")).toStdString());
-  }
+  const QString whose = QStringLiteral(
+      "user 60201's (or the system's administrator's, root's, whose journals bear the data file's owner)");
+  const QString desk = QStringLiteral(
+      "the desk of user 60201 or of the system's administrator (root), whose journals bear the data file's owner");
+  EXPECT_EQ(RefusedAt(kDaveDesk, path),
+            MakerMayNotWriteWords(path, whose, QStringLiteral("user 60201"), desk).toStdString());
+  // The owner, who may only read the file, is told whose change it is and who decides.
+  EXPECT_EQ(RefusedAt(kAliceDesk, path),
+            (path + " could not be read: " + journal + ", its journal, is " + whose +
+             ", and holds pages to be written back into the data file, which this desk may not write and which does "
+             "not let user 60201 write it now: whether they are the office's change is for the system's "
+             "administrator (root) to decide, at root's desk, where the program asks what is done with them. Until "
+             "then the program cannot use the data file.")
+                .toStdString());
   EXPECT_EQ(FileBytes(path), file);
   EXPECT_EQ(FileBytes(journal), left);
   TakeJournalNotices();
   ExpectTakenBackAt(kRootDesk, path, before);
-  EXPECT_EQ(TakeJournalNotices(),
-            QStringList{QStringLiteral("A change that %1 left unfinished in the tax collector data file %2 was taken "
-                                       "back from its journal %3, though the data file does not let user 60201 "
-                                       "write it now.")
-                            .arg(maker, path, journal)});
+  EXPECT_EQ(TakeJournalNotices(), QStringList{TakenBackAtRootsWord(path, whose)});
 }
 
-// Eve may read the office's file but not write it. She makes a journal that
-// pairs with it: the journal of the same payment killed in a copy of the file
-// she took before alice posted it. Taken back, it would undo alice's payment.
-// A clerk's desk never takes it back over the file, which the engine finds
-// whole: it leaves both as they stand, in words that name eve.
+// Eve may read the office's file but not write it. She puts a journal that
+// pairs with it under its journal's name: the journal of the same payment
+// killed in a copy of the file she took before alice posted it, or her copy
+// of the journal of alice's payment, read while it posted and put back after
+// it was committed. Taken back, either would undo alice's payment. A clerk's
+// desk never takes it back over the file, which the engine finds whole: it
+// leaves both as they stand, in words that name eve. Root's desk asks:
+// "Leave Them" writes and moves nothing; "Keep the Journal Aside" keeps it
+// aside and the office goes on with the file as it stands, the payment on
+// file.
 TEST(KilledDesk, AJournalOfAUserWhoMayOnlyReadTheFileIsNeverTakenBackAtAClerksDesk) {
   if (const std::string why = WhyTheOfficeCannotBeTried(); !why.empty()) GTEST_SKIP() << why;
   using E = AccessEntry;
-  TestDistrict district;
-  const QString path = district.path(), journal = path + QStringLiteral("-journal");
-  ASSERT_NO_FATAL_FAILURE(ShareAsTheOffice(district, 0777));
-  ASSERT_TRUE(SetAccessList(
-      path,
-      AccessListBytes(
-          {{E::Owner, 6}, {E::User, 6, kCarol}, {E::User, 4, kEve}, {E::Group, 6}, {E::Mask, 6}, {E::Other, 0}})));
-  {
-    AtDesk alice(kAliceDesk);
-    ASSERT_TRUE(alice.ok());
+  for (const bool killedInACopy : {true, false}) {
+    SCOPED_TRACE(killedInACopy ? "a payment killed in a copy of the file" : "a committed payment's journal");
+    TestDistrict district;
+    const QString path = district.path(), journal = path + QStringLiteral("-journal");
+    ASSERT_NO_FATAL_FAILURE(ShareAsTheOffice(district, 0777));
+    ASSERT_TRUE(SetAccessList(
+        path,
+        AccessListBytes(
+            {{E::Owner, 6}, {E::User, 6, kCarol}, {E::User, 4, kEve}, {E::Group, 6}, {E::Mask, 6}, {E::Other, 0}})));
+    {
+      AtDesk alice(kAliceDesk);
+      ASSERT_TRUE(alice.ok());
+      Db db;
+      ASSERT_TRUE(AttachDistrictFile(db, path));  // the start's upkeep done
+    }
+    const QString copy = district.dir() + QStringLiteral("/copy.db");
+    ASSERT_TRUE(QFile::copy(path, copy));
+    QByteArray read;  // eve's copy of the journal while alice's payment posted
+    {
+      AtDesk alice(kAliceDesk);
+      ASSERT_TRUE(alice.ok());
+      Db db;
+      ASSERT_TRUE(AttachDistrictFile(db, path));
+      SetJournalWatch([&](const QString& file, JournalStep step) {
+        if (step == JournalStep::ChangeWritten && file == path) read = FileBytes(journal);
+      });
+      ASSERT_EQ(PayTheCounty(db), PostingOutcome::Posted);
+      SetJournalWatch({});
+    }
+    ASSERT_EQ(ChangeCounter(path), ChangeCounter(copy) + 1);
+    const QString paid = DataDumpOf(path);
+    if (killedInACopy) {
+      ASSERT_NO_FATAL_FAILURE(KillAtTheEnd(kRootDesk, copy, [](Db& db) { PayTheCounty(db); }));
+      ASSERT_TRUE(QFile::copy(copy + QStringLiteral("-journal"), journal));
+    } else {
+      ASSERT_FALSE(read.isEmpty());
+      QFile put(journal);
+      ASSERT_TRUE(put.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      ASSERT_EQ(put.write(read), read.size());
+    }
+    ASSERT_EQ(::chown(Encoded(journal).constData(), kEve, kUsers), 0);
+    ASSERT_EQ(::chmod(Encoded(journal).constData(), 0644), 0);
+    const QByteArray file = FileBytes(path), left = FileBytes(journal);
+    for (const Desk* clerk : {&kAliceDesk, &kDaveDesk, &kCarolDesk}) {
+      SCOPED_TRACE(clerk->who);
+      EXPECT_EQ(RefusedAt(*clerk, path),
+                MakerMayNotWriteWords(path, QStringLiteral("user 60206's"), QStringLiteral("user 60206"),
+                                      QStringLiteral("the desk of user 60206"))
+                    .toStdString());
+      EXPECT_EQ(FileBytes(path), file);
+      EXPECT_EQ(FileBytes(journal), left);
+    }
+    {
+      Db db;
+      QString why, asked;
+      EXPECT_FALSE(AttachAnswering(db, path, std::nullopt, &why, &asked));
+      EXPECT_TRUE(asked.contains(QStringLiteral("The data file does not let user 60206 write it now.")))
+          << asked.toStdString();
+      EXPECT_EQ(FileBytes(path), file);
+      EXPECT_EQ(FileBytes(journal), left);
+    }
+    TakeJournalNotices();
     Db db;
-    ASSERT_TRUE(AttachDistrictFile(db, path));  // the start's upkeep done
-  }
-  const QString copy = district.dir() + QStringLiteral("/copy.db");
-  ASSERT_TRUE(QFile::copy(path, copy));
-  {
-    AtDesk alice(kAliceDesk);
-    ASSERT_TRUE(alice.ok());
-    Db db;
-    ASSERT_TRUE(AttachDistrictFile(db, path));
-    ASSERT_EQ(PayTheCounty(db), PostingOutcome::Posted);
-  }
-  ASSERT_EQ(ChangeCounter(path), ChangeCounter(copy) + 1);
-  ASSERT_NO_FATAL_FAILURE(KillAtTheEnd(kRootDesk, copy, [](Db& db) { PayTheCounty(db); }));
-  ASSERT_TRUE(QFile::copy(copy + QStringLiteral("-journal"), journal));
-  ASSERT_EQ(::chown(Encoded(journal).constData(), kEve, kUsers), 0);
-  ASSERT_EQ(::chmod(Encoded(journal).constData(), 0644), 0);
-  const QByteArray file = FileBytes(path), left = FileBytes(journal);
-  for (const Desk* clerk : {&kAliceDesk, &kDaveDesk, &kCarolDesk}) {
-    SCOPED_TRACE(clerk->who);
-    EXPECT_EQ(RefusedAt(*clerk, path),
-              MakerMayNotWriteWords(path, QStringLiteral("the desk of user 60206"), QStringLiteral("user 60206"))
-                  .toStdString());
-    EXPECT_EQ(FileBytes(path), file);
-    EXPECT_EQ(FileBytes(journal), left);
+    QString why;
+    ASSERT_TRUE(AttachAnswering(db, path, JournalAnswer::KeepAside, &why)) << why.toStdString();
+    EXPECT_EQ(DataDump(db), paid);
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    const QStringList kept = KeptJournalsBeside(path);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(FileBytes(kept.front()), left);
+    const QStringList told = TakeJournalNotices();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.front().contains(QStringLiteral("At the administrator's word it was kept aside.")))
+        << told.front().toStdString();
+    EXPECT_EQ(PayTheCounty(db, QStringLiteral("    2")), PostingOutcome::Posted);
   }
 }
 
@@ -1126,7 +1219,8 @@ TEST(KilledDesk, AJournalThisDeskMayNotReadOfAUserTheFileKeepsOutIsLeftToRoot) {
   for (const Desk* clerk : {&kAliceDesk, &kDaveDesk}) {
     SCOPED_TRACE(clerk->who);
     EXPECT_EQ(RefusedAt(*clerk, path),
-              MakerMayNotWriteWords(path, QStringLiteral("the desk of user 60205"), QStringLiteral("user 60205"), false)
+              MakerMayNotWriteWords(path, QStringLiteral("user 60205's"), QStringLiteral("user 60205"),
+                                    QStringLiteral("the desk of user 60205"), false)
                   .toStdString());
   }
   EXPECT_EQ(FileBytes(path), file);

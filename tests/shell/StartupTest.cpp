@@ -497,9 +497,13 @@ TEST(Startup, AFileThatCannotBeWrittenIsToldAtTheStartAndAtItsWrites) {
       Db db;
       QString reason;
       EXPECT_FALSE(OpenDataSource(db, ConnectionString(""), &reason));
-      EXPECT_EQ(reason.toStdString(), (path + " could not be read: a change left unfinished in it must first be "
-                                              "taken back, and the file is read-only.")
-                                          .toStdString());
+      EXPECT_EQ(reason.toStdString(),
+                (path + " could not be read: " + path +
+                 "-journal, its journal, holds a change that the desk of the system's administrator (root) left "
+                 "unfinished, which must first be taken back, and this desk may not write the data file. A desk that "
+                 "may write it can take the change back: the desk of the system's administrator (root), or any other "
+                 "desk that may write the data file.")
+                    .toStdString());
     } else {
       const QString words =
           c.kind == Kind::Folder555

@@ -19,7 +19,7 @@ MsgAnswer ScriptedPrompter::message(const MessageRequest& r) {
 }
 
 std::optional<QString> ScriptedPrompter::input(const QString& prompt, const QString& title, const QString& def) {
-  log.push_back({{prompt, title, MsgButtons::OkCancel, MsgIcon::None, 1}, true});
+  log.push_back({{prompt, title, MsgButtons::OkCancel, MsgIcon::None, 1, {}}, true});
   Q_UNUSED(def);
   if (inputs.empty()) return std::nullopt;
   auto v = inputs.front();

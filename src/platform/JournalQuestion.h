@@ -1,0 +1,54 @@
+#pragma once
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// A journal beside the data file that holds pages to write back into it, made
+// by a user the file does not let write it now, is written into the file only
+// at the word of the system's administrator, at root's desk: no rule of
+// rights tells the journal of a clerk whose right was taken away after her
+// desk stopped from one a user who may only read the file put there. The
+// file layer leaves the question here and refuses the open, writing nothing;
+// the start asks it with the facts, and opens the file again with the answer.
+
+struct JournalQuestion {
+  QByteArray journal;   // its name
+  QByteArray database;  // the data file's
+  uid_t maker = 0;      // the journal's owner, whom the data file does not let write it now
+  // Root's desk gives the journals it makes the data file's owner and group:
+  // a journal that bears both may be root's as well as the owner's.
+  bool mayBeRoots = false;
+  QDateTime journalWritten;  // when the journal was last written
+  QDateTime fileWritten;     // when the data file was last written
+  struct stat judged {};     // the journal as it was judged: an answer holds for it alone
+};
+
+enum class JournalAnswer { TakeBack, KeepAside };
+
+// The buttons of the question, in order: its answers TakeBack, KeepAside,
+// and none (the default, and Escape).
+inline const QStringList kJournalQuestionButtons = {
+    QStringLiteral("Take the Change Back"), QStringLiteral("Keep the Journal Aside"), QStringLiteral("Leave Them")};
+
+// The question's words: the journal, whose it is, when it and the data file
+// were last written, that the data file does not let that user write it
+// now, when the change is the office's, and what each button does.
+QString JournalQuestionText(const JournalQuestion& question);
+
+// Left by the file layer at root's desk (the last one left stands).
+void AskAboutJournal(const JournalQuestion& question);
+// The question left since it was last taken, if any. Taken once.
+std::optional<JournalQuestion> TakeJournalQuestion();
+// The administrator's answer for the journal the question was asked about,
+// for the rest of the process; the layer finds it as it opens that journal
+// again, unchanged since it was judged.
+void AnswerJournalQuestion(const JournalQuestion& question, JournalAnswer answer);
+// The answer given for the journal `now` finds, if it is the one asked
+// about, unchanged (the same file, size, and times of its last write and
+// change).
+std::optional<JournalAnswer> AnswerGivenFor(const struct stat& now);

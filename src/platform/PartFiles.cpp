@@ -117,6 +117,18 @@ bool MayRemoveOthersFile(const QByteArray& name) {
   return (dir.st_mode & S_ISVTX) == 0 || ::geteuid() == 0 || dir.st_uid == ::geteuid();
 }
 
+// The user id a copy of a journal taken over bears in its name (its maker's,
+// TakeOverCopyName); none when the name is not of that shape.
+std::optional<uid_t> TakeOverCopyMaker(const QString& fileName);
+
+// Whether the file `named` describes is this user's own: its owner, or, at
+// root's desk, a copy root took of another user's journal, which bears that
+// user (the one file root's desk makes for another owner).
+bool OwnFileHere(const QByteArray& name, const struct stat& named) {
+  if (named.st_uid == ::geteuid()) return true;
+  return ::geteuid() == 0 && TakeOverCopyMaker(QFileInfo(QFile::decodeName(name)).fileName()) == uid_t(0);
+}
+
 // The one test of the program's own abandoned file, and its removal: a plain
 // file (the name not followed) of this user's, with no other name, whose lock
 // this copy takes, judged again on the locked file and removed while the lock
@@ -138,7 +150,7 @@ Standing RemoveIfAbandoned(const QByteArray& name, bool removeOwnLink, PartOwner
   }
   if (S_ISDIR(named.st_mode)) return {Found::Folder};
   if (!S_ISREG(named.st_mode)) return {Found::NotAFile};
-  if (named.st_uid != ::geteuid() && (whose != PartOwner::AnyUser || !MayRemoveOthersFile(name)))
+  if (!OwnFileHere(name, named) && (whose != PartOwner::AnyUser || !MayRemoveOthersFile(name)))
     return {Found::OtherUsers};
   if (named.st_nlink != 1) return {Found::OtherNames};
   const LockTaken lock = LockPartFile(name, named);
@@ -509,6 +521,24 @@ bool IsPartName(const QString& fileName) {
   if (mark <= 0 || QStringView(fileName).sliced(mark, kPartMark.size()) != kPartMark) return false;
   return fileName.right(kCheckDigits) == PartCheck(fileName.left(mark));
 }
+
+QString TakeOverCopyName(const QString& journal, uid_t user, pid_t process) {
+  return PartName(journal + QStringLiteral(".%1.%2").arg(user).arg(process));
+}
+
+namespace {
+
+std::optional<uid_t> TakeOverCopyMaker(const QString& fileName) {
+  static const QRegularExpression shape(QStringLiteral("-journal\\.(0|[1-9][0-9]*)\\.[0-9]+$"));
+  const QRegularExpressionMatch match = shape.match(FinishedName(fileName));
+  if (!match.hasMatch()) return std::nullopt;
+  bool read = false;
+  const uint user = match.captured(1).toUInt(&read);
+  if (!read) return std::nullopt;
+  return uid_t(user);
+}
+
+}  // namespace
 
 QString FinishedName(const QString& partFileName) {
   if (!IsPartName(partFileName)) return {};

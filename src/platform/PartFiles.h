@@ -172,6 +172,14 @@ QString PartName(const QString& target, PartShown shown = PartShown::Visible);
 // Whether a name (without its folder) is one PartName gives, its check
 // included.
 bool IsPartName(const QString& fileName);
+// The temporary name of the copy a desk takes of another user's journal
+// beside it, to judge it and take it back from (the file layer's take-over
+// of a journal whose maker the data file does not let write it): the
+// journal's name with the user and the process that copy it,
+// "<name>-journal.<user id>.<process id>", under PartName. Root's desk gives
+// its copy the data file's owner; a clean-up at root's desk knows the copy
+// its killed run left by this name (RemoveAbandonedPart).
+QString TakeOverCopyName(const QString& journal, uid_t user, pid_t process);
 // The name (without its folder) of the finished file a temporary name is
 // written for: "MC-Taxcoll-250.bkp" of "MC-Taxcoll-250.bkp.taxcoll-part-
 // 1f0c93ab" (a hidden one's with its dot); empty when the name is not one
@@ -203,7 +211,11 @@ bool ForEachName(const QString& folder, const std::function<bool(const QString& 
 // Removes `path` when it is the program's own abandoned file (the one test
 // above; with PartOwner::AnyUser another user's too, where this user may
 // remove it), or a symbolic link of this user's (the link alone); anything
-// else is left as it is. True when it was removed.
+// else is left as it is. True when it was removed. At root's desk a copy
+// root took of another user's journal (TakeOverCopyName, user 0) is root's
+// own file, though it bears the journal's owner: a killed run's goes at
+// root's next start, as any abandoned file of root's. Only root's desk takes
+// a file for its own by its name: at any other a name proves nothing.
 bool RemoveAbandonedPart(const QString& path, PartOwner whose = PartOwner::ThisUser);
 
 // Whether a running copy of the program (at any user's desk) is writing the

@@ -351,6 +351,68 @@ TEST(PartFiles, AnotherUsersAbandonedFileGoesOnlyWhereTheFolderLetsThisUserRemov
   }
 }
 
+// Root's desk gives the copy it takes of another user's journal (to take the
+// change back from) the data file's owner, and a kill while it holds the copy
+// leaves it so. Root's next start removes it, by its name, as a start removes
+// any abandoned file of its user's; one a running copy holds is left. At any
+// other desk the name proves nothing (anyone may name a file so): the file
+// is left to its owner. Nor does root's desk take another desk's copy, or
+// another file with a user id in its name, for its own.
+TEST(PartFiles, RootsStartRemovesTheCopyOfAJournalItsKilledRunLeft) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a copy bearing another user, and root's desk, need root";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // A folder shared by desks logged in as different users: anyone may make
+  // and remove names in it.
+  ASSERT_EQ(::chmod(Encoded(dir.path()).constData(), 0777), 0);
+  const uid_t owner = kNobody - 1;  // the data file's owner
+  const QString district = dir.filePath("MC-Taxcoll-250.db");
+  ASSERT_TRUE(WriteBytes(district, "the district's data"));
+  const QString journal = district + "-journal";
+  const pid_t killed = 4242;       // the run that left it
+  std::optional<HeldLock> writer;  // a running copy's lock, where a case takes one
+  const struct Case {
+    const char* what;
+    QString name;
+    bool held;    // a running copy holds it
+    bool byRoot;  // else at the desk of the user "nobody"
+    bool removed;
+  } cases[] = {
+      {"root's copy, abandoned, at root's start", TakeOverCopyName(journal, 0, killed), false, true, true},
+      {"root's copy a running copy holds", TakeOverCopyName(journal, 0, ::getpid()), true, true, false},
+      {"root's copy at another user's start", TakeOverCopyName(journal, 0, killed), false, false, false},
+      {"another desk's copy at root's start", TakeOverCopyName(journal, kNobody, killed), false, true, false},
+      {"a back-up's temporary file with root's id in its name", PartName(dir.filePath("June.bkp.0.4242")), false, true,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Readable by all, so that a desk that took it for its own could lock it.
+    ASSERT_TRUE(WriteBytes(c.name, "the journal's pages, copied"));
+    ASSERT_EQ(::chown(Encoded(c.name).constData(), owner, owner), 0);
+    ASSERT_EQ(::chmod(Encoded(c.name).constData(), 0644), 0);
+    if (c.held) {
+      writer.emplace(c.name);
+      ASSERT_TRUE(writer->held());
+    }
+    const Standing before = StandingAt(c.name);
+    int removed = 0;
+    {
+      AsUser user(!c.byRoot);
+      ASSERT_TRUE(user.ok());
+      removed = RemoveAbandonedPartsBeside(district);
+    }
+    EXPECT_EQ(removed, c.removed ? 1 : 0);
+    if (c.removed)
+      EXPECT_FALSE(StandingAt(c.name).exists);
+    else
+      EXPECT_EQ(StandingAt(c.name), before) << Shown(before) << " became " << Shown(StandingAt(c.name));
+    EXPECT_EQ(StandingAt(district).bytes, QByteArray("the district's data"));
+    writer.reset();
+    ::unlink(Encoded(c.name).constData());
+  }
+}
+
 // A folder's clean-up takes the program's own abandoned files under its
 // temporary names and nothing else: never the live database file whatever
 // its name, never a name of another shape, however abandoned it looks.

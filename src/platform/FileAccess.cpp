@@ -1,5 +1,6 @@
 #include "platform/FileAccess.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -308,32 +309,178 @@ bool LetsInBeyond(const FileAccess& access, const FileAccess& of,
   return false;
 }
 
-bool MayWrite(const FileAccess& of, uid_t uid, std::optional<gid_t> alsoIn) {
-  if (uid == 0) return true;
-  if (const std::optional<std::vector<gid_t>> groups = GroupsOf(uid)) return MayOpen(of, uid, *groups, 02);
+namespace {
+
+// Calls `lookUp` (a getpwuid_r or getgrgid_r) with a buffer that holds its
+// answer, the buffer grown where it was too small: the look-up's error number.
+template <typename LookUp>
+int WithRoom(std::vector<char>& buffer, LookUp lookUp) {
+  if (buffer.empty()) buffer.resize(16384);
+  for (;;) {
+    const int error = lookUp(buffer.data(), buffer.size());
+    if (error != ERANGE || buffer.size() >= (size_t(1) << 26)) return error;
+    buffer.resize(buffer.size() * 4);
+  }
+}
+
+// The user database's entry of `uid` into `entry` (its texts in `buffer`):
+// the look-up's error number, and `found` null where the database has none.
+int LookUpUser(uid_t uid, passwd& entry, std::vector<char>& buffer, passwd*& found) {
+  found = nullptr;
+  return WithRoom(buffer, [&](char* room, size_t size) { return ::getpwuid_r(uid, &entry, room, size, &found); });
+}
+
+// The groups the user of `entry` is in, as the system lists them.
+std::vector<gid_t> GroupList(const passwd& entry) {
+  int count = 32;
+  std::vector<gid_t> groups(size_t(count), 0);
+  if (::getgrouplist(entry.pw_name, entry.pw_gid, groups.data(), &count) < 0) {
+    groups.resize(size_t(count));
+    if (::getgrouplist(entry.pw_name, entry.pw_gid, groups.data(), &count) < 0) return {entry.pw_gid};
+  }
+  groups.resize(size_t(count));
+  return groups;
+}
+
+QString CannotRead(const char* database, int error) {
+  QString reason = QString::fromLocal8Bit(std::strerror(error));
+  if (reason.size() > 1 && reason[0].isUpper() && reason[1].isLower()) reason[0] = reason[0].toLower();
+  return QStringLiteral("this desk cannot read the system's %1 database (%2)").arg(QLatin1String(database), reason);
+}
+
+// Whether the system's name service reads `database` ("passwd", "group")
+// from its file (/etc/passwd, /etc/group): where /etc/nsswitch.conf names
+// "files" or "compat" for it, or names nothing (or cannot be read), as the
+// system then does. A look-up that finds nothing there may have been answered
+// by a later service (as "files systemd" has it), which tells nobody that the
+// file could not be read.
+bool NameServiceReadsFile(const QByteArray& database) {
+  QFile conf(QStringLiteral("/etc/nsswitch.conf"));
+  if (!conf.open(QIODevice::ReadOnly)) return true;
+  for (QByteArray line = conf.readLine(); !line.isEmpty(); line = conf.readLine()) {
+    if (const qsizetype comment = line.indexOf('#'); comment >= 0) line.truncate(comment);
+    line = line.trimmed();
+    const qsizetype colon = line.indexOf(':');
+    if (colon < 0 || line.left(colon).trimmed().toLower() != database) continue;
+    QByteArray services = line.mid(colon + 1);
+    // The actions ("[NOTFOUND=return]") name no service.
+    for (qsizetype open; (open = services.indexOf('[')) >= 0;) {
+      const qsizetype close = services.indexOf(']', open);
+      services.remove(open, close < 0 ? services.size() - open : close - open + 1);
+    }
+    for (const QByteArray& service : services.simplified().split(' '))
+      if (service == "files" || service == "compat") return true;
+    return false;
+  }
+  return true;
+}
+
+// The error number of this desk's opening `file` to read, where the name
+// service reads `database` from it; 0 where it can be read or is not read.
+int UnreadableFile(const QByteArray& database, const char* file) {
+  if (!NameServiceReadsFile(database)) return 0;
+  const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
+// The one answer every group list of `lists` gives, or CannotTell for `why`.
+WriteRight OneAnswer(const FileAccess& of, uid_t uid, const std::vector<std::vector<gid_t>>& lists,
+                     const QString& why) {
+  bool some = false, every = true;
+  for (const std::vector<gid_t>& groups : lists) {
+    const bool may = MayOpen(of, uid, groups, 02);
+    some = some || may;
+    every = every && may;
+  }
+  if (some != every) return {WriteRight::Answer::CannotTell, why};
+  return {every ? WriteRight::Answer::May : WriteRight::Answer::MayNot, {}};
+}
+
+// The groups whose entries judge a user (the file's own and those its list
+// names, and `alsoIn`); no other group the user is in changes what the file
+// lets it do.
+std::vector<gid_t> NamedGroups(const FileAccess& of, std::optional<gid_t> alsoIn) {
   std::vector<gid_t> named{of.group};
   if (alsoIn) named.push_back(*alsoIn);
   for (const Entry& e : Entries(of.acl))
     if (e.tag == NamedGroupEntry) named.push_back(gid_t(e.id));
-  for (const std::vector<gid_t>& groups : GroupCombinations(std::move(named)))
+  return named;
+}
+
+// Whether some combination of the groups the file names and `alsoIn` lets a
+// user the user database does not know write the file.
+bool UnknownUserMayWrite(const FileAccess& of, uid_t uid, std::optional<gid_t> alsoIn) {
+  for (const std::vector<gid_t>& groups : GroupCombinations(NamedGroups(of, alsoIn)))
     if (MayOpen(of, uid, groups, 02)) return true;
   return false;
 }
 
+}  // namespace
+
+bool MayWrite(const FileAccess& of, uid_t uid, std::optional<gid_t> alsoIn) {
+  if (uid == 0) return true;
+  if (const std::optional<std::vector<gid_t>> groups = GroupsOf(uid)) return MayOpen(of, uid, *groups, 02);
+  return UnknownUserMayWrite(of, uid, alsoIn);
+}
+
+WriteRight MayWriteAsKnown(const FileAccess& of, uid_t uid, std::optional<gid_t> alsoIn) {
+  using Answer = WriteRight::Answer;
+  if (uid == 0) return {Answer::May, {}};
+  std::vector<char> buffer;
+  passwd entry{};
+  passwd* user = nullptr;
+  int error = LookUpUser(uid, entry, buffer, user);
+  if (!user && error == 0) error = UnreadableFile("passwd", "/etc/passwd");
+  if (!user && error != 0) {
+    // Not told who the user is: it may be in any of the groups.
+    return OneAnswer(of, uid, GroupCombinations(NamedGroups(of, alsoIn)), CannotRead("user", error));
+  }
+  if (!user) return {UnknownUserMayWrite(of, uid, alsoIn) ? Answer::May : Answer::MayNot, {}};
+  std::vector<gid_t> in = GroupList(*user), unknown;
+  int groupError = 0;
+  std::optional<int> fileError;  // looked at once, where needed
+  std::vector<char> groupBuffer;
+  // The user is in its groups the system lists; whether it is in another the
+  // file names, the group's own entry tells.
+  for (const gid_t gid : NamedGroups(of, std::nullopt)) {
+    if (Contains(in, gid) || Contains(unknown, gid)) continue;
+    group found{};
+    group* record = nullptr;
+    const int lookedUp =
+        WithRoom(groupBuffer, [&](char* room, size_t size) { return ::getgrgid_r(gid, &found, room, size, &record); });
+    if (record && record->gr_mem) {
+      bool member = false;
+      for (char** name = record->gr_mem; *name && !member; ++name) member = std::strcmp(*name, user->pw_name) == 0;
+      if (member) {
+        in.push_back(gid);
+        continue;
+      }
+    }
+    // Not in it, as far as the system told: so only where it could read
+    // every place the group's members are kept.
+    int failed = lookedUp;
+    if (failed == 0) {
+      if (!fileError) fileError = UnreadableFile("group", "/etc/group");
+      failed = *fileError;
+    }
+    if (failed == 0) continue;
+    if (groupError == 0) groupError = failed;
+    unknown.push_back(gid);
+  }
+  if (unknown.empty()) return {MayOpen(of, uid, in, 02) ? Answer::May : Answer::MayNot, {}};
+  std::vector<std::vector<gid_t>> lists = GroupCombinations(unknown);
+  for (std::vector<gid_t>& groups : lists) groups.insert(groups.end(), in.begin(), in.end());
+  return OneAnswer(of, uid, lists, CannotRead("group", groupError));
+}
+
 std::optional<std::vector<gid_t>> GroupsOf(uid_t uid) {
-  std::vector<char> buffer(16384);
+  std::vector<char> buffer;
   passwd entry{};
   passwd* found = nullptr;
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return std::nullopt;
-  int count = 32;
-  std::vector<gid_t> groups(size_t(count), 0);
-  if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
-    groups.resize(size_t(count));
-    if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0)
-      return std::vector<gid_t>{found->pw_gid};
-  }
-  groups.resize(size_t(count));
-  return groups;
+  if (LookUpUser(uid, entry, buffer, found) != 0 || !found) return std::nullopt;
+  return GroupList(*found);
 }
 
 bool GiveAccessList(int fd, const FileAccess& access) {

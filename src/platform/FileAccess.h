@@ -76,6 +76,29 @@ bool LetsInBeyond(const FileAccess& access, const FileAccess& of,
 // of `alsoIn` (a group it was seen to have), lets it.
 bool MayWrite(const FileAccess& of, uid_t uid, std::optional<gid_t> alsoIn = std::nullopt);
 
+// What this desk can tell of a user's right to write a file.
+struct WriteRight {
+  enum class Answer { May, MayNot, CannotTell } answer = Answer::MayNot;
+  // Where it cannot tell, why, in words a clerk reads within a sentence: "this
+  // desk cannot read the system's group database (permission denied)", or its
+  // user database; empty where it can.
+  QString why;
+};
+
+// Whether the user `uid` may write a file of `of`, as MayWrite judges it
+// where this desk reads the system's user and group databases, and cannot
+// tell where the answer hangs on what it cannot read of them: the user's
+// entry (a look-up that fails, or that finds no entry while the database's
+// file cannot be read) or whether the user is in a group the file names (its
+// own group and those of its list) that the system does not say it is in,
+// while that group's look-up fails or the group file cannot be read. A group
+// the system does not list the user in is then judged both ways, and a user
+// it cannot look up in every combination of the groups the file names: where
+// every way gives the same answer (the file's owner, a file anyone may
+// write), that is the answer. A user the database is read and does not know
+// is judged as MayWrite judges it. Root always may.
+WriteRight MayWriteAsKnown(const FileAccess& of, uid_t uid, std::optional<gid_t> alsoIn = std::nullopt);
+
 // The groups a user is in (its own, by the user database, and those it is a
 // member of); nullopt when the user database does not know the user.
 std::optional<std::vector<gid_t>> GroupsOf(uid_t uid);

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/FileAccess.h"
@@ -14,6 +20,86 @@ namespace {
 
 constexpr uid_t kOwner = 65530, kDesk = 65533;
 constexpr gid_t kFilesGroup = 2000, kReaders = 2001, kWriters = 2002;
+
+// The office as the system's databases keep it: the desk's clerk in the
+// file's group and the readers', the file's owner in the file's group and the
+// writers'. A user 65531 and a group 2009 they do not know.
+const char kUsers[] =
+    "owner:x:65530:65530::/nonexistent:/usr/sbin/nologin\n"
+    "clerk:x:65533:65533::/nonexistent:/usr/sbin/nologin\n";
+const char kGroups[] =
+    "office:x:2000:clerk,owner\n"
+    "readers:x:2001:clerk\n"
+    "writers:x:2002:owner\n"
+    "owner:x:65530:\n"
+    "clerk:x:65533:\n";
+constexpr uid_t kStranger = 65531;
+constexpr gid_t kNoSuchGroup = 2009;
+// The desk that judges: an ordinary user's, as root reads every file.
+constexpr uid_t kJudge = 65532;
+
+// How a desk's system reads its users and groups (its /etc/nsswitch.conf),
+// and which of its files it cannot read.
+struct Reading {
+  const char* services;  // the name service's lines
+  const char* sealed;    // "/etc/passwd" or "/etc/group" left to root alone; nullptr for none
+};
+// As Debian has it: the files, then systemd's users and groups (which
+// answers "no such group" for a group the files would have told).
+constexpr Reading kDebian{"passwd: files systemd\ngroup: files systemd\n", nullptr};
+
+// What the desk kJudge answers, where the system's users and groups are
+// kUsers and kGroups read as `reading` says, of MayWriteAsKnown(of, uid)
+// ("May", "MayNot" or "CannotTell: <why>") and of MayWrite(of, uid) ("may"
+// or "may not"). The answer "unanswered" where `unanswered` ("user" or
+// "group") is given and the look-up of `uid` or of the file's group does not
+// fail at that desk. nullopt where the test cannot set such a desk up (not
+// root, or no mount namespace).
+struct DesksAnswer {
+  QString answer;
+  QString mayWrite;
+};
+std::optional<DesksAnswer> AnswerAtDesk(const FileAccess& of, uid_t uid, const Reading& reading,
+                                        const char* unanswered = nullptr) {
+  QTemporaryDir files;
+  const QString sealed = files.filePath(QStringLiteral("sealed")),
+                services = files.filePath(QStringLiteral("nsswitch.conf"));
+  for (const auto& [path, text, mode] : {std::tuple{sealed, "", 0}, std::tuple{services, reading.services, 0644}}) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) < 0) return std::nullopt;
+    f.close();
+    ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
+  }
+  const std::optional<QString> said =
+      InUserDatabase(QString::fromLatin1(kUsers), QString::fromLatin1(kGroups), [&]() -> QString {
+        auto bind = [](const QString& from, const char* over) {
+          return ::mount(QFile::encodeName(from).constData(), over, nullptr, MS_BIND, nullptr) == 0;
+        };
+        if (!bind(services, "/etc/nsswitch.conf") || (reading.sealed && !bind(sealed, reading.sealed)))
+          return QStringLiteral("not bound");
+        AsUser desk(true, kJudge);
+        if (!desk.ok()) return QStringLiteral("no desk");
+        if (unanswered) {
+          std::vector<char> buffer(16384);
+          passwd user{};
+          passwd* foundUser = nullptr;
+          group grp{};
+          group* foundGroup = nullptr;
+          const int error = std::string_view(unanswered) == "user"
+                                ? ::getpwuid_r(uid, &user, buffer.data(), buffer.size(), &foundUser)
+                                : ::getgrgid_r(of.group, &grp, buffer.data(), buffer.size(), &foundGroup);
+          if (error == 0) return QStringLiteral("unanswered");
+        }
+        const WriteRight right = MayWriteAsKnown(of, uid);
+        const QString answer = right.answer == WriteRight::Answer::May ? QStringLiteral("May")
+                               : right.answer == WriteRight::Answer::MayNot
+                                   ? QStringLiteral("MayNot")
+                                   : QStringLiteral("CannotTell: ") + right.why;
+        return answer + (MayWrite(of, uid) ? QStringLiteral("\nmay") : QStringLiteral("\nmay not"));
+      });
+  if (!said) return std::nullopt;
+  return DesksAnswer{said->section(QLatin1Char('\n'), 0, 0), said->section(QLatin1Char('\n'), 1)};
+}
 
 }  // namespace
 
@@ -91,4 +177,139 @@ TEST(FileAccess, APrivateCopyLetsInNobodyTheFileKeepsOut) {
         }
     }
   }
+}
+
+// A desk that reads the system's users and groups judges whether a clerk may
+// write the file by the groups the databases put her in, as MayWrite does:
+// her own group, the groups that list her, the group's bits rather than the
+// other bits where she is in the file's group, the entries of the file's
+// list; a group the database does not know has nobody in it, and a user it
+// does not know may be in any group the file names.
+TEST(FileAccess, ADeskThatReadsTheUsersAndGroupsTellsWhoMayWrite) {
+  if (!InUserDatabase(QString(), QString(), [] { return QString(); }))
+    GTEST_SKIP() << "no mount namespace (or not root) to give a desk a user database of the office's";
+  using E = AccessEntry;
+  const QByteArray readersWrite =
+      AccessListBytes({{E::Owner, 6}, {E::Group, 4}, {E::NamedGroup, 6, kReaders}, {E::Mask, 6}, {E::Other, 4}});
+  const struct Case {
+    const char* what;
+    FileAccess of;
+    uid_t uid;
+    bool may;
+  } cases[] = {
+      {"0660 of her group", {kOwner, kFilesGroup, 0660, {}}, kDesk, true},
+      {"0640 of her group", {kOwner, kFilesGroup, 0640, {}}, kDesk, false},
+      {"0660 of a group she is not in", {kOwner, kWriters, 0660, {}}, kDesk, false},
+      {"0606 of her group", {kOwner, kFilesGroup, 0606, {}}, kDesk, false},
+      {"0660 of her own group", {kOwner, kDesk, 0660, {}}, kDesk, true},
+      {"0664 of another group, whose list lets hers write", {kOwner, kWriters, 0664, readersWrite}, kDesk, true},
+      {"0660 of a group the database does not know", {kOwner, kNoSuchGroup, 0660, {}}, kDesk, false},
+      {"0660, to a user the database does not know", {kOwner, kFilesGroup, 0660, {}}, kStranger, true},
+      {"0600, to a user the database does not know", {kOwner, kFilesGroup, 0600, {}}, kStranger, false},
+      {"0000, to root", {kOwner, kFilesGroup, 0000, {}}, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<DesksAnswer> said = AnswerAtDesk(c.of, c.uid, kDebian);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->answer.toStdString(), c.may ? "May" : "MayNot");
+    EXPECT_EQ(said->mayWrite.toStdString(), c.may ? "may" : "may not");
+  }
+}
+
+// A desk that cannot read the system's users or groups (their file left to
+// root alone, or a directory service that does not answer) cannot tell
+// whether a clerk may write a file that lets in some of the file's groups
+// and not others, and says why. Where her right does not hang on what it
+// cannot read (her own file, a file anyone or nobody but its owner may
+// write, her own group's as the user database tells it, a group the group
+// file lists her in while the list of her groups is not to be had, a group
+// file the system does not keep its groups in), it tells.
+TEST(FileAccess, ADeskThatCannotReadTheUsersOrGroupsCannotTellWhoMayWriteAndSaysWhy) {
+  if (!InUserDatabase(QString(), QString(), [] { return QString(); }))
+    GTEST_SKIP() << "no mount namespace (or not root) to give a desk a user database of the office's";
+  const QString groupsDenied =
+                    QStringLiteral("CannotTell: this desk cannot read the system's group database (permission denied)"),
+                usersDenied =
+                    QStringLiteral("CannotTell: this desk cannot read the system's user database (permission denied)");
+  // A reason of the system's own, whatever words it has for it.
+  const QString groupsUnanswered = QStringLiteral("CannotTell: this desk cannot read the system's group database ("),
+                usersUnanswered = QStringLiteral("CannotTell: this desk cannot read the system's user database (");
+  const Reading groupsSealed{kDebian.services, "/etc/group"}, usersSealed{kDebian.services, "/etc/passwd"},
+      onlyGroupFileSealed{"passwd: files\ngroup: files\n", "/etc/group"},
+      groupsFromAService{"passwd: files\ngroup: files hesiod\n", nullptr},
+      usersFromAService{"passwd: files hesiod\ngroup: files\n", nullptr},
+      groupListFromAService{"passwd: files\ngroup: files\ninitgroups: hesiod\n", nullptr},
+      groupsKeptElsewhere{"passwd: files\ngroup: systemd [NOTFOUND=return] # not the files\n", "/etc/group"};
+  const FileAccess ofHerGroup{kOwner, kFilesGroup, 0660, {}};
+  const QByteArray readersWrite = AccessListBytes({{AccessEntry::Owner, 6},
+                                                   {AccessEntry::Group, 4},
+                                                   {AccessEntry::NamedGroup, 6, kReaders},
+                                                   {AccessEntry::Mask, 6},
+                                                   {AccessEntry::Other, 4}});
+  const struct Case {
+    const char* what;
+    FileAccess of;
+    uid_t uid;
+    Reading reading;
+    QString answer;  // where it ends in "(", the system's reason and ")" follow
+    const char* unanswered = nullptr;
+  } cases[] = {
+      {"the group file sealed, systemd's groups after it", ofHerGroup, kDesk, groupsSealed, groupsDenied},
+      {"the group file sealed, the only place groups are kept", ofHerGroup, kDesk, onlyGroupFileSealed, groupsDenied},
+      {"the group file sealed, a file whose list lets a group of hers write",
+       {kOwner, kWriters, 0664, readersWrite},
+       kDesk,
+       groupsSealed,
+       groupsDenied},
+      {"a group kept by a directory service that does not answer",
+       {kOwner, kNoSuchGroup, 0660, {}},
+       kDesk,
+       groupsFromAService,
+       groupsUnanswered,
+       "group"},
+      {"the user file sealed", ofHerGroup, kDesk, usersSealed, usersDenied},
+      {"a user kept by a directory service that does not answer", ofHerGroup, kStranger, usersFromAService,
+       usersUnanswered, "user"},
+      {"the group file sealed, 0666", {kOwner, kFilesGroup, 0666, {}}, kDesk, groupsSealed, QStringLiteral("May")},
+      {"the group file sealed, 0600", {kOwner, kFilesGroup, 0600, {}}, kDesk, groupsSealed, QStringLiteral("MayNot")},
+      {"the group file sealed, 0600 of hers",
+       {kDesk, kFilesGroup, 0600, {}},
+       kDesk,
+       groupsSealed,
+       QStringLiteral("May")},
+      {"the group file sealed, 0660 of her own group",
+       {kOwner, kDesk, 0660, {}},
+       kDesk,
+       groupsSealed,
+       QStringLiteral("May")},
+      {"the user file sealed, 0666", {kOwner, kFilesGroup, 0666, {}}, kDesk, usersSealed, QStringLiteral("May")},
+      {"the user file sealed, 0600 of hers", {kDesk, kFilesGroup, 0600, {}}, kDesk, usersSealed, QStringLiteral("May")},
+      {"the group file sealed where the system keeps no groups, 0660 of a group it does not know",
+       {kOwner, kNoSuchGroup, 0660, {}},
+       kDesk,
+       groupsKeptElsewhere,
+       QStringLiteral("MayNot")},
+      {"her groups listed by a service that does not answer, 0660 of a group the group file lists her in", ofHerGroup,
+       kDesk, groupListFromAService, QStringLiteral("May")},
+  };
+  QStringList notTried;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<DesksAnswer> said = AnswerAtDesk(c.of, c.uid, c.reading, c.unanswered);
+    ASSERT_TRUE(said);
+    if (said->answer == QLatin1String("unanswered")) {
+      notTried << QString::fromLatin1(c.what);
+      continue;
+    }
+    if (c.answer.endsWith(QLatin1Char('(')))
+      EXPECT_TRUE(said->answer.startsWith(c.answer) && said->answer.endsWith(QLatin1Char(')')) &&
+                  said->answer.size() > c.answer.size() + 1)
+          << said->answer.toStdString();
+    else
+      EXPECT_EQ(said->answer.toStdString(), c.answer.toStdString());
+  }
+  if (!notTried.isEmpty())
+    GTEST_SKIP() << "this machine's name service has no service that fails to answer (hesiod) for: "
+                 << notTried.join(QStringLiteral("; ")).toStdString();
 }

@@ -141,8 +141,26 @@ int Refuse(Making& making, const QString& words) {
   return -1;
 }
 
-// Whether the file of `making` lets the owner of a journal `st` found write it now.
-bool MakerMayWrite(const Making& making, const struct stat& st) { return MayWrite(making.of, st.st_uid, st.st_gid); }
+// Whether the file of `making` lets the owner of a journal `st` found write
+// it now, as far as this desk can tell.
+WriteRight MakersRight(const Making& making, const struct stat& st) {
+  return MayWriteAsKnown(making.of, st.st_uid, st.st_gid);
+}
+bool MakerMayWrite(const Making& making, const struct stat& st) {
+  return MakersRight(making, st).answer == WriteRight::Answer::May;
+}
+
+// A journal whose maker this desk cannot tell the file lets write it (the
+// user or group database cannot be read here): left as it stands.
+QString CannotTellTheMaker(const Making& making, const char* name, const Standing& s, const QString& why) {
+  return QStringLiteral(
+             "%1 stands beside the tax collector data file %2 under the name of its journal. It is %3, and holds "
+             "pages to be written back into the data file only if the data file lets %4 write it; %5, and cannot "
+             "tell. The journal and the data file were left as they are; the program cannot use the data file at "
+             "this desk until it can read the system's users and groups.")
+      .arg(Shown(name), Shown(making.database), UserCalled(s.st.st_uid) + QStringLiteral("'s"),
+           UserCalled(s.st.st_uid), why);
+}
 
 // A journal that stands beside the file of `making` and this desk may not
 // take back: a change its maker's desk left unfinished, where the file lets
@@ -367,10 +385,15 @@ int OpenJournal(Making& making, const char* name, int flags) {
     // back only into the file it belongs to, judged whether or not this desk
     // may write it.
     if (plain && writing && !create && (s.holdsChange || s.unknown())) {
+      const WriteRight right = MakersRight(making, s.st);
+      if (right.answer == WriteRight::Answer::CannotTell) {
+        if (fd >= 0) ::close(fd);
+        return Refuse(making, CannotTellTheMaker(making, name, s, right.why));
+      }
+      const bool makerMay = right.answer == WriteRight::Answer::May;
       const int reading = fd >= 0 ? fd : OpenToRead(name, s);
       // A journal whose maker the file does not let write it now is judged,
       // and taken back, from a copy of this desk's.
-      const bool makerMay = MakerMayWrite(making, s.st);
       std::optional<TakenOver> copy;
       if (reading >= 0 && !makerMay) copy.emplace(making, name, reading, flags);
       const bool copied = copy && copy->fd() >= 0;
@@ -660,8 +683,22 @@ TakenOver::TakenOver(const Making& making, const char* name, int fd, int flags) 
   // takes at once (its user and process); held with a lock while it lives,
   // so that no clean-up takes it for an abandoned file.
   const QString journal = QFile::decodeName(name);
-  temp_ = QFile::encodeName(PartName(journal + QStringLiteral(".%1.%2").arg(::geteuid()).arg(::getpid())));
-  fd_ = MakeNew(temp_.constData(), (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_CLOEXEC, making.of);
+  temp_ = QFile::encodeName(TakeOverCopyName(journal, ::geteuid(), ::getpid()));
+  // Locked once made, and looked at again under its name: a clean-up may
+  // have taken it, unlocked, for an abandoned file in between (it bears the
+  // data file's owner at root's desk). Made again where it did.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    fd_ = MakeNew(temp_.constData(), (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_CLOEXEC, making.of);
+    if (fd_ < 0) break;
+    (void)::flock(fd_, LOCK_EX | LOCK_NB);
+    struct stat made {}, named {};
+    if (::fstat(fd_, &made) == 0 && ::lstat(temp_.constData(), &named) == 0 && made.st_dev == named.st_dev &&
+        made.st_ino == named.st_ino)
+      break;
+    ::close(fd_);
+    fd_ = -1;
+    errno = EAGAIN;
+  }
   if (fd_ < 0) {
     failure_ = SystemReason(errno);
     if (errno == EEXIST)
@@ -671,7 +708,6 @@ TakenOver::TakenOver(const Making& making, const char* name, int fd, int flags) 
                      .arg(Shown(QFile::encodeName(QFileInfo(journal).absolutePath())));
     return;
   }
-  (void)::flock(fd_, LOCK_EX | LOCK_NB);
   char buffer[1 << 16];
   for (off_t at = 0;;) {
     const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);

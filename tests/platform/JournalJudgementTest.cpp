@@ -3,6 +3,7 @@
 // journals byte by byte, as the engine writes them, and hold them against
 // files' first pages.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QByteArray>
 #include <QDateTime>
@@ -178,4 +179,120 @@ TEST(JournalJudgement, AKeptJournalsNameSaysWhatItIs) {
   EXPECT_TRUE(IsKeptJournalName(KeptJournalName(journal, when, 3), journal));
   EXPECT_FALSE(IsKeptJournalName(KeptJournalName(journal, when), QStringLiteral("Other.db-journal")));
   EXPECT_FALSE(IsKeptJournalName(journal + QStringLiteral(" (not its own)"), journal));
+}
+
+namespace {
+
+// A small database of pages of kPage bytes: a table of bills and an index on
+// their numbers. Its bytes, and the first page of the table and of the index.
+struct SmallDatabase {
+  QByteArray bytes;
+  int tablePage = 0, indexPage = 0;
+};
+
+SmallDatabase MakeSmallDatabase() {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, "memdb"),
+            SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db,
+                         "PRAGMA page_size = 1024; CREATE TABLE bills(no TEXT, amount INTEGER); "
+                         "CREATE INDEX byNo ON bills(no); "
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+                         "INSERT INTO bills SELECT printf('B%03d', i), i * 100 FROM n;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  SmallDatabase made;
+  sqlite3_stmt* roots = nullptr;
+  sqlite3_prepare_v2(db, "SELECT name, rootpage FROM sqlite_master", -1, &roots, nullptr);
+  while (sqlite3_step(roots) == SQLITE_ROW)
+    (qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(roots, 0)), "bills") == 0 ? made.tablePage
+                                                                                         : made.indexPage) =
+        sqlite3_column_int(roots, 1);
+  sqlite3_finalize(roots);
+  sqlite3_int64 size = 0;
+  unsigned char* bytes = sqlite3_serialize(db, "main", &size, 0);
+  made.bytes = QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size));
+  sqlite3_free(bytes);
+  sqlite3_close(db);
+  return made;
+}
+
+QByteArray PageOf(const QByteArray& file, int number) { return file.mid(qsizetype(number - 1) * kPage, kPage); }
+
+QByteArray WithPage(QByteArray file, int number, const QByteArray& page) {
+  file.replace(qsizetype(number - 1) * kPage, kPage, page);
+  return file;
+}
+
+JournalRead Reads(const QByteArray& bytes) {
+  return [bytes](qint64 at, char* into, int size) {
+    if (at < 0 || at + size > bytes.size()) return false;
+    std::memcpy(into, bytes.constData() + at, size_t(size));
+    return true;
+  };
+}
+
+}  // namespace
+
+// What is done with a journal that holds a change, by every decision: the
+// maker may write the file or not, at root's desk or another, the file whole
+// or damaged as it stands, the journal's pages giving it back whole or not by
+// the engine's full check (an index that disagrees with its table is found
+// by that check alone), changing nothing, or a change begun on an empty file.
+// Judged on real databases of the engine's, built in memory.
+TEST(JournalJudgement, EveryDecisionOnAJournalThatHoldsAChange) {
+  const SmallDatabase sound = MakeSmallDatabase();
+  ASSERT_GT(sound.tablePage, 1);
+  ASSERT_GT(sound.indexPage, 1);
+  const int pages = int(sound.bytes.size() / kPage);
+  const QByteArray garbage(kPage, char(0x5A));
+  // One bill's number changed in the table, not in the index: the engine's
+  // quick check finds the file whole, its full check finds the index wrong.
+  QByteArray renumbered = PageOf(sound.bytes, sound.tablePage);
+  const qsizetype no = renumbered.lastIndexOf("B020");
+  ASSERT_GT(no, 0);
+  renumbered[no + 3] = '9';
+  const QByteArray disagrees = WithPage(sound.bytes, sound.tablePage, renumbered);
+  const QByteArray spoilt = WithPage(sound.bytes, sound.indexPage, garbage);
+  const QByteArray spoiltDisagreeing = WithPage(disagrees, sound.indexPage, garbage);
+  const QByteArray backTheIndex =
+      Journal(quint32(pages), {{{quint32(sound.indexPage), PageOf(sound.bytes, sound.indexPage)}}});
+  const QByteArray backTheTable =
+      Journal(quint32(pages), {{{quint32(sound.tablePage), PageOf(sound.bytes, sound.tablePage)}}});
+  const QByteArray beganOnEmpty = Journal(0, {{}});
+  using D = JournalDecision;
+  const struct Case {
+    const char* what;
+    QByteArray file;
+    QByteArray journal;
+    bool makerMayWrite;
+    bool atRootsDesk;
+    D decision;
+  } cases[] = {
+      {"the file's, its maker may write it", spoilt, backTheIndex, true, false, D::TakeBack},
+      {"the way back: damaged, given back whole", spoilt, backTheIndex, false, false, D::TakeBackTheWayBack},
+      {"no way back where an index given back disagrees with its table", spoiltDisagreeing, backTheIndex, false, false,
+       D::LeaveToRoot},
+      {"a maker who may not write, at a clerk's desk", disagrees, backTheTable, false, false, D::LeaveToRoot},
+      {"a maker who may not write, at root's desk", disagrees, backTheTable, false, true, D::AskAtRootsDesk},
+      {"a maker who may not write, nothing to take back", sound.bytes, backTheTable, false, true,
+       D::KeepAsideChangesNothing},
+      {"a change begun on an empty file beside a whole file", sound.bytes, beganOnEmpty, true, false,
+       D::KeepAsideBegunOnEmpty},
+      {"the same, at root's desk, its maker kept out", sound.bytes, beganOnEmpty, false, true,
+       D::KeepAsideBegunOnEmpty},
+      {"a change begun on an empty file beside a damaged file, its maker may write it", spoilt, beganOnEmpty, true,
+       false, D::TakeBack},
+      {"never the way back that empties the file", spoilt, beganOnEmpty, false, false, D::LeaveToRoot},
+      {"a change begun on an empty file beside a file of other pages", Naming(sound.bytes, 4096), beganOnEmpty, true,
+       false, D::KeepAsideByRule},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const JournalPlayback playback = Played(c.journal);
+    ASSERT_TRUE(playback.holdsChange);
+    const JournalRuling ruling = RuleOnJournal(
+        {playback, Reads(c.journal), Reads(c.file), c.file.size(), c.file.left(kPage), c.makerMayWrite, c.atRootsDesk});
+    EXPECT_EQ(int(ruling.decision), int(c.decision)) << ruling.why.toStdString();
+  }
 }

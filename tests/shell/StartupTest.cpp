@@ -26,6 +26,7 @@
 #include "db/Office.h"
 #include "distribution/DistributionTransfer.h"
 #include "payments/BillLookup.h"
+#include "platform/KeptJournals.h"
 #include "support/OtherUsers.h"
 #include "platform/Desktop.h"
 #include "platform/PartFiles.h"
@@ -1325,4 +1326,61 @@ TEST(Startup, TheStartSweepsTheFolderOfTheFileTheDataSourcesLinkLeadsTo) {
   for (const QString& kept : lookAlikes) EXPECT_EQ(BytesOf(kept), QByteArray("the clerk's")) << kept.toStdString();
   EXPECT_EQ(QFile::symLinkTarget(linked), file);
   EXPECT_EQ(Stat(file), fileStat);
+}
+
+// At root's desk the start asks the administrator what is done with a journal
+// whose maker the file does not let write it now, with exactly three buttons,
+// "Leave Them" the default (and Escape's): left, the start ends with the file
+// and the journal as they stood; "Keep the Journal Aside" keeps it aside and
+// the district opens as it stands; "Take the Change Back" takes it back.
+TEST(Startup, RootsStartAsksTheAdministratorAboutAJournalItsMakerMayNotWriteTheFileFor) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root's desk asks, and only root can give a journal another owner";
+  for (const MsgAnswer answer : {MsgAnswer::Cancel, MsgAnswer::No, MsgAnswer::Yes}) {
+    SCOPED_TRACE(int(answer));
+    TestDistrict district;
+    const QString folder = district.dir(), path = folder + "/stopped.db", journal = path + "-journal";
+    ASSERT_NO_FATAL_FAILURE(CopyStoppedInAChange(district.path(), path));
+    district.db().close();
+    district.writeOdbcIni("Marr-Taxcoll-2019", path);
+    ASSERT_EQ(::chmod(Encoded(path).constData(), 0600), 0);
+    ASSERT_EQ(::chown(Encoded(journal).constData(), AsUser::kNobody, AsUser::kNobody), 0);
+    const QByteArray file = FileBytes(path), left = FileBytes(journal);
+    TakeJournalNotices();
+    ScriptedPrompter prompts;
+    prompts.answer(answer);
+    frmTaxCollector main(gConnection);
+    const bool loaded = main.MDIForm_Load(QString());
+    ASSERT_FALSE(prompts.log.empty());
+    const MessageRequest& asked = prompts.log.front().request;
+    EXPECT_EQ(asked.labels, (QStringList{"Take the Change Back", "Keep the Journal Aside", "Leave Them"}));
+    EXPECT_EQ(asked.buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(asked.defaultButton, 3);
+    EXPECT_TRUE(asked.text.startsWith(journal + " stands beside the tax collector data file " + path))
+        << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains("The data file does not let nobody write it now.")) << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains("only if the desk of nobody was writing the data file when it stopped"))
+        << asked.text.toStdString();
+    if (answer == MsgAnswer::Cancel) {
+      EXPECT_FALSE(loaded);
+      EXPECT_EQ(prompts.log.size(), 1u);
+      EXPECT_EQ(FileBytes(path), file);
+      EXPECT_EQ(FileBytes(journal), left);
+      continue;
+    }
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    const QStringList told = prompts.texts();
+    if (answer == MsgAnswer::No) {
+      EXPECT_TRUE(told.join("\n").contains("At the administrator's word it was kept aside."))
+          << told.join("\n").toStdString();
+      EXPECT_EQ(QDir(folder).entryList({"stopped.db-journal (not its own, *"}).size(), 1);
+    } else {
+      EXPECT_TRUE(told.join("\n").contains("At the administrator's word, the change in " + journal))
+          << told.join("\n").toStdString();
+      // The stopped change (a table it made among them) is not on file.
+      EXPECT_EQ(gConnection.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'filler'").toInt(), 0);
+    }
+    prompts.answer(MsgAnswer::No);  // no back-up at shut-down
+    main.close();
+  }
 }

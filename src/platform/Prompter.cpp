@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -357,8 +358,12 @@ class DialogPrompter final : public Prompter {
     QMessageBox::StandardButtons all;
     for (auto& b : buttons) all |= b.first;
     box.setStandardButtons(all);
-    for (size_t i = 0; i < buttons.size() && i < size_t(r.labels.size()); ++i)
+    // Buttons of words of their own bear no sign of the usual ones (a "No"
+    // sign on a button that keeps something aside would mislead).
+    for (size_t i = 0; i < buttons.size() && i < size_t(r.labels.size()); ++i) {
       box.button(buttons[i].first)->setText(r.labels[qsizetype(i)]);
+      box.button(buttons[i].first)->setIcon(QIcon());
+    }
     int index = std::clamp(r.defaultButton, 1, int(buttons.size())) - 1;
     box.setDefaultButton(buttons[size_t(index)].first);
     // A short message under a long title must not cut the title.

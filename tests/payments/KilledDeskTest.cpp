@@ -794,6 +794,7 @@ namespace {
 // dave of users and of the office (`daveInOffice`), carol and eve of users.
 struct OfficeUsers {
   bool daveInOffice = true;
+  bool groupsReadable = true;  // the desks may read the system's groups
   QString passwd() const {
     return QStringLiteral(
         "root:x:0:0:root:/root:/bin/sh\nalice:x:60201:60201::/:/bin/false\ncarol:x:60203:60220::/:/bin/false\n"
@@ -834,6 +835,7 @@ void KillAtWrite(const Desk& desk, const QString& path, int at, const std::funct
 QString StartAt(const Desk& desk, const QString& path, const QString& before, const OfficeUsers& users,
                 std::optional<JournalAnswer> answer = JournalAnswer::TakeBack) {
   const std::optional<QString> said = InUserDatabase(users.passwd(), users.group(), [&] {
+    if (!users.groupsReadable && ::chmod("/etc/group", 0) != 0) return QStringLiteral("the groups still readable");
     AtDesk at(desk);
     if (!at.ok()) return QStringLiteral("no desk");
     TakeJournalNotices();
@@ -966,6 +968,33 @@ TEST(KilledDesk, AKilledClerksChangeIsTakenBackWholeAfterHerRightIsTakenAway) {
         EXPECT_EQ(StartAt(kRootDesk, path, before, users).toStdString(), ("taken back: " + told).toStdString());
       }
   EXPECT_TRUE(refusedOnce) << "the owner's desk never met a sound file beside the journal";
+}
+
+// A desk that cannot read the system's groups (a directory service down)
+// cannot tell whether the file lets a clerk of the office write it: it says
+// so, and leaves the file and her journal as they stand, rather than judge
+// her one the file does not let write it. Once the groups can be read, the
+// owner's desk takes her change back.
+TEST(KilledDesk, ADeskThatCannotReadTheGroupsSaysSoRatherThanJudgeTheClerk) {
+  if (const std::string why = WhyTheOfficeCannotBeTried(); !why.empty()) GTEST_SKIP() << why;
+  if (!InUserDatabase(QString(), QString(), [] { return QString(); }))
+    GTEST_SKIP() << "no mount namespace to give the desks a user database of the office's";
+  TestDistrict district;
+  const QString path = district.path(), journal = path + QStringLiteral("-journal");
+  const QString before = DataDump(district.db());
+  ASSERT_NO_FATAL_FAILURE(ShareAsTheOffice(district, 0777));
+  ASSERT_NO_FATAL_FAILURE(KillAtTheEnd(kDaveDesk, path, [](Db& db) { PayTheCounty(db); }));
+  ASSERT_TRUE(JournalHoldsAChange(journal));
+  const QByteArray file = FileBytes(path), left = FileBytes(journal);
+  OfficeUsers users;
+  users.groupsReadable = false;
+  const QString said = StartAt(kAliceDesk, path, before, users);
+  EXPECT_TRUE(said.startsWith(QStringLiteral("refused: ") + journal)) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("this desk cannot read the system's group database"))) << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("does not let"))) << said.toStdString();
+  EXPECT_EQ(FileBytes(path), file);
+  EXPECT_EQ(FileBytes(journal), left);
+  EXPECT_EQ(StartAt(kAliceDesk, path, before, OfficeUsers{}).toStdString(), "taken back: ");
 }
 
 // Carol's journal, after her entry in the file's list is removed, is taken

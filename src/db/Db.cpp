@@ -1,8 +1,11 @@
 #include "db/Db.h"
 
+#include <fcntl.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAtomicInt>
 #include <QDir>
@@ -368,6 +371,55 @@ void WriteCompactCopy(const QString& source, const QString& target, int busyTime
   sqlite3_close_v2(connection);
 }
 
+namespace {
+
+// A user in words: the login name, else "user <number>".
+QString UserWords(uid_t user) {
+  const passwd* entry = ::getpwuid(user);
+  return entry ? QString::fromLocal8Bit(entry->pw_name) : QStringLiteral("user %1").arg(user);
+}
+
+// Who can give this desk the right to a file or folder of `owner`.
+QString WhoMayGive(uid_t owner) {
+  return owner == 0 ? QStringLiteral("The system's administrator (root)")
+                    : QStringLiteral("Its owner (%1) or the system's administrator (root)").arg(UserWords(owner));
+}
+
+// Why this desk cannot open the file under `path` at all, where the system
+// keeps it out: a folder on the way it may not open, or the file it may not
+// read. Judged by the desk's own rights, nothing opened. Empty where that is
+// not why.
+QString KeptOutText(const QString& path) {
+  auto keptOut = [](const QByteArray& name, int right) {
+    return ::faccessat(AT_FDCWD, name.constData(), right, AT_EACCESS) != 0 && errno == EACCES;
+  };
+  const QString me = UserWords(::geteuid());
+  const QString shown = QDir::toNativeSeparators(path);
+  // The first folder on the way, from the top, that the desk may not open.
+  const QStringList parts = QFileInfo(path).absolutePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  QString folder;
+  for (const QString& part : parts) {
+    folder += QLatin1Char('/') + part;
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat st {};
+    if (keptOut(name, X_OK) && ::stat(name.constData(), &st) == 0)
+      return QStringLiteral(
+                 "%1 cannot be opened at this desk: you (%2) may not open its folder %3. %4 can give you "
+                 "the right to it.")
+          .arg(shown, me, QDir::toNativeSeparators(folder), WhoMayGive(st.st_uid));
+  }
+  const QByteArray name = QFile::encodeName(path);
+  struct stat st {};
+  if (keptOut(name, R_OK) && ::stat(name.constData(), &st) == 0)
+    return QStringLiteral(
+               "%1 cannot be opened at this desk: you (%2) may not read it. %3 can give you the right to "
+               "it.")
+        .arg(shown, me, WhoMayGive(st.st_uid));
+  return {};
+}
+
+}  // namespace
+
 Db::Db() : Db(nextConnectionName()) {}
 
 Db::Db(QString connectionName) : name_(std::move(connectionName)) {}
@@ -382,8 +434,12 @@ bool Db::open(const QString& path, QString* error, Access access) {
     return false;
   };
   QFileInfo info(path);
-  if (path.isEmpty() || !info.exists() || !info.isFile())
-    return refuse(QStringLiteral("The database file %1 does not exist.").arg(path));
+  // A file the desk may not reach or read is told so, never as missing nor
+  // in the engine's words.
+  if (path.isEmpty() || !info.exists() || !info.isFile()) {
+    const QString keptOut = path.isEmpty() ? QString() : KeptOutText(info.absoluteFilePath());
+    return refuse(keptOut.isEmpty() ? QStringLiteral("The database file %1 does not exist.").arg(path) : keptOut);
+  }
   UsePageCachePool();
   db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
   RegisterOpen(this);
@@ -391,7 +447,10 @@ bool Db::open(const QString& path, QString* error, Access access) {
   db_.setDatabaseName(
       sqliteUri(info.absoluteFilePath(), access == Access::ReadWrite ? "mode=rw" : "mode=ro&immutable=1"));
   db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout_));
-  if (!db_.open()) return refuse(db_.lastError().text());
+  if (!db_.open()) {
+    const QString keptOut = KeptOutText(info.absoluteFilePath());
+    return refuse(keptOut.isEmpty() ? db_.lastError().text() : keptOut);
+  }
   path_ = info.absoluteFilePath();
   fileId_ = FileId(path_);
   try {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -168,6 +169,8 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
   const QString ini = district.writeOdbcIni("Marr-Taxcoll-2019");
   const QString source = district.path();
   const QString safety = dir + "/Taxcoll 2019-06-30 02-05-09 PM.tmp";
+  const passwd* clerkEntry = ::getpwuid(AsUser::kNobody);
+  const QString nobody = clerkEntry ? QString::fromLocal8Bit(clerkEntry->pw_name) : QStringLiteral("user 65534");
   auto unreadable = [](const QString& path) {
     return path + " is not a database file, or its beginning is damaged: the program cannot read it as a database.";
   };
@@ -259,6 +262,29 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
        unreadable(dir + "/readonly/damaged.db") + " Its folder " + dir +
            "/readonly is read-only: no backup can be restored into it.",
        false, true},
+      // The clerk's rights keep the file out of reach: told so, never as
+      // missing nor in the engine's words.
+      {"a file the clerk may not read",
+       [&] {
+         ASSERT_TRUE(QFile::setPermissions(dir, readable | P::WriteOwner));
+         ASSERT_TRUE(QFile::copy(source, dir + "/private.db"));
+         ASSERT_TRUE(QFile::setPermissions(dir + "/private.db", P::ReadOwner | P::WriteOwner));
+       },
+       dir + "/private.db",
+       dir + "/private.db cannot be opened at this desk: you (" + nobody +
+           ") may not read it. The system's administrator (root) can give you the right to it.",
+       false, true},
+      {"a file in a folder the clerk may not open",
+       [&] {
+         ASSERT_TRUE(QFile::setPermissions(dir, readable | P::WriteOwner));
+         ASSERT_TRUE(QDir(dir).mkdir("closed"));
+         ASSERT_TRUE(QFile::copy(source, dir + "/closed/district.db"));
+         ASSERT_TRUE(QFile::setPermissions(dir + "/closed", P::ReadOwner | P::WriteOwner | P::ExeOwner));
+       },
+       dir + "/closed/district.db",
+       dir + "/closed/district.db cannot be opened at this desk: you (" + nobody + ") may not open its folder " + dir +
+           "/closed. The system's administrator (root) can give you the right to it.",
+       false, true},
       // Sound, whole, and another program's: not the program's to write over.
       {"a database without the district's tables",
        [&] {
@@ -295,17 +321,19 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
     const bool existed = QFileInfo::exists(c.database);
     const qint64 size = QFileInfo(c.database).size();
     const QByteArray bytes = c.database.isEmpty() ? QByteArray() : FileBytes(c.database);
-    AsUser clerk(c.asClerk);
-    if (!clerk.ok()) {
-      skipped << c.name;
-      continue;
-    }
-    Db db;
     QString reason, toRestore;
-    EXPECT_FALSE(OpenDataSource(db, ConnectionString("SC"), &reason, &toRestore));
+    {
+      AsUser clerk(c.asClerk);
+      if (!clerk.ok()) {
+        skipped << c.name;
+        continue;
+      }
+      Db db;
+      EXPECT_FALSE(OpenDataSource(db, ConnectionString("SC"), &reason, &toRestore));
+      EXPECT_FALSE(db.isOpen());
+    }
     EXPECT_EQ(reason.toStdString(), c.reason.toStdString());
     EXPECT_EQ(toRestore.toStdString(), (c.offered ? c.database : QString()).toStdString());
-    EXPECT_FALSE(db.isOpen());
     EXPECT_EQ(QFileInfo::exists(c.database), existed);  // nothing created
     EXPECT_EQ(QFileInfo(c.database).size(), size);      // nor added
     if (!c.database.isEmpty()) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "db/Db.h"
 #include "platform/JournalLayerInternal.h"
 #include "platform/PartFiles.h"
 
@@ -139,6 +140,36 @@ TEST_F(TakeOver, AStartsCleanUpLeavesTheCopyADeskHoldsAndTakesTheOneAKillLeft) {
   const int taken = copy.take(name.constData(), found);
   EXPECT_GE(taken, 0) << copy.failure().toStdString();
   if (taken >= 0) ::close(taken);
+  EXPECT_EQ(Told(ReadBytes(journal)), Told(pages));
+  EXPECT_EQ(OtherNames(dir.path()), QStringList());
+}
+
+// Opened to be taken back, a journal whose maker the file does not let write
+// it now (as the layer found it: here made by another user, the file this
+// desk's own, 0600) is taken back from the desk's own copy, put in its
+// place, never from the journal that user may still change: the engine is
+// handed the copy. Here the file is not open in this process, so the
+// engine's own rule stands and the change is taken back.
+TEST_F(TakeOver, AChangeOfAMakerWhoMayNotWriteTheFileIsTakenBackFromTheDesksOwnCopy) {
+  ASSERT_TRUE(standAnew());
+  ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0600), 0);
+  making = MakingBeside(QFile::encodeName(database).constData());
+  ASSERT_TRUE(making.has_value());
+  Standing byAnother = found;
+  byAnother.st.st_uid = ::geteuid() == 1 ? 2 : 1;
+  ASSERT_EQ(MakersRight(*making, byAnother.st).answer, WriteRight::Answer::MayNot);
+  const ino_t journalItself = found.st.st_ino;
+
+  const int handed = OpenToTakeBack(*making, name.constData(), fd, byAnother, O_RDWR | O_CLOEXEC);
+  fd = -1;  // closed, or handed on
+  ASSERT_GE(handed, 0) << EngineFileRefusal().toStdString();
+  struct stat given {
+  }, named{};
+  EXPECT_EQ(::fstat(handed, &given), 0);
+  EXPECT_EQ(::lstat(name.constData(), &named), 0);
+  ::close(handed);
+  EXPECT_NE(given.st_ino, journalItself);
+  EXPECT_EQ(given.st_ino, named.st_ino);
   EXPECT_EQ(Told(ReadBytes(journal)), Told(pages));
   EXPECT_EQ(OtherNames(dir.path()), QStringList());
 }

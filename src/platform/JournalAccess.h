@@ -2,11 +2,9 @@
 #include <sys/types.h>
 
 #include <QString>
-#include <QStringList>
 #include <functional>
 
 #include "platform/FileAccess.h"
-#include "platform/KeptJournals.h"
 
 // The files the database engine keeps beside a database file while it writes
 // it (its rollback journal "<file>-journal", and where write-ahead mode is
@@ -28,14 +26,24 @@
 // group.
 //
 // What stands under the journal's name is the engine's to take back only
-// when it holds a change (it begins as a journal does): such a journal is
-// never moved or removed but by the engine, once it has taken the change
-// back. Anything else there, whoever made it, is never written into nor read
-// as the journal: where the folder lets this desk, it is removed and a
-// journal of the program's own made in its place; else the step is refused
-// in words (JournalRefusalWords) that name it, nothing written. A journal
-// this desk may not write, or may not remove once its change is taken back,
-// is refused likewise, in words naming who can take the change back.
+// when it holds a change (it begins as a journal does), and then only once
+// it is judged the file's: else it is kept aside, or left to the
+// administrator, or taken back from a copy of this desk's put in its place
+// (StandingJournal.cpp). Anything else there, whoever made it, is never
+// written into nor read as the journal: where the folder lets this desk, it
+// is removed and a journal of the program's own made in its place; else the
+// step is refused in words (JournalRefusalWords) that name it, nothing
+// written. A journal this desk may not write, or may not remove once its
+// change is taken back, is refused likewise, in words naming who can take
+// the change back.
+//
+// The layer's rooms: JournalAccess.cpp, the engine's layer and its table;
+// JournalOpening.cpp, the making and opening of the engine's files with
+// their access; StandingJournal.cpp, what is done with a journal that holds
+// a change (its judgement: JournalJudgement.h; its view of the file:
+// JournalView.h; keeping it aside: KeptJournals.h; the administrator's
+// question: JournalQuestion.h); JournalWords, the words of every refusal.
+// What they share is in JournalLayerInternal.h.
 
 // Starts the engine with the program's page-cache pool (UsePageCachePool,
 // db/Db) and makes the engine's files so for every connection of the
@@ -57,7 +65,7 @@ FileAccess JournalAccessOf(const FileAccess& of, uid_t owner, gid_t group, bool 
 // in EngineFileRefusal (db/Db).
 
 // What the start tells once (a journal kept aside, a change taken back that
-// is told): TakeJournalNotices, platform/KeptJournals.h.
+// is told): TakeJournalNotices, KeptJournals.h.
 
 // For tests: called, where set, with the file's name, at the engine's first
 // write to each journal or write-ahead log it made or opened in this process

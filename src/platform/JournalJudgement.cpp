@@ -1,6 +1,5 @@
 #include "platform/JournalJudgement.h"
 
-#include <cstring>
 #include <optional>
 
 #include "platform/JournalView.h"
@@ -74,6 +73,10 @@ JournalVerdict JudgeJournal(const JournalPlayback& playback, const QByteArray& f
   return {};
 }
 
+namespace {
+
+// Whether taking the journal back would leave the file as it is: every page
+// it writes back is the file's byte for byte, and the file keeps its length.
 bool ChangesNothing(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
                     qint64 fileSize) {
   if (!playback.holdsChange) return true;
@@ -87,15 +90,19 @@ bool ChangesNothing(const JournalPlayback& playback, const JournalRead& journal,
   return true;
 }
 
-JournalVerdict JudgeByTheCheck(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
-                               qint64 fileSize) {
-  if (CheckTakenBack(playback, journal, file, fileSize).isEmpty()) return {};
+// A journal that is the file's gives back the file as it was before the
+// change: a sound database where it was one. So a journal after which the
+// engine's check of the whole file (read with the journal's pages over it,
+// nothing written) would find it damaged, while it finds the file sound as it
+// stands, is not the file's: its pages are another file's. Where the file is
+// damaged as it stands too, or the check finds the journal's file sound, it
+// belongs as far as the check tells.
+bool BelongsByTheCheck(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
+                       qint64 fileSize) {
+  if (CheckTakenBack(playback, journal, file, fileSize).isEmpty()) return true;
   // Damaged either way: the engine's rule stands.
-  if (!CheckAsItStands(file, fileSize, playback.pageSize).isEmpty()) return {};
-  return {false, kWouldDamage};
+  return !CheckAsItStands(file, fileSize, playback.pageSize).isEmpty();
 }
-
-namespace {
 
 // The restore's mark in a database file's head (bytes 60-63): only a restore
 // writes a new one.
@@ -124,7 +131,7 @@ JournalRuling RuleOnJournal(const JournalCase& c) {
     return {D::KeepAsideBegunOnEmpty, {}};
   const auto wouldDamage = [&] { return WroteARestoreMark(c) ? D::KeepAsideRestoreWritten : D::KeepAsideWouldDamage; };
   if (rules.belongs && c.makerMayWrite) {
-    if (JudgeByTheCheck(c.playback, c.journal, c.file, c.fileSize).belongs) return {D::TakeBack, {}};
+    if (BelongsByTheCheck(c.playback, c.journal, c.file, c.fileSize)) return {D::TakeBack, {}};
     return {wouldDamage(), {}};
   }
   // A rule says no, or its maker may not write the file now.

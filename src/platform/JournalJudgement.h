@@ -38,28 +38,6 @@ struct JournalVerdict {
 // the whole file where it is shorter); `fileSize` in bytes.
 JournalVerdict JudgeJournal(const JournalPlayback& playback, const QByteArray& fileHead, qint64 fileSize);
 
-// Whether taking the journal back would leave the file as it is: every page
-// it writes back is the file's byte for byte, and the file keeps its length.
-bool ChangesNothing(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
-                    qint64 fileSize);
-
-// The reason a journal is told apart by the engine's check alone
-// (JudgeByTheCheck), in the office's terms.
-inline const QString kWouldDamage = QStringLiteral(
-    "written back, its pages would leave this file damaged, while the file is whole as it stands: they are pages of "
-    "another file (another copy of a district's data, or a district made alike)");
-
-// A journal that is the file's gives back the file as it was before the
-// change: a sound database where it was one. So a journal after which the
-// engine's check of the whole file (read with the journal's pages over it,
-// nothing written) would find it damaged, while it finds the file sound as it
-// stands, is not the file's (two districts made alike, whose change counters
-// happen to follow each other, are told apart so), for the reason
-// kWouldDamage. Where the file is damaged as it stands too, or the check
-// finds the journal's file sound, it tells nothing.
-JournalVerdict JudgeByTheCheck(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
-                               qint64 fileSize);
-
 // What is done with a journal that holds a change, opened to be taken back.
 enum class JournalDecision {
   TakeBack,                 // the file's: the engine takes it back
@@ -68,7 +46,7 @@ enum class JournalDecision {
   LeaveToRoot,              // the same at another desk: the file and the journal left as they stand, in words
   KeepAsideByRule,          // a rule says it is not the file's (JournalRuling::why)
   KeepAsideByMaker,         // its maker may not write the file, and a rule says no too (or it cannot be read here)
-  KeepAsideWouldDamage,     // its pages would damage a file whole as it stands (kWouldDamage)
+  KeepAsideWouldDamage,     // its pages would damage a file whole as it stands: they are another file's
   KeepAsideRestoreWritten,  // the same, the journal of a restore stopped once the back-up was in the file, whole
   KeepAsideBegunOnEmpty,    // a change begun on an empty file, which would empty a file whole as it stands
   KeepAsideChangesNothing,  // the file's own, its maker may not write the file, and it holds nothing to take back
@@ -98,7 +76,8 @@ struct JournalCase {
 //  - By every rule the file's (JudgeJournal), made by a user the file lets
 //    write it: taken back, unless the engine's check finds the file whole as
 //    it stands and damaged with the journal's pages over it (another file's
-//    pages: JudgeByTheCheck; or, where the change wrote a new restore mark,
+//    pages: two districts made alike, whose change counters happen to follow
+//    each other, are told apart so; or, where the change wrote a new restore mark,
 //    the journal of a restore stopped once the back-up was written whole).
 //  - Where a rule says no, or its maker may not write the file now: a file
 //    damaged as it stands that the journal gives back whole by the engine's

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/KeptJournals.h"
+#include "platform/JournalWords.h"
 
 namespace {
 

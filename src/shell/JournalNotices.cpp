@@ -5,7 +5,8 @@
 // A step of a window that met one tells it likewise once it ends. At root's
 // desk the start asks the administrator what is done with a journal whose
 // maker the file does not let write it now.
-#include "platform/JournalAccess.h"
+#include "platform/JournalQuestion.h"
+#include "platform/KeptJournals.h"
 #include "platform/Prompter.h"
 #include "shell/Startup.h"
 

@@ -1,7 +1,6 @@
 #include "utilities/BackupRestore.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -15,7 +14,6 @@
 #include <cstring>
 #include <algorithm>
 #include <optional>
-#include <vector>
 
 #include "core/PublicFunctions.h"
 #include "db/Db.h"
@@ -23,7 +21,7 @@
 #include "db/InPlaceRestore.h"
 #include "db/Office.h"
 #include "platform/FileAccess.h"
-#include "platform/JournalJudgement.h"
+#include "platform/JournalWords.h"
 #include "platform/KeptJournals.h"
 #include "platform/PartFiles.h"
 #include "shell/Globals.h"
@@ -296,12 +294,10 @@ QString BackupReadRefusal(const QString& backupPath) {
   if (errno == ENOENT) return {};  // the restore tells
   QString reason = QString::fromLocal8Bit(std::strerror(errno));
   if (!reason.isEmpty()) reason[0] = reason[0].toLower();
-  const passwd* me = ::getpwuid(::geteuid());
-  const QString user = me ? QString::fromLocal8Bit(me->pw_name) : QString::number(::geteuid());
   return QStringLiteral(
              "The backup file %1 could not be read by you (%2): %3. Nothing was restored. A user who may read it, "
              "or the system's administrator (root), can restore it.")
-      .arg(QDir::toNativeSeparators(backupPath), user, reason);
+      .arg(QDir::toNativeSeparators(backupPath), UserName(::geteuid()), reason);
 }
 
 namespace {

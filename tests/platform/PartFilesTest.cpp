@@ -502,17 +502,16 @@ TEST(PartFiles, ASnapshotsJournalGoesOnlyOnceItsPartIsGone) {
   EXPECT_EQ(RemoveAbandonedParts(dir.path()), 1);
   EXPECT_FALSE(QFileInfo::exists(journal));
 
-  if (::geteuid() == 0) {
-    ASSERT_TRUE(WriteBytes(journal, "another user's"));
-    ASSERT_EQ(::chown(Encoded(journal).constData(), kNobody, kNobody), 0);
-    EXPECT_EQ(RemoveAbandonedParts(dir.path()), 0);
-    EXPECT_TRUE(QFileInfo::exists(journal));
-    QString why;
-    EXPECT_FALSE(ClearSnapshotJournal(part, &why));
-    EXPECT_EQ(why, journal + QStringLiteral(" stands in the way of the copy: it is not a file the program left "
-                                            "there; it was left as it is."));
-    EXPECT_EQ(StandingAt(journal).bytes, QByteArray("another user's"));
-  }
+  if (::geteuid() != 0) GTEST_SKIP() << "not tried here: another user's journal (planting it needs root)";
+  ASSERT_TRUE(WriteBytes(journal, "another user's"));
+  ASSERT_EQ(::chown(Encoded(journal).constData(), kNobody, kNobody), 0);
+  EXPECT_EQ(RemoveAbandonedParts(dir.path()), 0);
+  EXPECT_TRUE(QFileInfo::exists(journal));
+  QString why;
+  EXPECT_FALSE(ClearSnapshotJournal(part, &why));
+  EXPECT_EQ(why, journal + QStringLiteral(" stands in the way of the copy: it is not a file the program left "
+                                          "there; it was left as it is."));
+  EXPECT_EQ(StandingAt(journal).bytes, QByteArray("another user's"));
 }
 
 // The byte copy into the program's own file takes everything its source

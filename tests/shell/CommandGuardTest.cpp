@@ -12,7 +12,7 @@
 #include "db/BillVersion.h"
 #include "db/Db.h"
 #include "db/DistrictFile.h"
-#include "platform/JournalAccess.h"
+#include "platform/KeptJournals.h"
 #include "shell/CommandGuard.h"
 #include "shell/DatabaseErrors.h"
 #include "shell/Globals.h"

@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <linux/fs.h>
+#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -520,18 +521,34 @@ TEST(Startup, AFileThatCannotBeWrittenIsToldAtTheStartAndAtItsWrites) {
     ASSERT_TRUE(QFile::setPermissions(path, file444 ? read : read | P::WriteOwner | P::WriteGroup | P::WriteOther));
     ASSERT_TRUE(QFile::setPermissions(folder, c.kind == Kind::Folder555 ? readable : readable | P::WriteOwner));
     const QByteArray before = FileBytes(path), journal = FileBytes(path + "-journal");
+    const uid_t planter = ::geteuid();  // whose the journal is
     if (AsUser user(c.kind != Kind::EngineMark); !user.ok()) {
       skipped << c.name;
     } else if (c.kind == Kind::UnfinishedChange) {
       Db db;
       QString reason;
       EXPECT_FALSE(OpenDataSource(db, ConnectionString(""), &reason));
+      // Root's change, met at a clerk's desk, is root's to take back; an
+      // ordinary user's own, whom the 444 file does not let write it now,
+      // is the administrator's to decide.
+      const passwd* maker = ::getpwuid(planter);
+      ASSERT_NE(maker, nullptr);
+      const QString user = QString::fromLocal8Bit(maker->pw_name);
       EXPECT_EQ(reason.toStdString(),
                 (path + " could not be read: " + path +
-                 "-journal, its journal, holds a change that the desk of the system's administrator (root) left "
-                 "unfinished, which must first be taken back, and this desk may not write the data file. A desk that "
-                 "may write it can take the change back: the desk of the system's administrator (root), or any other "
-                 "desk that may write the data file.")
+                 (planter == 0
+                      ? "-journal, its journal, holds a change that the desk of the system's administrator (root) "
+                        "left unfinished, which must first be taken back, and this desk may not write the data file. "
+                        "A desk that may write it can take the change back: the desk of the system's administrator "
+                        "(root), or any other desk that may write the data file."
+                      : "-journal, its journal, is " + user +
+                            "'s (or the system's administrator's, root's, whose journals bear the data file's owner), "
+                            "and holds pages to be written back into the data file, which this desk may not write and "
+                            "which does not let " +
+                            user +
+                            " write it now: whether they are the office's change is for the system's administrator "
+                            "(root) to decide, at root's desk, where the program asks what is done with them. Until "
+                            "then the program cannot use the data file."))
                     .toStdString());
     } else {
       const QString words =

@@ -396,6 +396,7 @@ TEST_F(DataFileMail, ALinkUnderAnUnfinishedFilesNameIsNeverWrittenThrough) {
       }
     }
   }
+  if (::geteuid() != 0) GTEST_SKIP() << "not tried here: another user's link (making it needs root)";
 }
 
 // What stops the zip reaches the clerk with its reason, and no archive (nor

@@ -17,7 +17,6 @@
 #include "db/DistrictFile.h"
 #include "db/InPlaceRestore.h"
 #include "platform/JournalAccess.h"
-#include "platform/JournalJudgement.h"
 #include "platform/KeptJournals.h"
 #include "shell/Globals.h"
 #include "shell/Startup.h"

@@ -921,7 +921,8 @@ TEST_F(VerificationTest, ANoteIsReadWithinBoundsAndWhatIsNoNoteIsToldAsWhatItIs)
     exec(QStringLiteral("UPDATE TCMaster SET AdjFlag = 'A' WHERE BillNo = '    1'"));
   }
 
-  if (::geteuid() == 0) {
+  const bool root = ::geteuid() == 0;
+  if (root) {
     SCOPED_TRACE("another user's note");
     write("2019-05-06 14:05:07\n" + finding);
     ASSERT_EQ(::chown(QFile::encodeName(note).constData(), 65534, 65534), 0);
@@ -941,6 +942,7 @@ TEST_F(VerificationTest, ANoteIsReadWithinBoundsAndWhatIsNoNoteIsToldAsWhatItIs)
   ::close(held);
   EXPECT_EQ(prompter.texts(), QStringList());
   EXPECT_TRUE(QFileInfo::exists(note));
+  if (!root) GTEST_SKIP() << "not tried here: another user's note (planting it needs root)";
 }
 
 // The start after a stopped run tells the noted findings the file still holds,

@@ -1,0 +1,380 @@
+// What is done with a journal that stands beside a database file holding a
+// change, once the engine opens it to take the change back: it is judged
+// (RuleOnJournal, JournalJudgement.h, on the journal and the file read
+// through the engine's own open file) and, by the judgement, taken back as
+// it stands, taken back from a copy of this desk's (TakenOver), kept aside
+// (KeptJournals.h), left to the administrator's question at root's desk
+// (JournalQuestion.h) or refused in words. And the one such journal the
+// engine would remove without taking it back (KeptFromRemoval).
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "db/Db.h"
+#include "db/JournalFormat.h"
+#include "platform/FileAccess.h"
+#include "platform/JournalJudgement.h"
+#include "platform/JournalLayerInternal.h"
+#include "platform/JournalQuestion.h"
+#include "platform/JournalWords.h"
+#include "platform/KeptJournals.h"
+#include "platform/PartFiles.h"
+
+namespace {
+
+// The reason a journal is kept aside whose pages would damage a file whole
+// as it stands (JournalDecision::KeepAsideWouldDamage), and what the office
+// may do with it.
+const QString kWouldDamage = QStringLiteral(
+    "written back, its pages would leave this file damaged, while the file is whole as it stands: they are pages of "
+    "another file (another copy of a district's data, or a district made alike)");
+const QString kWouldDamageAdvice = QStringLiteral(
+    "Nothing of the data file was changed, and the office may go on working; the kept journal may be removed.");
+
+// What is told of a change taken back from a journal: it was not made.
+const QString kNotMade = QStringLiteral(
+    "The change was not made: what that desk was posting is not on file, and is to be posted again if it was paid.");
+
+// What the layer does with a journal that holds a change, opened to be taken
+// back.
+struct Judgement {
+  enum class Do { TakeBack, KeepAside, Refuse } what = Do::TakeBack;
+  QString refusal;   // Refuse: the words
+  QString notice;    // TakeBack: told once the engine has taken it back
+  AsideWords aside;  // KeepAside: what it was, and what the office may do with it
+  static Judgement takenBack(const QString& notice = {}) { return {Do::TakeBack, {}, notice, {}}; }
+  static Judgement keptAside(const AsideWords& words) { return {Do::KeepAside, {}, {}, words}; }
+  static Judgement refused(const QString& words) { return {Do::Refuse, words, {}, {}}; }
+};
+
+// The system's reason for a failure of a file's write, in words.
+QString SystemReason(int error) {
+  if (error == ENOSPC || error == EDQUOT) return QStringLiteral("the disk is full");
+  return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The journal `s` found under `name`, opened only to read; -1 where it
+// cannot be, or something else stands there now.
+int OpenToRead(const char* name, const Standing& s) {
+  const int fd = SystemOpen(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_ino == s.st.st_ino && st.st_dev == s.st.st_dev) return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+// The question left for root's desk about the journal `s` found.
+JournalQuestion QuestionAbout(const Making& making, const char* name, const Standing& s) {
+  JournalQuestion question;
+  question.journal = QByteArray(name);
+  question.database = making.database;
+  question.maker = s.st.st_uid;
+  question.mayBeRoots = MayBeRoots(making, s.st);
+  question.journalWritten = QDateTime::fromSecsSinceEpoch(s.st.st_mtim.tv_sec);
+  struct stat file {};
+  if (::stat(making.database.constData(), &file) == 0)
+    question.fileWritten = QDateTime::fromSecsSinceEpoch(file.st_mtim.tv_sec);
+  question.judged = s.st;
+  return question;
+}
+
+// The words of what was done with a journal, by the judgement's decision.
+Judgement Worded(const JournalRuling& ruling, const Making& making, const char* name, const Standing& s) {
+  const QByteArray journal(name);
+  const QString whose = WhoseJournal(making, s.st), user = UserCalled(s.st.st_uid);
+  // What it was, and is, where it is kept aside as the file's own.
+  const auto itsOwn = [&](const QString& what, const QString& advice = {}) {
+    const QString stood =
+        QStringLiteral("%1 stood beside the tax collector data file %2 under the name of its journal: ")
+            .arg(Shown(journal), Shown(making.database));
+    const QString stands = QStringLiteral(
+                               "%1 stands beside the tax collector data file %2 under the name of its "
+                               "journal: ")
+                               .arg(Shown(journal), Shown(making.database));
+    return Judgement::keptAside({stood + what, stands + what, advice});
+  };
+  const QString makerWhy = QStringLiteral("it was made by %1, whom the data file does not let write it").arg(user);
+  switch (ruling.decision) {
+    case JournalDecision::TakeBack: return {};
+    case JournalDecision::TakeBackTheWayBack:
+      return Judgement::takenBack(QStringLiteral("The tax collector data file %1 was damaged as it stood, in the "
+                                                 "middle of a change whose journal %2 (%3) stood beside it: the "
+                                                 "change was taken back from its journal, which gave the file back "
+                                                 "whole. ")
+                                      .arg(Shown(making.database), Shown(journal), whose) +
+                                  kNotMade);
+    case JournalDecision::AskAtRootsDesk:
+      if (const std::optional<JournalAnswer> answer = AnswerGivenFor(s.st)) {
+        if (*answer == JournalAnswer::TakeBack)
+          return Judgement::takenBack(QStringLiteral("At the administrator's word, the change in %1, the journal of "
+                                                     "the tax collector data file %2 (%3, whom the data file does "
+                                                     "not let write it now), was taken back: the data file is as it "
+                                                     "was before that change. ")
+                                          .arg(Shown(journal), Shown(making.database), whose) +
+                                      kNotMade);
+        return itsOwn(QStringLiteral("%1, whom the data file does not let write it now, with pages to be written "
+                                     "back into the data file. At the administrator's word it was kept aside.")
+                          .arg(whose));
+      }
+      AskAboutJournal(QuestionAbout(making, name, s));
+      return Judgement::refused(AskedAtRootsDesk(making, name, s));
+    case JournalDecision::LeaveToRoot: return Judgement::refused(MakerMayNotWrite(making, name, s));
+    case JournalDecision::KeepAsideByRule: return Judgement::keptAside(NotItsOwn(journal, making.database, ruling.why));
+    case JournalDecision::KeepAsideByMaker: return Judgement::keptAside(NotItsOwn(journal, making.database, makerWhy));
+    case JournalDecision::KeepAsideChangesNothing:
+      return itsOwn(QStringLiteral("the file's own journal, %1, whom the data file does not let write it now, holding "
+                                   "no change to take back: every page it holds is the data file's as it stands.")
+                        .arg(whose));
+    case JournalDecision::KeepAsideWouldDamage:
+      return Judgement::keptAside(NotItsOwn(journal, making.database, kWouldDamage, kWouldDamageAdvice));
+    case JournalDecision::KeepAsideRestoreWritten:
+    case JournalDecision::KeepAsideBegunOnEmpty: {
+      const QString safety = NewestSafetyCopy(QFile::decodeName(making.database));
+      const QString before = safety.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" What it held before is kept in the safety copy %1.").arg(safety);
+      if (ruling.decision == JournalDecision::KeepAsideRestoreWritten)
+        return itsOwn(QStringLiteral("the journal of a restore into the data file, stopped once the back-up was "
+                                     "written into it whole. The data file holds the back-up's data, whole; taken "
+                                     "back, the journal would give back the data it held before, which the engine "
+                                     "finds damaged.") +
+                      before);
+      return itsOwn(QStringLiteral("the journal of a change begun on an empty file, which taken back would empty the "
+                                   "data file, whole as it stands. A restore into an emptied data file leaves such a "
+                                   "journal where it is stopped once the back-up is written into the file whole: the "
+                                   "data file then holds the back-up's data.") +
+                    before);
+    }
+  }
+  return {};
+}
+
+// What the engine would take back from the journal open under `fd` (-1
+// where this desk may not read it), made as `s` found it, and what is done
+// with it (RuleOnJournal), in words naming whose desk left it; `makerMay`:
+// whether the file lets its maker write it now. The file is read through the
+// engine's own open file (a second one of this process, once closed, would
+// let go of the engine's locks); taken back where the file is not open here.
+Judgement JudgeJournalOf(const Making& making, const char* name, int fd, const Standing& s, bool makerMay) {
+  // Not to be read here: the engine's rule stands. One whose maker the file
+  // does not let write it now cannot be told from the file's own, which the
+  // file may be half-written without: it is left to root's desk, which may
+  // read it.
+  if (fd < 0) return makerMay ? Judgement{} : Judgement::refused(MakerMayNotWrite(making, name, s, false));
+  const char* database = making.databaseName;
+  const JournalRead file = [database](qint64 at, char* into, int size) {
+    return WithOpenDatabase(
+        database, [&](sqlite3_file* real) { return real->pMethods->xRead(real, into, size, at) == SQLITE_OK; });
+  };
+  sqlite3_int64 fileSize = 0;
+  if (!WithOpenDatabase(database,
+                        [&](sqlite3_file* real) { return real->pMethods->xFileSize(real, &fileSize) == SQLITE_OK; }))
+    return {};
+  // The file's first bytes, as many as asked or the whole file.
+  auto head = [&](qint64 size) {
+    QByteArray bytes(qsizetype(std::min<qint64>(size, fileSize)), '\0');
+    return bytes.isEmpty() || file(0, bytes.data(), int(bytes.size())) ? bytes : QByteArray();
+  };
+  const JournalRead journal = [fd](qint64 at, char* into, int size) {
+    return ::pread(fd, into, size_t(size), at) == ssize_t(size);
+  };
+  struct stat read {};
+  if (::fstat(fd, &read) != 0) return {};
+  // The file's page size stands for a journal whose head names none.
+  const quint32 filePageSize = PageSizeNamed(head(100));
+  const JournalPlayback playback =
+      ReadJournalPlayback(journal, qint64(read.st_size), filePageSize ? filePageSize : 4096);
+  if (!playback.holdsChange) return {};
+  return Worded(RuleOnJournal({playback, journal, file, fileSize, head(playback.pageSize), makerMay, ::geteuid() == 0}),
+                making, name, s);
+}
+
+// Puts the journal that stands under `name` (the file open under `fd`, where
+// it is, as `s` found it; closed), which is not the database file's, aside
+// under a name that says so, and makes an empty journal of the program's own
+// in its place for the engine, which finds nothing to take back in it.
+// Refused in words where the folder does not let this desk. -1 (errno
+// EAGAIN) where what stands there changed meanwhile.
+int KeepAside(Making& making, const char* name, int fd, const Standing& s, const AsideWords& words) {
+  if (fd >= 0) ::close(fd);
+  QString refusal;
+  if (!MoveJournalAside(QByteArray(name), s.st, words, &refusal)) {
+    if (!refusal.isEmpty()) Refuse(making, refusal);
+    return -1;
+  }
+  // An empty journal of the program's own in its place: the engine takes
+  // back nothing and removes it.
+  const int made = MakeNew(name, O_RDWR | O_CLOEXEC, making.of);
+  if (made < 0 && errno == EEXIST) errno = EAGAIN;
+  return made;
+}
+
+}  // namespace
+
+int OpenToTakeBack(Making& making, const char* name, int fd, const Standing& s, int flags) {
+  const WriteRight right = MakersRight(making, s.st);
+  if (right.answer == WriteRight::Answer::CannotTell) {
+    if (fd >= 0) ::close(fd);
+    return Refuse(making, CannotTellTheMaker(making, name, s, right.why));
+  }
+  const bool makerMay = right.answer == WriteRight::Answer::May;
+  const int reading = fd >= 0 ? fd : OpenToRead(name, s);
+  // A journal whose maker the file does not let write it now is judged, and
+  // taken back, from a copy of this desk's.
+  std::optional<TakenOver> copy;
+  if (reading >= 0 && !makerMay) copy.emplace(making, name, reading, flags);
+  const bool copied = copy && copy->fd() >= 0;
+  Judgement judged = JudgeJournalOf(making, name, copied ? copy->fd() : reading, s, makerMay);
+  if (reading >= 0 && reading != fd) ::close(reading);
+  if (judged.what == Judgement::Do::TakeBack && copy && !copied)
+    judged = Judgement::refused(CannotTakeOver(making, name, s, copy->failure()));
+  if (judged.what == Judgement::Do::Refuse) {
+    if (fd >= 0) ::close(fd);
+    return Refuse(making, judged.refusal);
+  }
+  if (judged.what == Judgement::Do::KeepAside) {
+    copy.reset();
+    return KeepAside(making, name, fd, s, judged.aside);
+  }
+  if (!judged.notice.isEmpty()) NoteOnTakingBack(QByteArray(name), judged.notice);
+  if (copy) {
+    if (fd >= 0) ::close(fd);
+    const int taken = copy->take(name, s);
+    if (taken >= 0) return taken;
+    if (errno != EAGAIN) return Refuse(making, CannotTakeOver(making, name, s, copy->failure()));
+    copy.reset();  // its removal, before the word to look again
+    errno = EAGAIN;
+    return -1;
+  }
+  // Taken back from the journal as it stands, where this desk may write it.
+  if (fd < 0) return Refuse(making, MayNotTakeBack(making, name, s));
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (s.holdsChange)
+    if (const std::optional<FileAccess> access = AccessOf(QFile::decodeName(name));
+        access && LetsInBeyond(*access, making.of, GroupsOf(access->owner)))
+      NoteOnTakingBack(QByteArray(name), LetInBeyondTheFile(making, name, s));
+  return fd;
+}
+
+TakenOver::TakenOver(const Making& making, const char* name, int fd, int flags) {
+  // A name of the program's own beside the journal, that no other desk
+  // takes at once (its user and process).
+  const QString journal = QFile::decodeName(name);
+  temp_ = QFile::encodeName(TakeOverCopyName(journal, ::geteuid(), ::getpid()));
+  // Locked once made, and looked at again under its name: a clean-up may
+  // have taken it, unlocked, for an abandoned file in between (it bears the
+  // data file's owner at root's desk). Made again where it did.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    fd_ = MakeNew(temp_.constData(), (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_CLOEXEC, making.of);
+    if (fd_ < 0) break;
+    (void)::flock(fd_, LOCK_EX | LOCK_NB);
+    struct stat made {
+    }, named{};
+    if (::fstat(fd_, &made) == 0 && ::lstat(temp_.constData(), &named) == 0 && made.st_dev == named.st_dev &&
+        made.st_ino == named.st_ino)
+      break;
+    ::close(fd_);
+    fd_ = -1;
+    errno = EAGAIN;
+  }
+  if (fd_ < 0) {
+    failure_ = SystemReason(errno);
+    if (errno == EEXIST)
+      failure_ = QStringLiteral("something stands under the name %1 its copy takes").arg(Shown(temp_));
+    else if (errno == EACCES || errno == EROFS || errno == EPERM)
+      failure_ = QStringLiteral("this desk may not make a file in its folder %1")
+                     .arg(Shown(QFile::encodeName(QFileInfo(journal).absolutePath())));
+    return;
+  }
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    if (n == 0) break;
+    // A short write is written on from where it stopped: the next write
+    // says why (a full disk), never a stale error.
+    ssize_t written = 0;
+    while (n > 0 && written < n) {
+      const ssize_t w = ::pwrite(fd_, buffer + written, size_t(n - written), at + written);
+      if (w <= 0) {
+        if (w == 0) errno = EIO;
+        break;
+      }
+      written += w;
+    }
+    if (n < 0 || written < n) {
+      failure_ = SystemReason(errno);
+      ::close(fd_);
+      fd_ = -1;
+      ::unlink(temp_.constData());
+      return;
+    }
+    at += n;
+  }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+}
+
+TakenOver::~TakenOver() {
+  if (fd_ < 0) return;
+  ::unlink(temp_.constData());
+  ::close(fd_);
+}
+
+int TakenOver::take(const char* name, const Standing& s) {
+  // What was copied must be what is replaced.
+  struct stat now {};
+  if (::lstat(name, &now) != 0 || now.st_dev != s.st.st_dev || now.st_ino != s.st.st_ino) {
+    errno = EAGAIN;
+    return -1;
+  }
+  if (::fsync(fd_) != 0) {
+    failure_ = SystemReason(errno);
+    return -1;
+  }
+  if (::rename(temp_.constData(), name) != 0) {
+    QString why = WhyNotRemovable(QByteArray(name), s.st.st_uid);
+    failure_ = why.isEmpty() ? SystemReason(errno) : why;
+    return -1;
+  }
+  (void)SyncToDisk(QFileInfo(QFile::decodeName(name)).absolutePath());
+  (void)::flock(fd_, LOCK_UN);
+  return std::exchange(fd_, -1);
+}
+
+bool KeptFromRemoval(const char* name) {
+  const QByteArray database = QByteArray(name).chopped(int(sizeof "-journal") - 1);
+  struct stat file {};
+  if (::stat(database.constData(), &file) != 0 || file.st_size != 0) return false;
+  const int fd = SystemOpen(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const Standing s = Look(name, fd);
+  const JournalPlayback playback =
+      s.holdsChange && S_ISREG(s.st.st_mode)
+          ? ReadJournalPlayback(
+                [fd](qint64 at, char* into, int size) { return ::pread(fd, into, size_t(size), at) == ssize_t(size); },
+                qint64(s.st.st_size), 4096)
+          : JournalPlayback{};
+  ::close(fd);
+  if (!playback.holdsChange || playback.pagesBefore == 0) return false;
+  std::optional<Making> making = MakingBeside(database.constData());
+  if (!making) return false;
+  QString refusal;
+  const bool kept =
+      MoveJournalAside(QByteArray(name), s.st,
+                       NotItsOwn(QByteArray(name), making->database,
+                                 QStringLiteral("it records a change to a file of %1 pages, and the data file is empty")
+                                     .arg(playback.pagesBefore)),
+                       &refusal);
+  if (!kept && !refusal.isEmpty()) EngineFileRefusal() = refusal;
+  return kept;
+}

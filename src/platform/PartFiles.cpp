@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -570,15 +571,21 @@ bool ForEachName(const QString& folder, const std::function<bool(const QString& 
 int RemoveAbandonedParts(const QString& folder, const QString& spared, const PartSweep& sweep) {
   struct stat sparedFile {};
   const bool sparing = !spared.isEmpty() && ::stat(encoded(spared).constData(), &sparedFile) == 0;
-  const QString journal = QStringLiteral("-journal");
+  // The engine's files beside a database it writes into a temporary file:
+  // its journal, and where the database came in write-ahead mode (a back-up
+  // another tool left so) its log and the log's index.
+  static const QStringList kEngineFiles = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
   auto swept = [&](const QString& name) { return IsPartName(name) && (!sweep.of || sweep.of(FinishedName(name))); };
   int removed = 0;
-  QStringList journals;  // of temporary files: looked at once the files are
+  // Of temporary files, with the length of the engine's ending: looked at
+  // once the files are.
+  std::vector<std::pair<QString, qsizetype>> journals;
   ForEachName(folder, [&](const QString& name) {
-    if (name.endsWith(journal) && swept(name.chopped(journal.size()))) {
-      journals << name;
-      return true;
-    }
+    for (const QString& ending : kEngineFiles)
+      if (name.endsWith(ending) && swept(name.chopped(ending.size()))) {
+        journals.emplace_back(name, ending.size());
+        return true;
+      }
     if (!swept(name)) return true;
     const QString path = folder + QLatin1Char('/') + name;
     // The district file itself (by the name, never followed) is spared; a
@@ -590,10 +597,10 @@ int RemoveAbandonedParts(const QString& folder, const QString& spared, const Par
     if (RemoveAbandonedPart(path, sweep.owner)) ++removed;
     return true;
   });
-  for (const QString& name : std::as_const(journals)) {
+  for (const auto& [name, ending] : journals) {
     const QString path = folder + QLatin1Char('/') + name;
     struct stat st {};
-    if (::lstat(encoded(path.chopped(journal.size())).constData(), &st) == 0) continue;  // its copy may be writing
+    if (::lstat(encoded(path.chopped(ending)).constData(), &st) == 0) continue;  // its copy may be writing
     if (::lstat(encoded(path).constData(), &st) != 0) continue;
     if ((S_ISLNK(st.st_mode) || !IsDistrictFile(path)) && RemoveAbandonedPart(path, sweep.owner)) ++removed;
   }

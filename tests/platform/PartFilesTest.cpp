@@ -501,6 +501,23 @@ TEST(PartFiles, ASnapshotsJournalGoesOnlyOnceItsPartIsGone) {
   ASSERT_TRUE(WriteBytes(journal, QByteArray(1024, '\0')));
   EXPECT_EQ(RemoveAbandonedParts(dir.path()), 1);
   EXPECT_FALSE(QFileInfo::exists(journal));
+  // So too the log and its index the engine keeps beside a copy of a back-up
+  // another tool left in write-ahead mode.
+  for (const char* ending : {"-wal", "-shm"}) {
+    SCOPED_TRACE(ending);
+    const QString log = part + QLatin1String(ending);
+    ASSERT_TRUE(WriteBytes(log, QByteArray(1024, '\0')));
+    {
+      OwnFile writing(part);
+      ASSERT_TRUE(writing.isOpen());
+      EXPECT_EQ(RemoveAbandonedParts(dir.path()), 0);
+      EXPECT_TRUE(QFileInfo::exists(log));
+      writing.discard();
+    }
+    ASSERT_TRUE(WriteBytes(log, QByteArray(1024, '\0')));
+    EXPECT_EQ(RemoveAbandonedParts(dir.path()), 1);
+    EXPECT_FALSE(QFileInfo::exists(log));
+  }
 
   if (::geteuid() != 0) GTEST_SKIP() << "not tried here: another user's journal (planting it needs root)";
   ASSERT_TRUE(WriteBytes(journal, "another user's"));

@@ -118,8 +118,7 @@ QString CannotTellTheMaker(const Making& making, const char* name, const Standin
              "pages to be written back into the data file only if the data file lets %4 write it; %5, and cannot "
              "tell. The journal and the data file were left as they are; the program cannot use the data file at "
              "this desk until it can read the system's users and groups.")
-      .arg(Shown(name), Shown(making.database), UserCalled(s.st.st_uid) + QStringLiteral("'s"), UserCalled(s.st.st_uid),
-           why);
+      .arg(Shown(name), Shown(making.database), WhoseJournal(making, s.st), UserCalled(s.st.st_uid), why);
 }
 
 QString MayNotTakeBack(const Making& making, const char* name, const Standing& s) {

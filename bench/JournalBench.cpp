@@ -5,6 +5,7 @@
 // district, for a killed payment (a few pages) and a killed change of every
 // bill (the journal of most of the file).
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "db/DistrictFile.h"
 #include "db/InPlaceRestore.h"
 #include "platform/JournalAccess.h"
+#include "platform/JournalQuestion.h"
 
 namespace {
 
@@ -74,5 +76,41 @@ void BM_TakeBackKilledChangeOfEveryBill(benchmark::State& state) {
   TakeBack(state, "UPDATE TCMaster SET Addr2 = 'Moved ' || BillNo");
 }
 BENCHMARK(BM_TakeBackKilledChangeOfEveryBill)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Root's start up to the administrator's question, beside a killed payment
+// whose maker the file does not let write it now (the journal given another
+// owner, the file root's own, 0600): the judgement with the engine's full
+// check of the file as it stands, and nothing copied before the answer.
+// Measured against BM_TakeBackKilledPayment, a start that takes such a
+// change back at a desk whose maker may write the file.
+void BM_AskAtRootsDesk(benchmark::State& state) {
+  if (::geteuid() != 0) {
+    state.SkipWithError("only root's desk asks, and only root can give the journal another owner");
+    return;
+  }
+  const QString path = PreparedDistrictFile(QStringLiteral("journal-%1").arg(state.range(0)));
+  const QString journal = path + QStringLiteral("-journal");
+  if (!KillMidChange(path, "UPDATE TCMaster SET Addr2 = 'Paid' WHERE rowid = 1") ||
+      ::chown(QFile::encodeName(journal).constData(), 65534, 65534) != 0 ||
+      ::chmod(QFile::encodeName(path).constData(), 0600) != 0) {
+    state.SkipWithError("the payment was not killed with its journal standing");
+    return;
+  }
+  for (auto _ : state) {
+    TakeJournalQuestion();
+    Db db;
+    QString why;
+    if (AttachDistrictFile(db, path, &why) || !TakeJournalQuestion()) {
+      state.SkipWithError(("not asked: " + why).toStdString().c_str());
+      break;
+    }
+  }
+  // The journal is left as it stands: taken back, the district is as it was.
+  ::chown(QFile::encodeName(journal).constData(), 0, 0);
+  Db db;
+  if (!AttachDistrictFile(db, path)) state.SkipWithError("the payment's journal could not be taken back after");
+  state.counters["district_MB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_AskAtRootsDesk)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

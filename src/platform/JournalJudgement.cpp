@@ -128,21 +128,30 @@ JournalRuling RuleOnJournal(const JournalCase& c) {
   const bool emptiesTheFile = c.playback.pagesBefore == 0;
   if (rules.belongs && emptiesTheFile && PageSizeNamed(c.fileHead) &&
       CheckAsItStands(c.file, c.fileSize, pageSize).isEmpty())
-    return {D::KeepAsideBegunOnEmpty, {}};
+    return {D::KeepAsideBegunOnEmpty, {}, {}};
   const auto wouldDamage = [&] { return WroteARestoreMark(c) ? D::KeepAsideRestoreWritten : D::KeepAsideWouldDamage; };
-  if (rules.belongs && c.makerMayWrite) {
-    if (BelongsByTheCheck(c.playback, c.journal, c.file, c.fileSize)) return {D::TakeBack, {}};
-    return {wouldDamage(), {}};
+  const auto givesBackWhole = [&] {
+    return !emptiesTheFile && CheckTakenBack(c.playback, c.journal, c.file, c.fileSize, EngineCheck::Full).isEmpty();
+  };
+  if (c.makerMayWrite) {
+    if (rules.belongs) {
+      if (BelongsByTheCheck(c.playback, c.journal, c.file, c.fileSize)) return {D::TakeBack, {}, {}};
+      return {wouldDamage(), {}, {}};
+    }
+    // A rule says no: the way back, where the file is damaged as it stands
+    // and the journal gives it back whole.
+    if (!CheckAsItStands(c.file, c.fileSize, pageSize).isEmpty() && givesBackWhole())
+      return {D::TakeBackTheWayBack, {}, {}};
+    return {D::KeepAsideByRule, rules.why, {}};
   }
-  // A rule says no, or its maker may not write the file now.
-  const bool damaged = !CheckAsItStands(c.file, c.fileSize, pageSize).isEmpty();
-  if (damaged && !emptiesTheFile &&
-      CheckTakenBack(c.playback, c.journal, c.file, c.fileSize, EngineCheck::Full).isEmpty())
-    return {D::TakeBackTheWayBack, {}};
-  if (!rules.belongs)
-    return c.makerMayWrite ? JournalRuling{D::KeepAsideByRule, rules.why} : JournalRuling{D::KeepAsideByMaker, {}};
-  // The file's by every rule; its maker may not write the file now.
-  if (!damaged && !CheckTakenBack(c.playback, c.journal, c.file, c.fileSize).isEmpty()) return {wouldDamage(), {}};
-  if (ChangesNothing(c.playback, c.journal, c.file, c.fileSize)) return {D::KeepAsideChangesNothing, {}};
-  return {c.atRootsDesk ? D::AskAtRootsDesk : D::LeaveToRoot, {}};
+  // Its maker may not write the file now: written into it only at the
+  // administrator's word, whatever the file is as it stands.
+  const QString damage = CheckAsItStands(c.file, c.fileSize, pageSize, EngineCheck::Full);
+  const bool damaged = !damage.isEmpty();
+  const D ask = c.atRootsDesk ? D::AskAtRootsDesk : D::LeaveToRoot;
+  if (!rules.belongs) return {damaged && givesBackWhole() ? ask : D::KeepAsideByMaker, {}, damage};
+  if (!damaged && !CheckTakenBack(c.playback, c.journal, c.file, c.fileSize).isEmpty())
+    return {wouldDamage(), {}, damage};
+  if (ChangesNothing(c.playback, c.journal, c.file, c.fileSize)) return {D::KeepAsideChangesNothing, {}, damage};
+  return {ask, {}, damage};
 }

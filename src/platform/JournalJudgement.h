@@ -41,8 +41,10 @@ JournalVerdict JudgeJournal(const JournalPlayback& playback, const QByteArray& f
 // What is done with a journal that holds a change, opened to be taken back.
 enum class JournalDecision {
   TakeBack,                 // the file's: the engine takes it back
-  TakeBackTheWayBack,       // the file is damaged as it stands and its pages give it back whole: taken back, and told
-  AskAtRootsDesk,           // the file's by every rule, its maker one the file does not let write it now: root decides
+  TakeBackTheWayBack,       // its maker may write the file, which is damaged as it stands and its pages give it back
+                            // whole: taken back, and told
+  AskAtRootsDesk,           // its maker one the file does not let write it now, the file's by every rule or the file
+                            // damaged and given back whole: root decides
   LeaveToRoot,              // the same at another desk: the file and the journal left as they stand, in words
   KeepAsideByRule,          // a rule says it is not the file's (JournalRuling::why)
   KeepAsideByMaker,         // its maker may not write the file, and a rule says no too (or it cannot be read here)
@@ -54,6 +56,10 @@ enum class JournalDecision {
 struct JournalRuling {
   JournalDecision decision = JournalDecision::TakeBack;
   QString why;  // KeepAsideByRule: the rule's clause
+  // Where its maker may not write the file now: the engine's full check of
+  // the file as it stands, empty where it finds the file whole, else its
+  // first finding (what a desk stopped while writing the file leaves).
+  QString damage;
 };
 
 // What is known of a journal that holds a change when it is judged.
@@ -79,18 +85,19 @@ struct JournalCase {
 //    pages: two districts made alike, whose change counters happen to follow
 //    each other, are told apart so; or, where the change wrote a new restore mark,
 //    the journal of a restore stopped once the back-up was written whole).
-//  - Where a rule says no, or its maker may not write the file now: a file
+//  - Where a rule says no, its maker a user who may write the file: a file
 //    damaged as it stands that the journal gives back whole by the engine's
-//    full check, and does not empty, is the way back, taken back at any desk
-//    (a user who may not write the file cannot have damaged it). Else a
-//    journal a rule says is not the file's is kept aside.
-//  - The file's by every rule, its maker a user the file does not let write
-//    it now (rights taken away after a crash, a desk with another user list,
-//    root's journal of a file its owner may only read, which bears the
-//    owner, or a file a user who may only read the data file put there): no
-//    rule tells these apart, and the program writes none of them into the
-//    file on its own judgement. Kept aside where its pages would damage a
-//    file whole as it stands, or would change nothing; else the
-//    administrator decides at root's desk, and every other desk leaves it
-//    and the file as they stand.
+//    full check, and does not empty, is the way back, taken back at any desk.
+//    Else it is kept aside.
+//  - Its maker a user the file does not let write it now (rights taken away
+//    after a crash, a desk with another user list, root's journal of a file
+//    its owner may only read, which bears the owner, or a file a user who
+//    may only read the data file put there, beside a file whole or damaged):
+//    no rule tells these apart, and the program writes none of them into the
+//    file on its own judgement, the way back included. The engine's full
+//    check of the file as it stands is among the facts (damage). Kept aside
+//    where a rule says no and the journal does not give a damaged file back
+//    whole, where its pages would damage a file whole as it stands, or would
+//    change nothing; else the administrator decides at root's desk, and
+//    every other desk leaves it and the file as they stand.
 JournalRuling RuleOnJournal(const JournalCase& c);

@@ -169,6 +169,9 @@ QString NotReplaceable(const Making& making, const char* name, const Standing& s
 // A journal to be taken back, of a user the file does not let write it now,
 // that this desk could not take from that user to take it back (`why`).
 QString CannotTakeOver(const Making& making, const char* name, const Standing& s, const QString& why);
+// A change begun on an empty file, to be taken back into a file that holds
+// data, whose copy could not be made first (`why`).
+QString CannotKeepBeforeEmptying(const Making& making, const char* name, const Standing& s, const QString& why);
 // Told once a change is taken back from a journal that let in users the
 // file keeps out.
 QString LetInBeyondTheFile(const Making& making, const char* name, const Standing& s);

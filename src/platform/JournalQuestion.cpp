@@ -21,11 +21,6 @@ Questions& TheQuestions() {
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-bool SameJournal(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_uid == b.st_uid &&
-         SameTime(a.st_mtim, b.st_mtim) && SameTime(a.st_ctim, b.st_ctim);
-}
-
 QString When(const QDateTime& time) {
   return time.isValid() ? QLocale::c().toString(time, QStringLiteral("MM/dd/yyyy h:mm:ss AP"))
                         : QStringLiteral("(not known)");
@@ -40,21 +35,57 @@ QString JournalQuestionText(const JournalQuestion& q) {
                                           "journals bear the data file's owner,")
                                           .arg(user)
                                     : DeskOf(q.maker);
+  const bool damaged = !q.damage.isEmpty();
+  const QString holds =
+      q.beganOnEmpty ? QStringLiteral(
+                           "records a change begun on an empty file: it holds no page of the data file, and taken "
+                           "back it empties the data file")
+                     : QStringLiteral("holds pages to be written back into the data file");
+  const QString check =
+      damaged ? QStringLiteral(
+                    "The engine's check finds the data file damaged as it stands (%1): that is what a desk stopped "
+                    "while writing it leaves.")
+                    .arg(q.damage)
+              : QStringLiteral("The engine's check finds the data file whole as it stands.");
+  const QString takeBack =
+      q.beganOnEmpty
+          ? QStringLiteral(
+                "the data file is emptied, as that change leaves it taken back; what it holds now is first kept in "
+                "a dated copy beside it.")
+          : QStringLiteral(
+                "the journal's pages are written into the data file. If they are that desk's change, the data file "
+                "is as it was before that change, and what that desk was posting is not on file (posted again if "
+                "it was paid); if they are not, what the journal holds is written into the data file, which then "
+                "holds what its writers did not write.");
+  const QString keepAside =
+      QStringLiteral(
+          "the journal is kept beside the data file under a name that says so, never removed, and nothing of it "
+          "is written into the data file. If %1 was writing the data file when it stopped, the data file keeps "
+          "that change part made: what that desk was posting is partly on file (a bill shown paid without its "
+          "receipt, a receipt number given twice). %2")
+          .arg(desk, damaged ? QStringLiteral(
+                                   "The data file is damaged, so the district is not opened: the program offers to "
+                                   "restore a backup into it.")
+                             : QStringLiteral("The district is opened as it stands."));
   return QStringLiteral(
              "%1 stands beside the tax collector data file %2 under the name of its journal. It belongs to %3, was "
-             "last written %4, and holds pages to be written back into the data file, which was last written %5. "
-             "The data file does not let %3 write it now.\n\n"
-             "The change it holds is the office's only if %6 was writing the data file when it stopped (a desk "
-             "killed, or a power cut) and %3's right to write the data file was taken away after: taken back, it "
-             "gives the data file back as it was before that change, and what that desk was posting is not on file "
-             "(posted again if it was paid). Else a user who may not write the data file put it there, and taken "
-             "back it would write into the data file what its writers did not write.\n\n"
-             "%7: the change is taken back into the data file.\n"
-             "%8: the journal is kept beside the data file under a name that says so, never removed, and the "
-             "district is opened as it stands.\n"
-             "%9: nothing is written or moved, and the program does not open the district.")
-      .arg(Shown(q.journal), Shown(q.database), user, When(q.journalWritten), When(q.fileWritten), desk,
-           kJournalQuestionButtons[0], kJournalQuestionButtons[1], kJournalQuestionButtons[2]);
+             "last written %4, and %5, which was last written %6. The data file does not let %3 write it now. %7\n\n"
+             "The change it holds is the office's only if %8 was writing the data file when it stopped (a desk "
+             "killed, or a power cut) and %3's right to write the data file was taken away after. Else a user who "
+             "may not write the data file put it there.\n\n"
+             "%9: %10\n"
+             "%11: %12\n"
+             "%13: nothing is written or moved, and the program does not open the district.")
+      .arg(Shown(q.journal), Shown(q.database), user, When(q.journalWritten), holds, When(q.fileWritten), check,
+           desk, kJournalQuestionButtons[0])
+      .arg(takeBack, kJournalQuestionButtons[1], keepAside, kJournalQuestionButtons[2]);
+}
+
+bool SameJournal(const struct stat& a, const struct stat& b) {
+  // A change of owner (or of anything else but the times a user may set)
+  // changes the time of its last change.
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && SameTime(a.st_mtim, b.st_mtim) &&
+         SameTime(a.st_ctim, b.st_ctim);
 }
 
 void AskAboutJournal(const JournalQuestion& question) {

@@ -26,6 +26,12 @@ struct JournalQuestion {
   QDateTime journalWritten;  // when the journal was last written
   QDateTime fileWritten;     // when the data file was last written
   struct stat judged {};     // the journal as it was judged: an answer holds for it alone
+  // The engine's full check of the data file as it stands: empty where it
+  // finds it whole, else its first finding.
+  QString damage;
+  // It records a change begun on an empty file: it holds no page of the data
+  // file, and taken back it empties it.
+  bool beganOnEmpty = false;
 };
 
 enum class JournalAnswer { TakeBack, KeepAside };
@@ -49,6 +55,9 @@ std::optional<JournalQuestion> TakeJournalQuestion();
 // again, unchanged since it was judged.
 void AnswerJournalQuestion(const JournalQuestion& question, JournalAnswer answer);
 // The answer given for the journal `now` finds, if it is the one asked
-// about, unchanged (the same file, size, and times of its last write and
-// change).
+// about, unchanged (SameJournal).
 std::optional<JournalAnswer> AnswerGivenFor(const struct stat& now);
+// Whether two looks at a journal found it unchanged: the same file, size,
+// and times of its last write and of its last change (which no user can set
+// back, and which a change of its owner or rights sets too).
+bool SameJournal(const struct stat& a, const struct stat& b);

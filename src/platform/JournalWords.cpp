@@ -142,12 +142,9 @@ QString MakerMayNotWrite(const Making& making, const char* name, const Standing&
              "pages to be written back into the data file, which does not let %5 write it now: whether they are "
              "the office's change is for the system's administrator (root) to decide. The journal and the data "
              "file were left as they are, and the program cannot use the data file until the administrator has "
-             "decided, at root's desk, where the program asks what is done with them. If %6 was writing the data "
-             "file when it stopped, giving %5 the right to write it again lets every desk that may write it take "
-             "the change back.")
+             "decided, at root's desk, where the program asks what is done with them.")
       .arg(Shown(name), Shown(making.database), WhoseJournal(making, s.st),
-           read ? QStringLiteral("holds") : QStringLiteral("may hold (this desk may not read it)"), user,
-           DeskNamed(making, s.st));
+           read ? QStringLiteral("holds") : QStringLiteral("may hold (this desk may not read it)"), user);
 }
 
 QString AskedAtRootsDesk(const Making& making, const char* name, const Standing& s) {
@@ -188,6 +185,15 @@ QString CannotTakeOver(const Making& making, const char* name, const Standing& s
              "it back: %5. The journal and the data file were left as they are; the desk of the system's "
              "administrator (root) can take the change back. Until then the program cannot use the data file.")
       .arg(Shown(name), Shown(making.database), WhoseJournal(making, s.st), UserCalled(s.st.st_uid), why);
+}
+
+QString CannotKeepBeforeEmptying(const Making& making, const char* name, const Standing& s, const QString& why) {
+  return QStringLiteral(
+             "%1, the journal of the tax collector data file %2, is %3 and records a change begun on an empty file: "
+             "taken back, it empties the data file, and what the data file holds is kept first in a copy beside "
+             "it. That copy could not be made: %4. The journal and the data file were left as they are; the program "
+             "cannot use the data file until the copy can be made.")
+      .arg(Shown(name), Shown(making.database), WhoseJournal(making, s.st), why);
 }
 
 QString LetInBeyondTheFile(const Making& making, const char* name, const Standing& s) {

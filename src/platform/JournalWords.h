@@ -23,6 +23,13 @@ struct AsideWords {
   QString was;
   QString is;
   QString advice;
+  // What the name it is kept under says it is: not the file's own journal;
+  // the file's own, kept aside by the program's rule; or kept aside at the
+  // administrator's word (KeptJournalName).
+  enum class Kept { NotItsOwn, ItsOwn, AtTheAdministratorsWord } kept = Kept::NotItsOwn;
+  // The data file is used as it stands once the journal is kept aside (not
+  // where it is damaged, and the start tells it so).
+  bool fileUsed = true;
 };
 // The words for a journal that is not the file's own, for the reason `why`
 // (a clause).

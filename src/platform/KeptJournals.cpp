@@ -15,16 +15,40 @@
 #include "platform/JournalLayerInternal.h"
 #include "platform/PartFiles.h"
 
-QString KeptJournalName(const QString& journalName, const QDateTime& when, int number) {
+namespace {
+
+// "<name> (<what>, <date and time>[, <number>])", and whether a name is one.
+QString DatedName(const QString& name, const QString& what, const QDateTime& when, int number) {
   const QString stamp = QLocale::c().toString(when, QStringLiteral("yyyy-MM-dd hh-mm-ss AP"));
   const QString count = number > 1 ? QStringLiteral(", %1").arg(number) : QString();
-  return QStringLiteral("%1 (not its own, %2%3)").arg(journalName, stamp, count);
+  return QStringLiteral("%1 (%2, %3%4)").arg(name, what, stamp, count);
+}
+bool IsDatedName(const QString& name, const QString& of, const QString& whats) {
+  const QRegularExpression tail(QStringLiteral("^ \\((%1), [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}-[0-9]{2}-[0-9]{2} "
+                                               "(AM|PM)(, [0-9]+)?\\)$")
+                                    .arg(whats));
+  return name.startsWith(of) && tail.match(name.mid(of.size())).hasMatch();
+}
+
+}  // namespace
+
+QString KeptJournalName(const QString& journalName, const QDateTime& when, int number, AsideWords::Kept kept) {
+  const QString what = kept == AsideWords::Kept::NotItsOwn ? QStringLiteral("not its own")
+                       : kept == AsideWords::Kept::ItsOwn  ? QStringLiteral("kept aside")
+                                                           : QStringLiteral("kept at the administrator's word");
+  return DatedName(journalName, what, when, number);
 }
 
 bool IsKeptJournalName(const QString& name, const QString& journalName) {
-  static const QRegularExpression tail(
-      QStringLiteral("^ \\(not its own, [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}-[0-9]{2}-[0-9]{2} (AM|PM)(, [0-9]+)?\\)$"));
-  return name.startsWith(journalName) && tail.match(name.mid(journalName.size())).hasMatch();
+  return IsDatedName(name, journalName, QStringLiteral("not its own|kept aside|kept at the administrator's word"));
+}
+
+QString EmptiedFileCopyName(const QString& fileName, const QDateTime& when, int number) {
+  return DatedName(fileName, QStringLiteral("before it was emptied"), when, number);
+}
+
+bool IsEmptiedFileCopyName(const QString& name, const QString& fileName) {
+  return IsDatedName(name, fileName, QStringLiteral("before it was emptied"));
 }
 
 namespace {
@@ -57,7 +81,7 @@ bool MoveJournalAside(const QByteArray& name, const struct stat& judged, const A
   QByteArray kept;
   int moved = -1;
   for (int number = 1; number < 100 && moved != 0; ++number) {
-    kept = QFile::encodeName(folder + KeptJournalName(QFileInfo(journal).fileName(), when, number));
+    kept = QFile::encodeName(folder + KeptJournalName(QFileInfo(journal).fileName(), when, number, words.kept));
     moved = ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, kept.constData(), RENAME_NOREPLACE);
     // A file system that cannot refuse to replace: a name nothing stands under.
     if (moved != 0 && errno == EINVAL) {
@@ -76,9 +100,10 @@ bool MoveJournalAside(const QByteArray& name, const struct stat& judged, const A
   }
   (void)SyncToDisk(QFileInfo(journal).absolutePath());
   std::lock_guard<std::mutex> lock(TheNotices().mutex);
-  TheNotices().told << QStringLiteral(
-                           "%1 It was not taken back into the data file, which was used as it is; it is kept as %2.")
-                               .arg(words.was, Shown(kept)) +
+  TheNotices().told << QStringLiteral("%1 It was not taken back into the data file%2; it is kept as %3.")
+                               .arg(words.was,
+                                    words.fileUsed ? QStringLiteral(", which was used as it is") : QString(),
+                                    Shown(kept)) +
                            (words.advice.isEmpty() ? QString() : QLatin1Char(' ') + words.advice);
   return true;
 }

@@ -14,13 +14,25 @@
 // under, the move, and the notices the start and each step tell once (their
 // words: JournalWords).
 
-// The name a journal that is not the file's is kept under beside it: the
-// journal's own name, then "(not its own, <date and time>)" and where that
-// is taken a number, ", 2)".
-QString KeptJournalName(const QString& journalName, const QDateTime& when, int number = 1);
+// The name a journal is kept under beside its database file: the journal's
+// own name, then what it is ("not its own", where it is not the file's;
+// "kept aside", the file's own kept aside by the program's rule; "kept at
+// the administrator's word") and the date and time, "(not its own, <date and
+// time>)", and where that is taken a number, ", 2)".
+QString KeptJournalName(const QString& journalName, const QDateTime& when, int number = 1,
+                        AsideWords::Kept kept = AsideWords::Kept::NotItsOwn);
 // Whether a name (without its folder) is one KeptJournalName gives for the
-// journal `journalName`.
+// journal `journalName`, of any kind.
 bool IsKeptJournalName(const QString& name, const QString& journalName);
+
+// The name of the copy of what a database file held, kept beside it before
+// a change begun on an empty file empties it: the file's own name, then
+// "(before it was emptied, <date and time>)", and where that is taken a
+// number, ", 2)".
+QString EmptiedFileCopyName(const QString& fileName, const QDateTime& when, int number = 1);
+// Whether a name (without its folder) is one EmptiedFileCopyName gives for
+// the file `fileName`.
+bool IsEmptiedFileCopyName(const QString& name, const QString& fileName);
 
 // Moves the journal `name` (as `judged` found it) beside its database file
 // aside under a kept name (the first of KeptJournalName's numbers that

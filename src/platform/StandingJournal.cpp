@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -53,6 +54,9 @@ struct Judgement {
   QString refusal;   // Refuse: the words
   QString notice;    // TakeBack: told once the engine has taken it back
   AsideWords aside;  // KeepAside: what it was, and what the office may do with it
+  // TakeBack: a change begun on an empty file, taken back into a file that
+  // holds data, which it empties: what the file holds is kept first.
+  bool emptiesTheFile = false;
   static Judgement takenBack(const QString& notice = {}) { return {Do::TakeBack, {}, notice, {}}; }
   static Judgement keptAside(const AsideWords& words) { return {Do::KeepAside, {}, {}, words}; }
   static Judgement refused(const QString& words) { return {Do::Refuse, words, {}, {}}; }
@@ -75,8 +79,11 @@ int OpenToRead(const char* name, const Standing& s) {
 }
 
 // The question left for root's desk about the journal `s` found.
-JournalQuestion QuestionAbout(const Making& making, const char* name, const Standing& s) {
+JournalQuestion QuestionAbout(const Making& making, const char* name, const Standing& s, const JournalRuling& ruling,
+                              bool beganOnEmpty) {
   JournalQuestion question;
+  question.damage = ruling.damage;
+  question.beganOnEmpty = beganOnEmpty;
   question.journal = QByteArray(name);
   question.database = making.database;
   question.maker = s.st.st_uid;
@@ -89,12 +96,25 @@ JournalQuestion QuestionAbout(const Making& making, const char* name, const Stan
   return question;
 }
 
-// The words of what was done with a journal, by the judgement's decision.
-Judgement Worded(const JournalRuling& ruling, const Making& making, const char* name, const Standing& s) {
+// What is told of a change begun on an empty file taken back: it emptied
+// the data file (what the file held is kept first, and told after).
+QString EmptiedWords(const Making& making, const char* name, const Standing& s, bool atTheAdministratorsWord) {
+  return QStringLiteral("%1%2, the journal of the tax collector data file %3 (%4), recorded a change begun on an "
+                        "empty file: it was taken back, and emptied the data file.")
+      .arg(atTheAdministratorsWord ? QStringLiteral("At the administrator's word: ") : QString(), Shown(name),
+           Shown(making.database), WhoseJournal(making, s.st));
+}
+
+// The words of what was done with a journal, by the judgement's decision;
+// `playback` is what it holds, `fileSize` the data file's size.
+Judgement Worded(const JournalRuling& ruling, const Making& making, const char* name, const Standing& s,
+                 const JournalPlayback& playback, qint64 fileSize) {
   const QByteArray journal(name);
   const QString whose = WhoseJournal(making, s.st), user = UserCalled(s.st.st_uid);
+  const bool beganOnEmpty = playback.pagesBefore == 0;
   // What it was, and is, where it is kept aside as the file's own.
-  const auto itsOwn = [&](const QString& what, const QString& advice = {}) {
+  const auto itsOwn = [&](const QString& what, const QString& advice = {},
+                          AsideWords::Kept kept = AsideWords::Kept::ItsOwn, bool fileUsed = true) {
     const QString stood =
         QStringLiteral("%1 stood beside the tax collector data file %2 under the name of its journal: ")
             .arg(Shown(journal), Shown(making.database));
@@ -102,11 +122,18 @@ Judgement Worded(const JournalRuling& ruling, const Making& making, const char* 
                                "%1 stands beside the tax collector data file %2 under the name of its "
                                "journal: ")
                                .arg(Shown(journal), Shown(making.database));
-    return Judgement::keptAside({stood + what, stands + what, advice});
+    return Judgement::keptAside({stood + what, stands + what, advice, kept, fileUsed});
+  };
+  // A change begun on an empty file empties a file that holds data.
+  const auto takenBack = [&](const QString& notice) {
+    Judgement judged = Judgement::takenBack(notice);
+    judged.emptiesTheFile = beganOnEmpty && fileSize > 0;
+    return judged;
   };
   const QString makerWhy = QStringLiteral("it was made by %1, whom the data file does not let write it").arg(user);
   switch (ruling.decision) {
-    case JournalDecision::TakeBack: return {};
+    case JournalDecision::TakeBack:
+      return takenBack(beganOnEmpty && fileSize > 0 ? EmptiedWords(making, name, s, false) : QString());
     case JournalDecision::TakeBackTheWayBack:
       return Judgement::takenBack(QStringLiteral("The tax collector data file %1 was damaged as it stood, in the "
                                                  "middle of a change whose journal %2 (%3) stood beside it: the "
@@ -116,18 +143,28 @@ Judgement Worded(const JournalRuling& ruling, const Making& making, const char* 
                                   kNotMade);
     case JournalDecision::AskAtRootsDesk:
       if (const std::optional<JournalAnswer> answer = AnswerGivenFor(s.st)) {
-        if (*answer == JournalAnswer::TakeBack)
-          return Judgement::takenBack(QStringLiteral("At the administrator's word, the change in %1, the journal of "
-                                                     "the tax collector data file %2 (%3, whom the data file does "
-                                                     "not let write it now), was taken back: the data file is as it "
-                                                     "was before that change. ")
-                                          .arg(Shown(journal), Shown(making.database), whose) +
-                                      kNotMade);
+        if (*answer == JournalAnswer::TakeBack) {
+          if (beganOnEmpty) return takenBack(EmptiedWords(making, name, s, true));
+          return takenBack(QStringLiteral("At the administrator's word, the journal %1 (%2, whom the tax collector "
+                                          "data file %3 does not let write it now) was written into the data file: "
+                                          "the data file holds the journal's pages, which are the file as it was "
+                                          "before that change if the journal was that desk's own change. If it "
+                                          "was, what that desk was posting is not on file, and is to be posted "
+                                          "again if it was paid.")
+                               .arg(Shown(journal), whose, Shown(making.database)));
+        }
+        const bool damaged = !ruling.damage.isEmpty();
         return itsOwn(QStringLiteral("%1, whom the data file does not let write it now, with pages to be written "
-                                     "back into the data file. At the administrator's word it was kept aside.")
-                          .arg(whose));
+                                     "back into the data file. At the administrator's word it was kept aside: if "
+                                     "that desk was writing the data file when it stopped, the data file keeps that "
+                                     "change part made.%2")
+                          .arg(whose, damaged ? QStringLiteral(" The engine's check finds the data file damaged as "
+                                                               "it stands (%1), and the district is not opened.")
+                                                    .arg(ruling.damage)
+                                              : QString()),
+                      {}, AsideWords::Kept::AtTheAdministratorsWord, !damaged);
       }
-      AskAboutJournal(QuestionAbout(making, name, s));
+      AskAboutJournal(QuestionAbout(making, name, s, ruling, beganOnEmpty));
       return Judgement::refused(AskedAtRootsDesk(making, name, s));
     case JournalDecision::LeaveToRoot: return Judgement::refused(MakerMayNotWrite(making, name, s));
     case JournalDecision::KeepAsideByRule: return Judgement::keptAside(NotItsOwn(journal, making.database, ruling.why));
@@ -157,6 +194,54 @@ Judgement Worded(const JournalRuling& ruling, const Making& making, const char* 
                     before);
     }
   }
+  return {};
+}
+
+// Keeps what the data file of `making` holds now, read through the engine's
+// own open file, in a dated copy beside it, before a change begun on an empty
+// file empties it; the copy's name, or empty (`*why` says why).
+QString KeepWhatTheFileHolds(const Making& making, QString* why) {
+  const QString database = QFile::decodeName(making.database);
+  const QString folder = QFileInfo(database).absolutePath() + QLatin1Char('/');
+  const QDateTime now = QDateTime::currentDateTime();
+  sqlite3_int64 size = 0;
+  if (!WithOpenDatabase(making.databaseName, [&](sqlite3_file* real) {
+        return real->pMethods->xFileSize(real, &size) == SQLITE_OK;
+      })) {
+    *why = QStringLiteral("the data file could not be read");
+    return {};
+  }
+  for (int number = 1; number < 100; ++number) {
+    const QString copy = folder + EmptiedFileCopyName(QFileInfo(database).fileName(), now, number);
+    if (QFileInfo::exists(copy)) continue;
+    OwnFile part(PartName(copy), &making.of);
+    if (!part.isOpen()) {
+      *why = part.reason();
+      return {};
+    }
+    QByteArray chunk;
+    for (sqlite3_int64 at = 0; at < size; at += chunk.size()) {
+      chunk.resize(qsizetype(std::min<sqlite3_int64>(size - at, 1 << 20)));
+      const bool read = WithOpenDatabase(making.databaseName, [&](sqlite3_file* real) {
+        return real->pMethods->xRead(real, chunk.data(), int(chunk.size()), at) == SQLITE_OK;
+      });
+      if (!read) {
+        part.discard();
+        *why = QStringLiteral("the data file could not be read");
+        return {};
+      }
+      if (!part.write(chunk)) break;
+    }
+    if (part.isOpen() && part.sync() && part.name(copy)) return copy;
+    if (part.taken()) {
+      part.discard();
+      continue;
+    }
+    *why = part.reason().isEmpty() ? QStringLiteral("it could not be written") : part.reason();
+    part.discard();
+    return {};
+  }
+  *why = QStringLiteral("every name for it is taken");
   return {};
 }
 
@@ -197,7 +282,7 @@ Judgement JudgeJournalOf(const Making& making, const char* name, int fd, const S
       ReadJournalPlayback(journal, qint64(read.st_size), filePageSize ? filePageSize : 4096);
   if (!playback.holdsChange) return {};
   return Worded(RuleOnJournal({playback, journal, file, fileSize, head(playback.pageSize), makerMay, ::geteuid() == 0}),
-                making, name, s);
+                making, name, s, playback, fileSize);
 }
 
 // Puts the journal that stands under `name` (the file open under `fd`, where
@@ -230,15 +315,28 @@ int OpenToTakeBack(Making& making, const char* name, int fd, const Standing& s, 
   }
   const bool makerMay = right.answer == WriteRight::Answer::May;
   const int reading = fd >= 0 ? fd : OpenToRead(name, s);
-  // A journal whose maker the file does not let write it now is judged, and
-  // taken back, from a copy of this desk's.
+  // A journal whose maker the file does not let write it now is taken back
+  // only at the administrator's word, and then from a copy of this desk's,
+  // made once the word is given, of the journal as it was asked about: where
+  // its maker changed it since, it is looked at, and asked about, again.
   std::optional<TakenOver> copy;
-  if (reading >= 0 && !makerMay) copy.emplace(making, name, reading, flags);
+  if (reading >= 0 && !makerMay && AnswerGivenFor(s.st) == JournalAnswer::TakeBack) {
+    copy.emplace(making, name, reading, flags);
+    struct stat after {};
+    if (copy->fd() >= 0 && (::fstat(reading, &after) != 0 || !SameJournal(after, s.st))) {
+      copy.reset();
+      if (reading != fd) ::close(reading);
+      if (fd >= 0) ::close(fd);
+      errno = EAGAIN;
+      return -1;
+    }
+  }
   const bool copied = copy && copy->fd() >= 0;
   Judgement judged = JudgeJournalOf(making, name, copied ? copy->fd() : reading, s, makerMay);
   if (reading >= 0 && reading != fd) ::close(reading);
-  if (judged.what == Judgement::Do::TakeBack && copy && !copied)
-    judged = Judgement::refused(CannotTakeOver(making, name, s, copy->failure()));
+  if (judged.what == Judgement::Do::TakeBack && !makerMay && !copied)
+    judged = Judgement::refused(copy ? CannotTakeOver(making, name, s, copy->failure())
+                                     : MakerMayNotWrite(making, name, s));
   if (judged.what == Judgement::Do::Refuse) {
     if (fd >= 0) ::close(fd);
     return Refuse(making, judged.refusal);
@@ -246,6 +344,16 @@ int OpenToTakeBack(Making& making, const char* name, int fd, const Standing& s, 
   if (judged.what == Judgement::Do::KeepAside) {
     copy.reset();
     return KeepAside(making, name, fd, s, judged.aside);
+  }
+  // Nothing of a file that holds data is emptied without a copy.
+  if (judged.emptiesTheFile) {
+    QString why;
+    const QString kept = KeepWhatTheFileHolds(making, &why);
+    if (kept.isEmpty()) {
+      if (fd >= 0) ::close(fd);
+      return Refuse(making, CannotKeepBeforeEmptying(making, name, s, why));
+    }
+    judged.notice += QStringLiteral(" What the data file held is kept in the copy %1.").arg(QDir::toNativeSeparators(kept));
   }
   if (!judged.notice.isEmpty()) NoteOnTakingBack(QByteArray(name), judged.notice);
   if (copy) {

@@ -128,6 +128,19 @@ QString UnreadableFileText(const QString& path) {
   return text;
 }
 
+void CloseAsDamaged(Db& db, const QString& finding, QString* error, QString* fileToRestore) {
+  const QString path = db.path();
+  db.close();
+  QString what = QStringLiteral("%1 is damaged: the engine's check finds %2.").arg(path, finding);
+  if (const QString newest = NewestSafetyCopy(path); !newest.isEmpty())
+    what += QStringLiteral(" The newest safety copy a restore made beside it is %1.").arg(newest);
+  if (const QString notRestorable = NotRestorableText(path); !notRestorable.isEmpty())
+    what += QLatin1Char(' ') + notRestorable;
+  else if (fileToRestore)
+    *fileToRestore = path;
+  if (error) *error = what;
+}
+
 namespace {
 
 // The rows each upkeep statement rewrites, in the order of the question's

@@ -207,6 +207,7 @@ bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
   bool opened = false;
   // A journal the file layer leaves to the administrator is asked about at
   // root's desk, and the file opened again with the answer.
+  QString keptAsideBesideDamage;  // the engine's finding in a file beside which a journal was kept aside
   for (;;) {
     why.clear();
     fileToRestore.clear();
@@ -221,7 +222,17 @@ bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
       return false;
     }
     AnswerJournalQuestion(*asked, *answer);
+    keptAsideBesideDamage = *answer == JournalAnswer::KeepAside ? asked->damage : QString();
   }
+  // A file damaged as it stands keeps a change part made: not used as a
+  // district, but told as damaged, with the restore offered.
+  if (opened && !keptAsideBesideDamage.isEmpty()) {
+    CloseAsDamaged(db_, keptAsideBesideDamage, &why, &fileToRestore);
+    opened = false;
+  }
+  // What the file layer did with a journal is told before the file is told
+  // unusable.
+  if (!opened) TellJournalNotices();
   if (!opened && (fileToRestore.isEmpty() || !RestoredAtStart(fileToRestore, why))) {
     if (fileToRestore.isEmpty())
       MsgBox(QString::fromLatin1(kDatabaseNotAvailable) + QStringLiteral("\n\n") + why, MsgButtons::Ok, MsgIcon::None,

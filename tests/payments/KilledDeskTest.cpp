@@ -854,30 +854,26 @@ QString StartAt(const Desk& desk, const QString& path, const QString& before, co
 }
 
 // The words of a desk that leaves a journal of a user the file does not let
-// write it now as it stands, with the file: whose it is (`whose`), that the
-// administrator decides at root's desk, and, as the way for a desk (`desk`)
-// that was writing the file when it stopped, giving the user the right back.
-QString MakerMayNotWriteWords(const QString& path, const QString& whose, const QString& user, const QString& desk,
-                              bool read = true) {
+// write it now as it stands, with the file: whose it is (`whose`), and that
+// the administrator decides at root's desk, the one way named.
+QString MakerMayNotWriteWords(const QString& path, const QString& whose, const QString& user, bool read = true) {
   return QStringLiteral(
              "%1-journal stands beside the tax collector data file %1 under the name of its journal. It is %2, and "
-             "%5 pages to be written back into the data file, which does not let %3 write it now: whether they are "
+             "%4 pages to be written back into the data file, which does not let %3 write it now: whether they are "
              "the office's change is for the system's administrator (root) to decide. The journal and the data file "
              "were left as they are, and the program cannot use the data file until the administrator has decided, "
-             "at root's desk, where the program asks what is done with them. If %4 was writing the data file when it "
-             "stopped, giving %3 the right to write it again lets every desk that may write it take the change back.")
-      .arg(path, whose, user, desk,
-           read ? QStringLiteral("holds") : QStringLiteral("may hold (this desk may not read it)"));
+             "at root's desk, where the program asks what is done with them.")
+      .arg(path, whose, user, read ? QStringLiteral("holds") : QStringLiteral("may hold (this desk may not read it)"));
 }
 
 // What root's desk tells of a change taken back at the administrator's word
 // from the journal of a user (`whose`) the file does not let write it now.
 QString TakenBackAtRootsWord(const QString& path, const QString& whose) {
   return QStringLiteral(
-             "At the administrator's word, the change in %1-journal, the journal of the tax collector data file %1 "
-             "(%2, whom the data file does not let write it now), was taken back: the data file is as it was before "
-             "that change. The change was not made: what that desk was posting is not on file, and is to be posted "
-             "again if it was paid.")
+             "At the administrator's word, the journal %1-journal (%2, whom the tax collector data file %1 does not "
+             "let write it now) was written into the data file: the data file holds the journal's pages, which are "
+             "the file as it was before that change if the journal was that desk's own change. If it was, what that "
+             "desk was posting is not on file, and is to be posted again if it was paid.")
       .arg(path, whose);
 }
 
@@ -887,11 +883,12 @@ QString TakenBackAtRootsWord(const QString& path, const QString& whose) {
 // flushed, after which her right to write the file is taken away before the
 // desks start again: dave is taken out of the office's group, or carol's own
 // entry in the file's list is removed, or the whole list. Her journal is the
-// file's, and is never kept aside for it: the owner's desk takes the change
-// back where the file is damaged as it stands (the journal is the way back),
-// else leaves the file and the journal exactly as they stand, in words that
-// say whose change it holds and who can take it back; root's desk takes it
-// back whole and tells it.
+// file's, and is never kept aside for it: the owner's desk leaves the file
+// and the journal exactly as they stand, whether the file is damaged as it
+// stands or not (no journal of a maker who may not write is written in
+// unasked, the way back included), in words that say whose change it holds
+// and who decides; root's desk asks, and on its word takes it back whole and
+// tells it.
 TEST(KilledDesk, AKilledClerksChangeIsTakenBackWholeAfterHerRightIsTakenAway) {
   if (const std::string why = WhyTheOfficeCannotBeTried(); !why.empty()) GTEST_SKIP() << why;
   if (!InUserDatabase(QString(), QString(), [] { return QString(); }))
@@ -920,7 +917,6 @@ TEST(KilledDesk, AKilledClerksChangeIsTakenBackWholeAfterHerRightIsTakenAway) {
   // file's, and as the file is flushed.
   const int writes = WritesOfAPayment(false);
   ASSERT_GT(writes, 8);
-  bool refusedOnce = false;
   for (const Case& c : cases)
     for (const int at : {writes - 4, 0})
       for (const Desk* first : {&kAliceDesk, &kRootDesk}) {
@@ -952,22 +948,15 @@ TEST(KilledDesk, AKilledClerksChangeIsTakenBackWholeAfterHerRightIsTakenAway) {
           EXPECT_EQ(StartAt(*first, path, before, users).toStdString(), ("taken back: " + told).toStdString());
           continue;
         }
+        // Damaged as it stands or not, the owner's desk writes none of it.
         const QString said = StartAt(*first, path, before, users);
-        if (said.startsWith(QStringLiteral("taken back: "))) {
-          // The file was damaged as it stood: its journal gave it back whole.
-          EXPECT_TRUE(said.contains(QStringLiteral("was damaged as it stood"))) << said.toStdString();
-          continue;
-        }
-        refusedOnce = true;
-        EXPECT_EQ(said.toStdString(), ("refused: " + MakerMayNotWriteWords(path, user + QStringLiteral("'s"), user,
-                                                                           QStringLiteral("the desk of ") + user))
+        EXPECT_EQ(said.toStdString(), ("refused: " + MakerMayNotWriteWords(path, user + QStringLiteral("'s"), user))
                                           .toStdString());
         EXPECT_EQ(FileBytes(path), file);
         EXPECT_EQ(FileBytes(journal), left);
         EXPECT_TRUE(KeptJournalsBeside(path).isEmpty());
         EXPECT_EQ(StartAt(kRootDesk, path, before, users).toStdString(), ("taken back: " + told).toStdString());
       }
-  EXPECT_TRUE(refusedOnce) << "the owner's desk never met a sound file beside the journal";
 }
 
 // A desk that cannot read the system's groups (a directory service down)
@@ -1059,10 +1048,8 @@ TEST(KilledDesk, RootsKilledChangeToAFileItsOwnerMayOnlyReadIsLeftToRoot) {
   const QByteArray file = FileBytes(path), left = FileBytes(journal);
   const QString whose = QStringLiteral(
       "user 60201's (or the system's administrator's, root's, whose journals bear the data file's owner)");
-  const QString desk = QStringLiteral(
-      "the desk of user 60201 or of the system's administrator (root), whose journals bear the data file's owner");
   EXPECT_EQ(RefusedAt(kDaveDesk, path),
-            MakerMayNotWriteWords(path, whose, QStringLiteral("user 60201"), desk).toStdString());
+            MakerMayNotWriteWords(path, whose, QStringLiteral("user 60201")).toStdString());
   // The owner, who may only read the file, is told whose change it is and who decides.
   EXPECT_EQ(RefusedAt(kAliceDesk, path),
             (path + " could not be read: " + journal + ", its journal, is " + whose +
@@ -1137,9 +1124,7 @@ TEST(KilledDesk, AJournalOfAUserWhoMayOnlyReadTheFileIsNeverTakenBackAtAClerksDe
     for (const Desk* clerk : {&kAliceDesk, &kDaveDesk, &kCarolDesk}) {
       SCOPED_TRACE(clerk->who);
       EXPECT_EQ(RefusedAt(*clerk, path),
-                MakerMayNotWriteWords(path, QStringLiteral("user 60206's"), QStringLiteral("user 60206"),
-                                      QStringLiteral("the desk of user 60206"))
-                    .toStdString());
+                MakerMayNotWriteWords(path, QStringLiteral("user 60206's"), QStringLiteral("user 60206")).toStdString());
       EXPECT_EQ(FileBytes(path), file);
       EXPECT_EQ(FileBytes(journal), left);
     }
@@ -1163,8 +1148,9 @@ TEST(KilledDesk, AJournalOfAUserWhoMayOnlyReadTheFileIsNeverTakenBackAtAClerksDe
     EXPECT_EQ(FileBytes(kept.front()), left);
     const QStringList told = TakeJournalNotices();
     ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told.front().contains(QStringLiteral("At the administrator's word it was kept aside.")))
+    EXPECT_TRUE(told.front().contains(QStringLiteral("At the administrator's word it was kept aside")))
         << told.front().toStdString();
+    EXPECT_TRUE(told.front().contains(QStringLiteral("part made"))) << told.front().toStdString();
     EXPECT_EQ(PayTheCounty(db, QStringLiteral("    2")), PostingOutcome::Posted);
   }
 }
@@ -1248,8 +1234,7 @@ TEST(KilledDesk, AJournalThisDeskMayNotReadOfAUserTheFileKeepsOutIsLeftToRoot) {
   for (const Desk* clerk : {&kAliceDesk, &kDaveDesk}) {
     SCOPED_TRACE(clerk->who);
     EXPECT_EQ(RefusedAt(*clerk, path),
-              MakerMayNotWriteWords(path, QStringLiteral("user 60205's"), QStringLiteral("user 60205"),
-                                    QStringLiteral("the desk of user 60205"), false)
+              MakerMayNotWriteWords(path, QStringLiteral("user 60205's"), QStringLiteral("user 60205"), false)
                   .toStdString());
   }
   EXPECT_EQ(FileBytes(path), file);

@@ -17,6 +17,7 @@
 #include "db/Db.h"
 #include "db/DistrictFile.h"
 #include "db/InPlaceRestore.h"
+#include "db/JournalFormat.h"
 #include "platform/FileAccess.h"
 #include "platform/JournalAccess.h"
 #include "platform/KeptJournals.h"
@@ -559,4 +560,61 @@ TEST(JournalAccess, AJournalKeptAsideNeverReplacesAFileUnderItsKeptName) {
   QStringList third;
   for (int second = 0; second < 3; ++second) third << KeptJournalName(journalName, now.addSecs(second), 3);
   EXPECT_TRUE(third.contains(kept[0])) << kept[0].toStdString();
+}
+
+// A journal begun on an empty file beside a district damaged as it stands,
+// its pages of the journal's size (as a restore into an emptied file leaves
+// it, stopped in its commit): the engine's take-back empties the file, and
+// nothing of the data is lost without a copy: what the file held is kept
+// first in a dated copy beside it, byte for byte, and the words name it.
+TEST(JournalAccess, AChangeBegunOnAnEmptyFileEmptiesADamagedDistrictOnlyOnceItsCopyIsKept) {
+  TestDistrict district;
+  const QString path = district.path(), journal = path + QStringLiteral("-journal");
+  const int pageSize = district.db().scalar(QStringLiteral("PRAGMA page_size")).toInt();
+  district.db().close();
+  QByteArray damaged = FileBytes(path);
+  ASSERT_GT(damaged.size(), 4 * pageSize);
+  damaged.replace((damaged.size() / pageSize / 2) * pageSize, pageSize, QByteArray(pageSize, char(0x5A)));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(damaged), damaged.size());
+  }
+  // The journal's head, as the engine writes it at a change begun on an
+  // empty file: no page kept, the file then of none.
+  QByteArray head(512, '\0');
+  std::memcpy(head.data(), kJournalMagic, sizeof kJournalMagic);
+  auto put = [&](int at, quint32 value) {
+    for (int i = 0; i < 4; ++i) head[at + i] = char((value >> (24 - 8 * i)) & 0xff);
+  };
+  put(12, 0x5eed);
+  put(16, 0);
+  put(20, 512);
+  put(24, quint32(pageSize));
+  {
+    QFile file(journal);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    ASSERT_EQ(file.write(head), head.size());
+  }
+  TakeJournalNotices();
+  {
+    Db db;
+    QString why;
+    AttachDistrictFile(db, path, &why);
+  }
+  EXPECT_FALSE(QFileInfo::exists(journal));
+  EXPECT_EQ(QFileInfo(path).size(), 0);
+  const QStringList copies =
+      QDir(district.dir()).entryList({QFileInfo(path).fileName() + QStringLiteral(" (before it was emptied, *")});
+  ASSERT_EQ(copies.size(), 1);
+  const QString copy = district.dir() + QLatin1Char('/') + copies.front();
+  EXPECT_TRUE(IsEmptiedFileCopyName(copies.front(), QFileInfo(path).fileName()));
+  EXPECT_EQ(FileBytes(copy), damaged);
+  const QStringList told = TakeJournalNotices();
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told.front().contains(QStringLiteral("recorded a change begun on an empty file: it was taken back, and "
+                                                   "emptied the data file. What the data file held is kept in the "
+                                                   "copy ") +
+                                    copy))
+      << told.front().toStdString();
 }

@@ -260,6 +260,12 @@ TEST(JournalJudgement, EveryDecisionOnAJournalThatHoldsAChange) {
   const QByteArray backTheTable =
       Journal(quint32(pages), {{{quint32(sound.tablePage), PageOf(sound.bytes, sound.tablePage)}}});
   const QByteArray beganOnEmpty = Journal(0, {{}});
+  // The index's page given back with a first page whose change number no
+  // change of this file left: a rule says it is not the file's.
+  QByteArray alien = PageOf(sound.bytes, 1);
+  PutBig(alien, 24, 7 + quint32(uchar(alien[27])));
+  const QByteArray ruledOut = Journal(
+      quint32(pages), {{{1, alien}, {quint32(sound.indexPage), PageOf(sound.bytes, sound.indexPage)}}});
   using D = JournalDecision;
   const struct Case {
     const char* what;
@@ -268,22 +274,32 @@ TEST(JournalJudgement, EveryDecisionOnAJournalThatHoldsAChange) {
     bool makerMayWrite;
     bool atRootsDesk;
     D decision;
+    bool damaged = false;  // the full check's finding among the facts, where its maker may not write
   } cases[] = {
       {"the file's, its maker may write it", spoilt, backTheIndex, true, false, D::TakeBack},
-      {"the way back: damaged, given back whole", spoilt, backTheIndex, false, false, D::TakeBackTheWayBack},
-      {"no way back where an index given back disagrees with its table", spoiltDisagreeing, backTheIndex, false, false,
-       D::LeaveToRoot},
-      {"a maker who may not write, at a clerk's desk", disagrees, backTheTable, false, false, D::LeaveToRoot},
-      {"a maker who may not write, at root's desk", disagrees, backTheTable, false, true, D::AskAtRootsDesk},
+      {"the way back: a rule says no, damaged, given back whole", spoilt, ruledOut, true, false,
+       D::TakeBackTheWayBack},
+      {"no way back where an index given back disagrees with its table", spoiltDisagreeing, ruledOut, true, false,
+       D::KeepAsideByRule},
+      {"the way back is asked where its maker may not write, at root's desk", spoilt, ruledOut, false, true,
+       D::AskAtRootsDesk, true},
+      {"the same at a clerk's desk", spoilt, ruledOut, false, false, D::LeaveToRoot, true},
+      {"a rule says no, its maker may not write, not given back whole", spoiltDisagreeing, ruledOut, false, true,
+       D::KeepAsideByMaker, true},
+      {"a journal of a maker who may not write beside a damaged file", spoilt, backTheIndex, false, true,
+       D::AskAtRootsDesk, true},
+      {"a maker who may not write, at a clerk's desk", disagrees, backTheTable, false, false, D::LeaveToRoot, true},
+      {"a maker who may not write, at root's desk", disagrees, backTheTable, false, true, D::AskAtRootsDesk, true},
       {"a maker who may not write, nothing to take back", sound.bytes, backTheTable, false, true,
        D::KeepAsideChangesNothing},
+      {"a maker who may not write, the file whole", sound.bytes, ruledOut, false, true, D::KeepAsideByMaker},
       {"a change begun on an empty file beside a whole file", sound.bytes, beganOnEmpty, true, false,
        D::KeepAsideBegunOnEmpty},
       {"the same, at root's desk, its maker kept out", sound.bytes, beganOnEmpty, false, true,
        D::KeepAsideBegunOnEmpty},
       {"a change begun on an empty file beside a damaged file, its maker may write it", spoilt, beganOnEmpty, true,
        false, D::TakeBack},
-      {"never the way back that empties the file", spoilt, beganOnEmpty, false, false, D::LeaveToRoot},
+      {"never the way back that empties the file", spoilt, beganOnEmpty, false, false, D::LeaveToRoot, true},
       {"a change begun on an empty file beside a file of other pages", Naming(sound.bytes, 4096), beganOnEmpty, true,
        false, D::KeepAsideByRule},
   };
@@ -294,5 +310,6 @@ TEST(JournalJudgement, EveryDecisionOnAJournalThatHoldsAChange) {
     const JournalRuling ruling = RuleOnJournal(
         {playback, Reads(c.journal), Reads(c.file), c.file.size(), c.file.left(kPage), c.makerMayWrite, c.atRootsDesk});
     EXPECT_EQ(int(ruling.decision), int(c.decision)) << ruling.why.toStdString();
+    EXPECT_EQ(!ruling.damage.isEmpty(), c.damaged) << ruling.damage.toStdString();
   }
 }

@@ -17,6 +17,7 @@
 
 #include "db/Db.h"
 #include "platform/JournalLayerInternal.h"
+#include "platform/JournalQuestion.h"
 #include "platform/PartFiles.h"
 
 namespace {
@@ -146,30 +147,83 @@ TEST_F(TakeOver, AStartsCleanUpLeavesTheCopyADeskHoldsAndTakesTheOneAKillLeft) {
 
 // Opened to be taken back, a journal whose maker the file does not let write
 // it now (as the layer found it: here made by another user, the file this
-// desk's own, 0600) is taken back from the desk's own copy, put in its
+// desk's own, 0600) is taken back only at the administrator's word, and then
+// from the desk's own copy, made once the word is given and put in its
 // place, never from the journal that user may still change: the engine is
-// handed the copy. Here the file is not open in this process, so the
-// engine's own rule stands and the change is taken back.
-TEST_F(TakeOver, AChangeOfAMakerWhoMayNotWriteTheFileIsTakenBackFromTheDesksOwnCopy) {
-  ASSERT_TRUE(standAnew());
+// handed the copy. Without the word nothing is copied or handed on. A
+// journal changed since it was asked about (rewritten in place with its
+// times set back, or another file put under its name) is not taken back:
+// it is to be looked at, and asked about, again. Here the file is not open
+// in this process, so the engine's own rule stands for what is taken back.
+TEST_F(TakeOver, AChangeOfAMakerWhoMayNotWriteTheFileIsTakenBackOnlyAtTheWordFromTheDesksOwnCopy) {
+  const struct Case {
+    const char* what;
+    bool answered;
+    std::function<bool(const QString& journal, const struct stat& asked)> meanwhile;
+    bool handed;
+  } cases[] = {
+      {"no word given", false, [](const QString&, const struct stat&) { return true; }, false},
+      {"the word given for the journal as it stands", true, [](const QString&, const struct stat&) { return true; },
+       true},
+      {"rewritten in place after the word, its times set back", true,
+       [](const QString& journal, const struct stat& asked) {
+         QFile file(journal);
+         if (!file.open(QIODevice::ReadWrite) || file.write("forged") != 6) return false;
+         file.close();
+         const timespec times[2] = {asked.st_atim, asked.st_mtim};
+         return ::utimensat(AT_FDCWD, QFile::encodeName(journal).constData(), times, 0) == 0;
+       },
+       false},
+      {"another file put under its name after the word", true,
+       [](const QString& journal, const struct stat&) {
+         const QString other = journal + QStringLiteral(".other");
+         return WriteBytes(other, "another file") && ::rename(QFile::encodeName(other).constData(),
+                                                              QFile::encodeName(journal).constData()) == 0;
+       },
+       false},
+  };
   ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0600), 0);
   making = MakingBeside(QFile::encodeName(database).constData());
   ASSERT_TRUE(making.has_value());
-  Standing byAnother = found;
-  byAnother.st.st_uid = ::geteuid() == 1 ? 2 : 1;
-  ASSERT_EQ(MakersRight(*making, byAnother.st).answer, WriteRight::Answer::MayNot);
-  const ino_t journalItself = found.st.st_ino;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(standAnew());
+    Standing byAnother = found;
+    byAnother.st.st_uid = ::geteuid() == 1 ? 2 : 1;
+    ASSERT_EQ(MakersRight(*making, byAnother.st).answer, WriteRight::Answer::MayNot);
+    const ino_t journalItself = found.st.st_ino;
+    if (c.answered) {
+      JournalQuestion asked;
+      asked.judged = byAnother.st;
+      AnswerJournalQuestion(asked, JournalAnswer::TakeBack);
+    }
+    ASSERT_TRUE(c.meanwhile(journal, found.st));
+    const QByteArray standing = ReadBytes(journal);
 
-  const int handed = OpenToTakeBack(*making, name.constData(), fd, byAnother, O_RDWR | O_CLOEXEC);
-  fd = -1;  // closed, or handed on
-  ASSERT_GE(handed, 0) << EngineFileRefusal().toStdString();
-  struct stat given {
-  }, named{};
-  EXPECT_EQ(::fstat(handed, &given), 0);
-  EXPECT_EQ(::lstat(name.constData(), &named), 0);
-  ::close(handed);
-  EXPECT_NE(given.st_ino, journalItself);
-  EXPECT_EQ(given.st_ino, named.st_ino);
-  EXPECT_EQ(Told(ReadBytes(journal)), Told(pages));
-  EXPECT_EQ(OtherNames(dir.path()), QStringList());
+    errno = 0;
+    const int handed = OpenToTakeBack(*making, name.constData(), fd, byAnother, O_RDWR | O_CLOEXEC);
+    const int error = errno;
+    fd = -1;  // closed, or handed on
+    EXPECT_EQ(ReadBytes(journal), standing);
+    EXPECT_EQ(OtherNames(dir.path()), QStringList());
+    if (!c.handed) {
+      EXPECT_EQ(handed, -1);
+      if (c.answered)
+        EXPECT_EQ(error, EAGAIN);
+      else
+        EXPECT_TRUE(EngineFileRefusal().contains(QStringLiteral("for the system's administrator (root) to decide")))
+            << EngineFileRefusal().toStdString();
+      if (handed >= 0) ::close(handed);
+      continue;
+    }
+    ASSERT_GE(handed, 0) << EngineFileRefusal().toStdString();
+    struct stat given {
+    }, named{};
+    EXPECT_EQ(::fstat(handed, &given), 0);
+    EXPECT_EQ(::lstat(name.constData(), &named), 0);
+    ::close(handed);
+    EXPECT_NE(given.st_ino, journalItself);
+    EXPECT_EQ(given.st_ino, named.st_ino);
+    EXPECT_EQ(Told(ReadBytes(journal)), Told(pages));
+  }
 }

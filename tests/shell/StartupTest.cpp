@@ -1416,16 +1416,137 @@ TEST(Startup, RootsStartAsksTheAdministratorAboutAJournalItsMakerMayNotWriteTheF
     EXPECT_FALSE(QFileInfo::exists(journal));
     const QStringList told = prompts.texts();
     if (answer == MsgAnswer::No) {
-      EXPECT_TRUE(told.join("\n").contains("At the administrator's word it was kept aside."))
+      EXPECT_TRUE(told.join("\n").contains("At the administrator's word it was kept aside"))
           << told.join("\n").toStdString();
-      EXPECT_EQ(QDir(folder).entryList({"stopped.db-journal (not its own, *"}).size(), 1);
+      EXPECT_EQ(QDir(folder).entryList({"stopped.db-journal (kept at the administrator's word, *"}).size(), 1);
     } else {
-      EXPECT_TRUE(told.join("\n").contains("At the administrator's word, the change in " + journal))
+      EXPECT_TRUE(told.join("\n").contains("At the administrator's word, the journal " + journal))
           << told.join("\n").toStdString();
       // The stopped change (a table it made among them) is not on file.
       EXPECT_EQ(gConnection.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'filler'").toInt(), 0);
     }
     prompts.answer(MsgAnswer::No);  // no back-up at shut-down
     main.close();
+  }
+}
+
+// Root's desk answering "Keep the Journal Aside" about a journal beside a
+// file the engine's full check finds damaged as it stands (a desk stopped
+// while writing it leaves such a file, its change part made): the question
+// says so, the journal is kept aside at the administrator's word, and the
+// file is not opened as a district but told as damaged, with the restore
+// offered; declined, nothing of the file was written.
+TEST(Startup, KeepingAJournalAsideBesideADamagedFileOpensNoDistrict) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root's desk asks, and only root can give a journal another owner";
+  TestDistrict district;
+  const QString folder = district.dir(), path = folder + "/stopped.db", journal = path + "-journal";
+  // The index on the bills' names defined anew for the bills without one:
+  // every page reads, and only the full check finds the index disagreeing
+  // with its table, as it finds an index a stopped desk left a row short.
+  district.db().exec("PRAGMA writable_schema = ON");
+  district.db().exec(
+      "UPDATE sqlite_master SET sql = 'CREATE INDEX TCMaster_Name ON TCMaster(Name) WHERE Name IS NULL' "
+      "WHERE name = 'TCMaster_Name'");
+  district.db().exec("PRAGMA writable_schema = OFF");
+  district.db().close();
+  ASSERT_TRUE(district.db().open(district.path()));
+  ASSERT_EQ(district.db().scalar("PRAGMA quick_check(1)").toString(), "ok");
+  ASSERT_NE(district.db().scalar("PRAGMA integrity_check(1)").toString(), "ok");
+  const int pageSize = district.db().scalar("PRAGMA page_size").toInt();
+  ASSERT_NO_FATAL_FAILURE(CopyStoppedInAChange(district.path(), path));
+  district.db().close();
+  // The file as it was before the change, every page reading, a page past
+  // its end begun: the journal would cut it.
+  WriteFile(path, FileBytes(district.path()) + QByteArray(pageSize, '\0'));
+  district.writeOdbcIni("Marr-Taxcoll-2019", path);
+  ASSERT_EQ(::chmod(Encoded(path).constData(), 0600), 0);
+  ASSERT_EQ(::chown(Encoded(journal).constData(), AsUser::kNobody, AsUser::kNobody), 0);
+  const QByteArray file = FileBytes(path), left = FileBytes(journal);
+  TakeJournalNotices();
+  ScriptedPrompter prompts;
+  prompts.answer(MsgAnswer::No);  // Keep the Journal Aside
+  prompts.answer(MsgAnswer::Ok);  // what was done with the journal
+  prompts.answer(MsgAnswer::No);  // no restore now
+  frmTaxCollector main(gConnection);
+  EXPECT_FALSE(main.MDIForm_Load(QString()));
+  const QStringList told = prompts.texts();
+  ASSERT_EQ(told.size(), 3) << told.join("\n---\n").toStdString();
+  EXPECT_TRUE(told[0].contains("The engine's check finds the data file damaged as it stands (")) << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains("the district is not opened")) << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains("part made")) << told[0].toStdString();
+  EXPECT_TRUE(told[1].contains("At the administrator's word it was kept aside")) << told[1].toStdString();
+  EXPECT_FALSE(told[1].contains("used as it is")) << told[1].toStdString();
+  EXPECT_TRUE(told[2].contains(path + " is damaged: the engine's check finds ")) << told[2].toStdString();
+  EXPECT_TRUE(told[2].endsWith("Do you want to restore a backup into it now?")) << told[2].toStdString();
+  EXPECT_FALSE(gConnection.isOpen());
+  EXPECT_FALSE(QFileInfo::exists(journal));
+  const QStringList kept = QDir(folder).entryList({"stopped.db-journal (kept at the administrator's word, *"});
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(FileBytes(folder + "/" + kept.front()), left);
+  EXPECT_EQ(FileBytes(path), file);
+}
+
+// The administrator's question, as any user builds it: its three buttons,
+// "Leave Them" the default (Escape's answer too), each answer given back;
+// and its words tell what each answer leaves, from the facts: the journal
+// taken back writes into the data file whatever it holds, kept aside it
+// leaves that desk's change part made, and a damaged file, or a change begun
+// on an empty file, is said to be so.
+TEST(Startup, TheAdministratorsQuestionSaysWhatEachAnswerLeaves) {
+  JournalQuestion question;
+  question.journal = "/office/Taxcoll.db-journal";
+  question.database = "/office/Taxcoll.db";
+  question.maker = AsUser::kNobody;
+  const passwd* entry = ::getpwuid(AsUser::kNobody);
+  const QString user = entry ? QString::fromLocal8Bit(entry->pw_name) : QStringLiteral("user 65534");
+  const struct Case {
+    const char* what;
+    QString damage;
+    bool beganOnEmpty;
+    MsgAnswer clicked;
+    std::optional<JournalAnswer> answer;
+    QStringList says, saysNot;
+  } cases[] = {
+      {"the file whole", {}, false, MsgAnswer::Yes, JournalAnswer::TakeBack,
+       {"holds pages to be written back into the data file",
+        "The engine's check finds the data file whole as it stands.",
+        "if they are not, what the journal holds is written into the data file",
+        "the data file keeps that change part made", "a bill shown paid without its receipt",
+        "The district is opened as it stands."},
+       {"damaged", "empties"}},
+      {"the file damaged", "row 7 missing from index TCMaster_Name", false, MsgAnswer::No, JournalAnswer::KeepAside,
+       {"The engine's check finds the data file damaged as it stands (row 7 missing from index TCMaster_Name): that "
+        "is what a desk stopped while writing it leaves.",
+        "the data file keeps that change part made",
+        "The data file is damaged, so the district is not opened: the program offers to restore a backup into it."},
+       {"The district is opened as it stands."}},
+      {"a change begun on an empty file", "database disk image is malformed", true, MsgAnswer::Cancel, std::nullopt,
+       {"records a change begun on an empty file: it holds no page of the data file, and taken back it empties the "
+        "data file",
+        "Take the Change Back: the data file is emptied, as that change leaves it taken back; what it holds now is "
+        "first kept in a dated copy beside it."},
+       {"holds pages to be written back"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    question.damage = c.damage;
+    question.beganOnEmpty = c.beganOnEmpty;
+    ScriptedPrompter prompts;
+    prompts.answer(c.clicked);
+    EXPECT_EQ(AskTheAdministrator(question), c.answer);
+    ASSERT_EQ(prompts.log.size(), 1u);
+    const MessageRequest& asked = prompts.log.front().request;
+    EXPECT_EQ(asked.labels, (QStringList{"Take the Change Back", "Keep the Journal Aside", "Leave Them"}));
+    EXPECT_EQ(asked.buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(asked.defaultButton, 3);
+    EXPECT_TRUE(asked.text.startsWith(
+        "/office/Taxcoll.db-journal stands beside the tax collector data file /office/Taxcoll.db under the name of "
+        "its journal. It belongs to " +
+        user))
+        << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains("The data file does not let " + user + " write it now."))
+        << asked.text.toStdString();
+    for (const QString& words : c.says) EXPECT_TRUE(asked.text.contains(words)) << words.toStdString();
+    for (const QString& words : c.saysNot) EXPECT_FALSE(asked.text.contains(words)) << words.toStdString();
   }
 }

@@ -98,8 +98,21 @@ void RestoreKilledAtEachWrite(bool headSpoilt) {
     EXPECT_FALSE(JournalHoldsAChange(journal));
     const qint64 size = QFileInfo(db).size();
     if (size == 0 || FileBytes(db) == spoilt) {
-      // As it was, or emptied as the engine's take-back leaves it.
-      EXPECT_TRUE(told.isEmpty()) << told.join(" | ").toStdString();
+      // As it was, or emptied as the engine's take-back leaves it: what a
+      // take-back emptied is kept first in a copy beside the file, and told.
+      const QStringList copies = QDir(district.district.dir())
+                                     .entryList({QFileInfo(db).fileName() + QStringLiteral(" (before it was emptied, *")});
+      EXPECT_EQ(told.size(), copies.size()) << told.join(" | ").toStdString();
+      for (const QString& notice : told)
+        EXPECT_TRUE(notice.contains(QStringLiteral("and emptied the data file. What the data file held is kept in the "
+                                                   "copy ") +
+                                    district.district.dir()))
+            << notice.toStdString();
+      for (const QString& copy : copies) {
+        EXPECT_EQ(size, 0);
+        EXPECT_GT(QFileInfo(district.district.dir() + QLatin1Char('/') + copy).size(), 0);
+        QFile::remove(district.district.dir() + QLatin1Char('/') + copy);
+      }
       EXPECT_TRUE(kept.isEmpty());
       if (headSpoilt) {
         EXPECT_FALSE(opened);

@@ -143,6 +143,13 @@ QString CheckView(const View& view, EngineCheck depth) {
   sqlite3* db = nullptr;
   QString finding;
   if (sqlite3_open_v2("journal-view", &db, SQLITE_OPEN_READONLY, layer->zName) == SQLITE_OK) {
+    // The full check looks every table row up in each of its indexes: with
+    // the whole file in its cache, each page is read once.
+    if (depth == EngineCheck::Full) {
+      const qint64 kib = std::min<qint64>(view.size / 1024 + 1024, 256 * 1024);
+      sqlite3_exec(db, QStringLiteral("PRAGMA cache_size = -%1").arg(kib).toUtf8().constData(), nullptr, nullptr,
+                   nullptr);
+    }
     sqlite3_stmt* check = nullptr;
     const char* sql = depth == EngineCheck::Full ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)";
     int rc = sqlite3_prepare_v2(db, sql, -1, &check, nullptr);

@@ -169,7 +169,9 @@ QString BackupNameRefusal(const QString& typed, const DatabaseLocation& database
   if (name == file + QStringLiteral("-wal")) return kept(QStringLiteral("the database's write-ahead log"));
   if (name == file + QStringLiteral("-shm")) return kept(QStringLiteral("the index of the database's write-ahead log"));
   if (IsKeptJournalName(name, file + QStringLiteral("-journal")))
-    return kept(QStringLiteral("a journal that stood beside the database and was not its own, kept aside"));
+    return kept(QStringLiteral("a journal that stood beside the database, kept aside"));
+  if (IsEmptiedFileCopyName(name, file))
+    return kept(QStringLiteral("the copy of what the database held, kept before a change taken back emptied it"));
   if (BearsPartMark(name))
     return QStringLiteral(
                "\"%1\" bears the mark of the names the program gives its copies while it writes them "

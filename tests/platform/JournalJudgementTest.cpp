@@ -179,6 +179,21 @@ TEST(JournalJudgement, AKeptJournalsNameSaysWhatItIs) {
   EXPECT_TRUE(IsKeptJournalName(KeptJournalName(journal, when, 3), journal));
   EXPECT_FALSE(IsKeptJournalName(KeptJournalName(journal, when), QStringLiteral("Other.db-journal")));
   EXPECT_FALSE(IsKeptJournalName(journal + QStringLiteral(" (not its own)"), journal));
+  // The file's own, kept by the program's rule or at the administrator's
+  // word, is named as what it is, and known as kept.
+  EXPECT_EQ(KeptJournalName(journal, when, 1, AsideWords::Kept::ItsOwn),
+            "Taxcoll 2019.db-journal (kept aside, 2026-12-15 02-05-09 PM)");
+  EXPECT_EQ(KeptJournalName(journal, when, 2, AsideWords::Kept::AtTheAdministratorsWord),
+            "Taxcoll 2019.db-journal (kept at the administrator's word, 2026-12-15 02-05-09 PM, 2)");
+  for (const auto kept : {AsideWords::Kept::ItsOwn, AsideWords::Kept::AtTheAdministratorsWord})
+    EXPECT_TRUE(IsKeptJournalName(KeptJournalName(journal, when, 1, kept), journal));
+  // The copy of what a file held before a change taken back emptied it.
+  EXPECT_EQ(EmptiedFileCopyName(QStringLiteral("Taxcoll 2019.db"), when),
+            "Taxcoll 2019.db (before it was emptied, 2026-12-15 02-05-09 PM)");
+  EXPECT_TRUE(IsEmptiedFileCopyName(EmptiedFileCopyName(QStringLiteral("Taxcoll 2019.db"), when, 3),
+                                    QStringLiteral("Taxcoll 2019.db")));
+  EXPECT_FALSE(IsEmptiedFileCopyName(EmptiedFileCopyName(QStringLiteral("Taxcoll 2019.db"), when),
+                                     QStringLiteral("Other.db")));
 }
 
 namespace {

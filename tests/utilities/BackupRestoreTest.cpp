@@ -438,7 +438,11 @@ TEST(BackupFileNames, TheNamesTheProgramKeepsBesideTheDatabaseAreRefusedInWords)
       {"Taxcoll 2019-06-30 02-05-09 PM.tmp", ini, safety},
       {"Taxcoll 2019-06-30 02-05-09 PM (2).tmp", ini, safety},
       {"MC-Taxcoll-250.db-journal (not its own, 2019-06-30 02-05-09 PM)", ini,
-       "is the name of a journal that stood beside the database and was not its own, kept aside. Please type "
+       "is the name of a journal that stood beside the database, kept aside. Please type another file name."},
+      {"MC-Taxcoll-250.db-journal (kept at the administrator's word, 2019-06-30 02-05-09 PM, 2)", ini,
+       "is the name of a journal that stood beside the database, kept aside. Please type another file name."},
+      {"MC-Taxcoll-250.db (before it was emptied, 2019-06-30 02-05-09 PM)", ini,
+       "is the name of the copy of what the database held, kept before a change taken back emptied it. Please type "
        "another file name."},
       {"odbc.ini", ini, namesTheDatabase.arg(ini)},
       {"odbc.ini", homeIni, namesTheDatabase.arg(homeIni)},

@@ -43,8 +43,8 @@ QString JournalQuestionText(const JournalQuestion& q) {
                      : QStringLiteral("holds pages to be written back into the data file");
   const QString check =
       damaged ? QStringLiteral(
-                    "The engine's check finds the data file damaged as it stands (%1): that is what a desk stopped "
-                    "while writing it leaves.")
+                    "The engine's check finds the data file damaged as it stands (it says \"%1\"): that is what a "
+                    "desk stopped while writing it leaves.")
                     .arg(q.damage)
               : QStringLiteral("The engine's check finds the data file whole as it stands.");
   const QString takeBack =

@@ -159,7 +159,8 @@ Judgement Worded(const JournalRuling& ruling, const Making& making, const char* 
                                      "that desk was writing the data file when it stopped, the data file keeps that "
                                      "change part made.%2")
                           .arg(whose, damaged ? QStringLiteral(" The engine's check finds the data file damaged as "
-                                                               "it stands (%1), and the district is not opened.")
+                                                               "it stands (it says \"%1\"), and the district is "
+                                                               "not opened.")
                                                     .arg(ruling.damage)
                                               : QString()),
                       {}, AsideWords::Kept::AtTheAdministratorsWord, !damaged);

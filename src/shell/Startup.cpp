@@ -131,7 +131,7 @@ QString UnreadableFileText(const QString& path) {
 void CloseAsDamaged(Db& db, const QString& finding, QString* error, QString* fileToRestore) {
   const QString path = db.path();
   db.close();
-  QString what = QStringLiteral("%1 is damaged: the engine's check finds %2.").arg(path, finding);
+  QString what = QStringLiteral("%1 is damaged: the engine's check of it says \"%2\".").arg(path, finding);
   if (const QString newest = NewestSafetyCopy(path); !newest.isEmpty())
     what += QStringLiteral(" The newest safety copy a restore made beside it is %1.").arg(newest);
   if (const QString notRestorable = NotRestorableText(path); !notRestorable.isEmpty())

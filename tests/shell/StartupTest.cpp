@@ -1471,12 +1471,12 @@ TEST(Startup, KeepingAJournalAsideBesideADamagedFileOpensNoDistrict) {
   EXPECT_FALSE(main.MDIForm_Load(QString()));
   const QStringList told = prompts.texts();
   ASSERT_EQ(told.size(), 3) << told.join("\n---\n").toStdString();
-  EXPECT_TRUE(told[0].contains("The engine's check finds the data file damaged as it stands (")) << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains("The engine's check finds the data file damaged as it stands (it says \"")) << told[0].toStdString();
   EXPECT_TRUE(told[0].contains("the district is not opened")) << told[0].toStdString();
   EXPECT_TRUE(told[0].contains("part made")) << told[0].toStdString();
   EXPECT_TRUE(told[1].contains("At the administrator's word it was kept aside")) << told[1].toStdString();
   EXPECT_FALSE(told[1].contains("used as it is")) << told[1].toStdString();
-  EXPECT_TRUE(told[2].contains(path + " is damaged: the engine's check finds ")) << told[2].toStdString();
+  EXPECT_TRUE(told[2].contains(path + " is damaged: the engine's check of it says \"")) << told[2].toStdString();
   EXPECT_TRUE(told[2].endsWith("Do you want to restore a backup into it now?")) << told[2].toStdString();
   EXPECT_FALSE(gConnection.isOpen());
   EXPECT_FALSE(QFileInfo::exists(journal));
@@ -1515,8 +1515,8 @@ TEST(Startup, TheAdministratorsQuestionSaysWhatEachAnswerLeaves) {
         "The district is opened as it stands."},
        {"damaged", "empties"}},
       {"the file damaged", "row 7 missing from index TCMaster_Name", false, MsgAnswer::No, JournalAnswer::KeepAside,
-       {"The engine's check finds the data file damaged as it stands (row 7 missing from index TCMaster_Name): that "
-        "is what a desk stopped while writing it leaves.",
+       {"The engine's check finds the data file damaged as it stands (it says \"row 7 missing from index "
+        "TCMaster_Name\"): that is what a desk stopped while writing it leaves.",
         "the data file keeps that change part made",
         "The data file is damaged, so the district is not opened: the program offers to restore a backup into it."},
        {"The district is opened as it stands."}},

@@ -1,6 +1,11 @@
 #include "core/UserNames.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <vector>
 
@@ -14,3 +19,17 @@ QString UserName(uid_t uid) {
 }
 
 QString UserCalled(uid_t uid) { return uid == 0 ? QStringLiteral("root") : UserName(uid); }
+
+QString WhoMayRemove(const QString& path, uid_t owner, bool inserted) {
+  const QString folder = QFileInfo(path).absolutePath();
+  struct stat st {};
+  if (::stat(QFile::encodeName(folder).constData(), &st) == 0 && (st.st_mode & S_ISVTX)) {
+    const QString file = UserCalled(owner);
+    if (st.st_uid == 0 || st.st_uid == owner)
+      return QStringLiteral("its owner (%1) or the system's administrator (root)").arg(file);
+    return QStringLiteral("its owner (%1), the owner of its folder (%2) or the system's administrator (root)")
+        .arg(file, UserName(st.st_uid));
+  }
+  return QStringLiteral("a user who may write its folder %1, or the system's administrator (root)%2")
+      .arg(QDir::toNativeSeparators(folder), inserted ? QStringLiteral(",") : QString());
+}

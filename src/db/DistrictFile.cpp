@@ -1,5 +1,7 @@
 #include "db/DistrictFile.h"
 
+#include "core/UserNames.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,9 +166,11 @@ QString JournalNameTaken(const QString& databasePath) {
   else
     return {};  // a file: the program's file layer looks at it as it opens the journal
   return QStringLiteral(
-             "%1 stands beside the tax collector data file under the name of its journal, but it is %2, not a journal "
-             "the database wrote. It was left as it is; the program cannot use the data file while it stands there.")
-      .arg(QDir::toNativeSeparators(journal), what);
+             "%1 stands beside the tax collector data file %2 under the name of its journal, but it is %3, not a "
+             "journal the database wrote; it belongs to %4. It was left as it is; the program cannot use the data "
+             "file while it stands there: %5 may remove it.")
+      .arg(QDir::toNativeSeparators(journal), QDir::toNativeSeparators(file), what, UserCalled(st.st_uid),
+           WhoMayRemove(journal, st.st_uid, true));
 }
 
 bool AttachDistrictFile(Db& db, const QString& path, QString* error) {

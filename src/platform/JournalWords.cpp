@@ -56,22 +56,6 @@ QString DeskNamed(const Making& making, const struct stat& st) {
   return desk;
 }
 
-// Who may move a file of `owner` out of the folder of `name` where this desk
-// may not: by the folder's sticky bit, the file's owner, the folder's or
-// root; else whoever may write the folder.
-QString WhoMayMove(const QByteArray& name, uid_t owner) {
-  const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(name)).absolutePath());
-  struct stat st {};
-  if (::stat(folder.constData(), &st) == 0 && (st.st_mode & S_ISVTX) &&
-      ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0) {
-    const QString file = UserCalled(owner);
-    if (st.st_uid == 0) return QStringLiteral("its owner (%1) or the system's administrator (root)").arg(file);
-    return QStringLiteral("its owner (%1), the owner of its folder (%2) or the system's administrator (root)")
-        .arg(file, UserName(st.st_uid));
-  }
-  return QStringLiteral("a user who may write its folder %1, or the system's administrator (root),").arg(Shown(folder));
-}
-
 // The data file a journal's name stands beside.
 QByteArray DatabaseOf(const QByteArray& journal) { return journal.chopped(int(sizeof "-journal") - 1); }
 
@@ -158,13 +142,15 @@ QString NotReplaceable(const Making& making, const char* name, const Standing& s
                        : S_ISREG(s.st.st_mode) ? QStringLiteral("a file")
                                                : QStringLiteral("a pipe, a socket or a device");
   const QString owner = s.st.st_uid == 0 ? QStringLiteral("root") : UserName(s.st.st_uid);
+  const QString who = WhoMayRemove(QFile::decodeName(name), s.st.st_uid, true);
   return QStringLiteral(
              "%1 stands beside the tax collector data file %2 under the name of its journal: %3 of %4 that holds no "
              "change to take back, and this desk cannot put a journal of its own in its place: %5. It was left as it "
-             "is, and %6: its owner (%4) or the system's administrator (root) may remove it.")
+             "is, and %6: %7 may remove it.")
       .arg(Shown(name), Shown(making.database), what, owner, why,
            writing ? QStringLiteral("nothing was changed")
-                   : QStringLiteral("the program cannot use the data file while it stands there"));
+                   : QStringLiteral("the program cannot use the data file while it stands there"),
+           who);
 }
 
 QString CannotTakeOver(const Making& making, const char* name, const Standing& s, const QString& why) {
@@ -208,7 +194,7 @@ QString CannotKeepAside(const QByteArray& name, uid_t owner, const AsideWords& w
   return QStringLiteral(
              "%1 This desk cannot keep it aside: %2. It was left as it is, and the program cannot use the data file "
              "while it stands there: %3 may move it.")
-      .arg(words.is, cannot, WhoMayMove(name, owner));
+      .arg(words.is, cannot, WhoMayRemove(QFile::decodeName(name), owner, true));
 }
 
 QString UnfinishedChangeOf(const QString& databasePath) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -617,4 +618,53 @@ TEST(JournalAccess, AChangeBegunOnAnEmptyFileEmptiesADamagedDistrictOnlyOnceItsC
                                                    "copy ") +
                                     copy))
       << told.front().toStdString();
+}
+
+// A folder, a pipe or a link under the journal's name, met at a desk that
+// may only read the data file (root's desk made them, or this user's; the
+// file read-only to the desk): the program never reads them as a journal,
+// cannot put its own in their place, and tells what stands there and who may
+// remove it, never the engine's bare error.
+TEST(JournalAccess, WhateverStandsUnderTheJournalsNameIsToldWithWhoMayRemoveIt) {
+  const struct Case {
+    const char* what;
+    const char* called;
+    std::function<bool(const QByteArray& name)> make;
+  } cases[] = {
+      {"a folder", "a folder", [](const QByteArray& name) { return ::mkdir(name.constData(), 0755) == 0; }},
+      {"a pipe", "a pipe, a socket or a device",
+       [](const QByteArray& name) { return ::mkfifo(name.constData(), 0644) == 0; }},
+      {"a link", "a link to another file",
+       [](const QByteArray& name) { return ::symlink("/nowhere/at/all", name.constData()) == 0; }},
+  };
+  const bool root = ::geteuid() == 0;
+  const passwd* me = ::getpwuid(::geteuid());
+  const QString owner = root ? QStringLiteral("root") : QString::fromLocal8Bit(me ? me->pw_name : "?");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDistrict district;
+    const QString path = district.path(), journal = path + QStringLiteral("-journal");
+    district.db().close();
+    ASSERT_EQ(::chmod(QFile::encodeName(district.dir()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), root ? 0644 : 0444), 0);
+    ASSERT_TRUE(c.make(QFile::encodeName(journal)));
+    const QByteArray file = FileBytes(path);
+    Db db;
+    QString why;
+    {
+      AsUser clerk;  // root's own file is read-only to another user
+      ASSERT_TRUE(clerk.ok());
+      EXPECT_FALSE(AttachDistrictFile(db, path, &why));
+    }
+    EXPECT_EQ(why.toStdString(),
+              QStringLiteral("%1 stands beside the tax collector data file %2 under the name of its journal, but it "
+                             "is %3, not a journal the database wrote; it belongs to %4. It was left as it is; the "
+                             "program cannot use the data file while it stands there: a user who may write its "
+                             "folder %5, or the system's administrator (root), may remove it.")
+                  .arg(journal, path, QString::fromLatin1(c.called), owner, district.dir())
+                  .toStdString());
+    EXPECT_EQ(FileBytes(path), file);
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(journal).constData(), &st), 0);
+  }
 }

@@ -1100,9 +1100,15 @@ bool SecondUserHere(const char* what, QStringList& skipped) {
 // leads to are left as they are, and nothing is made.
 TEST(Startup, WhatStandsUnderTheJournalsNameIsToldAndLeftAsItIs) {
   int pipeEnd = -1;
-  const QString folderWords = QStringLiteral(
-      " stands beside the tax collector data file under the name of its journal, but it is %1, not a journal the "
-      "database wrote. It was left as it is; the program cannot use the data file while it stands there.");
+  // Named with who made it (this user) and who may remove it.
+  const passwd* me = ::getpwuid(::geteuid());
+  const QString maker = ::geteuid() == 0 ? QStringLiteral("root") : QString::fromLocal8Bit(me ? me->pw_name : "?");
+  const QString folderWords =
+      QStringLiteral(
+          " stands beside the tax collector data file %1 under the name of its journal, but it is %2, not a journal "
+          "the database wrote; it belongs to %3. It was left as it is; the program cannot use the data file while it "
+          "stands there: a user who may write its folder %4, or the system's administrator (root), may remove it.")
+          .arg(QStringLiteral("%1"), QStringLiteral("%2"), maker, QStringLiteral("%4"));
   const struct Case {
     const char* what;
     std::function<bool(const QString& journal, const QString& folder)> plant;
@@ -1113,22 +1119,22 @@ TEST(Startup, WhatStandsUnderTheJournalsNameIsToldAndLeftAsItIs) {
        [](const QString& journal, const QString&) {
          return QDir().mkdir(journal) && WriteBytes(journal + "/kept", "kept");
        },
-       folderWords.arg("a folder"), false},
+       QString(folderWords).replace("%2", "a folder"), false},
       {"a link that leads nowhere",
        [](const QString& journal, const QString& folder) { return QFile::link(folder + "/nowhere", journal); },
-       folderWords.arg("a link to another file"), false},
+       QString(folderWords).replace("%2", "a link to another file"), false},
       {"a link to another file",
        [](const QString& journal, const QString& folder) {
          return WriteBytes(folder + "/notes.txt", "the clerk's notes") && QFile::link(folder + "/notes.txt", journal);
        },
-       folderWords.arg("a link to another file"), false},
+       QString(folderWords).replace("%2", "a link to another file"), false},
       // Held open by a program at its other end, so that no open of it waits.
       {"a pipe",
        [&](const QString& journal, const QString&) {
          return ::mkfifo(Encoded(journal).constData(), 0666) == 0 &&
                 (pipeEnd = ::open(Encoded(journal).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC)) >= 0;
        },
-       folderWords.arg("a pipe, a socket or a device"), false},
+       QString(folderWords).replace("%2", "a pipe, a socket or a device"), false},
       {"another user's journal, which only that user may read and write",
        [](const QString& journal, const QString&) {
          return QFile::exists(journal) && ::chmod(Encoded(journal).constData(), 0600) == 0;
@@ -1167,7 +1173,8 @@ TEST(Startup, WhatStandsUnderTheJournalsNameIsToldAndLeftAsItIs) {
       frmTaxCollector main(db);
       EXPECT_FALSE(main.MDIForm_Load(QString()));
       EXPECT_EQ(prompts.texts().join("\n--\n").toStdString(),
-                (QString::fromLatin1(kDatabaseNotAvailable) + "\n\n" + journal + QString(c.words).replace("%1", path))
+                (QString::fromLatin1(kDatabaseNotAvailable) + "\n\n" + journal +
+                 QString(c.words).replace("%1", path).replace("%4", folder))
                     .toStdString());
       EXPECT_FALSE(main.connectionOpen());
       EXPECT_FALSE(db.isOpen());

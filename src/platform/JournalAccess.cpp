@@ -3,14 +3,15 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-#include <map>
-#include <mutex>
 #include <optional>
 #include <utility>
 
 #include "db/Db.h"
-#include "platform/JournalLayerInternal.h"
+#include "platform/JournalFiles.h"
+#include "platform/JournalOpening.h"
+#include "platform/JournalWords.h"
 #include "platform/KeptJournals.h"
+#include "platform/StandingJournal.h"
 
 // The program's file layer is the engine's own layer for Unix ("unix") with
 // two things changed: the making and opening of the engine's files beside a
@@ -29,7 +30,10 @@
 // undone: a journal that stood keeps its owner, who made it. Every other
 // call, of every other thread, goes to the system as before. Here are the
 // layer's table and its files' io methods, which pass every call on to the
-// Unix layer's, and the three system calls it takes over.
+// Unix layer's, and the three system calls it takes over; the system's own
+// open and fchmod, as the Unix layer had them, go to the rooms below
+// (SetSystemCalls, JournalFiles.h), and so do the database files it opens
+// (NoteOpenDatabase), which a journal's judgement reads.
 
 namespace {
 
@@ -46,11 +50,7 @@ class MakingScope {
   Making* before_;
 };
 
-using OpenCall = int (*)(const char*, int, int);
-using FchmodCall = int (*)(int, mode_t);
 using FchownCall = int (*)(int, uid_t, gid_t);
-OpenCall gOpen = nullptr;
-FchmodCall gFchmod = nullptr;
 FchownCall gFchown = nullptr;
 sqlite3_vfs* gUnix = nullptr;
 
@@ -64,7 +64,7 @@ std::function<void(const QString&, JournalStep)>& Watch() {
 // (OpenJournal), or the write-ahead log or its index (OpenLog).
 int MakeOrOpen(const char* name, int flags, int mode) {
   Making* making = tMaking;
-  if (!making) return gOpen(name, flags, mode);
+  if (!making) return SystemOpen(name, flags, mode);
   making->fd = making->journal ? OpenJournal(*making, name, flags) : OpenLog(*making, name, flags, mode);
   return making->fd;
 }
@@ -73,7 +73,7 @@ int MakeOrOpen(const char* name, int flags, int mode) {
 // file has its access already, a journal that stood as it was.
 int KeepMode(int fd, mode_t mode) {
   if (tMaking && fd == tMaking->fd) return 0;
-  return gFchmod(fd, mode);
+  return SystemFchmod(fd, mode);
 }
 
 // Likewise root's engine gives the file it opened the database file's owner
@@ -98,22 +98,8 @@ LayerFile* Of(sqlite3_file* f) { return reinterpret_cast<LayerFile*>(f); }
 sqlite3_file* Real(sqlite3_file* f) { return Of(f)->real; }
 const sqlite3_io_methods* RealMethods(sqlite3_file* f) { return Real(f)->pMethods; }
 
-// The database files open in this process, by the engine's name of each.
-struct OpenDatabases {
-  std::mutex mutex;
-  std::map<const char*, LayerFile*> files;
-};
-OpenDatabases& TheOpenDatabases() {
-  static auto* open = new OpenDatabases;  // never destroyed: connections close at exit
-  return *open;
-}
-
 int Close(sqlite3_file* f) {
-  if (Of(f)->mainDatabase) {
-    std::lock_guard<std::mutex> lock(TheOpenDatabases().mutex);
-    auto& files = TheOpenDatabases().files;
-    if (const auto open = files.find(Of(f)->name); open != files.end() && open->second == Of(f)) files.erase(open);
-  }
+  if (Of(f)->mainDatabase) ForgetOpenDatabase(Of(f)->name, Real(f));
   return RealMethods(f)->xClose(Real(f));
 }
 int Read(sqlite3_file* f, void* into, int amount, sqlite3_int64 at) {
@@ -218,10 +204,7 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFla
   // The engine closes a file whose methods are set, whether its open failed
   // or not, as the Unix layer sets them.
   if (file->real->pMethods) file->base.pMethods = &kMethods;
-  if (rc == SQLITE_OK && file->mainDatabase) {
-    std::lock_guard<std::mutex> lock(TheOpenDatabases().mutex);
-    TheOpenDatabases().files[name] = file;
-  }
+  if (rc == SQLITE_OK && file->mainDatabase) NoteOpenDatabase(name, file->real);
   return rc;
 }
 
@@ -261,15 +244,6 @@ const char* NextSystemCall(sqlite3_vfs*, const char* name) { return gUnix->xNext
 
 }  // namespace
 
-int SystemOpen(const char* name, int flags, int mode) { return gOpen(name, flags, mode); }
-int SystemFchmod(int fd, mode_t mode) { return gFchmod(fd, mode); }
-
-bool WithOpenDatabase(const char* databaseName, const std::function<bool(sqlite3_file* file)>& use) {
-  std::lock_guard<std::mutex> lock(TheOpenDatabases().mutex);
-  const auto open = TheOpenDatabases().files.find(databaseName);
-  return open != TheOpenDatabases().files.end() && use(open->second->real);
-}
-
 void InstallJournalAccess() {
   static const bool installed = [] {
     // Registering a layer starts the engine, after which the pool cannot be set.
@@ -277,10 +251,11 @@ void InstallJournalAccess() {
     sqlite3_vfs* unix = sqlite3_vfs_find("unix");
     if (!unix || unix->iVersion < 3) return false;
     gUnix = unix;
-    gOpen = reinterpret_cast<OpenCall>(unix->xGetSystemCall(unix, "open"));
-    gFchmod = reinterpret_cast<FchmodCall>(unix->xGetSystemCall(unix, "fchmod"));
+    const auto open = reinterpret_cast<SystemOpenCall>(unix->xGetSystemCall(unix, "open"));
+    const auto fchmod = reinterpret_cast<SystemFchmodCall>(unix->xGetSystemCall(unix, "fchmod"));
     gFchown = reinterpret_cast<FchownCall>(unix->xGetSystemCall(unix, "fchown"));
-    if (!gOpen || !gFchmod || !gFchown) return false;
+    SetSystemCalls(open, fchmod);
+    if (!open || !fchmod || !gFchown) return false;
     if (unix->xSetSystemCall(unix, "open", reinterpret_cast<sqlite3_syscall_ptr>(&MakeOrOpen)) != SQLITE_OK ||
         unix->xSetSystemCall(unix, "fchmod", reinterpret_cast<sqlite3_syscall_ptr>(&KeepMode)) != SQLITE_OK ||
         unix->xSetSystemCall(unix, "fchown", reinterpret_cast<sqlite3_syscall_ptr>(&KeepOwner)) != SQLITE_OK)

@@ -37,13 +37,16 @@
 // change is taken back, is refused likewise, in words naming who can take
 // the change back.
 //
-// The layer's rooms: JournalAccess.cpp, the engine's layer and its table;
-// JournalOpening.cpp, the making and opening of the engine's files with
-// their access; StandingJournal.cpp, what is done with a journal that holds
-// a change (its judgement: JournalJudgement.h; its view of the file:
-// JournalView.h; keeping it aside: KeptJournals.h; the administrator's
-// question: JournalQuestion.h); JournalWords, the words of every refusal.
-// What they share is in JournalLayerInternal.h.
+// The layer's rooms, each calling only the rooms below it, from the top:
+// JournalAccess.cpp, the engine's layer and its table; JournalOpening, the
+// opening of the engine's files; StandingJournal, what is done with a
+// journal that holds a change (its judgement: JournalJudgement.h; its view
+// of the file: JournalView.h; keeping it aside: KeptJournals.h; the
+// administrator's question: JournalQuestion.h); JournalWords, the words of
+// every refusal; JournalFiles, at the bottom, the system calls as the
+// engine had them, what stands under a name and the making of a file new
+// with its access (JournalAccessOf below is its). Each room's header
+// declares its own functions; JournalLayerInternal.h lists them in order.
 
 // Starts the engine with the program's page-cache pool (UsePageCachePool,
 // db/Db) and makes the engine's files so for every connection of the

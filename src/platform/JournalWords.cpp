@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/JournalLayerInternal.h"
+#include "platform/JournalFiles.h"
 
 QString Shown(const QByteArray& name) { return QDir::toNativeSeparators(QFile::decodeName(name)); }
 

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/JournalLayerInternal.h"
+#include "platform/JournalWords.h"
 #include "platform/PartFiles.h"
 
 namespace {

@@ -25,12 +25,13 @@
 #include "db/Db.h"
 #include "db/JournalFormat.h"
 #include "platform/FileAccess.h"
+#include "platform/JournalFiles.h"
 #include "platform/JournalJudgement.h"
-#include "platform/JournalLayerInternal.h"
 #include "platform/JournalQuestion.h"
 #include "platform/JournalWords.h"
 #include "platform/KeptJournals.h"
 #include "platform/PartFiles.h"
+#include "platform/StandingJournal.h"
 
 namespace {
 

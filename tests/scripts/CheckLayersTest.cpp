@@ -21,7 +21,11 @@ struct Planted {
 // refuse: a folder's own headers, windows included; a folder below; another
 // subsystem's plain functions and its window base not named "frm"; shell's
 // windows from a subsystem; Qt Widgets above db/; a quoted header name in a
-// comment that is no include; the program's start using any folder.
+// comment that is no include; the program's start using any folder. And the
+// rooms of the engine's file layer in platform/, each including its own
+// header and those of rooms below it, a room's header one below it, a room
+// including platform headers that are no room, the header that gathers the
+// rooms including them all, and another folder using the rooms.
 const Planted kLawful[] = {
     {"core/Money.h", "#pragma once\n#include <QString>\n#include \"core/Decimal.h\"\n"},
     {"core/Decimal.h", "#pragma once\n#include <QtGlobal>\n"},
@@ -38,6 +42,24 @@ const Planted kLawful[] = {
     {"reports/ReceiptsReport.cpp",
      "#include \"distribution/LastDistributionWindow.h\"\n#include \"payments/AmountsDue.h\"\n"},
     {"app/main.cpp", "#include \"shell/Program.h\"\n#include \"payments/frmREReceivePayment.h\"\n"},
+    {"platform/JournalFiles.cpp",
+     "#include \"platform/JournalFiles.h\"\n#include \"platform/FileAccess.h\"\n#include \"db/Db.h\"\n"},
+    {"platform/JournalWords.cpp", "#include \"platform/JournalWords.h\"\n#include \"platform/JournalFiles.h\"\n"},
+    {"platform/KeptJournals.h", "#pragma once\n#include \"platform/JournalWords.h\"\n"},
+    {"platform/StandingJournal.h", "#pragma once\n#include \"platform/JournalFiles.h\"\n"},
+    {"platform/StandingJournal.cpp",
+     "#include \"platform/StandingJournal.h\"\n#include \"platform/JournalQuestion.h\"\n"
+     "#include \"platform/KeptJournals.h\"\n#include \"platform/PartFiles.h\"\n"},
+    {"platform/JournalOpening.cpp",
+     "#include \"platform/JournalOpening.h\"\n#include \"platform/StandingJournal.h\"\n"
+     "#include \"platform/JournalWords.h\"\n#include \"platform/JournalFiles.h\"\n"},
+    {"platform/JournalAccess.cpp",
+     "#include \"platform/JournalAccess.h\"\n#include \"platform/JournalOpening.h\"\n"
+     "#include \"platform/StandingJournal.h\"\n#include \"platform/JournalFiles.h\"\n"},
+    {"platform/JournalLayerInternal.h",
+     "#pragma once\n#include \"platform/JournalFiles.h\"\n#include \"platform/JournalOpening.h\"\n"
+     "#include \"platform/StandingJournal.h\"\n"},
+    {"utilities/BackupRestore.cpp", "#include \"platform/JournalWords.h\"\n#include \"platform/KeptJournals.h\"\n"},
 };
 
 struct Judgement {
@@ -88,8 +110,10 @@ TEST(CheckLayers, TheLawfulTreePasses) {
 // Each forbidden include, planted into the lawful tree, is refused, and it
 // alone is named: one that points up the layering, one of another
 // subsystem's window (from its plain functions or from a window), the
-// header a line names last after a lawful one (in a comment), and Qt Widgets
-// in core/ or db/.
+// header a line names last after a lawful one (in a comment), Qt Widgets
+// in core/ or db/, and a room of the file layer that includes a room above
+// it (a header as well as a source file, and the header that gathers the
+// rooms, which is above them all).
 TEST(CheckLayers, EachForbiddenIncludeIsRefused) {
   const struct Case {
     const char* what;
@@ -126,6 +150,30 @@ TEST(CheckLayers, EachForbiddenIncludeIsRefused) {
       {"Qt Widgets in db",
        {"db/Office.h", "#include <QtWidgets/QWidget>\n"},
        "db/Office.h\nlayering: the files above use Qt Widgets in core/ or db/\n"},
+      {"the words include what is done with a standing journal",
+       {"platform/JournalWords.cpp", "#include \"platform/StandingJournal.h\"\n"},
+       "layering: platform/JournalWords.cpp includes platform/StandingJournal.h, a room of the file layer above "
+       "its own\n"},
+      {"what is done with a standing journal includes the opening",
+       {"platform/StandingJournal.cpp", "#include \"platform/JournalOpening.h\"\n"},
+       "layering: platform/StandingJournal.cpp includes platform/JournalOpening.h, a room of the file layer above "
+       "its own\n"},
+      {"the opening includes the layer",
+       {"platform/JournalOpening.cpp", "#include \"platform/JournalAccess.h\"\n"},
+       "layering: platform/JournalOpening.cpp includes platform/JournalAccess.h, a room of the file layer above "
+       "its own\n"},
+      {"the bottom room's header includes the words",
+       {"platform/JournalFiles.h", "#pragma once\n#include \"platform/JournalWords.h\"\n"},
+       "layering: platform/JournalFiles.h includes platform/JournalWords.h, a room of the file layer above its "
+       "own\n"},
+      {"keeping aside includes the administrator's question",
+       {"platform/KeptJournals.cpp", "#include \"platform/KeptJournals.h\"\n#include \"platform/JournalQuestion.h\"\n"},
+       "layering: platform/KeptJournals.cpp includes platform/JournalQuestion.h, a room of the file layer above "
+       "its own\n"},
+      {"the layer includes the header that gathers the rooms",
+       {"platform/JournalAccess.cpp", "#include \"platform/JournalLayerInternal.h\"\n"},
+       "layering: platform/JournalAccess.cpp includes platform/JournalLayerInternal.h, a room of the file layer "
+       "above its own\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

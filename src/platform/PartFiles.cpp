@@ -633,6 +633,69 @@ bool ClearSnapshotJournal(const QString& partPath, QString* why) {
   return false;
 }
 
+namespace {
+
+// The engine's locks, as its file layer takes them on a database file: the
+// byte a program that would begin to read waits on, the byte of the one
+// that writes, and the range every reader holds its share of (in
+// write-ahead mode for as long as it has the file open).
+constexpr off_t kEngineLocksAt = 0x40000000;
+constexpr off_t kEngineLocksLength = 2 + 510;
+// The smallest log that holds a page: its head, and one page (of the
+// smallest size the engine writes) with the page's own head.
+constexpr off_t kLogWithAPage = 32 + 24 + 512;
+
+// Takes a lock on that range of the open file, never waiting: the open
+// file's own (not the process's, which any close of the same file in this
+// process would give up), held until it is closed. It is in the way of every
+// other lock there, the engine's in this process included. False when a lock
+// of another open file stands in its way.
+bool HoldLock(int fd, off_t at, off_t length) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = at;
+  lock.l_len = length;
+  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+}  // namespace
+
+int RemoveAbandonedLog(const QString& database) {
+  const QByteArray file = encoded(database), log = encoded(database + QStringLiteral("-wal")),
+                   index = encoded(database + QStringLiteral("-shm"));
+  struct stat fileNamed {};
+  struct stat logNamed {};
+  struct stat indexNamed {};
+  if (::lstat(file.constData(), &fileNamed) != 0 || !S_ISREG(fileNamed.st_mode)) return 0;
+  const bool hasLog = ::lstat(log.constData(), &logNamed) == 0, hasIndex = ::lstat(index.constData(), &indexNamed) == 0;
+  if (!hasLog && !hasIndex) return 0;
+  if ((hasLog && !S_ISREG(logNamed.st_mode)) || (hasIndex && !S_ISREG(indexNamed.st_mode))) return 0;
+  // A page in the log is a change not yet in the file.
+  if (hasLog && logNamed.st_size >= kLogWithAPage) return 0;
+  // The file to this copy alone, as the engine takes it: no program has it
+  // open in write-ahead mode (each holds its share of the lock for as long
+  // as it has), and none opens it until the names are removed.
+  const int fd = ::open(file.constData(), O_RDWR | kOpenFlags);
+  if (fd < 0) return 0;
+  struct stat held {};
+  int removed = 0;
+  if (::fstat(fd, &held) == 0 && SameInode(held, fileNamed) && HoldLock(fd, kEngineLocksAt, kEngineLocksLength)) {
+    // Each name removed while it still names the file looked at (the log
+    // still without a page): the log first, as the engine removes them.
+    auto remove = [&](const QByteArray& name, const struct stat& named) {
+      struct stat again {};
+      if (::lstat(name.constData(), &again) == 0 && SameInode(again, named) && again.st_size == named.st_size &&
+          ::unlink(name.constData()) == 0)
+        ++removed;
+    };
+    if (hasLog) remove(log, logNamed);
+    if (hasIndex) remove(index, indexNamed);
+  }
+  ::close(fd);  // the lock goes with it
+  return removed;
+}
+
 bool SyncToDisk(const QString& path) {
   const int fd = ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;

@@ -260,6 +260,24 @@ QString SnapshotJournalName(const QString& partPath);
 // else stands under the journal's name (the snapshot is not to be made).
 bool ClearSnapshotJournal(const QString& partPath, QString* why);
 
+// The engine's log and the log's index beside a database file in write-ahead
+// mode ("<file>-wal", "<file>-shm"): the engine makes them for any program
+// that opens the file so, even only to read it (another tool's, or an
+// earlier version's restore reading a back-up another tool left in that
+// mode), and a program that could only read the file leaves them there as it
+// ends, as does one that is killed. Removes them when they are left over: no
+// program uses the file, and the log holds no change (not one whole page: a
+// change in it is not yet in the file). No program uses it while this copy
+// holds the engine's own lock of the file to itself: every program that has
+// the file open in write-ahead mode holds its share of that lock for as long
+// as it has (this program's own engine too), and one that would open it
+// waits while this copy holds it; it is held while the names are removed.
+// Anything else is left as it is: a file this user cannot open to write (the
+// engine's lock is taken only so), a log that holds a change, a link, a
+// folder or anything but a plain file under either name, or under the
+// database's own. The number removed.
+int RemoveAbandonedLog(const QString& database);
+
 // Flushes a file, or a folder's list of names (a name just given or taken in
 // it), to the disk, so that it outlasts a power cut. False when the disk
 // refused; a folder on a file system that has no way to flush one counts as

@@ -1,5 +1,6 @@
 #include "platform/Prompter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontDatabase>
@@ -8,6 +9,7 @@
 #include <QKeyEvent>
 #include <QIcon>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
@@ -155,6 +157,13 @@ constexpr qint32 kPauseAfterARun = 600;
 // window behind) before the box stands on the screen or within the time to
 // read it after is dropped alike, with the bell, and the box stays; a later
 // one closes it as Esc does.
+// So is a click of one of the box's buttons: a clerk clicking on in the
+// window behind, where the box comes up under the pointer, would otherwise
+// answer it with a click meant for that window ("Take the Change Back" of
+// the question at the start as readily as "OK"). The press is judged by its
+// stamp, as a key is, and dropped with the bell, its release with it; a
+// click after the time to read answers the box. A click Qt makes of a key
+// (the space bar or Enter on a button) is that key's, judged as a key.
 class AnswersOnlyOnPurpose : public QObject {
  public:
   enum class Letters { Answer, Typed };
@@ -167,6 +176,8 @@ class AnswersOnlyOnPurpose : public QObject {
     if (!active_ && (watched == box_ || (type == QEvent::Expose && watched == box_->windowHandle())) && IsActive())
       NoteActive();
     if (type == QEvent::Close) return watched == box_ && event->spontaneous() && DropsClose(event);
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::MouseButtonRelease)
+      return DropsClick(watched, static_cast<QMouseEvent*>(event));
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != box_ && !box_->isAncestorOf(w))) return false;
@@ -266,6 +277,29 @@ class AnswersOnlyOnPurpose : public QObject {
     if (lastNotTaken_ && StampsApart(stamp, *lastNotTaken_) < kPauseAfterARun) return true;
     return letters_ == Letters::Typed && valueLost_ && IsEnter(key);
   }
+  // Whether the box drops a press of the mouse on one of its buttons (a
+  // double click presses it too): one that comes before the box is active or
+  // is pressed within the time to read it. A press without a stamp (one the
+  // program makes itself) is pressed now, on purpose. The release of a
+  // dropped press goes with it; a press taken is released as ever.
+  bool DropsClick(QObject* watched, QMouseEvent* click) {
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button || !box_->isAncestorOf(button)) return false;
+    if (click->type() == QEvent::MouseButtonRelease) {
+      if (!droppedPresses_.testFlag(click->button())) return false;
+      droppedPresses_.setFlag(click->button(), false);
+      click->accept();
+      return true;
+    }
+    if (!active_ && IsActive()) NoteActive();
+    const quint64 stamp = click->timestamp();
+    if (active_ && (stamp == 0 || !WithinTimeToRead(quint32(stamp)))) return false;
+    droppedPresses_.setFlag(click->button());
+    // Accepted, the press goes no further: not to the box behind the button.
+    click->accept();
+    Bell();
+    return true;
+  }
   // Whether the box drops a close the window system asked for: one that comes
   // before the box is active (meant for the window behind, or for a box not
   // yet seen) or before the time to read it has passed. A close has no time
@@ -297,6 +331,7 @@ class AnswersOnlyOnPurpose : public QObject {
   QElapsedTimer activeAt_;               // when its time to read last began, where the stamps' clock is not known
   std::optional<quint32> lastNotTaken_;  // the stamp of the last key pressed that the box did not take
   QSet<int> dropped_;                    // dropped keys whose release is still to come
+  Qt::MouseButtons droppedPresses_;      // mouse buttons whose dropped press's release is still to come
   bool valueLost_ = false;               // an input box dropped a key of its value
 };
 

@@ -13,10 +13,12 @@
 // each after another program had the keyboard (not a passing grab of it, as a
 // menu's or a window manager's key binding). A run of keys typed ahead of the
 // screen or on within that time (Enter and Esc too) is dropped with the bell,
-// as is a close the window manager asks for then (its close button, Alt+F4);
-// a dialog the window system never gives the keyboard, whose keys come to it
-// through the program's window behind, takes them after its time to read like
-// any other. A message box is never answered by a bare letter.
+// as is a close the window manager asks for then (its close button, Alt+F4)
+// and a mouse click of one of its buttons: the box stays, and a click after
+// that time answers it. A dialog the window system never gives the keyboard,
+// whose keys come to it through the program's window behind, takes them after
+// its time to read like any other. A message box is never answered by a bare
+// letter.
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class MsgIcon { None, Information, Exclamation, Critical, Question };
 enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };

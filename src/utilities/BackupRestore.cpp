@@ -1,6 +1,7 @@
 #include "utilities/BackupRestore.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -375,6 +376,41 @@ struct RestoresOwnFile {
   OwnFile file;
 };
 
+// Whether the file's head says it is in write-ahead mode, as another tool
+// may leave a back-up.
+bool InWriteAheadMode(const QString& path) {
+  const int fd = OpenPlainFileToRead(path);
+  if (fd < 0) return false;
+  char head[20] = {};
+  const bool read = ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head);
+  ::close(fd);
+  return read && (head[18] == 2 || head[19] == 2);
+}
+
+// The name the engine reads the back-up by in a restore. A back-up in
+// write-ahead mode is read as an unchanging file (its name as the engine's
+// URI: read-only, immutable). Read in that mode otherwise, even only to read
+// it, the engine makes its log and the log's index beside the back-up, and a
+// program that only reads cannot take them away as it ends: every restore of
+// such a back-up, done or killed, would leave them there, and the next would
+// refuse the back-up for its log. Reading it so is sound: a back-up with a
+// log or a journal beside it is refused before, so the whole of its data is
+// in the file; the engine's check of the back-up reads it the same way, so
+// what is written into the district file is what was checked; and the
+// program never writes into a back-up (it writes each new, under a
+// temporary name, and puts it in place whole): what a tool that opened it to
+// write meanwhile put in a log of its own is not read, as the check did not
+// read it. A back-up in the program's journal mode, which the engine reads
+// making nothing beside it, is read by its name as ever, under the engine's
+// locks; so is every back-up where the engine was built to take no name as a
+// URI (the next restore then clears the log and index a restore left:
+// RemoveAbandonedLog).
+QString BackupSource(const QString& backupPath) {
+  if (!InWriteAheadMode(backupPath) || !sqlite3_compileoption_used("USE_URI")) return backupPath;
+  const QByteArray path = QFile::encodeName(QFileInfo(backupPath).absoluteFilePath()).toPercentEncoding("/");
+  return QStringLiteral("file://") + QString::fromLatin1(path) + QStringLiteral("?mode=ro&immutable=1");
+}
+
 }  // namespace
 
 QString RestoringCopyName(const QString& file) {
@@ -470,6 +506,10 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
     return ended(Kind::Refused, QStringLiteral("The backup file %1 is the district's own tax collector data file, "
                                                "the one the program works on. Nothing was restored.")
                                     .arg(backupPath));
+  // The engine's log and its index that a program reading the back-up in
+  // write-ahead mode left beside it (an earlier version's restore, done or
+  // killed) go, where no program uses them and the log holds no change.
+  RemoveAbandonedLog(backupPath);
   // A journal beside the back-up holds changes that were being written into
   // it: the file alone is half of something. It is left as it is.
   if (HasJournal(backupPath))
@@ -486,7 +526,7 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
 
   // The file to the restore alone: the steps of other desks under way end
   // first; the engine checks the whole file; nothing is written yet.
-  restore.emplace(backupPath, file, gConnection.busyTimeout());
+  restore.emplace(BackupSource(backupPath), file, gConnection.busyTimeout());
   const InPlaceRestore::Lock lock = restore->lock();
   if (lock == InPlaceRestore::Lock::InUse)
     return ended(Kind::Refused, QStringLiteral("The tax collector data file %1 is in use by another desk. Nothing was "

@@ -131,9 +131,12 @@ QString RestoreRoomRefusal(const QString& databasePath, const QString& backupPat
 // folder on the way is a link), in place: refuses a database file that
 // cannot be written (RestoreTargetRefusal), a back-up that cannot be read
 // (BackupReadRefusal), is the district file itself or has a journal beside
-// it, and too little room (RestoreRoomRefusal); removes the abandoned parts
-// of an earlier restore (RemoveRestoreLeftovers), checks the back-up
-// without changing it, takes the
+// it (the engine's log and its index that a program reading it in
+// write-ahead mode left there, and no program uses, go first:
+// RemoveAbandonedLog), and too little room (RestoreRoomRefusal); removes the
+// abandoned parts of an earlier restore (RemoveRestoreLeftovers), checks the
+// back-up without changing it (one in write-ahead mode is read as an
+// unchanging file, so that the engine leaves nothing beside it), takes the
 // file to itself (refused as in use when another desk holds it beyond the
 // connection's wait) and has the engine check the whole of it, makes the
 // dated safety copy of the data before (checked where the file is sound; a

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
@@ -14,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/JournalQuestion.h"
 #include "platform/Prompter.h"
 #include "platform/WindowSystemTime.h"
 #include "support/ActivationByHand.h"
@@ -652,4 +655,107 @@ TEST(MessageBoxKeys, AWindowManagersCloseIsHeldToTheSameTimeToRead) {
   if (const qsizetype slow = run.output.indexOf(kTooSlow); slow >= 0)
     GTEST_SKIP() << run.output.mid(slow, run.output.indexOf('\n', slow) - slow).toStdString();
   EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
+}
+
+namespace {
+
+// The box's button that bears `words` (its access key's "&" taken out).
+QAbstractButton* ButtonOf(QDialog* box, const QString& words) {
+  for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
+    if (button->isVisible() && button->text().remove(QLatin1Char('&')) == words) return button;
+  return nullptr;
+}
+
+// Clicks the box's button that bears `words` with the left mouse button, its
+// press and release stamped `stamp`, as the window system hands them on:
+// through the box's window, to the control under the pointer.
+void Click(QDialog* box, const QString& words, quint64 stamp) {
+  QAbstractButton* button = ButtonOf(box, words);
+  ASSERT_NE(button, nullptr) << "no button " << words.toStdString();
+  QPointer<QWindow> window(box->windowHandle());
+  const QPoint at = button->mapTo(box, button->rect().center());
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    if (!window) return;
+    QMouseEvent event(type, at, box->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    event.setTimestamp(stamp);
+    QCoreApplication::sendEvent(window, &event);
+  }
+}
+
+}  // namespace
+
+// A click of a box's button within the time to read it (the clerk clicking
+// on in the window behind as the box came up under the pointer) answers
+// nothing: it is dropped with the bell, as a key would be, and the box stays.
+// A click after that time answers it, by the button clicked: a question's
+// button that is not its default, a button of words of its own (the
+// administrator's question at the start), the OK of a message, an input
+// box's OK.
+TEST(MessageBoxKeys, AClickWithinTheTimeToReadLeavesTheBoxUp) {
+  const struct Case {
+    const char* what;
+    bool inputBox;  // else a message box
+    MsgButtons buttons;
+    QStringList labels;
+    const char* clicked;
+    const char* answer;
+  } cases[] = {
+      {"a question's No", false, MsgButtons::YesNo, {}, "No", "No"},
+      {"an OK message", false, MsgButtons::Ok, {}, "OK", "Ok"},
+      {"the administrator's Take the Change Back", false, MsgButtons::YesNoCancel, kJournalQuestionButtons,
+       "Take the Change Back", "Yes"},
+      {"the administrator's Leave Them", false, MsgButtons::YesNoCancel, kJournalQuestionButtons, "Leave Them",
+       "Cancel"},
+      {"an input box's OK", true, MsgButtons::Ok, {}, "OK", "'1'"},
+  };
+  QStringList slow;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bells bells;
+    QElapsedTimer asked;
+    QString answer;
+    bool stayed = false;
+    WithRealBox(
+        QString::fromLatin1(c.what),
+        [&] {
+          asked.start();
+          if (c.inputBox) {
+            const auto typed = prompter().input(QStringLiteral("Number of Copies:"), QStringLiteral("Copies"), "1");
+            answer = typed ? QStringLiteral("'%1'").arg(*typed) : QStringLiteral("cancelled");
+            return;
+          }
+          const MsgAnswer a = MsgBox(QStringLiteral("Take the change back?"), c.buttons, c.labels, MsgIcon::Question,
+                                     QStringLiteral("Marrowdale County Tax Collector"), 1);
+          answer = a == MsgAnswer::Yes      ? "Yes"
+                   : a == MsgAnswer::No     ? "No"
+                   : a == MsgAnswer::Ok     ? "Ok"
+                   : a == MsgAnswer::Cancel ? "Cancel"
+                                            : "other";
+        },
+        [&](QDialog* shown, int) {
+          QPointer<QDialog> box(shown);
+          // Clicked now, and so within the time to read the box when that
+          // time has not passed since it was asked.
+          const quint64 now = StampNow();
+          if (asked.hasExpired(200)) {
+            slow << QString::fromLatin1(c.what);
+            stayed = true;
+            return QTest::keyClick(box, Qt::Key_Escape);
+          }
+          Click(box, QString::fromLatin1(c.clicked), now);
+          stayed = box && box->isVisible();
+          EXPECT_EQ(bells.rung(), 1);
+          if (!stayed) return;
+          // Past the time to read it.
+          QTest::qWait(300);
+          Click(box, QString::fromLatin1(c.clicked), StampNow());
+          EXPECT_TRUE(BoxAnswered(box)) << "the click after the time to read did not answer";
+        });
+    EXPECT_TRUE(stayed) << "the box was answered by the click within the time to read it";
+    EXPECT_EQ(answer.toStdString(), c.answer);
+    EXPECT_EQ(bells.rung(), slow.contains(QString::fromLatin1(c.what)) ? 0 : 1);  // the dropped click's alone
+  }
+  if (!slow.isEmpty())
+    GTEST_SKIP() << kTooSlow << " to click a box within the time to read: " << slow.join(", ").toStdString();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -617,4 +618,98 @@ TEST(PartFiles, TheDistrictFileIsNeverTheTargetOfAFilePutInPlace) {
   EXPECT_EQ(RemoveAbandonedParts(dir.path()), 1);
   EXPECT_FALSE(QFileInfo(link).isSymLink());
   EXPECT_EQ(StandingAt(file), attached);
+}
+
+namespace {
+
+// A connection of the engine to a file in write-ahead mode that only reads
+// it, in this process: it makes the log and its index beside the file as it
+// reads, and leaves them there as it closes.
+class WriteAheadReader {
+ public:
+  explicit WriteAheadReader(const QString& path) {
+    sqlite3_open_v2(Encoded(path).constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    read_ = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~WriteAheadReader() { sqlite3_close_v2(db_); }
+  WriteAheadReader(const WriteAheadReader&) = delete;
+  WriteAheadReader& operator=(const WriteAheadReader&) = delete;
+  bool read() const { return read_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool read_ = false;
+};
+
+}  // namespace
+
+// The log and its index the engine left beside a file in write-ahead mode go
+// once no program has the file open, this program's own engine included.
+// Nothing is removed where something else stands under the names, or under
+// the file's own: a link (nor what it leads to), a folder.
+TEST(PartFiles, ALogLeftBesideAFileInWriteAheadModeGoesOnlyOnceNoProgramHasTheFileOpen) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("other-tool.bkp")), outside = dir.filePath(QStringLiteral("notes"));
+  const QString log = file + QStringLiteral("-wal"), index = file + QStringLiteral("-shm");
+  {
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(Encoded(file).constData(), &tool, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(tool, "PRAGMA journal_mode = WAL; CREATE TABLE t (x); INSERT INTO t VALUES (1)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close_v2(tool);
+  }
+  ASSERT_FALSE(QFileInfo::exists(log));
+  const Standing before = StandingAt(file);
+  auto leftByAReader = [&] {
+    ASSERT_TRUE(WriteAheadReader(file).read());
+    ASSERT_TRUE(QFileInfo::exists(log) && QFileInfo::exists(index));
+  };
+
+  // Open in this program: its own.
+  ASSERT_NO_FATAL_FAILURE(leftByAReader());
+  {
+    WriteAheadReader reading(file);
+    ASSERT_TRUE(reading.read());
+    EXPECT_EQ(RemoveAbandonedLog(file), 0);
+    EXPECT_TRUE(QFileInfo::exists(log) && QFileInfo::exists(index));
+  }
+  EXPECT_EQ(RemoveAbandonedLog(file), 2);
+  EXPECT_FALSE(QFileInfo::exists(log));
+  EXPECT_FALSE(QFileInfo::exists(index));
+  EXPECT_EQ(StandingAt(file), before);
+
+  ASSERT_TRUE(WriteBytes(outside, "the clerk's notes"));
+  const struct Case {
+    const char* what;
+    std::function<bool()> plant;  // over what a reader left
+    QString named;                // the name the clean-up is given
+  } cases[] = {
+      {"a link under the log's name", [&] { return QFile::remove(log) && QFile::link(outside, log); }, file},
+      {"a folder under the index's name", [&] { return QFile::remove(index) && QDir().mkdir(index); }, file},
+      {"the file's name a link to a file elsewhere",
+       [&] {
+         const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.bkp"));
+         return QFile::copy(file, elsewhere) && QFile::link(elsewhere, dir.filePath(QStringLiteral("linked.bkp"))) &&
+                QFile::copy(log, dir.filePath(QStringLiteral("linked.bkp-wal"))) &&
+                QFile::copy(index, dir.filePath(QStringLiteral("linked.bkp-shm")));
+       },
+       dir.filePath(QStringLiteral("linked.bkp"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(leftByAReader());
+    ASSERT_TRUE(c.plant());
+    const QString beside[] = {c.named + QStringLiteral("-wal"), c.named + QStringLiteral("-shm")};
+    const Standing log0 = StandingAt(beside[0]), index0 = StandingAt(beside[1]), outside0 = StandingAt(outside);
+    EXPECT_EQ(RemoveAbandonedLog(c.named), 0);
+    EXPECT_EQ(StandingAt(beside[0]), log0);
+    EXPECT_EQ(StandingAt(beside[1]), index0);
+    EXPECT_EQ(StandingAt(outside), outside0);
+    for (const QString& name : {log, index}) {
+      QFile::remove(name);
+      QDir().rmdir(name);
+    }
+  }
 }

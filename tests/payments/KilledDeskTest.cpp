@@ -942,6 +942,12 @@ TEST(KilledDesk, AKilledClerksChangeIsTakenBackWholeAfterHerRightIsTakenAway) {
               << asked.toStdString();
           EXPECT_TRUE(asked.contains(QStringLiteral("The data file does not let %1 write it now.").arg(user)))
               << asked.toStdString();
+          // What each answer leaves: kept aside, her payment part made; the
+          // file as the engine's full check finds it.
+          EXPECT_TRUE(asked.contains(QStringLiteral("the data file keeps that change part made"))) << asked.toStdString();
+          EXPECT_TRUE(asked.contains(QStringLiteral("The engine's check finds the data file damaged as it stands")) ||
+                      asked.contains(QStringLiteral("The engine's check finds the data file whole as it stands.")))
+              << asked.toStdString();
           EXPECT_EQ(FileBytes(path), file);
           EXPECT_EQ(FileBytes(journal), left);
           EXPECT_TRUE(KeptJournalsBeside(path).isEmpty());

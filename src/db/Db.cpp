@@ -1,7 +1,6 @@
 #include "db/Db.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -21,6 +20,7 @@
 #include <cstdlib>
 
 #include "core/PublicFunctions.h"
+#include "core/UserNames.h"
 #include "db/InPlaceRestore.h"
 
 namespace {
@@ -373,16 +373,10 @@ void WriteCompactCopy(const QString& source, const QString& target, int busyTime
 
 namespace {
 
-// A user in words: the login name, else "user <number>".
-QString UserWords(uid_t user) {
-  const passwd* entry = ::getpwuid(user);
-  return entry ? QString::fromLocal8Bit(entry->pw_name) : QStringLiteral("user %1").arg(user);
-}
-
 // Who can give this desk the right to a file or folder of `owner`.
 QString WhoMayGive(uid_t owner) {
   return owner == 0 ? QStringLiteral("The system's administrator (root)")
-                    : QStringLiteral("Its owner (%1) or the system's administrator (root)").arg(UserWords(owner));
+                    : QStringLiteral("Its owner (%1) or the system's administrator (root)").arg(UserName(owner));
 }
 
 // Why this desk cannot open the file under `path` at all, where the system
@@ -393,7 +387,7 @@ QString KeptOutText(const QString& path) {
   auto keptOut = [](const QByteArray& name, int right) {
     return ::faccessat(AT_FDCWD, name.constData(), right, AT_EACCESS) != 0 && errno == EACCES;
   };
-  const QString me = UserWords(::geteuid());
+  const QString me = UserName(::geteuid());
   const QString shown = QDir::toNativeSeparators(path);
   // The first folder on the way, from the top, that the desk may not open.
   const QStringList parts = QFileInfo(path).absolutePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);

@@ -16,17 +16,6 @@
 
 QString Shown(const QByteArray& name) { return QDir::toNativeSeparators(QFile::decodeName(name)); }
 
-QString UserName(uid_t uid) {
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-    return QString::fromLocal8Bit(found->pw_name);
-  return QStringLiteral("user %1").arg(uid);
-}
-
-QString UserCalled(uid_t uid) { return uid == 0 ? QStringLiteral("root") : UserName(uid); }
-
 QString DeskOf(uid_t uid) {
   if (uid == 0) return QStringLiteral("the desk of the system's administrator (root)");
   return QStringLiteral("the desk of %1").arg(UserName(uid));

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "core/UserNames.h"  // UserName, UserCalled
+
 // The words the program tells a clerk about the engine's journals beside the
 // data file, and the look-ups of users they need: whose desk left a journal,
 // who may take its change back or move it, why this desk may not. Every
@@ -12,8 +14,6 @@
 // question, the keeping aside).
 
 QString Shown(const QByteArray& name);  // a file's name as the clerk reads it
-QString UserName(uid_t uid);            // "carol", or "user 60203" where the system knows no name
-QString UserCalled(uid_t uid);          // root as "root", else UserName
 QString DeskOf(uid_t uid);              // "the desk of carol", or root's
 
 // What is told of a journal kept aside: what it was, in a sentence, once it

@@ -1287,7 +1287,7 @@ TEST_F(BackupRestoreTest, RestoreOntoADatabaseFileThatCannotBeWrittenIsRefused) 
         QFile::setPermissions(district.dir(), c.kind == Kind::Folder555 ? read | search : read | write | search));
     std::optional<UnchangeableFile> unchangeable;
     if (c.kind == Kind::Unchangeable) unchangeable.emplace(db);
-    if (AsUser user(c.kind != Kind::Unchangeable); !user.ok() || (unchangeable && !unchangeable->marked())) {
+    if (AsOrdinaryUser user(c.kind != Kind::Unchangeable); !user.ok() || (unchangeable && !unchangeable->marked())) {
       skipped << c.name;
     } else {
       RestoreResult r = RestoreDatabase(db, bkp, Clock::now());

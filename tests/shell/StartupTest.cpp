@@ -177,6 +177,9 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
   };
   using P = QFileDevice;
   const auto readable = P::ReadOwner | P::ReadGroup | P::ReadOther | P::ExeOwner | P::ExeGroup | P::ExeOther;
+  auto symlink = [](const QString& target, const QString& name) {
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()), 0);
+  };
   // Whose start it is: the test's own; an ordinary user's, whichever (where
   // only the file's permissions count, which hold for its owner too); or
   // that of "nobody", another user than the files' owner, whom the words name.
@@ -289,6 +292,48 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
        dir + "/closed/district.db",
        dir + "/closed/district.db cannot be opened at this desk: you (" + nobody + ") may not open its folder " + dir +
            "/closed. The system's administrator (root) can give you the right to it.",
+       false, Whose::Nobodys},
+      // Through a link, the words name the file the link leads to and what
+      // of it keeps the clerk out, never that the file does not exist.
+      {"a link to a file in a folder the clerk may not open",
+       [&] {
+         ASSERT_TRUE(QFile::setPermissions(dir, readable | P::WriteOwner));
+         ASSERT_TRUE(QDir(dir).mkdir("hidden"));
+         ASSERT_TRUE(QFile::copy(source, dir + "/hidden/district.db"));
+         ASSERT_TRUE(QFile::setPermissions(dir + "/hidden", P::ReadOwner | P::WriteOwner | P::ExeOwner));
+         symlink("hidden/district.db", dir + "/linked.db");
+       },
+       dir + "/linked.db",
+       dir + "/linked.db cannot be opened at this desk: it leads to " + dir + "/hidden/district.db, and you (" +
+           nobody + ") may not open its folder " + dir +
+           "/hidden. The system's administrator (root) can give you the right to it.",
+       false, Whose::Nobodys},
+      {"a link to a file the clerk may not read",
+       [&] {
+         ASSERT_TRUE(QFile::setPermissions(dir, readable | P::WriteOwner));
+         ASSERT_TRUE(QFile::copy(source, dir + "/secret.db"));
+         ASSERT_TRUE(QFile::setPermissions(dir + "/secret.db", P::ReadOwner | P::WriteOwner));
+         symlink(dir + "/secret.db", dir + "/linked-secret.db");
+       },
+       dir + "/linked-secret.db",
+       dir + "/linked-secret.db cannot be opened at this desk: it leads to " + dir + "/secret.db, and you (" +
+           nobody + ") may not read it. The system's administrator (root) can give you the right to it.",
+       false, Whose::Nobodys},
+      // A folder on the way named through a link to a link: the folder the
+      // last one leads to is the one named.
+      {"a folder on the way linked to a folder the clerk may not open",
+       [&] {
+         ASSERT_TRUE(QFile::setPermissions(dir, readable | P::WriteOwner));
+         ASSERT_TRUE(QDir(dir).mkdir("shut"));
+         ASSERT_TRUE(QFile::copy(source, dir + "/shut/district.db"));
+         ASSERT_TRUE(QFile::setPermissions(dir + "/shut", P::ReadOwner | P::WriteOwner | P::ExeOwner));
+         symlink(dir + "/shut", dir + "/onward");
+         symlink("onward", dir + "/way");
+       },
+       dir + "/way/district.db",
+       dir + "/way/district.db cannot be opened at this desk: it leads to " + dir + "/shut/district.db, and you (" +
+           nobody + ") may not open its folder " + dir +
+           "/shut. The system's administrator (root) can give you the right to it.",
        false, Whose::Nobodys},
       // Sound, whole, and another program's: not the program's to write over.
       {"a database without the district's tables",

@@ -401,7 +401,7 @@ QString KeptOutText(const QString& path) {
   const QString shown = QDir::toNativeSeparators(path);
   const QChar slash = QLatin1Char('/');
   auto joined = [&](const QStringList& parts) { return slash + parts.join(slash); };
-  // `walked`: the folders reached so far, no link among them; `ahead`: the
+  // `walked`: the names reached so far, no link among them; `ahead`: the
   // names still to take, a link's target put in front of the rest.
   QStringList walked, ahead = path.split(slash, Qt::SkipEmptyParts);
   bool throughLink = false;

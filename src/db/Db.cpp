@@ -17,6 +17,7 @@
 #include <QSqlResult>
 #include <QThread>
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 
 #include "core/PublicFunctions.h"
@@ -381,35 +382,80 @@ QString WhoMayGive(uid_t owner) {
 
 // Why this desk cannot open the file under `path` at all, where the system
 // keeps it out: a folder on the way it may not open, or the file it may not
-// read. Judged by the desk's own rights, nothing opened. Empty where that is
-// not why.
+// read. The way is walked as the system walks it, name by name, through every
+// link (the file's own, a folder's, and any link a link leads to), so that
+// the folder or file named is the one that keeps the desk out, and a name
+// reached through a link is told with the file it leads to. Judged by the
+// desk's own rights, nothing opened. Empty where that is not why (a name on
+// the way missing, a link that leads nowhere).
 QString KeptOutText(const QString& path) {
-  auto keptOut = [](const QByteArray& name, int right) {
-    return ::faccessat(AT_FDCWD, name.constData(), right, AT_EACCESS) != 0 && errno == EACCES;
+  auto keptOut = [](const QString& name, int right) {
+    return ::faccessat(AT_FDCWD, QFile::encodeName(name).constData(), right, AT_EACCESS) != 0 && errno == EACCES;
+  };
+  auto owner = [](const QString& name) -> std::optional<uid_t> {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(name).constData(), &st) != 0) return std::nullopt;
+    return st.st_uid;
   };
   const QString me = UserName(::geteuid());
   const QString shown = QDir::toNativeSeparators(path);
-  // The first folder on the way, from the top, that the desk may not open.
-  const QStringList parts = QFileInfo(path).absolutePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  QString folder;
-  for (const QString& part : parts) {
-    folder += QLatin1Char('/') + part;
-    const QByteArray name = QFile::encodeName(folder);
-    struct stat st {};
-    if (keptOut(name, X_OK) && ::stat(name.constData(), &st) == 0)
+  const QChar slash = QLatin1Char('/');
+  auto joined = [&](const QStringList& parts) { return slash + parts.join(slash); };
+  // `walked`: the names reached so far, no link among them; `ahead`: the
+  // names still to take, a link's target put in front of the rest.
+  QStringList walked, ahead = path.split(slash, Qt::SkipEmptyParts);
+  bool throughLink = false;
+  for (int links = 0; !ahead.isEmpty();) {
+    // A name is looked up in its folder only where the desk may open that.
+    const QString folder = joined(walked);
+    if (!walked.isEmpty() && keptOut(folder, X_OK)) {
+      const std::optional<uid_t> by = owner(folder);
+      if (!by) return {};
+      if (!throughLink)
+        return QStringLiteral(
+                   "%1 cannot be opened at this desk: you (%2) may not open its folder %3. %4 can give you the "
+                   "right to it.")
+            .arg(shown, me, QDir::toNativeSeparators(folder), WhoMayGive(*by));
       return QStringLiteral(
-                 "%1 cannot be opened at this desk: you (%2) may not open its folder %3. %4 can give you "
-                 "the right to it.")
-          .arg(shown, me, QDir::toNativeSeparators(folder), WhoMayGive(st.st_uid));
+                 "%1 cannot be opened at this desk: it leads to %2, and you (%3) may not open its folder %4. %5 "
+                 "can give you the right to it.")
+          .arg(shown, QDir::toNativeSeparators(joined(walked + ahead)), me, QDir::toNativeSeparators(folder),
+               WhoMayGive(*by));
+    }
+    const QString part = ahead.takeFirst();
+    if (part == QLatin1String(".")) continue;
+    if (part == QLatin1String("..")) {
+      if (!walked.isEmpty()) walked.removeLast();
+      continue;
+    }
+    const QString here = joined(walked + QStringList{part});
+    const QByteArray name = QFile::encodeName(here);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) return {};
+    if (S_ISLNK(st.st_mode)) {
+      if (++links > 40) return {};  // a loop of links, as the system gives up on one
+      QByteArray target(st.st_size > 0 ? st.st_size + 1 : PATH_MAX, Qt::Uninitialized);
+      const ssize_t length = ::readlink(name.constData(), target.data(), size_t(target.size()));
+      if (length <= 0 || length >= target.size()) return {};
+      const QString to = QFile::decodeName(target.left(length));
+      if (to.startsWith(slash)) walked.clear();
+      ahead = to.split(slash, Qt::SkipEmptyParts) + ahead;
+      throughLink = true;
+      continue;
+    }
+    if (!ahead.isEmpty() && !S_ISDIR(st.st_mode)) return {};
+    walked << part;
   }
-  const QByteArray name = QFile::encodeName(path);
-  struct stat st {};
-  if (keptOut(name, R_OK) && ::stat(name.constData(), &st) == 0)
-    return QStringLiteral(
-               "%1 cannot be opened at this desk: you (%2) may not read it. %3 can give you the right to "
-               "it.")
-        .arg(shown, me, WhoMayGive(st.st_uid));
-  return {};
+  const QString file = joined(walked);
+  const std::optional<uid_t> by = owner(file);
+  if (!by || !keptOut(file, R_OK)) return {};
+  if (!throughLink)
+    return QStringLiteral("%1 cannot be opened at this desk: you (%2) may not read it. %3 can give you the right to it.")
+        .arg(shown, me, WhoMayGive(*by));
+  return QStringLiteral(
+             "%1 cannot be opened at this desk: it leads to %2, and you (%3) may not read it. %4 can give you the "
+             "right to it.")
+      .arg(shown, QDir::toNativeSeparators(file), me, WhoMayGive(*by));
 }
 
 }  // namespace

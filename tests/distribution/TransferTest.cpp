@@ -264,7 +264,6 @@ TEST_F(TransferTest, ADesktopCopyThatCannotBeMadeTellsWhy) {
   EXPECT_TRUE(onDesktop().isEmpty());
 
   // A desktop the clerk may not write.
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   WriteFile(destination, "an older copy");
   const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
                     QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
@@ -272,8 +271,8 @@ TEST_F(TransferTest, ADesktopCopyThatCannotBeMadeTellsWhy) {
   ASSERT_TRUE(QFile::setPermissions(desktop, open & ~QFileDevice::WriteOwner));
   QString told;
   {
-    AsUser nobody;
-    ASSERT_TRUE(nobody.ok());
+    AsOrdinaryUser clerk;
+    ASSERT_TRUE(clerk.ok());
     told = copyCounty();
   }
   EXPECT_EQ(told, "Error Copying File(s) To Desktop\n\n" + PartName(destination) + " could not be made: its folder " +

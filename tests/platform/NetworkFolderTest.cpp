@@ -64,7 +64,7 @@ TEST(PartFilesOnANetworkFolder, TheProgramsOwnAbandonedFilesAreKnownAndThoseBein
   ASSERT_EQ(::chmod(Encoded(dir.path()).constData(), 0777), 0);
   // As an ordinary user: root may open any file for writing, whatever its mode.
   const bool root = ::geteuid() == 0;
-  AsUser user;
+  AsOrdinaryUser user;
   ASSERT_TRUE(user.ok());
   struct Case {
     const char* target;

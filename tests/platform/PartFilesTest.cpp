@@ -238,7 +238,7 @@ TEST(PartFiles, AFolderThatCannotBeWrittenIsToldAsReadOnly) {
   }
   ASSERT_EQ(::chmod(Encoded(readOnly).constData(), 0555), 0);
 
-  std::optional<AsUser> user(std::in_place, true);
+  std::optional<AsOrdinaryUser> user(std::in_place, true);
   ASSERT_TRUE(user->ok());
   const QString folderReadOnly = QStringLiteral("its folder %1 is read-only").arg(readOnly);
   {

@@ -310,7 +310,7 @@ TEST(PdfPrinter, AJobThatCannotBeWrittenSaysWhyAndAFolderAtItsNameIsANameTaken) 
     ScriptedPrompter prompts;
     bool ok = false;
     {
-      AsUser user;
+      AsOrdinaryUser user;
       ASSERT_TRUE(user.ok());
       if (c.beforeTheJob) c.beforeTheJob();
       auto job = OpenPrinterJob(kPdfPrinterName, "Refunds");

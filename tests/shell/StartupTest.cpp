@@ -177,13 +177,20 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
   };
   using P = QFileDevice;
   const auto readable = P::ReadOwner | P::ReadGroup | P::ReadOther | P::ExeOwner | P::ExeGroup | P::ExeOther;
+  auto symlink = [](const QString& target, const QString& name) {
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()), 0);
+  };
+  // Whose start it is: the test's own; an ordinary user's, whichever (where
+  // only the file's permissions count, which hold for its owner too); or
+  // that of "nobody", another user than the files' owner, whom the words name.
+  enum class Whose { Own, AnOrdinaryUsers, Nobodys };
   struct Case {
     const char* name;
     std::function<void()> prepare;
     QString database;
     QString reason;
     bool offered = false;  // the file given for a restore at the start
-    bool asClerk = false;  // an ordinary user's start, not root's
+    Whose desk = Whose::Own;
   } cases[] = {
       {"no such data source", [] {}, QString(), "No data source named Marr-Taxcoll-SC-2019 in " + ini + "."},
       {"the file is missing", [] {}, dir + "/missing.db", "The database file " + dir + "/missing.db does not exist."},
@@ -249,7 +256,7 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
        dir + "/readonly-damaged.db",
        unreadable(dir + "/readonly-damaged.db") + " The newest safety copy a restore made beside it is " + safety +
            ". It is read-only: no backup can be restored into it.",
-       false, true},
+       false, Whose::AnOrdinaryUsers},
       {"the first page overwritten, its folder read-only to the clerk",
        [&] {
          ASSERT_TRUE(QDir(dir).mkdir("readonly"));
@@ -262,7 +269,7 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
        dir + "/readonly/damaged.db",
        unreadable(dir + "/readonly/damaged.db") + " Its folder " + dir +
            "/readonly is read-only: no backup can be restored into it.",
-       false, true},
+       false, Whose::AnOrdinaryUsers},
       // The clerk's rights keep the file out of reach: told so, never as
       // missing nor in the engine's words.
       {"a file the clerk may not read",
@@ -274,7 +281,7 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
        dir + "/private.db",
        dir + "/private.db cannot be opened at this desk: you (" + nobody +
            ") may not read it. The system's administrator (root) can give you the right to it.",
-       false, true},
+       false, Whose::Nobodys},
       {"a file in a folder the clerk may not open",
        [&] {
          ASSERT_TRUE(QFile::setPermissions(dir, readable | P::WriteOwner));
@@ -285,7 +292,49 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
        dir + "/closed/district.db",
        dir + "/closed/district.db cannot be opened at this desk: you (" + nobody + ") may not open its folder " + dir +
            "/closed. The system's administrator (root) can give you the right to it.",
-       false, true},
+       false, Whose::Nobodys},
+      // Through a link, the words name the file the link leads to and what
+      // of it keeps the clerk out, never that the file does not exist.
+      {"a link to a file in a folder the clerk may not open",
+       [&] {
+         ASSERT_TRUE(QFile::setPermissions(dir, readable | P::WriteOwner));
+         ASSERT_TRUE(QDir(dir).mkdir("hidden"));
+         ASSERT_TRUE(QFile::copy(source, dir + "/hidden/district.db"));
+         ASSERT_TRUE(QFile::setPermissions(dir + "/hidden", P::ReadOwner | P::WriteOwner | P::ExeOwner));
+         symlink("hidden/district.db", dir + "/linked.db");
+       },
+       dir + "/linked.db",
+       dir + "/linked.db cannot be opened at this desk: it leads to " + dir + "/hidden/district.db, and you (" +
+           nobody + ") may not open its folder " + dir +
+           "/hidden. The system's administrator (root) can give you the right to it.",
+       false, Whose::Nobodys},
+      {"a link to a file the clerk may not read",
+       [&] {
+         ASSERT_TRUE(QFile::setPermissions(dir, readable | P::WriteOwner));
+         ASSERT_TRUE(QFile::copy(source, dir + "/secret.db"));
+         ASSERT_TRUE(QFile::setPermissions(dir + "/secret.db", P::ReadOwner | P::WriteOwner));
+         symlink(dir + "/secret.db", dir + "/linked-secret.db");
+       },
+       dir + "/linked-secret.db",
+       dir + "/linked-secret.db cannot be opened at this desk: it leads to " + dir + "/secret.db, and you (" +
+           nobody + ") may not read it. The system's administrator (root) can give you the right to it.",
+       false, Whose::Nobodys},
+      // A folder on the way named through a link to a link: the folder the
+      // last one leads to is the one named.
+      {"a folder on the way linked to a folder the clerk may not open",
+       [&] {
+         ASSERT_TRUE(QFile::setPermissions(dir, readable | P::WriteOwner));
+         ASSERT_TRUE(QDir(dir).mkdir("shut"));
+         ASSERT_TRUE(QFile::copy(source, dir + "/shut/district.db"));
+         ASSERT_TRUE(QFile::setPermissions(dir + "/shut", P::ReadOwner | P::WriteOwner | P::ExeOwner));
+         symlink(dir + "/shut", dir + "/onward");
+         symlink("onward", dir + "/way");
+       },
+       dir + "/way/district.db",
+       dir + "/way/district.db cannot be opened at this desk: it leads to " + dir + "/shut/district.db, and you (" +
+           nobody + ") may not open its folder " + dir +
+           "/shut. The system's administrator (root) can give you the right to it.",
+       false, Whose::Nobodys},
       // Sound, whole, and another program's: not the program's to write over.
       {"a database without the district's tables",
        [&] {
@@ -324,8 +373,9 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
     const QByteArray bytes = c.database.isEmpty() ? QByteArray() : FileBytes(c.database);
     QString reason, toRestore;
     {
-      AsUser clerk(c.asClerk);
-      if (!clerk.ok()) {
+      AsUser nobodysDesk(c.desk == Whose::Nobodys);
+      AsOrdinaryUser ordinaryDesk(c.desk == Whose::AnOrdinaryUsers);
+      if (!nobodysDesk.ok() || !ordinaryDesk.ok()) {
         skipped << c.name;
         continue;
       }
@@ -351,7 +401,9 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
   QString reason;
   EXPECT_TRUE(OpenDataSource(db, ConnectionString("SC"), &reason)) << reason.toStdString();
   EXPECT_GT(db.scalar("SELECT count(*) FROM TCMaster").toInt(), 0);
-  if (!skipped.isEmpty()) GTEST_SKIP() << "not started as an ordinary user here: " << skipped.join(", ").toStdString();
+  if (!skipped.isEmpty())
+    GTEST_SKIP() << "not started at the desk of nobody here (only root may become another user): "
+                 << skipped.join(", ").toStdString();
 }
 
 // Start-up on a file another program holds: the open refuses the file as in use
@@ -450,7 +502,7 @@ TEST(Startup, AReadOnlyOlderFileLackingOnlyIndexesOpensForLookUps) {
     std::optional<UnchangeableFile> unchangeable;
     if (c.kind == Kind::Unchangeable) unchangeable.emplace(district.path());
     // The permissions are an ordinary user's; the other two stop root too.
-    if (AsUser user(c.kind == Kind::File444 || c.kind == Kind::Folder555);
+    if (AsOrdinaryUser user(c.kind == Kind::File444 || c.kind == Kind::Folder555);
         !user.ok() || (unchangeable && !unchangeable->marked())) {
       skipped << c.name;
     } else {
@@ -522,7 +574,7 @@ TEST(Startup, AFileThatCannotBeWrittenIsToldAtTheStartAndAtItsWrites) {
     ASSERT_TRUE(QFile::setPermissions(folder, c.kind == Kind::Folder555 ? readable : readable | P::WriteOwner));
     const QByteArray before = FileBytes(path), journal = FileBytes(path + "-journal");
     const uid_t planter = ::geteuid();  // whose the journal is
-    if (AsUser user(c.kind != Kind::EngineMark); !user.ok()) {
+    if (AsOrdinaryUser user(c.kind != Kind::EngineMark); !user.ok()) {
       skipped << c.name;
     } else if (c.kind == Kind::UnfinishedChange) {
       Db db;
@@ -603,7 +655,7 @@ TEST(Startup, BehindALinkedDataSourceTheFilesOwnFolderIsJudged) {
     ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0555), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(writable).constData(), 0777), 0);
     {
-      AsUser user;
+      AsOrdinaryUser user;
       ASSERT_TRUE(user.ok());
       const QString words = "The tax collector data file " + linked + " cannot be changed: its folder " +
                             district.dir() + " is read-only.";

@@ -16,19 +16,27 @@
 
 // Another user, as a test run as root meets one: the effective (and real) user
 // and group become `id` ("nobody" unless told) while this lives, and root's
-// again after, so that file permissions hold as they do for an ordinary user.
-// The group is `group` where told (a user whose own group is shared, as
-// "users"), else `id` too. Nothing changes for a test run as another user.
+// again after, so that file permissions hold as they do for that user. The
+// group is `group` where told (a user whose own group is shared, as "users"),
+// else `id` too. ok() is true where the test now runs as `id` (switched, or
+// run as `id` already) or was not asked to switch (`take` false); where the
+// switch was asked for and could not happen (a test run as an ordinary user
+// that is not `id` has no right to it) it is false, and the case was not
+// tried: the test names it among those that did not run, never passes it.
 class AsUser {
  public:
   static constexpr uid_t kNobody = 65534;
   // `group` (unless told, the group numbered as the user) is its own group,
   // the one its new files are given.
   explicit AsUser(bool take = true, uid_t id = kNobody, gid_t group = gid_t(-1)) {
-    if (!take || ::geteuid() != 0) return;
+    if (!take || ::geteuid() == id) {
+      ok_ = true;
+      return;
+    }
+    if (::geteuid() != 0) return;
     root_ = true;
     const gid_t own = group == gid_t(-1) ? gid_t(id) : group;
-    switched_ = ::setresgid(own, own, gid_t(-1)) == 0 && ::setresuid(id, id, uid_t(-1)) == 0;
+    ok_ = ::setresgid(own, own, gid_t(-1)) == 0 && ::setresuid(id, id, uid_t(-1)) == 0;
   }
   ~AsUser() {
     if (!root_) return;
@@ -37,11 +45,27 @@ class AsUser {
   }
   AsUser(const AsUser&) = delete;
   AsUser& operator=(const AsUser&) = delete;
-  bool ok() const { return !root_ || switched_; }
+  bool ok() const { return ok_; }
 
  private:
   bool root_ = false;
-  bool switched_ = false;
+  bool ok_ = false;
+};
+
+// An ordinary user's desk, whichever user it is, for a case where what counts
+// is that the system holds this process to a file's permissions as it holds
+// an ordinary user (a 444 file, a 555 folder), not who the user is nor whose
+// the file: a test run as root becomes "nobody" while this lives (AsUser), a
+// test run as any other user is such a desk already and stays as it is. Not
+// for a case whose files must be another user's than the desk's, or whose
+// words name the user. ok() as AsUser's.
+class AsOrdinaryUser {
+ public:
+  explicit AsOrdinaryUser(bool take = true) : as_(take && ::geteuid() == 0) {}
+  bool ok() const { return as_.ok(); }
+
+ private:
+  AsUser as_;
 };
 
 // The groups this process is in besides its own, for a test run as root

@@ -1291,7 +1291,7 @@ TEST_F(BackupRestoreTest, RestoreOntoADatabaseFileThatCannotBeWrittenIsRefused) 
         QFile::setPermissions(district.dir(), c.kind == Kind::Folder555 ? read | search : read | write | search));
     std::optional<UnchangeableFile> unchangeable;
     if (c.kind == Kind::Unchangeable) unchangeable.emplace(db);
-    if (AsUser user(c.kind != Kind::Unchangeable); !user.ok() || (unchangeable && !unchangeable->marked())) {
+    if (AsOrdinaryUser user(c.kind != Kind::Unchangeable); !user.ok() || (unchangeable && !unchangeable->marked())) {
       skipped << c.name;
     } else {
       RestoreResult r = RestoreDatabase(db, bkp, Clock::now());
@@ -1486,7 +1486,6 @@ TEST_F(BackupRestoreTest, EveryCopyOfTheDistrictsDataIsAsPrivateAsItsFile) {
 // with only the link's folder read-only it restores, its safety copy beside
 // the file.
 TEST_F(BackupRestoreTest, ARestoreThroughALinkIsJudgedByTheFilesOwnFolder) {
-  if (::geteuid() != 0) GTEST_SKIP() << "the restore runs as another user only from root";
   const QString original = DataDump(gConnection);
   QTemporaryDir elsewhere;
   const QString linked = backedUpAndLinkedFrom(elsewhere);
@@ -1512,7 +1511,7 @@ TEST_F(BackupRestoreTest, ARestoreThroughALinkIsJudgedByTheFilesOwnFolder) {
     RestoreResult r;
     QStringList told;
     {
-      AsUser user;
+      AsOrdinaryUser user;
       ASSERT_TRUE(user.ok());
       r = RestoreDatabase(linked, bkp, Clock::now());
       if (!c.said.isEmpty()) told = RestoreClicked();
@@ -1531,11 +1530,13 @@ TEST_F(BackupRestoreTest, ARestoreThroughALinkIsJudgedByTheFilesOwnFolder) {
     }
     EXPECT_TRUE(QFileInfo(linked).isSymLink());
     EXPECT_EQ(PartFilesIn(district.dir()) + PartFilesIn(elsewhere.path()), QStringList());
+    // Both folders this desk's alone again, writable for the next case's
+    // change (an ordinary user's desk is held to a read-only folder too).
+    for (const QString& folder : {district.dir(), elsewhere.path()})
+      ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
     for (const QString& copy : safetyCopies(district.dir())) QFile::remove(district.dir() + '/' + copy);
   }
-  ASSERT_EQ(::chmod(QFile::encodeName(district.dir()).constData(), 0700), 0);
-  ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0700), 0);
-  ASSERT_EQ(::chown(QFile::encodeName(db).constData(), 0, 0), 0);
+  ASSERT_EQ(::chown(QFile::encodeName(db).constData(), ::geteuid(), ::getegid()), 0);
   ASSERT_TRUE(gConnection.open(db));
 }
 
@@ -1583,7 +1584,6 @@ TEST_F(BackupRestoreTest, ARestoreThroughTheDataSourcesLinkRestoresTheFileItLead
 // own file name there included. A restore of a typed name takes the back-up
 // where one is made now, else the earlier one in the other folder.
 TEST_F(BackupRestoreTest, BehindALinkABackupGoesBesideTheFileWhenOnlyItsFolderMayBeWritten) {
-  if (::geteuid() != 0) GTEST_SKIP() << "the back-up runs as another user only from root";
   const QString original = DataDump(gConnection);
   release();
   QTemporaryDir elsewhere;
@@ -1641,7 +1641,7 @@ TEST_F(BackupRestoreTest, BehindALinkABackupGoesBesideTheFileWhenOnlyItsFolderMa
     Clicked backedUp, sunday, monday;
     QString afterSunday, afterMonday;
     {
-      AsUser clerk;
+      AsOrdinaryUser clerk;
       ASSERT_TRUE(clerk.ok());
       ASSERT_TRUE(OpenDataSource(gConnection, ConnectionString(QString()), &why)) << why.toStdString();
       ASSERT_EQ(gConnection.path(), linked);
@@ -1692,6 +1692,9 @@ TEST_F(BackupRestoreTest, BehindALinkABackupGoesBesideTheFileWhenOnlyItsFolderMa
     EXPECT_TRUE(QFileInfo(linked).isSymLink());
     EXPECT_EQ(safetyCopies(district.dir()).size(), 2);
     EXPECT_EQ(PartFilesIn(district.dir()) + PartFilesIn(elsewhere.path()) + PartFilesIn(desktop.path()), QStringList());
+    // The link's folder writable again, for an ordinary user's desk to
+    // remove what the case made there.
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0777), 0);
     for (const QString& folder : {real, beside, desktop.path() + '/'}) {
       for (const QString& name : QDir(folder).entryList({QStringLiteral("*.bkp"), QStringLiteral("Taxcoll *.tmp")}))
         ASSERT_TRUE(QFile::remove(folder + name));
@@ -1699,7 +1702,7 @@ TEST_F(BackupRestoreTest, BehindALinkABackupGoesBesideTheFileWhenOnlyItsFolderMa
   }
   ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0700), 0);
   ASSERT_EQ(::chmod(QFile::encodeName(district.dir()).constData(), 0700), 0);
-  ASSERT_EQ(::chown(QFile::encodeName(db).constData(), 0, 0), 0);
+  ASSERT_EQ(::chown(QFile::encodeName(db).constData(), ::geteuid(), ::getegid()), 0);
   ASSERT_TRUE(gConnection.open(db));
 }
 
@@ -1707,7 +1710,6 @@ TEST_F(BackupRestoreTest, BehindALinkABackupGoesBesideTheFileWhenOnlyItsFolderMa
 // program's words, naming the folder, as the database's own writes do; an
 // earlier back-up there is unchanged and nothing else is left.
 TEST_F(BackupRestoreTest, ABackupIntoAReadOnlyFolderSaysTheFolderIsReadOnly) {
-  if (::geteuid() != 0) GTEST_SKIP() << "the back-up runs as another user only from root";
   release();
   ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
   TestDesktop desktop;
@@ -1743,7 +1745,7 @@ TEST_F(BackupRestoreTest, ABackupIntoAReadOnlyFolderSaysTheFolderIsReadOnly) {
     for (const QString& folder : {district.dir(), desktop.path()})
       ASSERT_TRUE(QFile::setPermissions(folder, folder == c.readOnly ? readable : readable | writable));
     {
-      AsUser user;
+      AsOrdinaryUser user;
       ASSERT_TRUE(user.ok());
       EXPECT_EQ(BackupDatabase(db, bkp, onDesk), c.said);
     }

@@ -445,7 +445,6 @@ TEST_F(DataFileMail, AZipThatCannotBeMadeTellsWhy) {
 // folder while the file's own folder may be written, beside that file, and
 // the closing message names it there. Nothing is left in the other folder.
 TEST_F(DataFileMail, BehindALinkTheArchiveGoesBesideTheFileWhenOnlyItsFolderMayBeWritten) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   TestDistrict district;
   FakeSendmail sendmail;
   sendmail.openToAll();
@@ -472,7 +471,7 @@ TEST_F(DataFileMail, BehindALinkTheArchiveGoesBesideTheFileWhenOnlyItsFolderMayB
     ScriptedPrompter prompter;
     QString archive;
     {
-      AsUser clerk;
+      AsOrdinaryUser clerk;
       ASSERT_TRUE(clerk.ok());
       QString why;
       ASSERT_TRUE(AttachDistrictFile(gConnection, linked, &why)) << why.toStdString();

@@ -128,9 +128,15 @@ QString UnreadableFileText(const QString& path) {
   return text;
 }
 
-void CloseAsDamaged(Db& db, const QString& finding, QString* error, QString* fileToRestore) {
-  const QString path = db.path();
+void KeepAsideBesideDamage(Db& db, const QString& path, const QString& finding, QString* error,
+                           QString* fileToRestore) {
+  QString refused;
+  const bool opened = db.open(path, &refused);
   db.close();
+  if (!opened) {
+    if (error) *error = refused;
+    return;
+  }
   QString what = QStringLiteral("%1 is damaged: the engine's check of it says \"%2\".").arg(path, finding);
   if (const QString newest = NewestSafetyCopy(path); !newest.isEmpty())
     what += QStringLiteral(" The newest safety copy a restore made beside it is %1.").arg(newest);

@@ -46,13 +46,16 @@ QString EmptyFileText(const QString& path);
 // safety copy beside it, when there is one (a restore that was stopped or
 // failed may have left it).
 QString UnreadableFileText(const QString& path);
-// Closes a district file the engine's full check found damaged as it stands
-// (`finding`), beside which a journal was kept aside at the administrator's
-// word: it holds a change part made, and is not used as a district. The
-// reason goes in `*error`, told as any damaged file, and its path in
-// `*fileToRestore` where a backup may be restored into it at the start (as
-// OpenDataSource gives it).
-void CloseAsDamaged(Db& db, const QString& finding, QString* error, QString* fileToRestore);
+// Keeps aside, at the administrator's word, the journal beside a district
+// file the engine's full check found damaged as it stands (`finding`): the
+// file is opened only as far as the file layer's keeping aside (nothing of it
+// read as a district, nothing written: no upgrade, no upkeep) and closed,
+// for it holds a change part made and is not used as a district. The reason
+// goes in `*error`, told as any damaged file (or why the journal could not be
+// kept aside), and its path in `*fileToRestore` where a backup may be
+// restored into it at the start (as OpenDataSource gives it).
+void KeepAsideBesideDamage(Db& db, const QString& path, const QString& finding, QString* error,
+                           QString* fileToRestore);
 // The upkeep on the bills: blank pay flags for missing ones, no school amounts
 // on non-taxable bills. It reads first whether there is anything to do, and
 // does it in one transaction with the file to itself. False when it could not

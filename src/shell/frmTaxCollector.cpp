@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
@@ -207,7 +208,6 @@ bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
   bool opened = false;
   // A journal the file layer leaves to the administrator is asked about at
   // root's desk, and the file opened again with the answer.
-  QString keptAsideBesideDamage;  // the engine's finding in a file beside which a journal was kept aside
   for (;;) {
     why.clear();
     fileToRestore.clear();
@@ -222,13 +222,13 @@ bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
       return false;
     }
     AnswerJournalQuestion(*asked, *answer);
-    keptAsideBesideDamage = *answer == JournalAnswer::KeepAside ? asked->damage : QString();
-  }
-  // A file damaged as it stands keeps a change part made: not used as a
-  // district, but told as damaged, with the restore offered.
-  if (opened && !keptAsideBesideDamage.isEmpty()) {
-    CloseAsDamaged(db_, keptAsideBesideDamage, &why, &fileToRestore);
-    opened = false;
+    // A file damaged as it stands keeps a change part made: the journal kept
+    // aside, it is not used as a district, but told as damaged, with the
+    // restore offered.
+    if (*answer == JournalAnswer::KeepAside && !asked->damage.isEmpty()) {
+      KeepAsideBesideDamage(db_, QFile::decodeName(asked->database), asked->damage, &why, &fileToRestore);
+      break;
+    }
   }
   // What the file layer did with a journal is told before the file is told
   // unusable.

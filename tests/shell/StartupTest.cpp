@@ -1493,8 +1493,9 @@ TEST(Startup, RootsStartAsksTheAdministratorAboutAJournalItsMakerMayNotWriteTheF
 // file the engine's full check finds damaged as it stands (a desk stopped
 // while writing it leaves such a file, its change part made): the question
 // says so, the journal is kept aside at the administrator's word, and the
-// file is not opened as a district but told as damaged, with the restore
-// offered; declined, nothing of the file was written.
+// file is not opened as a district (an earlier version's file is not brought
+// up to date) but told as damaged, with the restore offered; declined,
+// nothing of the file was written.
 TEST(Startup, KeepingAJournalAsideBesideADamagedFileOpensNoDistrict) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root's desk asks, and only root can give a journal another owner";
   TestDistrict district;
@@ -1507,6 +1508,9 @@ TEST(Startup, KeepingAJournalAsideBesideADamagedFileOpensNoDistrict) {
       "UPDATE sqlite_master SET sql = 'CREATE INDEX TCMaster_Name ON TCMaster(Name) WHERE Name IS NULL' "
       "WHERE name = 'TCMaster_Name'");
   district.db().exec("PRAGMA writable_schema = OFF");
+  // Made by an earlier version: a start that used it as a district would
+  // bring it up to date, writing into it.
+  district.db().exec("ALTER TABLE TCCertification DROP COLUMN NotPrinted");
   district.db().close();
   ASSERT_TRUE(district.db().open(district.path()));
   ASSERT_EQ(district.db().scalar("PRAGMA quick_check(1)").toString(), "ok");

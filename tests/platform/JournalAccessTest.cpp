@@ -652,7 +652,7 @@ TEST(JournalAccess, WhateverStandsUnderTheJournalsNameIsToldWithWhoMayRemoveIt) 
     Db db;
     QString why;
     {
-      AsUser clerk;  // root's own file is read-only to another user
+      AsOrdinaryUser clerk;  // root's own file is read-only to another user, this user's 0444 file to it
       ASSERT_TRUE(clerk.ok());
       EXPECT_FALSE(AttachDistrictFile(db, path, &why));
     }

@@ -222,7 +222,8 @@ QString KeepWhatTheFileHolds(const Making& making, QString* why) {
       return {};
     }
     QByteArray chunk;
-    for (sqlite3_int64 at = 0; at < size; at += chunk.size()) {
+    bool whole = true;
+    for (sqlite3_int64 at = 0; whole && at < size; at += chunk.size()) {
       chunk.resize(qsizetype(std::min<sqlite3_int64>(size - at, 1 << 20)));
       const bool read = WithOpenDatabase(making.databaseName, [&](sqlite3_file* real) {
         return real->pMethods->xRead(real, chunk.data(), int(chunk.size()), at) == SQLITE_OK;
@@ -232,9 +233,10 @@ QString KeepWhatTheFileHolds(const Making& making, QString* why) {
         *why = QStringLiteral("the data file could not be read");
         return {};
       }
-      if (!part.write(chunk)) break;
+      whole = part.write(chunk);
     }
-    if (part.isOpen() && part.sync() && part.name(copy)) return copy;
+    // A copy cut short (a full disk) is never named as what the file held.
+    if (whole && part.sync() && part.name(copy)) return copy;
     if (part.taken()) {
       part.discard();
       continue;

@@ -74,6 +74,26 @@ QString NotRestorableText(const QString& path) {
   return {};
 }
 
+// The reason for a file that holds nothing the program could use (`what`),
+// with why no backup can be restored into it where none can; else its path
+// goes in `*fileToRestore`, offered for a restore at the start.
+void ToldForRestore(const QString& path, QString what, QString* error, QString* fileToRestore) {
+  if (const QString notRestorable = NotRestorableText(path); !notRestorable.isEmpty())
+    what += QLatin1Char(' ') + notRestorable;
+  else if (fileToRestore)
+    *fileToRestore = path;
+  if (error) *error = what;
+}
+
+// The newest safety copy a restore made beside a damaged file, in a sentence
+// of its own; empty where there is none (a restore that was stopped or failed
+// may have left one).
+QString NewestSafetyCopySentence(const QString& path) {
+  const QString newest = NewestSafetyCopy(path);
+  return newest.isEmpty() ? QString()
+                          : QStringLiteral(" The newest safety copy a restore made beside it is %1.").arg(newest);
+}
+
 }  // namespace
 
 bool OpenDataSource(Db& db, const QString& connectString, QString* error, QString* fileToRestore) {
@@ -97,11 +117,7 @@ bool OpenDataSource(Db& db, const QString& connectString, QString* error, QStrin
     what = UnreadableFileText(*path);
   else
     return false;
-  if (const QString notRestorable = NotRestorableText(*path); !notRestorable.isEmpty())
-    what += QLatin1Char(' ') + notRestorable;
-  else if (fileToRestore)
-    *fileToRestore = *path;
-  if (error) *error = what;
+  ToldForRestore(*path, what, error, fileToRestore);
   return false;
 }
 
@@ -116,16 +132,13 @@ QString EmptyFileText(const QString& path) {
 }
 
 QString UnreadableFileText(const QString& path) {
-  QString text = BeginsAsADatabase(path)
+  const QString text = BeginsAsADatabase(path)
                      ? QStringLiteral("%1 is damaged: the program cannot read it as a database.").arg(path)
                      : QStringLiteral(
                            "%1 is not a database file, or its beginning is damaged: the program cannot read it as a "
                            "database.")
                            .arg(path);
-  // A restore that was stopped or failed may have left one.
-  if (const QString newest = NewestSafetyCopy(path); !newest.isEmpty())
-    text += QStringLiteral(" The newest safety copy a restore made beside it is %1.").arg(newest);
-  return text;
+  return text + NewestSafetyCopySentence(path);
 }
 
 void KeepAsideBesideDamage(Db& db, const QString& path, const QString& finding, QString* error,
@@ -137,14 +150,10 @@ void KeepAsideBesideDamage(Db& db, const QString& path, const QString& finding, 
     if (error) *error = refused;
     return;
   }
-  QString what = QStringLiteral("%1 is damaged: the engine's check of it says \"%2\".").arg(path, finding);
-  if (const QString newest = NewestSafetyCopy(path); !newest.isEmpty())
-    what += QStringLiteral(" The newest safety copy a restore made beside it is %1.").arg(newest);
-  if (const QString notRestorable = NotRestorableText(path); !notRestorable.isEmpty())
-    what += QLatin1Char(' ') + notRestorable;
-  else if (fileToRestore)
-    *fileToRestore = path;
-  if (error) *error = what;
+  ToldForRestore(path,
+                 QStringLiteral("%1 is damaged: the engine's check of it says \"%2\".").arg(path, finding) +
+                     NewestSafetyCopySentence(path),
+                 error, fileToRestore);
 }
 
 namespace {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <grp.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/UserNames.h"
 #include "db/Db.h"
 #include "db/DistrictFile.h"
 #include "db/InPlaceRestore.h"
@@ -638,8 +638,7 @@ TEST(JournalAccess, WhateverStandsUnderTheJournalsNameIsToldWithWhoMayRemoveIt) 
        [](const QByteArray& name) { return ::symlink("/nowhere/at/all", name.constData()) == 0; }},
   };
   const bool root = ::geteuid() == 0;
-  const passwd* me = ::getpwuid(::geteuid());
-  const QString owner = root ? QStringLiteral("root") : QString::fromLocal8Bit(me ? me->pw_name : "?");
+  const QString owner = UserCalled(::geteuid());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestDistrict district;

@@ -24,6 +24,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/UserNames.h"
 #include "db/DistrictFile.h"
 #include "db/Office.h"
 #include "distribution/DistributionTransfer.h"
@@ -1153,8 +1154,7 @@ bool SecondUserHere(const char* what, QStringList& skipped) {
 TEST(Startup, WhatStandsUnderTheJournalsNameIsToldAndLeftAsItIs) {
   int pipeEnd = -1;
   // Named with who made it (this user) and who may remove it.
-  const passwd* me = ::getpwuid(::geteuid());
-  const QString maker = ::geteuid() == 0 ? QStringLiteral("root") : QString::fromLocal8Bit(me ? me->pw_name : "?");
+  const QString maker = UserCalled(::geteuid());
   const QString folderWords =
       QStringLiteral(
           " stands beside the tax collector data file %1 under the name of its journal, but it is %2, not a journal "
@@ -1560,8 +1560,7 @@ TEST(Startup, TheAdministratorsQuestionSaysWhatEachAnswerLeaves) {
   question.journal = "/office/Taxcoll.db-journal";
   question.database = "/office/Taxcoll.db";
   question.maker = AsUser::kNobody;
-  const passwd* entry = ::getpwuid(AsUser::kNobody);
-  const QString user = entry ? QString::fromLocal8Bit(entry->pw_name) : QStringLiteral("user 65534");
+  const QString user = UserName(AsUser::kNobody);
   const struct Case {
     const char* what;
     QString damage;

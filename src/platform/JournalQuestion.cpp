@@ -65,7 +65,8 @@ QString JournalQuestionText(const JournalQuestion& q) {
           "receipt, a receipt number given twice). %2")
           .arg(desk, damaged ? QStringLiteral(
                                    "The data file is damaged, so the district is not opened: the program offers to "
-                                   "restore a backup into it.")
+                                   "restore a backup into it now. Until a backup is restored into it, every desk "
+                                   "that starts the program is told it is damaged, and none opens it.")
                              : QStringLiteral("The district is opened as it stands."));
   return QStringLiteral(
              "%1 stands beside the tax collector data file %2 under the name of its journal. It belongs to %3, was "
@@ -76,8 +77,8 @@ QString JournalQuestionText(const JournalQuestion& q) {
              "%9: %10\n"
              "%11: %12\n"
              "%13: nothing is written or moved, and the program does not open the district.")
-      .arg(Shown(q.journal), Shown(q.database), user, When(q.journalWritten), holds, When(q.fileWritten), check,
-           desk, kJournalQuestionButtons[0])
+      .arg(Shown(q.journal), Shown(q.database), user, When(q.journalWritten), holds, When(q.fileWritten), check, desk,
+           kJournalQuestionButtons[0])
       .arg(takeBack, kJournalQuestionButtons[1], keepAside, kJournalQuestionButtons[2]);
 }
 

@@ -28,8 +28,9 @@ struct AsideWords {
   QString advice;
   // What the name it is kept under says it is: not the file's own journal;
   // the file's own, kept aside by the program's rule; or kept aside at the
-  // administrator's word (KeptJournalName).
-  enum class Kept { NotItsOwn, ItsOwn, AtTheAdministratorsWord } kept = Kept::NotItsOwn;
+  // administrator's word, beside a file whole as it stood or a damaged one,
+  // which the start checks until it is written again (KeptJournalName).
+  enum class Kept { NotItsOwn, ItsOwn, AtTheAdministratorsWord, BesideDamage } kept = Kept::NotItsOwn;
   // The data file is used as it stands once the journal is kept aside (not
   // where it is damaged, and the start tells it so).
   bool fileUsed = true;

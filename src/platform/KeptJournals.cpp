@@ -1,6 +1,7 @@
 #include "platform/KeptJournals.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,9 +9,11 @@
 #include <QRegularExpression>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "platform/JournalWords.h"
 #include "platform/PartFiles.h"
@@ -30,17 +33,57 @@ bool IsDatedName(const QString& name, const QString& of, const QString& whats) {
   return name.startsWith(of) && tail.match(name.mid(of.size())).hasMatch();
 }
 
+const QString kBesideDamage = QStringLiteral("kept at the administrator's word beside a damaged file");
+
+// The newest file beside `file` whose name `is` takes, by `when`.
+template <typename When>
+QString NewestBeside(const QString& file, const std::function<bool(const QString& name)>& is, When when) {
+  const QFileInfo info(file);
+  const QString folder = info.absolutePath() + QLatin1Char('/');
+  QString newest;
+  struct timespec newestTime {};
+  ForEachName(folder, [&](const QString& name) {
+    struct stat st {};
+    if (!is(name) || ::lstat(QFile::encodeName(folder + name).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+      return true;
+    const struct timespec time = when(st);
+    if (newest.isEmpty() || time.tv_sec > newestTime.tv_sec ||
+        (time.tv_sec == newestTime.tv_sec && time.tv_nsec > newestTime.tv_nsec)) {
+      newest = folder + name;
+      newestTime = time;
+    }
+    return true;
+  });
+  return newest;
+}
+
 }  // namespace
 
 QString KeptJournalName(const QString& journalName, const QDateTime& when, int number, AsideWords::Kept kept) {
   const QString what = kept == AsideWords::Kept::NotItsOwn ? QStringLiteral("not its own")
                        : kept == AsideWords::Kept::ItsOwn  ? QStringLiteral("kept aside")
-                                                           : QStringLiteral("kept at the administrator's word");
+                       : kept == AsideWords::Kept::AtTheAdministratorsWord
+                           ? QStringLiteral("kept at the administrator's word")
+                           : kBesideDamage;
   return DatedName(journalName, what, when, number);
 }
 
 bool IsKeptJournalName(const QString& name, const QString& journalName) {
-  return IsDatedName(name, journalName, QStringLiteral("not its own|kept aside|kept at the administrator's word"));
+  return IsDatedName(name, journalName,
+                     QStringLiteral("not its own|kept aside|kept at the administrator's word|") + kBesideDamage);
+}
+
+std::optional<KeptBesideDamage> NewestKeptBesideDamage(const QString& file) {
+  const QString journal = QFileInfo(file).fileName() + QStringLiteral("-journal");
+  KeptBesideDamage found;
+  found.path = NewestBeside(
+      file, [&](const QString& name) { return IsDatedName(name, journal, kBesideDamage); },
+      [&](const struct stat& st) { return st.st_ctim; });
+  if (found.path.isEmpty()) return std::nullopt;
+  struct stat st {};
+  if (::lstat(QFile::encodeName(found.path).constData(), &st) != 0) return std::nullopt;
+  found.kept = st.st_ctim;
+  return found;
 }
 
 QString EmptiedFileCopyName(const QString& fileName, const QDateTime& when, int number) {
@@ -51,13 +94,24 @@ bool IsEmptiedFileCopyName(const QString& name, const QString& fileName) {
   return IsDatedName(name, fileName, QStringLiteral("before it was emptied"));
 }
 
+QString NewestEmptiedFileCopy(const QString& file) {
+  const QString fileName = QFileInfo(file).fileName();
+  return NewestBeside(
+      file, [&](const QString& name) { return IsEmptiedFileCopyName(name, fileName); },
+      [](const struct stat& st) { return st.st_mtim; });
+}
+
 namespace {
 
 // The journals being taken back, with the words to tell once the engine has
-// removed each, and the words to tell.
+// removed each (or taken it back: `evenIfNotRemoved`), and the words to tell.
+struct Noted {
+  QString words;
+  bool evenIfNotRemoved = false;
+};
 struct Notices {
   std::mutex mutex;
-  std::map<QByteArray, QStringList> open;
+  std::map<QByteArray, std::vector<Noted>> open;
   QStringList told;
 };
 
@@ -101,23 +155,23 @@ bool MoveJournalAside(const QByteArray& name, const struct stat& judged, const A
   (void)SyncToDisk(QFileInfo(journal).absolutePath());
   std::lock_guard<std::mutex> lock(TheNotices().mutex);
   TheNotices().told << QStringLiteral("%1 It was not taken back into the data file%2; it is kept as %3.")
-                               .arg(words.was,
-                                    words.fileUsed ? QStringLiteral(", which was used as it is") : QString(),
+                               .arg(words.was, words.fileUsed ? QStringLiteral(", which was used as it is") : QString(),
                                     Shown(kept)) +
                            (words.advice.isEmpty() ? QString() : QLatin1Char(' ') + words.advice);
   return true;
 }
 
-void NoteOnTakingBack(const QByteArray& name, const QString& words) {
+void NoteOnTakingBack(const QByteArray& name, const QString& words, bool evenIfNotRemoved) {
   std::lock_guard<std::mutex> lock(TheNotices().mutex);
-  TheNotices().open[name] << words;
+  TheNotices().open[name].push_back({words, evenIfNotRemoved});
 }
 
 void TellOnRemoval(const QByteArray& name, bool removed) {
   std::lock_guard<std::mutex> lock(TheNotices().mutex);
   Notices& notices = TheNotices();
   if (const auto open = notices.open.find(name); open != notices.open.end()) {
-    if (removed) notices.told << open->second;
+    for (const Noted& noted : open->second)
+      if (removed || noted.evenIfNotRemoved) notices.told << noted.words;
     notices.open.erase(open);
   }
 }

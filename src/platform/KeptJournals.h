@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/JournalWords.h"
 
@@ -17,13 +18,25 @@
 // The name a journal is kept under beside its database file: the journal's
 // own name, then what it is ("not its own", where it is not the file's;
 // "kept aside", the file's own kept aside by the program's rule; "kept at
-// the administrator's word") and the date and time, "(not its own, <date and
-// time>)", and where that is taken a number, ", 2)".
+// the administrator's word", and "kept at the administrator's word beside a
+// damaged file") and the date and time, "(not its own, <date and time>)",
+// and where that is taken a number, ", 2)".
 QString KeptJournalName(const QString& journalName, const QDateTime& when, int number = 1,
                         AsideWords::Kept kept = AsideWords::Kept::NotItsOwn);
 // Whether a name (without its folder) is one KeptJournalName gives for the
 // journal `journalName`, of any kind.
 bool IsKeptJournalName(const QString& name, const QString& journalName);
+
+// The newest journal kept at the administrator's word beside the database
+// file `file` while the engine's full check found the file damaged (its
+// kept name says so), with the time it was kept (the last change of its
+// entry: its move aside); none where there is none. The folder is read a
+// name at a time.
+struct KeptBesideDamage {
+  QString path;
+  struct timespec kept {};
+};
+std::optional<KeptBesideDamage> NewestKeptBesideDamage(const QString& file);
 
 // The name of the copy of what a database file held, kept beside it before
 // a change begun on an empty file empties it: the file's own name, then
@@ -33,6 +46,9 @@ QString EmptiedFileCopyName(const QString& fileName, const QDateTime& when, int 
 // Whether a name (without its folder) is one EmptiedFileCopyName gives for
 // the file `fileName`.
 bool IsEmptiedFileCopyName(const QString& name, const QString& fileName);
+// The newest such copy beside the database file `file` (by its last
+// write, the emptying); empty where there is none.
+QString NewestEmptiedFileCopy(const QString& file);
 
 // Moves the journal `name` (as `judged` found it) beside its database file
 // aside under a kept name (the first of KeptJournalName's numbers that
@@ -44,8 +60,11 @@ bool IsEmptiedFileCopyName(const QString& name, const QString& fileName);
 bool MoveJournalAside(const QByteArray& name, const struct stat& judged, const AsideWords& words, QString* refusal);
 
 // Words noted to tell once the engine has taken back, and removed, the
-// journal `name`; told (TellOnRemoval) only where it was removed.
-void NoteOnTakingBack(const QByteArray& name, const QString& words);
+// journal `name`; told (TellOnRemoval) only where it was removed, or, with
+// `evenIfNotRemoved` (what an emptying did: the file is emptied whether or
+// not the journal can be removed after, in a sticky folder another user's
+// cannot), once the engine has taken it back.
+void NoteOnTakingBack(const QByteArray& name, const QString& words, bool evenIfNotRemoved = false);
 void TellOnRemoval(const QByteArray& name, bool removed);
 
 // What the start, or a step, tells once: each journal kept aside, and each

@@ -712,6 +712,13 @@ bool IsSafetyCopyName(const QString& name) {
   return safety.match(name).hasMatch();
 }
 
+bool IsRestoringCopyName(const QString& finished, const QString& fileName) {
+  static const QRegularExpression userId(QStringLiteral("^-[0-9]+$"));
+  const QString copy = fileName + QStringLiteral(".restoring");
+  return finished.startsWith(copy) &&
+         (finished.size() == copy.size() || userId.match(QStringView(finished).sliced(copy.size())).hasMatch());
+}
+
 QString NewestSafetyCopy(const QString& path) {
   const QString real = LinkedDataFile(path);
   const QDir folder = QFileInfo(real.isEmpty() ? path : real).absoluteDir();

@@ -195,6 +195,11 @@ bool BearsPartMark(const QString& fileName);
 // in its place; empty when it may.
 QString DistrictFileRefusal(const QString& target);
 
+// Whether the finished name of a temporary file (FinishedName) beside the
+// district file named `fileName` is the copy of a back-up a restore writes
+// into the file: each user's, "<file>.restoring-<user id>", and the one name
+// every user's had before, "<file>.restoring".
+bool IsRestoringCopyName(const QString& finished, const QString& fileName);
 // Whether a file's name (without its folder) is one a restore gives its
 // dated safety copies ("Taxcoll 2019-06-30 02-05-09 PM.tmp", "... (2).tmp").
 bool IsSafetyCopyName(const QString& name);

@@ -100,8 +100,9 @@ JournalQuestion QuestionAbout(const Making& making, const char* name, const Stan
 // What is told of a change begun on an empty file taken back: it emptied
 // the data file (what the file held is kept first, and told after).
 QString EmptiedWords(const Making& making, const char* name, const Standing& s, bool atTheAdministratorsWord) {
-  return QStringLiteral("%1%2, the journal of the tax collector data file %3 (%4), recorded a change begun on an "
-                        "empty file: it was taken back, and emptied the data file.")
+  return QStringLiteral(
+             "%1%2, the journal of the tax collector data file %3 (%4), recorded a change begun on an "
+             "empty file: it was taken back, and emptied the data file.")
       .arg(atTheAdministratorsWord ? QStringLiteral("At the administrator's word: ") : QString(), Shown(name),
            Shown(making.database), WhoseJournal(making, s.st));
 }
@@ -164,7 +165,8 @@ Judgement Worded(const JournalRuling& ruling, const Making& making, const char* 
                                                                "not opened.")
                                                     .arg(ruling.damage)
                                               : QString()),
-                      {}, AsideWords::Kept::AtTheAdministratorsWord, !damaged);
+                      {}, damaged ? AsideWords::Kept::BesideDamage : AsideWords::Kept::AtTheAdministratorsWord,
+                      !damaged);
       }
       AskAboutJournal(QuestionAbout(making, name, s, ruling, beganOnEmpty));
       return Judgement::refused(AskedAtRootsDesk(making, name, s));
@@ -207,9 +209,8 @@ QString KeepWhatTheFileHolds(const Making& making, QString* why) {
   const QString folder = QFileInfo(database).absolutePath() + QLatin1Char('/');
   const QDateTime now = QDateTime::currentDateTime();
   sqlite3_int64 size = 0;
-  if (!WithOpenDatabase(making.databaseName, [&](sqlite3_file* real) {
-        return real->pMethods->xFileSize(real, &size) == SQLITE_OK;
-      })) {
+  if (!WithOpenDatabase(making.databaseName,
+                        [&](sqlite3_file* real) { return real->pMethods->xFileSize(real, &size) == SQLITE_OK; })) {
     *why = QStringLiteral("the data file could not be read");
     return {};
   }
@@ -247,6 +248,53 @@ QString KeepWhatTheFileHolds(const Making& making, QString* why) {
   }
   *why = QStringLiteral("every name for it is taken");
   return {};
+}
+
+// What is told of a change begun on an empty file, taken back into a file
+// that held part of a back-up a restore was writing into it.
+const QString kPartOfARestore = QStringLiteral(
+    "The data file held part of a backup a restore was writing into it when the restore was stopped: no copy of it "
+    "was kept, for the backup holds it.");
+
+// Whether the data file of `making` holds part of a back-up a restore was
+// writing into it when it was stopped: its first page, read through the
+// engine's own open file, is the first page of a restore's copy of the
+// back-up beside it (which carries the restore's new mark), but for the
+// change counter and the engine's version number its commit stamps in.
+bool HoldsPartOfARestore(const Making& making) {
+  const auto readFile = [&](char* into, int size) {
+    return WithOpenDatabase(making.databaseName, [&](sqlite3_file* real) {
+      return real->pMethods->xRead(real, into, size, 0) == SQLITE_OK;
+    });
+  };
+  QByteArray head(100, '\0');
+  if (!readFile(head.data(), int(head.size()))) return false;
+  const quint32 pageSize = PageSizeNamed(head);
+  if (!pageSize) return false;
+  QByteArray page(qsizetype(pageSize), '\0');
+  if (!readFile(page.data(), int(page.size()))) return false;
+  // The bytes a commit stamps: the change counter, and the engine's version
+  // with the counter it is valid for.
+  const auto stamped = [](QByteArray bytes) {
+    bytes.replace(24, 4, QByteArray(4, '\0'));
+    bytes.replace(92, 8, QByteArray(8, '\0'));
+    return bytes;
+  };
+  const QFileInfo file(QFile::decodeName(making.database));
+  const QString folder = file.absolutePath() + QLatin1Char('/');
+  const QByteArray ours = stamped(page);
+  bool holds = false;
+  ForEachName(folder, [&](const QString& name) {
+    if (!IsPartName(name) || !IsRestoringCopyName(FinishedName(name), file.fileName())) return true;
+    const int fd = OpenPlainFileToRead(folder + name);
+    if (fd < 0) return true;
+    QByteArray theirs(page.size(), '\0');
+    const bool read = ::pread(fd, theirs.data(), size_t(theirs.size()), 0) == ssize_t(theirs.size());
+    ::close(fd);
+    holds = read && stamped(theirs) == ours;
+    return !holds;
+  });
+  return holds;
 }
 
 // What the engine would take back from the journal open under `fd` (-1
@@ -339,8 +387,8 @@ int OpenToTakeBack(Making& making, const char* name, int fd, const Standing& s, 
   Judgement judged = JudgeJournalOf(making, name, copied ? copy->fd() : reading, s, makerMay);
   if (reading >= 0 && reading != fd) ::close(reading);
   if (judged.what == Judgement::Do::TakeBack && !makerMay && !copied)
-    judged = Judgement::refused(copy ? CannotTakeOver(making, name, s, copy->failure())
-                                     : MakerMayNotWrite(making, name, s));
+    judged =
+        Judgement::refused(copy ? CannotTakeOver(making, name, s, copy->failure()) : MakerMayNotWrite(making, name, s));
   if (judged.what == Judgement::Do::Refuse) {
     if (fd >= 0) ::close(fd);
     return Refuse(making, judged.refusal);
@@ -349,29 +397,48 @@ int OpenToTakeBack(Making& making, const char* name, int fd, const Standing& s, 
     copy.reset();
     return KeepAside(making, name, fd, s, judged.aside);
   }
-  // Nothing of a file that holds data is emptied without a copy.
+  // Where this desk cannot take it back, it is refused before anything of
+  // the file is kept: a copy is made only where the file is then emptied.
+  if (!copy && fd < 0) return Refuse(making, MayNotTakeBack(making, name, s));
+  // Nothing of a file that holds data is emptied without a copy, but the
+  // part of a back-up a stopped restore wrote, which the back-up holds.
+  QString kept;
   if (judged.emptiesTheFile) {
-    QString why;
-    const QString kept = KeepWhatTheFileHolds(making, &why);
-    if (kept.isEmpty()) {
-      if (fd >= 0) ::close(fd);
-      return Refuse(making, CannotKeepBeforeEmptying(making, name, s, why));
+    if (HoldsPartOfARestore(making)) {
+      judged.notice += QLatin1Char(' ') + kPartOfARestore;
+    } else {
+      QString why;
+      kept = KeepWhatTheFileHolds(making, &why);
+      if (kept.isEmpty()) {
+        if (fd >= 0) ::close(fd);
+        return Refuse(making, CannotKeepBeforeEmptying(making, name, s, why));
+      }
+      judged.notice +=
+          QStringLiteral(" What the data file held is kept in the copy %1.").arg(QDir::toNativeSeparators(kept));
     }
-    judged.notice += QStringLiteral(" What the data file held is kept in the copy %1.").arg(QDir::toNativeSeparators(kept));
   }
-  if (!judged.notice.isEmpty()) NoteOnTakingBack(QByteArray(name), judged.notice);
+  // What is told once the engine has taken it back (an emptying, whether or
+  // not the journal can be removed after).
+  const auto note = [&] {
+    if (!judged.notice.isEmpty()) NoteOnTakingBack(QByteArray(name), judged.notice, judged.emptiesTheFile);
+  };
   if (copy) {
     if (fd >= 0) ::close(fd);
     const int taken = copy->take(name, s);
-    if (taken >= 0) return taken;
+    if (taken >= 0) {
+      note();
+      return taken;
+    }
+    // Not taken back: the file is not emptied, and no copy stands for it.
+    if (!kept.isEmpty()) QFile::remove(kept);
     if (errno != EAGAIN) return Refuse(making, CannotTakeOver(making, name, s, copy->failure()));
     copy.reset();  // its removal, before the word to look again
     errno = EAGAIN;
     return -1;
   }
   // Taken back from the journal as it stands, where this desk may write it.
-  if (fd < 0) return Refuse(making, MayNotTakeBack(making, name, s));
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  note();
   if (s.holdsChange)
     if (const std::optional<FileAccess> access = AccessOf(QFile::decodeName(name));
         access && LetsInBeyond(*access, making.of, GroupsOf(access->owner)))

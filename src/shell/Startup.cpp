@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include <QDateTime>
@@ -17,6 +19,7 @@
 #include "platform/DataSource.h"
 #include "platform/Desktop.h"
 #include "platform/Printers.h"
+#include "platform/KeptJournals.h"
 #include "platform/PartFiles.h"
 
 QString ConnectionString(const QString& commandLineArgument) {
@@ -94,6 +97,60 @@ QString NewestSafetyCopySentence(const QString& path) {
                           : QStringLiteral(" The newest safety copy a restore made beside it is %1.").arg(newest);
 }
 
+// The engine's full check of the file as it stands (every page, and every
+// index held against its table), read as an unchanging file: nothing is
+// written, no journal is looked at. Empty where it finds the file whole,
+// else its first finding.
+QString FullCheckFinding(const QString& path) {
+  Db db;
+  QString refused;
+  if (!db.open(path, &refused, Db::Access::ReadOnlyImmutable)) return refused;
+  try {
+    const QString verdict = db.scalar(QStringLiteral("PRAGMA integrity_check(1)")).toString();
+    return verdict == QLatin1String("ok") ? QString() : verdict;
+  } catch (const DbError& e) {
+    return e.message();
+  }
+}
+
+// The words for a district file left damaged beside the journal kept at
+// the administrator's word (`kept`): the engine's finding, what the journal
+// keeps part made, and the newest restore's safety copy.
+QString DamagedBesideKeptText(const QString& path, const QString& finding, const QString& kept) {
+  return QStringLiteral("%1 is damaged: the engine's check of it says \"%2\".").arg(path, finding) +
+         (kept.isEmpty()
+              ? QString()
+              : QStringLiteral(" The journal of the change a desk was making when it stopped was kept aside beside "
+                               "it at the administrator's word, as %1: the data file keeps that change part made "
+                               "(a bill shown paid without its receipt, a receipt number given twice). The "
+                               "district is not opened until a backup is restored into it.")
+                    .arg(QDir::toNativeSeparators(kept))) +
+         NewestSafetyCopySentence(path);
+}
+
+// Whether the district file under `path` is still as it was when a journal
+// was kept aside beside it at the administrator's word while it was damaged
+// (not written since: no restore into it), with no journal of a change
+// standing beside it now (the file layer judges that one): then the engine's
+// full check runs, and a file it finds damaged is told so. Empty where the
+// file is not such a file, or is found whole. Only such a file is checked:
+// at an ordinary start this costs a look at the folder's names.
+QString StillDamagedText(const QString& path) {
+  const QString file = QFileInfo(path).canonicalFilePath();
+  if (file.isEmpty()) return {};
+  const std::optional<KeptBesideDamage> kept = NewestKeptBesideDamage(file);
+  if (!kept) return {};
+  struct stat st {
+  }, journal{};
+  if (::stat(QFile::encodeName(file).constData(), &st) != 0 || st.st_size == 0) return {};
+  if (st.st_mtim.tv_sec > kept->kept.tv_sec ||
+      (st.st_mtim.tv_sec == kept->kept.tv_sec && st.st_mtim.tv_nsec > kept->kept.tv_nsec))
+    return {};
+  if (::lstat(QFile::encodeName(file + QStringLiteral("-journal")).constData(), &journal) == 0) return {};
+  const QString finding = FullCheckFinding(file);
+  return finding.isEmpty() ? QString() : DamagedBesideKeptText(path, finding, kept->path);
+}
+
 }  // namespace
 
 bool OpenDataSource(Db& db, const QString& connectString, QString* error, QString* fileToRestore) {
@@ -101,6 +158,12 @@ bool OpenDataSource(Db& db, const QString& connectString, QString* error, QStrin
   auto path = LookupDataSource(name);
   if (!path) {
     if (error) *error = QStringLiteral("No data source named %1 in %2.").arg(name, OdbcIniPath());
+    return false;
+  }
+  // A file left damaged beside a journal kept aside at the administrator's
+  // word is not opened as a district until a backup is restored into it.
+  if (const QString damaged = StillDamagedText(*path); !damaged.isEmpty()) {
+    ToldForRestore(*path, damaged, error, fileToRestore);
     return false;
   }
   BusyWait wait(db, kStartupBusyWait);
@@ -122,22 +185,39 @@ bool OpenDataSource(Db& db, const QString& connectString, QString* error, QStrin
 }
 
 QString EmptyFileText(const QString& path) {
-  // The newest safety copy is the one made by the restore that was stopped.
-  const QString newest = NewestSafetyCopy(path);
-  if (newest.isEmpty()) return QStringLiteral("%1 is empty: it holds no tax collector data.").arg(path);
+  // What it held is in the newest of the copies beside it: a restore's safety
+  // copy, made by the restore that was stopped, or the copy of what it held
+  // before a change begun on an empty file was taken back and emptied it.
+  const QString safety = NewestSafetyCopy(path);
+  const QString file = QFileInfo(path).canonicalFilePath();
+  const QString emptied = file.isEmpty() ? QString() : NewestEmptiedFileCopy(file);
+  const bool emptiedIsNewer =
+      !emptied.isEmpty() && (safety.isEmpty() || QFileInfo(emptied).lastModified() >= QFileInfo(safety).lastModified());
+  if (emptiedIsNewer)
+    return QStringLiteral(
+               "%1 is empty: a change begun on an empty file was taken back from its journal, and emptied it. What "
+               "it held before is kept in the copy %2.%3 Please restore a backup into it.")
+        .arg(path, QDir::toNativeSeparators(emptied),
+             safety.isEmpty() ? QString()
+                              : QStringLiteral(" An older safety copy a restore made beside it is %1.").arg(safety));
+  if (safety.isEmpty()) return QStringLiteral("%1 is empty: it holds no tax collector data.").arg(path);
   return QStringLiteral(
              "%1 is empty: a restore into it was stopped before it was done. What it held before is kept in the "
-             "safety copy %2. Please restore the backup into it again.")
-      .arg(path, newest);
+             "safety copy %2.%3 Please restore the backup into it again.")
+      .arg(path, safety,
+           emptied.isEmpty() ? QString()
+                             : QStringLiteral(" An older copy of what it held before it was emptied is %1.")
+                                   .arg(QDir::toNativeSeparators(emptied)));
 }
 
 QString UnreadableFileText(const QString& path) {
-  const QString text = BeginsAsADatabase(path)
-                     ? QStringLiteral("%1 is damaged: the program cannot read it as a database.").arg(path)
-                     : QStringLiteral(
-                           "%1 is not a database file, or its beginning is damaged: the program cannot read it as a "
-                           "database.")
-                           .arg(path);
+  const QString text =
+      BeginsAsADatabase(path)
+          ? QStringLiteral("%1 is damaged: the program cannot read it as a database.").arg(path)
+          : QStringLiteral(
+                "%1 is not a database file, or its beginning is damaged: the program cannot read it as a "
+                "database.")
+                .arg(path);
   return text + NewestSafetyCopySentence(path);
 }
 
@@ -146,14 +226,23 @@ void KeepAsideBesideDamage(Db& db, const QString& path, const QString& finding, 
   QString refused;
   const bool opened = db.open(path, &refused);
   db.close();
-  if (!opened) {
+  // The open that keeps the journal aside may fail after it (a file the
+  // engine cannot read as a database at all): the journal gone, the file is
+  // told as the start tells such a file, the restore offered at once.
+  const QString file = QFileInfo(path).canonicalFilePath();
+  const bool journalStands = QFileInfo::exists(file + QStringLiteral("-journal"));
+  if (!opened && journalStands) {
     if (error) *error = refused;
     return;
   }
-  ToldForRestore(path,
-                 QStringLiteral("%1 is damaged: the engine's check of it says \"%2\".").arg(path, finding) +
-                     NewestSafetyCopySentence(path),
-                 error, fileToRestore);
+  QString what;
+  if (opened) {
+    const std::optional<KeptBesideDamage> kept = NewestKeptBesideDamage(file);
+    what = DamagedBesideKeptText(path, finding, kept ? kept->path : QString());
+  } else {
+    what = QFileInfo(path).size() == 0 ? EmptyFileText(path) : UnreadableFileText(path);
+  }
+  ToldForRestore(path, what, error, fileToRestore);
 }
 
 namespace {

@@ -124,11 +124,7 @@ QString RestoredFile(const QString& databasePath) {
 // writes in (each user's, "<file>.restoring-<user id>", and the one name
 // every user's had before, "<file>.restoring") or a dated safety copy.
 bool IsRestoresCopy(const QString& finished, const QString& fileName) {
-  static const QRegularExpression userId(QStringLiteral("^-[0-9]+$"));
-  const QString copy = fileName + QStringLiteral(".restoring");
-  return IsSafetyCopyName(finished) ||
-         (finished.startsWith(copy) &&
-          (finished.size() == copy.size() || userId.match(QStringView(finished).sliced(copy.size())).hasMatch()));
+  return IsSafetyCopyName(finished) || IsRestoringCopyName(finished, fileName);
 }
 
 // The safety copy of the district file under `path`: its bytes as they

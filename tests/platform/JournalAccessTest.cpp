@@ -24,6 +24,7 @@
 #include "platform/KeptJournals.h"
 #include "support/AccessLists.h"
 #include "support/District.h"
+#include "shell/Startup.h"
 #include "support/OtherUsers.h"
 #include "support/SystemAnswer.h"
 
@@ -563,26 +564,23 @@ TEST(JournalAccess, AJournalKeptAsideNeverReplacesAFileUnderItsKeptName) {
   EXPECT_TRUE(third.contains(kept[0])) << kept[0].toStdString();
 }
 
-// A journal begun on an empty file beside a district damaged as it stands,
-// its pages of the journal's size (as a restore into an emptied file leaves
-// it, stopped in its commit): the engine's take-back empties the file, and
-// nothing of the data is lost without a copy: what the file held is kept
-// first in a dated copy beside it, byte for byte, and the words name it.
-TEST(JournalAccess, AChangeBegunOnAnEmptyFileEmptiesADamagedDistrictOnlyOnceItsCopyIsKept) {
-  TestDistrict district;
+namespace {
+
+// A district damaged as it stands (a page in its middle spoilt) beside a
+// journal begun on an empty file, its pages of the file's size, as the
+// engine writes its head at such a change (no page kept, the file then of
+// none): as a restore into an emptied file leaves it, stopped in its commit.
+// The district's bytes as they are.
+QByteArray DamagedBesideABegunOnEmptyJournal(TestDistrict& district) {
   const QString path = district.path(), journal = path + QStringLiteral("-journal");
   const int pageSize = district.db().scalar(QStringLiteral("PRAGMA page_size")).toInt();
   district.db().close();
   QByteArray damaged = FileBytes(path);
-  ASSERT_GT(damaged.size(), 4 * pageSize);
+  EXPECT_GT(damaged.size(), 4 * pageSize);
   damaged.replace((damaged.size() / pageSize / 2) * pageSize, pageSize, QByteArray(pageSize, char(0x5A)));
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(damaged), damaged.size());
-  }
-  // The journal's head, as the engine writes it at a change begun on an
-  // empty file: no page kept, the file then of none.
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  EXPECT_EQ(file.write(damaged), damaged.size());
   QByteArray head(512, '\0');
   std::memcpy(head.data(), kJournalMagic, sizeof kJournalMagic);
   auto put = [&](int at, quint32 value) {
@@ -592,11 +590,28 @@ TEST(JournalAccess, AChangeBegunOnAnEmptyFileEmptiesADamagedDistrictOnlyOnceItsC
   put(16, 0);
   put(20, 512);
   put(24, quint32(pageSize));
-  {
-    QFile file(journal);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
-    ASSERT_EQ(file.write(head), head.size());
-  }
+  QFile made(journal);
+  EXPECT_TRUE(made.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+  EXPECT_EQ(made.write(head), head.size());
+  return damaged;
+}
+
+// The copies of what the district held before it was emptied, beside it.
+QStringList EmptiedCopies(const TestDistrict& district) {
+  return QDir(district.dir())
+      .entryList({QFileInfo(district.path()).fileName() + QStringLiteral(" (before it was emptied, *")});
+}
+
+}  // namespace
+
+// Beside a district damaged as it stands, the engine's take-back of a change
+// begun on an empty file empties the file, and nothing of the data is lost
+// without a copy: what the file held is kept first in a dated copy beside
+// it, byte for byte, and the words name it.
+TEST(JournalAccess, AChangeBegunOnAnEmptyFileEmptiesADamagedDistrictOnlyOnceItsCopyIsKept) {
+  TestDistrict district;
+  const QString path = district.path(), journal = path + QStringLiteral("-journal");
+  const QByteArray damaged = DamagedBesideABegunOnEmptyJournal(district);
   TakeJournalNotices();
   {
     Db db;
@@ -605,8 +620,7 @@ TEST(JournalAccess, AChangeBegunOnAnEmptyFileEmptiesADamagedDistrictOnlyOnceItsC
   }
   EXPECT_FALSE(QFileInfo::exists(journal));
   EXPECT_EQ(QFileInfo(path).size(), 0);
-  const QStringList copies =
-      QDir(district.dir()).entryList({QFileInfo(path).fileName() + QStringLiteral(" (before it was emptied, *")});
+  const QStringList copies = EmptiedCopies(district);
   ASSERT_EQ(copies.size(), 1);
   const QString copy = district.dir() + QLatin1Char('/') + copies.front();
   EXPECT_TRUE(IsEmptiedFileCopyName(copies.front(), QFileInfo(path).fileName()));
@@ -618,6 +632,85 @@ TEST(JournalAccess, AChangeBegunOnAnEmptyFileEmptiesADamagedDistrictOnlyOnceItsC
                                                    "copy ") +
                                     copy))
       << told.front().toStdString();
+}
+
+// A desk that may read such a journal but not write it (the file's own
+// user's, made read-only; at root's desk, root's own journal met at an
+// ordinary user's desk) cannot take the change back: each start is refused,
+// the file and the journal stay as they stand, and no copy of the file is
+// made, since nothing is emptied.
+TEST(JournalAccess, ADeskThatCannotTakeBackAChangeBegunOnAnEmptyFileKeepsNoCopy) {
+  TestDistrict district;
+  const QString path = district.path(), journal = path + QStringLiteral("-journal");
+  const QByteArray damaged = DamagedBesideABegunOnEmptyJournal(district);
+  const bool root = ::geteuid() == 0;
+  ASSERT_EQ(::chmod(QFile::encodeName(district.dir()).constData(), 0777), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), root ? 0666 : 0644), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0444), 0);
+  const QByteArray left = FileBytes(journal);
+  for (int start = 1; start <= 3; ++start) {
+    SCOPED_TRACE(testing::Message() << "start " << start);
+    TakeJournalNotices();
+    Db db;
+    QString why;
+    {
+      AsOrdinaryUser clerk;
+      ASSERT_TRUE(clerk.ok());
+      EXPECT_FALSE(AttachDistrictFile(db, path, &why));
+    }
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(FileBytes(path), damaged);
+    EXPECT_EQ(FileBytes(journal), left);
+    EXPECT_TRUE(EmptiedCopies(district).isEmpty()) << EmptiedCopies(district).join(", ").toStdString();
+    EXPECT_TRUE(TakeJournalNotices().isEmpty());
+  }
+}
+
+// In the office's sticky folder (3770) a desk may take back another clerk's
+// journal (0660, of the office, as the engine makes it) but not remove it:
+// where the take-back empties a damaged district, the desk still tells that
+// it emptied the file and names the copy of what it held; and the start
+// that then meets the emptied file names that copy beside the restore it
+// offers.
+TEST(JournalAccess, AnEmptyingInAStickyFolderNamesTheCopyOfWhatTheFileHeld) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the desk and the journal's maker are other users, whom only root may become";
+  constexpr uid_t kAlice = 60241, kCarol = 60243;
+  constexpr gid_t kOffice = 60250;
+  TestDistrict district;
+  const QString path = district.path(), journal = path + QStringLiteral("-journal");
+  const QByteArray damaged = DamagedBesideABegunOnEmptyJournal(district);
+  const QByteArray folder = QFile::encodeName(district.dir());
+  ASSERT_EQ(::chown(folder.constData(), 0, kOffice), 0);
+  ASSERT_EQ(::chmod(folder.constData(), 03770), 0);
+  ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kAlice, kOffice), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0660), 0);
+  ASSERT_EQ(::chown(QFile::encodeName(journal).constData(), kCarol, kOffice), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0660), 0);
+  TakeJournalNotices();
+  {
+    AsUser alice(true, kAlice, kOffice);
+    ASSERT_TRUE(alice.ok());
+    Db db;
+    QString why;
+    EXPECT_FALSE(AttachDistrictFile(db, path, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("could not be removed by this desk"))) << why.toStdString();
+  }
+  EXPECT_EQ(QFileInfo(path).size(), 0);
+  const QStringList copies = EmptiedCopies(district);
+  ASSERT_EQ(copies.size(), 1);
+  const QString copy = district.dir() + QLatin1Char('/') + copies.front();
+  EXPECT_EQ(FileBytes(copy), damaged);
+  const QStringList told = TakeJournalNotices();
+  ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+  EXPECT_TRUE(told.front().contains(QStringLiteral("emptied the data file. What the data file held is kept in the "
+                                                   "copy ") +
+                                    copy))
+      << told.front().toStdString();
+  EXPECT_EQ(EmptyFileText(path).toStdString(),
+            (path + QStringLiteral(" is empty: a change begun on an empty file was taken back from its journal, and "
+                                   "emptied it. What it held before is kept in the copy ") +
+             copy + QStringLiteral(". Please restore a backup into it."))
+                .toStdString());
 }
 
 // A folder, a pipe or a link under the journal's name, met at a desk that

@@ -1495,9 +1495,11 @@ TEST(Startup, RootsStartAsksTheAdministratorAboutAJournalItsMakerMayNotWriteTheF
 // says so, the journal is kept aside at the administrator's word, and the
 // file is not opened as a district (an earlier version's file is not brought
 // up to date) but told as damaged, with the restore offered; declined,
-// nothing of the file was written.
+// nothing of the file was written. Every desk that starts after, the file's
+// owner's as root's, is told the same, and none opens it or writes it.
 TEST(Startup, KeepingAJournalAsideBesideADamagedFileOpensNoDistrict) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root's desk asks, and only root can give a journal another owner";
+  constexpr uid_t kOwner = 60231;  // the file's owner, a clerk of the office
   TestDistrict district;
   const QString folder = district.dir(), path = folder + "/stopped.db", journal = path + "-journal";
   // The index on the bills' names defined anew for the bills without one:
@@ -1523,6 +1525,9 @@ TEST(Startup, KeepingAJournalAsideBesideADamagedFileOpensNoDistrict) {
   WriteFile(path, FileBytes(district.path()) + QByteArray(pageSize, '\0'));
   district.writeOdbcIni("Marr-Taxcoll-2019", path);
   ASSERT_EQ(::chmod(Encoded(path).constData(), 0600), 0);
+  ASSERT_EQ(::chown(Encoded(path).constData(), kOwner, kOwner), 0);
+  ASSERT_EQ(::chmod(Encoded(folder).constData(), 0777), 0);
+  ASSERT_EQ(::chmod(Encoded(folder + "/odbc.ini").constData(), 0644), 0);
   ASSERT_EQ(::chown(Encoded(journal).constData(), AsUser::kNobody, AsUser::kNobody), 0);
   const QByteArray file = FileBytes(path), left = FileBytes(journal);
   TakeJournalNotices();
@@ -1543,10 +1548,175 @@ TEST(Startup, KeepingAJournalAsideBesideADamagedFileOpensNoDistrict) {
   EXPECT_TRUE(told[2].endsWith("Do you want to restore a backup into it now?")) << told[2].toStdString();
   EXPECT_FALSE(gConnection.isOpen());
   EXPECT_FALSE(QFileInfo::exists(journal));
-  const QStringList kept = QDir(folder).entryList({"stopped.db-journal (kept at the administrator's word, *"});
+  const QStringList kept =
+      QDir(folder).entryList({"stopped.db-journal (kept at the administrator's word beside a damaged file, *"});
   ASSERT_EQ(kept.size(), 1);
   EXPECT_EQ(FileBytes(folder + "/" + kept.front()), left);
   EXPECT_EQ(FileBytes(path), file);
+  // What each later start is told: the engine's finding, the journal kept
+  // aside and what it leaves part made, the restore offered.
+  const auto toldDamaged = [&](const QString& words) {
+    EXPECT_TRUE(words.contains(path + " is damaged: the engine's check of it says \"wrong # of entries in index "
+                                      "TCMaster_Name\"."))
+        << words.toStdString();
+    EXPECT_TRUE(words.contains("kept aside beside it at the administrator's word, as " + folder + "/" + kept.front() +
+                               ": the data file keeps that change part made"))
+        << words.toStdString();
+  };
+  toldDamaged(told[2]);
+  {
+    AsUser owner(true, kOwner);
+    ASSERT_TRUE(owner.ok());
+    Db db;
+    QString why, toRestore;
+    EXPECT_FALSE(OpenDataSource(db, ConnectionString(QString()), &why, &toRestore));
+    EXPECT_FALSE(db.isOpen());
+    toldDamaged(why);
+    EXPECT_EQ(toRestore, path);
+  }
+  ScriptedPrompter again;
+  again.answer(MsgAnswer::No);  // no restore now
+  frmTaxCollector next(gConnection);
+  EXPECT_FALSE(next.MDIForm_Load(QString()));
+  ASSERT_EQ(again.texts().size(), 1) << again.texts().join("\n---\n").toStdString();
+  toldDamaged(again.texts().front());
+  EXPECT_TRUE(again.texts().front().endsWith("Do you want to restore a backup into it now?"));
+  EXPECT_FALSE(gConnection.isOpen());
+  EXPECT_EQ(FileBytes(path), file);
+}
+
+// "Keep the Journal Aside" beside a file the engine cannot read as a
+// database at all (its first page torn, the journal holding it): the journal
+// is kept aside and the restore the question promised is offered there and
+// then, in the words the start uses for an unreadable file.
+TEST(Startup, KeepingAJournalAsideBesideAnUnreadableFileOffersTheRestoreAtOnce) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root's desk asks, and only root can give a journal another owner";
+  TestDistrict district;
+  const QString folder = district.dir(), path = folder + "/stopped.db", journal = path + "-journal";
+  ASSERT_NO_FATAL_FAILURE(CopyStoppedInAChange(district.path(), path));
+  district.db().close();
+  QByteArray torn = FileBytes(path);
+  torn.replace(0, 100, QByteArray(100, 'x'));
+  WriteFile(path, torn);
+  district.writeOdbcIni("Marr-Taxcoll-2019", path);
+  ASSERT_EQ(::chmod(Encoded(path).constData(), 0600), 0);
+  ASSERT_EQ(::chown(Encoded(journal).constData(), AsUser::kNobody, AsUser::kNobody), 0);
+  TakeJournalNotices();
+  ScriptedPrompter prompts;
+  prompts.answer(MsgAnswer::No);  // Keep the Journal Aside
+  prompts.answer(MsgAnswer::Ok);  // what was done with the journal
+  prompts.answer(MsgAnswer::No);  // no restore now
+  frmTaxCollector main(gConnection);
+  EXPECT_FALSE(main.MDIForm_Load(QString()));
+  const QStringList told = prompts.texts();
+  ASSERT_EQ(told.size(), 3) << told.join("\n---\n").toStdString();
+  EXPECT_TRUE(told[0].contains("The engine's check finds the data file damaged as it stands")) << told[0].toStdString();
+  EXPECT_TRUE(told[1].contains("At the administrator's word it was kept aside")) << told[1].toStdString();
+  EXPECT_EQ(told[2].toStdString(), ("Tax Collector Database Not Available\n\n" + UnreadableFileText(path) +
+                                    "\n\nDo you want to restore a backup into it now?")
+                                       .toStdString());
+  EXPECT_FALSE(QFileInfo::exists(journal));
+  EXPECT_EQ(FileBytes(path), torn);
+}
+
+// An empty data file is told with the newest copy beside it of what it held:
+// the copy kept before a change begun on an empty file emptied it, or a
+// stopped restore's safety copy, the older one named too.
+TEST(Startup, AnEmptyFileIsToldWithTheNewestCopyOfWhatItHeld) {
+  TestDistrict district;
+  const QString path = district.path(), dir = district.dir();
+  district.db().close();
+  WriteFile(path, QByteArray());
+  const QString emptied = dir + "/" + EmptiedFileCopyName(QFileInfo(path).fileName(), QDateTime::currentDateTime());
+  const QString safety = dir + "/Taxcoll 2019-06-30 02-05-09 PM.tmp";
+  const auto writtenAt = [](const QString& file, qint64 seconds) {
+    WriteFile(file, "what the district held");
+    const struct timespec at[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Encoded(file).constData(), at, 0), 0);
+  };
+  writtenAt(emptied, 2000000000);
+  EXPECT_EQ(EmptyFileText(path).toStdString(),
+            (path + " is empty: a change begun on an empty file was taken back from its journal, and emptied it. "
+                    "What it held before is kept in the copy " +
+             emptied + ". Please restore a backup into it.")
+                .toStdString());
+  writtenAt(safety, 2000000100);
+  EXPECT_EQ(EmptyFileText(path).toStdString(),
+            (path + " is empty: a restore into it was stopped before it was done. What it held before is kept in the "
+                    "safety copy " +
+             safety + ". An older copy of what it held before it was emptied is " + emptied +
+             ". Please restore the backup into it again.")
+                .toStdString());
+  writtenAt(emptied, 2000000200);
+  EXPECT_EQ(EmptyFileText(path).toStdString(),
+            (path + " is empty: a change begun on an empty file was taken back from its journal, and emptied it. "
+                    "What it held before is kept in the copy " +
+             emptied + ". An older safety copy a restore made beside it is " + safety +
+             ". Please restore a backup into it.")
+                .toStdString());
+}
+
+// The start checks a file in full only where a journal kept aside at the
+// administrator's word beside a damaged file stands beside it, and the file
+// has not been written since: a damaged one is told so and not opened, and
+// nothing of it is written. A file whole, one written since (a backup
+// restored into it), or one beside a journal kept at the administrator's
+// word beside a whole file, opens.
+TEST(Startup, AFileLeftDamagedBesideAKeptJournalIsNotOpenedUntilItIsWritten) {
+  const struct Case {
+    const char* what;
+    bool damaged;
+    AsideWords::Kept kept;
+    bool writtenSince;
+    bool opens;
+  } cases[] = {
+      {"damaged, beside a journal kept beside damage", true, AsideWords::Kept::BesideDamage, false, false},
+      {"damaged, written since", true, AsideWords::Kept::BesideDamage, true, true},
+      {"damaged, beside a journal kept beside a whole file", true, AsideWords::Kept::AtTheAdministratorsWord, false,
+       true},
+      {"whole, beside a journal kept beside damage", false, AsideWords::Kept::BesideDamage, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDistrict district;
+    const QString path = district.path();
+    if (c.damaged) {
+      district.db().exec("PRAGMA writable_schema = ON");
+      district.db().exec(
+          "UPDATE sqlite_master SET sql = 'CREATE INDEX TCMaster_Name ON TCMaster(Name) WHERE Name IS NULL' "
+          "WHERE name = 'TCMaster_Name'");
+      district.db().exec("PRAGMA writable_schema = OFF");
+    }
+    district.db().close();
+    district.writeOdbcIni("Marr-Taxcoll-2019", path);
+    // Kept a moment after the file was last written.
+    const QString kept = district.dir() + "/" +
+                         KeptJournalName(QFileInfo(path).fileName() + "-journal", QDateTime::currentDateTime(), 1,
+                                         c.kept);
+    ::usleep(20000);
+    WriteFile(kept, QByteArray(512, 'j'));
+    if (c.writtenSince) {
+      ::usleep(20000);
+      const struct timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, Encoded(path).constData(), now, 0), 0);
+    }
+    const QByteArray file = FileBytes(path);
+    Db db;
+    QString why, toRestore;
+    EXPECT_EQ(OpenDataSource(db, ConnectionString(QString()), &why, &toRestore), c.opens) << why.toStdString();
+    if (c.opens) continue;
+    EXPECT_EQ(why.toStdString(),
+              (path + " is damaged: the engine's check of it says \"wrong # of entries in index TCMaster_Name\". The "
+                      "journal of the change a desk was making when it stopped was kept aside beside it at the "
+                      "administrator's word, as " +
+               kept +
+               ": the data file keeps that change part made (a bill shown paid without its receipt, a receipt "
+               "number given twice). The district is not opened until a backup is restored into it.")
+                  .toStdString());
+    EXPECT_EQ(toRestore, path);
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(FileBytes(path), file);
+  }
 }
 
 // The administrator's question, as any user builds it: its three buttons,
@@ -1580,7 +1750,9 @@ TEST(Startup, TheAdministratorsQuestionSaysWhatEachAnswerLeaves) {
        {"The engine's check finds the data file damaged as it stands (it says \"row 7 missing from index "
         "TCMaster_Name\"): that is what a desk stopped while writing it leaves.",
         "the data file keeps that change part made",
-        "The data file is damaged, so the district is not opened: the program offers to restore a backup into it."},
+        "The data file is damaged, so the district is not opened: the program offers to restore a backup into it "
+        "now. Until a backup is restored into it, every desk that starts the program is told it is damaged, and "
+        "none opens it."},
        {"The district is opened as it stands."}},
       {"a change begun on an empty file", "database disk image is malformed", true, MsgAnswer::Cancel, std::nullopt,
        {"records a change begun on an empty file: it holds no page of the data file, and taken back it empties the "

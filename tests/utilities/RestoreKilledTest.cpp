@@ -37,7 +37,9 @@ QStringList KeptJournals(const QString& path) {
 // Killed at every write to the file or its journal (every one at the start
 // and at the end, a sample between): the next desk's start finds the file as
 // it was (unreadable) or empty, and offers to restore into it, the newest
-// safety copy named for an emptied file; the restore it offers is done. Or,
+// safety copy named for an emptied file (the one copy of what the file held:
+// the part of the back-up the take-back empties is not kept again); the
+// restore it offers is done. Or,
 // killed once the back-up is in the file whole (as it ends its change), the
 // file holds the back-up's data and is used: its journal, begun on the
 // emptied file, would empty it, and is kept aside, told as the restore's own
@@ -98,20 +100,18 @@ void RestoreKilledAtEachWrite(bool headSpoilt) {
     EXPECT_FALSE(JournalHoldsAChange(journal));
     const qint64 size = QFileInfo(db).size();
     if (size == 0 || FileBytes(db) == spoilt) {
-      // As it was, or emptied as the engine's take-back leaves it: what a
-      // take-back emptied is kept first in a copy beside the file, and told.
+      // As it was, or emptied as the engine's take-back leaves it: what it
+      // empties is part of the back-up, which holds it, so no copy is kept
+      // of it beside the file; the emptying is told, and says so.
       const QStringList copies = QDir(district.district.dir())
                                      .entryList({QFileInfo(db).fileName() + QStringLiteral(" (before it was emptied, *")});
-      EXPECT_EQ(told.size(), copies.size()) << told.join(" | ").toStdString();
-      for (const QString& notice : told)
-        EXPECT_TRUE(notice.contains(QStringLiteral("and emptied the data file. What the data file held is kept in the "
-                                                   "copy ") +
-                                    district.district.dir()))
-            << notice.toStdString();
-      for (const QString& copy : copies) {
+      EXPECT_TRUE(copies.isEmpty()) << copies.join(", ").toStdString();
+      for (const QString& notice : told) {
         EXPECT_EQ(size, 0);
-        EXPECT_GT(QFileInfo(district.district.dir() + QLatin1Char('/') + copy).size(), 0);
-        QFile::remove(district.district.dir() + QLatin1Char('/') + copy);
+        EXPECT_TRUE(notice.contains(QStringLiteral("and emptied the data file. The data file held part of a backup a "
+                                                   "restore was writing into it when the restore was stopped: no "
+                                                   "copy of it was kept, for the backup holds it.")))
+            << notice.toStdString();
       }
       EXPECT_TRUE(kept.isEmpty());
       if (headSpoilt) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <exception>
 
+#include "core/SystemWords.h"
 #include "db/Db.h"
 
 namespace {
@@ -51,8 +52,8 @@ QString Lowered(QString words) {
 }  // namespace
 
 QString EngineReason(int code, int systemError) {
-  if (systemError == ENOSPC || systemError == EDQUOT) return QStringLiteral("the disk is full");
-  const QString system = systemError ? Lowered(QString::fromLocal8Bit(std::strerror(systemError))) : QString();
+  if (systemError == ENOSPC || systemError == EDQUOT) return SystemReason(systemError);
+  const QString system = systemError ? Lowered(SystemReason(systemError)) : QString();
   switch (code & 0xFF) {
     case SQLITE_FULL: return QStringLiteral("the disk is full");
     case SQLITE_BUSY:

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/SystemWords.h"
 #include "db/Office.h"
 #include "distribution/Distribution.h"
 #include "distribution/DistributionWindowSupport.h"
@@ -61,7 +62,7 @@ MailMessage DistributionMail(Body body, const QString& numberText, const QString
 
 namespace {
 
-QString SystemWords(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString SystemWords(int error) { return SystemReason(error); }
 
 // Why a file could not be opened to be read: it is not there, not a plain
 // file, or the system's reason.

@@ -5,6 +5,7 @@
 // change is handed to StandingJournal.cpp (OpenToTakeBack); anything else is
 // read as it stands, or put out of the way for a journal of the program's
 // own, or refused in words (JournalWords.cpp).
+#include "core/SystemWords.h"
 #include "platform/JournalOpening.h"
 
 #include <fcntl.h>
@@ -80,7 +81,7 @@ int OpenJournal(Making& making, const char* name, int flags) {
     if (::lstat(name, &now) == 0 && (now.st_dev != s.st.st_dev || now.st_ino != s.st.st_ino)) continue;
     if (::unlink(name) != 0 && errno != ENOENT) {
       QString why = WhyNotRemovable(QByteArray(name), s.st.st_uid);
-      if (why.isEmpty()) why = QString::fromLocal8Bit(std::strerror(errno));
+      if (why.isEmpty()) why = SystemReason(errno);
       return Refuse(making, NotReplaceable(making, name, s, create, why));
     }
     fd = MakeNew(name, flags, making.of);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/SystemWords.h"
 #include "platform/JournalFiles.h"
 
 QString Shown(const QByteArray& name) { return QDir::toNativeSeparators(QFile::decodeName(name)); }
@@ -190,7 +191,7 @@ QString NotRemoved(const QByteArray& journal, uid_t owner) {
 
 QString CannotKeepAside(const QByteArray& name, uid_t owner, const AsideWords& words, int error) {
   QString cannot = WhyNotRemovable(name, owner);
-  if (cannot.isEmpty()) cannot = QString::fromLocal8Bit(std::strerror(error));
+  if (cannot.isEmpty()) cannot = SystemReason(error);
   return QStringLiteral(
              "%1 This desk cannot keep it aside: %2. It was left as it is, and the program cannot use the data file "
              "while it stands there: %3 may move it.")

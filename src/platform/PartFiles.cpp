@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "core/SystemWords.h"
 #include "db/Db.h"
 #include "db/DistrictFile.h"
 
@@ -29,7 +30,7 @@ QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 // whatever name it bears now.
 QString OpenFileEntry(int fd) { return QStringLiteral("/proc/self/fd/%1").arg(fd); }
 
-QString systemWords(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemWords(int error) { return SystemReason(error); }
 
 // Whether the open file is the one `name` names now, the name not followed
 // when it is a link.

@@ -22,6 +22,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/SystemWords.h"
 #include "db/Db.h"
 #include "db/JournalFormat.h"
 #include "platform/FileAccess.h"
@@ -62,12 +63,6 @@ struct Judgement {
   static Judgement keptAside(const AsideWords& words) { return {Do::KeepAside, {}, {}, words}; }
   static Judgement refused(const QString& words) { return {Do::Refuse, words, {}, {}}; }
 };
-
-// The system's reason for a failure of a file's write, in words.
-QString SystemReason(int error) {
-  if (error == ENOSPC || error == EDQUOT) return QStringLiteral("the disk is full");
-  return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // The journal `s` found under `name`, opened only to read; -1 where it
 // cannot be, or something else stands there now.

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/SystemWords.h"
 #include "core/PublicFunctions.h"
 #include "db/Db.h"
 #include "db/DistrictFile.h"
@@ -354,8 +355,9 @@ QString ReopenReason(const QString& why) {
 // The words of a copy that could not be made, without the temporary name it
 // was written under (`part`, where one is named): its reason alone.
 QString CopyReason(const QString& failure, const QString& part = QString()) {
-  if (failure.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)), Qt::CaseInsensitive))
-    return QStringLiteral("the disk is full");
+  if (failure.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)), Qt::CaseInsensitive) ||
+      failure.contains(SystemReason(ENOSPC)))
+    return SystemReason(ENOSPC);
   QString words = failure.trimmed();
   if (words.endsWith(QLatin1Char('.'))) words.chop(1);
   return part.isEmpty() ? words : words.replace(part, QStringLiteral("the copy"));

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "core/SystemWords.h"
 #include "db/Db.h"
 #include "db/Office.h"
 #include "platform/FileAccess.h"
@@ -149,7 +150,7 @@ class ArchiveInMemory {
     FILE* file = own >= 0 ? ::fdopen(own, "rb") : nullptr;
     if (!file) {
       if (own >= 0) ::close(own);
-      return fail(QString::fromLocal8Bit(std::strerror(errno)));
+      return fail(SystemReason(errno));
     }
     zip_source_t* source = zip_source_filep(archive_, file, 0, -1);  // takes the file
     if (!source) {

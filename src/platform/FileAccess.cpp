@@ -419,12 +419,6 @@ bool UnknownUserMayWrite(const FileAccess& of, uid_t uid, std::optional<gid_t> a
 
 }  // namespace
 
-bool MayWrite(const FileAccess& of, uid_t uid, std::optional<gid_t> alsoIn) {
-  if (uid == 0) return true;
-  if (const std::optional<std::vector<gid_t>> groups = GroupsOf(uid)) return MayOpen(of, uid, *groups, 02);
-  return UnknownUserMayWrite(of, uid, alsoIn);
-}
-
 WriteRight MayWriteAsKnown(const FileAccess& of, uid_t uid, std::optional<gid_t> alsoIn) {
   using Answer = WriteRight::Answer;
   if (uid == 0) return {Answer::May, {}};

@@ -70,12 +70,6 @@ FileAccess SharedCopyAccess(const FileAccess& of, uid_t owner, gid_t group);
 bool LetsInBeyond(const FileAccess& access, const FileAccess& of,
                   const std::optional<std::vector<gid_t>>& ownersGroups = std::nullopt);
 
-// Whether the user `uid` may write a file of `of`, as the system judges an
-// open: root always; a user the user database knows, in its groups; one it
-// does not know, where some combination of the groups the file names, and
-// of `alsoIn` (a group it was seen to have), lets it.
-bool MayWrite(const FileAccess& of, uid_t uid, std::optional<gid_t> alsoIn = std::nullopt);
-
 // What this desk can tell of a user's right to write a file.
 struct WriteRight {
   enum class Answer { May, MayNot, CannotTell } answer = Answer::MayNot;
@@ -85,18 +79,20 @@ struct WriteRight {
   QString why;
 };
 
-// Whether the user `uid` may write a file of `of`, as MayWrite judges it
-// where this desk reads the system's user and group databases, and cannot
-// tell where the answer hangs on what it cannot read of them: the user's
-// entry (a look-up that fails, or that finds no entry while the database's
-// file cannot be read) or whether the user is in a group the file names (its
-// own group and those of its list) that the system does not say it is in,
-// while that group's look-up fails or the group file cannot be read. A group
-// the system does not list the user in is then judged both ways, and a user
-// it cannot look up in every combination of the groups the file names: where
-// every way gives the same answer (the file's owner, a file anyone may
-// write), that is the answer. A user the database is read and does not know
-// is judged as MayWrite judges it. Root always may.
+// Whether the user `uid` may write a file of `of`, as the system judges an
+// open: root always; a user the user database knows, in its groups; one it
+// does not know, where some combination of the groups the file names, and of
+// `alsoIn` (a group it was seen to have), lets it. So where this desk reads
+// the system's user and group databases; it cannot tell where the answer
+// hangs on what it cannot read of them: the user's entry (a look-up that
+// fails, or that finds no entry while the database's file cannot be read) or
+// whether the user is in a group the file names (its own group and those of
+// its list) that the system does not say it is in, while that group's
+// look-up fails or the group file cannot be read. A group the system does
+// not list the user in is then judged both ways, and a user it cannot look
+// up in every combination of the groups the file names: where every way
+// gives the same answer (the file's owner, a file anyone may write), that is
+// the answer.
 WriteRight MayWriteAsKnown(const FileAccess& of, uid_t uid, std::optional<gid_t> alsoIn = std::nullopt);
 
 // The groups a user is in (its own, by the user database, and those it is a

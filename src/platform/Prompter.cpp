@@ -162,8 +162,16 @@ constexpr qint32 kPauseAfterARun = 600;
 // answer it with a click meant for that window ("Take the Change Back" of
 // the question at the start as readily as "OK"). The press is judged by its
 // stamp, as a key is, and dropped with the bell, its release with it; a
-// click after the time to read answers the box. A click Qt makes of a key
-// (the space bar or Enter on a button) is that key's, judged as a key.
+// click after the time to read answers the box. A dropped click changes
+// nothing: neither the answer, nor the control that has the focus, nor the
+// default button. It is judged as it comes to the box's window, before Qt
+// hands it on to the button under the pointer: handing a press to a control
+// Qt first gives it the focus (as its focus policy lets a click), before any
+// filter of the control sees the press, and a button of a dialog that takes
+// the focus becomes its default; an Enter typed later would then answer as
+// the button of the dropped click, not as the box's default. A click Qt
+// makes of a key (the space bar or Enter on a button) is that key's, judged
+// as a key.
 class AnswersOnlyOnPurpose : public QObject {
  public:
   enum class Letters { Answer, Typed };
@@ -277,25 +285,33 @@ class AnswersOnlyOnPurpose : public QObject {
     if (lastNotTaken_ && StampsApart(stamp, *lastNotTaken_) < kPauseAfterARun) return true;
     return letters_ == Letters::Typed && valueLost_ && IsEnter(key);
   }
+  // The box's button at `at` (a point of its window), or nullptr.
+  QAbstractButton* ButtonAt(QPoint at) const {
+    for (QWidget* w = box_->childAt(at); w && w != box_; w = w->parentWidget())
+      if (auto* button = qobject_cast<QAbstractButton*>(w)) return button;
+    return nullptr;
+  }
   // Whether the box drops a press of the mouse on one of its buttons (a
   // double click presses it too): one that comes before the box is active or
   // is pressed within the time to read it. A press without a stamp (one the
   // program makes itself) is pressed now, on purpose. The release of a
-  // dropped press goes with it; a press taken is released as ever.
+  // dropped press goes with it; a press taken is released as ever. Judged as
+  // the box's window is handed the click, before any control is (and given
+  // the focus by it).
   bool DropsClick(QObject* watched, QMouseEvent* click) {
-    auto* button = qobject_cast<QAbstractButton*>(watched);
-    if (!button || !box_->isAncestorOf(button)) return false;
+    if (watched != box_->windowHandle()) return false;
     if (click->type() == QEvent::MouseButtonRelease) {
       if (!droppedPresses_.testFlag(click->button())) return false;
       droppedPresses_.setFlag(click->button(), false);
       click->accept();
       return true;
     }
+    if (!ButtonAt(click->position().toPoint())) return false;
     if (!active_ && IsActive()) NoteActive();
     const quint64 stamp = click->timestamp();
     if (active_ && (stamp == 0 || !WithinTimeToRead(quint32(stamp)))) return false;
     droppedPresses_.setFlag(click->button());
-    // Accepted, the press goes no further: not to the box behind the button.
+    // Accepted, the press goes no further: to no control of the box.
     click->accept();
     Bell();
     return true;

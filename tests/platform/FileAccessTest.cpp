@@ -49,18 +49,13 @@ struct Reading {
 constexpr Reading kDebian{"passwd: files systemd\ngroup: files systemd\n", nullptr};
 
 // What the desk kJudge answers, where the system's users and groups are
-// kUsers and kGroups read as `reading` says, of MayWriteAsKnown(of, uid)
-// ("May", "MayNot" or "CannotTell: <why>") and of MayWrite(of, uid) ("may"
-// or "may not"). The answer "unanswered" where `unanswered` ("user" or
-// "group") is given and the look-up of `uid` or of the file's group does not
-// fail at that desk. nullopt where the test cannot set such a desk up (not
-// root, or no mount namespace).
-struct DesksAnswer {
-  QString answer;
-  QString mayWrite;
-};
-std::optional<DesksAnswer> AnswerAtDesk(const FileAccess& of, uid_t uid, const Reading& reading,
-                                        const char* unanswered = nullptr) {
+// kUsers and kGroups read as `reading` says, of MayWriteAsKnown(of, uid):
+// "May", "MayNot" or "CannotTell: <why>". The answer "unanswered" where
+// `unanswered` ("user" or "group") is given and the look-up of `uid` or of
+// the file's group does not fail at that desk. nullopt where the test cannot
+// set such a desk up (not root, or no mount namespace).
+std::optional<QString> AnswerAtDesk(const FileAccess& of, uid_t uid, const Reading& reading,
+                                    const char* unanswered = nullptr) {
   QTemporaryDir files;
   const QString sealed = files.filePath(QStringLiteral("sealed")),
                 services = files.filePath(QStringLiteral("nsswitch.conf"));
@@ -70,35 +65,30 @@ std::optional<DesksAnswer> AnswerAtDesk(const FileAccess& of, uid_t uid, const R
     f.close();
     ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
   }
-  const std::optional<QString> said =
-      InUserDatabase(QString::fromLatin1(kUsers), QString::fromLatin1(kGroups), [&]() -> QString {
-        auto bind = [](const QString& from, const char* over) {
-          return ::mount(QFile::encodeName(from).constData(), over, nullptr, MS_BIND, nullptr) == 0;
-        };
-        if (!bind(services, "/etc/nsswitch.conf") || (reading.sealed && !bind(sealed, reading.sealed)))
-          return QStringLiteral("not bound");
-        AsUser desk(true, kJudge);
-        if (!desk.ok()) return QStringLiteral("no desk");
-        if (unanswered) {
-          std::vector<char> buffer(16384);
-          passwd user{};
-          passwd* foundUser = nullptr;
-          group grp{};
-          group* foundGroup = nullptr;
-          const int error = std::string_view(unanswered) == "user"
-                                ? ::getpwuid_r(uid, &user, buffer.data(), buffer.size(), &foundUser)
-                                : ::getgrgid_r(of.group, &grp, buffer.data(), buffer.size(), &foundGroup);
-          if (error == 0) return QStringLiteral("unanswered");
-        }
-        const WriteRight right = MayWriteAsKnown(of, uid);
-        const QString answer = right.answer == WriteRight::Answer::May ? QStringLiteral("May")
-                               : right.answer == WriteRight::Answer::MayNot
-                                   ? QStringLiteral("MayNot")
-                                   : QStringLiteral("CannotTell: ") + right.why;
-        return answer + (MayWrite(of, uid) ? QStringLiteral("\nmay") : QStringLiteral("\nmay not"));
-      });
-  if (!said) return std::nullopt;
-  return DesksAnswer{said->section(QLatin1Char('\n'), 0, 0), said->section(QLatin1Char('\n'), 1)};
+  return InUserDatabase(QString::fromLatin1(kUsers), QString::fromLatin1(kGroups), [&]() -> QString {
+    auto bind = [](const QString& from, const char* over) {
+      return ::mount(QFile::encodeName(from).constData(), over, nullptr, MS_BIND, nullptr) == 0;
+    };
+    if (!bind(services, "/etc/nsswitch.conf") || (reading.sealed && !bind(sealed, reading.sealed)))
+      return QStringLiteral("not bound");
+    AsUser desk(true, kJudge);
+    if (!desk.ok()) return QStringLiteral("no desk");
+    if (unanswered) {
+      std::vector<char> buffer(16384);
+      passwd user{};
+      passwd* foundUser = nullptr;
+      group grp{};
+      group* foundGroup = nullptr;
+      const int error = std::string_view(unanswered) == "user"
+                            ? ::getpwuid_r(uid, &user, buffer.data(), buffer.size(), &foundUser)
+                            : ::getgrgid_r(of.group, &grp, buffer.data(), buffer.size(), &foundGroup);
+      if (error == 0) return QStringLiteral("unanswered");
+    }
+    const WriteRight right = MayWriteAsKnown(of, uid);
+    return right.answer == WriteRight::Answer::May      ? QStringLiteral("May")
+           : right.answer == WriteRight::Answer::MayNot ? QStringLiteral("MayNot")
+                                                        : QStringLiteral("CannotTell: ") + right.why;
+  });
 }
 
 }  // namespace
@@ -180,7 +170,7 @@ TEST(FileAccess, APrivateCopyLetsInNobodyTheFileKeepsOut) {
 }
 
 // A desk that reads the system's users and groups judges whether a clerk may
-// write the file by the groups the databases put her in, as MayWrite does:
+// write the file by the groups the databases put her in, as the system does:
 // her own group, the groups that list her, the group's bits rather than the
 // other bits where she is in the file's group, the entries of the file's
 // list; a group the database does not know has nobody in it, and a user it
@@ -210,10 +200,9 @@ TEST(FileAccess, ADeskThatReadsTheUsersAndGroupsTellsWhoMayWrite) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::optional<DesksAnswer> said = AnswerAtDesk(c.of, c.uid, kDebian);
+    const std::optional<QString> said = AnswerAtDesk(c.of, c.uid, kDebian);
     ASSERT_TRUE(said);
-    EXPECT_EQ(said->answer.toStdString(), c.may ? "May" : "MayNot");
-    EXPECT_EQ(said->mayWrite.toStdString(), c.may ? "may" : "may not");
+    EXPECT_EQ(said->toStdString(), c.may ? "May" : "MayNot");
   }
 }
 
@@ -296,18 +285,17 @@ TEST(FileAccess, ADeskThatCannotReadTheUsersOrGroupsCannotTellWhoMayWriteAndSays
   QStringList notTried;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::optional<DesksAnswer> said = AnswerAtDesk(c.of, c.uid, c.reading, c.unanswered);
+    const std::optional<QString> said = AnswerAtDesk(c.of, c.uid, c.reading, c.unanswered);
     ASSERT_TRUE(said);
-    if (said->answer == QLatin1String("unanswered")) {
+    if (*said == QLatin1String("unanswered")) {
       notTried << QString::fromLatin1(c.what);
       continue;
     }
     if (c.answer.endsWith(QLatin1Char('(')))
-      EXPECT_TRUE(said->answer.startsWith(c.answer) && said->answer.endsWith(QLatin1Char(')')) &&
-                  said->answer.size() > c.answer.size() + 1)
-          << said->answer.toStdString();
+      EXPECT_TRUE(said->startsWith(c.answer) && said->endsWith(QLatin1Char(')')) && said->size() > c.answer.size() + 1)
+          << said->toStdString();
     else
-      EXPECT_EQ(said->answer.toStdString(), c.answer.toStdString());
+      EXPECT_EQ(said->toStdString(), c.answer.toStdString());
   }
   if (!notTried.isEmpty())
     GTEST_SKIP() << "this machine's name service has no service that fails to answer (hesiod) for: "

@@ -6,9 +6,9 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 #include <QTest>
 #include <QWindow>
@@ -668,7 +668,8 @@ QAbstractButton* ButtonOf(QDialog* box, const QString& words) {
 
 // Clicks the box's button that bears `words` with the left mouse button, its
 // press and release stamped `stamp`, as the window system hands them on:
-// through the box's window, to the control under the pointer.
+// into the program's input, whence Qt hands them to the box's window and on
+// to the control under the pointer (giving it the focus as it does).
 void Click(QDialog* box, const QString& words, quint64 stamp) {
   QAbstractButton* button = ButtonOf(box, words);
   ASSERT_NE(button, nullptr) << "no button " << words.toStdString();
@@ -676,11 +677,18 @@ void Click(QDialog* box, const QString& words, quint64 stamp) {
   const QPoint at = button->mapTo(box, button->rect().center());
   for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
     if (!window) return;
-    QMouseEvent event(type, at, box->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    event.setTimestamp(stamp);
-    QCoreApplication::sendEvent(window, &event);
+    qt_handleMouseEvent(window, at, box->mapToGlobal(at),
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type,
+                        Qt::NoModifier, int(quint32(stamp)));
   }
+}
+
+// The button an Enter answers a box as, where no button has the focus: its
+// default (nullptr where it has none).
+QAbstractButton* DefaultButtonOf(QDialog* box) {
+  for (QPushButton* button : box->findChildren<QPushButton*>())
+    if (button->isDefault()) return button;
+  return nullptr;
 }
 
 }  // namespace
@@ -755,6 +763,83 @@ TEST(MessageBoxKeys, AClickWithinTheTimeToReadLeavesTheBoxUp) {
     EXPECT_TRUE(stayed) << "the box was answered by the click within the time to read it";
     EXPECT_EQ(answer.toStdString(), c.answer);
     EXPECT_EQ(bells.rung(), slow.contains(QString::fromLatin1(c.what)) ? 0 : 1);  // the dropped click's alone
+  }
+  if (!slow.isEmpty())
+    GTEST_SKIP() << kTooSlow << " to click a box within the time to read: " << slow.join(", ").toStdString();
+}
+
+// A click dropped within the time to read a box changes nothing: neither the
+// control that has the focus nor the default button, which Qt would
+// otherwise have moved to the button clicked as it handed it the press. An
+// Enter after that time answers the box as its default: the administrator's
+// Enter leaves the journal and the file as they are after a dropped click of
+// "Take the Change Back"; a clerk's Enter at a question whose default is No
+// answers No after a dropped click of Yes; an input box's Enter gives its
+// value after a dropped click of Cancel.
+TEST(MessageBoxKeys, AClickDroppedWithinTheTimeToReadLeavesTheFocusAndTheDefault) {
+  const struct Case {
+    const char* what;
+    bool inputBox;  // else a message box
+    MsgButtons buttons;
+    QStringList labels;
+    int defaultButton;
+    const char* clicked;
+    const char* answer;
+  } cases[] = {
+      {"the administrator's Take the Change Back", false, MsgButtons::YesNoCancel, kJournalQuestionButtons, 3,
+       "Take the Change Back", "Cancel"},
+      {"the administrator's Keep the Journal Aside", false, MsgButtons::YesNoCancel, kJournalQuestionButtons, 3,
+       "Keep the Journal Aside", "Cancel"},
+      {"a clerk's Yes of a question whose default is No", false, MsgButtons::YesNo, {}, 2, "Yes", "No"},
+      {"an input box's Cancel", true, MsgButtons::Ok, {}, 1, "Cancel", "'1'"},
+  };
+  QStringList slow;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bells bells;
+    QElapsedTimer asked;
+    QString answer;
+    bool tried = true;
+    WithRealBox(
+        QString::fromLatin1(c.what),
+        [&] {
+          asked.start();
+          if (c.inputBox) {
+            const auto typed = prompter().input(QStringLiteral("Number of Copies:"), QStringLiteral("Copies"), "1");
+            answer = typed ? QStringLiteral("'%1'").arg(*typed) : QStringLiteral("cancelled");
+            return;
+          }
+          const MsgAnswer a = MsgBox(QStringLiteral("Take the change back?"), c.buttons, c.labels, MsgIcon::Question,
+                                     QStringLiteral("Marrowdale County Tax Collector"), c.defaultButton);
+          answer = a == MsgAnswer::Yes      ? "Yes"
+                   : a == MsgAnswer::No     ? "No"
+                   : a == MsgAnswer::Cancel ? "Cancel"
+                                            : "other";
+        },
+        [&](QDialog* shown, int) {
+          QPointer<QDialog> box(shown);
+          const QPointer<QWidget> focus = box->focusWidget();
+          const QPointer<QAbstractButton> byDefault = DefaultButtonOf(box);
+          ASSERT_TRUE(focus && byDefault);
+          const quint64 now = StampNow();
+          if (asked.hasExpired(200)) {
+            slow << QString::fromLatin1(c.what);
+            tried = false;
+            return QTest::keyClick(box, Qt::Key_Escape);
+          }
+          Click(box, QString::fromLatin1(c.clicked), now);
+          ASSERT_TRUE(box && box->isVisible()) << "the click within the time to read answered the box";
+          EXPECT_EQ(bells.rung(), 1);
+          EXPECT_EQ(box->focusWidget(), focus.data()) << "the dropped click moved the focus";
+          EXPECT_EQ(DefaultButtonOf(box), byDefault.data()) << "the dropped click moved the default";
+          // Past the time to read it.
+          QTest::qWait(300);
+          Press(box, Qt::Key_Return, StampNow());
+          EXPECT_TRUE(BoxAnswered(box)) << "the Enter after the time to read did not answer";
+        });
+    if (tried) {
+      EXPECT_EQ(answer.toStdString(), c.answer);
+    }
   }
   if (!slow.isEmpty())
     GTEST_SKIP() << kTooSlow << " to click a box within the time to read: " << slow.join(", ").toStdString();

@@ -450,7 +450,8 @@ QString KeptOutText(const QString& path) {
   const std::optional<uid_t> by = owner(file);
   if (!by || !keptOut(file, R_OK)) return {};
   if (!throughLink)
-    return QStringLiteral("%1 cannot be opened at this desk: you (%2) may not read it. %3 can give you the right to it.")
+    return QStringLiteral(
+               "%1 cannot be opened at this desk: you (%2) may not read it. %3 can give you the right to it.")
         .arg(shown, me, WhoMayGive(*by));
   return QStringLiteral(
              "%1 cannot be opened at this desk: it leads to %2, and you (%3) may not read it. %4 can give you the "
@@ -741,4 +742,8 @@ Transaction::~Transaction() {
 void Transaction::commit() {
   db_.commit();
   done_ = true;
+}
+
+QString CheckFinding(QString verdict) {
+  return verdict.remove(QStringLiteral("*** in database main ***")).simplified();
 }

@@ -86,6 +86,11 @@ class DbError : public std::runtime_error {
   int engineCode_ = 0;  // the engine's extended result code, 0 when not the engine's
 };
 
+// A finding of the engine's check of a file (quick_check, integrity_check),
+// as the clerk reads it: without the line naming the database it was found
+// in, on one line.
+QString CheckFinding(QString verdict);
+
 // Whether the engine's result code (primary or extended) says another
 // connection held the file or a table of it (SQLITE_BUSY, SQLITE_LOCKED): the
 // same step can succeed a moment later. The one test of it, for every error

@@ -199,9 +199,7 @@ bool InPlaceRestore::checkWhole() {
   int rc = sqlite3_prepare_v2(to_, "PRAGMA quick_check(3)", -1, &check, nullptr);
   QStringList found;
   while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW)
-    found << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)))
-                 .remove(QStringLiteral("*** in database main ***"))
-                 .simplified();
+    found << CheckFinding(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))));
   if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
   const int code = sqlite3_extended_errcode(to_);
   const QString words = QString::fromUtf8(sqlite3_errmsg(to_));

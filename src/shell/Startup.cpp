@@ -107,7 +107,7 @@ QString FullCheckFinding(const QString& path) {
   if (!db.open(path, &refused, Db::Access::ReadOnlyImmutable)) return refused;
   try {
     const QString verdict = db.scalar(QStringLiteral("PRAGMA integrity_check(1)")).toString();
-    return verdict == QLatin1String("ok") ? QString() : verdict;
+    return verdict == QLatin1String("ok") ? QString() : CheckFinding(verdict);
   } catch (const DbError& e) {
     return e.message();
   }

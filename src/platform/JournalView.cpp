@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <utility>
+
+#include "platform/JournalFiles.h"
 
 namespace {
 
@@ -181,7 +185,55 @@ QString CheckTakenBack(const JournalPlayback& playback, const JournalRead& journ
   return CheckView(rolledBack, depth);
 }
 
-QString CheckAsItStands(const JournalRead& file, qint64 fileSize, quint32 pageSize, EngineCheck depth) {
+namespace {
+
+// The findings of the latest checks of a file as it stands, with what each
+// was found for.
+struct Finding {
+  struct stat file;
+  QByteArray journalDigest;
+  quint32 pageSize;
+  EngineCheck depth;
+  QString said;
+};
+struct Findings {
+  std::mutex mutex;
+  std::deque<Finding> kept;  // the latest last
+};
+Findings& TheFindings() {
+  static auto* findings = new Findings;  // never destroyed: checks may run at exit
+  return *findings;
+}
+// A start judges one journal; a few more are kept for a file opened again.
+constexpr size_t kFindingsKept = 4;
+
+}  // namespace
+
+QString CheckAsItStands(const JournalRead& file, qint64 fileSize, quint32 pageSize, EngineCheck depth,
+                        const CheckedAgainst* against) {
   const View asItStands{file, fileSize, {}, {}, pageSize ? qint64(pageSize) : 4096, fileSize};
-  return CheckView(asItStands, depth);
+  std::optional<struct stat> looked;
+  if (against && against->look && !against->journalDigest.isEmpty()) looked = against->look();
+  // The size it is read at is the one it is looked at with.
+  if (looked && looked->st_size != fileSize) looked.reset();
+  const auto same = [&](const Finding& f) {
+    return Unchanged(f.file, *looked) && f.journalDigest == against->journalDigest && f.pageSize == pageSize &&
+           f.depth == depth;
+  };
+  if (looked) {
+    Findings& findings = TheFindings();
+    std::lock_guard<std::mutex> lock(findings.mutex);
+    if (const auto found = std::find_if(findings.kept.rbegin(), findings.kept.rend(), same);
+        found != findings.kept.rend())
+      return found->said;
+  }
+  const QString said = CheckView(asItStands, depth);
+  if (!looked) return said;
+  // Kept for the file as it was looked at before it was read: a write to it
+  // since has changed its times.
+  Findings& findings = TheFindings();
+  std::lock_guard<std::mutex> lock(findings.mutex);
+  findings.kept.push_back({*looked, against->journalDigest, pageSize, depth, said});
+  if (findings.kept.size() > kFindingsKept) findings.kept.pop_front();
+  return said;
 }

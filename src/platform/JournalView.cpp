@@ -13,6 +13,15 @@
 
 namespace {
 
+std::function<void()>& Progress() {
+  static auto* progress = new std::function<void()>;  // never destroyed: checks may run at exit
+  return *progress;
+}
+
+void TellProgress() {
+  if (const auto& progress = Progress()) progress();
+}
+
 // The database a file would hold: its bytes (`file`, `fileSize` of them),
 // with pages of a journal's (read by `journal`, from the offsets given) over
 // them, `size` bytes long. Read-only; nothing of it is written.
@@ -51,6 +60,7 @@ bool ReadView(const View& view, char* into, qint64 amount, qint64 at) {
 
 int ViewClose(sqlite3_file*) { return SQLITE_OK; }
 int ViewRead(sqlite3_file* f, void* into, int amount, sqlite3_int64 at) {
+  TellProgress();
   const View& view = *reinterpret_cast<ViewFile*>(f)->view;
   const qint64 there = std::clamp<qint64>(view.size - at, 0, amount);
   if (there > 0 && !ReadView(view, static_cast<char*>(into), there, at)) return SQLITE_IOERR_READ;
@@ -147,6 +157,16 @@ QString CheckView(const View& view, EngineCheck depth) {
   sqlite3* db = nullptr;
   QString finding;
   if (sqlite3_open_v2("journal-view", &db, SQLITE_OPEN_READONLY, layer->zName) == SQLITE_OK) {
+    // The engine's own steps, between reads: the full check's of the indexes
+    // come from its cache.
+    if (Progress())
+      sqlite3_progress_handler(
+          db, 4096,
+          [](void*) {
+            TellProgress();
+            return 0;
+          },
+          nullptr);
     // The full check looks every table row up in each of its indexes: with
     // the whole file in its cache, each page is read once.
     if (depth == EngineCheck::Full) {
@@ -237,3 +257,5 @@ QString CheckAsItStands(const JournalRead& file, qint64 fileSize, quint32 pageSi
   if (findings.kept.size() > kFindingsKept) findings.kept.pop_front();
   return said;
 }
+
+void SetCheckProgress(std::function<void()> progress) { Progress() = std::move(progress); }

@@ -43,3 +43,11 @@ struct CheckedAgainst {
 };
 QString CheckAsItStands(const JournalRead& file, qint64 fileSize, quint32 pageSize,
                         EngineCheck depth = EngineCheck::Quick, const CheckedAgainst* against = nullptr);
+
+// Called now and then while the engine runs a check of the view (every few
+// thousand of its steps, and at each read of a page), on the thread that
+// runs it, so that a long check can be shown as it goes: the start sets it
+// while it opens the data file. Set and cleared while no check runs; it may
+// use no connection of the engine's, since the check runs inside an open of
+// one.
+void SetCheckProgress(std::function<void()> progress);

@@ -22,7 +22,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QWindow>
 #include <functional>
 #include <optional>
 
@@ -31,6 +33,7 @@
 #include "db/Office.h"
 #include "distribution/DistributionTransfer.h"
 #include "payments/BillLookup.h"
+#include "platform/JournalAccess.h"
 #include "platform/KeptJournals.h"
 #include "support/OtherUsers.h"
 #include "platform/Desktop.h"
@@ -41,6 +44,7 @@
 #include "shell/TaskWindows.h"
 #include "shell/frmTaxCollector.h"
 #include "support/District.h"
+#include "support/Generator.h"
 #include "support/ScriptedPrompter.h"
 #include "utilities/DataFileMail.h"
 
@@ -1489,6 +1493,62 @@ TEST(Startup, RootsStartAsksTheAdministratorAboutAJournalItsMakerMayNotWriteTheF
     prompts.answer(MsgAnswer::No);  // no back-up at shut-down
     main.close();
   }
+}
+
+// While root's start checks the data file in full for the administrator's
+// question (on a district of thirty thousand bills, long enough to be seen),
+// the main window is painted and its work area says that the data file is
+// being checked; once the file is open the words are gone.
+TEST(Startup, RootsStartSaysTheDataFileIsBeingCheckedWhileItChecksIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root's desk asks, and only root can give a journal another owner";
+  TestDistrict district;
+  const QString path = district.dir() + "/killed.db";
+  GenerateDistrictFile(path, 30000);
+  // A desk killed as its payment's pages are all in the file: the file is
+  // whole as it stands, and the full check reads all of it.
+  auto killed = [&] {
+    SetJournalWatch([](const QString&, JournalStep step) {
+      if (step == JournalStep::ChangeWritten) std::raise(SIGKILL);
+    });
+    Db db;
+    if (!AttachDistrictFile(db, path)) ::_exit(3);
+    db.exec("UPDATE TCMaster SET Addr2 = 'Paid' WHERE rowid = 1");
+    ::_exit(4);
+  };
+  EXPECT_EXIT(killed(), testing::KilledBySignal(SIGKILL), "");
+  ASSERT_TRUE(Stat(path + "-journal"));
+  district.db().close();
+  district.writeOdbcIni("Marr-Taxcoll-2019", path);
+  ASSERT_EQ(::chmod(Encoded(path).constData(), 0600), 0);
+  ASSERT_EQ(::chown(Encoded(path + "-journal").constData(), AsUser::kNobody, AsUser::kNobody), 0);
+  frmTaxCollector main(gConnection);
+  // The words of the work area's box, as they were painted, and whether the
+  // window was on the screen then.
+  struct Painted : QObject {
+    frmTaxCollector* main = nullptr;
+    QString words;
+    bool exposed = false;
+    bool eventFilter(QObject* object, QEvent* event) override {
+      if (event->type() == QEvent::Paint && object->objectName() == QLatin1String("lblDataFileCheck")) {
+        words = static_cast<QLabel*>(object)->text();
+        exposed = main->windowHandle() && main->windowHandle()->isExposed();
+      }
+      return false;
+    }
+  } painted;
+  painted.main = &main;
+  qApp->installEventFilter(&painted);
+  ScriptedPrompter prompts;
+  prompts.answer(MsgAnswer::Yes);  // Take the Change Back
+  const bool loaded = main.MDIForm_Load(QString());
+  qApp->removeEventFilter(&painted);
+  const bool boxLeft = main.findChild<QWidget*>("fraDataFileCheck") != nullptr;
+  prompts.answer(MsgAnswer::No);  // no back-up at shut-down
+  main.close();
+  EXPECT_TRUE(loaded) << prompts.texts().join("\n").toStdString();
+  EXPECT_EQ(painted.words.toStdString(), "The tax collector data file is being checked.\nPlease wait.");
+  EXPECT_TRUE(painted.exposed);
+  EXPECT_FALSE(boxLeft);
 }
 
 // "Take the Change Back" holds for the journal's bytes as they were asked

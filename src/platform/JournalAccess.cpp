@@ -31,9 +31,11 @@
 // call, of every other thread, goes to the system as before. Here are the
 // layer's table and its files' io methods, which pass every call on to the
 // Unix layer's, and the three system calls it takes over; the system's own
-// open and fchmod, as the Unix layer had them, go to the rooms below
+// open, fchmod and fstat, as the Unix layer had them, go to the rooms below
 // (SetSystemCalls, JournalFiles.h), and so do the database files it opens
-// (NoteOpenDatabase), which a journal's judgement reads.
+// (NoteOpenDatabase), which a journal's judgement reads. The Unix layer's
+// fstat is the bottom room's (NotingFstat): the system's, which notes what
+// it found for a look at an open database file (LookAtOpenDatabase).
 
 namespace {
 
@@ -253,13 +255,17 @@ void InstallJournalAccess() {
     gUnix = unix;
     const auto open = reinterpret_cast<SystemOpenCall>(unix->xGetSystemCall(unix, "open"));
     const auto fchmod = reinterpret_cast<SystemFchmodCall>(unix->xGetSystemCall(unix, "fchmod"));
+    const auto fstat = reinterpret_cast<SystemFstatCall>(unix->xGetSystemCall(unix, "fstat"));
     gFchown = reinterpret_cast<FchownCall>(unix->xGetSystemCall(unix, "fchown"));
-    SetSystemCalls(open, fchmod);
+    SetSystemCalls(open, fchmod, fstat);
     if (!open || !fchmod || !gFchown) return false;
     if (unix->xSetSystemCall(unix, "open", reinterpret_cast<sqlite3_syscall_ptr>(&MakeOrOpen)) != SQLITE_OK ||
         unix->xSetSystemCall(unix, "fchmod", reinterpret_cast<sqlite3_syscall_ptr>(&KeepMode)) != SQLITE_OK ||
         unix->xSetSystemCall(unix, "fchown", reinterpret_cast<sqlite3_syscall_ptr>(&KeepOwner)) != SQLITE_OK)
       return false;
+    // Without it an open file is never looked at (LookAtOpenDatabase): every
+    // judgement checks the file anew.
+    if (fstat) (void)unix->xSetSystemCall(unix, "fstat", reinterpret_cast<sqlite3_syscall_ptr>(&NotingFstat));
     static sqlite3_vfs layer = *unix;
     layer.pNext = nullptr;
     layer.pAppData = nullptr;

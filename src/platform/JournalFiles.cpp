@@ -1,17 +1,19 @@
-// The bottom room of the engine's file layer: the system's open and fchmod
-// as the engine's Unix layer had them, the database files open in this
-// process, the making of a file beside a database file and its refusal,
-// what stands under a name, and a file made new with its access from the
-// first byte.
+// The bottom room of the engine's file layer: the system's open, fchmod and
+// fstat as the engine's Unix layer had them, the database files open in this
+// process and a look at each, the making of a file beside a database file
+// and its refusal, what stands under a name, and a file made new with its
+// access from the first byte.
 #include "platform/JournalFiles.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "db/Db.h"
 #include "db/JournalFormat.h"
@@ -20,6 +22,11 @@ namespace {
 
 SystemOpenCall gOpen = nullptr;
 SystemFchmodCall gFchmod = nullptr;
+SystemFstatCall gFstat = nullptr;
+
+// Where a look at an open database file on this thread wants the Unix
+// layer's next fstat noted (LookAtOpenDatabase).
+thread_local std::optional<struct stat>* tNoted = nullptr;
 
 // The Unix layer's file of each database file open in this process, by the
 // engine's name of it.
@@ -60,12 +67,19 @@ void GiveAccess(int fd, const FileAccess& of) {
 
 }  // namespace
 
-void SetSystemCalls(SystemOpenCall open, SystemFchmodCall fchmod) {
+void SetSystemCalls(SystemOpenCall open, SystemFchmodCall fchmod, SystemFstatCall fstat) {
   gOpen = open;
   gFchmod = fchmod;
+  gFstat = fstat;
 }
 int SystemOpen(const char* name, int flags, int mode) { return gOpen(name, flags, mode); }
 int SystemFchmod(int fd, mode_t mode) { return gFchmod(fd, mode); }
+
+int NotingFstat(int fd, struct stat* st) {
+  const int rc = gFstat(fd, st);
+  if (tNoted && rc == 0) *std::exchange(tNoted, nullptr) = *st;
+  return rc;
+}
 
 void NoteOpenDatabase(const char* databaseName, sqlite3_file* file) {
   std::lock_guard<std::mutex> lock(TheOpenDatabases().mutex);
@@ -82,6 +96,38 @@ bool WithOpenDatabase(const char* databaseName, const std::function<bool(sqlite3
   std::lock_guard<std::mutex> lock(TheOpenDatabases().mutex);
   const auto open = TheOpenDatabases().files.find(databaseName);
   return open != TheOpenDatabases().files.end() && use(open->second);
+}
+
+std::optional<struct stat> LookAtOpenDatabase(const char* databaseName) {
+  std::optional<struct stat> noted;
+  // The Unix layer takes a file's size from one fstat of its descriptor.
+  (void)WithOpenDatabase(databaseName, [&](sqlite3_file* real) {
+    sqlite3_int64 size = 0;
+    tNoted = &noted;
+    const bool sized = real->pMethods->xFileSize(real, &size) == SQLITE_OK;
+    tNoted = nullptr;
+    return sized;
+  });
+  return noted;
+}
+
+bool Unchanged(const struct stat& a, const struct stat& b) {
+  const auto same = [](const timespec& x, const timespec& y) { return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec; };
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && same(a.st_mtim, b.st_mtim) &&
+         same(a.st_ctim, b.st_ctim);
+}
+
+QByteArray DigestOf(int fd) {
+  QCryptographicHash digest(QCryptographicHash::Sha256);
+  QByteArray chunk(1 << 16, Qt::Uninitialized);
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, chunk.data(), size_t(chunk.size()), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {};
+    if (n == 0) return digest.result();
+    digest.addData(QByteArrayView(chunk.constData(), n));
+    at += n;
+  }
 }
 
 std::optional<Making> MakingBeside(const char* databaseName) {

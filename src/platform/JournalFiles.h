@@ -15,14 +15,19 @@
 // making, what stands under a name, and the making of a file new with its
 // access. Every other room of the layer stands on it; it calls none of them.
 
-// The system's own open and fchmod, as the engine's Unix layer had them
-// before the layer took them over; set once, by the layer's install
+// The system's own open, fchmod and fstat, as the engine's Unix layer had
+// them before the layer took them over; set once, by the layer's install
 // (SetSystemCalls), before any connection opens.
 using SystemOpenCall = int (*)(const char* name, int flags, int mode);
 using SystemFchmodCall = int (*)(int fd, mode_t mode);
-void SetSystemCalls(SystemOpenCall open, SystemFchmodCall fchmod);
+using SystemFstatCall = int (*)(int fd, struct stat* st);
+void SetSystemCalls(SystemOpenCall open, SystemFchmodCall fchmod, SystemFstatCall fstat);
 int SystemOpen(const char* name, int flags, int mode);
 int SystemFchmod(int fd, mode_t mode);
+// The layer's fstat in the Unix layer's place: the system's, which also
+// notes what it finds for a look at an open database file on its thread
+// (LookAtOpenDatabase).
+int NotingFstat(int fd, struct stat* st);
 
 // What an open of the layer is making: the access of the database file the
 // engine's file stands beside, and the descriptor the engine was given.
@@ -85,3 +90,18 @@ void ForgetOpenDatabase(const char* databaseName, sqlite3_file* file);
 // this process, once closed, would let go of the engine's locks); false
 // where it is not open here.
 bool WithOpenDatabase(const char* databaseName, const std::function<bool(sqlite3_file* file)>& use);
+// The database file open in this process under the engine's name
+// `databaseName` as the engine's own open file finds it now (the fstat of
+// its descriptor, which the Unix layer takes for its size); none where it is
+// not open here, or the layer's fstat is not in the Unix layer's place.
+std::optional<struct stat> LookAtOpenDatabase(const char* databaseName);
+
+// Whether two looks at a file found it unchanged: the same file (device and
+// inode), of the same size, with the same times of its last write and of its
+// last change (which no user can set back, and which a change of its owner or
+// rights sets too).
+bool Unchanged(const struct stat& a, const struct stat& b);
+
+// The digest (SHA-256) of the bytes of the file open under `fd`, from its
+// first to its last; empty where they could not all be read.
+QByteArray DigestOf(int fd);

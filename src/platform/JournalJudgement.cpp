@@ -97,11 +97,10 @@ bool ChangesNothing(const JournalPlayback& playback, const JournalRead& journal,
 // stands, is not the file's: its pages are another file's. Where the file is
 // damaged as it stands too, or the check finds the journal's file sound, it
 // belongs as far as the check tells.
-bool BelongsByTheCheck(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
-                       qint64 fileSize) {
-  if (CheckTakenBack(playback, journal, file, fileSize).isEmpty()) return true;
+bool BelongsByTheCheck(const JournalCase& c) {
+  if (CheckTakenBack(c.playback, c.journal, c.file, c.fileSize).isEmpty()) return true;
   // Damaged either way: the engine's rule stands.
-  return !CheckAsItStands(file, fileSize, playback.pageSize).isEmpty();
+  return !CheckAsItStands(c.file, c.fileSize, c.playback.pageSize, EngineCheck::Quick, c.against).isEmpty();
 }
 
 // The restore's mark in a database file's head (bytes 60-63): only a restore
@@ -126,8 +125,12 @@ JournalRuling RuleOnJournal(const JournalCase& c) {
   const quint32 pageSize = c.playback.pageSize;
   const JournalVerdict rules = JudgeJournal(c.playback, c.fileHead, c.fileSize);
   const bool emptiesTheFile = c.playback.pagesBefore == 0;
-  if (rules.belongs && emptiesTheFile && PageSizeNamed(c.fileHead) &&
-      CheckAsItStands(c.file, c.fileSize, pageSize).isEmpty())
+  // The file as it stands, by the engine's check (`depth`): a finding of the
+  // same file and journal, unchanged since, holds.
+  const auto asItStands = [&](EngineCheck depth) {
+    return CheckAsItStands(c.file, c.fileSize, pageSize, depth, c.against);
+  };
+  if (rules.belongs && emptiesTheFile && PageSizeNamed(c.fileHead) && asItStands(EngineCheck::Quick).isEmpty())
     return {D::KeepAsideBegunOnEmpty, {}, {}};
   const auto wouldDamage = [&] { return WroteARestoreMark(c) ? D::KeepAsideRestoreWritten : D::KeepAsideWouldDamage; };
   const auto givesBackWhole = [&] {
@@ -135,18 +138,18 @@ JournalRuling RuleOnJournal(const JournalCase& c) {
   };
   if (c.makerMayWrite) {
     if (rules.belongs) {
-      if (BelongsByTheCheck(c.playback, c.journal, c.file, c.fileSize)) return {D::TakeBack, {}, {}};
+      if (BelongsByTheCheck(c)) return {D::TakeBack, {}, {}};
       return {wouldDamage(), {}, {}};
     }
     // A rule says no: the way back, where the file is damaged as it stands
     // and the journal gives it back whole.
-    if (!CheckAsItStands(c.file, c.fileSize, pageSize).isEmpty() && givesBackWhole())
+    if (!asItStands(EngineCheck::Quick).isEmpty() && givesBackWhole())
       return {D::TakeBackTheWayBack, {}, {}};
     return {D::KeepAsideByRule, rules.why, {}};
   }
   // Its maker may not write the file now: written into it only at the
   // administrator's word, whatever the file is as it stands.
-  const QString damage = CheckAsItStands(c.file, c.fileSize, pageSize, EngineCheck::Full);
+  const QString damage = asItStands(EngineCheck::Full);
   const bool damaged = !damage.isEmpty();
   const D ask = c.atRootsDesk ? D::AskAtRootsDesk : D::LeaveToRoot;
   if (!rules.belongs) return {damaged && givesBackWhole() ? ask : D::KeepAsideByMaker, {}, damage};

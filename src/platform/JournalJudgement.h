@@ -3,11 +3,13 @@
 #include <QString>
 
 #include "db/JournalFormat.h"
+#include "platform/JournalView.h"
 
 // Whether a rollback journal that stands beside a database file is that
 // file's own, judged from what the engine would write back from it, the way
 // the engine changes a file, and the engine's check of the file. Pure: the
-// journal and the file are read through the caller's reads.
+// journal and the file are read (and the file looked at) through the
+// caller's reads.
 
 // Whether a journal is the one of the database file beside it, judged from
 // what the engine always does while it changes a file: before it writes any
@@ -71,6 +73,10 @@ struct JournalCase {
   QByteArray fileHead;        // the file's first bytes, as many as the journal's page size
   bool makerMayWrite = true;  // the file lets the journal's owner write it now
   bool atRootsDesk = false;
+  // Where given, the file and the journal a finding of the engine's check of
+  // the file as it stands holds for: a judgement of the same ones, unchanged
+  // since, uses it (CheckAsItStands, JournalView.h).
+  const CheckedAgainst* against = nullptr;
 };
 
 // The journal's judgement:

@@ -3,11 +3,12 @@
 // each with a header that declares its own functions alone, from the bottom
 // up; each room calls only rooms below it, and includes only their headers
 // (scripts/check-layers holds them to it):
-//  - JournalFiles: the system's open and fchmod as the engine's Unix layer
-//    had them, the database files open in this process, what an open of
-//    the layer is making (Making, MakingBeside) and its refusal, what stands
-//    under a name (Standing, Look), a file made new with its access
-//    (MakeNew, JournalAccessOf);
+//  - JournalFiles: the system's open, fchmod and fstat as the engine's Unix
+//    layer had them, the database files open in this process and a look at
+//    each (LookAtOpenDatabase), what an open of the layer is making (Making,
+//    MakingBeside) and its refusal, what stands under a name (Standing,
+//    Look), the digest of a file's bytes (DigestOf), a file made new with
+//    its access (MakeNew, JournalAccessOf);
 //  - JournalWords: the words of every refusal, with the look-ups of users
 //    they need;
 //  - JournalView, JournalJudgement, KeptJournals, JournalQuestion, in that

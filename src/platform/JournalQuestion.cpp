@@ -4,22 +4,27 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/JournalFiles.h"
 #include "platform/JournalWords.h"
 
 namespace {
 
+struct Answered {
+  struct stat judged;
+  QByteArray digest;
+  JournalAnswer answer;
+};
+
 struct Questions {
   std::mutex mutex;
   std::optional<JournalQuestion> asked;
-  std::vector<std::pair<struct stat, JournalAnswer>> answered;
+  std::vector<Answered> answered;  // the latest last
 };
 
 Questions& TheQuestions() {
   static auto* questions = new Questions;  // never destroyed: connections close at exit
   return *questions;
 }
-
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 QString When(const QDateTime& time) {
   return time.isValid() ? QLocale::c().toString(time, QStringLiteral("MM/dd/yyyy h:mm:ss AP"))
@@ -85,8 +90,7 @@ QString JournalQuestionText(const JournalQuestion& q) {
 bool SameJournal(const struct stat& a, const struct stat& b) {
   // A change of owner (or of anything else but the times a user may set)
   // changes the time of its last change.
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && SameTime(a.st_mtim, b.st_mtim) &&
-         SameTime(a.st_ctim, b.st_ctim);
+  return Unchanged(a, b);
 }
 
 void AskAboutJournal(const JournalQuestion& question) {
@@ -101,12 +105,14 @@ std::optional<JournalQuestion> TakeJournalQuestion() {
 
 void AnswerJournalQuestion(const JournalQuestion& question, JournalAnswer answer) {
   std::lock_guard<std::mutex> lock(TheQuestions().mutex);
-  TheQuestions().answered.emplace_back(question.judged, answer);
+  TheQuestions().answered.push_back({question.judged, question.digest, answer});
 }
 
-std::optional<JournalAnswer> AnswerGivenFor(const struct stat& now) {
+std::optional<JournalAnswer> AnswerGivenFor(const struct stat& now, const QByteArray* taken) {
   std::lock_guard<std::mutex> lock(TheQuestions().mutex);
-  for (const auto& [judged, answer] : TheQuestions().answered)
-    if (SameJournal(judged, now)) return answer;
+  const std::vector<Answered>& answered = TheQuestions().answered;
+  for (auto given = answered.rbegin(); given != answered.rend(); ++given)
+    if (SameJournal(given->judged, now) && (!taken || (!taken->isEmpty() && *taken == given->digest)))
+      return given->answer;
   return std::nullopt;
 }

@@ -25,7 +25,11 @@ struct JournalQuestion {
   bool mayBeRoots = false;
   QDateTime journalWritten;  // when the journal was last written
   QDateTime fileWritten;     // when the data file was last written
-  struct stat judged {};     // the journal as it was judged: an answer holds for it alone
+  // The journal as it was judged: an answer holds for it alone, unchanged
+  // since (SameJournal), and "Take the Change Back" for its bytes alone,
+  // those whose digest (DigestOf) was taken as it was judged.
+  struct stat judged {};
+  QByteArray digest;
   // The engine's full check of the data file as it stands: empty where it
   // finds it whole, else its first finding.
   QString damage;
@@ -54,10 +58,17 @@ std::optional<JournalQuestion> TakeJournalQuestion();
 // for the rest of the process; the layer finds it as it opens that journal
 // again, unchanged since it was judged.
 void AnswerJournalQuestion(const JournalQuestion& question, JournalAnswer answer);
-// The answer given for the journal `now` finds, if it is the one asked
-// about, unchanged (SameJournal).
-std::optional<JournalAnswer> AnswerGivenFor(const struct stat& now);
+// The latest answer given for the journal `now` finds, if it is one asked
+// about, unchanged since (SameJournal). A write through a shared mapping
+// changes a journal's bytes and none of its times: where `taken` is given
+// (the digest of the copy of the journal to be taken back, TakenOver), only
+// an answer given for those very bytes holds, and a journal whose bytes are
+// not the ones asked about has none (it is asked about again). Without it
+// (nothing of the journal is to be written into the file yet, or it is kept
+// aside), the answer holds for the journal unchanged by its look.
+std::optional<JournalAnswer> AnswerGivenFor(const struct stat& now, const QByteArray* taken = nullptr);
 // Whether two looks at a journal found it unchanged: the same file, size,
 // and times of its last write and of its last change (which no user can set
-// back, and which a change of its owner or rights sets too).
+// back, and which a change of its owner or rights sets too). Its bytes may
+// differ all the same, written through a shared mapping.
 bool SameJournal(const struct stat& a, const struct stat& b);

@@ -4,10 +4,23 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <utility>
 
+#include "platform/JournalFiles.h"
+
 namespace {
+
+std::function<void()>& Progress() {
+  static auto* progress = new std::function<void()>;  // never destroyed: checks may run at exit
+  return *progress;
+}
+
+void TellProgress() {
+  if (const auto& progress = Progress()) progress();
+}
 
 // The database a file would hold: its bytes (`file`, `fileSize` of them),
 // with pages of a journal's (read by `journal`, from the offsets given) over
@@ -47,6 +60,7 @@ bool ReadView(const View& view, char* into, qint64 amount, qint64 at) {
 
 int ViewClose(sqlite3_file*) { return SQLITE_OK; }
 int ViewRead(sqlite3_file* f, void* into, int amount, sqlite3_int64 at) {
+  TellProgress();
   const View& view = *reinterpret_cast<ViewFile*>(f)->view;
   const qint64 there = std::clamp<qint64>(view.size - at, 0, amount);
   if (there > 0 && !ReadView(view, static_cast<char*>(into), there, at)) return SQLITE_IOERR_READ;
@@ -143,6 +157,16 @@ QString CheckView(const View& view, EngineCheck depth) {
   sqlite3* db = nullptr;
   QString finding;
   if (sqlite3_open_v2("journal-view", &db, SQLITE_OPEN_READONLY, layer->zName) == SQLITE_OK) {
+    // The engine's own steps, between reads: the full check's of the indexes
+    // come from its cache.
+    if (Progress())
+      sqlite3_progress_handler(
+          db, 4096,
+          [](void*) {
+            TellProgress();
+            return 0;
+          },
+          nullptr);
     // The full check looks every table row up in each of its indexes: with
     // the whole file in its cache, each page is read once.
     if (depth == EngineCheck::Full) {
@@ -181,7 +205,57 @@ QString CheckTakenBack(const JournalPlayback& playback, const JournalRead& journ
   return CheckView(rolledBack, depth);
 }
 
-QString CheckAsItStands(const JournalRead& file, qint64 fileSize, quint32 pageSize, EngineCheck depth) {
-  const View asItStands{file, fileSize, {}, {}, pageSize ? qint64(pageSize) : 4096, fileSize};
-  return CheckView(asItStands, depth);
+namespace {
+
+// The findings of the latest checks of a file as it stands, with what each
+// was found for.
+struct Finding {
+  struct stat file;
+  QByteArray journalDigest;
+  quint32 pageSize;
+  EngineCheck depth;
+  QString said;
+};
+struct Findings {
+  std::mutex mutex;
+  std::deque<Finding> kept;  // the latest last
+};
+Findings& TheFindings() {
+  static auto* findings = new Findings;  // never destroyed: checks may run at exit
+  return *findings;
 }
+// A start judges one journal; a few more are kept for a file opened again.
+constexpr size_t kFindingsKept = 4;
+
+}  // namespace
+
+QString CheckAsItStands(const JournalRead& file, qint64 fileSize, quint32 pageSize, EngineCheck depth,
+                        const CheckedAgainst* against) {
+  const View asItStands{file, fileSize, {}, {}, pageSize ? qint64(pageSize) : 4096, fileSize};
+  std::optional<struct stat> looked;
+  if (against && against->look && !against->journalDigest.isEmpty()) looked = against->look();
+  // The size it is read at is the one it is looked at with.
+  if (looked && looked->st_size != fileSize) looked.reset();
+  const auto same = [&](const Finding& f) {
+    return Unchanged(f.file, *looked) && f.journalDigest == against->journalDigest && f.pageSize == pageSize &&
+           f.depth == depth;
+  };
+  if (looked) {
+    Findings& findings = TheFindings();
+    std::lock_guard<std::mutex> lock(findings.mutex);
+    if (const auto found = std::find_if(findings.kept.rbegin(), findings.kept.rend(), same);
+        found != findings.kept.rend())
+      return found->said;
+  }
+  const QString said = CheckView(asItStands, depth);
+  if (!looked) return said;
+  // Kept for the file as it was looked at before it was read: a write to it
+  // since has changed its times.
+  Findings& findings = TheFindings();
+  std::lock_guard<std::mutex> lock(findings.mutex);
+  findings.kept.push_back({*looked, against->journalDigest, pageSize, depth, said});
+  if (findings.kept.size() > kFindingsKept) findings.kept.pop_front();
+  return said;
+}
+
+void SetCheckProgress(std::function<void()> progress) { Progress() = std::move(progress); }

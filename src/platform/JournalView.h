@@ -1,5 +1,10 @@
 #pragma once
+#include <sys/stat.h>
+
+#include <QByteArray>
 #include <QString>
+#include <functional>
+#include <optional>
 
 #include "db/JournalFormat.h"
 
@@ -20,5 +25,29 @@ enum class EngineCheck { Quick, Full };
 // first finding. `journal` and `file` read the journal and the file.
 QString CheckTakenBack(const JournalPlayback& playback, const JournalRead& journal, const JournalRead& file,
                        qint64 fileSize, EngineCheck depth = EngineCheck::Quick);
+
+// Root's start judges a journal whose maker may not write the file twice:
+// once for the administrator's question, and again as the answer is carried
+// out, on its own copy of the journal. Where the file and the journal are
+// unchanged since, the engine's check of the file as it stands (the full one
+// takes seconds on a district) is not run again: where `against` is given, a
+// finding of the same check of the same file beside the same journal is
+// used, and else the check runs and its finding is kept. The file is the same where its
+// look (`against->look`: the data file as its open file finds it now) finds
+// the same device, inode, size, and times of its last write and of its last
+// change (Unchanged, JournalFiles.h), and the journal where its bytes have
+// the same digest (DigestOf); any change and the file is checked again.
+struct CheckedAgainst {
+  std::function<std::optional<struct stat>()> look;
+  QByteArray journalDigest;
+};
 QString CheckAsItStands(const JournalRead& file, qint64 fileSize, quint32 pageSize,
-                        EngineCheck depth = EngineCheck::Quick);
+                        EngineCheck depth = EngineCheck::Quick, const CheckedAgainst* against = nullptr);
+
+// Called now and then while the engine runs a check of the view (every few
+// thousand of its steps, and at each read of a page), on the thread that
+// runs it, so that a long check can be shown as it goes: the start sets it
+// while it opens the data file. Set and cleared while no check runs; it may
+// use no connection of the engine's, since the check runs inside an open of
+// one.
+void SetCheckProgress(std::function<void()> progress);

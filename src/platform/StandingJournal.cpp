@@ -29,6 +29,7 @@
 #include "platform/JournalFiles.h"
 #include "platform/JournalJudgement.h"
 #include "platform/JournalQuestion.h"
+#include "platform/JournalView.h"
 #include "platform/JournalWords.h"
 #include "platform/KeptJournals.h"
 #include "platform/PartFiles.h"
@@ -74,9 +75,10 @@ int OpenToRead(const char* name, const Standing& s) {
   return -1;
 }
 
-// The question left for root's desk about the journal `s` found.
+// The question left for root's desk about the journal `s` found, whose
+// bytes, as they were judged, have the digest `digest`.
 JournalQuestion QuestionAbout(const Making& making, const char* name, const Standing& s, const JournalRuling& ruling,
-                              bool beganOnEmpty) {
+                              bool beganOnEmpty, const QByteArray& digest) {
   JournalQuestion question;
   question.damage = ruling.damage;
   question.beganOnEmpty = beganOnEmpty;
@@ -89,6 +91,7 @@ JournalQuestion QuestionAbout(const Making& making, const char* name, const Stan
   if (::stat(making.database.constData(), &file) == 0)
     question.fileWritten = QDateTime::fromSecsSinceEpoch(file.st_mtim.tv_sec);
   question.judged = s.st;
+  question.digest = digest;
   return question;
 }
 
@@ -102,10 +105,18 @@ QString EmptiedWords(const Making& making, const char* name, const Standing& s, 
            Shown(making.database), WhoseJournal(making, s.st));
 }
 
+// What is known of the administrator's word on a journal as it is judged:
+// the answer given for it (AnswerGivenFor), and the digest of the bytes
+// judged where its maker may not write the file.
+struct TheWord {
+  std::optional<JournalAnswer> answer;
+  QByteArray digest;
+};
+
 // The words of what was done with a journal, by the judgement's decision;
 // `playback` is what it holds, `fileSize` the data file's size.
 Judgement Worded(const JournalRuling& ruling, const Making& making, const char* name, const Standing& s,
-                 const JournalPlayback& playback, qint64 fileSize) {
+                 const JournalPlayback& playback, qint64 fileSize, const TheWord& word) {
   const QByteArray journal(name);
   const QString whose = WhoseJournal(making, s.st), user = UserCalled(s.st.st_uid);
   const bool beganOnEmpty = playback.pagesBefore == 0;
@@ -139,7 +150,7 @@ Judgement Worded(const JournalRuling& ruling, const Making& making, const char* 
                                       .arg(Shown(making.database), Shown(journal), whose) +
                                   kNotMade);
     case JournalDecision::AskAtRootsDesk:
-      if (const std::optional<JournalAnswer> answer = AnswerGivenFor(s.st)) {
+      if (const std::optional<JournalAnswer> answer = word.answer) {
         if (*answer == JournalAnswer::TakeBack) {
           if (beganOnEmpty) return takenBack(EmptiedWords(making, name, s, true));
           return takenBack(QStringLiteral("At the administrator's word, the journal %1 (%2, whom the tax collector "
@@ -163,7 +174,7 @@ Judgement Worded(const JournalRuling& ruling, const Making& making, const char* 
                       {}, damaged ? AsideWords::Kept::BesideDamage : AsideWords::Kept::AtTheAdministratorsWord,
                       !damaged);
       }
-      AskAboutJournal(QuestionAbout(making, name, s, ruling, beganOnEmpty));
+      AskAboutJournal(QuestionAbout(making, name, s, ruling, beganOnEmpty, word.digest));
       return Judgement::refused(AskedAtRootsDesk(making, name, s));
     case JournalDecision::LeaveToRoot: return Judgement::refused(MakerMayNotWrite(making, name, s));
     case JournalDecision::KeepAsideByRule: return Judgement::keptAside(NotItsOwn(journal, making.database, ruling.why));
@@ -295,10 +306,13 @@ bool HoldsPartOfARestore(const Making& making) {
 // What the engine would take back from the journal open under `fd` (-1
 // where this desk may not read it), made as `s` found it, and what is done
 // with it (RuleOnJournal), in words naming whose desk left it; `makerMay`:
-// whether the file lets its maker write it now. The file is read through the
-// engine's own open file (a second one of this process, once closed, would
-// let go of the engine's locks); taken back where the file is not open here.
-Judgement JudgeJournalOf(const Making& making, const char* name, int fd, const Standing& s, bool makerMay) {
+// whether the file lets its maker write it now; `word`: the administrator's
+// on it, and the digest of its bytes where it was taken already. The file is
+// read through the engine's own open file (a second one of this process,
+// once closed, would let go of the engine's locks); taken back where the
+// file is not open here.
+Judgement JudgeJournalOf(const Making& making, const char* name, int fd, const Standing& s, bool makerMay,
+                         TheWord word) {
   // Not to be read here: the engine's rule stands. One whose maker the file
   // does not let write it now cannot be told from the file's own, which the
   // file may be half-written without: it is left to root's desk, which may
@@ -328,8 +342,14 @@ Judgement JudgeJournalOf(const Making& making, const char* name, int fd, const S
   const JournalPlayback playback =
       ReadJournalPlayback(journal, qint64(read.st_size), filePageSize ? filePageSize : 4096);
   if (!playback.holdsChange) return {};
-  return Worded(RuleOnJournal({playback, journal, file, fileSize, head(playback.pageSize), makerMay, ::geteuid() == 0}),
-                making, name, s, playback, fileSize);
+  // One whose maker may not write the file is judged again as the
+  // administrator's answer is carried out: the engine's check of the file as
+  // it stands found for this file and these bytes holds then.
+  if (!makerMay && word.digest.isEmpty()) word.digest = DigestOf(fd);
+  const CheckedAgainst against{[database] { return LookAtOpenDatabase(database); }, word.digest};
+  return Worded(RuleOnJournal({playback, journal, file, fileSize, head(playback.pageSize), makerMay, ::geteuid() == 0,
+                               makerMay ? nullptr : &against}),
+                making, name, s, playback, fileSize, word);
 }
 
 // Puts the journal that stands under `name` (the file open under `fd`, where
@@ -365,9 +385,12 @@ int OpenToTakeBack(Making& making, const char* name, int fd, const Standing& s, 
   // A journal whose maker the file does not let write it now is taken back
   // only at the administrator's word, and then from a copy of this desk's,
   // made once the word is given, of the journal as it was asked about: where
-  // its maker changed it since, it is looked at, and asked about, again.
+  // its maker changed it since (its look, or its bytes: the copy's are not
+  // the ones asked about), it is looked at, and asked about, again.
   std::optional<TakenOver> copy;
-  if (reading >= 0 && !makerMay && AnswerGivenFor(s.st) == JournalAnswer::TakeBack) {
+  TheWord word;
+  if (!makerMay) word.answer = AnswerGivenFor(s.st);
+  if (reading >= 0 && word.answer == JournalAnswer::TakeBack) {
     copy.emplace(making, name, reading, flags);
     struct stat after {};
     if (copy->fd() >= 0 && (::fstat(reading, &after) != 0 || !SameJournal(after, s.st))) {
@@ -377,13 +400,19 @@ int OpenToTakeBack(Making& making, const char* name, int fd, const Standing& s, 
       errno = EAGAIN;
       return -1;
     }
+    if (copy->fd() >= 0) {
+      word.digest = DigestOf(copy->fd());
+      word.answer = AnswerGivenFor(s.st, &word.digest);
+    }
   }
   const bool copied = copy && copy->fd() >= 0;
-  Judgement judged = JudgeJournalOf(making, name, copied ? copy->fd() : reading, s, makerMay);
+  Judgement judged = JudgeJournalOf(making, name, copied ? copy->fd() : reading, s, makerMay, word);
   if (reading >= 0 && reading != fd) ::close(reading);
-  if (judged.what == Judgement::Do::TakeBack && !makerMay && !copied)
-    judged =
-        Judgement::refused(copy ? CannotTakeOver(making, name, s, copy->failure()) : MakerMayNotWrite(making, name, s));
+  // Where its maker may not write the file, only from this desk's copy, at a
+  // word that holds for the copy's bytes.
+  if (judged.what == Judgement::Do::TakeBack && !makerMay && (!copied || word.answer != JournalAnswer::TakeBack))
+    judged = Judgement::refused(copy && !copied ? CannotTakeOver(making, name, s, copy->failure())
+                                                : MakerMayNotWrite(making, name, s));
   if (judged.what == Judgement::Do::Refuse) {
     if (fd >= 0) ::close(fd);
     return Refuse(making, judged.refusal);

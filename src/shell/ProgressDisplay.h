@@ -1,13 +1,14 @@
 #pragma once
 #include <QElapsedTimer>
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <initializer_list>
 #include <utility>
 
 class QLabel;
 class QLineEdit;
-class QWidget;
 
 // The progress display of the report windows: labels and display-only boxes
 // (receipt number, control number, map number, name, ...) that stay hidden
@@ -56,4 +57,38 @@ class ProgressDisplay {
   QList<QWidget*> controls_;
   QList<std::pair<QLineEdit*, QString>> pending_;
   QElapsedTimer clock_;
+};
+
+// The check of the data file that the engine's file layer runs as the file
+// opens, where it judges a journal a stopped desk left beside it (the
+// engine's full check reads the whole file: seconds on a district), shown
+// in the middle of `area` (the main window's work area) while this lives: a
+// box that says the data file is being checked, with a moving sign, put up
+// once a check has gone on for `paceMs` ms, the sign moved every `paceMs` ms
+// after (SetCheckProgress, platform/JournalView.h, tells it how a check goes).
+// Meanwhile the window system's events are handled, so that the window is
+// painted (one shown just before has not been yet) and stays so; but none of
+// the user's input, which waits until the open ends, and no timer: nothing
+// may use the data file while it is being opened. Only checks run on the
+// window's thread are shown; the box goes with this.
+//
+//   {
+//     const DataFileCheckShown checking(workArea->viewport());
+//     opened = OpenDataSource(db, ...);
+//   }
+class DataFileCheckShown {
+ public:
+  explicit DataFileCheckShown(QWidget* area, int paceMs = 100);
+  ~DataFileCheckShown();
+  DataFileCheckShown(const DataFileCheckShown&) = delete;
+  DataFileCheckShown& operator=(const DataFileCheckShown&) = delete;
+
+ private:
+  void progress();
+
+  QPointer<QWidget> area_;
+  int paceMs_;
+  QElapsedTimer clock_;  // since the check's first word, then since the sign last moved
+  QPointer<QWidget> box_;
+  QWidget* sign_ = nullptr;  // in the box
 };

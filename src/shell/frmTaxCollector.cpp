@@ -22,6 +22,7 @@
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/MainMenu.h"
+#include "shell/ProgressDisplay.h"
 #include "shell/Startup.h"
 #include "shell/TaskWindows.h"
 #include "shell/frmLogo.h"
@@ -211,7 +212,12 @@ bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
   for (;;) {
     why.clear();
     fileToRestore.clear();
-    opened = OpenDataSource(db_, ConnectionString(commandLineArgument), &why, &fileToRestore);
+    {
+      // The engine's check of the file, where the file layer judges a
+      // journal beside it, is shown as it goes.
+      const DataFileCheckShown checking(area_->viewport());
+      opened = OpenDataSource(db_, ConnectionString(commandLineArgument), &why, &fileToRestore);
+    }
     const std::optional<JournalQuestion> asked = TakeJournalQuestion();
     if (opened || !asked) break;
     const std::optional<JournalAnswer> answer = AskTheAdministrator(*asked);

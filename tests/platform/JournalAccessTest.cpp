@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@
 #include "db/JournalFormat.h"
 #include "platform/FileAccess.h"
 #include "platform/JournalAccess.h"
+#include "platform/JournalFiles.h"
 #include "platform/KeptJournals.h"
 #include "support/AccessLists.h"
 #include "support/District.h"
@@ -759,4 +761,47 @@ TEST(JournalAccess, WhateverStandsUnderTheJournalsNameIsToldWithWhoMayRemoveIt) 
     struct stat st {};
     EXPECT_EQ(::lstat(QFile::encodeName(journal).constData(), &st), 0);
   }
+}
+
+// The layer looks at a database file open in this process as the engine's
+// own open file finds it (the fstat of its descriptor): its size and times
+// as they are now, after a write through its connection too, and the file
+// itself, whatever has been put under its name since. A file not open here
+// is not looked at.
+TEST(JournalAccess, AnOpenDatabaseIsLookedAtAsItsOpenFileFindsIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("looked.db")));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE bills(no TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+  // The engine's own name of the file, under which its open file is known.
+  const char* name = sqlite3_db_filename(db, "main");
+  const auto lookedAsStanding = [&] {
+    struct stat standing {};
+    const std::optional<struct stat> looked = LookAtOpenDatabase(name);
+    return ::stat(path.constData(), &standing) == 0 && looked && Unchanged(*looked, standing);
+  };
+  EXPECT_TRUE(lookedAsStanding());
+  struct stat before {};
+  ASSERT_EQ(::stat(path.constData(), &before), 0);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                         "INSERT INTO bills SELECT printf('%05d', i) FROM n",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  const std::optional<struct stat> written = LookAtOpenDatabase(name);
+  ASSERT_TRUE(written);
+  EXPECT_NE(written->st_size, before.st_size);
+  EXPECT_TRUE(lookedAsStanding());
+  // Another file under its name: the open file is still the one looked at.
+  const QByteArray other = QFile::encodeName(dir.filePath(QStringLiteral("other.db")));
+  ASSERT_TRUE(QFile::copy(QFile::decodeName(path), QFile::decodeName(other)));
+  ASSERT_EQ(::rename(other.constData(), path.constData()), 0);
+  const std::optional<struct stat> replaced = LookAtOpenDatabase(name);
+  ASSERT_TRUE(replaced);
+  EXPECT_EQ(replaced->st_ino, written->st_ino);
+  EXPECT_FALSE(lookedAsStanding());
+  EXPECT_FALSE(LookAtOpenDatabase("/no/such/folder/district.db"));
+  sqlite3_close(db);
 }

@@ -4,10 +4,13 @@
 // files' first pages.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QByteArray>
 #include <QDateTime>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "db/InPlaceRestore.h"
@@ -326,5 +329,81 @@ TEST(JournalJudgement, EveryDecisionOnAJournalThatHoldsAChange) {
         {playback, Reads(c.journal), Reads(c.file), c.file.size(), c.file.left(kPage), c.makerMayWrite, c.atRootsDesk});
     EXPECT_EQ(int(ruling.decision), int(c.decision)) << ruling.why.toStdString();
     EXPECT_EQ(!ruling.damage.isEmpty(), c.damaged) << ruling.damage.toStdString();
+  }
+}
+
+// Root's start judges a journal whose maker may not write the file twice:
+// for the administrator's question, and again as the answer is carried out.
+// The second judgement uses the first's finding of the engine's full check
+// of the file as it stands for the same file (as its look finds it: device,
+// inode, size, and times of its last write and of its last change) beside
+// the same journal (the digest of its bytes); anything of them changed, and
+// the file is checked again. Here the file is damaged for the first
+// judgement and whole for the second, so that the finding says which check
+// was used; the file's looks are made up.
+TEST(JournalJudgement, TheFullCheckOfTheFileIsUsedAgainOnlyForTheSameFileBesideTheSameJournal) {
+  const SmallDatabase sound = MakeSmallDatabase();
+  const int pages = int(sound.bytes.size() / kPage);
+  QByteArray renumbered = PageOf(sound.bytes, sound.tablePage);
+  const qsizetype no = renumbered.lastIndexOf("B020");
+  ASSERT_GT(no, 0);
+  renumbered[no + 3] = '9';
+  const QByteArray disagrees = WithPage(sound.bytes, sound.tablePage, renumbered);
+  const QByteArray journal =
+      Journal(quint32(pages), {{{quint32(sound.tablePage), PageOf(sound.bytes, sound.tablePage)}}});
+  const JournalPlayback playback = Played(journal);
+  ASSERT_TRUE(playback.holdsChange);
+  using Change = std::function<void(struct stat& look, QByteArray& digest)>;
+  const struct Case {
+    const char* what;
+    Change since;
+    bool used;  // the first finding used for the second judgement
+  } cases[] = {
+      {"the same file and journal, unchanged", [](struct stat&, QByteArray&) {}, true},
+      {"written since, its time of last write set back", [](struct stat& f, QByteArray&) { ++f.st_ctim.tv_nsec; },
+       false},
+      {"written since within the same second", [](struct stat& f, QByteArray&) { ++f.st_mtim.tv_nsec; }, false},
+      {"another file put under its name", [](struct stat& f, QByteArray&) { ++f.st_ino; }, false},
+      {"a file of another device", [](struct stat& f, QByteArray&) { ++f.st_dev; }, false},
+      {"a file of another size", [](struct stat& f, QByteArray&) { f.st_size += kPage; }, false},
+      {"another journal's bytes", [](struct stat&, QByteArray& d) { d = "the digest of other bytes"; }, false},
+  };
+  ino_t inode = 4000;  // files of each case's own
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct stat look {};
+    look.st_dev = 8;
+    look.st_ino = inode += 10;
+    look.st_size = disagrees.size();
+    look.st_mtim = {1700000000, 100};
+    look.st_ctim = {1700000000, 200};
+    QByteArray digest = "the digest of the journal asked about";
+    const auto judged = [&](const QByteArray& file) {
+      const CheckedAgainst against{[look] { return std::optional<struct stat>(look); }, digest};
+      return RuleOnJournal({playback, Reads(journal), Reads(file), file.size(), file.left(kPage), false, true,
+                            &against});
+    };
+    const JournalRuling asked = judged(disagrees);
+    ASSERT_EQ(int(asked.decision), int(JournalDecision::AskAtRootsDesk));
+    ASSERT_FALSE(asked.damage.isEmpty());
+    c.since(look, digest);
+    const JournalRuling again = judged(sound.bytes);
+    EXPECT_EQ(again.damage.toStdString(), c.used ? asked.damage.toStdString() : "");
+  }
+  // Nor where the file could not be looked at, or the journal's bytes were
+  // not read.
+  for (const bool looked : {false, true}) {
+    SCOPED_TRACE(looked ? "no digest of the journal's bytes" : "the file not looked at");
+    struct stat look {};
+    look.st_ino = looked ? 5001 : 5000;
+    look.st_size = sound.bytes.size();
+    const CheckedAgainst against{
+        [looked, look] { return looked ? std::optional<struct stat>(look) : std::nullopt; },
+        looked ? QByteArray() : QByteArray("the digest of the journal asked about")};
+    for (const QByteArray* file : {&disagrees, &sound.bytes}) {
+      const JournalRuling ruling = RuleOnJournal(
+          {playback, Reads(journal), Reads(*file), file->size(), file->left(kPage), false, true, &against});
+      EXPECT_EQ(ruling.damage.isEmpty(), file == &sound.bytes) << ruling.damage.toStdString();
+    }
   }
 }

@@ -3,6 +3,7 @@
 // layer's own): tried on files of this user's, so that any user runs it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -153,18 +155,26 @@ TEST_F(TakeOver, AStartsCleanUpLeavesTheCopyADeskHoldsAndTakesTheOneAKillLeft) {
 // handed the copy. Without the word nothing is copied or handed on. A
 // journal changed since it was asked about (rewritten in place with its
 // times set back, or another file put under its name) is not taken back:
-// it is to be looked at, and asked about, again. Here the file is not open
-// in this process, so the engine's own rule stands for what is taken back.
+// it is to be looked at, and asked about, again. Nor is one whose bytes its
+// maker changed through a shared mapping, its times as they were: the word
+// holds for the bytes asked about, and the copy's are not those. Here the
+// file is not open in this process, so the engine's own rule stands for
+// what is taken back.
 TEST_F(TakeOver, AChangeOfAMakerWhoMayNotWriteTheFileIsTakenBackOnlyAtTheWordFromTheDesksOwnCopy) {
+  enum class Outcome { Handed, LookedAgain, Refused };
+  // The journal mapped by its maker, written through once already: a write
+  // through it now changes no time of the journal's.
+  char* mapped = nullptr;
   const struct Case {
     const char* what;
     bool answered;
     std::function<bool(const QString& journal, const struct stat& asked)> meanwhile;
-    bool handed;
+    Outcome outcome;
+    bool throughAMapping = false;
   } cases[] = {
-      {"no word given", false, [](const QString&, const struct stat&) { return true; }, false},
+      {"no word given", false, [](const QString&, const struct stat&) { return true; }, Outcome::Refused},
       {"the word given for the journal as it stands", true, [](const QString&, const struct stat&) { return true; },
-       true},
+       Outcome::Handed},
       {"rewritten in place after the word, its times set back", true,
        [](const QString& journal, const struct stat& asked) {
          QFile file(journal);
@@ -173,21 +183,36 @@ TEST_F(TakeOver, AChangeOfAMakerWhoMayNotWriteTheFileIsTakenBackOnlyAtTheWordFro
          const timespec times[2] = {asked.st_atim, asked.st_mtim};
          return ::utimensat(AT_FDCWD, QFile::encodeName(journal).constData(), times, 0) == 0;
        },
-       false},
+       Outcome::LookedAgain},
       {"another file put under its name after the word", true,
        [](const QString& journal, const struct stat&) {
          const QString other = journal + QStringLiteral(".other");
          return WriteBytes(other, "another file") && ::rename(QFile::encodeName(other).constData(),
                                                               QFile::encodeName(journal).constData()) == 0;
        },
-       false},
+       Outcome::LookedAgain},
+      {"written through its maker's mapping after the word", true,
+       [&](const QString&, const struct stat&) {
+         std::memcpy(mapped + 100, "forged", 6);
+         return true;
+       },
+       Outcome::Refused, true},
   };
   ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0600), 0);
   making = MakingBeside(QFile::encodeName(database).constData());
   ASSERT_TRUE(making.has_value());
+  QStringList notTried;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(standAnew());
+    if (c.throughAMapping) {
+      void* map = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+      ASSERT_NE(map, MAP_FAILED);
+      mapped = static_cast<char*>(map);
+      volatile char* const written = mapped;
+      written[100] = written[100];
+      found = Look(name.constData(), fd);
+    }
     Standing byAnother = found;
     byAnother.st.st_uid = ::geteuid() == 1 ? 2 : 1;
     ASSERT_EQ(MakersRight(*making, byAnother.st).answer, WriteRight::Answer::MayNot);
@@ -195,10 +220,19 @@ TEST_F(TakeOver, AChangeOfAMakerWhoMayNotWriteTheFileIsTakenBackOnlyAtTheWordFro
     if (c.answered) {
       JournalQuestion asked;
       asked.judged = byAnother.st;
+      asked.digest = DigestOf(fd);
       AnswerJournalQuestion(asked, JournalAnswer::TakeBack);
     }
     ASSERT_TRUE(c.meanwhile(journal, found.st));
     const QByteArray standing = ReadBytes(journal);
+    if (c.throughAMapping) {
+      ::munmap(mapped, 4096);
+      ASSERT_NE(standing, pages);
+      if (!SameJournal(Look(name.constData(), -1).st, found.st)) {
+        notTried << QString::fromLatin1(c.what);
+        continue;
+      }
+    }
 
     errno = 0;
     const int handed = OpenToTakeBack(*making, name.constData(), fd, byAnother, O_RDWR | O_CLOEXEC);
@@ -206,9 +240,9 @@ TEST_F(TakeOver, AChangeOfAMakerWhoMayNotWriteTheFileIsTakenBackOnlyAtTheWordFro
     fd = -1;  // closed, or handed on
     EXPECT_EQ(ReadBytes(journal), standing);
     EXPECT_EQ(OtherNames(dir.path()), QStringList());
-    if (!c.handed) {
+    if (c.outcome != Outcome::Handed) {
       EXPECT_EQ(handed, -1);
-      if (c.answered)
+      if (c.outcome == Outcome::LookedAgain)
         EXPECT_EQ(error, EAGAIN);
       else
         EXPECT_TRUE(EngineFileRefusal().contains(QStringLiteral("for the system's administrator (root) to decide")))
@@ -226,4 +260,7 @@ TEST_F(TakeOver, AChangeOfAMakerWhoMayNotWriteTheFileIsTakenBackOnlyAtTheWordFro
     EXPECT_EQ(given.st_ino, named.st_ino);
     EXPECT_EQ(Told(ReadBytes(journal)), Told(pages));
   }
+  if (!notTried.isEmpty())
+    GTEST_SKIP() << "a write through a mapping set the journal's times here: not tried: "
+                 << notTried.join(", ").toStdString();
 }

@@ -6,6 +6,7 @@
 #include <linux/fs.h>
 #include <pwd.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <tuple>
 #include <utility>
@@ -20,7 +22,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QWindow>
 #include <functional>
 #include <optional>
 
@@ -29,6 +33,7 @@
 #include "db/Office.h"
 #include "distribution/DistributionTransfer.h"
 #include "payments/BillLookup.h"
+#include "platform/JournalAccess.h"
 #include "platform/KeptJournals.h"
 #include "support/OtherUsers.h"
 #include "platform/Desktop.h"
@@ -39,6 +44,7 @@
 #include "shell/TaskWindows.h"
 #include "shell/frmTaxCollector.h"
 #include "support/District.h"
+#include "support/Generator.h"
 #include "support/ScriptedPrompter.h"
 #include "utilities/DataFileMail.h"
 
@@ -1487,6 +1493,118 @@ TEST(Startup, RootsStartAsksTheAdministratorAboutAJournalItsMakerMayNotWriteTheF
     prompts.answer(MsgAnswer::No);  // no back-up at shut-down
     main.close();
   }
+}
+
+// While root's start checks the data file in full for the administrator's
+// question (on a district of thirty thousand bills, long enough to be seen),
+// the main window is painted and its work area says that the data file is
+// being checked; once the file is open the words are gone.
+TEST(Startup, RootsStartSaysTheDataFileIsBeingCheckedWhileItChecksIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root's desk asks, and only root can give a journal another owner";
+  TestDistrict district;
+  const QString path = district.dir() + "/killed.db";
+  GenerateDistrictFile(path, 30000);
+  // A desk killed as its payment's pages are all in the file: the file is
+  // whole as it stands, and the full check reads all of it.
+  auto killed = [&] {
+    SetJournalWatch([](const QString&, JournalStep step) {
+      if (step == JournalStep::ChangeWritten) std::raise(SIGKILL);
+    });
+    Db db;
+    if (!AttachDistrictFile(db, path)) ::_exit(3);
+    db.exec("UPDATE TCMaster SET Addr2 = 'Paid' WHERE rowid = 1");
+    ::_exit(4);
+  };
+  EXPECT_EXIT(killed(), testing::KilledBySignal(SIGKILL), "");
+  ASSERT_TRUE(Stat(path + "-journal"));
+  district.db().close();
+  district.writeOdbcIni("Marr-Taxcoll-2019", path);
+  ASSERT_EQ(::chmod(Encoded(path).constData(), 0600), 0);
+  ASSERT_EQ(::chown(Encoded(path + "-journal").constData(), AsUser::kNobody, AsUser::kNobody), 0);
+  frmTaxCollector main(gConnection);
+  // The words of the work area's box, as they were painted, and whether the
+  // window was on the screen then.
+  struct Painted : QObject {
+    frmTaxCollector* main = nullptr;
+    QString words;
+    bool exposed = false;
+    bool eventFilter(QObject* object, QEvent* event) override {
+      if (event->type() == QEvent::Paint && object->objectName() == QLatin1String("lblDataFileCheck")) {
+        words = static_cast<QLabel*>(object)->text();
+        exposed = main->windowHandle() && main->windowHandle()->isExposed();
+      }
+      return false;
+    }
+  } painted;
+  painted.main = &main;
+  qApp->installEventFilter(&painted);
+  ScriptedPrompter prompts;
+  prompts.answer(MsgAnswer::Yes);  // Take the Change Back
+  const bool loaded = main.MDIForm_Load(QString());
+  qApp->removeEventFilter(&painted);
+  const bool boxLeft = main.findChild<QWidget*>("fraDataFileCheck") != nullptr;
+  prompts.answer(MsgAnswer::No);  // no back-up at shut-down
+  main.close();
+  EXPECT_TRUE(loaded) << prompts.texts().join("\n").toStdString();
+  EXPECT_EQ(painted.words.toStdString(), "The tax collector data file is being checked.\nPlease wait.");
+  EXPECT_TRUE(painted.exposed);
+  EXPECT_FALSE(boxLeft);
+}
+
+// "Take the Change Back" holds for the journal's bytes as they were asked
+// about. Its maker, who holds it mapped, writes into it through the mapping
+// while the question is up: its times stay as they were, its bytes are not
+// the ones asked about. Root's start does not take them back: it asks again,
+// about the journal as it is now, and takes the change back at the second
+// answer.
+TEST(Startup, AJournalWrittenThroughAMappingWhileItWasAskedAboutIsAskedAboutAgain) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root's desk asks, and only root can give a journal another owner";
+  TestDistrict district;
+  const QString folder = district.dir(), path = folder + "/stopped.db", journal = path + "-journal";
+  ASSERT_NO_FATAL_FAILURE(CopyStoppedInAChange(district.path(), path));
+  district.db().close();
+  district.writeOdbcIni("Marr-Taxcoll-2019", path);
+  ASSERT_EQ(::chmod(Encoded(path).constData(), 0600), 0);
+  ASSERT_EQ(::chown(Encoded(journal).constData(), AsUser::kNobody, AsUser::kNobody), 0);
+  // The maker's mapping of the journal's head, written through once already
+  // (a byte of the head's unused room, which the engine never reads).
+  const int held = ::open(Encoded(journal).constData(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  void* map = ::mmap(nullptr, 512, PROT_READ | PROT_WRITE, MAP_SHARED, held, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  volatile char* const head = static_cast<char*>(map);
+  head[100] = head[100];
+  struct stat mapped {}, after{};
+  ASSERT_EQ(::fstat(held, &mapped), 0);
+  TakeJournalNotices();
+  ScriptedPrompter prompts;
+  prompts.answer(MsgAnswer::Yes);  // Take the Change Back
+  prompts.answer(MsgAnswer::Yes);  // the same, asked again
+  bool written = false;
+  prompts.whenShown = [&](const MessageRequest& shown) {
+    if (written || shown.labels != kJournalQuestionButtons) return;
+    written = true;
+    head[100] = '#';
+    (void)::fstat(held, &after);
+  };
+  frmTaxCollector main(gConnection);
+  const bool loaded = main.MDIForm_Load(QString());
+  ::munmap(map, 512);
+  ::close(held);
+  const auto questions = std::count_if(prompts.log.begin(), prompts.log.end(), [](const ScriptedPrompter::Asked& a) {
+    return a.request.labels == kJournalQuestionButtons;
+  });
+  // The stopped change (a table it made among them) is not on file.
+  const int fillers =
+      loaded ? gConnection.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'filler'").toInt() : -1;
+  const QString told = prompts.texts().join("\n---\n");
+  prompts.answer(MsgAnswer::No);  // no back-up at shut-down
+  main.close();
+  if (!SameJournal(mapped, after)) GTEST_SKIP() << "a write through a mapping set the journal's times here";
+  ASSERT_TRUE(loaded) << told.toStdString();
+  EXPECT_EQ(questions, 2) << told.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(journal));
+  EXPECT_EQ(fillers, 0);
 }
 
 // Root's desk answering "Keep the Journal Aside" about a journal beside a

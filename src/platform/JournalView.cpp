@@ -9,6 +9,7 @@
 #include <mutex>
 #include <utility>
 
+#include "db/Db.h"
 #include "platform/JournalFiles.h"
 
 namespace {
@@ -190,7 +191,7 @@ QString CheckView(const View& view, EngineCheck depth) {
   }
   sqlite3_close_v2(db);
   tView = before;
-  return finding.remove(QStringLiteral("*** in database main ***")).simplified();
+  return CheckFinding(finding);
 }
 
 }  // namespace
@@ -259,3 +260,15 @@ QString CheckAsItStands(const JournalRead& file, qint64 fileSize, quint32 pageSi
 }
 
 void SetCheckProgress(std::function<void()> progress) { Progress() = std::move(progress); }
+
+void TellCheckProgressOn(sqlite3* connection) {
+  if (!Progress()) return;
+  TellProgress();
+  sqlite3_progress_handler(
+      connection, 4096,
+      [](void*) {
+        TellProgress();
+        return 0;
+      },
+      nullptr);
+}

@@ -8,6 +8,8 @@
 
 #include "db/JournalFormat.h"
 
+struct sqlite3;
+
 // A read-only view of a database file with a journal's pages over it, of the
 // program's own engine layer ("taxcoll-journal-view"), on which the engine's
 // own check runs: nothing of the file or the journal is written.
@@ -51,3 +53,8 @@ QString CheckAsItStands(const JournalRead& file, qint64 fileSize, quint32 pageSi
 // use no connection of the engine's, since the check runs inside an open of
 // one.
 void SetCheckProgress(std::function<void()> progress);
+// Has the engine tell a check's progress to what SetCheckProgress set (once
+// now, then every few thousand of its steps) as it runs a check on
+// `connection`, one of the program's own outside the view: the start's full
+// check of a file left damaged. Nothing where none is set.
+void TellCheckProgressOn(sqlite3* connection);

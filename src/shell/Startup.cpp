@@ -19,6 +19,7 @@
 #include "platform/DataSource.h"
 #include "platform/Desktop.h"
 #include "platform/Printers.h"
+#include "platform/JournalView.h"
 #include "platform/KeptJournals.h"
 #include "platform/PartFiles.h"
 
@@ -105,6 +106,7 @@ QString FullCheckFinding(const QString& path) {
   Db db;
   QString refused;
   if (!db.open(path, &refused, Db::Access::ReadOnlyImmutable)) return refused;
+  TellCheckProgressOn(db.engineHandle());
   try {
     const QString verdict = db.scalar(QStringLiteral("PRAGMA integrity_check(1)")).toString();
     return verdict == QLatin1String("ok") ? QString() : CheckFinding(verdict);

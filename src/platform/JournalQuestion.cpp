@@ -103,6 +103,12 @@ void AnswerJournalQuestion(const JournalQuestion& question, JournalAnswer answer
   TheQuestions().answered.emplace_back(question.judged, answer);
 }
 
+void ForgetJournalQuestions() {
+  std::lock_guard<std::mutex> lock(TheQuestions().mutex);
+  TheQuestions().asked.reset();
+  TheQuestions().answered.clear();
+}
+
 std::optional<JournalAnswer> AnswerGivenFor(const struct stat& now) {
   std::lock_guard<std::mutex> lock(TheQuestions().mutex);
   for (const auto& [judged, answer] : TheQuestions().answered)

@@ -57,6 +57,9 @@ void AnswerJournalQuestion(const JournalQuestion& question, JournalAnswer answer
 // The answer given for the journal `now` finds, if it is the one asked
 // about, unchanged (SameJournal).
 std::optional<JournalAnswer> AnswerGivenFor(const struct stat& now);
+// For tests: the question left and every answer given are forgotten, as a
+// new process has none (each test begins so).
+void ForgetJournalQuestions();
 // Whether two looks at a journal found it unchanged: the same file, size,
 // and times of its last write and of its last change (which no user can set
 // back, and which a change of its owner or rights sets too).

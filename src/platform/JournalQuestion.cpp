@@ -108,6 +108,12 @@ void AnswerJournalQuestion(const JournalQuestion& question, JournalAnswer answer
   TheQuestions().answered.push_back({question.judged, question.digest, answer});
 }
 
+void ForgetJournalQuestions() {
+  std::lock_guard<std::mutex> lock(TheQuestions().mutex);
+  TheQuestions().asked.reset();
+  TheQuestions().answered.clear();
+}
+
 std::optional<JournalAnswer> AnswerGivenFor(const struct stat& now, const QByteArray* taken) {
   std::lock_guard<std::mutex> lock(TheQuestions().mutex);
   const std::vector<Answered>& answered = TheQuestions().answered;

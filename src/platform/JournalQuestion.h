@@ -67,6 +67,9 @@ void AnswerJournalQuestion(const JournalQuestion& question, JournalAnswer answer
 // (nothing of the journal is to be written into the file yet, or it is kept
 // aside), the answer holds for the journal unchanged by its look.
 std::optional<JournalAnswer> AnswerGivenFor(const struct stat& now, const QByteArray* taken = nullptr);
+// For tests: the question left and every answer given are forgotten, as a
+// new process has none (each test begins so).
+void ForgetJournalQuestions();
 // Whether two looks at a journal found it unchanged: the same file, size,
 // and times of its last write and of its last change (which no user can set
 // back, and which a change of its owner or rights sets too). Its bytes may

@@ -180,3 +180,9 @@ QStringList TakeJournalNotices() {
   std::lock_guard<std::mutex> lock(TheNotices().mutex);
   return std::exchange(TheNotices().told, {});
 }
+
+void ForgetJournalNotices() {
+  std::lock_guard<std::mutex> lock(TheNotices().mutex);
+  TheNotices().open.clear();
+  TheNotices().told.clear();
+}

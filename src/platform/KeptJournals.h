@@ -70,3 +70,7 @@ void TellOnRemoval(const QByteArray& name, bool removed);
 // What the start, or a step, tells once: each journal kept aside, and each
 // change taken back that was noted. Taken once.
 QStringList TakeJournalNotices();
+// For tests: every notice and every note on taking back is forgotten, as a
+// new process has none (each test begins so, whatever the one before it
+// left untold).
+void ForgetJournalNotices();

@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/UserNames.h"
@@ -568,33 +573,55 @@ TEST(JournalAccess, AJournalKeptAsideNeverReplacesAFileUnderItsKeptName) {
 
 namespace {
 
-// A district damaged as it stands (a page in its middle spoilt) beside a
-// journal begun on an empty file, its pages of the file's size, as the
-// engine writes its head at such a change (no page kept, the file then of
-// none): as a restore into an emptied file leaves it, stopped in its commit.
-// The district's bytes as they are.
-QByteArray DamagedBesideABegunOnEmptyJournal(TestDistrict& district) {
-  const QString path = district.path(), journal = path + QStringLiteral("-journal");
+// The district file of `district` damaged as it stands (a page in its middle
+// written over), beside a journal of a change begun on an empty file, its
+// pages of the journal's size (no page kept, the file then of none), as a
+// restore into an emptied file leaves them, stopped in its commit: the
+// engine's take-back empties the file. Its connection is closed. `*damaged`
+// is what the file holds, `*head` what the journal holds.
+void LeaveAChangeBegunOnAnEmptyFile(TestDistrict& district, QByteArray* damaged, QByteArray* head) {
+  const QString path = district.path();
   const int pageSize = district.db().scalar(QStringLiteral("PRAGMA page_size")).toInt();
   district.db().close();
-  QByteArray damaged = FileBytes(path);
-  EXPECT_GT(damaged.size(), 4 * pageSize);
-  damaged.replace((damaged.size() / pageSize / 2) * pageSize, pageSize, QByteArray(pageSize, char(0x5A)));
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  EXPECT_EQ(file.write(damaged), damaged.size());
-  QByteArray head(512, '\0');
-  std::memcpy(head.data(), kJournalMagic, sizeof kJournalMagic);
+  *damaged = FileBytes(path);
+  ASSERT_GT(damaged->size(), 4 * pageSize);
+  damaged->replace((damaged->size() / pageSize / 2) * pageSize, pageSize, QByteArray(pageSize, char(0x5A)));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(*damaged), damaged->size());
+  }
+  // The journal's head, as the engine writes it at a change begun on an
+  // empty file: no page kept, the file then of none.
+  *head = QByteArray(512, '\0');
+  std::memcpy(head->data(), kJournalMagic, sizeof kJournalMagic);
   auto put = [&](int at, quint32 value) {
-    for (int i = 0; i < 4; ++i) head[at + i] = char((value >> (24 - 8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i) (*head)[at + i] = char((value >> (24 - 8 * i)) & 0xff);
   };
   put(12, 0x5eed);
   put(16, 0);
   put(20, 512);
   put(24, quint32(pageSize));
-  QFile made(journal);
-  EXPECT_TRUE(made.open(QIODevice::WriteOnly | QIODevice::NewOnly));
-  EXPECT_EQ(made.write(head), head.size());
+  QFile file(path + QStringLiteral("-journal"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+  ASSERT_EQ(file.write(*head), head->size());
+}
+
+// What stands under a name, the name itself (a link is not followed): a
+// link and what it leads to, or a file, its inode, its size and a check of
+// its bytes.
+std::string StandingUnder(const QString& name) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(name).constData(), &st) != 0) return "nothing";
+  if (S_ISLNK(st.st_mode)) return "a link to " + QFile::symLinkTarget(name).toStdString();
+  return "a file, inode " + std::to_string(st.st_ino) + ", of " + std::to_string(st.st_size) + " bytes, SHA-1 " +
+         QCryptographicHash::hash(FileBytes(name), QCryptographicHash::Sha1).toHex().toStdString();
+}
+
+// The same, for a test that needs only what the file holds.
+QByteArray DamagedBesideABegunOnEmptyJournal(TestDistrict& district) {
+  QByteArray damaged, head;
+  LeaveAChangeBegunOnAnEmptyFile(district, &damaged, &head);
   return damaged;
 }
 
@@ -709,10 +736,131 @@ TEST(JournalAccess, AnEmptyingInAStickyFolderNamesTheCopyOfWhatTheFileHeld) {
                                     copy))
       << told.front().toStdString();
   EXPECT_EQ(EmptyFileText(path).toStdString(),
-            (path + QStringLiteral(" is empty: a change begun on an empty file was taken back from its journal, and "
-                                   "emptied it. What it held before is kept in the copy ") +
+            (path +
+             QStringLiteral(" is empty: a change begun on an empty file was taken back from its journal, and "
+                            "emptied it. What it held before is kept in the copy ") +
              copy + QStringLiteral(". Please restore a backup into it."))
                 .toStdString());
+}
+
+// The copy of what the file held never takes the place of what stands under
+// a name it would take (a clerk's file, or a link leading nowhere, which a
+// look for the name through it does not find): it is kept under the next
+// number of that second, and what stood there is left as it was.
+TEST(JournalAccess, TheCopyOfWhatAFileHeldBeforeItWasEmptiedPassesOverEveryNameThatStands) {
+  const struct Case {
+    const char* what;
+    std::function<bool(const QString& name)> plant;
+  } cases[] = {
+      {"a file",
+       [](const QString& name) {
+         QFile file(name);
+         return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+                file.write(QStringLiteral("what stood under %1").arg(name).toUtf8()) > 0;
+       }},
+      {"a link to nowhere", [](const QString& name) { return QFile::link(name + QStringLiteral(" (gone)"), name); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDistrict district;
+    const QString path = district.path(), fileName = QFileInfo(path).fileName();
+    const QString folder = district.dir() + QLatin1Char('/');
+    QByteArray damaged, head;
+    ASSERT_NO_FATAL_FAILURE(LeaveAChangeBegunOnAnEmptyFile(district, &damaged, &head));
+    // Under the copy's first name of this second and of the few after it.
+    std::map<QString, std::string> planted;
+    const QDateTime now = QDateTime::currentDateTime();
+    constexpr int kSeconds = 5;
+    for (int second = 0; second < kSeconds; ++second) {
+      const QString name = folder + EmptiedFileCopyName(fileName, now.addSecs(second));
+      ASSERT_TRUE(c.plant(name));
+      planted.emplace(name, StandingUnder(name));
+    }
+    TakeJournalNotices();
+    {
+      Db db;
+      QString why;
+      AttachDistrictFile(db, path, &why);
+    }
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+    for (const auto& [name, standing] : planted) EXPECT_EQ(StandingUnder(name), standing) << name.toStdString();
+    QStringList copies;
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden))
+      if (IsEmptiedFileCopyName(name, fileName) && !planted.count(folder + name)) copies << name;
+    ASSERT_EQ(copies.size(), 1) << copies.join(", ").toStdString();
+    QStringList second;
+    for (int at = 0; at < kSeconds; ++at) second << EmptiedFileCopyName(fileName, now.addSecs(at), 2);
+    EXPECT_TRUE(second.contains(copies.front())) << copies.front().toStdString();
+    EXPECT_EQ(FileBytes(folder + copies.front()), damaged);
+    const QStringList told = TakeJournalNotices();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(
+        told.front().contains(QStringLiteral("What the data file held is kept in the copy ") + folder + copies.front()))
+        << told.front().toStdString();
+  }
+}
+
+// A copy of what the file held that a full disk cuts short is never named as
+// that copy: the take-back is refused, saying why, the file and its journal
+// are left as they are, and nothing is left beside them, neither a copy nor
+// the part of one written. (The district on a small disk of its own, mounted
+// for the test.)
+TEST(JournalAccess, ACopyAFullDiskCutsShortIsNeverTheCopyAndTheFileIsNotEmptied) {
+  TestDistrict district;
+  const QString fileName = QFileInfo(district.path()).fileName();
+  QByteArray damaged, head;
+  ASSERT_NO_FATAL_FAILURE(LeaveAChangeBegunOnAnEmptyFile(district, &damaged, &head));
+  QTemporaryDir disk;  // where the small disk is mounted, in the child's own mounts
+  ASSERT_TRUE(disk.isValid());
+  // Room for the file, its journal and half the file again: the copy is
+  // begun, and the disk is full before it is whole.
+  constexpr qint64 kPage = 4096;
+  const qint64 pages = (damaged.size() + kPage - 1) / kPage;
+  const QByteArray size = "size=" + QByteArray::number((pages + 1 + pages / 2) * kPage) + ",mode=0755";
+  const std::optional<QString> said = InMountsOfItsOwn([&]() -> std::optional<QString> {
+    if (::mount("tmpfs", QFile::encodeName(disk.path()).constData(), "tmpfs", 0, size.constData()) != 0)
+      return std::nullopt;
+    const QString path = disk.filePath(fileName), journal = path + QStringLiteral("-journal");
+    if (!QFile::copy(district.path(), path) || !QFile::copy(district.path() + QStringLiteral("-journal"), journal))
+      return QStringLiteral("the district could not be put on the small disk");
+    struct statvfs room {};
+    const qint64 free = ::statvfs(QFile::encodeName(disk.path()).constData(), &room) == 0
+                            ? qint64(room.f_bavail) * qint64(room.f_frsize)
+                            : -1;
+    if (free <= 0 || free >= damaged.size())
+      return QStringLiteral("the small disk has room for %1 bytes, the file is %2").arg(free).arg(damaged.size());
+    TakeJournalNotices();
+    Db db;
+    QString why;
+    const bool attached = AttachDistrictFile(db, path, &why);
+    db.close();
+    return QStringList{
+        attached ? QStringLiteral("attached") : QStringLiteral("refused"),
+        why,
+        QDir(disk.path())
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
+            .join(QStringLiteral(" | ")),
+        FileBytes(path) == damaged ? QStringLiteral("the file as it was") : QStringLiteral("the file changed"),
+        FileBytes(journal) == head ? QStringLiteral("the journal as it was") : QStringLiteral("the journal changed"),
+        TakeJournalNotices().join(QStringLiteral(" | ")),
+    }
+        .join(QLatin1Char('\n'));
+  });
+  if (!said) GTEST_SKIP() << "a small disk of its own is mounted only by root, in a mount namespace of the test's own";
+  const QStringList found = said->split(QLatin1Char('\n'));
+  ASSERT_EQ(found.size(), 6) << said->toStdString();
+  EXPECT_EQ(found[0].toStdString(), "refused");
+  // Why: the disk is full, in the program's words or the system's.
+  const bool full = found[1].contains(QStringLiteral("That copy could not be made: the disk is full.")) ||
+                    found[1].contains(QStringLiteral("That copy could not be made: ") +
+                                      QString::fromLocal8Bit(std::strerror(ENOSPC)) + QLatin1Char('.'));
+  EXPECT_TRUE(full && found[1].contains(QStringLiteral("The journal and the data file were left as they are")))
+      << found[1].toStdString();
+  EXPECT_EQ(found[2].toStdString(),
+            (fileName + QStringLiteral(" | ") + fileName + QStringLiteral("-journal")).toStdString());
+  EXPECT_EQ(found[3].toStdString(), "the file as it was");
+  EXPECT_EQ(found[4].toStdString(), "the journal as it was");
+  EXPECT_EQ(found[5].toStdString(), "");  // nothing told as taken back
 }
 
 // A folder, a pipe or a link under the journal's name, met at a desk that

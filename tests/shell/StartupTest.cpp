@@ -189,7 +189,8 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
   };
   // Whose start it is: the test's own; an ordinary user's, whichever (where
   // only the file's permissions count, which hold for its owner too); or
-  // that of "nobody", another user than the files' owner, whom the words name.
+  // that of "nobody", another user than the files' owner (the user running
+  // the test), whom the words name: only a test run as root has it.
   enum class Whose { Own, AnOrdinaryUsers, Nobodys };
   struct Case {
     const char* name;
@@ -380,7 +381,7 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
     const QByteArray bytes = c.database.isEmpty() ? QByteArray() : FileBytes(c.database);
     QString reason, toRestore;
     {
-      AsUser nobodysDesk(c.desk == Whose::Nobodys);
+      AsAnotherUser nobodysDesk(c.desk == Whose::Nobodys);
       AsOrdinaryUser ordinaryDesk(c.desk == Whose::AnOrdinaryUsers);
       if (!nobodysDesk.ok() || !ordinaryDesk.ok()) {
         skipped << c.name;
@@ -409,7 +410,8 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
   EXPECT_TRUE(OpenDataSource(db, ConnectionString("SC"), &reason)) << reason.toStdString();
   EXPECT_GT(db.scalar("SELECT count(*) FROM TCMaster").toInt(), 0);
   if (!skipped.isEmpty())
-    GTEST_SKIP() << "not started at the desk of nobody here (only root may become another user): "
+    GTEST_SKIP() << "not started at the desk of nobody, another user than the files' owner, here (only a test run "
+                    "as root may become a user other than the one that made the files): "
                  << skipped.join(", ").toStdString();
 }
 

@@ -68,6 +68,25 @@ class AsOrdinaryUser {
   AsUser as_;
 };
 
+// Another user's desk than the one the test runs at, for a case whose files
+// the test makes at its own desk and which another user must meet as not
+// theirs (a file only its owner may read, a folder only its owner may open;
+// the words name that user): a test run as root becomes "nobody" while this
+// lives (AsUser). A test run as any other user, "nobody" included, has no
+// other user to become: ok() is false, and the case was not tried (the test
+// names it among those that did not run). ok() is true where not asked
+// (`take` false).
+class AsAnotherUser {
+ public:
+  explicit AsAnotherUser(bool take = true) : asked_(take), root_(::geteuid() == 0), as_(take && root_) {}
+  bool ok() const { return !asked_ || (root_ && as_.ok()); }
+
+ private:
+  // Whether the test ran as root is read before the switch.
+  bool asked_, root_;
+  AsUser as_;
+};
+
 // The groups this process is in besides its own, for a test run as root
 // (the right to set them is root's); the list it had is put back at the end.
 class InGroups {

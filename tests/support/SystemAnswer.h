@@ -57,35 +57,29 @@ inline std::optional<Rights> SystemLets(const FileAccess& access, uid_t uid, con
   return Rights{opens(O_RDONLY), opens(O_WRONLY), opens(O_RDWR)};
 }
 
-// Runs `work` in a child process that sees `passwd` and `group` as the
-// system's users and groups (bound over /etc/passwd and /etc/group in a mount
-// namespace of its own), and returns what it returned. nullopt where the test
-// is not root or the machine gives no such namespace. The child shares
-// nothing with the test but the files: what it changes in the test's
-// connection stays in the child.
-inline std::optional<QString> InUserDatabase(const QString& passwd, const QString& group,
-                                             const std::function<QString()>& work) {
+// Runs `work` in a child process with a mount namespace of its own (the
+// mounts it makes, a small disk, a file bound over another, are seen by it
+// alone and go with it), and returns what it returned. `work` returns
+// nullopt where what it mounts could not be mounted. nullopt where the test
+// is not root, the machine gives no such namespace, or `work` said so. The
+// child shares nothing with the test but the files: what it changes in the
+// test's connection stays in the child.
+inline std::optional<QString> InMountsOfItsOwn(const std::function<std::optional<QString>()>& work) {
   if (::geteuid() != 0) return std::nullopt;
-  QTemporaryDir files;
-  const QString passwdFile = files.filePath(QStringLiteral("passwd")),
-                groupFile = files.filePath(QStringLiteral("group"));
-  for (const auto& [path, text] : {std::pair{passwdFile, passwd}, std::pair{groupFile, group}}) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0) return std::nullopt;
-    f.close();
-    ::chmod(QFile::encodeName(path).constData(), 0644);
-  }
   int pipe[2];
   if (::pipe2(pipe, O_CLOEXEC) != 0) return std::nullopt;
   const pid_t child = ::fork();
-  if (child < 0) return std::nullopt;
+  if (child < 0) {
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    return std::nullopt;
+  }
   if (child == 0) {
     ::close(pipe[0]);
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount(QFile::encodeName(passwdFile).constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0 ||
-        ::mount(QFile::encodeName(groupFile).constData(), "/etc/group", nullptr, MS_BIND, nullptr) != 0)
-      ::_exit(3);
-    const QByteArray said = work().toUtf8();
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(3);
+    const std::optional<QString> result = work();
+    if (!result) ::_exit(3);
+    const QByteArray said = result->toUtf8();
     for (qsizetype at = 0; at < said.size();) {
       const ssize_t n = ::write(pipe[1], said.constData() + at, size_t(said.size() - at));
       if (n <= 0) ::_exit(4);
@@ -108,4 +102,28 @@ inline std::optional<QString> InUserDatabase(const QString& passwd, const QStrin
   if (!WIFEXITED(status) || WEXITSTATUS(status) == 3) return std::nullopt;
   if (WEXITSTATUS(status) != 0) return QStringLiteral("the child ended with %1").arg(WEXITSTATUS(status));
   return QString::fromUtf8(said);
+}
+
+// Runs `work` in a child process that sees `passwd` and `group` as the
+// system's users and groups (bound over /etc/passwd and /etc/group in a mount
+// namespace of its own, InMountsOfItsOwn), and returns what it returned.
+// nullopt where the test is not root or the machine gives no such namespace.
+inline std::optional<QString> InUserDatabase(const QString& passwd, const QString& group,
+                                             const std::function<QString()>& work) {
+  if (::geteuid() != 0) return std::nullopt;
+  QTemporaryDir files;
+  const QString passwdFile = files.filePath(QStringLiteral("passwd")),
+                groupFile = files.filePath(QStringLiteral("group"));
+  for (const auto& [path, text] : {std::pair{passwdFile, passwd}, std::pair{groupFile, group}}) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0) return std::nullopt;
+    f.close();
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+  }
+  return InMountsOfItsOwn([&]() -> std::optional<QString> {
+    if (::mount(QFile::encodeName(passwdFile).constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(QFile::encodeName(groupFile).constData(), "/etc/group", nullptr, MS_BIND, nullptr) != 0)
+      return std::nullopt;
+    return work();
+  });
 }

@@ -850,10 +850,8 @@ TEST(JournalAccess, ACopyAFullDiskCutsShortIsNeverTheCopyAndTheFileIsNotEmptied)
   const QStringList found = said->split(QLatin1Char('\n'));
   ASSERT_EQ(found.size(), 6) << said->toStdString();
   EXPECT_EQ(found[0].toStdString(), "refused");
-  // Why: the disk is full, in the program's words or the system's.
-  const bool full = found[1].contains(QStringLiteral("That copy could not be made: the disk is full.")) ||
-                    found[1].contains(QStringLiteral("That copy could not be made: ") +
-                                      QString::fromLocal8Bit(std::strerror(ENOSPC)) + QLatin1Char('.'));
+  // Why: the disk is full, in the program's words for it.
+  const bool full = found[1].contains(QStringLiteral("That copy could not be made: the disk is full."));
   EXPECT_TRUE(full && found[1].contains(QStringLiteral("The journal and the data file were left as they are")))
       << found[1].toStdString();
   EXPECT_EQ(found[2].toStdString(),

@@ -103,8 +103,7 @@ void BM_AskAtRootsDesk(benchmark::State& state) {
   }
   const QString path = PreparedDistrictFile(QStringLiteral("journal-%1").arg(state.range(0)));
   const QString journal = path + QStringLiteral("-journal");
-  if (!KillMidChange(path, "UPDATE TCMaster SET Addr2 = 'Paid' WHERE rowid = 1") ||
-      !LeftToRoot(path)) {
+  if (!KillMidChange(path, "UPDATE TCMaster SET Addr2 = 'Paid' WHERE rowid = 1") || !LeftToRoot(path)) {
     state.SkipWithError("the payment was not killed with its journal standing");
     return;
   }

@@ -143,8 +143,7 @@ JournalRuling RuleOnJournal(const JournalCase& c) {
     }
     // A rule says no: the way back, where the file is damaged as it stands
     // and the journal gives it back whole.
-    if (!asItStands(EngineCheck::Quick).isEmpty() && givesBackWhole())
-      return {D::TakeBackTheWayBack, {}, {}};
+    if (!asItStands(EngineCheck::Quick).isEmpty() && givesBackWhole()) return {D::TakeBackTheWayBack, {}, {}};
     return {D::KeepAsideByRule, rules.why, {}};
   }
   // Its maker may not write the file now: written into it only at the

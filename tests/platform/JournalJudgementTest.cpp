@@ -195,8 +195,8 @@ TEST(JournalJudgement, AKeptJournalsNameSaysWhatItIs) {
             "Taxcoll 2019.db (before it was emptied, 2026-12-15 02-05-09 PM)");
   EXPECT_TRUE(IsEmptiedFileCopyName(EmptiedFileCopyName(QStringLiteral("Taxcoll 2019.db"), when, 3),
                                     QStringLiteral("Taxcoll 2019.db")));
-  EXPECT_FALSE(IsEmptiedFileCopyName(EmptiedFileCopyName(QStringLiteral("Taxcoll 2019.db"), when),
-                                     QStringLiteral("Other.db")));
+  EXPECT_FALSE(
+      IsEmptiedFileCopyName(EmptiedFileCopyName(QStringLiteral("Taxcoll 2019.db"), when), QStringLiteral("Other.db")));
 }
 
 namespace {
@@ -282,8 +282,8 @@ TEST(JournalJudgement, EveryDecisionOnAJournalThatHoldsAChange) {
   // change of this file left: a rule says it is not the file's.
   QByteArray alien = PageOf(sound.bytes, 1);
   PutBig(alien, 24, 7 + quint32(uchar(alien[27])));
-  const QByteArray ruledOut = Journal(
-      quint32(pages), {{{1, alien}, {quint32(sound.indexPage), PageOf(sound.bytes, sound.indexPage)}}});
+  const QByteArray ruledOut =
+      Journal(quint32(pages), {{{1, alien}, {quint32(sound.indexPage), PageOf(sound.bytes, sound.indexPage)}}});
   using D = JournalDecision;
   const struct Case {
     const char* what;
@@ -295,8 +295,7 @@ TEST(JournalJudgement, EveryDecisionOnAJournalThatHoldsAChange) {
     bool damaged = false;  // the full check's finding among the facts, where its maker may not write
   } cases[] = {
       {"the file's, its maker may write it", spoilt, backTheIndex, true, false, D::TakeBack},
-      {"the way back: a rule says no, damaged, given back whole", spoilt, ruledOut, true, false,
-       D::TakeBackTheWayBack},
+      {"the way back: a rule says no, damaged, given back whole", spoilt, ruledOut, true, false, D::TakeBackTheWayBack},
       {"no way back where an index given back disagrees with its table", spoiltDisagreeing, ruledOut, true, false,
        D::KeepAsideByRule},
       {"the way back is asked where its maker may not write, at root's desk", spoilt, ruledOut, false, true,
@@ -353,7 +352,7 @@ TEST(JournalJudgement, TheFullCheckOfTheFileIsUsedAgainOnlyForTheSameFileBesideT
       Journal(quint32(pages), {{{quint32(sound.tablePage), PageOf(sound.bytes, sound.tablePage)}}});
   const JournalPlayback playback = Played(journal);
   ASSERT_TRUE(playback.holdsChange);
-  using Change = std::function<void(struct stat& look, QByteArray& digest)>;
+  using Change = std::function<void(struct stat & look, QByteArray & digest)>;
   const struct Case {
     const char* what;
     Change since;
@@ -380,8 +379,8 @@ TEST(JournalJudgement, TheFullCheckOfTheFileIsUsedAgainOnlyForTheSameFileBesideT
     QByteArray digest = "the digest of the journal asked about";
     const auto judged = [&](const QByteArray& file) {
       const CheckedAgainst against{[look] { return std::optional<struct stat>(look); }, digest};
-      return RuleOnJournal({playback, Reads(journal), Reads(file), file.size(), file.left(kPage), false, true,
-                            &against});
+      return RuleOnJournal(
+          {playback, Reads(journal), Reads(file), file.size(), file.left(kPage), false, true, &against});
     };
     const JournalRuling asked = judged(disagrees);
     ASSERT_EQ(int(asked.decision), int(JournalDecision::AskAtRootsDesk));
@@ -397,9 +396,8 @@ TEST(JournalJudgement, TheFullCheckOfTheFileIsUsedAgainOnlyForTheSameFileBesideT
     struct stat look {};
     look.st_ino = looked ? 5001 : 5000;
     look.st_size = sound.bytes.size();
-    const CheckedAgainst against{
-        [looked, look] { return looked ? std::optional<struct stat>(look) : std::nullopt; },
-        looked ? QByteArray() : QByteArray("the digest of the journal asked about")};
+    const CheckedAgainst against{[looked, look] { return looked ? std::optional<struct stat>(look) : std::nullopt; },
+                                 looked ? QByteArray() : QByteArray("the digest of the journal asked about")};
     for (const QByteArray* file : {&disagrees, &sound.bytes}) {
       const JournalRuling ruling = RuleOnJournal(
           {playback, Reads(journal), Reads(*file), file->size(), file->left(kPage), false, true, &against});

@@ -187,8 +187,8 @@ TEST_F(TakeOver, AChangeOfAMakerWhoMayNotWriteTheFileIsTakenBackOnlyAtTheWordFro
       {"another file put under its name after the word", true,
        [](const QString& journal, const struct stat&) {
          const QString other = journal + QStringLiteral(".other");
-         return WriteBytes(other, "another file") && ::rename(QFile::encodeName(other).constData(),
-                                                              QFile::encodeName(journal).constData()) == 0;
+         return WriteBytes(other, "another file") &&
+                ::rename(QFile::encodeName(other).constData(), QFile::encodeName(journal).constData()) == 0;
        },
        Outcome::LookedAgain},
       {"written through its maker's mapping after the word", true,

@@ -324,8 +324,8 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
          symlink(dir + "/secret.db", dir + "/linked-secret.db");
        },
        dir + "/linked-secret.db",
-       dir + "/linked-secret.db cannot be opened at this desk: it leads to " + dir + "/secret.db, and you (" +
-           nobody + ") may not read it. The system's administrator (root) can give you the right to it.",
+       dir + "/linked-secret.db cannot be opened at this desk: it leads to " + dir + "/secret.db, and you (" + nobody +
+           ") may not read it. The system's administrator (root) can give you the right to it.",
        false, Whose::Nobodys},
       // A folder on the way named through a link to a link: the folder the
       // last one leads to is the one named.
@@ -1576,7 +1576,8 @@ TEST(Startup, AJournalWrittenThroughAMappingWhileItWasAskedAboutIsAskedAboutAgai
   ASSERT_NE(map, MAP_FAILED);
   volatile char* const head = static_cast<char*>(map);
   head[100] = head[100];
-  struct stat mapped {}, after{};
+  struct stat mapped {
+  }, after{};
   ASSERT_EQ(::fstat(held, &mapped), 0);
   TakeJournalNotices();
   ScriptedPrompter prompts;
@@ -1659,7 +1660,8 @@ TEST(Startup, KeepingAJournalAsideBesideADamagedFileOpensNoDistrict) {
   EXPECT_FALSE(main.MDIForm_Load(QString()));
   const QStringList told = prompts.texts();
   ASSERT_EQ(told.size(), 3) << told.join("\n---\n").toStdString();
-  EXPECT_TRUE(told[0].contains("The engine's check finds the data file damaged as it stands (it says \"")) << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains("The engine's check finds the data file damaged as it stands (it says \""))
+      << told[0].toStdString();
   EXPECT_TRUE(told[0].contains("the district is not opened")) << told[0].toStdString();
   EXPECT_TRUE(told[0].contains("part made")) << told[0].toStdString();
   EXPECT_TRUE(told[1].contains("At the administrator's word it was kept aside")) << told[1].toStdString();
@@ -1756,24 +1758,27 @@ TEST(Startup, AnEmptyFileIsToldWithTheNewestCopyOfWhatItHeld) {
   };
   writtenAt(emptied, 2000000000);
   EXPECT_EQ(EmptyFileText(path).toStdString(),
-            (path + " is empty: a change begun on an empty file was taken back from its journal, and emptied it. "
-                    "What it held before is kept in the copy " +
+            (path +
+             " is empty: a change begun on an empty file was taken back from its journal, and emptied it. "
+             "What it held before is kept in the copy " +
              emptied + ". Please restore a backup into it.")
                 .toStdString());
   writtenAt(safety, 2000000100);
   EXPECT_EQ(EmptyFileText(path).toStdString(),
-            (path + " is empty: a restore into it was stopped before it was done. What it held before is kept in the "
-                    "safety copy " +
+            (path +
+             " is empty: a restore into it was stopped before it was done. What it held before is kept in the "
+             "safety copy " +
              safety + ". An older copy of what it held before it was emptied is " + emptied +
              ". Please restore the backup into it again.")
                 .toStdString());
   writtenAt(emptied, 2000000200);
-  EXPECT_EQ(EmptyFileText(path).toStdString(),
-            (path + " is empty: a change begun on an empty file was taken back from its journal, and emptied it. "
-                    "What it held before is kept in the copy " +
-             emptied + ". An older safety copy a restore made beside it is " + safety +
-             ". Please restore a backup into it.")
-                .toStdString());
+  EXPECT_EQ(
+      EmptyFileText(path).toStdString(),
+      (path +
+       " is empty: a change begun on an empty file was taken back from its journal, and emptied it. "
+       "What it held before is kept in the copy " +
+       emptied + ". An older safety copy a restore made beside it is " + safety + ". Please restore a backup into it.")
+          .toStdString());
 }
 
 // The start checks a file in full only where a journal kept aside at the
@@ -1810,9 +1815,9 @@ TEST(Startup, AFileLeftDamagedBesideAKeptJournalIsNotOpenedUntilItIsWritten) {
     district.db().close();
     district.writeOdbcIni("Marr-Taxcoll-2019", path);
     // Kept a moment after the file was last written.
-    const QString kept = district.dir() + "/" +
-                         KeptJournalName(QFileInfo(path).fileName() + "-journal", QDateTime::currentDateTime(), 1,
-                                         c.kept);
+    const QString kept =
+        district.dir() + "/" +
+        KeptJournalName(QFileInfo(path).fileName() + "-journal", QDateTime::currentDateTime(), 1, c.kept);
     ::usleep(20000);
     WriteFile(kept, QByteArray(512, 'j'));
     if (c.writtenSince) {
@@ -1826,9 +1831,10 @@ TEST(Startup, AFileLeftDamagedBesideAKeptJournalIsNotOpenedUntilItIsWritten) {
     EXPECT_EQ(OpenDataSource(db, ConnectionString(QString()), &why, &toRestore), c.opens) << why.toStdString();
     if (c.opens) continue;
     EXPECT_EQ(why.toStdString(),
-              (path + " is damaged: the engine's check of it says \"wrong # of entries in index TCMaster_Name\". The "
-                      "journal of the change a desk was making when it stopped was kept aside beside it at the "
-                      "administrator's word, as " +
+              (path +
+               " is damaged: the engine's check of it says \"wrong # of entries in index TCMaster_Name\". The "
+               "journal of the change a desk was making when it stopped was kept aside beside it at the "
+               "administrator's word, as " +
                kept +
                ": the data file keeps that change part made (a bill shown paid without its receipt, a receipt "
                "number given twice). The district is not opened until a backup is restored into it.")
@@ -1859,14 +1865,22 @@ TEST(Startup, TheAdministratorsQuestionSaysWhatEachAnswerLeaves) {
     std::optional<JournalAnswer> answer;
     QStringList says, saysNot;
   } cases[] = {
-      {"the file whole", {}, false, MsgAnswer::Yes, JournalAnswer::TakeBack,
+      {"the file whole",
+       {},
+       false,
+       MsgAnswer::Yes,
+       JournalAnswer::TakeBack,
        {"holds pages to be written back into the data file",
         "The engine's check finds the data file whole as it stands.",
         "if they are not, what the journal holds is written into the data file",
         "the data file keeps that change part made", "a bill shown paid without its receipt",
         "The district is opened as it stands."},
        {"damaged", "empties"}},
-      {"the file damaged", "row 7 missing from index TCMaster_Name", false, MsgAnswer::No, JournalAnswer::KeepAside,
+      {"the file damaged",
+       "row 7 missing from index TCMaster_Name",
+       false,
+       MsgAnswer::No,
+       JournalAnswer::KeepAside,
        {"The engine's check finds the data file damaged as it stands (it says \"row 7 missing from index "
         "TCMaster_Name\"): that is what a desk stopped while writing it leaves.",
         "the data file keeps that change part made",
@@ -1874,7 +1888,11 @@ TEST(Startup, TheAdministratorsQuestionSaysWhatEachAnswerLeaves) {
         "now. Until a backup is restored into it, every desk that starts the program is told it is damaged, and "
         "none opens it."},
        {"The district is opened as it stands."}},
-      {"a change begun on an empty file", "database disk image is malformed", true, MsgAnswer::Cancel, std::nullopt,
+      {"a change begun on an empty file",
+       "database disk image is malformed",
+       true,
+       MsgAnswer::Cancel,
+       std::nullopt,
        {"records a change begun on an empty file: it holds no page of the data file, and taken back it empties the "
         "data file",
         "Take the Change Back: the data file is emptied, as that change leaves it taken back; what it holds now is "

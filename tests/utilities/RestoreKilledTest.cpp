@@ -103,14 +103,16 @@ void RestoreKilledAtEachWrite(bool headSpoilt) {
       // As it was, or emptied as the engine's take-back leaves it: what it
       // empties is part of the back-up, which holds it, so no copy is kept
       // of it beside the file; the emptying is told, and says so.
-      const QStringList copies = QDir(district.district.dir())
-                                     .entryList({QFileInfo(db).fileName() + QStringLiteral(" (before it was emptied, *")});
+      const QStringList copies =
+          QDir(district.district.dir())
+              .entryList({QFileInfo(db).fileName() + QStringLiteral(" (before it was emptied, *")});
       EXPECT_TRUE(copies.isEmpty()) << copies.join(", ").toStdString();
       for (const QString& notice : told) {
         EXPECT_EQ(size, 0);
-        EXPECT_TRUE(notice.contains(QStringLiteral("and emptied the data file. The data file held part of a backup a "
-                                                   "restore was writing into it when the restore was stopped: no "
-                                                   "copy of it was kept, for the backup holds it.")))
+        EXPECT_TRUE(
+            notice.contains(QStringLiteral("and emptied the data file. The data file held part of a backup a "
+                                           "restore was writing into it when the restore was stopped: no "
+                                           "copy of it was kept, for the backup holds it.")))
             << notice.toStdString();
       }
       EXPECT_TRUE(kept.isEmpty());

@@ -35,28 +35,6 @@ bool IsDatedName(const QString& name, const QString& of, const QString& whats) {
 
 const QString kBesideDamage = QStringLiteral("kept at the administrator's word beside a damaged file");
 
-// The newest file beside `file` whose name `is` takes, by `when`.
-template <typename When>
-QString NewestBeside(const QString& file, const std::function<bool(const QString& name)>& is, When when) {
-  const QFileInfo info(file);
-  const QString folder = info.absolutePath() + QLatin1Char('/');
-  QString newest;
-  struct timespec newestTime {};
-  ForEachName(folder, [&](const QString& name) {
-    struct stat st {};
-    if (!is(name) || ::lstat(QFile::encodeName(folder + name).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-      return true;
-    const struct timespec time = when(st);
-    if (newest.isEmpty() || time.tv_sec > newestTime.tv_sec ||
-        (time.tv_sec == newestTime.tv_sec && time.tv_nsec > newestTime.tv_nsec)) {
-      newest = folder + name;
-      newestTime = time;
-    }
-    return true;
-  });
-  return newest;
-}
-
 }  // namespace
 
 QString KeptJournalName(const QString& journalName, const QDateTime& when, int number, AsideWords::Kept kept) {
@@ -76,13 +54,10 @@ bool IsKeptJournalName(const QString& name, const QString& journalName) {
 std::optional<KeptBesideDamage> NewestKeptBesideDamage(const QString& file) {
   const QString journal = QFileInfo(file).fileName() + QStringLiteral("-journal");
   KeptBesideDamage found;
-  found.path = NewestBeside(
-      file, [&](const QString& name) { return IsDatedName(name, journal, kBesideDamage); },
-      [&](const struct stat& st) { return st.st_ctim; });
+  found.path = NewestFileNamed(
+      QFileInfo(file).absolutePath(), [&](const QString& name) { return IsDatedName(name, journal, kBesideDamage); },
+      true, &found.kept);
   if (found.path.isEmpty()) return std::nullopt;
-  struct stat st {};
-  if (::lstat(QFile::encodeName(found.path).constData(), &st) != 0) return std::nullopt;
-  found.kept = st.st_ctim;
   return found;
 }
 
@@ -96,9 +71,8 @@ bool IsEmptiedFileCopyName(const QString& name, const QString& fileName) {
 
 QString NewestEmptiedFileCopy(const QString& file) {
   const QString fileName = QFileInfo(file).fileName();
-  return NewestBeside(
-      file, [&](const QString& name) { return IsEmptiedFileCopyName(name, fileName); },
-      [](const struct stat& st) { return st.st_mtim; });
+  return NewestFileNamed(QFileInfo(file).absolutePath(),
+                         [&](const QString& name) { return IsEmptiedFileCopyName(name, fileName); });
 }
 
 namespace {

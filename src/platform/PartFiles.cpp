@@ -722,17 +722,26 @@ bool IsRestoringCopyName(const QString& finished, const QString& fileName) {
 
 QString NewestSafetyCopy(const QString& path) {
   const QString real = LinkedDataFile(path);
-  const QDir folder = QFileInfo(real.isEmpty() ? path : real).absoluteDir();
+  return NewestFileNamed(QFileInfo(real.isEmpty() ? path : real).absolutePath(), IsSafetyCopyName);
+}
+
+QString NewestFileNamed(const QString& folder, const std::function<bool(const QString& name)>& is, bool byLastChange,
+                        struct timespec* when) {
+  const QString within = folder + QLatin1Char('/');
   QString newest;
-  QDateTime newestTime;
-  ForEachName(folder.path(), [&](const QString& name) {
-    if (!IsSafetyCopyName(name)) return true;
-    const QFileInfo copy(folder.filePath(name));
-    if (copy.isFile() && (newest.isEmpty() || copy.lastModified() > newestTime)) {
-      newest = copy.filePath();
-      newestTime = copy.lastModified();
+  struct timespec newestTime {};
+  ForEachName(folder, [&](const QString& name) {
+    struct stat st {};
+    if (!is(name) || ::stat(QFile::encodeName(within + name).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+      return true;
+    const struct timespec time = byLastChange ? st.st_ctim : st.st_mtim;
+    if (newest.isEmpty() || time.tv_sec > newestTime.tv_sec ||
+        (time.tv_sec == newestTime.tv_sec && time.tv_nsec > newestTime.tv_nsec)) {
+      newest = within + name;
+      newestTime = time;
     }
     return true;
   });
+  if (when) *when = newestTime;
   return newest;
 }

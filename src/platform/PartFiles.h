@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/stat.h>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -207,6 +208,13 @@ bool IsSafetyCopyName(const QString& name);
 // `path` (beside the file a link leads to): the one the last restore into it
 // made. Empty when there is none. The folder is read a name at a time.
 QString NewestSafetyCopy(const QString& path);
+
+// The newest plain file in `folder` (a link followed) whose name `is`
+// takes: by its last write, or with `byLastChange` by the last change of its
+// entry (a rename sets it); empty where there is none, else its path, and
+// its time in `*when` where asked. The folder is read a name at a time.
+QString NewestFileNamed(const QString& folder, const std::function<bool(const QString& name)>& is,
+                        bool byLastChange = false, struct timespec* when = nullptr);
 
 // Calls `each` with every name in `folder` but "." and "..", read one at a
 // time: no list of the folder's names is kept, however many it holds. Stops

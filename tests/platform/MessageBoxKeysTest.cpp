@@ -693,6 +693,27 @@ QAbstractButton* DefaultButtonOf(QDialog* box) {
 
 }  // namespace
 
+namespace {
+
+// Asks, in a box of the program's own: an input box for a number of copies
+// ("'1'" typed back, or "cancelled"), or a question with these buttons,
+// labels and default; its answer in words ("Yes", "No", "Ok", "Cancel").
+QString AskedInABox(bool inputBox, MsgButtons buttons, const QStringList& labels, int defaultButton) {
+  if (inputBox) {
+    const auto typed = prompter().input(QStringLiteral("Number of Copies:"), QStringLiteral("Copies"), "1");
+    return typed ? QStringLiteral("'%1'").arg(*typed) : QStringLiteral("cancelled");
+  }
+  const MsgAnswer a = MsgBox(QStringLiteral("Take the change back?"), buttons, labels, MsgIcon::Question,
+                             QStringLiteral("Marrowdale County Tax Collector"), defaultButton);
+  return a == MsgAnswer::Yes      ? "Yes"
+         : a == MsgAnswer::No     ? "No"
+         : a == MsgAnswer::Ok     ? "Ok"
+         : a == MsgAnswer::Cancel ? "Cancel"
+                                  : "other";
+}
+
+}  // namespace
+
 // A click of a box's button within the time to read it (the clerk clicking
 // on in the window behind as the box came up under the pointer) answers
 // nothing: it is dropped with the bell, as a key would be, and the box stays.
@@ -728,18 +749,7 @@ TEST(MessageBoxKeys, AClickWithinTheTimeToReadLeavesTheBoxUp) {
         QString::fromLatin1(c.what),
         [&] {
           asked.start();
-          if (c.inputBox) {
-            const auto typed = prompter().input(QStringLiteral("Number of Copies:"), QStringLiteral("Copies"), "1");
-            answer = typed ? QStringLiteral("'%1'").arg(*typed) : QStringLiteral("cancelled");
-            return;
-          }
-          const MsgAnswer a = MsgBox(QStringLiteral("Take the change back?"), c.buttons, c.labels, MsgIcon::Question,
-                                     QStringLiteral("Marrowdale County Tax Collector"), 1);
-          answer = a == MsgAnswer::Yes      ? "Yes"
-                   : a == MsgAnswer::No     ? "No"
-                   : a == MsgAnswer::Ok     ? "Ok"
-                   : a == MsgAnswer::Cancel ? "Cancel"
-                                            : "other";
+          answer = AskedInABox(c.inputBox, c.buttons, c.labels, 1);
         },
         [&](QDialog* shown, int) {
           QPointer<QDialog> box(shown);
@@ -804,17 +814,7 @@ TEST(MessageBoxKeys, AClickDroppedWithinTheTimeToReadLeavesTheFocusAndTheDefault
         QString::fromLatin1(c.what),
         [&] {
           asked.start();
-          if (c.inputBox) {
-            const auto typed = prompter().input(QStringLiteral("Number of Copies:"), QStringLiteral("Copies"), "1");
-            answer = typed ? QStringLiteral("'%1'").arg(*typed) : QStringLiteral("cancelled");
-            return;
-          }
-          const MsgAnswer a = MsgBox(QStringLiteral("Take the change back?"), c.buttons, c.labels, MsgIcon::Question,
-                                     QStringLiteral("Marrowdale County Tax Collector"), c.defaultButton);
-          answer = a == MsgAnswer::Yes      ? "Yes"
-                   : a == MsgAnswer::No     ? "No"
-                   : a == MsgAnswer::Cancel ? "Cancel"
-                                            : "other";
+          answer = AskedInABox(c.inputBox, c.buttons, c.labels, c.defaultButton);
         },
         [&](QDialog* shown, int) {
           QPointer<QDialog> box(shown);

@@ -164,6 +164,31 @@ void CopyStoppedInAChange(const QString& path, const QString& copy) {
   ASSERT_TRUE(QFile::copy(path + "-journal", copy + "-journal"));
 }
 
+// The index on the bills' names defined anew for the bills without one:
+// every page reads, and only the engine's full check finds the index
+// disagreeing with its table ("wrong # of entries in index TCMaster_Name"),
+// as it finds an index a stopped desk left a row short.
+void SpoilTheNameIndex(Db& db) {
+  db.exec("PRAGMA writable_schema = ON");
+  db.exec(
+      "UPDATE sqlite_master SET sql = 'CREATE INDEX TCMaster_Name ON TCMaster(Name) WHERE Name IS NULL' "
+      "WHERE name = 'TCMaster_Name'");
+  db.exec("PRAGMA writable_schema = OFF");
+}
+
+// Root's start asked about a journal beside the data source's file,
+// answered "Keep the Journal Aside", then OK to what was done with it and No
+// to the restore offered: what it told, in order. The district is not opened.
+QStringList KeptAsideAtRootsStart() {
+  ScriptedPrompter prompts;
+  prompts.answer(MsgAnswer::No);  // Keep the Journal Aside
+  prompts.answer(MsgAnswer::Ok);  // what was done with the journal
+  prompts.answer(MsgAnswer::No);  // no restore now
+  frmTaxCollector main(gConnection);
+  EXPECT_FALSE(main.MDIForm_Load(QString()));
+  return prompts.texts();
+}
+
 }  // namespace
 
 // A file that cannot be used is refused with the reason, and nothing is
@@ -1623,14 +1648,7 @@ TEST(Startup, KeepingAJournalAsideBesideADamagedFileOpensNoDistrict) {
   constexpr uid_t kOwner = 60231;  // the file's owner, a clerk of the office
   TestDistrict district;
   const QString folder = district.dir(), path = folder + "/stopped.db", journal = path + "-journal";
-  // The index on the bills' names defined anew for the bills without one:
-  // every page reads, and only the full check finds the index disagreeing
-  // with its table, as it finds an index a stopped desk left a row short.
-  district.db().exec("PRAGMA writable_schema = ON");
-  district.db().exec(
-      "UPDATE sqlite_master SET sql = 'CREATE INDEX TCMaster_Name ON TCMaster(Name) WHERE Name IS NULL' "
-      "WHERE name = 'TCMaster_Name'");
-  district.db().exec("PRAGMA writable_schema = OFF");
+  SpoilTheNameIndex(district.db());
   // Made by an earlier version: a start that used it as a district would
   // bring it up to date, writing into it.
   district.db().exec("ALTER TABLE TCCertification DROP COLUMN NotPrinted");
@@ -1652,13 +1670,7 @@ TEST(Startup, KeepingAJournalAsideBesideADamagedFileOpensNoDistrict) {
   ASSERT_EQ(::chown(Encoded(journal).constData(), AsUser::kNobody, AsUser::kNobody), 0);
   const QByteArray file = FileBytes(path), left = FileBytes(journal);
   TakeJournalNotices();
-  ScriptedPrompter prompts;
-  prompts.answer(MsgAnswer::No);  // Keep the Journal Aside
-  prompts.answer(MsgAnswer::Ok);  // what was done with the journal
-  prompts.answer(MsgAnswer::No);  // no restore now
-  frmTaxCollector main(gConnection);
-  EXPECT_FALSE(main.MDIForm_Load(QString()));
-  const QStringList told = prompts.texts();
+  const QStringList told = KeptAsideAtRootsStart();
   ASSERT_EQ(told.size(), 3) << told.join("\n---\n").toStdString();
   EXPECT_TRUE(told[0].contains("The engine's check finds the data file damaged as it stands (it says \""))
       << told[0].toStdString();
@@ -1724,13 +1736,7 @@ TEST(Startup, KeepingAJournalAsideBesideAnUnreadableFileOffersTheRestoreAtOnce) 
   ASSERT_EQ(::chmod(Encoded(path).constData(), 0600), 0);
   ASSERT_EQ(::chown(Encoded(journal).constData(), AsUser::kNobody, AsUser::kNobody), 0);
   TakeJournalNotices();
-  ScriptedPrompter prompts;
-  prompts.answer(MsgAnswer::No);  // Keep the Journal Aside
-  prompts.answer(MsgAnswer::Ok);  // what was done with the journal
-  prompts.answer(MsgAnswer::No);  // no restore now
-  frmTaxCollector main(gConnection);
-  EXPECT_FALSE(main.MDIForm_Load(QString()));
-  const QStringList told = prompts.texts();
+  const QStringList told = KeptAsideAtRootsStart();
   ASSERT_EQ(told.size(), 3) << told.join("\n---\n").toStdString();
   EXPECT_TRUE(told[0].contains("The engine's check finds the data file damaged as it stands")) << told[0].toStdString();
   EXPECT_TRUE(told[1].contains("At the administrator's word it was kept aside")) << told[1].toStdString();
@@ -1806,11 +1812,7 @@ TEST(Startup, AFileLeftDamagedBesideAKeptJournalIsNotOpenedUntilItIsWritten) {
     TestDistrict district;
     const QString path = district.path();
     if (c.damaged) {
-      district.db().exec("PRAGMA writable_schema = ON");
-      district.db().exec(
-          "UPDATE sqlite_master SET sql = 'CREATE INDEX TCMaster_Name ON TCMaster(Name) WHERE Name IS NULL' "
-          "WHERE name = 'TCMaster_Name'");
-      district.db().exec("PRAGMA writable_schema = OFF");
+      SpoilTheNameIndex(district.db());
     }
     district.db().close();
     district.writeOdbcIni("Marr-Taxcoll-2019", path);

@@ -98,6 +98,19 @@ bool WithOpenDatabase(const char* databaseName, const std::function<bool(sqlite3
   return open != TheOpenDatabases().files.end() && use(open->second);
 }
 
+bool ReadOpenDatabase(const char* databaseName, qint64 at, char* into, int size) {
+  return WithOpenDatabase(databaseName,
+                          [&](sqlite3_file* real) { return real->pMethods->xRead(real, into, size, at) == SQLITE_OK; });
+}
+
+bool SizeOfOpenDatabase(const char* databaseName, qint64* size) {
+  sqlite3_int64 bytes = 0;
+  const bool sized = WithOpenDatabase(
+      databaseName, [&](sqlite3_file* real) { return real->pMethods->xFileSize(real, &bytes) == SQLITE_OK; });
+  *size = bytes;
+  return sized;
+}
+
 std::optional<struct stat> LookAtOpenDatabase(const char* databaseName) {
   std::optional<struct stat> noted;
   // The Unix layer takes a file's size from one fstat of its descriptor.

@@ -90,6 +90,11 @@ void ForgetOpenDatabase(const char* databaseName, sqlite3_file* file);
 // this process, once closed, would let go of the engine's locks); false
 // where it is not open here.
 bool WithOpenDatabase(const char* databaseName, const std::function<bool(sqlite3_file* file)>& use);
+// Reads `size` bytes at `at`, or the size, of the database file open in this
+// process under the engine's name, through the engine's own open file; false
+// where it is not open here or cannot be read.
+bool ReadOpenDatabase(const char* databaseName, qint64 at, char* into, int size);
+bool SizeOfOpenDatabase(const char* databaseName, qint64* size);
 // The database file open in this process under the engine's name
 // `databaseName` as the engine's own open file finds it now (the fstat of
 // its descriptor, which the Unix layer takes for its size); none where it is

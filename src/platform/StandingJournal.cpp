@@ -214,9 +214,8 @@ QString KeepWhatTheFileHolds(const Making& making, QString* why) {
   const QString database = QFile::decodeName(making.database);
   const QString folder = QFileInfo(database).absolutePath() + QLatin1Char('/');
   const QDateTime now = QDateTime::currentDateTime();
-  sqlite3_int64 size = 0;
-  if (!WithOpenDatabase(making.databaseName,
-                        [&](sqlite3_file* real) { return real->pMethods->xFileSize(real, &size) == SQLITE_OK; })) {
+  qint64 size = 0;
+  if (!SizeOfOpenDatabase(making.databaseName, &size)) {
     *why = QStringLiteral("the data file could not be read");
     return {};
   }
@@ -230,12 +229,9 @@ QString KeepWhatTheFileHolds(const Making& making, QString* why) {
     }
     QByteArray chunk;
     bool whole = true;
-    for (sqlite3_int64 at = 0; whole && at < size; at += chunk.size()) {
-      chunk.resize(qsizetype(std::min<sqlite3_int64>(size - at, 1 << 20)));
-      const bool read = WithOpenDatabase(making.databaseName, [&](sqlite3_file* real) {
-        return real->pMethods->xRead(real, chunk.data(), int(chunk.size()), at) == SQLITE_OK;
-      });
-      if (!read) {
+    for (qint64 at = 0; whole && at < size; at += chunk.size()) {
+      chunk.resize(qsizetype(std::min<qint64>(size - at, 1 << 20)));
+      if (!ReadOpenDatabase(making.databaseName, at, chunk.data(), int(chunk.size()))) {
         part.discard();
         *why = QStringLiteral("the data file could not be read");
         return {};
@@ -268,11 +264,7 @@ const QString kPartOfARestore = QStringLiteral(
 // back-up beside it (which carries the restore's new mark), but for the
 // change counter and the engine's version number its commit stamps in.
 bool HoldsPartOfARestore(const Making& making) {
-  const auto readFile = [&](char* into, int size) {
-    return WithOpenDatabase(making.databaseName, [&](sqlite3_file* real) {
-      return real->pMethods->xRead(real, into, size, 0) == SQLITE_OK;
-    });
-  };
+  const auto readFile = [&](char* into, int size) { return ReadOpenDatabase(making.databaseName, 0, into, size); };
   QByteArray head(100, '\0');
   if (!readFile(head.data(), int(head.size()))) return false;
   const quint32 pageSize = PageSizeNamed(head);
@@ -320,13 +312,10 @@ Judgement JudgeJournalOf(const Making& making, const char* name, int fd, const S
   if (fd < 0) return makerMay ? Judgement{} : Judgement::refused(MakerMayNotWrite(making, name, s, false));
   const char* database = making.databaseName;
   const JournalRead file = [database](qint64 at, char* into, int size) {
-    return WithOpenDatabase(
-        database, [&](sqlite3_file* real) { return real->pMethods->xRead(real, into, size, at) == SQLITE_OK; });
+    return ReadOpenDatabase(database, at, into, size);
   };
-  sqlite3_int64 fileSize = 0;
-  if (!WithOpenDatabase(database,
-                        [&](sqlite3_file* real) { return real->pMethods->xFileSize(real, &fileSize) == SQLITE_OK; }))
-    return {};
+  qint64 fileSize = 0;
+  if (!SizeOfOpenDatabase(database, &fileSize)) return {};
   // The file's first bytes, as many as asked or the whole file.
   auto head = [&](qint64 size) {
     QByteArray bytes(qsizetype(std::min<qint64>(size, fileSize)), '\0');

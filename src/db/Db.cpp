@@ -31,14 +31,6 @@ QString nextConnectionName() {
   return QStringLiteral("taxcoll-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-// The file as an SQLite URI: every byte of the path but letters, digits,
-// "-._~" and "/" is written as %XX, so that "?", "#" and "%" in a folder's
-// name stay part of the path instead of starting the URI's options.
-QString sqliteUri(const QString& absolutePath, const char* options) {
-  const QByteArray path = absolutePath.toUtf8().toPercentEncoding("/");
-  return QStringLiteral("file://") + QString::fromLatin1(path) + '?' + QLatin1String(options);
-}
-
 // The page caches of the program's connections take their pages from one
 // pool of their own, 4 MB set aside once before the first connection opens
 // (and counted in the program's memory from then on). From the heap, the pages
@@ -146,6 +138,17 @@ std::atomic<UnfinishedChangeWords> gUnfinishedChangeWords{nullptr};
 
 void SetUnfinishedChangeWords(UnfinishedChangeWords words) { gUnfinishedChangeWords = words; }
 
+QString SqliteUri(const QString& absolutePath, const char* options) {
+  const QByteArray path = absolutePath.toUtf8().toPercentEncoding("/");
+  return QStringLiteral("file://") + QString::fromLatin1(path) + '?' + QLatin1String(options);
+}
+
+namespace {
+std::atomic<DistrictGuard> gDistrictGuard{nullptr};
+}  // namespace
+
+void SetDistrictGuard(DistrictGuard guard) { gDistrictGuard = guard; }
+
 QString UnfinishedChangeWordsFor(const QString& databasePath) {
   const UnfinishedChangeWords words = gUnfinishedChangeWords;
   return words ? words(databasePath) : QString();
@@ -185,6 +188,14 @@ void Db::lookAtRestoreMarkIfAsked(const QString& sql) {
   if (!checkMark_ || depth_ != 0) return;
   checkMark_ = false;
   throwIfRestoredElsewhere(sql);
+  throwIfKeptClosed(sql);
+}
+
+void Db::throwIfKeptClosed(const QString& sql) {
+  const DistrictGuard guard = gDistrictGuard;
+  if (!guard || access_ != Access::ReadWrite) return;
+  if (const QString words = guard(path_); !words.isEmpty())
+    throw DbError(words, sql, false, DbError::kKeptClosedCode, path_);
 }
 
 namespace {
@@ -486,7 +497,7 @@ bool Db::open(const QString& path, QString* error, Access access) {
   RegisterOpen(this);
   // Never create: a missing file must not turn into an empty one.
   db_.setDatabaseName(
-      sqliteUri(info.absoluteFilePath(), access == Access::ReadWrite ? "mode=rw" : "mode=ro&immutable=1"));
+      SqliteUri(info.absoluteFilePath(), access == Access::ReadWrite ? "mode=rw" : "mode=ro&immutable=1"));
   db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout_));
   if (!db_.open()) {
     const QString keptOut = KeptOutText(info.absoluteFilePath());
@@ -494,6 +505,7 @@ bool Db::open(const QString& path, QString* error, Access access) {
   }
   path_ = info.absoluteFilePath();
   fileId_ = FileId(path_);
+  access_ = access;
   try {
     for (const char* t : kRequiredTables)
       if (!hasTable(QString::fromLatin1(t)))
@@ -697,6 +709,7 @@ void Db::begin(TransactionLock lock) {
     // the restored data.
     try {
       throwIfRestoredElsewhere(sql);
+      throwIfKeptClosed(sql);
     } catch (const DbError&) {
       exec(QStringLiteral("ROLLBACK"));
       throw;

@@ -71,6 +71,12 @@ class DbError : public std::runtime_error {
   // read or wrote anything.
   bool restoredAtAnotherDesk() const { return engineCode_ == kRestoredCode; }
   static constexpr int kRestoredCode = -1;
+  // The district is kept closed (SetDistrictGuard): the file was left
+  // damaged beside a journal kept aside at the administrator's word, and
+  // no backup has been restored into it since. The step stopped before it
+  // read or wrote anything; message() says why, in the start's words.
+  bool keptClosed() const { return engineCode_ == kKeptClosedCode; }
+  static constexpr int kKeptClosedCode = -2;
   // For a file that cannot be written, the program's words for it
   // (FileReadOnlyText, naming the file); empty for any other error.
   QString readOnlyText() const;
@@ -258,6 +264,7 @@ class Db {
   int readRestoreMark();
   void throwIfRestoredElsewhere(const QString& sql);
   void lookAtRestoreMarkIfAsked(const QString& sql);
+  void throwIfKeptClosed(const QString& sql);
 
   QString name_;
   QString path_;
@@ -269,7 +276,8 @@ class Db {
   int mark_ = 0;
   bool checkMark_ = false;
   std::pair<quint64, quint64> fileId_{};  // device and inode of the file opened
-  std::map<QString, QSqlQuery> kept_;     // the statements of queryKept
+  Access access_ = Access::ReadWrite;
+  std::map<QString, QSqlQuery> kept_;  // the statements of queryKept
 };
 
 // All of a posting lands or none of it: commit() makes it permanent, and a
@@ -332,6 +340,23 @@ inline QString JournalRefusalWords() { return EngineFileRefusal(); }
 using UnfinishedChangeWords = QString (*)(const QString& databasePath);
 void SetUnfinishedChangeWords(UnfinishedChangeWords words);
 QString UnfinishedChangeWordsFor(const QString& databasePath);
+
+// The file as the engine's URI, with `options` ("mode=ro&immutable=1"):
+// every byte of the path but letters, digits, "-._~" and "/" is written as
+// %XX, so that "?", "#" and "%" in a folder's name stay part of the path
+// instead of starting the URI's options.
+QString SqliteUri(const QString& absolutePath, const char* options);
+
+// What keeps a district file closed to every desk though the engine reads
+// it, in words (the file left damaged beside a journal kept aside at the
+// administrator's word; shell/DamagedFileGuard sets it): asked with the
+// path of a connection opened to be written, at the first statement of a
+// step that looks at the restore's mark and under the write lock of every
+// write, where a refusal throws DbError (keptClosed) and nothing is read or
+// written. Empty where the file may be used. Costs a step no more than a
+// look at the file's folder while nothing stands there.
+using DistrictGuard = QString (*)(const QString& databasePath);
+void SetDistrictGuard(DistrictGuard guard);
 
 // The tables without which a file is not a district's.
 QStringList RequiredDistrictTables();

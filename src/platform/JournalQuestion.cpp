@@ -70,8 +70,10 @@ QString JournalQuestionText(const JournalQuestion& q) {
           "receipt, a receipt number given twice). %2")
           .arg(desk, damaged ? QStringLiteral(
                                    "The data file is damaged, so the district is not opened: the program offers to "
-                                   "restore a backup into it now. Until a backup is restored into it, every desk "
-                                   "that starts the program is told it is damaged, and none opens it.")
+                                   "restore a backup into it now. The kept journal then keeps the district closed: "
+                                   "until a backup is restored into the data file, every desk, starting or already "
+                                   "open, is told it is damaged, and none opens it or writes into it. The kept "
+                                   "journal is to stay where it is until then.")
                              : QStringLiteral("The district is opened as it stands."));
   return QStringLiteral(
              "%1 stands beside the tax collector data file %2 under the name of its journal. It belongs to %3, was "

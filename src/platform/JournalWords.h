@@ -29,8 +29,15 @@ struct AsideWords {
   // What the name it is kept under says it is: not the file's own journal;
   // the file's own, kept aside by the program's rule; or kept aside at the
   // administrator's word, beside a file whole as it stood or a damaged one,
-  // which the start checks until it is written again (KeptJournalName).
-  enum class Kept { NotItsOwn, ItsOwn, AtTheAdministratorsWord, BesideDamage } kept = Kept::NotItsOwn;
+  // which keeps the district closed until a backup is restored into the
+  // file, and once the file is found whole again says so (KeptJournalName).
+  enum class Kept {
+    NotItsOwn,
+    ItsOwn,
+    AtTheAdministratorsWord,
+    BesideDamage,
+    BesideDamageSinceWhole
+  } kept = Kept::NotItsOwn;
   // The data file is used as it stands once the journal is kept aside (not
   // where it is damaged, and the start tells it so).
   bool fileUsed = true;

@@ -8,10 +8,12 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -34,31 +36,58 @@ bool IsDatedName(const QString& name, const QString& of, const QString& whats) {
 }
 
 const QString kBesideDamage = QStringLiteral("kept at the administrator's word beside a damaged file");
+const QString kSinceWhole = QStringLiteral(", since restored or found whole");
 
 }  // namespace
 
 QString KeptJournalName(const QString& journalName, const QDateTime& when, int number, AsideWords::Kept kept) {
-  const QString what = kept == AsideWords::Kept::NotItsOwn ? QStringLiteral("not its own")
-                       : kept == AsideWords::Kept::ItsOwn  ? QStringLiteral("kept aside")
-                       : kept == AsideWords::Kept::AtTheAdministratorsWord
-                           ? QStringLiteral("kept at the administrator's word")
-                           : kBesideDamage;
+  using K = AsideWords::Kept;
+  const QString what = kept == K::NotItsOwn                 ? QStringLiteral("not its own")
+                       : kept == K::ItsOwn                  ? QStringLiteral("kept aside")
+                       : kept == K::AtTheAdministratorsWord ? QStringLiteral("kept at the administrator's word")
+                       : kept == K::BesideDamage            ? kBesideDamage
+                                                            : kBesideDamage + kSinceWhole;
   return DatedName(journalName, what, when, number);
 }
 
 bool IsKeptJournalName(const QString& name, const QString& journalName) {
   return IsDatedName(name, journalName,
-                     QStringLiteral("not its own|kept aside|kept at the administrator's word|") + kBesideDamage);
+                     QStringLiteral("not its own|kept aside|kept at the administrator's word|") + kBesideDamage +
+                         QStringLiteral("(") + kSinceWhole + QStringLiteral(")?"));
 }
 
-std::optional<KeptBesideDamage> NewestKeptBesideDamage(const QString& file) {
+QStringList KeptBesideDamage(const QString& file) {
+  const QString folder = QFileInfo(file).absolutePath() + QLatin1Char('/');
   const QString journal = QFileInfo(file).fileName() + QStringLiteral("-journal");
-  KeptBesideDamage found;
-  found.path = NewestFileNamed(
-      QFileInfo(file).absolutePath(), [&](const QString& name) { return IsDatedName(name, journal, kBesideDamage); },
-      true, &found.kept);
-  if (found.path.isEmpty()) return std::nullopt;
-  return found;
+  std::vector<std::pair<struct timespec, QString>> kept;
+  ForEachName(folder, [&](const QString& name) {
+    struct stat st {};
+    // Most names are not a journal's: they are passed over before the
+    // pattern is made.
+    if (name.startsWith(journal) && IsDatedName(name, journal, kBesideDamage) &&
+        ::lstat(QFile::encodeName(folder + name).constData(), &st) == 0 && S_ISREG(st.st_mode))
+      kept.push_back({st.st_ctim, folder + name});
+    return true;
+  });
+  std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.first.tv_sec, a.first.tv_nsec) > std::tie(b.first.tv_sec, b.first.tv_nsec);
+  });
+  QStringList paths;
+  for (const auto& k : kept) paths << k.second;
+  return paths;
+}
+
+bool EndKeptBesideDamage(const QString& kept) {
+  const QFileInfo info(kept);
+  QString name = info.fileName();
+  const qsizetype at = name.lastIndexOf(kBesideDamage);
+  if (at < 0) return false;
+  name.insert(at + kBesideDamage.size(), kSinceWhole);
+  const QByteArray from = QFile::encodeName(kept),
+                   to = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + name);
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) return false;
+  (void)SyncToDisk(info.absolutePath());
+  return true;
 }
 
 QString EmptiedFileCopyName(const QString& fileName, const QDateTime& when, int number) {

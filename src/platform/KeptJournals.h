@@ -19,24 +19,30 @@
 // own name, then what it is ("not its own", where it is not the file's;
 // "kept aside", the file's own kept aside by the program's rule; "kept at
 // the administrator's word", and "kept at the administrator's word beside a
-// damaged file") and the date and time, "(not its own, <date and time>)",
-// and where that is taken a number, ", 2)".
+// damaged file", which once a backup is restored into the file or the file
+// is found whole adds ", since restored or found whole") and the date and
+// time, "(not its own, <date and time>)", and where that is taken a number,
+// ", 2)".
 QString KeptJournalName(const QString& journalName, const QDateTime& when, int number = 1,
                         AsideWords::Kept kept = AsideWords::Kept::NotItsOwn);
 // Whether a name (without its folder) is one KeptJournalName gives for the
 // journal `journalName`, of any kind.
 bool IsKeptJournalName(const QString& name, const QString& journalName);
 
-// The newest journal kept at the administrator's word beside the database
-// file `file` while the engine's full check found the file damaged (its
-// kept name says so), with the time it was kept (the last change of its
-// entry: its move aside); none where there is none. The folder is read a
-// name at a time.
-struct KeptBesideDamage {
-  QString path;
-  struct timespec kept {};
-};
-std::optional<KeptBesideDamage> NewestKeptBesideDamage(const QString& file);
+// The journals kept at the administrator's word beside the database file
+// `file` while the engine's full check found the file damaged (their kept
+// name says so), newest first by their last change (their move aside). Each
+// keeps the district closed while the file is damaged, until a backup is
+// restored into it (DamagedFileGuard, shell). The folder is read a name at a
+// time.
+QStringList KeptBesideDamage(const QString& file);
+// Ends what such a journal keeps closed, once a backup is restored into the
+// file beside it or the file is found whole: it is renamed "(kept at the
+// administrator's word beside a damaged file, since restored or found whole,
+// ...)", its date as it was, nothing replaced, and the folder flushed. False
+// where this desk may not rename it (another user's in a sticky folder): it
+// then stands as it was.
+bool EndKeptBesideDamage(const QString& kept);
 
 // The name of the copy of what a database file held, kept beside it before
 // a change begun on an empty file empties it: the file's own name, then

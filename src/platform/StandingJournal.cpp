@@ -171,8 +171,10 @@ Judgement Worded(const JournalRuling& ruling, const Making& making, const char* 
                                                                "not opened.")
                                                     .arg(ruling.damage)
                                               : QString()),
-                      {}, damaged ? AsideWords::Kept::BesideDamage : AsideWords::Kept::AtTheAdministratorsWord,
-                      !damaged);
+                      damaged ? QStringLiteral("It keeps the district closed while the data file is damaged: leave "
+                                               "it where it is until a backup is restored into the data file.")
+                              : QString(),
+                      damaged ? AsideWords::Kept::BesideDamage : AsideWords::Kept::AtTheAdministratorsWord, !damaged);
       }
       AskAboutJournal(QuestionAbout(making, name, s, ruling, beganOnEmpty, word.digest));
       return Judgement::refused(AskedAtRootsDesk(making, name, s));

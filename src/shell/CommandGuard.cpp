@@ -69,8 +69,8 @@ void ReportFailure(QWidget* window, const CommandAction& action, const std::exce
   if (db && ReportReplacedDatabase(title)) return;
   // A locked file and a posting refused for what another desk did are no
   // faults of the file: they are told as a refusal.
-  const bool refusal =
-      db && (db->busy() || db->restoredAtAnotherDesk() || dynamic_cast<const ChangedAtAnotherDesk*>(db));
+  const bool refusal = db && (db->busy() || db->restoredAtAnotherDesk() || db->keptClosed() ||
+                              dynamic_cast<const ChangedAtAnotherDesk*>(db));
   MsgBox(FailureText(action, error), MsgButtons::Ok, refusal ? MsgIcon::Exclamation : MsgIcon::Critical, title);
 }
 

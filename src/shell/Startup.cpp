@@ -22,6 +22,7 @@
 #include "platform/JournalView.h"
 #include "platform/KeptJournals.h"
 #include "platform/PartFiles.h"
+#include "shell/DamagedFileGuard.h"
 
 QString ConnectionString(const QString& commandLineArgument) {
   const QString a = commandLineArgument.trimmed();
@@ -89,70 +90,6 @@ void ToldForRestore(const QString& path, QString what, QString* error, QString* 
   if (error) *error = what;
 }
 
-// The newest safety copy a restore made beside a damaged file, in a sentence
-// of its own; empty where there is none (a restore that was stopped or failed
-// may have left one).
-QString NewestSafetyCopySentence(const QString& path) {
-  const QString newest = NewestSafetyCopy(path);
-  return newest.isEmpty() ? QString()
-                          : QStringLiteral(" The newest safety copy a restore made beside it is %1.").arg(newest);
-}
-
-// The engine's full check of the file as it stands (every page, and every
-// index held against its table), read as an unchanging file: nothing is
-// written, no journal is looked at. Empty where it finds the file whole,
-// else its first finding.
-QString FullCheckFinding(const QString& path) {
-  Db db;
-  QString refused;
-  if (!db.open(path, &refused, Db::Access::ReadOnlyImmutable)) return refused;
-  TellCheckProgressOn(db.engineHandle());
-  try {
-    const QString verdict = db.scalar(QStringLiteral("PRAGMA integrity_check(1)")).toString();
-    return verdict == QLatin1String("ok") ? QString() : CheckFinding(verdict);
-  } catch (const DbError& e) {
-    return e.message();
-  }
-}
-
-// The words for a district file left damaged beside the journal kept at
-// the administrator's word (`kept`): the engine's finding, what the journal
-// keeps part made, and the newest restore's safety copy.
-QString DamagedBesideKeptText(const QString& path, const QString& finding, const QString& kept) {
-  return QStringLiteral("%1 is damaged: the engine's check of it says \"%2\".").arg(path, finding) +
-         (kept.isEmpty()
-              ? QString()
-              : QStringLiteral(" The journal of the change a desk was making when it stopped was kept aside beside "
-                               "it at the administrator's word, as %1: the data file keeps that change part made "
-                               "(a bill shown paid without its receipt, a receipt number given twice). The "
-                               "district is not opened until a backup is restored into it.")
-                    .arg(QDir::toNativeSeparators(kept))) +
-         NewestSafetyCopySentence(path);
-}
-
-// Whether the district file under `path` is still as it was when a journal
-// was kept aside beside it at the administrator's word while it was damaged
-// (not written since: no restore into it), with no journal of a change
-// standing beside it now (the file layer judges that one): then the engine's
-// full check runs, and a file it finds damaged is told so. Empty where the
-// file is not such a file, or is found whole. Only such a file is checked:
-// at an ordinary start this costs a look at the folder's names.
-QString StillDamagedText(const QString& path) {
-  const QString file = QFileInfo(path).canonicalFilePath();
-  if (file.isEmpty()) return {};
-  const std::optional<KeptBesideDamage> kept = NewestKeptBesideDamage(file);
-  if (!kept) return {};
-  struct stat st {
-  }, journal{};
-  if (::stat(QFile::encodeName(file).constData(), &st) != 0 || st.st_size == 0) return {};
-  if (st.st_mtim.tv_sec > kept->kept.tv_sec ||
-      (st.st_mtim.tv_sec == kept->kept.tv_sec && st.st_mtim.tv_nsec > kept->kept.tv_nsec))
-    return {};
-  if (::lstat(QFile::encodeName(file + QStringLiteral("-journal")).constData(), &journal) == 0) return {};
-  const QString finding = FullCheckFinding(file);
-  return finding.isEmpty() ? QString() : DamagedBesideKeptText(path, finding, kept->path);
-}
-
 }  // namespace
 
 bool OpenDataSource(Db& db, const QString& connectString, QString* error, QString* fileToRestore) {
@@ -163,9 +100,21 @@ bool OpenDataSource(Db& db, const QString& connectString, QString* error, QStrin
     return false;
   }
   // A file left damaged beside a journal kept aside at the administrator's
-  // word is not opened as a district until a backup is restored into it.
-  if (const QString damaged = StillDamagedText(*path); !damaged.isEmpty()) {
-    ToldForRestore(*path, damaged, error, fileToRestore);
+  // word is not opened as a district until a backup is restored into it
+  // (or it is found whole). A journal of a change beside it is the file
+  // layer's to judge first: the file is opened only as far as that (nothing
+  // of it read as a district, nothing written), and looked at again.
+  DistrictGuardVerdict guard = LookAtDistrictGuard(*path);
+  if (guard.state == DistrictGuardVerdict::State::NotJudged &&
+      QFileInfo::exists(QFileInfo(*path).canonicalFilePath() + QStringLiteral("-journal"))) {
+    Db first;
+    BusyWait wait(first, kStartupBusyWait);
+    (void)first.open(*path);
+    first.close();
+    guard = LookAtDistrictGuard(*path);
+  }
+  if (guard.state == DistrictGuardVerdict::State::Damaged) {
+    ToldForRestore(*path, guard.words, error, fileToRestore);
     return false;
   }
   BusyWait wait(db, kStartupBusyWait);
@@ -212,6 +161,12 @@ QString EmptyFileText(const QString& path) {
                                    .arg(QDir::toNativeSeparators(emptied)));
 }
 
+QString NewestSafetyCopySentence(const QString& path) {
+  const QString newest = NewestSafetyCopy(path);
+  return newest.isEmpty() ? QString()
+                          : QStringLiteral(" The newest safety copy a restore made beside it is %1.").arg(newest);
+}
+
 QString UnreadableFileText(const QString& path) {
   const QString text =
       BeginsAsADatabase(path)
@@ -239,8 +194,8 @@ void KeepAsideBesideDamage(Db& db, const QString& path, const QString& finding, 
   }
   QString what;
   if (opened) {
-    const std::optional<KeptBesideDamage> kept = NewestKeptBesideDamage(file);
-    what = DamagedBesideKeptText(path, finding, kept ? kept->path : QString());
+    const QStringList kept = KeptBesideDamage(file);
+    what = DamagedBesideKeptText(path, finding, kept.isEmpty() ? QString() : kept.front());
   } else {
     what = QFileInfo(path).size() == 0 ? EmptyFileText(path) : UnreadableFileText(path);
   }

@@ -46,6 +46,11 @@ QString EmptyFileText(const QString& path);
 // safety copy beside it, when there is one (a restore that was stopped or
 // failed may have left it).
 QString UnreadableFileText(const QString& path);
+// The newest safety copy a restore made beside a damaged file, in a
+// sentence of its own (" The newest safety copy a restore made beside it is
+// <copy>."); empty where there is none (a restore that was stopped or failed
+// may have left one).
+QString NewestSafetyCopySentence(const QString& path);
 // Keeps aside, at the administrator's word, the journal beside a district
 // file the engine's full check found damaged as it stands (`finding`): the
 // file is opened only as far as the file layer's keeping aside (nothing of it
@@ -54,8 +59,7 @@ QString UnreadableFileText(const QString& path);
 // goes in `*error`, told as any damaged file (or why the journal could not be
 // kept aside), and its path in `*fileToRestore` where a backup may be
 // restored into it at the start (as OpenDataSource gives it).
-void KeepAsideBesideDamage(Db& db, const QString& path, const QString& finding, QString* error,
-                           QString* fileToRestore);
+void KeepAsideBesideDamage(Db& db, const QString& path, const QString& finding, QString* error, QString* fileToRestore);
 // The upkeep on the bills: blank pay flags for missing ones, no school amounts
 // on non-taxable bills. It reads first whether there is anything to do, and
 // does it in one transaction with the file to itself. False when it could not

@@ -43,6 +43,7 @@
 #include "shell/Startup.h"
 #include "shell/TaskWindows.h"
 #include "shell/frmTaxCollector.h"
+#include "support/DamagedDistrict.h"
 #include "support/District.h"
 #include "support/Generator.h"
 #include "support/ScriptedPrompter.h"
@@ -147,34 +148,6 @@ class ForeignHold {
 
 const QString kInUse =
     QStringLiteral("The tax collector data file is in use by another program. Please try again in a moment.");
-
-// The file and its journal as a program stopped in the middle of a change
-// leaves them, copied to `copy` and "<copy>-journal" while the change's pages
-// are on the disk; the file itself is left as it was.
-void CopyStoppedInAChange(const QString& path, const QString& copy) {
-  Db writer;
-  ASSERT_TRUE(writer.open(path));
-  writer.exec("PRAGMA cache_size = 2");
-  Transaction t(writer);
-  writer.exec("UPDATE TCMaster SET Name = Name || ' '");
-  writer.exec(
-      "CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
-      "SELECT randomblob(3000) AS b FROM n");
-  ASSERT_TRUE(QFile::copy(path, copy));
-  ASSERT_TRUE(QFile::copy(path + "-journal", copy + "-journal"));
-}
-
-// The index on the bills' names defined anew for the bills without one:
-// every page reads, and only the engine's full check finds the index
-// disagreeing with its table ("wrong # of entries in index TCMaster_Name"),
-// as it finds an index a stopped desk left a row short.
-void SpoilTheNameIndex(Db& db) {
-  db.exec("PRAGMA writable_schema = ON");
-  db.exec(
-      "UPDATE sqlite_master SET sql = 'CREATE INDEX TCMaster_Name ON TCMaster(Name) WHERE Name IS NULL' "
-      "WHERE name = 'TCMaster_Name'");
-  db.exec("PRAGMA writable_schema = OFF");
-}
 
 // Root's start asked about a journal beside the data source's file,
 // answered "Keep the Journal Aside", then OK to what was done with it and No
@@ -1787,66 +1760,6 @@ TEST(Startup, AnEmptyFileIsToldWithTheNewestCopyOfWhatItHeld) {
           .toStdString());
 }
 
-// The start checks a file in full only where a journal kept aside at the
-// administrator's word beside a damaged file stands beside it, and the file
-// has not been written since: a damaged one is told so and not opened, and
-// nothing of it is written. A file whole, one written since (a backup
-// restored into it), or one beside a journal kept at the administrator's
-// word beside a whole file, opens.
-TEST(Startup, AFileLeftDamagedBesideAKeptJournalIsNotOpenedUntilItIsWritten) {
-  const struct Case {
-    const char* what;
-    bool damaged;
-    AsideWords::Kept kept;
-    bool writtenSince;
-    bool opens;
-  } cases[] = {
-      {"damaged, beside a journal kept beside damage", true, AsideWords::Kept::BesideDamage, false, false},
-      {"damaged, written since", true, AsideWords::Kept::BesideDamage, true, true},
-      {"damaged, beside a journal kept beside a whole file", true, AsideWords::Kept::AtTheAdministratorsWord, false,
-       true},
-      {"whole, beside a journal kept beside damage", false, AsideWords::Kept::BesideDamage, false, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TestDistrict district;
-    const QString path = district.path();
-    if (c.damaged) {
-      SpoilTheNameIndex(district.db());
-    }
-    district.db().close();
-    district.writeOdbcIni("Marr-Taxcoll-2019", path);
-    // Kept a moment after the file was last written.
-    const QString kept =
-        district.dir() + "/" +
-        KeptJournalName(QFileInfo(path).fileName() + "-journal", QDateTime::currentDateTime(), 1, c.kept);
-    ::usleep(20000);
-    WriteFile(kept, QByteArray(512, 'j'));
-    if (c.writtenSince) {
-      ::usleep(20000);
-      const struct timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
-      ASSERT_EQ(::utimensat(AT_FDCWD, Encoded(path).constData(), now, 0), 0);
-    }
-    const QByteArray file = FileBytes(path);
-    Db db;
-    QString why, toRestore;
-    EXPECT_EQ(OpenDataSource(db, ConnectionString(QString()), &why, &toRestore), c.opens) << why.toStdString();
-    if (c.opens) continue;
-    EXPECT_EQ(why.toStdString(),
-              (path +
-               " is damaged: the engine's check of it says \"wrong # of entries in index TCMaster_Name\". The "
-               "journal of the change a desk was making when it stopped was kept aside beside it at the "
-               "administrator's word, as " +
-               kept +
-               ": the data file keeps that change part made (a bill shown paid without its receipt, a receipt "
-               "number given twice). The district is not opened until a backup is restored into it.")
-                  .toStdString());
-    EXPECT_EQ(toRestore, path);
-    EXPECT_FALSE(db.isOpen());
-    EXPECT_EQ(FileBytes(path), file);
-  }
-}
-
 // The administrator's question, as any user builds it: its three buttons,
 // "Leave Them" the default (Escape's answer too), each answer given back;
 // and its words tell what each answer leaves, from the facts: the journal
@@ -1887,8 +1800,9 @@ TEST(Startup, TheAdministratorsQuestionSaysWhatEachAnswerLeaves) {
         "TCMaster_Name\"): that is what a desk stopped while writing it leaves.",
         "the data file keeps that change part made",
         "The data file is damaged, so the district is not opened: the program offers to restore a backup into it "
-        "now. Until a backup is restored into it, every desk that starts the program is told it is damaged, and "
-        "none opens it."},
+        "now. The kept journal then keeps the district closed: until a backup is restored into the data file, "
+        "every desk, starting or already open, is told it is damaged, and none opens it or writes into it. The "
+        "kept journal is to stay where it is until then."},
        {"The district is opened as it stands."}},
       {"a change begun on an empty file",
        "database disk image is malformed",

@@ -5,6 +5,7 @@
 #include "platform/JournalAccess.h"
 #include "platform/JournalQuestion.h"
 #include "platform/KeptJournals.h"
+#include "shell/DamagedFileGuard.h"
 #include "utilities/DatabaseFile.h"
 
 namespace {
@@ -17,6 +18,7 @@ class Afresh : public ::testing::EmptyTestEventListener {
     SetFileFaultHook({});
     ForgetJournalNotices();
     ForgetJournalQuestions();
+    ForgetDistrictGuardLooks();
   }
 };
 

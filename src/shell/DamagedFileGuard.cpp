@@ -1,0 +1,274 @@
+#include "shell/DamagedFileGuard.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <mutex>
+#include <optional>
+
+#include "db/Db.h"
+#include "db/JournalFormat.h"
+#include "platform/JournalView.h"
+#include "platform/KeptJournals.h"
+#include "platform/PartFiles.h"
+#include "shell/Startup.h"
+
+namespace {
+
+// The restore's mark a database file's first page bears (bytes 60-63,
+// big-endian, as the engine reads its user version); nullopt where the page
+// is too short.
+std::optional<int> MarkOnPage(const QByteArray& page) {
+  if (page.size() < 64) return std::nullopt;
+  const auto byte = [&](int at) { return quint32(quint8(page.at(at))); };
+  return int(byte(60) << 24 | byte(61) << 16 | byte(62) << 8 | byte(63));
+}
+
+// What a kept journal says of the file before the change it keeps: the
+// restore's mark its copy of the file's first page bears, read as the engine
+// would take it back (pages of `pageSize`). nullopt where it holds no first
+// page, or cannot be read here. Kept by its look (device, inode, size, last
+// change): a kept journal is never written.
+struct KeptLook {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  struct timespec changed {};
+  bool operator==(const KeptLook& o) const {
+    return dev == o.dev && ino == o.ino && size == o.size && changed.tv_sec == o.changed.tv_sec &&
+           changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
+std::optional<int> MarkBeforeTheKeptChange(const QString& kept, quint32 pageSize) {
+  const int fd = OpenPlainFileToRead(kept);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<int> mark;
+  if (::fstat(fd, &st) == 0) {
+    const JournalRead read = [fd](qint64 at, char* into, int size) {
+      return ::pread(fd, into, size_t(size), off_t(at)) == ssize_t(size);
+    };
+    const JournalPlayback playback = ReadJournalPlayback(read, qint64(st.st_size), pageSize);
+    if (playback.firstPage) mark = MarkOnPage(*playback.firstPage);
+  }
+  ::close(fd);
+  return mark;
+}
+
+// The file read as an unchanging file (nothing written, no journal looked
+// at, no lock taken, and through the engine, so that no lock this process
+// holds on it is let go), on a connection of its own, not as a district (a
+// file whose schema the engine cannot read is read all the same): its
+// restore's mark and page size, and where asked, the engine's full check
+// (every page, and every index held against its table), empty where it
+// finds the file whole, else its first finding. A file the engine cannot
+// read at all has no mark: its refusal is the finding.
+struct FileAsItStands {
+  bool read = false;  // false: this desk could not open it
+  std::optional<int> mark;
+  quint32 pageSize = 0;
+  QString finding;
+};
+
+FileAsItStands ReadAsItStands(const QString& file, bool check) {
+  FileAsItStands found;
+  sqlite3* handle = nullptr;
+  const QByteArray uri = SqliteUri(file, "mode=ro&immutable=1").toUtf8();
+  if (sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+    sqlite3_close(handle);
+    return found;
+  }
+  found.read = true;
+  sqlite3_extended_result_codes(handle, 1);
+  // One row's first column, or the engine's refusal in `*refused`.
+  const auto ask = [&](const char* sql, QString* refused) -> std::optional<QString> {
+    sqlite3_stmt* statement = nullptr;
+    std::optional<QString> answer;
+    if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+      answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    else
+      *refused = QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_finalize(statement);
+    return answer;
+  };
+  QString refused;
+  if (const std::optional<QString> mark = ask("PRAGMA user_version", &refused)) found.mark = mark->toInt();
+  if (const std::optional<QString> size = ask("PRAGMA page_size", &refused)) found.pageSize = size->toUInt();
+  if (check) {
+    TellCheckProgressOn(handle);
+    if (const std::optional<QString> verdict = ask("PRAGMA integrity_check(1)", &refused)) {
+      if (*verdict != QLatin1String("ok")) found.finding = CheckFinding(*verdict);
+    } else {
+      found.finding = refused;
+    }
+  }
+  sqlite3_close(handle);
+  return found;
+}
+
+// The kept journals' marks, by their looks, as this process read them.
+struct MarksRead {
+  std::mutex mutex;
+  QHash<QString, std::pair<KeptLook, std::optional<int>>> marks;
+};
+MarksRead& TheMarks() {
+  static auto* marks = new MarksRead;
+  return *marks;
+}
+
+std::optional<KeptLook> LookOf(const QString& path) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+  return KeptLook{st.st_dev, st.st_ino, st.st_size, st.st_ctim};
+}
+
+std::optional<int> KeptMark(const QString& kept, quint32 pageSize) {
+  const std::optional<KeptLook> look = LookOf(kept);
+  if (!look) return std::nullopt;
+  {
+    std::lock_guard<std::mutex> lock(TheMarks().mutex);
+    if (const auto it = TheMarks().marks.constFind(kept); it != TheMarks().marks.constEnd() && it->first == *look)
+      return it->second;
+  }
+  const std::optional<int> mark = MarkBeforeTheKeptChange(kept, pageSize);
+  std::lock_guard<std::mutex> lock(TheMarks().mutex);
+  TheMarks().marks.insert(kept, {*look, mark});
+  return mark;
+}
+
+}  // namespace
+
+QString DamagedBesideKeptText(const QString& path, const QString& finding, const QString& kept) {
+  return QStringLiteral("%1 is damaged: the engine's check of it says \"%2\".").arg(path, finding) +
+         (kept.isEmpty()
+              ? QString()
+              : QStringLiteral(" The journal of the change a desk was making when it stopped was kept aside beside "
+                               "it at the administrator's word, as %1: the data file keeps that change part made "
+                               "(a bill shown paid without its receipt, a receipt number given twice). That journal "
+                               "keeps the district closed while the data file is damaged: it is to stay where it "
+                               "is until a backup is restored into the data file, and no desk opens the district "
+                               "until then.")
+                    .arg(QDir::toNativeSeparators(kept))) +
+         NewestSafetyCopySentence(path);
+}
+
+QString KeptClosedAtThisDeskText(const QString& words) {
+  return words + QStringLiteral(
+                     " This desk wrote nothing into it. Please close the program and restore a backup into the data "
+                     "file (Restore Data, or at the next start, where it is offered).");
+}
+
+DistrictGuardVerdict LookAtDistrictGuard(const QString& path) {
+  using State = DistrictGuardVerdict::State;
+  const QString file = QFileInfo(path).canonicalFilePath();
+  if (file.isEmpty()) return {};
+  const QStringList kept = KeptBesideDamage(file);
+  if (kept.isEmpty()) return {};
+  // A journal of a change standing beside the file is the file layer's to
+  // judge first; the look is made again once it is taken back.
+  struct stat journal {};
+  if (::lstat(QFile::encodeName(file + QStringLiteral("-journal")).constData(), &journal) == 0)
+    return {State::NotJudged, {}};
+  // An empty file holds nothing to find whole or damaged: the start tells it
+  // in its own words.
+  if (QFileInfo(file).size() == 0) return {State::NotJudged, {}};
+  const FileAsItStands head = ReadAsItStands(file, false);
+  if (!head.read) return {State::NotJudged, {}};
+  // The kept journals that still keep it closed: no restore written since
+  // (the file bears the mark the page before the kept change bears), or
+  // no such mark read.
+  QStringList closing, restoredSince;
+  for (const QString& k : kept) {
+    const std::optional<int> before = KeptMark(k, head.pageSize ? head.pageSize : 4096);
+    (before && head.mark && *before != *head.mark ? restoredSince : closing) << k;
+  }
+  for (const QString& k : restoredSince) (void)EndKeptBesideDamage(k);
+  if (closing.isEmpty()) return {};
+  const FileAsItStands checked = ReadAsItStands(file, true);
+  if (!checked.read) return {State::NotJudged, {}};
+  if (checked.finding.isEmpty()) {
+    for (const QString& k : closing) (void)EndKeptBesideDamage(k);
+    return {};
+  }
+  return {State::Damaged, DamagedBesideKeptText(path, checked.finding, closing.front())};
+}
+
+namespace {
+
+// What a desk's steps last found of a file: the look at its folder and at
+// the file then, and the words found. Nothing kept closed is looked at
+// again only once the folder's names change (a journal kept aside is a new
+// name there): a step costs one look at the folder. A file kept closed is
+// looked at again once the file changes as well.
+struct Seen {
+  QString folderPath;
+  struct stat folder {};
+  struct stat file {};
+  bool fileSeen = false;
+  QString words;
+};
+
+struct Looks {
+  std::mutex mutex;
+  QHash<QString, Seen> seen;
+};
+Looks& TheLooks() {
+  static auto* looks = new Looks;
+  return *looks;
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool SameLook(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && SameTime(a.st_mtim, b.st_mtim) &&
+         SameTime(a.st_ctim, b.st_ctim);
+}
+
+QString GuardAtThisDesk(const QString& path) {
+  if (path.isEmpty()) return {};
+  Seen now;
+  std::optional<Seen> before;
+  {
+    std::lock_guard<std::mutex> lock(TheLooks().mutex);
+    if (const auto it = TheLooks().seen.constFind(path); it != TheLooks().seen.constEnd()) before = *it;
+  }
+  now.folderPath = before ? before->folderPath : DataFileFolder(path);
+  if (::stat(QFile::encodeName(now.folderPath).constData(), &now.folder) != 0) return {};
+  if (before && SameLook(before->folder, now.folder)) {
+    if (before->words.isEmpty()) return {};
+    now.fileSeen = ::stat(QFile::encodeName(path).constData(), &now.file) == 0;
+    if (now.fileSeen && before->fileSeen && SameLook(before->file, now.file)) return before->words;
+  } else {
+    now.fileSeen = ::stat(QFile::encodeName(path).constData(), &now.file) == 0;
+  }
+  const DistrictGuardVerdict verdict = LookAtDistrictGuard(path);
+  if (verdict.state == DistrictGuardVerdict::State::Damaged) now.words = KeptClosedAtThisDeskText(verdict.words);
+  // A journal standing (NotJudged) is looked at again at the next step.
+  if (verdict.state != DistrictGuardVerdict::State::NotJudged) {
+    std::lock_guard<std::mutex> lock(TheLooks().mutex);
+    TheLooks().seen.insert(path, now);
+  }
+  return now.words;
+}
+
+[[maybe_unused]] const bool closesDamagedDistricts = (SetDistrictGuard(&GuardAtThisDesk), true);
+
+}  // namespace
+
+void ForgetDistrictGuardLooks() {
+  {
+    std::lock_guard<std::mutex> lock(TheLooks().mutex);
+    TheLooks().seen.clear();
+  }
+  std::lock_guard<std::mutex> lock(TheMarks().mutex);
+  TheMarks().marks.clear();
+}

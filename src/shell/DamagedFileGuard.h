@@ -1,0 +1,55 @@
+#pragma once
+#include <QString>
+
+// A district file left damaged beside a journal kept aside at the
+// administrator's word (its kept name says so: KeptBesideDamage, platform/
+// KeptJournals) is closed to every desk, starting or already open: none
+// reads it as a district or writes into it until a backup is restored into
+// it, or the engine's full check finds it whole (a sound copy put over it by
+// hand). What moves the file's times without restoring it (another desk's
+// step, a stopped restore taken back, a copy, the clock) changes nothing.
+//
+// Only a restore writes a new restore's mark into the file's head
+// (db/InPlaceRestore), and the kept journal holds the file's first page as
+// it was before the change it kept part made: a restore was written into the
+// file since the journal was kept where the file's mark is not the one that
+// page bears. Where it is (no restore since), or the journal holds no first
+// page or cannot be read here, the engine's full check of the file decides.
+// A journal kept beside a file since restored or found whole is renamed to
+// say so (EndKeptBesideDamage), where this desk may: it then keeps nothing
+// closed. While the kept journal stands, it is what keeps the district
+// closed; a desk that finds it gone (renamed, moved, removed by hand) opens
+// the file as any start does.
+
+// What the look at a district file finds.
+struct DistrictGuardVerdict {
+  enum class State {
+    Open,       // nothing keeps it closed: no such journal, a restore since, or found whole
+    Damaged,    // kept closed: `words` say so, in the start's words
+    NotJudged,  // a journal of a change stands beside it (the file layer judges that one first), the file is
+                // empty, or this desk may not read it: the start's own words for it are told by the open
+  } state = State::Open;
+  QString words;
+};
+
+// The look at the district file `path` (as the data source names it): the
+// folder's names, and only where such a journal stands, the file's mark and
+// the journal's, and where they leave it open to doubt the engine's full
+// check (shown as the file layer's checks are). Nothing of the file is
+// written.
+DistrictGuardVerdict LookAtDistrictGuard(const QString& path);
+
+// The words for a district file left damaged beside the journal kept at the
+// administrator's word (`kept`): the engine's finding, what the journal
+// keeps part made, that the journal keeps the district closed and is to
+// stay until a backup is restored into the file, and the newest restore's
+// safety copy.
+QString DamagedBesideKeptText(const QString& path, const QString& finding, const QString& kept);
+
+// What an open desk's step is told where the district is kept closed: the
+// start's words, that this desk wrote nothing, and that it cannot go on.
+QString KeptClosedAtThisDeskText(const QString& words);
+
+// For tests: what each desk's steps last found of each file is forgotten,
+// as a new process has looked at nothing.
+void ForgetDistrictGuardLooks();

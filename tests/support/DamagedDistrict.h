@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+class Db;
+
+// The index on the bills' names defined anew for the bills without one:
+// every page reads, and only the engine's full check finds the index
+// disagreeing with its table ("wrong # of entries in index TCMaster_Name"),
+// as it finds an index a stopped desk left a row short.
+void SpoilTheNameIndex(Db& db);
+
+// The file and its journal as a program stopped in the middle of a change
+// leaves them, copied to `copy` and "<copy>-journal" while the change's pages
+// are on the disk (its first page among them: the change makes the file
+// longer); the file itself is left as it was.
+void CopyStoppedInAChange(const QString& path, const QString& copy);
+
+// What root's "Keep the Journal Aside" leaves beside a district file damaged
+// as it stands: the file's name index spoilt (SpoilTheNameIndex), and beside
+// it, kept at the administrator's word beside a damaged file, the journal of
+// a change a desk stopped making in it (its copy of the file's first page
+// the file's as it stands). The kept journal's path; empty, with a test
+// failure, where it could not be made.
+QString KeptBesideItsDamage(const QString& path);

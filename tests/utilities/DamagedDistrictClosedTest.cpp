@@ -1,0 +1,337 @@
+// A district file left damaged beside a journal kept aside at the
+// administrator's word is closed to every desk, starting or already open,
+// until a backup is restored into it or the engine's full check finds it
+// whole: whatever moves the file's times (a touch, the clock, a stopped
+// restore taken back) leaves it closed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+
+#include "UtilitiesSupport.h"
+#include "db/Db.h"
+#include "db/DistrictFile.h"
+#include "platform/JournalAccess.h"
+#include "platform/JournalQuestion.h"
+#include "platform/KeptJournals.h"
+#include "shell/DamagedFileGuard.h"
+#include "shell/Globals.h"
+#include "shell/Startup.h"
+#include "support/DamagedDistrict.h"
+#include "support/District.h"
+#include "support/OtherUsers.h"
+#include "support/ScriptedPrompter.h"
+#include "utilities/BackupRestore.h"
+
+namespace {
+
+QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
+
+// The names of the journals kept beside the district file `path` at the
+// administrator's word beside a damaged file, ended or not.
+QStringList KeptNames(const QString& path) {
+  const QFileInfo file(path);
+  return QDir(file.absolutePath())
+      .entryList({file.fileName() + "-journal (kept at the administrator's word beside a damaged file*"});
+}
+
+// The start's words for the district file `path` kept closed beside `kept`,
+// the engine's check finding `finding`.
+QString ClosedWords(const QString& path, const QString& kept,
+                    const QString& finding = QStringLiteral("wrong # of entries in index TCMaster_Name")) {
+  return path + " is damaged: the engine's check of it says \"" + finding +
+         "\". The journal of the change a desk was making when it stopped was kept aside beside it at the "
+         "administrator's word, as " +
+         kept +
+         ": the data file keeps that change part made (a bill shown paid without its receipt, a receipt number "
+         "given twice). That journal keeps the district closed while the data file is damaged: it is to stay "
+         "where it is until a backup is restored into the data file, and no desk opens the district until then.";
+}
+
+void SetTimes(const QString& path, const struct timespec& when) {
+  const struct timespec times[2] = {when, when};
+  ASSERT_EQ(::utimensat(AT_FDCWD, Encoded(path).constData(), times, 0), 0);
+}
+
+// A restore's mark written into the file's head, as only a restore writes
+// one, and nothing else of it.
+void MarkedAsRestored(const QString& path) {
+  Db db;
+  ASSERT_TRUE(db.open(path));
+  const int mark = db.scalar("PRAGMA user_version").toInt();
+  db.exec(QStringLiteral("PRAGMA user_version = %1").arg(mark + 7919));
+}
+
+}  // namespace
+
+// The start, at each thing that may have happened to the file since the
+// journal was kept: closed while nothing restored a backup into it nor put a
+// whole file in its place, its times moved or not; open, the kept journal's
+// name then saying so, once a restore's mark is in its head (no check made:
+// the file opens though its index is still spoilt) or the check finds it
+// whole. Nothing of a closed file is written.
+TEST(DamagedDistrictClosed, TheStartOpensItOnlyOnceABackupIsRestoredOrItIsFoundWhole) {
+  const struct Case {
+    const char* what;
+    std::function<void(const QString& db, const QString& bkp, const QString& kept)> since;
+    bool opens;
+  } cases[] = {
+      {"as it was kept", [](const QString&, const QString&, const QString&) {}, false},
+      {"its times moved past the kept name's (a touch, another desk's step)",
+       [](const QString& db, const QString&, const QString&) {
+         ::usleep(20000);
+         SetTimes(db, {0, UTIME_NOW});
+       },
+       false},
+      {"its times set back (the clock)",
+       [](const QString& db, const QString&, const QString&) {
+         SetTimes(db, {1000000000, 0});
+       },
+       false},
+      {"the kept journal holding no first page",
+       [](const QString&, const QString&, const QString& kept) {
+         QFile file(kept);
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         ASSERT_TRUE(file.resize(512));
+       },
+       false},
+      {"a restore's mark written into its head",
+       [](const QString& db, const QString&, const QString&) { MarkedAsRestored(db); }, true},
+      {"a whole back-up copied over it by hand",
+       [](const QString& db, const QString& bkp, const QString&) {
+         ASSERT_TRUE(QFile::remove(db));
+         ASSERT_TRUE(QFile::copy(bkp, db));
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BackedUpDistrict district;
+    const QString kept = KeptBesideItsDamage(district.db);
+    ASSERT_FALSE(kept.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(c.since(district.db, district.bkp, kept));
+    const QByteArray file = FileBytes(district.db);
+    Db db;
+    QString why, toRestore;
+    const bool opened = OpenDataSource(db, ConnectionString(QString()), &why, &toRestore);
+    ASSERT_EQ(opened, c.opens) << why.toStdString();
+    const QStringList names = KeptNames(district.db);
+    ASSERT_EQ(names.size(), 1);
+    if (c.opens) {
+      EXPECT_TRUE(names.front().contains("beside a damaged file, since restored or found whole, "))
+          << names.front().toStdString();
+      continue;
+    }
+    EXPECT_EQ(why, ClosedWords(district.db, kept));
+    EXPECT_EQ(toRestore, district.db);
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(FileBytes(district.db), file);
+    EXPECT_EQ(district.district.dir() + '/' + names.front(), kept);
+  }
+}
+
+// A desk that may not read the file has no finding of the engine's to tell:
+// it is told the start's own words for a file it may not read, never that
+// the file is damaged.
+TEST(DamagedDistrictClosed, ADeskThatMayNotReadTheFileIsToldSoNotThatItIsDamaged) {
+  BackedUpDistrict district;
+  ASSERT_FALSE(KeptBesideItsDamage(district.db).isEmpty());
+  ASSERT_EQ(::chmod(Encoded(district.db).constData(), 0600), 0);
+  ASSERT_EQ(::chmod(Encoded(district.district.dir()).constData(), 0755), 0);
+  AsAnotherUser clerk;
+  if (!clerk.ok()) GTEST_SKIP() << "only a test run as root has another user's desk to try";
+  Db db;
+  QString why, toRestore;
+  EXPECT_FALSE(OpenDataSource(db, ConnectionString(QString()), &why, &toRestore));
+  EXPECT_FALSE(why.contains("damaged")) << why.toStdString();
+  EXPECT_TRUE(why.contains("may not read")) << why.toStdString();
+  EXPECT_TRUE(toRestore.isEmpty());
+}
+
+// A desk that had the district open before the journal was kept aside
+// beside the damaged file learns it at its next step: the step is told the
+// start's words and reads nothing, a posting writes nothing. Once a backup
+// is restored into the file at another desk, the desk is told that, and
+// works again.
+TEST(DamagedDistrictClosed, ADeskOpenBeforeTheJournalWasKeptAsideWritesNothingIntoIt) {
+  BackedUpDistrict district;
+  ASSERT_TRUE(AttachDistrictFile(gConnection, district.db));
+  ASSERT_TRUE(LookUpShows());
+  const QString kept = KeptBesideItsDamage(district.db);
+  ASSERT_FALSE(kept.isEmpty());
+  const QByteArray file = FileBytes(district.db);
+  {
+    ScriptedPrompter prompts;
+    EXPECT_FALSE(LookUpShows());
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts().front().contains(ClosedWords(district.db, kept) +
+                                                 " This desk wrote nothing into it. Please close the program"))
+        << prompts.texts().front().toStdString();
+  }
+  // A posting of the window's, begun outside a step: refused under the
+  // write lock, before it writes.
+  bool refused = false;
+  try {
+    Transaction t(gConnection);
+    gConnection.exec("UPDATE TCMaster SET Addr2 = 'Paid' WHERE rowid = 1");
+    t.commit();
+  } catch (const DbError& e) {
+    refused = e.keptClosed();
+  }
+  EXPECT_TRUE(refused);
+  // Its times moved, the file is still closed to it.
+  ::usleep(20000);
+  SetTimes(district.db, {0, UTIME_NOW});
+  {
+    ScriptedPrompter prompts;
+    EXPECT_FALSE(LookUpShows());
+  }
+  QByteArray now = FileBytes(district.db);
+  EXPECT_EQ(now, file);
+  ASSERT_EQ(RestoreAtAnotherDesk(district.bkp, district.db), QString());
+  {
+    ScriptedPrompter prompts;
+    EXPECT_FALSE(LookUpShows());  // told of the restore, once
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts().front().contains(kRestoredAtAnotherDesk));
+  }
+  EXPECT_TRUE(LookUpShows());
+  gConnection.exec("UPDATE TCMaster SET Addr2 = 'Paid' WHERE rowid = 1");
+  gConnection.close();
+}
+
+// The restore the start offers, stopped at a write of the file (a power
+// cut): the next desk takes its journal back, which leaves the damaged file
+// as it was, and is told it is damaged, with the restore offered again. The
+// restore done, the district opens.
+TEST(DamagedDistrictClosed, AStoppedRestoreTakenBackLeavesItClosedAndTheRestoreOfferedAgain) {
+  BackedUpDistrict district;
+  const QString &db = district.db, &bkp = district.bkp;
+  const QString journal = db + "-journal";
+  const QString kept = KeptBesideItsDamage(db);
+  ASSERT_FALSE(kept.isEmpty());
+  const QByteArray damaged = FileBytes(db);
+  // The restore's writes to the file, counted on a copy of the folder's
+  // file as it is.
+  int writes = 0;
+  {
+    BackedUpDistrict other;
+    ASSERT_FALSE(KeptBesideItsDamage(other.db).isEmpty());
+    SetJournalWatch(
+        [&](const QString& file, JournalStep step) { writes += step == JournalStep::Writing && file == other.db; });
+    const RestoreResult r = RestoreDatabase(other.db, other.bkp, QDateTime::currentDateTime());
+    SetJournalWatch({});
+    gConnection.close();
+    ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+  }
+  ASSERT_GT(writes, 2);
+  for (const int at : {1, writes / 2}) {
+    SCOPED_TRACE(testing::Message() << "stopped at write " << at << " of " << writes);
+    auto killed = [&] {
+      int n = 0;
+      SetJournalWatch([&](const QString& file, JournalStep step) {
+        if (step == JournalStep::Writing && file == db && ++n == at) std::raise(SIGKILL);
+      });
+      RestoreDatabase(db, bkp, QDateTime::currentDateTime());
+      ::_exit(4);
+    };
+    EXPECT_EXIT(killed(), testing::KilledBySignal(SIGKILL), "");
+    ASSERT_TRUE(QFileInfo::exists(journal));
+    QString why, toRestore;
+    EXPECT_FALSE(OpenDataSource(gConnection, ConnectionString(QString()), &why, &toRestore));
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_EQ(FileBytes(db), damaged);
+    EXPECT_TRUE(why.startsWith(ClosedWords(db, kept))) << why.toStdString();
+    EXPECT_EQ(toRestore, db);
+    EXPECT_FALSE(gConnection.isOpen());
+  }
+  const RestoreResult r = RestoreDatabase(db, bkp, QDateTime::currentDateTime());
+  ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+  gConnection.close();
+  QString why;
+  EXPECT_TRUE(OpenDataSource(gConnection, ConnectionString(QString()), &why)) << why.toStdString();
+  EXPECT_EQ(DataDump(gConnection, district.tables), district.backedUp);
+  gConnection.close();
+}
+
+// The same desk as the office meets it: open before a clerk's change is
+// stopped part made in the damaged file, her right to write it taken away
+// after (the journal hers, the file root's alone). Stepped before the
+// administrator decides, the desk is refused as the file layer refuses it;
+// once root keeps the journal aside beside the damaged file, the same desk
+// is told the file is damaged and writes nothing into it.
+TEST(DamagedDistrictClosed, ADeskOpenBeforeAChangeWasStoppedIsRefusedBeforeAndAfterTheJournalIsKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give the journal another owner and answer for it";
+  BackedUpDistrict district;
+  const QString &db = district.db, journal = db + "-journal";
+  {
+    Db spoil;
+    ASSERT_TRUE(spoil.open(db));
+    SpoilTheNameIndex(spoil);
+  }
+  ASSERT_TRUE(AttachDistrictFile(gConnection, db));
+  ASSERT_TRUE(LookUpShows());
+  auto killed = [&] {
+    Db writer;
+    if (!writer.open(db)) ::_exit(3);
+    writer.exec("PRAGMA cache_size = 2");
+    Transaction t(writer);
+    writer.exec("UPDATE TCMaster SET Name = Name || ' '");
+    writer.exec(
+        "CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+        "SELECT randomblob(3000) AS b FROM n");
+    std::raise(SIGKILL);
+  };
+  EXPECT_EXIT(killed(), testing::KilledBySignal(SIGKILL), "");
+  ASSERT_TRUE(QFileInfo::exists(journal));
+  ASSERT_EQ(::chmod(Encoded(db).constData(), 0600), 0);
+  ASSERT_EQ(::chown(Encoded(journal).constData(), AsUser::kNobody, AsUser::kNobody), 0);
+  {
+    ScriptedPrompter prompts;
+    EXPECT_FALSE(LookUpShows());
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts().front().contains("the program asks the administrator at this desk"))
+        << prompts.texts().front().toStdString();
+  }
+  // Root's answer, "Keep the Journal Aside", to the question the step left.
+  const std::optional<JournalQuestion> asked = TakeJournalQuestion();
+  ASSERT_TRUE(asked);
+  ASSERT_FALSE(asked->damage.isEmpty());
+  AnswerJournalQuestion(*asked, JournalAnswer::KeepAside);
+  {
+    Db root;
+    (void)root.open(db);  // the file layer keeps it aside; the district is not read
+  }
+  const QStringList kept = KeptNames(db);
+  ASSERT_EQ(kept.size(), 1);
+  ASSERT_FALSE(QFileInfo::exists(journal));
+  const QByteArray file = FileBytes(db);
+  ScriptedPrompter prompts;
+  EXPECT_FALSE(LookUpShows());
+  bool refused = false;
+  try {
+    Transaction t(gConnection);
+    gConnection.exec("UPDATE TCMaster SET Addr2 = 'Paid' WHERE rowid = 1");
+    t.commit();
+  } catch (const DbError& e) {
+    refused = e.keptClosed();
+  }
+  EXPECT_TRUE(refused);
+  ASSERT_EQ(prompts.texts().size(), 2);  // the step refused, then the journal kept aside
+  // Whatever the engine's check finds first in the file the change left.
+  const QString told = prompts.texts().front();
+  const QString says = "the engine's check of it says \"";
+  const qsizetype found = told.indexOf(says) + says.size();
+  const QString finding = told.mid(found, told.indexOf("\". The journal", found) - found);
+  EXPECT_FALSE(finding.isEmpty());
+  EXPECT_TRUE(told.contains(ClosedWords(db, district.district.dir() + '/' + kept.front(), finding) +
+                            " This desk wrote nothing into it."))
+      << prompts.texts().join("\n---\n").toStdString();
+  EXPECT_EQ(FileBytes(db), file);
+  gConnection.close();
+}

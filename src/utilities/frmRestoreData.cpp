@@ -11,6 +11,7 @@
 #include "shell/TaskWindows.h"
 #include "utilities/BackupRestore.h"
 #include "shell/CommandGuard.h"
+#include "shell/Globals.h"
 
 REGISTER_TASK_WINDOW(frmRestoreData)
 
@@ -30,6 +31,10 @@ frmRestoreData::frmRestoreData()
 void frmRestoreData::chkDesktop_Click() { txtFileLocation->setVisible(!chkDesktop->isChecked()); }
 
 void frmRestoreData::cmdRestore_Click() {
+  // The restore puts other data in the file's place: it is the way out of a
+  // district kept closed (a damaged file beside a journal kept aside), and
+  // of data restored at another desk, so its step does not look for either.
+  gConnection.checkRestoreMarkAtNextStatement(false);
   const QString title = QString::fromLatin1(kRestoreTitle);
   if (!acceptFileName(title)) return;
   const QString name = txtFileName->text().trimmed();

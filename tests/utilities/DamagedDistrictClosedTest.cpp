@@ -335,3 +335,28 @@ TEST(DamagedDistrictClosed, ADeskOpenBeforeAChangeWasStoppedIsRefusedBeforeAndAf
   EXPECT_EQ(FileBytes(db), file);
   gConnection.close();
 }
+
+// The way out at an open desk kept closed: its restore window restores a
+// backup into the file (its step looks for nothing that would stop it), and
+// the desk works on the restored data, the kept journal's name then saying
+// so.
+TEST(DamagedDistrictClosed, ADeskKeptClosedRestoresABackupThroughItsRestoreWindow) {
+  BackedUpDistrict district;
+  ASSERT_TRUE(AttachDistrictFile(gConnection, district.db));
+  ASSERT_FALSE(KeptBesideItsDamage(district.db).isEmpty());
+  {
+    ScriptedPrompter prompts;
+    EXPECT_FALSE(LookUpShows());
+  }
+  const QStringList told = RestoreClicked();
+  ASSERT_FALSE(told.isEmpty());
+  EXPECT_TRUE(told.back().startsWith("Your data has been restored successfully!"))
+      << told.join("\n---\n").toStdString();
+  CloseAllTaskWindows();
+  EXPECT_TRUE(LookUpShows());
+  EXPECT_EQ(DataDump(gConnection, district.tables), district.backedUp);
+  const QStringList names = KeptNames(district.db);
+  ASSERT_EQ(names.size(), 1);
+  EXPECT_TRUE(names.front().contains(", since restored or found whole, ")) << names.front().toStdString();
+  gConnection.close();
+}

@@ -311,6 +311,8 @@ bool DbError::notADatabase() const { return NotADatabaseCode(engineCode_); }
 
 bool DbError::folderReadOnly() const { return engineCode_ == SQLITE_READONLY_DIRECTORY; }
 
+bool DbError::diskFull() const { return (engineCode_ & 0xFF) == SQLITE_FULL; }
+
 QString LinkedDataFile(const QString& file) {
   const QFileInfo named(file);
   return named.isSymLink() ? named.canonicalFilePath() : QString();

@@ -66,6 +66,10 @@ class DbError : public std::runtime_error {
   // The engine cannot read the file as a database: it is damaged, or no
   // database at all.
   bool notADatabase() const;
+  // The disk (or the user's quota) had no room for what the statement wrote
+  // (SQLITE_FULL): the program says so in its own words (SystemReason), not
+  // the engine's.
+  bool diskFull() const;
   // Another desk restored the district's data from a back-up since this
   // desk read it (kRestoredAtAnotherDesk): the step was stopped before it
   // read or wrote anything.

@@ -48,6 +48,15 @@ QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 QString SnapshotName(const QString& archivePath) { return PartName(archivePath + QStringLiteral(".snapshot")); }
 
+// The one sentence every failure of the archive's own making is told in:
+// "<archive> could not be made: <reason>.", ending in one full stop however
+// the reason ends.
+QString NotMade(const QString& archivePath, QString why) {
+  why = why.trimmed();
+  while (why.endsWith(QLatin1Char('.'))) why.chop(1);
+  return QStringLiteral("%1 could not be made: %2.").arg(Shown(archivePath), why);
+}
+
 // The folders the zip library gave an earlier version's snapshots: the
 // program's temporary folders, named by the program.
 QString EarlierSnapshotFolderPattern() {
@@ -180,7 +189,9 @@ class ArchiveInMemory {
       }
       if (n == 0) break;
       if (!out.write(QByteArray::fromRawData(chunk.constData(), qsizetype(n)))) {
-        fail(out.failure());
+        // The reason alone: the archive is told by its own name, not by the
+        // temporary one it is written under.
+        fail(out.reason());
         written = false;
         break;
       }
@@ -243,8 +254,14 @@ bool ZipDataFile(Db& db, const QString& archivePath, QString* error) {
     archive.discard();
     return fail(snapshot.failure());
   }
-  auto failed = [&](const QString& why) {
+  // The snapshot goes with the journal the engine may leave beside it,
+  // removed while the snapshot's name is still held.
+  auto discardSnapshot = [&] {
+    if (snapshot.isOpen()) ClearSnapshotJournal(snapshot.path(), nullptr);
     snapshot.discard();
+  };
+  auto failed = [&](const QString& why) {
+    discardSnapshot();
     archive.discard();
     return fail(why);
   };
@@ -263,15 +280,16 @@ bool ZipDataFile(Db& db, const QString& archivePath, QString* error) {
     // One entry, named as the database file.
     ArchiveInMemory zip;
     if (!zip.isOpen() || !zip.add(QFileInfo(db.path()).fileName(), snapshot.handle()) || !zip.writeTo(archive))
-      return failed(QStringLiteral("%1 could not be made: %2.").arg(Shown(archivePath), zip.failure()));
-    snapshot.discard();
+      return failed(NotMade(archivePath, zip.failure()));
+    discardSnapshot();
     if (!archive.sync())
       return failed(QStringLiteral("%1 could not be written to the disk.").arg(Shown(archive.path())));
     FileFaultPoint(QStringLiteral("zip-written"));
     if (!archive.replace(archivePath)) return fail(archive.failure());
     return true;
   } catch (const DbError& e) {
-    return failed(e.message());
+    // A full disk in the program's words, as the archive's own writing tells it.
+    return failed(e.diskFull() ? NotMade(archivePath, SystemReason(ENOSPC)) : e.message());
   } catch (const std::exception& e) {
     return failed(QString::fromLocal8Bit(e.what()));
   }

@@ -28,11 +28,13 @@ QString DataFileArchivePath(const QString& databasePath);
 // are made new beside the archive, held while they are written (OwnFile), and the
 // archive takes the place of whatever stands under its name only once it is
 // whole (a link there is replaced, never written through); the snapshot is
-// removed. So a run that is killed leaves nothing outside the archive's
-// folder, and there only files the next zip or the next start removes. What
+// removed, with any journal the engine left beside it. So a run that is
+// killed leaves nothing outside the archive's folder, and there only files
+// the next zip or the next start removes; one that fails leaves nothing. What
 // an earlier run left is removed first (RemoveAbandonedZipFiles). False with
 // the reason when no archive was made; an earlier archive is then left as it
-// was.
+// was. A full disk, whether the snapshot or the archive found no room, is
+// told in one sentence: "<archive> could not be made: the disk is full."
 bool ZipDataFile(Db& db, const QString& archivePath, QString* error);
 
 // Removes what a zip that was stopped midway left, except what another copy

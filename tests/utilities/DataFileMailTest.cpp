@@ -26,6 +26,7 @@
 #include "support/District.h"
 #include "support/PlantedLinks.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SystemAnswer.h"
 #include "utilities/DataFileMail.h"
 #include "utilities/DatabaseFile.h"
 
@@ -438,6 +439,67 @@ TEST_F(DataFileMail, AZipThatCannotBeMadeTellsWhy) {
   EXPECT_TRUE(text.endsWith(QStringLiteral("\n\nNothing was sent."))) << text.toStdString();
   EXPECT_EQ(prompter.log[0].request.icon, MsgIcon::Critical);
   EXPECT_EQ(namesIn(district.dir()), QStringList{database});
+}
+
+// A full disk is told in the program's one wording, whether the snapshot or
+// the archive finds no room, and nothing of the zip is left beside the
+// district, not even a journal the engine left beside the snapshot: the
+// folder holds what it held before. (The district on a small disk of its
+// own, mounted for the test.)
+TEST_F(DataFileMail, AFullDiskIsToldInOneWordingAndLeavesNothingBehind) {
+  TestDistrict district;
+  const QString database = QFileInfo(district.path()).fileName();
+  const qint64 size = QFileInfo(district.path()).size();
+  const struct Case {
+    const char* what;
+    qint64 room;           // left when the zip begins
+    const char* filledAt;  // the step after which the disk is filled, if any
+  } cases[] = {
+      {"the snapshot does not fit", size / 4, nullptr},
+      {"the archive does not fit", 2 * size, "zip-snapshot"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir disk;  // where the small disk is mounted, in the child's own mounts
+    ASSERT_TRUE(disk.isValid());
+    const QString archive = disk.filePath(QStringLiteral("Taxcoll.zip"));
+    const QByteArray options = "size=" + QByteArray::number(4 * size) + ",mode=0755";
+    const std::optional<QString> said = InMountsOfItsOwn([&]() -> std::optional<QString> {
+      if (::mount("tmpfs", QFile::encodeName(disk.path()).constData(), "tmpfs", 0, options.constData()) != 0)
+        return std::nullopt;
+      const QString path = disk.filePath(database);
+      QString why;
+      if (!QFile::copy(district.path(), path) || !AttachDistrictFile(gConnection, path, &why))
+        return QStringLiteral("the district could not be put on the small disk: ") + why;
+      if (!FillDisk(disk.path(), c.room)) return QStringLiteral("the small disk could not be filled");
+      const QStringList before = namesIn(disk.path());
+      SetFileFaultHook([&](const QString& step) {
+        if (!c.filledAt || step != QLatin1String(c.filledAt)) return;
+        // A journal beside the snapshot, as the engine may leave one.
+        writeFile(SnapshotJournalName(PartName(archive + QStringLiteral(".snapshot"))), QByteArray(1024, 'j'));
+        FillDisk(disk.path());
+      });
+      ScriptedPrompter prompter;
+      QWidget* w = TaskWindowInstance(QStringLiteral("frmEmailDataFile"));
+      if (!w) return QStringLiteral("no window");
+      w->show();
+      w->findChild<QPushButton*>(QStringLiteral("cmdZipAndEmail"))->click();
+      // Told apart by a character no message holds.
+      return QStringList{prompter.texts().join(QStringLiteral(" | ")), before.join(QStringLiteral(" | ")),
+                         namesIn(disk.path()).join(QStringLiteral(" | "))}
+          .join(QChar(0x1e));
+    });
+    if (!said)
+      GTEST_SKIP() << "not run: a small disk of its own is mounted only by root, in a mount namespace of the "
+                      "test's own";
+    const QStringList found = said->split(QChar(0x1e));
+    ASSERT_EQ(found.size(), 3) << said->toStdString();
+    EXPECT_EQ(found[0], QStringLiteral("The data file could not be zipped: %1 could not be made: the disk is "
+                                       "full.\n\nNothing was sent.")
+                            .arg(archive));
+    EXPECT_EQ(found[1], database + QStringLiteral(" | filler"));
+    EXPECT_EQ(found[2], found[1]);
+  }
 }
 
 // Behind a data source that names the district file through a link, the

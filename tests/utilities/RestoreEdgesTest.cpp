@@ -472,13 +472,7 @@ class SmallDisk {
   bool mounted() const { return mounted_; }
   QString path(const QString& name) const { return folder_.filePath(name); }
   // Writes a file until the disk is full.
-  void fill() const {
-    QFile filler(path(QStringLiteral("filler")));
-    if (!filler.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    const QByteArray block(4096, 'f');
-    while (filler.write(block) == block.size() && filler.flush()) {
-    }
-  }
+  void fill() const { FillDisk(folder_.path()); }
 
  private:
   QTemporaryDir folder_;

@@ -113,6 +113,16 @@ bool LookUpShows() {
   return done && shown;
 }
 
+bool FillDisk(const QString& folder, qint64 room) {
+  QFile filler(folder + QStringLiteral("/filler"));
+  if (!filler.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+  const QByteArray block(4096, 'f');
+  while (filler.write(block) == block.size() && filler.flush()) {
+  }
+  filler.close();
+  return filler.resize(qMax<qint64>(0, filler.size() - room));
+}
+
 QString Fingerprint(const QString& path) {
   Db d;
   if (!d.open(path)) return QStringLiteral("no district");

@@ -101,6 +101,11 @@ struct PrintedJobs {
   std::function<void()> opening;
 };
 
+// Fills the disk `folder` is on (a small one mounted for the test) with a
+// file "filler" in it, but for `room` bytes. False when the file could not be
+// written or cut back.
+bool FillDisk(const QString& folder, qint64 room = 0);
+
 // A desktop folder of its own for a test: $HOME and $XDG_CONFIG_HOME point
 // into a temporary folder whose user-dirs.dirs names "$HOME/Desktop", put back
 // at its end.

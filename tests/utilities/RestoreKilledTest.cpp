@@ -303,3 +303,89 @@ TEST(RestoreKilled, BeforeItsCommitThePartOfTheBackupInTheFileIsNeverKeptAsWhatT
   ExpectEmptiedWithTheSafetyCopyNamed(db, safety.front());
 }
 
+// In the office's sticky folder (3770, root's), a clerk's restore into the
+// district file (alice's, 0660 of the office) that the engine cannot read
+// is killed before its commit. The next clerk's start takes the restore's
+// journal back, emptying the file without a copy of the part of the back-up
+// in it, but may not remove the journal, which is the killed clerk's. Her
+// restore is then refused as often as she tries, in words that name the
+// desk whose opening of the file ends it; once that desk has opened the
+// file, her restore is done.
+TEST(RestoreKilled, InAStickyFolderTheRefusalOverAStoppedRestoresJournalNamesTheDeskThatEndsIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the clerks are other users, whom only root may become";
+  constexpr uid_t kAlice = 60401, kDave = 60404, kErin = 60405;
+  constexpr gid_t kOffice = 60410;
+  const Desk dave{"dave, a clerk of the office", kDave, kDave, {kOffice}};
+  const Desk erin{"erin, a clerk of the office", kErin, kErin, {kOffice}};
+  UnreadableDistrict district;
+  const QString &db = district.districts.db, &bkp = district.districts.bkp;
+  const QString folder = district.districts.folder.path(), journal = db + QStringLiteral("-journal");
+  const QString backedUp = Fingerprint(bkp);
+  const int batches = district.batches();
+  ASSERT_GE(batches, 3) << "the back-up fits the restore's page cache";
+  ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, kOffice), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 03770), 0);
+  ASSERT_EQ(::chown(QFile::encodeName(db).constData(), kAlice, kOffice), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(db).constData(), 0660), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(bkp).constData(), 0644), 0);
+  auto killedAtDavesDesk = [&] {
+    if (!BecomeDesk(dave)) ::_exit(2);
+    ::umask(022);
+    RestoreKilledBeforeItsCommit(db, bkp, batches);
+  };
+  EXPECT_EXIT(killedAtDavesDesk(), testing::KilledBySignal(SIGKILL), "");
+  ASSERT_GT(QFileInfo(db).size(), 0) << "no page of the back-up went to the file before the commit";
+  const QStringList safety = SafetyCopies(db);
+  ASSERT_EQ(safety.size(), 1);
+
+  // Erin's start takes the change back, and cannot remove dave's journal.
+  TakeJournalNotices();
+  {
+    AtDesk at(erin);
+    ASSERT_TRUE(at.ok());
+    Db next;
+    QString why;
+    EXPECT_FALSE(AttachDistrictFile(next, db, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("could not be removed by this desk"))) << why.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo::exists(journal));
+  ExpectEmptiedWithTheSafetyCopyNamed(db, safety.front());
+
+  const auto restoreAt = [&](const Desk& desk) {
+    AtDesk at(desk);
+    EXPECT_TRUE(at.ok());
+    const RestoreResult r = RestoreDatabase(db, bkp, QDateTime::currentDateTime());
+    gConnection.close();
+    return r;
+  };
+  const QString refused = QStringLiteral(
+                              "%1, the journal of the tax collector data file %2, holds a change that the desk of "
+                              "user %3 left unfinished, which is taken back before anything more is written, and "
+                              "this desk may not remove the journal: its folder %4 lets only the owner of a file in "
+                              "it, the folder's owner or root remove it. Nothing was changed. Trying again at this "
+                              "desk cannot succeed until the data file has been opened at a desk that may remove the "
+                              "journal, which takes its change back and removes it: the desk of user %3, or the "
+                              "system's administrator (root).")
+                              .arg(journal, db)
+                              .arg(kDave)
+                              .arg(folder);
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE(testing::Message() << "erin's restore, try " << attempt);
+    const RestoreResult r = restoreAt(erin);
+    EXPECT_EQ(r.kind, RestoreResult::Kind::Failed);
+    EXPECT_TRUE(r.message.contains(refused)) << r.message.toStdString();
+    EXPECT_EQ(QFileInfo(db).size(), 0);
+  }
+  // Dave's desk opens the file (its start): the journal goes.
+  {
+    AtDesk at(dave);
+    ASSERT_TRUE(at.ok());
+    Db start;
+    QString why;
+    EXPECT_FALSE(AttachDistrictFile(start, db, &why));
+  }
+  EXPECT_FALSE(QFileInfo::exists(journal));
+  const RestoreResult r = restoreAt(erin);
+  EXPECT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+  EXPECT_EQ(Fingerprint(db), backedUp);
+}

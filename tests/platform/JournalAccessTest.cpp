@@ -29,6 +29,7 @@
 #include "platform/JournalAccess.h"
 #include "platform/JournalFiles.h"
 #include "platform/JournalLayerInternal.h"
+#include "platform/JournalQuestion.h"
 #include "platform/KeptJournals.h"
 #include "support/AccessLists.h"
 #include "support/District.h"
@@ -818,6 +819,49 @@ TEST(JournalAccess, AJournalInTheWayOfAWriteIsToldWithWhatEndsIt) {
   if (!notTried.isEmpty())
     GTEST_SKIP() << "the clerks are other users, whom only root may become; not tried: "
                  << notTried.join(", ").toStdString();
+}
+
+// At root's desk, the administrator's word to take back a change begun on an
+// empty file, beside a damaged district of root's own (0600) that the
+// journal's maker may not write: what the file holds is kept in a copy
+// first, and then the desk's own copy of the journal is to take the
+// journal's place. Where it cannot (the journal marked unchangeable, which no
+// desk may replace), nothing is taken back: the file and the journal stay as
+// they stand, and the copy of what the file held, kept for an emptying that
+// did not happen, goes; nothing else of the desk's is left beside them.
+TEST(JournalAccess, TheCopyKeptBeforeAnEmptyingGoesWhereTheTakeOverThenFails) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root's desk is asked, and only root can give a journal another owner";
+  TestDistrict district;
+  const QString path = district.path(), journal = path + QStringLiteral("-journal");
+  QByteArray damaged, head;
+  ASSERT_NO_FATAL_FAILURE(LeaveAChangeBegunOnAnEmptyFile(district, &damaged, &head));
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+  ASSERT_EQ(::chown(QFile::encodeName(journal).constData(), AsUser::kNobody, AsUser::kNobody), 0);
+  UnchangeableFile unchangeable(journal);
+  if (!unchangeable.marked()) GTEST_SKIP() << "the file system here keeps no unchangeable mark";
+  const auto attach = [&] {
+    Db db;
+    QString why;
+    EXPECT_FALSE(AttachDistrictFile(db, path, &why));
+    return why;
+  };
+  const QString asked = attach();
+  const std::optional<JournalQuestion> question = TakeJournalQuestion();
+  ASSERT_TRUE(question.has_value()) << asked.toStdString();
+  AnswerJournalQuestion(*question, JournalAnswer::TakeBack);
+  TakeJournalNotices();
+  const QString refused = attach();
+  EXPECT_TRUE(refused.contains(
+      QStringLiteral("This desk cannot take the journal from %1 to take it back").arg(UserCalled(AsUser::kNobody))))
+      << refused.toStdString();
+  EXPECT_EQ(FileBytes(path), damaged);
+  EXPECT_EQ(FileBytes(journal), head);
+  EXPECT_TRUE(EmptiedCopies(district).isEmpty()) << EmptiedCopies(district).join(", ").toStdString();
+  const QStringList beside =
+      QDir(district.dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  EXPECT_EQ(beside.join(" | ").toStdString(),
+            (QFileInfo(path).fileName() + " | " + QFileInfo(journal).fileName()).toStdString());
+  EXPECT_TRUE(TakeJournalNotices().isEmpty());
 }
 
 // The copy of what the file held never takes the place of what stands under

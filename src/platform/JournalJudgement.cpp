@@ -43,13 +43,14 @@ JournalVerdict JudgeJournal(const JournalPlayback& playback, const QByteArray& f
   }
   if (playback.pagesBefore == 0) {
     // A change begun on an empty file keeps no page: taken back, it empties
-    // the file. While it runs, the engine writes the file's pages in order,
-    // the first (the head, which names the page size) first, each of the
+    // the file. While it runs, the engine writes into the file only the
+    // pages beyond its cache; as it commits, the file's pages in order, the
+    // first (the head, which names the page size) first, each of the
     // journal's size; the change counter it stamps is the one it read at the
     // start, plus one, whatever the file held then, and tells nothing. So the
-    // file is its own while it holds nothing, nothing of a head yet (a power
-    // cut before the first page reached the disk), or a head that names the
-    // journal's page size.
+    // file is its own while it holds nothing, nothing of a head yet (stopped
+    // before its commit, or a power cut before the first page reached the
+    // disk), or a head that names the journal's page size.
     const QByteArray start = fileHead.left(100);
     if (fileSize == 0 || start.count('\0') == start.size()) return {};
     const quint32 filePageSize = PageSizeNamed(fileHead);

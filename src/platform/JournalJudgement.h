@@ -26,8 +26,9 @@
 // against another file whose first sector is alike); one that holds no first page may
 // not make the file shorter than it is, nor have pages of another size than
 // the file's; one of a change begun on an empty file (no page before), which
-// writes the file's pages from the first on, belongs only to a file that holds
-// nothing, nothing of a head yet, or a head naming the journal's page size.
+// writes the first page as it commits (and before, only pages beyond its
+// cache), belongs only to a file that holds nothing, nothing of a head yet,
+// or a head naming the journal's page size.
 // Where none of these tells (no first page kept, nothing cut), it is taken
 // for the file's.
 struct JournalVerdict {

@@ -57,6 +57,20 @@ QString DeskNamed(const Making& making, const struct stat& st) {
   return desk;
 }
 
+// The desks that may remove a file of `owner` from the folder of `name`: in
+// a sticky folder its owner's, the folder owner's and root's; else those of
+// the users who may write the folder, and root's.
+QString DesksThatMayRemove(const QByteArray& name, uid_t owner) {
+  const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(name)).absolutePath());
+  struct stat st {};
+  if (::stat(folder.constData(), &st) != 0 || !(st.st_mode & S_ISVTX))
+    return QStringLiteral("the desk of a user who may write its folder %1, or the system's administrator (root)")
+        .arg(Shown(folder));
+  if (st.st_uid == 0 || st.st_uid == owner) return WhoCan(owner);
+  return QStringLiteral("%1, the desk of %2 (its folder's owner), or the system's administrator (root)")
+      .arg(DeskOf(owner), UserName(st.st_uid));
+}
+
 // The data file a journal's name stands beside.
 QByteArray DatabaseOf(const QByteArray& journal) { return journal.chopped(int(sizeof "-journal") - 1); }
 
@@ -131,10 +145,22 @@ QString AskedAtRootsDesk(const Making& making, const char* name, const Standing&
 }
 
 QString TakenBackFirst(const Making& making, const char* name, const Standing& s) {
+  // Where this desk may not remove the journal, its next try meets it again
+  // (the engine's own removal of it, at every open, fails here too): it goes
+  // only as a desk that may remove it opens the file.
+  const QString cannot = WhyNotRemovable(QByteArray(name), s.st.st_uid);
+  if (cannot.isEmpty())
+    return QStringLiteral(
+               "%1, the journal of the tax collector data file %2, holds a change that %3 left unfinished, which is "
+               "taken back before anything more is written. Nothing was changed; please try again.")
+        .arg(Shown(name), Shown(making.database), DeskOf(s.st.st_uid));
   return QStringLiteral(
              "%1, the journal of the tax collector data file %2, holds a change that %3 left unfinished, which is "
-             "taken back before anything more is written. Nothing was changed; please try again.")
-      .arg(Shown(name), Shown(making.database), DeskOf(s.st.st_uid));
+             "taken back before anything more is written, and this desk may not remove the journal: %4. Nothing was "
+             "changed. Trying again at this desk cannot succeed until the data file has been opened at a desk that "
+             "may remove the journal, which takes its change back and removes it: %5.")
+      .arg(Shown(name), Shown(making.database), DeskOf(s.st.st_uid), cannot,
+           DesksThatMayRemove(QByteArray(name), s.st.st_uid));
 }
 
 QString NotReplaceable(const Making& making, const char* name, const Standing& s, bool writing, const QString& why) {

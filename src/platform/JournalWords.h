@@ -78,7 +78,9 @@ QString MakerMayNotWrite(const Making& making, const char* name, const Standing&
 // starts.
 QString AskedAtRootsDesk(const Making& making, const char* name, const Standing& s);
 // A journal made since the engine looked for one: its change is taken back
-// at the next step, before anything is written.
+// at the next step, before anything is written. Where this desk may not
+// remove it (another clerk's in a sticky folder), the next step here meets
+// it again: the words name whose desk's opening of the file takes it away.
 QString TakenBackFirst(const Making& making, const char* name, const Standing& s);
 // Something under the journal's name that this desk may not replace, for
 // the reason `why`; `writing`: the engine was to write a change.

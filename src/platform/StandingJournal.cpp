@@ -260,38 +260,59 @@ const QString kPartOfARestore = QStringLiteral(
     "The data file held part of a backup a restore was writing into it when the restore was stopped: no copy of it "
     "was kept, for the backup holds it.");
 
-// Whether the data file of `making` holds part of a back-up a restore was
-// writing into it when it was stopped: its first page, read through the
-// engine's own open file, is the first page of a restore's copy of the
-// back-up beside it (which carries the restore's new mark), but for the
-// change counter and the engine's version number its commit stamps in.
-bool HoldsPartOfARestore(const Making& making) {
-  const auto readFile = [&](char* into, int size) { return ReadOpenDatabase(making.databaseName, 0, into, size); };
+// The bytes a commit stamps in a database file's first page: the change
+// counter, and the engine's version with the counter it is valid for. Zeroed,
+// two first pages written by different commits of the same data are equal.
+QByteArray Unstamped(QByteArray firstPage) {
+  firstPage.replace(24, 4, QByteArray(4, '\0'));
+  firstPage.replace(92, 8, QByteArray(8, '\0'));
+  return firstPage;
+}
+
+// Whether every page of the data file of `making` (of `fileSize` bytes, read
+// through the engine's own open file) is the page at the same place of the
+// database open under `copy`, or was never written (nothing but zeros), one
+// at least the copy's; the first page but for the bytes a commit stamps.
+bool OnlyPagesOf(const Making& making, qint64 fileSize, int copy) {
   QByteArray head(100, '\0');
-  if (!readFile(head.data(), int(head.size()))) return false;
+  if (::pread(copy, head.data(), size_t(head.size()), 0) != ssize_t(head.size())) return false;
   const quint32 pageSize = PageSizeNamed(head);
-  if (!pageSize) return false;
-  QByteArray page(qsizetype(pageSize), '\0');
-  if (!readFile(page.data(), int(page.size()))) return false;
-  // The bytes a commit stamps: the change counter, and the engine's version
-  // with the counter it is valid for.
-  const auto stamped = [](QByteArray bytes) {
-    bytes.replace(24, 4, QByteArray(4, '\0'));
-    bytes.replace(92, 8, QByteArray(8, '\0'));
-    return bytes;
-  };
+  if (!pageSize || fileSize % pageSize != 0) return false;
+  QByteArray ours(qsizetype(pageSize), '\0'), theirs(ours.size(), '\0');
+  const QByteArray unwritten(ours.size(), '\0');
+  bool theCopys = false;
+  for (qint64 at = 0; at < fileSize; at += pageSize) {
+    if (!ReadOpenDatabase(making.databaseName, at, ours.data(), int(ours.size()))) return false;
+    if (ours == unwritten) continue;
+    if (::pread(copy, theirs.data(), size_t(theirs.size()), at) != ssize_t(theirs.size())) return false;
+    if (at == 0 ? Unstamped(ours) != Unstamped(theirs) : ours != theirs) return false;
+    theCopys = true;
+  }
+  return theCopys;
+}
+
+// Whether the data file of `making` holds nothing but part of a back-up a
+// restore was writing into it when it was stopped: every page it holds is
+// the page at the same place of a restore's copy of the back-up beside it
+// (which carries the restore's new mark), or was never written (OnlyPagesOf).
+// A restore writes into a file it emptied (or found empty), in one change:
+// stopped before its commit, the file holds the pages the engine put there
+// beyond its page cache, and not the first page, which the engine keeps until
+// it commits (the file begins with nothing of a head); stopped in its commit,
+// which writes the first page first, the first page too, with the change
+// counter and the engine's version number the commit stamps in.
+bool HoldsPartOfARestore(const Making& making) {
+  qint64 fileSize = 0;
+  if (!SizeOfOpenDatabase(making.databaseName, &fileSize) || fileSize <= 0) return false;
   const QFileInfo file(QFile::decodeName(making.database));
   const QString folder = file.absolutePath() + QLatin1Char('/');
-  const QByteArray ours = stamped(page);
   bool holds = false;
   ForEachName(folder, [&](const QString& name) {
     if (!IsPartName(name) || !IsRestoringCopyName(FinishedName(name), file.fileName())) return true;
     const int fd = OpenPlainFileToRead(folder + name);
     if (fd < 0) return true;
-    QByteArray theirs(page.size(), '\0');
-    const bool read = ::pread(fd, theirs.data(), size_t(theirs.size()), 0) == ssize_t(theirs.size());
+    holds = OnlyPagesOf(making, fileSize, fd);
     ::close(fd);
-    holds = read && stamped(theirs) == ours;
     return !holds;
   });
   return holds;

@@ -28,6 +28,8 @@
 #include "platform/FileAccess.h"
 #include "platform/JournalAccess.h"
 #include "platform/JournalFiles.h"
+#include "platform/JournalLayerInternal.h"
+#include "platform/JournalQuestion.h"
 #include "platform/KeptJournals.h"
 #include "support/AccessLists.h"
 #include "support/District.h"
@@ -741,6 +743,125 @@ TEST(JournalAccess, AnEmptyingInAStickyFolderNamesTheCopyOfWhatTheFileHeld) {
                             "emptied it. What it held before is kept in the copy ") +
              copy + QStringLiteral(". Please restore a backup into it."))
                 .toStdString());
+}
+
+// A journal of a change that stands in the way of a desk's write (made since
+// the engine looked for one) refuses the write until it is taken back.
+// Where the desk may remove it (its own; another clerk's in a folder the desk
+// may write), its next try takes it back, and it is asked to try again. Where
+// it may not (another clerk's in the office's sticky folder, 3770), no try of
+// its own ends it: the words say so, and name the desk whose opening of the
+// file does, the clerk's.
+TEST(JournalAccess, AJournalInTheWayOfAWriteIsToldWithWhatEndsIt) {
+  const struct Case {
+    const char* what;
+    mode_t folderMode;
+    bool anotherClerks;  // else this desk's own
+    bool endedByTryingAgain;
+  } cases[] = {
+      {"this desk's own journal", 0700, false, true},
+      {"another clerk's journal, in a folder this desk may write", 0777, true, true},
+      {"another clerk's journal, in the office's sticky folder", 03770, true, false},
+  };
+  QStringList notTried;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.anotherClerks && ::geteuid() != 0) {
+      notTried << QString::fromLatin1(c.what);
+      continue;
+    }
+    TestDistrict district;
+    const QString path = district.path(), journal = path + QStringLiteral("-journal");
+    const QByteArray folder = QFile::encodeName(district.dir());
+    QByteArray damaged, head;
+    ASSERT_NO_FATAL_FAILURE(LeaveAChangeBegunOnAnEmptyFile(district, &damaged, &head));
+    if (c.anotherClerks) {
+      ASSERT_EQ(::chown(folder.constData(), 0, kOffice), 0);
+      ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
+      ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kAlice, kOffice), 0);
+      ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0660), 0);
+      ASSERT_EQ(::chown(QFile::encodeName(journal).constData(), kClerk, kOffice), 0);
+      ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0660), 0);
+    }
+    const uid_t maker = c.anotherClerks ? kClerk : ::geteuid();
+    int opened = -1;
+    {
+      std::optional<AtDesk> at;
+      if (c.anotherClerks) {
+        at.emplace(kSecondClerkDesk);
+        ASSERT_TRUE(at->ok());
+      }
+      std::optional<Making> making = MakingBeside(QFile::encodeName(path).constData());
+      ASSERT_TRUE(making.has_value());
+      EngineFileRefusal().clear();
+      opened = OpenJournal(*making, QFile::encodeName(journal).constData(), O_RDWR | O_CREAT | O_CLOEXEC);
+    }
+    if (opened >= 0) ::close(opened);
+    EXPECT_EQ(opened, -1);
+    EXPECT_EQ(FileBytes(journal), head);
+    const QString standing = QStringLiteral(
+                                 "%1, the journal of the tax collector data file %2, holds a change that %3 left "
+                                 "unfinished, which is taken back before anything more is written")
+                                 .arg(journal, path, DeskOf(maker));
+    const QString told =
+        c.endedByTryingAgain
+            ? standing + QStringLiteral(". Nothing was changed; please try again.")
+            : standing + QStringLiteral(
+                             ", and this desk may not remove the journal: its folder %1 lets only the owner of a file "
+                             "in it, the folder's owner or root remove it. Nothing was changed. Trying again at this "
+                             "desk cannot succeed until the data file has been opened at a desk that may remove the "
+                             "journal, which takes its change back and removes it: the desk of user %2, or the "
+                             "system's administrator (root).")
+                             .arg(district.dir())
+                             .arg(kClerk);
+    EXPECT_EQ(EngineFileRefusal().toStdString(), told.toStdString());
+  }
+  if (!notTried.isEmpty())
+    GTEST_SKIP() << "the clerks are other users, whom only root may become; not tried: "
+                 << notTried.join(", ").toStdString();
+}
+
+// At root's desk, the administrator's word to take back a change begun on an
+// empty file, beside a damaged district of root's own (0600) that the
+// journal's maker may not write: what the file holds is kept in a copy
+// first, and then the desk's own copy of the journal is to take the
+// journal's place. Where it cannot (the journal marked unchangeable, which no
+// desk may replace), nothing is taken back: the file and the journal stay as
+// they stand, and the copy of what the file held, kept for an emptying that
+// did not happen, goes; nothing else of the desk's is left beside them.
+TEST(JournalAccess, TheCopyKeptBeforeAnEmptyingGoesWhereTheTakeOverThenFails) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root's desk is asked, and only root can give a journal another owner";
+  TestDistrict district;
+  const QString path = district.path(), journal = path + QStringLiteral("-journal");
+  QByteArray damaged, head;
+  ASSERT_NO_FATAL_FAILURE(LeaveAChangeBegunOnAnEmptyFile(district, &damaged, &head));
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+  ASSERT_EQ(::chown(QFile::encodeName(journal).constData(), AsUser::kNobody, AsUser::kNobody), 0);
+  UnchangeableFile unchangeable(journal);
+  if (!unchangeable.marked()) GTEST_SKIP() << "the file system here keeps no unchangeable mark";
+  const auto attach = [&] {
+    Db db;
+    QString why;
+    EXPECT_FALSE(AttachDistrictFile(db, path, &why));
+    return why;
+  };
+  const QString asked = attach();
+  const std::optional<JournalQuestion> question = TakeJournalQuestion();
+  ASSERT_TRUE(question.has_value()) << asked.toStdString();
+  AnswerJournalQuestion(*question, JournalAnswer::TakeBack);
+  TakeJournalNotices();
+  const QString refused = attach();
+  EXPECT_TRUE(refused.contains(
+      QStringLiteral("This desk cannot take the journal from %1 to take it back").arg(UserCalled(AsUser::kNobody))))
+      << refused.toStdString();
+  EXPECT_EQ(FileBytes(path), damaged);
+  EXPECT_EQ(FileBytes(journal), head);
+  EXPECT_TRUE(EmptiedCopies(district).isEmpty()) << EmptiedCopies(district).join(", ").toStdString();
+  const QStringList beside =
+      QDir(district.dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  EXPECT_EQ(beside.join(" | ").toStdString(),
+            (QFileInfo(path).fileName() + " | " + QFileInfo(journal).fileName()).toStdString());
+  EXPECT_TRUE(TakeJournalNotices().isEmpty());
 }
 
 // The copy of what the file held never takes the place of what stands under

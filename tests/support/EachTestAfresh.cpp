@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
 #include "platform/JournalAccess.h"
 #include "platform/JournalQuestion.h"
 #include "platform/KeptJournals.h"
 #include "shell/DamagedFileGuard.h"
+#include "shell/TaskWindows.h"
 #include "utilities/DatabaseFile.h"
 
 namespace {
@@ -19,6 +24,15 @@ class Afresh : public ::testing::EmptyTestEventListener {
     ForgetJournalNotices();
     ForgetJournalQuestions();
     ForgetDistrictGuardLooks();
+    ForgetTaskWindows();
+  }
+
+  // A task window an earlier test left standing is not the next test's:
+  // shown again, it would stand outside that test's main window.
+  static void ForgetTaskWindows() {
+    for (const QString& name : RegisteredTaskWindows())
+      if (QWidget* left = ExistingTaskWindow(name)) delete left;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 };
 

@@ -36,7 +36,31 @@ bool IsDatedName(const QString& name, const QString& of, const QString& whats) {
 }
 
 const QString kBesideDamage = QStringLiteral("kept at the administrator's word beside a damaged file");
+// Said of such a journal where the change it keeps part made wrote a
+// restore's new mark into the file (a restore's own journal).
+const QString kARestoreWasWriting = QStringLiteral(" a restore was writing");
 const QString kSinceWhole = QStringLiteral(", since restored or found whole");
+// Every name a journal kept beside a damaged file may bear, as a pattern.
+QString BesideDamagePattern() {
+  return kBesideDamage + QStringLiteral("(") + kARestoreWasWriting + QStringLiteral(")?");
+}
+
+// Renames the kept journal `kept`, adding `words` after what its name says
+// it is; nothing replaced, the folder flushed.
+bool RenameKept(const QString& kept, const QString& words) {
+  const QFileInfo info(kept);
+  QString name = info.fileName();
+  const qsizetype at = name.lastIndexOf(kBesideDamage);
+  if (at < 0) return false;
+  const qsizetype restoring =
+      name.mid(at + kBesideDamage.size()).startsWith(kARestoreWasWriting) ? kARestoreWasWriting.size() : 0;
+  name.insert(at + kBesideDamage.size() + restoring, words);
+  const QByteArray from = QFile::encodeName(kept),
+                   to = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + name);
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) return false;
+  (void)SyncToDisk(info.absolutePath());
+  return true;
+}
 
 }  // namespace
 
@@ -52,8 +76,8 @@ QString KeptJournalName(const QString& journalName, const QDateTime& when, int n
 
 bool IsKeptJournalName(const QString& name, const QString& journalName) {
   return IsDatedName(name, journalName,
-                     QStringLiteral("not its own|kept aside|kept at the administrator's word|") + kBesideDamage +
-                         QStringLiteral("(") + kSinceWhole + QStringLiteral(")?"));
+                     QStringLiteral("not its own|kept aside|kept at the administrator's word|") +
+                         BesideDamagePattern() + QStringLiteral("(") + kSinceWhole + QStringLiteral(")?"));
 }
 
 QStringList KeptBesideDamage(const QString& file) {
@@ -64,7 +88,7 @@ QStringList KeptBesideDamage(const QString& file) {
     struct stat st {};
     // Most names are not a journal's: they are passed over before the
     // pattern is made.
-    if (name.startsWith(journal) && IsDatedName(name, journal, kBesideDamage) &&
+    if (name.startsWith(journal) && IsDatedName(name, journal, BesideDamagePattern()) &&
         ::lstat(QFile::encodeName(folder + name).constData(), &st) == 0 && S_ISREG(st.st_mode))
       kept.push_back({st.st_ctim, folder + name});
     return true;
@@ -77,17 +101,20 @@ QStringList KeptBesideDamage(const QString& file) {
   return paths;
 }
 
-bool EndKeptBesideDamage(const QString& kept) {
+bool EndKeptBesideDamage(const QString& kept) { return RenameKept(kept, kSinceWhole); }
+
+bool KeptWhereARestoreWasWriting(const QString& kept) {
+  const QString name = QFileInfo(kept).fileName();
+  const qsizetype at = name.lastIndexOf(kBesideDamage);
+  return at >= 0 && name.mid(at + kBesideDamage.size()).startsWith(kARestoreWasWriting);
+}
+
+QString KeepWhereARestoreWasWriting(const QString& kept) {
+  if (KeptWhereARestoreWasWriting(kept) || !RenameKept(kept, kARestoreWasWriting)) return kept;
   const QFileInfo info(kept);
   QString name = info.fileName();
-  const qsizetype at = name.lastIndexOf(kBesideDamage);
-  if (at < 0) return false;
-  name.insert(at + kBesideDamage.size(), kSinceWhole);
-  const QByteArray from = QFile::encodeName(kept),
-                   to = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + name);
-  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) return false;
-  (void)SyncToDisk(info.absolutePath());
-  return true;
+  name.insert(name.lastIndexOf(kBesideDamage) + kBesideDamage.size(), kARestoreWasWriting);
+  return info.absolutePath() + QLatin1Char('/') + name;
 }
 
 QString EmptiedFileCopyName(const QString& fileName, const QDateTime& when, int number) {

@@ -43,6 +43,15 @@ QStringList KeptBesideDamage(const QString& file);
 // where this desk may not rename it (another user's in a sticky folder): it
 // then stands as it was.
 bool EndKeptBesideDamage(const QString& kept);
+// Where the change such a journal keeps part made wrote a restore's new
+// mark into the file (a restore's own journal), a later restore cannot be
+// told by the mark: its name says so, "(kept at the administrator's word
+// beside a damaged file a restore was writing, ...)", and the engine's full
+// check alone ends what it keeps closed. Whether the name says so; and the
+// rename that makes it say so (the journal's path after it, or as it was
+// where it already said so or could not be renamed).
+bool KeptWhereARestoreWasWriting(const QString& kept);
+QString KeepWhereARestoreWasWriting(const QString& kept);
 
 // The name of the copy of what a database file held, kept beside it before
 // a change begun on an empty file empties it: the file's own name, then

@@ -187,7 +187,8 @@ DistrictGuardVerdict LookAtDistrictGuard(const QString& path) {
   QStringList closing, restoredSince;
   for (const QString& k : kept) {
     const std::optional<int> before = KeptMark(k, head.pageSize ? head.pageSize : 4096);
-    (before && head.mark && *before != *head.mark ? restoredSince : closing) << k;
+    const bool markTells = before && head.mark && !KeptWhereARestoreWasWriting(k);
+    (markTells && *before != *head.mark ? restoredSince : closing) << k;
   }
   for (const QString& k : restoredSince) (void)EndKeptBesideDamage(k);
   if (closing.isEmpty()) return {};
@@ -198,6 +199,13 @@ DistrictGuardVerdict LookAtDistrictGuard(const QString& path) {
     return {};
   }
   return {State::Damaged, DamagedBesideKeptText(path, checked.finding, closing.front())};
+}
+
+QString KeptAsItsChangeWrote(const QString& file, const QString& kept) {
+  const FileAsItStands head = ReadAsItStands(file, false);
+  const std::optional<int> before = KeptMark(kept, head.pageSize ? head.pageSize : 4096);
+  if (!head.read || !head.mark || !before || *before == *head.mark) return kept;
+  return KeepWhereARestoreWasWriting(kept);
 }
 
 namespace {

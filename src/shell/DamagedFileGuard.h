@@ -14,7 +14,8 @@
 // it was before the change it kept part made: a restore was written into the
 // file since the journal was kept where the file's mark is not the one that
 // page bears. Where it is (no restore since), or the journal holds no first
-// page or cannot be read here, the engine's full check of the file decides.
+// page or cannot be read here, or the kept change was a restore's that wrote
+// its own mark (KeptAsItsChangeWrote), the engine's full check decides.
 // A journal kept beside a file since restored or found whole is renamed to
 // say so (EndKeptBesideDamage), where this desk may: it then keeps nothing
 // closed. While the kept journal stands, it is what keeps the district
@@ -38,6 +39,15 @@ struct DistrictGuardVerdict {
 // check (shown as the file layer's checks are). Nothing of the file is
 // written.
 DistrictGuardVerdict LookAtDistrictGuard(const QString& path);
+
+// Where the change the journal `kept` (kept at the administrator's word
+// beside the damaged district file `file`) keeps part made wrote a restore's
+// new mark into the file (the file's mark is not the one the journal's copy
+// of its first page bears: a restore's own journal), a later restore cannot
+// be told by the mark: the journal is renamed to say so
+// (KeepWhereARestoreWasWriting), and only the engine's full check ends what
+// it keeps closed. Its path after.
+QString KeptAsItsChangeWrote(const QString& file, const QString& kept);
 
 // The words for a district file left damaged beside the journal kept at the
 // administrator's word (`kept`): the engine's finding, what the journal

@@ -85,10 +85,11 @@ bool ReportReplacedDatabase(const QString& title) {
                     .arg(path)
               : QString::fromLatin1(kFileReplaced) + QStringLiteral(" Nothing was changed.\n\n");
   if (reopened)
-    text += ownRestore ? QStringLiteral("The program has opened %1 now; please do again what you were doing.").arg(path)
-                       : QStringLiteral(
-                             "The program has opened %1 as it is now; please look up again what you were working on.")
-                             .arg(path);
+    text +=
+        ownRestore
+            ? QStringLiteral("The program has opened %1 now; please do again what you were doing.").arg(path)
+            : QStringLiteral("The program has opened %1 as it is now; please look up again what you were working on.")
+                  .arg(path);
   else
     text += QStringLiteral(
                 "%1 could %2 be opened again: %3\n\nThe program tries again at your next step; if it cannot, "

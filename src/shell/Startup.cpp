@@ -195,7 +195,7 @@ void KeepAsideBesideDamage(Db& db, const QString& path, const QString& finding, 
   QString what;
   if (opened) {
     const QStringList kept = KeptBesideDamage(file);
-    what = DamagedBesideKeptText(path, finding, kept.isEmpty() ? QString() : kept.front());
+    what = DamagedBesideKeptText(path, finding, kept.isEmpty() ? QString() : KeptAsItsChangeWrote(file, kept.front()));
   } else {
     what = QFileInfo(path).size() == 0 ? EmptyFileText(path) : UnreadableFileText(path);
   }

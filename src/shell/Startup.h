@@ -58,7 +58,9 @@ QString NewestSafetyCopySentence(const QString& path);
 // for it holds a change part made and is not used as a district. The reason
 // goes in `*error`, told as any damaged file (or why the journal could not be
 // kept aside), and its path in `*fileToRestore` where a backup may be
-// restored into it at the start (as OpenDataSource gives it).
+// restored into it at the start (as OpenDataSource gives it). Where the
+// change it keeps part made wrote a restore's own mark, the kept name says
+// so (KeptAsItsChangeWrote).
 void KeepAsideBesideDamage(Db& db, const QString& path, const QString& finding, QString* error, QString* fileToRestore);
 // The upkeep on the bills: blank pay flags for missing ones, no school amounts
 // on non-taxable bills. It reads first whether there is anything to do, and

@@ -548,13 +548,12 @@ class BoxEntry : public QObject {
     ++steps_;
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     QLineEdit* box = EntryBoxOf(watched);
-    const bool back = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-                      reason == Qt::MenuBarFocusReason;
+    const bool back =
+        reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
     // The focus moved within the task windows: the box the clerk was at
     // work in is left.
     if (!back && box != typedInto_) typedInto_ = nullptr;
-    if (!box || reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason ||
-        reason == Qt::MenuBarFocusReason)
+    if (!box || reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason)
       return false;
     // (A full box is selected all the same: typed into, it would refuse every key.)
     const bool full = box->text().size() >= box->maxLength();

@@ -360,3 +360,37 @@ TEST(DamagedDistrictClosed, ADeskKeptClosedRestoresABackupThroughItsRestoreWindo
   EXPECT_TRUE(names.front().contains(", since restored or found whole, ")) << names.front().toStdString();
   gConnection.close();
 }
+
+// A journal kept beside a damaged file whose change wrote a restore's own
+// mark into it (a restore's journal, its first page written): the file's
+// mark already differs from the one the journal's first page bears, so the
+// mark cannot tell a later restore. Its kept name says so, and the engine's
+// check alone opens the district: closed while damaged, open once a backup
+// is restored.
+TEST(DamagedDistrictClosed, AJournalKeptWhereARestoreWroteItsMarkLeavesItToTheCheck) {
+  BackedUpDistrict district;
+  const QString& db = district.db;
+  ASSERT_FALSE(KeptBesideItsDamage(db).isEmpty());
+  ASSERT_NO_FATAL_FAILURE(MarkedAsRestored(db));
+  {
+    Db keeping;
+    QString why, toRestore;
+    KeepAsideBesideDamage(keeping, db, "wrong # of entries in index TCMaster_Name", &why, &toRestore);
+    EXPECT_EQ(toRestore, db);
+  }
+  QStringList names = KeptNames(db);
+  ASSERT_EQ(names.size(), 1);
+  ASSERT_TRUE(names.front().contains("beside a damaged file a restore was writing, 20")) << names.front().toStdString();
+  QString why, toRestore;
+  EXPECT_FALSE(OpenDataSource(gConnection, ConnectionString(QString()), &why, &toRestore));
+  EXPECT_EQ(why, ClosedWords(db, district.district.dir() + '/' + names.front()));
+  const RestoreResult r = RestoreDatabase(db, district.bkp, QDateTime::currentDateTime());
+  ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+  gConnection.close();
+  EXPECT_TRUE(OpenDataSource(gConnection, ConnectionString(QString()), &why)) << why.toStdString();
+  names = KeptNames(db);
+  ASSERT_EQ(names.size(), 1);
+  EXPECT_TRUE(names.front().contains("a restore was writing, since restored or found whole, "))
+      << names.front().toStdString();
+  gConnection.close();
+}

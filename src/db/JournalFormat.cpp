@@ -111,6 +111,12 @@ std::optional<quint32> ChangeCounterOf(const QByteArray& firstPage) {
   return BigEndian(firstPage.constData() + kCounterAt);
 }
 
+std::optional<quint32> RestoreMarkOf(const QByteArray& firstPage) {
+  constexpr int kMarkAt = 60;
+  if (firstPage.size() < kMarkAt + 4) return std::nullopt;
+  return BigEndian(firstPage.constData() + kMarkAt);
+}
+
 quint32 PageSizeNamed(const QByteArray& fileHead) {
   if (fileHead.size() < 18 || !fileHead.startsWith(QByteArrayLiteral("SQLite format 3"))) return 0;
   // 1 stands for 65536.

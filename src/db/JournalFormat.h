@@ -43,6 +43,10 @@ using JournalRead = std::function<bool(qint64 at, char* into, int size)>;
 // engine stamps it at every write of the page with the counter it read at
 // the change's start, plus one. nullopt where the bytes given are too few.
 std::optional<quint32> ChangeCounterOf(const QByteArray& firstPage);
+// The restore's mark a database file's first page bears (bytes 60-63, the
+// engine's user version): only a restore writes a new one. nullopt where the
+// bytes given are too few.
+std::optional<quint32> RestoreMarkOf(const QByteArray& firstPage);
 
 // The page size a database file's head (its first bytes) names; 0 where it
 // is no database's head.

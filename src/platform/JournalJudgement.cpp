@@ -104,18 +104,11 @@ bool BelongsByTheCheck(const JournalCase& c) {
   return !CheckAsItStands(c.file, c.fileSize, c.playback.pageSize, EngineCheck::Quick, c.against).isEmpty();
 }
 
-// The restore's mark in a database file's head (bytes 60-63): only a restore
-// writes a new one.
-std::optional<QByteArray> RestoreMarkIn(const QByteArray& head) {
-  if (head.size() < 64) return std::nullopt;
-  return head.mid(60, 4);
-}
-
 // Whether the change the journal records wrote a new restore mark into the
 // file: the journal of a restore.
 bool WroteARestoreMark(const JournalCase& c) {
   if (!c.playback.firstPage) return false;
-  const std::optional<QByteArray> before = RestoreMarkIn(*c.playback.firstPage), now = RestoreMarkIn(c.fileHead);
+  const std::optional<quint32> before = RestoreMarkOf(*c.playback.firstPage), now = RestoreMarkOf(c.fileHead);
   return before && now && *before != *now;
 }
 

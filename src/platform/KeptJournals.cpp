@@ -46,20 +46,22 @@ QString BesideDamagePattern() {
 }
 
 // Renames the kept journal `kept`, adding `words` after what its name says
-// it is; nothing replaced, the folder flushed.
-bool RenameKept(const QString& kept, const QString& words) {
+// it is; nothing replaced, the folder flushed. Its new path; empty where it
+// was not renamed.
+QString RenameKept(const QString& kept, const QString& words) {
   const QFileInfo info(kept);
   QString name = info.fileName();
   const qsizetype at = name.lastIndexOf(kBesideDamage);
-  if (at < 0) return false;
+  if (at < 0) return {};
   const qsizetype restoring =
       name.mid(at + kBesideDamage.size()).startsWith(kARestoreWasWriting) ? kARestoreWasWriting.size() : 0;
   name.insert(at + kBesideDamage.size() + restoring, words);
-  const QByteArray from = QFile::encodeName(kept),
-                   to = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + name);
-  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) return false;
+  const QString renamed = info.absolutePath() + QLatin1Char('/') + name;
+  if (::renameat2(AT_FDCWD, QFile::encodeName(kept).constData(), AT_FDCWD, QFile::encodeName(renamed).constData(),
+                  RENAME_NOREPLACE) != 0)
+    return {};
   (void)SyncToDisk(info.absolutePath());
-  return true;
+  return renamed;
 }
 
 }  // namespace
@@ -101,7 +103,7 @@ QStringList KeptBesideDamage(const QString& file) {
   return paths;
 }
 
-bool EndKeptBesideDamage(const QString& kept) { return RenameKept(kept, kSinceWhole); }
+bool EndKeptBesideDamage(const QString& kept) { return !RenameKept(kept, kSinceWhole).isEmpty(); }
 
 bool KeptWhereARestoreWasWriting(const QString& kept) {
   const QString name = QFileInfo(kept).fileName();
@@ -110,11 +112,9 @@ bool KeptWhereARestoreWasWriting(const QString& kept) {
 }
 
 QString KeepWhereARestoreWasWriting(const QString& kept) {
-  if (KeptWhereARestoreWasWriting(kept) || !RenameKept(kept, kARestoreWasWriting)) return kept;
-  const QFileInfo info(kept);
-  QString name = info.fileName();
-  name.insert(name.lastIndexOf(kBesideDamage) + kBesideDamage.size(), kARestoreWasWriting);
-  return info.absolutePath() + QLatin1Char('/') + name;
+  if (KeptWhereARestoreWasWriting(kept)) return kept;
+  const QString renamed = RenameKept(kept, kARestoreWasWriting);
+  return renamed.isEmpty() ? kept : renamed;
 }
 
 QString EmptiedFileCopyName(const QString& fileName, const QDateTime& when, int number) {

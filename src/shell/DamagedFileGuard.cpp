@@ -8,12 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <mutex>
 #include <optional>
 
 #include "db/Db.h"
 #include "db/JournalFormat.h"
+#include "platform/JournalFiles.h"
 #include "platform/JournalView.h"
 #include "platform/KeptJournals.h"
 #include "platform/PartFiles.h"
@@ -21,31 +21,10 @@
 
 namespace {
 
-// The restore's mark a database file's first page bears (bytes 60-63,
-// big-endian, as the engine reads its user version); nullopt where the page
-// is too short.
-std::optional<int> MarkOnPage(const QByteArray& page) {
-  if (page.size() < 64) return std::nullopt;
-  const auto byte = [&](int at) { return quint32(quint8(page.at(at))); };
-  return int(byte(60) << 24 | byte(61) << 16 | byte(62) << 8 | byte(63));
-}
-
 // What a kept journal says of the file before the change it keeps: the
 // restore's mark its copy of the file's first page bears, read as the engine
 // would take it back (pages of `pageSize`). nullopt where it holds no first
-// page, or cannot be read here. Kept by its look (device, inode, size, last
-// change): a kept journal is never written.
-struct KeptLook {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
-  struct timespec changed {};
-  bool operator==(const KeptLook& o) const {
-    return dev == o.dev && ino == o.ino && size == o.size && changed.tv_sec == o.changed.tv_sec &&
-           changed.tv_nsec == o.changed.tv_nsec;
-  }
-};
-
+// page, or cannot be read here.
 std::optional<int> MarkBeforeTheKeptChange(const QString& kept, quint32 pageSize) {
   const int fd = OpenPlainFileToRead(kept);
   if (fd < 0) return std::nullopt;
@@ -56,7 +35,8 @@ std::optional<int> MarkBeforeTheKeptChange(const QString& kept, quint32 pageSize
       return ::pread(fd, into, size_t(size), off_t(at)) == ssize_t(size);
     };
     const JournalPlayback playback = ReadJournalPlayback(read, qint64(st.st_size), pageSize);
-    if (playback.firstPage) mark = MarkOnPage(*playback.firstPage);
+    if (playback.firstPage)
+      if (const std::optional<quint32> before = RestoreMarkOf(*playback.firstPage)) mark = int(*before);
   }
   ::close(fd);
   return mark;
@@ -113,33 +93,29 @@ FileAsItStands ReadAsItStands(const QString& file, bool check) {
   return found;
 }
 
-// The kept journals' marks, by their looks, as this process read them.
+// The kept journals' marks, as this process read them, with each journal's
+// look then (Unchanged: a kept journal is never written).
 struct MarksRead {
   std::mutex mutex;
-  QHash<QString, std::pair<KeptLook, std::optional<int>>> marks;
+  QHash<QString, std::pair<struct stat, std::optional<int>>> marks;
 };
 MarksRead& TheMarks() {
   static auto* marks = new MarksRead;
   return *marks;
 }
 
-std::optional<KeptLook> LookOf(const QString& path) {
-  struct stat st {};
-  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-  return KeptLook{st.st_dev, st.st_ino, st.st_size, st.st_ctim};
-}
-
 std::optional<int> KeptMark(const QString& kept, quint32 pageSize) {
-  const std::optional<KeptLook> look = LookOf(kept);
-  if (!look) return std::nullopt;
+  struct stat look {};
+  if (::lstat(QFile::encodeName(kept).constData(), &look) != 0) return std::nullopt;
   {
     std::lock_guard<std::mutex> lock(TheMarks().mutex);
-    if (const auto it = TheMarks().marks.constFind(kept); it != TheMarks().marks.constEnd() && it->first == *look)
+    if (const auto it = TheMarks().marks.constFind(kept);
+        it != TheMarks().marks.constEnd() && Unchanged(it->first, look))
       return it->second;
   }
   const std::optional<int> mark = MarkBeforeTheKeptChange(kept, pageSize);
   std::lock_guard<std::mutex> lock(TheMarks().mutex);
-  TheMarks().marks.insert(kept, {*look, mark});
+  TheMarks().marks.insert(kept, {look, mark});
   return mark;
 }
 
@@ -232,15 +208,6 @@ Looks& TheLooks() {
   return *looks;
 }
 
-bool SameTime(const struct timespec& a, const struct timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool SameLook(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && SameTime(a.st_mtim, b.st_mtim) &&
-         SameTime(a.st_ctim, b.st_ctim);
-}
-
 QString GuardAtThisDesk(const QString& path) {
   if (path.isEmpty()) return {};
   Seen now;
@@ -251,10 +218,10 @@ QString GuardAtThisDesk(const QString& path) {
   }
   now.folderPath = before ? before->folderPath : DataFileFolder(path);
   if (::stat(QFile::encodeName(now.folderPath).constData(), &now.folder) != 0) return {};
-  if (before && SameLook(before->folder, now.folder)) {
+  if (before && Unchanged(before->folder, now.folder)) {
     if (before->words.isEmpty()) return {};
     now.fileSeen = ::stat(QFile::encodeName(path).constData(), &now.file) == 0;
-    if (now.fileSeen && before->fileSeen && SameLook(before->file, now.file)) return before->words;
+    if (now.fileSeen && before->fileSeen && Unchanged(before->file, now.file)) return before->words;
   } else {
     now.fileSeen = ::stat(QFile::encodeName(path).constData(), &now.file) == 0;
   }

@@ -18,7 +18,7 @@ void SpoilTheNameIndex(Db& db) {
   db.exec("PRAGMA writable_schema = OFF");
 }
 
-void CopyStoppedInAChange(const QString& path, const QString& copy) {
+void InAnUnfinishedChange(const QString& path, const std::function<void()>& whileUnfinished) {
   Db writer;
   ASSERT_TRUE(writer.open(path));
   writer.exec("PRAGMA cache_size = 2");
@@ -27,8 +27,14 @@ void CopyStoppedInAChange(const QString& path, const QString& copy) {
   writer.exec(
       "CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
       "SELECT randomblob(3000) AS b FROM n");
-  ASSERT_TRUE(QFile::copy(path, copy));
-  ASSERT_TRUE(QFile::copy(path + "-journal", copy + "-journal"));
+  whileUnfinished();
+}
+
+void CopyStoppedInAChange(const QString& path, const QString& copy) {
+  InAnUnfinishedChange(path, [&] {
+    ASSERT_TRUE(QFile::copy(path, copy));
+    ASSERT_TRUE(QFile::copy(path + "-journal", copy + "-journal"));
+  });
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class Db;
 
@@ -8,6 +9,14 @@ class Db;
 // disagreeing with its table ("wrong # of entries in index TCMaster_Name"),
 // as it finds an index a stopped desk left a row short.
 void SpoilTheNameIndex(Db& db);
+
+// Begins, on the district file `path`, a change whose pages the engine
+// writes into the file before it ends (a cache of two pages: every name of
+// the bills changed, a table of 150 KB made, the file made longer), and calls
+// `whileUnfinished` with the change written so far and its journal standing;
+// the change is then taken back. A desk killed there leaves what a desk
+// stopped mid-posting leaves.
+void InAnUnfinishedChange(const QString& path, const std::function<void()>& whileUnfinished);
 
 // The file and its journal as a program stopped in the middle of a change
 // leaves them, copied to `copy` and "<copy>-journal" while the change's pages

@@ -67,6 +67,20 @@ void MarkedAsRestored(const QString& path) {
   db.exec(QStringLiteral("PRAGMA user_version = %1").arg(mark + 7919));
 }
 
+// A posting at this desk (gConnection), begun outside a step: whether it
+// was refused under the write lock, before it wrote, for the district is
+// kept closed.
+bool APostingAtThisDeskIsKeptOut() {
+  try {
+    Transaction t(gConnection);
+    gConnection.exec("UPDATE TCMaster SET Addr2 = 'Paid' WHERE rowid = 1");
+    t.commit();
+  } catch (const DbError& e) {
+    return e.keptClosed();
+  }
+  return false;
+}
+
 }  // namespace
 
 // The start, at each thing that may have happened to the file since the
@@ -173,17 +187,7 @@ TEST(DamagedDistrictClosed, ADeskOpenBeforeTheJournalWasKeptAsideWritesNothingIn
                                                  " This desk wrote nothing into it. Please close the program"))
         << prompts.texts().front().toStdString();
   }
-  // A posting of the window's, begun outside a step: refused under the
-  // write lock, before it writes.
-  bool refused = false;
-  try {
-    Transaction t(gConnection);
-    gConnection.exec("UPDATE TCMaster SET Addr2 = 'Paid' WHERE rowid = 1");
-    t.commit();
-  } catch (const DbError& e) {
-    refused = e.keptClosed();
-  }
-  EXPECT_TRUE(refused);
+  EXPECT_TRUE(APostingAtThisDeskIsKeptOut());
   // Its times moved, the file is still closed to it.
   ::usleep(20000);
   SetTimes(district.db, {0, UTIME_NOW});
@@ -277,15 +281,8 @@ TEST(DamagedDistrictClosed, ADeskOpenBeforeAChangeWasStoppedIsRefusedBeforeAndAf
   ASSERT_TRUE(AttachDistrictFile(gConnection, db));
   ASSERT_TRUE(LookUpShows());
   auto killed = [&] {
-    Db writer;
-    if (!writer.open(db)) ::_exit(3);
-    writer.exec("PRAGMA cache_size = 2");
-    Transaction t(writer);
-    writer.exec("UPDATE TCMaster SET Name = Name || ' '");
-    writer.exec(
-        "CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
-        "SELECT randomblob(3000) AS b FROM n");
-    std::raise(SIGKILL);
+    InAnUnfinishedChange(db, [] { std::raise(SIGKILL); });
+    ::_exit(3);
   };
   EXPECT_EXIT(killed(), testing::KilledBySignal(SIGKILL), "");
   ASSERT_TRUE(QFileInfo::exists(journal));
@@ -313,15 +310,7 @@ TEST(DamagedDistrictClosed, ADeskOpenBeforeAChangeWasStoppedIsRefusedBeforeAndAf
   const QByteArray file = FileBytes(db);
   ScriptedPrompter prompts;
   EXPECT_FALSE(LookUpShows());
-  bool refused = false;
-  try {
-    Transaction t(gConnection);
-    gConnection.exec("UPDATE TCMaster SET Addr2 = 'Paid' WHERE rowid = 1");
-    t.commit();
-  } catch (const DbError& e) {
-    refused = e.keptClosed();
-  }
-  EXPECT_TRUE(refused);
+  EXPECT_TRUE(APostingAtThisDeskIsKeptOut());
   ASSERT_EQ(prompts.texts().size(), 2);  // the step refused, then the journal kept aside
   // Whatever the engine's check finds first in the file the change left.
   const QString told = prompts.texts().front();

@@ -173,10 +173,16 @@ DiskPosting PostDiskRecord(Db& db, const DiskRecord& record, const QDate& today)
     p.outcome = DiskOutcome::Failed;
     p.busy = e.busy();
     p.readOnly = e.readOnly();
+    // The district kept closed, or its data restored at another desk since
+    // the run began: the records after it are not posted either, neither
+    // into a closed district nor into other data than the run began on.
+    p.refused = e.keptClosed() || e.restoredAtAnotherDesk();
     if (p.busy || p.readOnly) {
       QString why = p.busy ? QString::fromLatin1(kFileInUse) : e.readOnlyText();
       why.chop(1);  // its full stop
       p.error = why + QStringLiteral("; this payment and the ones after it are listed as not posted.");
+    } else if (p.refused) {
+      p.error = e.message() + QStringLiteral(" This payment and the ones after it are listed as not posted.");
     } else {
       p.error = e.message();
     }
@@ -224,12 +230,13 @@ void PostDiskFile(Db& db, const std::vector<DiskRecord>& records, const QDate& t
   std::optional<DiskPosting> stopped;  // the failure that ended the posting
   for (const DiskRecord& record : records) {
     const DiskPosting posting = stopped ? *stopped : PostDiskRecord(db, record, today);
-    if (posting.busy || posting.readOnly) {
+    if (posting.busy || posting.readOnly || posting.refused) {
       stopped.emplace();
       stopped->outcome = DiskOutcome::Failed;
       stopped->error = posting.error;
       stopped->busy = posting.busy;
       stopped->readOnly = posting.readOnly;
+      stopped->refused = posting.refused;
     }
     if (each) each(record, posting);
     if (posting.outcome != DiskOutcome::Posted) notPosted.add(record);

@@ -77,6 +77,7 @@ struct DiskPosting {
   QString error;          // the reason when Failed (the database's message, or the program's words)
   bool busy = false;      // Failed because another program held the file
   bool readOnly = false;  // Failed because the file, or its folder, cannot be written
+  bool refused = false;   // Failed because the district is kept closed, or was restored at another desk
 };
 
 // The owner name a receipt of the file carries: the bill's current name
@@ -119,7 +120,9 @@ class NotPostedList {
 // record with what became of it (the window shows it). Once another program
 // has held the file past the wait, or the file was found read-only, the
 // records after it are not tried (each would wait as long again, or fail
-// alike): they are listed as not posted with that reason.
+// alike): they are listed as not posted with that reason. So too once the
+// district is found kept closed, or its data restored at another desk (the
+// rest would go into other data than the run began on).
 void PostDiskFile(Db& db, const std::vector<DiskRecord>& records, const QDate& today, NotPostedList& notPosted,
                   const std::function<void(const DiskRecord&, const DiskPosting&)>& each = {});
 

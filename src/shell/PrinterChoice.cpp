@@ -66,7 +66,10 @@ void InstallPrinterJobs() {
   setDefaultPrintJobFactory([](PrinterRole role, const QString& documentName) {
     try {
       if (auto row = AssignedRow(gConnection, role)) SelectInstalled(row->text(QStringLiteral("DeviceName")));
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+      // The district kept closed, or restored at another desk: the step
+      // that prints is refused, and reads nothing more.
+      if (e.keptClosed() || e.restoredAtAnotherDesk()) throw;
       // No readable assignment: the current printer prints.
     }
     return OpenPrinterJob(CurrentPrinter(), documentName);

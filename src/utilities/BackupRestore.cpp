@@ -38,12 +38,16 @@ struct DistrictData {
   QString taxYear;
 };
 
+// Read as the first statement of a step, this is where the step learns
+// that the district is kept closed or was restored at another desk: that is
+// the step's refusal, and goes on to be told as one.
 std::optional<DistrictData> ReadDistrictData(Db& db) {
   try {
     const std::optional<OfficeKey> key = ReadOfficeKey(db);
     if (!key) return std::nullopt;
     return DistrictData{*key, ReadTaxYear(db)};
-  } catch (const DbError&) {
+  } catch (const DbError& e) {
+    if (e.keptClosed() || e.restoredAtAnotherDesk()) throw;
     return std::nullopt;
   }
 }
@@ -192,13 +196,32 @@ QString BackupTargetRefusal(Db& district, const QString& target) {
   return TargetRefusal(ReadDistrictData(district), target, district.path());
 }
 
+QString UnrestorableBackupMessage(const QString& databasePath, const QString& target, const CheckFailure& found) {
+  const QString file = QDir::toNativeSeparators(databasePath);
+  const QString what =
+      found.damaged
+          ? QStringLiteral("The tax collector data file %1 is damaged: the engine's check of a copy of it says \"%2\".")
+                .arg(file, found.finding)
+          : QStringLiteral("The tax collector data file %1 %2.").arg(file, found.finding);
+  return what +
+         QStringLiteral(
+             " Restore Data would refuse such a backup, so no backup was made: nothing was written under the name "
+             "%1, and earlier backups are unchanged.\n\nPlease keep your earlier backups. The data can be put right by "
+             "restoring "
+             "the newest backup made before the damage (Restore Database in the Utilities menu) and entering again "
+             "what was posted since it was made.")
+             .arg(QDir::toNativeSeparators(target));
+}
+
 QString BackupRefusedMessage(const QString& refusal) {
   return refusal + QStringLiteral("\n\nNo backup was made. Please type another file name.");
 }
 
 QString BackupDatabase(const QString& databasePath, const QString& backupPath, const QString& desktopCopy) {
   QString why;
-  // Whose data is backed up, to know an earlier back-up of it.
+  // Whose data is backed up, to know an earlier back-up of it. The first
+  // read asks, as a step's does, whether the district is kept closed: then
+  // nothing of it is copied, and the refusal is thrown as the step's.
   std::optional<DistrictData> ours;
   {
     Db source;
@@ -207,25 +230,38 @@ QString BackupDatabase(const QString& databasePath, const QString& backupPath, c
                  "The backup file %1 could not be written: %2\n\nNo backup was made; an earlier backup "
                  "of that name is unchanged.")
           .arg(backupPath, why);
+    source.checkRestoreMarkAtNextStatement();
     ours = ReadDistrictData(source);
   }
   // Judged before the copy is written and again right before it takes the
-  // name: what stands there may have changed meanwhile.
+  // name: what stands there may have changed meanwhile. Each copy is
+  // checked as Restore Data checks a back-up before it takes its name.
   QString refused;
+  CheckFailure unrestorable;
   auto copy = [&](const QString& target) {
     refused = TargetRefusal(ours, target, databasePath);
     if (!refused.isEmpty()) return false;
+    unrestorable = {};
     const CopyTarget to{
-        target, PartName(target), [&] { return refused = TargetRefusal(ours, target, databasePath); }, {}, true};
+        target, PartName(target), [&] { return refused = TargetRefusal(ours, target, databasePath); }, {}, true,
+        true,   &unrestorable};
     return WriteCheckedCopy(databasePath, to, CopyKind::Snapshot, &why);
   };
-  if (!copy(backupPath))
+  if (!copy(backupPath)) {
+    if (!unrestorable.finding.isEmpty()) return UnrestorableBackupMessage(databasePath, backupPath, unrestorable);
     return !refused.isEmpty() ? BackupRefusedMessage(refused)
                               : QStringLiteral(
                                     "The backup file %1 could not be written: %2\n\nNo backup was made; an earlier "
                                     "backup of that name is unchanged.")
                                     .arg(backupPath, why);
-  if (!desktopCopy.isEmpty() && !copy(desktopCopy))
+  }
+  if (!desktopCopy.isEmpty() && !copy(desktopCopy)) {
+    if (!unrestorable.finding.isEmpty())
+      return QStringLiteral(
+                 "The backup file %1 was written, but not the copy on your desktop %2: the engine's check of that "
+                 "copy says \"%3\", and Restore Data would refuse it.\n\nAn earlier copy of that name on the "
+                 "desktop is unchanged.")
+          .arg(backupPath, desktopCopy, unrestorable.finding);
     return !refused.isEmpty()
                ? QStringLiteral(
                      "The backup file %1 was written, but not the copy on your desktop: %2\n\nPlease type another "
@@ -235,6 +271,7 @@ QString BackupDatabase(const QString& databasePath, const QString& backupPath, c
                      "The backup file %1 was written, but the copy on your desktop %2 could not be written: "
                      "%3\n\nAn earlier copy of that name on the desktop is unchanged.")
                      .arg(backupPath, desktopCopy, why);
+  }
   return {};
 }
 
@@ -519,8 +556,7 @@ RestoreResult RestoreDatabase(const QString& databasePath, const QString& backup
   if (const QString room = RestoreRoomRefusal(databasePath, backupPath); !room.isEmpty())
     return ended(Kind::Refused, room);
   QString why;
-  if (!CheckDatabaseFile(backupPath, FileCheck::Full, true, &why))
-    return ended(Kind::NotValid, QString::fromLatin1(kNotValidToRestore));
+  if (!CheckedAsABackup(backupPath, &why)) return ended(Kind::NotValid, QString::fromLatin1(kNotValidToRestore));
 
   // The file to the restore alone: the steps of other desks under way end
   // first; the engine checks the whole file; nothing is written yet.

@@ -47,12 +47,25 @@ QString BackupTargetRefusal(Db& district, const QString& target);
 // The message of a back-up refused for what stands under its name.
 QString BackupRefusedMessage(const QString& refusal);
 
+// The message of a back-up not made because its copy of the district file
+// `databasePath` failed the check Restore Data makes of a back-up (`found`):
+// the data file is damaged, with the engine's finding (or the office's row
+// it lacks), no backup was made (nothing written under `target`) and
+// earlier back-ups are unchanged, and how the data can be put right in the
+// program.
+QString UnrestorableBackupMessage(const QString& databasePath, const QString& target, const CheckFailure& found);
+
 // Writes the back-up file and, when `desktopCopy` is not empty, the copy on the
 // desktop, each through a checked temporary file (PartName). Each copy is
 // made only where BackupTargetRefusal lets it, judged before it is written
-// and again before it takes its name. Returns the empty text on success, else
-// the message naming the copy that failed or was refused (a file that stood
-// under its name before is unchanged).
+// and again before it takes its name, and takes its name only once it passes
+// the check Restore Data makes of a back-up (CheckedAsABackup): a copy the
+// restore would refuse is removed, and the message says so
+// (UnrestorableBackupMessage). Returns the empty text on success, else the
+// message naming the copy that failed or was refused (a file that stood
+// under its name before is unchanged). Where the district is kept closed
+// (DbError::keptClosed), nothing is copied and that refusal is thrown, as a
+// step's is.
 QString BackupDatabase(const QString& databasePath, const QString& backupPath, const QString& desktopCopy);
 
 // "Taxcoll 2019-06-30 02-05-09 PM.tmp": the dated safety copy's name.

@@ -106,23 +106,36 @@ bool ReleaseDatabase(const QString& utilityWindow, FileHold need) {
   return true;
 }
 
-bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice, QString* error) {
+bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice, QString* error, CheckFailure* found) {
+  auto refused = [&](bool damaged, const QString& finding, const QString& why) {
+    if (found) *found = {damaged, finding};
+    return fail(error, why);
+  };
+  // The engine's first finding, on one line: a damaged file may hold a
+  // hundred.
+  auto damaged = [&](const QString& verdict) {
+    const QString finding = CheckFinding(verdict.section(QLatin1Char('\n'), 0, 0));
+    return refused(true, finding, QStringLiteral("%1 is damaged: %2").arg(path, verdict));
+  };
   Db db;
-  if (!db.open(path, error, Db::Access::ReadOnlyImmutable)) return false;
+  QString why;
+  if (!db.open(path, &why, Db::Access::ReadOnlyImmutable)) return refused(true, why, why);
   try {
     const QString pragma =
         check == FileCheck::Quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check");
     const QString verdict = db.scalar(pragma).toString();
-    if (verdict != QLatin1String("ok")) return fail(error, QStringLiteral("%1 is damaged: %2").arg(path, verdict));
+    if (verdict != QLatin1String("ok")) return damaged(verdict);
     if (requireOffice) {
       if (!OfficeTwpboro(db))
-        return fail(error, QStringLiteral("%1 holds no municipality row of its office.").arg(path));
+        return refused(false, QStringLiteral("holds no municipality row of its office"),
+                       QStringLiteral("%1 holds no municipality row of its office.").arg(path));
       if (ReadTaxYear(db).trimmed().isEmpty())
-        return fail(error, QStringLiteral("%1 holds no county settings row with a tax year.").arg(path));
+        return refused(false, QStringLiteral("holds no county settings row with a tax year"),
+                       QStringLiteral("%1 holds no county settings row with a tax year.").arg(path));
     }
     return true;
   } catch (const DbError& e) {
-    return fail(error, QStringLiteral("%1 is damaged: %2").arg(path, e.message()));
+    return damaged(e.message());
   }
 }
 
@@ -158,8 +171,10 @@ bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind 
     // Checked by its name while the name is still its own: what is checked
     // is what is put in place.
     QString why;
-    if (!temp.stillNamed() || (target.checked && !CheckDatabaseFile(temp.path(), FileCheck::Quick, false, &why)))
-      return failed(why.isEmpty() ? QStringLiteral("%1 was replaced while it was written.").arg(temp.path()) : why);
+    if (!temp.stillNamed()) return failed(QStringLiteral("%1 was replaced while it was written.").arg(temp.path()));
+    if (target.checked && !(target.asABackup ? CheckedAsABackup(temp.path(), &why, target.refusedByCheck)
+                                             : CheckDatabaseFile(temp.path(), FileCheck::Quick, false, &why)))
+      return failed(why);
     const QString refused = target.refusal ? target.refusal() : QString();
     if (!refused.isEmpty()) return failed(refused);
     // In place, the copy stays even when its folder cannot be flushed: the

@@ -57,8 +57,23 @@ enum class FileHold { Read, Exclusive };
 // file: a journal beside it is not rolled back): it opens as one of the district
 // databases, passes SQLite's check (quick or full) and, with `requireOffice`,
 // holds the office's municipality row and a county settings row with a tax year.
+// Where given, `found` is set to what kept it from passing, naming no file:
+// the engine's first finding ("damaged": true), or the row it lacks.
 enum class FileCheck { Quick, Full };
-bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice, QString* error);
+struct CheckFailure {
+  bool damaged = false;  // the engine could not open it, or its check found it damaged
+  QString finding;       // the engine's first finding on one line, or "holds no ..."
+};
+bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice, QString* error,
+                       CheckFailure* found = nullptr);
+
+// Whether Restore Data would take the file as a back-up: the engine's full
+// check and the office's rows (CheckDatabaseFile). The restore checks every
+// back-up so before it writes anything, and a back-up is checked so before
+// it takes its name.
+inline bool CheckedAsABackup(const QString& path, QString* error, CheckFailure* found = nullptr) {
+  return CheckDatabaseFile(path, FileCheck::Full, true, error, found);
+}
 
 // A consistent copy of a database file written where it cannot harm anything
 // and only then put in place: the copy goes to a temporary file beside the
@@ -83,6 +98,12 @@ struct CopyTarget {
   // Whether the copy must open as a sound database before it takes its name
   // (a copy of a file the engine cannot read is put in place as it is).
   bool checked = true;
+  // Checked as Restore Data checks a back-up (CheckedAsABackup) rather than
+  // with the engine's quick check alone: a copy the restore would refuse is
+  // not put in place.
+  bool asABackup = false;
+  // Where given, set to what the check found when it refused the copy.
+  CheckFailure* refusedByCheck = nullptr;
 };
 bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind kind, QString* error);
 inline bool WriteCheckedCopy(const QString& source, const QString& target, CopyKind kind, QString* error) {

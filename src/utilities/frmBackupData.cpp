@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
+#include "db/Db.h"
 #include "platform/Prompter.h"
 #include "shell/Globals.h"
 #include "shell/TaskWindows.h"
@@ -55,7 +57,16 @@ void frmBackupData::cmdBackup_Click() {
            MsgIcon::Exclamation, title);
     return;
   }
-  const QString failure = BackupDatabase(database_.path(), backup, desktopCopy);
+  // A district found kept closed as the copy began: nothing was copied, and
+  // once the file is attached again the refusal is told as every window's.
+  QString failure;
+  std::optional<DbError> keptClosed;
+  try {
+    failure = BackupDatabase(database_.path(), backup, desktopCopy);
+  } catch (const DbError& e) {
+    if (!e.keptClosed()) throw;
+    keptClosed = e;
+  }
   QString why;
   if (!ReattachDatabase(database_.path(), &why)) {
     hideWaitMessage();
@@ -63,6 +74,10 @@ void frmBackupData::cmdBackup_Click() {
                .arg(database_.path(), why),
            MsgButtons::Ok, MsgIcon::Critical, title);
     return;
+  }
+  if (keptClosed) {
+    hideWaitMessage();
+    throw *keptClosed;
   }
   if (!failure.isEmpty()) {
     hideWaitMessage();

@@ -244,6 +244,37 @@ TEST(DiskPosting, TheLockOrAReadOnlyFileStopsThePostingAndListsTheRest) {
   }
 }
 
+// The district's data restored from a back-up at another desk while the
+// posting runs stops it there: the records after it would go into other
+// data than the run began on, where the payments it posted are gone. They
+// are listed as not posted with the reason, and nothing more is written.
+TEST(DiskPosting, DataRestoredAtAnotherDeskStopsThePostingAndListsTheRest) {
+  TestDistrict district;
+  Db& db = district.db();
+  const auto records =
+      ReadDiskRecords(Rec("000101", "    1", 38886, "000001", "") + Rec("000102", "    2", 32572, "000002", "") +
+                      Rec("000112", "   12", 25350, "000003", ""));
+  const int receipts = db.scalar("SELECT count(*) FROM TCReceipt").toInt();
+  std::vector<DiskOutcome> outcomes;
+  QStringList errors;
+  NotPostedList list([] { return std::unique_ptr<Surface>(new RecordingSurface); });
+  PostDiskFile(db, records, QDate(2019, 4, 15), list, [&](const DiskRecord&, const DiskPosting& p) {
+    outcomes.push_back(p.outcome);
+    errors << p.error;
+    if (outcomes.size() > 1) return;
+    // A restore's new mark in the file, as a restore at another desk leaves it.
+    Db other;
+    ASSERT_TRUE(other.open(district.path()));
+    other.exec(QStringLiteral("PRAGMA user_version = %1").arg(other.scalar("PRAGMA user_version").toInt() + 1));
+  });
+  EXPECT_EQ(outcomes, (std::vector{DiskOutcome::Posted, DiskOutcome::Failed, DiskOutcome::Failed}));
+  const QString stopped =
+      QString::fromLatin1(kRestoredAtAnotherDesk) + " This payment and the ones after it are listed as not posted.";
+  EXPECT_EQ(errors, (QStringList{QString(), stopped, stopped}));
+  EXPECT_EQ(list.lines(), 2);
+  EXPECT_EQ(db.scalar("SELECT count(*) FROM TCReceipt").toInt(), receipts + 1);
+}
+
 TEST(NotPostedList, LinesInTheirColumns) {
   EXPECT_EQ(kNotPostedHeading.size(), 82);
   EXPECT_EQ(kNotPostedHeading.indexOf("Bill #"), 12);

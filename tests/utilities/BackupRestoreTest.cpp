@@ -40,6 +40,7 @@
 #include "shell/Globals.h"
 #include "shell/Startup.h"
 #include "shell/TaskWindows.h"
+#include "support/DamagedDistrict.h"
 #include "support/District.h"
 #include "support/PdfFiles.h"
 #include "support/PlantedLinks.h"
@@ -179,6 +180,49 @@ TEST_F(BackupRestoreTest, BackupAndRestoreRoundTripKeepEveryRowAndTheSafetyCopy)
   EXPECT_EQ(safetyCopies(district.dir()), QStringList({QStringLiteral("Taxcoll 2019-06-30 02-05-09 PM (2).tmp"),
                                                        QStringLiteral("Taxcoll 2019-06-30 02-05-09 PM.tmp")}));
   EXPECT_EQ(DataDumpOf(r.safetyCopy), changed);
+}
+
+// A back-up is one the restore will take, or it is not made: a district
+// whose index disagrees with its table (only the engine's full check finds
+// it, as the restore's check of a back-up does) is refused at its back-up,
+// with the engine's finding, and nothing under the back-up's name nor on the
+// desktop changes. The earlier back-up of the whole district still restores.
+TEST_F(BackupRestoreTest, ABackupTheRestoreWouldRefuseIsNotMade) {
+  const QString original = DataDump(gConnection);
+  release();
+  for (const bool earlier : {true, false}) {
+    SCOPED_TRACE(earlier ? "an earlier backup under its name" : "nothing under its name");
+    TestDesktop desktop;
+    const QString desk = desktop.path() + QStringLiteral("/MC-Taxcoll-250.bkp");
+    QFile::remove(bkp);
+    if (earlier) ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+    const QByteArray before = earlier ? readFile(bkp) : QByteArray();
+    {
+      Db spoil;
+      ASSERT_TRUE(spoil.open(db));
+      SpoilTheNameIndex(spoil);
+    }
+    const QByteArray damaged = readFile(db);
+    EXPECT_EQ(BackupDatabase(db, bkp, desk),
+              QStringLiteral("The tax collector data file %1 is damaged: the engine's check of a copy of it says "
+                             "\"wrong # of entries in index TCMaster_Name\". Restore Data would refuse such a "
+                             "backup, so no backup was made: nothing was written under the name %2, and earlier "
+                             "backups are unchanged.\n\nPlease keep your earlier backups. The data can be put right "
+                             "by restoring the newest backup made before the damage (Restore Database in the "
+                             "Utilities menu) and entering again what was posted since it was made.")
+                  .arg(db, bkp));
+    EXPECT_EQ(QFileInfo::exists(bkp), earlier);
+    if (earlier) EXPECT_EQ(readFile(bkp), before);
+    EXPECT_FALSE(QFileInfo::exists(desk));
+    EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
+    EXPECT_EQ(readFile(db), damaged);
+    if (!earlier) continue;
+    const RestoreResult r = RestoreDatabase(db, bkp, QDateTime(QDate(2019, 6, 30), QTime(14, 5, 9)));
+    ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+    EXPECT_EQ(DataDump(gConnection), original);
+    EXPECT_EQ(gConnection.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    release();
+  }
 }
 
 TEST_F(BackupRestoreTest, BackupInterruptedHalfWayLeavesThePreviousBackup) {

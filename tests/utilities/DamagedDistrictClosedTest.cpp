@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <csignal>
 
 #include "UtilitiesSupport.h"
@@ -22,6 +25,7 @@
 #include "shell/DamagedFileGuard.h"
 #include "shell/Globals.h"
 #include "shell/Startup.h"
+#include "shell/TaskWindows.h"
 #include "support/DamagedDistrict.h"
 #include "support/District.h"
 #include "support/OtherUsers.h"
@@ -382,4 +386,56 @@ TEST(DamagedDistrictClosed, AJournalKeptWhereARestoreWroteItsMarkLeavesItToTheCh
   EXPECT_TRUE(names.front().contains("a restore was writing, since restored or found whole, "))
       << names.front().toStdString();
   gConnection.close();
+}
+
+// Nothing of a district kept closed is read into a back-up: the back-up
+// window of a desk open since before the journal was kept aside is refused
+// as every window of that desk is, in the same words, and the copy itself,
+// begun on a connection of its own, refuses too. No back-up is written
+// beside the file nor on the desktop, and the earlier one stays as it was.
+TEST(DamagedDistrictClosed, NothingOfItIsReadIntoABackup) {
+  const struct Case {
+    const char* what;
+    bool throughTheWindow;
+  } cases[] = {{"the back-up window of a desk open before", true}, {"the back-up's copy itself", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BackedUpDistrict district;
+    TestDesktop desktop;
+    const QString& db = district.db;
+    const QString desk = desktop.path() + "/MC-Taxcoll-250.bkp";
+    ASSERT_TRUE(AttachDistrictFile(gConnection, db));
+    ASSERT_TRUE(LookUpShows());
+    const QString kept = KeptBesideItsDamage(db);
+    ASSERT_FALSE(kept.isEmpty());
+    const QByteArray file = FileBytes(db), earlier = FileBytes(district.bkp);
+    if (c.throughTheWindow) {
+      ScriptedPrompter prompts;
+      QWidget* w = TaskWindowInstance(QStringLiteral("frmBackupData"));
+      ASSERT_TRUE(w);
+      w->show();
+      w->findChild<QLineEdit*>(QStringLiteral("txtFileName"))->setText(QFileInfo(district.bkp).fileName());
+      w->findChild<QCheckBox*>(QStringLiteral("chkDesktop"))->setChecked(true);
+      w->findChild<QPushButton*>(QStringLiteral("cmdBackup"))->click();
+      ASSERT_EQ(prompts.texts().size(), 1) << prompts.texts().join("\n---\n").toStdString();
+      EXPECT_TRUE(prompts.texts().front().startsWith("The database could not be backed up. No backup was made.\n\n" +
+                                                     ClosedWords(db, kept) + " This desk wrote nothing into it."))
+          << prompts.texts().front().toStdString();
+      CloseAllTaskWindows();
+    } else {
+      gConnection.close();
+      try {
+        const QString said = BackupDatabase(db, district.bkp, desk);
+        ADD_FAILURE() << "not refused: " << said.toStdString();
+      } catch (const DbError& e) {
+        EXPECT_TRUE(e.keptClosed()) << e.what();
+        EXPECT_TRUE(e.message().startsWith(ClosedWords(db, kept))) << e.what();
+      }
+    }
+    EXPECT_EQ(FileBytes(district.bkp), earlier);
+    EXPECT_FALSE(QFileInfo::exists(desk));
+    EXPECT_EQ(QDir(district.district.dir()).entryList({"*.taxcoll-part-*"}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(FileBytes(db), file);
+    gConnection.close();
+  }
 }

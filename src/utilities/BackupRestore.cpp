@@ -196,7 +196,7 @@ QString BackupTargetRefusal(Db& district, const QString& target) {
   return TargetRefusal(ReadDistrictData(district), target, district.path());
 }
 
-QString UnrestorableBackupMessage(const QString& databasePath, const QString& target, const CheckFailure& found) {
+QString UnrestorableBackupMessage(const QString& databasePath, const QString& target, const FileCheckFailure& found) {
   const QString file = QDir::toNativeSeparators(databasePath);
   const QString what =
       found.damaged
@@ -237,7 +237,7 @@ QString BackupDatabase(const QString& databasePath, const QString& backupPath, c
   // name: what stands there may have changed meanwhile. Each copy is
   // checked as Restore Data checks a back-up before it takes its name.
   QString refused;
-  CheckFailure unrestorable;
+  FileCheckFailure unrestorable;
   auto copy = [&](const QString& target) {
     refused = TargetRefusal(ours, target, databasePath);
     if (!refused.isEmpty()) return false;

@@ -53,7 +53,7 @@ QString BackupRefusedMessage(const QString& refusal);
 // it lacks), no backup was made (nothing written under `target`) and
 // earlier back-ups are unchanged, and how the data can be put right in the
 // program.
-QString UnrestorableBackupMessage(const QString& databasePath, const QString& target, const CheckFailure& found);
+QString UnrestorableBackupMessage(const QString& databasePath, const QString& target, const FileCheckFailure& found);
 
 // Writes the back-up file and, when `desktopCopy` is not empty, the copy on the
 // desktop, each through a checked temporary file (PartName). Each copy is

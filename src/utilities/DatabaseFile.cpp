@@ -106,7 +106,8 @@ bool ReleaseDatabase(const QString& utilityWindow, FileHold need) {
   return true;
 }
 
-bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice, QString* error, CheckFailure* found) {
+bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice, QString* error,
+                       FileCheckFailure* found) {
   auto refused = [&](bool damaged, const QString& finding, const QString& why) {
     if (found) *found = {damaged, finding};
     return fail(error, why);

@@ -60,18 +60,18 @@ enum class FileHold { Read, Exclusive };
 // Where given, `found` is set to what kept it from passing, naming no file:
 // the engine's first finding ("damaged": true), or the row it lacks.
 enum class FileCheck { Quick, Full };
-struct CheckFailure {
+struct FileCheckFailure {
   bool damaged = false;  // the engine could not open it, or its check found it damaged
   QString finding;       // the engine's first finding on one line, or "holds no ..."
 };
 bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice, QString* error,
-                       CheckFailure* found = nullptr);
+                       FileCheckFailure* found = nullptr);
 
 // Whether Restore Data would take the file as a back-up: the engine's full
 // check and the office's rows (CheckDatabaseFile). The restore checks every
 // back-up so before it writes anything, and a back-up is checked so before
 // it takes its name.
-inline bool CheckedAsABackup(const QString& path, QString* error, CheckFailure* found = nullptr) {
+inline bool CheckedAsABackup(const QString& path, QString* error, FileCheckFailure* found = nullptr) {
   return CheckDatabaseFile(path, FileCheck::Full, true, error, found);
 }
 
@@ -103,7 +103,7 @@ struct CopyTarget {
   // not put in place.
   bool asABackup = false;
   // Where given, set to what the check found when it refused the copy.
-  CheckFailure* refusedByCheck = nullptr;
+  FileCheckFailure* refusedByCheck = nullptr;
 };
 bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind kind, QString* error);
 inline bool WriteCheckedCopy(const QString& source, const QString& target, CopyKind kind, QString* error) {

@@ -195,7 +195,9 @@ TEST_F(BackupRestoreTest, ABackupTheRestoreWouldRefuseIsNotMade) {
     TestDesktop desktop;
     const QString desk = desktop.path() + QStringLiteral("/MC-Taxcoll-250.bkp");
     QFile::remove(bkp);
-    if (earlier) ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+    if (earlier) {
+      ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+    }
     const QByteArray before = earlier ? readFile(bkp) : QByteArray();
     {
       Db spoil;
@@ -212,7 +214,9 @@ TEST_F(BackupRestoreTest, ABackupTheRestoreWouldRefuseIsNotMade) {
                              "Utilities menu) and entering again what was posted since it was made.")
                   .arg(db, bkp));
     EXPECT_EQ(QFileInfo::exists(bkp), earlier);
-    if (earlier) EXPECT_EQ(readFile(bkp), before);
+    if (earlier) {
+      EXPECT_EQ(readFile(bkp), before);
+    }
     EXPECT_FALSE(QFileInfo::exists(desk));
     EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
     EXPECT_EQ(readFile(db), damaged);

@@ -70,10 +70,13 @@ QString JournalQuestionText(const JournalQuestion& q) {
           "receipt, a receipt number given twice). %2")
           .arg(desk, damaged ? QStringLiteral(
                                    "The data file is damaged, so the district is not opened: the program offers to "
-                                   "restore a backup into it now. The kept journal then keeps the district closed: "
-                                   "until a backup is restored into the data file, every desk, starting or already "
-                                   "open, is told it is damaged, and none opens it or writes into it. The kept "
-                                   "journal is to stay where it is until then.")
+                                   "restore a backup into it now and, where the journal's pages give it back whole, "
+                                   "to take the kept change back. The kept journal then keeps the district closed: "
+                                   "until a backup is restored into the data file, or the kept change is taken back "
+                                   "(offered as the program starts at root's desk, while the data file is as that "
+                                   "change left it), every desk, starting or already open, is told it is damaged, "
+                                   "and none opens it or writes into it. The kept journal is to stay where it is "
+                                   "until then.")
                              : QStringLiteral("The district is opened as it stands."));
   return QStringLiteral(
              "%1 stands beside the tax collector data file %2 under the name of its journal. It belongs to %3, was "

@@ -172,7 +172,9 @@ Judgement Worded(const JournalRuling& ruling, const Making& making, const char* 
                                                     .arg(ruling.damage)
                                               : QString()),
                       damaged ? QStringLiteral("It keeps the district closed while the data file is damaged: leave "
-                                               "it where it is until a backup is restored into the data file.")
+                                               "it where it is until a backup is restored into the data file, or "
+                                               "until the administrator takes its change back at root's desk, where "
+                                               "the program offers it as it starts.")
                               : QString(),
                       damaged ? AsideWords::Kept::BesideDamage : AsideWords::Kept::AtTheAdministratorsWord, !damaged);
       }
@@ -592,4 +594,52 @@ bool KeptFromRemoval(const char* name) {
                        &refusal);
   if (!kept && !refusal.isEmpty()) EngineFileRefusal() = refusal;
   return kept;
+}
+
+JudgedWhereItStands JudgeJournalWhereItStands(const QString& journalPath, const QString& database) {
+  JudgedWhereItStands found;
+  const std::optional<FileAccess> of = AccessOf(database);
+  if (!of) return found;
+  const int jfd = OpenPlainFileToRead(journalPath);
+  const int ffd = jfd < 0 ? -1 : OpenPlainFileToRead(database);
+  const auto closed = [&] {
+    if (jfd >= 0) ::close(jfd);
+    if (ffd >= 0) ::close(ffd);
+    return found;
+  };
+  if (ffd < 0 || ::fstat(jfd, &found.journal) != 0 || ::fstat(ffd, &found.file) != 0) return closed();
+  const JournalRead file = [ffd](qint64 at, char* into, int size) {
+    return ::pread(ffd, into, size_t(size), off_t(at)) == ssize_t(size);
+  };
+  const JournalRead journal = [jfd](qint64 at, char* into, int size) {
+    return ::pread(jfd, into, size_t(size), off_t(at)) == ssize_t(size);
+  };
+  const qint64 fileSize = qint64(found.file.st_size);
+  // The file's first bytes, as many as asked or the whole file.
+  const auto head = [&](qint64 size) {
+    QByteArray bytes(qsizetype(std::min<qint64>(size, fileSize)), '\0');
+    return bytes.isEmpty() || file(0, bytes.data(), int(bytes.size())) ? bytes : QByteArray();
+  };
+  const quint32 filePageSize = PageSizeNamed(head(100));
+  const JournalPlayback playback =
+      ReadJournalPlayback(journal, qint64(found.journal.st_size), filePageSize ? filePageSize : 4096);
+  if (!playback.holdsChange) return closed();
+  const WriteRight right = MayWriteAsKnown(*of, found.journal.st_uid, found.journal.st_gid);
+  if (right.answer == WriteRight::Answer::CannotTell) return closed();
+  found.digest = DigestOf(jfd);
+  if (found.digest.isEmpty()) return closed();
+  const CheckedAgainst against{[ffd]() -> std::optional<struct stat>{struct stat now{};
+  if (::fstat(ffd, &now) != 0) return std::nullopt;
+  return now;
+}
+, found.digest
+}
+;
+found.ruling = RuleOnJournal({playback, journal, file, fileSize, head(playback.pageSize),
+                              right.answer == WriteRight::Answer::May, ::geteuid() == 0, &against});
+found.judged = true;
+if (found.ruling.decision == JournalDecision::AskAtRootsDesk && !found.ruling.damage.isEmpty())
+  found.givesBackWhole =
+      playback.pagesBefore != 0 && CheckTakenBack(playback, journal, file, fileSize, EngineCheck::Full).isEmpty();
+return closed();
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "platform/JournalFiles.h"
+#include "platform/JournalJudgement.h"
 
 // What is done with a journal that stands beside a database file holding a
 // change (StandingJournal.cpp): the room of the engine's file layer the
@@ -51,3 +52,24 @@ class TakenOver {
   int fd_ = -1;
   QString failure_;
 };
+
+// A journal that stands under a name of its own (one kept aside) judged as
+// this desk's layer would judge it, were it under the journal's name of the
+// database file `database`, against the file as it stands now: the journal
+// and the file read through files of their own, nothing written, nothing
+// moved. Where the ruling leaves it to the administrator at root's desk
+// beside a file the engine's full check finds damaged, whether its pages
+// give the file back whole by the same check (givesBackWhole). The engine's
+// check of the file as it stands is kept for the file and the journal's
+// bytes as they were judged (CheckedAgainst), so that the layer's own
+// judgement of the same journal under the journal's name, the file and the
+// bytes unchanged, does not run it again.
+struct JudgedWhereItStands {
+  bool judged = false;  // false: the journal or the file could not be read here, or it holds no change
+  JournalRuling ruling;
+  bool givesBackWhole = false;
+  struct stat journal {};  // the journal and the file as they were judged
+  struct stat file {};
+  QByteArray digest;  // of the journal's bytes as they were judged (DigestOf)
+};
+JudgedWhereItStands JudgeJournalWhereItStands(const QString& journal, const QString& database);

@@ -1,5 +1,6 @@
 #include "shell/DamagedFileGuard.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,15 +9,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <cerrno>
 #include <mutex>
 #include <optional>
 
+#include "core/SystemWords.h"
 #include "db/Db.h"
 #include "db/JournalFormat.h"
 #include "platform/JournalFiles.h"
+#include "platform/JournalQuestion.h"
 #include "platform/JournalView.h"
 #include "platform/KeptJournals.h"
 #include "platform/PartFiles.h"
+#include "platform/StandingJournal.h"
 #include "shell/Startup.h"
 
 namespace {
@@ -128,9 +133,13 @@ QString DamagedBesideKeptText(const QString& path, const QString& finding, const
               : QStringLiteral(" The journal of the change a desk was making when it stopped was kept aside beside "
                                "it at the administrator's word, as %1: the data file keeps that change part made "
                                "(a bill shown paid without its receipt, a receipt number given twice). That journal "
-                               "keeps the district closed while the data file is damaged: it is to stay where it "
-                               "is until a backup is restored into the data file, and no desk opens the district "
-                               "until then.")
+                               "keeps the district closed while the data file is damaged, and no desk opens the "
+                               "district until one of two ways gives the data file back whole: a backup restored "
+                               "into it, which any desk that may write the data file and its folder can do (offered "
+                               "as the program starts, or through Restore Database); or the kept change taken back, "
+                               "which the system's administrator can do at root's desk, where the program offers "
+                               "it as it starts while the data file is as that change left it. The journal is to "
+                               "stay where it is until then.")
                     .arg(QDir::toNativeSeparators(kept))) +
          NewestSafetyCopySentence(path);
 }
@@ -182,6 +191,114 @@ QString KeptAsItsChangeWrote(const QString& file, const QString& kept) {
   const std::optional<int> before = KeptMark(kept, head.pageSize ? head.pageSize : 4096);
   if (!head.read || !head.mark || !before || *before == *head.mark) return kept;
   return KeepWhereARestoreWasWriting(kept);
+}
+
+namespace {
+
+// The head of the file `file` (its first bytes), read as the file layer
+// reads it; empty where it cannot be read.
+QByteArray FileHead(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
+}
+
+// The words of a kept change not taken back.
+QString NotTakenBack(const QString& why) {
+  return QStringLiteral(
+             "The kept change was not taken back: %1. Nothing was written into the data file, and the "
+             "district stays closed.")
+      .arg(why);
+}
+
+}  // namespace
+
+KeptChangeOffer KeptChangeToTakeBack(const QString& path) {
+  if (::geteuid() != 0) return {};
+  const QString file = QFileInfo(path).canonicalFilePath();
+  if (file.isEmpty()) return {};
+  struct stat standing {};
+  if (::lstat(QFile::encodeName(file + QStringLiteral("-journal")).constData(), &standing) == 0) return {};
+  const QStringList kept = KeptBesideDamage(file);
+  if (kept.isEmpty() || KeptWhereARestoreWasWriting(kept.front())) return {};
+  // No restore written since: the file bears the mark the page before the
+  // kept change bears.
+  const QByteArray head = FileHead(file);
+  const std::optional<quint32> mark = RestoreMarkOf(head);
+  const quint32 pageSize = PageSizeNamed(head);
+  const std::optional<int> before = KeptMark(kept.front(), pageSize ? pageSize : 4096);
+  if (!mark || !before || int(*mark) != *before) return {};
+  const JudgedWhereItStands judged = JudgeJournalWhereItStands(kept.front(), file);
+  if (!judged.judged || judged.ruling.decision != JournalDecision::AskAtRootsDesk || judged.ruling.damage.isEmpty() ||
+      !judged.givesBackWhole)
+    return {};
+  return {kept.front(), judged.journal, judged.file, judged.digest};
+}
+
+QString PutKeptChangeBack(const QString& path, const KeptChangeOffer& offer) {
+  const QString file = QFileInfo(path).canonicalFilePath();
+  if (file.isEmpty() || offer.kept.isEmpty()) return NotTakenBack(QStringLiteral("the data file cannot be found"));
+  const QByteArray journal = QFile::encodeName(file + QStringLiteral("-journal"));
+  const QByteArray kept = QFile::encodeName(offer.kept);
+  const QString shownKept = QDir::toNativeSeparators(offer.kept);
+  const QString shownJournal = QDir::toNativeSeparators(QFile::decodeName(journal));
+  // The kept journal and the file as they were judged, and nothing under
+  // the journal's name.
+  const auto asJudged = [&](const QByteArray& name, struct stat* now) {
+    struct stat fileNow {};
+    return ::lstat(name.constData(), now) == 0 && Unchanged(*now, offer.journal) &&
+           ::stat(QFile::encodeName(file).constData(), &fileNow) == 0 && Unchanged(fileNow, offer.file);
+  };
+  const QString changed =
+      QStringLiteral("the kept journal %1 or the data file changed since the program judged them").arg(shownKept);
+  struct stat now {};
+  if (::lstat(journal.constData(), &now) == 0)
+    return NotTakenBack(
+        QStringLiteral("a journal stands beside the data file under the name of its journal, %1").arg(shownJournal));
+  if (!asJudged(kept, &now)) return NotTakenBack(changed);
+  if (::renameat2(AT_FDCWD, kept.constData(), AT_FDCWD, journal.constData(), RENAME_NOREPLACE) != 0) {
+    const int error = errno;
+    if (error == EEXIST)
+      return NotTakenBack(
+          QStringLiteral("a journal stands beside the data file under the name of its journal, %1").arg(shownJournal));
+    return NotTakenBack(QStringLiteral("the kept journal %1 could not be put back under the name %2 (%3)")
+                            .arg(shownKept, shownJournal, SystemReason(error)));
+  }
+  (void)SyncToDisk(QFileInfo(file).absolutePath());
+  // TODO(lead): drop the kept-closed link here
+  // The journal as it stands under its own name now (the rename changed the
+  // time of its last change), its bytes the ones judged: else it goes back
+  // where it was kept.
+  struct stat there {};
+  bool same = ::lstat(journal.constData(), &there) == 0 && there.st_dev == offer.journal.st_dev &&
+              there.st_ino == offer.journal.st_ino && there.st_size == offer.journal.st_size;
+  struct stat fileNow {};
+  same = same && ::stat(QFile::encodeName(file).constData(), &fileNow) == 0 && Unchanged(fileNow, offer.file);
+  if (same) {
+    const int fd = OpenPlainFileToRead(QFile::decodeName(journal));
+    struct stat read {};
+    same = fd >= 0 && ::fstat(fd, &read) == 0 && Unchanged(read, there) && DigestOf(fd) == offer.digest;
+    if (fd >= 0) ::close(fd);
+  }
+  if (!same) {
+    if (::renameat2(AT_FDCWD, journal.constData(), AT_FDCWD, kept.constData(), RENAME_NOREPLACE) == 0) {
+      (void)SyncToDisk(QFileInfo(file).absolutePath());
+      return NotTakenBack(changed);
+    }
+    return QStringLiteral(
+               "The kept change was not taken back: the kept journal %1 or the data file changed since "
+               "the program judged them, and the journal could not be kept again under its kept name. "
+               "Nothing was written into the data file; the journal stands as %2, and every desk leaves "
+               "it and the data file as they stand until the administrator decides at root's desk.")
+        .arg(shownKept, shownJournal);
+  }
+  JournalQuestion question;
+  question.journal = journal;
+  question.database = QFile::encodeName(file);
+  question.maker = there.st_uid;
+  question.judged = there;
+  question.digest = offer.digest;
+  AnswerJournalQuestion(question, JournalAnswer::TakeBack);
+  return {};
 }
 
 namespace {

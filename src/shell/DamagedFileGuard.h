@@ -1,4 +1,7 @@
 #pragma once
+#include <sys/stat.h>
+
+#include <QByteArray>
 #include <QString>
 
 // A district file left damaged beside a journal kept aside at the
@@ -55,6 +58,35 @@ QString KeptAsItsChangeWrote(const QString& file, const QString& kept);
 // stay until a backup is restored into the file, and the newest restore's
 // safety copy.
 QString DamagedBesideKeptText(const QString& path, const QString& finding, const QString& kept);
+
+// After "Keep the Journal Aside" the administrator may still take the kept
+// change back, with or without a backup, while the kept journal is still
+// the file's own: no restore written since (the file's restore mark is the
+// one the journal's copy of the file's first page bears, and its kept name
+// does not say a restore was writing), no journal standing under the file's
+// journal name, and the file layer, judging the kept journal against the
+// file as it stands now, ruling as it ruled at root's question (the
+// administrator decides, the engine's full check finds the file damaged,
+// and the journal's pages give it back whole). Only at root's desk, where
+// the question is asked. The kept journal so offered, and how it and the
+// file were when it was judged; `kept` is empty where none is.
+struct KeptChangeOffer {
+  QString kept;
+  struct stat journal {};
+  struct stat file {};
+  QByteArray digest;  // of the kept journal's bytes as they were judged
+};
+KeptChangeOffer KeptChangeToTakeBack(const QString& path);
+// "Take the Change Back" for the offer's journal: it is put back under the
+// file's journal name (nothing replaced, the folder flushed) and the
+// administrator's answer TakeBack is given for it as it stands there, its
+// bytes the ones judged; the next open of the file takes the change back
+// as the question's answer does. Empty where it was done; else the words
+// for the administrator, nothing written into the file, the kept journal
+// where it was (the district stays closed): another journal stands under
+// that name, the kept journal or the file changed since it was judged, or
+// the rename failed.
+QString PutKeptChangeBack(const QString& path, const KeptChangeOffer& offer);
 
 // What an open desk's step is told where the district is kept closed: the
 // start's words, that this desk wrote nothing, and that it cannot go on.

@@ -72,10 +72,17 @@ bool BeginsAsADatabase(const QString& path) {
 // Why a backup cannot be restored into the file at the start: it or its
 // folder cannot be written by this user. Empty when it can.
 QString NotRestorableText(const QString& path) {
-  if (!QFileInfo(path).isWritable()) return QStringLiteral("It is read-only: no backup can be restored into it.");
+  // Who can: a desk that may write both, the system administrator's (root's)
+  // among them.
+  const QString who = QStringLiteral(
+      " A backup can be restored into it at a desk that may write the data file and its folder, such as the "
+      "system administrator's (root's).");
+  if (!QFileInfo(path).isWritable())
+    return QStringLiteral("It is read-only: no backup can be restored into it at this desk.") + who;
   const QString folder = DataFileFolder(path);
   if (!QFileInfo(folder).isWritable())
-    return QStringLiteral("Its folder %1 is read-only: no backup can be restored into it.").arg(folder);
+    return QStringLiteral("Its folder %1 is read-only: no backup can be restored into it at this desk.").arg(folder) +
+           who;
   return {};
 }
 

@@ -19,6 +19,8 @@
 #include "db/Office.h"
 #include "platform/PainterSurface.h"
 #include "platform/Prompter.h"
+#include "platform/JournalQuestion.h"
+#include "shell/DamagedFileGuard.h"
 #include "shell/Form.h"
 #include "shell/Globals.h"
 #include "shell/MainMenu.h"
@@ -181,17 +183,51 @@ void frmTaxCollector::installTaskWindowHost() {
   previousHost_ = SetTaskWindowHost(std::move(host));
 }
 
-bool frmTaxCollector::RestoredAtStart(const QString& file, const QString& why) {
-  // The clerk may restore the backup into the file at once, and the start
-  // goes on with the restored file.
-  if (MsgBox(QString::fromLatin1(kDatabaseNotAvailable) + QStringLiteral("\n\n") + why +
-                 QStringLiteral("\n\nDo you want to restore a backup into it now?"),
-             MsgButtons::YesNo, MsgIcon::Question, QString::fromLatin1(kSystemTitle)) != MsgAnswer::Yes)
-    return false;
-  gFileToRestore = file;
-  ShowTaskWindowModal(QStringLiteral("frmRestoreData"));
-  gFileToRestore.clear();
-  return db_.isOpen();
+frmTaxCollector::AtStart frmTaxCollector::RestoredAtStart(const QString& file, const QString& why) {
+  const QString title = QString::fromLatin1(kSystemTitle);
+  const QString told = QString::fromLatin1(kDatabaseNotAvailable) + QStringLiteral("\n\n") + why;
+  // The restore window restores into the file at once, and the start goes
+  // on with the restored file.
+  const auto restored = [&] {
+    gFileToRestore = file;
+    ShowTaskWindowModal(QStringLiteral("frmRestoreData"));
+    gFileToRestore.clear();
+    return db_.isOpen() ? AtStart::Opened : AtStart::NotOpened;
+  };
+  KeptChangeOffer offer;
+  {
+    // The file layer's judgement of the kept journal checks the file.
+    const DataFileCheckShown checking(area_->viewport());
+    offer = KeptChangeToTakeBack(file);
+  }
+  if (offer.kept.isEmpty()) {
+    if (MsgBox(told + QStringLiteral("\n\nDo you want to restore a backup into it now?"), MsgButtons::YesNo,
+               MsgIcon::Question, title) != MsgAnswer::Yes)
+      return AtStart::NotOpened;
+    return restored();
+  }
+  const QStringList buttons = {QStringLiteral("Restore a Backup"), kJournalQuestionButtons[0],
+                               QStringLiteral("Leave It")};
+  const QString ways =
+      QStringLiteral(
+          "The change the kept journal %1 holds can still be taken back: the data file is as that change left it, "
+          "and the journal's pages give it back whole by the engine's check.\n\n"
+          "%2: a backup is restored into the data file; what was posted since that backup is to be posted again.\n"
+          "%3: the kept journal's pages are written into the data file, which is then as it was before that "
+          "change: what that desk was posting is not on file (posted again if it was paid). The district then "
+          "opens for every desk.\n"
+          "%4: nothing is written, and the program does not open the district.")
+          .arg(QDir::toNativeSeparators(offer.kept), buttons[0], buttons[1], buttons[2]);
+  switch (MsgBox(told + QStringLiteral("\n\n") + ways, MsgButtons::YesNoCancel, buttons, MsgIcon::Question, title, 3)) {
+    case MsgAnswer::Yes: return restored();
+    case MsgAnswer::No:
+      if (const QString refused = PutKeptChangeBack(file, offer); !refused.isEmpty()) {
+        MsgBox(refused, MsgButtons::Ok, MsgIcon::Exclamation, title);
+        return AtStart::NotOpened;
+      }
+      return AtStart::OpenAgain;
+    default: return AtStart::NotOpened;
+  }
 }
 
 bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
@@ -207,42 +243,51 @@ bool frmTaxCollector::MDIForm_Load(const QString& commandLineArgument) {
   QString why;
   QString fileToRestore;  // empty, or one the engine cannot read
   bool opened = false;
-  // A journal the file layer leaves to the administrator is asked about at
-  // root's desk, and the file opened again with the answer.
+  // Opened again once the administrator chose to take a kept change back.
   for (;;) {
-    why.clear();
-    fileToRestore.clear();
-    {
-      // The engine's check of the file, where the file layer judges a
-      // journal beside it, is shown as it goes.
-      const DataFileCheckShown checking(area_->viewport());
-      opened = OpenDataSource(db_, ConnectionString(commandLineArgument), &why, &fileToRestore);
+    // A journal the file layer leaves to the administrator is asked about at
+    // root's desk, and the file opened again with the answer.
+    for (;;) {
+      why.clear();
+      fileToRestore.clear();
+      {
+        // The engine's check of the file, where the file layer judges a
+        // journal beside it, is shown as it goes.
+        const DataFileCheckShown checking(area_->viewport());
+        opened = OpenDataSource(db_, ConnectionString(commandLineArgument), &why, &fileToRestore);
+      }
+      const std::optional<JournalQuestion> asked = TakeJournalQuestion();
+      if (opened || !asked) break;
+      const std::optional<JournalAnswer> answer = AskTheAdministrator(*asked);
+      if (!answer) {
+        // Left as they stand: nothing was written or moved.
+        mConnectionOpen = false;
+        close();
+        return false;
+      }
+      AnswerJournalQuestion(*asked, *answer);
+      // A file damaged as it stands keeps a change part made: the journal kept
+      // aside, it is not used as a district, but told as damaged, with the
+      // restore offered.
+      if (*answer == JournalAnswer::KeepAside && !asked->damage.isEmpty()) {
+        KeepAsideBesideDamage(db_, QFile::decodeName(asked->database), asked->damage, &why, &fileToRestore);
+        break;
+      }
     }
-    const std::optional<JournalQuestion> asked = TakeJournalQuestion();
-    if (opened || !asked) break;
-    const std::optional<JournalAnswer> answer = AskTheAdministrator(*asked);
-    if (!answer) {
-      // Left as they stand: nothing was written or moved.
-      mConnectionOpen = false;
-      close();
-      return false;
-    }
-    AnswerJournalQuestion(*asked, *answer);
-    // A file damaged as it stands keeps a change part made: the journal kept
-    // aside, it is not used as a district, but told as damaged, with the
-    // restore offered.
-    if (*answer == JournalAnswer::KeepAside && !asked->damage.isEmpty()) {
-      KeepAsideBesideDamage(db_, QFile::decodeName(asked->database), asked->damage, &why, &fileToRestore);
-      break;
-    }
-  }
-  // What the file layer did with a journal is told before the file is told
-  // unusable.
-  if (!opened) TellJournalNotices();
-  if (!opened && (fileToRestore.isEmpty() || !RestoredAtStart(fileToRestore, why))) {
-    if (fileToRestore.isEmpty())
+    if (opened) break;
+    // What the file layer did with a journal is told before the file is told
+    // unusable.
+    TellJournalNotices();
+    if (fileToRestore.isEmpty()) {
       MsgBox(QString::fromLatin1(kDatabaseNotAvailable) + QStringLiteral("\n\n") + why, MsgButtons::Ok, MsgIcon::None,
              QString::fromLatin1(kSystemTitle));
+      break;
+    }
+    const AtStart chosen = RestoredAtStart(fileToRestore, why);
+    opened = chosen == AtStart::Opened;
+    if (chosen != AtStart::OpenAgain) break;
+  }
+  if (!opened) {
     mConnectionOpen = false;
     close();
     return false;

@@ -51,8 +51,13 @@ class frmTaxCollector : public QMainWindow {
   void installTaskWindowHost();
   // For a data file left empty or that cannot be read: asks whether to
   // restore a backup into it now, saying `why` it could not be opened, and
-  // shows the restore window; true when the file is open afterwards.
-  bool RestoredAtStart(const QString& file, const QString& why);
+  // shows the restore window. At root's desk, beside a district kept closed
+  // by a journal kept at the administrator's word whose change may still be
+  // taken back (KeptChangeToTakeBack), it offers that too, "Take the Change
+  // Back". Opened: the file is open afterwards; OpenAgain: the kept change
+  // is to be taken back by opening the file again.
+  enum class AtStart { Opened, OpenAgain, NotOpened };
+  AtStart RestoredAtStart(const QString& file, const QString& why);
   void showWherePrintsGo();
   TaskWindowHost previousHost_;
 

@@ -261,7 +261,8 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
        },
        dir + "/readonly-damaged.db",
        unreadable(dir + "/readonly-damaged.db") + " The newest safety copy a restore made beside it is " + safety +
-           ". It is read-only: no backup can be restored into it.",
+           ". It is read-only: no backup can be restored into it at this desk. A backup can be restored into it at "
+           "a desk that may write the data file and its folder, such as the system administrator's (root's).",
        false, Whose::AnOrdinaryUsers},
       {"the first page overwritten, its folder read-only to the clerk",
        [&] {
@@ -274,7 +275,8 @@ TEST(Startup, DatabaseNotAvailableSaysWhy) {
        },
        dir + "/readonly/damaged.db",
        unreadable(dir + "/readonly/damaged.db") + " Its folder " + dir +
-           "/readonly is read-only: no backup can be restored into it.",
+           "/readonly is read-only: no backup can be restored into it at this desk. A backup can be restored into "
+           "it at a desk that may write the data file and its folder, such as the system administrator's (root's).",
        false, Whose::AnOrdinaryUsers},
       // The clerk's rights keep the file out of reach: told so, never as
       // missing nor in the engine's words.
@@ -1800,9 +1802,11 @@ TEST(Startup, TheAdministratorsQuestionSaysWhatEachAnswerLeaves) {
         "TCMaster_Name\"): that is what a desk stopped while writing it leaves.",
         "the data file keeps that change part made",
         "The data file is damaged, so the district is not opened: the program offers to restore a backup into it "
-        "now. The kept journal then keeps the district closed: until a backup is restored into the data file, "
-        "every desk, starting or already open, is told it is damaged, and none opens it or writes into it. The "
-        "kept journal is to stay where it is until then."},
+        "now and, where the journal's pages give it back whole, to take the kept change back. The kept journal "
+        "then keeps the district closed: until a backup is "
+        "restored into the data file, or the kept change is taken back (offered as the program starts at root's "
+        "desk, while the data file is as that change left it), every desk, starting or already open, is told it "
+        "is damaged, and none opens it or writes into it. The kept journal is to stay where it is until then."},
        {"The district is opened as it stands."}},
       {"a change begun on an empty file",
        "database disk image is malformed",

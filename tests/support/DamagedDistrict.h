@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <QString>
 #include <functional>
 
@@ -31,3 +33,14 @@ void CopyStoppedInAChange(const QString& path, const QString& copy);
 // the file's as it stands). The kept journal's path; empty, with a test
 // failure, where it could not be made.
 QString KeptBesideItsDamage(const QString& path);
+
+// A clerk's change killed part made in the district file `path` (whole
+// before it) in the middle of a page's write, which leaves the file damaged
+// (the second half of a page the change wrote zeroed, the journal holding
+// the page as it was), her right to write it taken away after: the file `owner`'s alone, the journal nobody's. What
+// root's start asks the administrator about. Root only.
+void KillAClerksChange(const QString& path, uid_t owner);
+// The same, answered "Keep the Journal Aside" at root's desk: the journal
+// kept at the administrator's word beside the damaged file. Its path; empty,
+// with a test failure, where it could not be made.
+QString KeptAtRootsWord(const QString& path, uid_t owner);

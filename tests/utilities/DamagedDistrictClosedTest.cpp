@@ -14,7 +14,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <csignal>
+#include <optional>
 
 #include "UtilitiesSupport.h"
 #include "db/Db.h"
@@ -26,6 +28,7 @@
 #include "shell/Globals.h"
 #include "shell/Startup.h"
 #include "shell/TaskWindows.h"
+#include "shell/frmTaxCollector.h"
 #include "support/DamagedDistrict.h"
 #include "support/District.h"
 #include "support/OtherUsers.h"
@@ -35,6 +38,12 @@
 namespace {
 
 QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
 
 // The names of the journals kept beside the district file `path` at the
 // administrator's word beside a damaged file, ended or not.
@@ -53,8 +62,12 @@ QString ClosedWords(const QString& path, const QString& kept,
          "administrator's word, as " +
          kept +
          ": the data file keeps that change part made (a bill shown paid without its receipt, a receipt number "
-         "given twice). That journal keeps the district closed while the data file is damaged: it is to stay "
-         "where it is until a backup is restored into the data file, and no desk opens the district until then.";
+         "given twice). That journal keeps the district closed while the data file is damaged, and no desk opens "
+         "the district until one of two ways gives the data file back whole: a backup restored into it, which any "
+         "desk that may write the data file and its folder can do (offered as the program starts, or through "
+         "Restore Database); or the kept change taken back, which the system's administrator can do at root's "
+         "desk, where the program offers it as it starts while the data file is as that change left it. The "
+         "journal is to stay where it is until then.";
 }
 
 void SetTimes(const QString& path, const struct timespec& when) {
@@ -84,6 +97,19 @@ bool APostingAtThisDeskIsKeptOut() {
   }
   return false;
 }
+
+// The names of the bills in the district file open on `db`, in order.
+QString BillNames(Db& db) {
+  return db.scalar("SELECT group_concat(Name, '|') FROM (SELECT Name FROM TCMaster ORDER BY rowid)").toString();
+}
+
+// The owner of the district file in the tests of a clerk's killed change,
+// a clerk of the office.
+constexpr uid_t kClerk = 60231;
+
+// The buttons of the start's question where the kept change may be taken
+// back.
+const QStringList kWaysBack = {"Restore a Backup", "Take the Change Back", "Leave It"};
 
 }  // namespace
 
@@ -438,4 +464,184 @@ TEST(DamagedDistrictClosed, NothingOfItIsReadIntoABackup) {
     EXPECT_EQ(FileBytes(db), file);
     gConnection.close();
   }
+}
+// The way back without a backup: a clerk's change killed part made in a
+// district whole before it, her right to write the file taken away after;
+// root's start asks, the administrator keeps the journal aside, and the
+// start then offers, beside the restore, to take the kept change back.
+// Taken back, the district opens at root's desk with the file whole and the
+// killed change not on file, and every other desk opens it after.
+TEST(DamagedDistrictClosed, RootsStartTakesTheKeptChangeBackAndEveryDeskOpensTheDistrict) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root's desk is asked, and only root can give the journal another owner";
+  BackedUpDistrict district;
+  const QString& db = district.db;
+  QString names;
+  {
+    Db before;
+    ASSERT_TRUE(before.open(db));
+    names = BillNames(before);
+  }
+  ASSERT_NO_FATAL_FAILURE(KillAClerksChange(db, kClerk));
+  ASSERT_EQ(::chmod(Encoded(district.district.dir()).constData(), 0777), 0);
+  ASSERT_EQ(::chmod(Encoded(district.district.dir() + "/odbc.ini").constData(), 0644), 0);
+  ScriptedPrompter prompts;
+  prompts.answer(MsgAnswer::No);  // Keep the Journal Aside
+  prompts.answer(MsgAnswer::Ok);  // what was done with the journal
+  prompts.answer(MsgAnswer::No);  // Take the Change Back
+  frmTaxCollector main(gConnection);
+  const bool loaded = main.MDIForm_Load(QString());
+  const QString told = prompts.texts().join("\n---\n");
+  const auto asked = std::find_if(prompts.log.begin(), prompts.log.end(),
+                                  [](const ScriptedPrompter::Asked& a) { return a.request.labels == kWaysBack; });
+  const std::optional<MessageRequest> offer =
+      asked == prompts.log.end() ? std::nullopt : std::optional<MessageRequest>(asked->request);
+  const bool whole = loaded && gConnection.scalar("PRAGMA integrity_check(1)").toString() == "ok";
+  const QString namesAfter = loaded ? BillNames(gConnection) : QString();
+  const int fillers =
+      loaded ? gConnection.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'filler'").toInt() : -1;
+  prompts.answer(MsgAnswer::No);  // no back-up at shut-down
+  main.close();
+  ASSERT_TRUE(offer) << told.toStdString();
+  EXPECT_EQ(offer->buttons, MsgButtons::YesNoCancel);
+  EXPECT_EQ(offer->defaultButton, 3);
+  EXPECT_TRUE(offer->text.contains(" is damaged: the engine's check of it says \"")) << told.toStdString();
+  EXPECT_TRUE(
+      offer->text.contains("Take the Change Back: the kept journal's pages are written into the "
+                           "data file"))
+      << told.toStdString();
+  ASSERT_TRUE(loaded) << told.toStdString();
+  EXPECT_TRUE(told.contains("At the administrator's word, the journal " + db + "-journal")) << told.toStdString();
+  EXPECT_TRUE(whole);
+  EXPECT_EQ(namesAfter, names);
+  EXPECT_EQ(fillers, 0);
+  EXPECT_FALSE(QFileInfo::exists(db + "-journal"));
+  EXPECT_TRUE(KeptNames(db).isEmpty()) << KeptNames(db).join(", ").toStdString();
+  // The clerk's desk, which owns the file, opens the district as it is now.
+  AsUser clerk(true, kClerk);
+  ASSERT_TRUE(clerk.ok());
+  Db other;
+  QString why;
+  EXPECT_TRUE(OpenDataSource(other, ConnectionString(QString()), &why)) << why.toStdString();
+}
+
+// The kept change is offered only at root's desk, and only while its
+// journal is still the file's own: not once a restore was written into the
+// file since, a whole file put over it, a journal stands under the file's
+// journal name, or the kept name says a restore was writing. Where it is
+// not, nothing is written into the file nor moved.
+TEST(DamagedDistrictClosed, TheKeptChangeIsOfferedOnlyWhileItsJournalIsStillTheFilesOwn) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "only root's desk is offered it, and only root can give the journal another owner";
+  const struct Case {
+    const char* what;
+    std::function<void(const QString& db, const QString& bkp, QString* kept)> since;
+    bool atRootsDesk;
+    bool offered;
+  } cases[] = {
+      {"as root kept it", [](const QString&, const QString&, QString*) {}, true, true},
+      {"as root kept it, at the clerk's desk", [](const QString&, const QString&, QString*) {}, false, false},
+      {"a restore's mark written into its head",
+       [](const QString& db, const QString&, QString*) { MarkedAsRestored(db); }, true, false},
+      {"a whole back-up copied over it by hand",
+       [](const QString& db, const QString& bkp, QString*) {
+         ASSERT_TRUE(QFile::remove(db));
+         ASSERT_TRUE(QFile::copy(bkp, db));
+       },
+       true, false},
+      {"a journal standing under the file's journal name",
+       [](const QString& db, const QString&, QString*) { WriteFile(db + "-journal", QByteArray()); }, true, false},
+      {"the kept name saying a restore was writing",
+       [](const QString&, const QString&, QString* kept) { *kept = KeepWhereARestoreWasWriting(*kept); }, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BackedUpDistrict district;
+    const QString& db = district.db;
+    QString kept = KeptAtRootsWord(db, kClerk);
+    ASSERT_FALSE(kept.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(c.since(db, district.bkp, &kept));
+    const QByteArray file = FileBytes(db), journal = FileBytes(kept);
+    KeptChangeOffer offer;
+    {
+      AsUser clerk(!c.atRootsDesk, kClerk);
+      ASSERT_TRUE(clerk.ok());
+      offer = KeptChangeToTakeBack(db);
+    }
+    EXPECT_EQ(offer.kept, c.offered ? kept : QString());
+    EXPECT_EQ(FileBytes(db), file);
+    EXPECT_EQ(FileBytes(kept), journal);
+  }
+}
+
+// "Take the Change Back" chosen once something changed since the kept
+// journal was judged: another journal under the file's journal name, the
+// kept journal or the file written: told in words, nothing written into the
+// file, the kept journal where it was, and no answer given for it.
+TEST(DamagedDistrictClosed, AKeptChangeChangedSinceItWasJudgedIsNotTakenBack) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "only root's desk is offered it, and only root can give the journal another owner";
+  const struct Case {
+    const char* what;
+    std::function<void(const QString& db, const QString& bkp, const QString& kept)> since;
+    const char* says;
+  } cases[] = {
+      {"a journal made under the file's journal name",
+       [](const QString& db, const QString&, const QString&) { WriteFile(db + "-journal", QByteArray()); },
+       "a journal stands beside the data file under the name of its journal"},
+      {"the kept journal touched",
+       [](const QString&, const QString&, const QString& kept) {
+         ::usleep(20000);
+         SetTimes(kept, {0, UTIME_NOW});
+       },
+       "or the data file changed since the program judged them"},
+      {"a whole back-up copied over the file",
+       [](const QString& db, const QString& bkp, const QString&) {
+         ASSERT_TRUE(QFile::remove(db));
+         ASSERT_TRUE(QFile::copy(bkp, db));
+       },
+       "or the data file changed since the program judged them"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BackedUpDistrict district;
+    const QString& db = district.db;
+    const QString kept = KeptAtRootsWord(db, kClerk);
+    ASSERT_FALSE(kept.isEmpty());
+    const KeptChangeOffer offer = KeptChangeToTakeBack(db);
+    ASSERT_EQ(offer.kept, kept);
+    ASSERT_NO_FATAL_FAILURE(c.since(db, district.bkp, kept));
+    const QByteArray file = FileBytes(db), journal = FileBytes(kept);
+    const QString refused = PutKeptChangeBack(db, offer);
+    EXPECT_TRUE(refused.startsWith("The kept change was not taken back: ")) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(c.says)) << refused.toStdString();
+    EXPECT_TRUE(refused.endsWith("Nothing was written into the data file, and the district stays closed."))
+        << refused.toStdString();
+    EXPECT_EQ(FileBytes(db), file);
+    EXPECT_EQ(FileBytes(kept), journal);
+    struct stat now {};
+    ASSERT_EQ(::lstat(Encoded(kept).constData(), &now), 0);
+    EXPECT_FALSE(AnswerGivenFor(now));
+  }
+}
+
+// A clerk left read-only beside a district kept closed is told both ways
+// back and who can take them: the restore at a desk that may write the file
+// and its folder, the kept change at root's desk.
+TEST(DamagedDistrictClosed, AClerkLeftReadOnlyIsToldBothWaysBackAndWhoCanTakeThem) {
+  BackedUpDistrict district;
+  const QString kept = KeptBesideItsDamage(district.db);
+  ASSERT_FALSE(kept.isEmpty());
+  ASSERT_EQ(::chmod(Encoded(district.db).constData(), 0644), 0);
+  ASSERT_EQ(::chmod(Encoded(district.district.dir()).constData(), 0755), 0);
+  AsAnotherUser clerk;
+  if (!clerk.ok()) GTEST_SKIP() << "only a test run as root has another user's desk to try";
+  Db db;
+  QString why, toRestore;
+  EXPECT_FALSE(OpenDataSource(db, ConnectionString(QString()), &why, &toRestore));
+  EXPECT_EQ(why.toStdString(),
+            (ClosedWords(district.db, kept) +
+             " It is read-only: no backup can be restored into it at this desk. A backup can be restored into it at a "
+             "desk that may write the data file and its folder, such as the system administrator's (root's).")
+                .toStdString());
+  EXPECT_TRUE(toRestore.isEmpty());
 }

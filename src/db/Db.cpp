@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -220,30 +221,47 @@ QString FirstWord(const QString& sql) {
   return sql.mid(at, end - at).toUpper();
 }
 
-// Whether the prepared statement is a write outside a transaction, which
-// must run inside one. A write by the engine's own judgement of it
+// Whether the statement is PRAGMA journal_mode, of the main file or another
+// (a comment before it makes it some other pragma: asked as a write).
+bool SetsJournalMode(const QString& sql) {
+  static const QRegularExpression pragma(QStringLiteral("^\\s*PRAGMA\\s+(\\w+\\s*\\.\\s*)?journal_mode\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  return pragma.match(sql).hasMatch();
+}
+
+// How a prepared statement run outside a transaction of the connection's
+// own writes. A write by the engine's own judgement of it
 // (sqlite3_stmt_readonly, by which COMMIT, ROLLBACK, SAVEPOINT, RELEASE, a
-// plain BEGIN, ATTACH and DETACH write nothing), less those left to run as
-// they are:
-//  - BEGIN IMMEDIATE and BEGIN EXCLUSIVE start a transaction themselves;
+// plain BEGIN, ATTACH and DETACH write nothing; not known, no statement of
+// the engine's: judged a write) runs inside a transaction of its own,
+// except:
+//  - BEGIN IMMEDIATE and BEGIN EXCLUSIVE start a transaction themselves and
+//    write nothing (the connection's own are asked at begin(), a caller's
+//    at each write inside it): not a write;
+//  - PRAGMA journal_mode sets how the file is journaled (the attach sets
+//    the program's, and some modes cannot be left inside a transaction):
+//    not a write of the district;
 //  - VACUUM, and VACUUM INTO, cannot run inside a transaction, and write the
 //    file's rows as they stand (anew, or into a copy), nothing a step read;
-//  - a PRAGMA sets the connection or the file's header, never a row, and some
-//    cannot run inside a transaction (journal_mode into or out of write-ahead
-//    mode); user_version is the restore's mark itself.
-// Outside a transaction by the engine's judgement too: one a caller began
-// with a BEGIN statement of its own (to hold the file a moment) is the
-// caller's.
-bool WritesOutsideATransaction(Db& db, const QSqlQuery& q, const QString& sql) {
+//    a PRAGMA sets the connection or the file's header, never a row
+//    (user_version is the restore's mark itself); a write inside a
+//    transaction a caller began with a BEGIN statement of its own (to hold
+//    the file a moment) is the caller's: each runs as it is.
+enum class WriteKind { None, InATransactionOfItsOwn, AsItIs };
+
+WriteKind HowItWrites(Db& db, const QSqlQuery& q, const QString& sql) {
   const QVariant handle = q.result()->handle();
-  // Not known (no statement of the engine's): judged a write.
   if (qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
     if (sqlite3_stmt* statement = *static_cast<sqlite3_stmt* const*>(handle.data());
         statement && sqlite3_stmt_readonly(statement) != 0)
-      return false;
-  if (sqlite3* connection = db.engineHandle(); connection && sqlite3_get_autocommit(connection) == 0) return false;
+      return WriteKind::None;
   const QString word = FirstWord(sql);
-  return word != QLatin1String("BEGIN") && word != QLatin1String("VACUUM") && word != QLatin1String("PRAGMA");
+  if (word == QLatin1String("BEGIN")) return WriteKind::None;
+  if (word == QLatin1String("PRAGMA") && SetsJournalMode(sql)) return WriteKind::None;
+  if (sqlite3* connection = db.engineHandle(); connection && sqlite3_get_autocommit(connection) == 0)
+    return WriteKind::AsItIs;
+  if (word == QLatin1String("VACUUM") || word == QLatin1String("PRAGMA")) return WriteKind::AsItIs;
+  return WriteKind::InATransactionOfItsOwn;
 }
 
 }  // namespace
@@ -255,7 +273,12 @@ QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool forwardOn
   q.setForwardOnly(forwardOnly);
   if (!q.prepare(sql)) ThrowDbError(q.lastError(), sql, path_);
   for (const auto& p : params) q.addBindValue(p);
-  if (depth_ == 0 && WritesOutsideATransaction(*this, q, sql)) {
+  const WriteKind writes = depth_ == 0 ? HowItWrites(*this, q, sql) : WriteKind::None;
+  // A write that runs as it is asks the guard before it writes: the
+  // compaction (VACUUM) rewrites every page of the file, on a connection of
+  // its own, outside any step.
+  if (writes == WriteKind::AsItIs) throwIfKeptClosed(sql);
+  if (writes == WriteKind::InATransactionOfItsOwn) {
     // A write outside a transaction runs inside one of its own, so that the
     // restore's mark is looked at under the write lock as every posting's is
     // (begin): a step that writes late, after its first statement (a mark
@@ -629,6 +652,8 @@ Rows Db::queryKept(const QString& sql, const QVariantList& params) {
     it = kept_.emplace(sql, std::move(q)).first;
   }
   QSqlQuery& q = it->second;
+  // Its statements are reads; one that writes is asked as any write is.
+  if (depth_ == 0 && HowItWrites(*this, q, sql) != WriteKind::None) throwIfKeptClosed(sql);
   for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
   Rows rows;
   bool ok = q.exec();

@@ -244,6 +244,11 @@ class Db {
   // The mark read when the file was opened (0 for a file never restored).
   int restoreMark() const { return mark_; }
 
+  // Where the district is kept closed (SetDistrictGuard), throws the DbError
+  // (keptClosed) a step's first statement would, before anything is read:
+  // for what opens onto the district without a statement yet (a window).
+  void throwIfKeptClosed(const QString& sql = {});
+
   // When the open file cannot be written, the program's words for it
   // (FileReadOnlyText, naming the file, or its folder when that is what is
   // read-only); empty when it can. The engine opened the file read-only (its
@@ -268,7 +273,6 @@ class Db {
   int readRestoreMark();
   void throwIfRestoredElsewhere(const QString& sql);
   void lookAtRestoreMarkIfAsked(const QString& sql);
-  void throwIfKeptClosed(const QString& sql);
 
   QString name_;
   QString path_;
@@ -355,10 +359,15 @@ QString SqliteUri(const QString& absolutePath, const char* options);
 // it, in words (the file left damaged beside a journal kept aside at the
 // administrator's word; shell/DamagedFileGuard sets it): asked with the
 // path of a connection opened to be written, at the first statement of a
-// step that looks at the restore's mark and under the write lock of every
-// write, where a refusal throws DbError (keptClosed) and nothing is read or
-// written. Empty where the file may be used. Costs a step no more than a
-// look at the file's folder while nothing stands there.
+// step that looks at the restore's mark, under the write lock of every
+// transaction, and before every write that runs outside one (the
+// compaction's VACUUM, a write inside a transaction a caller began with a
+// BEGIN statement of its own, a PRAGMA that writes the file's header), on
+// whatever connection of the program's, where a refusal throws DbError
+// (keptClosed) and nothing is read or written. Only PRAGMA journal_mode,
+// which sets how the file is journaled, is not asked; the restore writes on
+// connections of the engine's own (db/InPlaceRestore), never refused. Empty where the file may be used. Costs a step no
+// more than a look at the file's folder while nothing stands there.
 using DistrictGuard = QString (*)(const QString& databasePath);
 void SetDistrictGuard(DistrictGuard guard);
 

@@ -124,6 +124,9 @@ void MillageWindow::Form_Activate() {
   ShowWaitMessage();
   LoadedSettings loaded;
   try {
+    // A window open since before its district was kept closed reads
+    // nothing of it again.
+    gConnection.throwIfKeptClosed();
     loaded = LoadSettings(gConnection, layout_);
   } catch (const DbError& e) {
     UnloadWaitMessage();
@@ -154,6 +157,9 @@ void MillageWindow::cmdAccept_Click() {
   ShowWaitMessage(QString::fromLatin1(kWaitSavingData));
   bool saved = false;
   try {
+    // No row was read of a district kept closed: told so, not as a row
+    // missing.
+    if (!key_) gConnection.throwIfKeptClosed();
     saved = key_ && SaveSettings(gConnection, checked, *key_);
   } catch (const DbError& e) {
     UnloadWaitMessage();

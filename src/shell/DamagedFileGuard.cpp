@@ -22,6 +22,7 @@
 #include "platform/KeptJournals.h"
 #include "platform/PartFiles.h"
 #include "platform/StandingJournal.h"
+#include "shell/MainMenu.h"
 #include "shell/Startup.h"
 
 namespace {
@@ -144,10 +145,23 @@ QString DamagedBesideKeptText(const QString& path, const QString& finding, const
          NewestSafetyCopySentence(path);
 }
 
+namespace {
+
+// A menu command as the menu shows it, without its access key.
+QString MenuCaption(const char* name) {
+  for (const MenuEntry& e : MainMenuEntries())
+    if (qstrcmp(e.name, name) == 0) return QString::fromLatin1(e.caption).remove(QLatin1Char('&')).trimmed();
+  return {};
+}
+
+}  // namespace
+
 QString KeptClosedAtThisDeskText(const QString& words) {
   return words + QStringLiteral(
-                     " This desk wrote nothing into it. Please close the program and restore a backup into the data "
-                     "file (Restore Data, or at the next start, where it is offered).");
+                     " This desk wrote nothing into it. Please restore a backup into the data file: %1 on the %2 "
+                     "menu restores one at this desk, without closing the program, and the next start offers the "
+                     "restore as well.")
+                     .arg(MenuCaption("mnuUtilitiesRestore"), MenuCaption("mnuUtilities"));
 }
 
 DistrictGuardVerdict LookAtDistrictGuard(const QString& path) {

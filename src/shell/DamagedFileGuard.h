@@ -89,7 +89,9 @@ KeptChangeOffer KeptChangeToTakeBack(const QString& path);
 QString PutKeptChangeBack(const QString& path, const KeptChangeOffer& offer);
 
 // What an open desk's step is told where the district is kept closed: the
-// start's words, that this desk wrote nothing, and that it cannot go on.
+// start's words, that this desk wrote nothing, and the way out: the restore
+// of a backup, through the menu command that restores one at this desk
+// (named as the menu reads), or the restore the next start offers.
 QString KeptClosedAtThisDeskText(const QString& words);
 
 // For tests: what each desk's steps last found of each file is forgotten,

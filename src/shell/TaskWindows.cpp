@@ -5,12 +5,14 @@
 #include <QHash>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <utility>
 #include <vector>
 
 #include "shell/CommandGuard.h"
 #include "shell/Form.h"
+#include "shell/Globals.h"
 #include "shell/MainMenu.h"
 #include "shell/WindowSupport.h"
 
@@ -20,6 +22,8 @@ struct Registry {
   QMap<QString, TaskWindowFactory> factories;
   // The captions of the windows no menu command opens.
   QMap<QString, QString> captions;
+  // The windows that open while the district is kept closed.
+  QSet<QString> openWhileKeptClosed;
   QMap<QString, QPointer<QWidget>> instances;
   // The control of each window that last held the keyboard focus.
   QHash<QWidget*, QPointer<QWidget>> lastFocus;
@@ -83,9 +87,11 @@ void FollowFocus() {
 
 }  // namespace
 
-bool RegisterTaskWindow(const QString& name, TaskWindowFactory factory, const QString& caption) {
+bool RegisterTaskWindow(const QString& name, TaskWindowFactory factory, const QString& caption,
+                        WhileKeptClosed whileKeptClosed) {
   registry().factories.insert(name, std::move(factory));
   if (!caption.isEmpty()) registry().captions.insert(name, caption);
+  if (whileKeptClosed == WhileKeptClosed::Opens) registry().openWhileKeptClosed.insert(name);
   return true;
 }
 
@@ -112,9 +118,16 @@ QWidget* TaskWindowInstance(const QString& name) {
   if (QWidget* w = ExistingTaskWindow(name)) return w;
   auto f = registry().factories.find(name);
   if (f == registry().factories.end()) return nullptr;
-  // A window whose load cannot read the database says so and stays closed.
+  // A window whose load cannot read the database says so and stays closed,
+  // and so does every window of a district kept closed, whenever it would
+  // read it (as it opens, as it first shows, or only at a command).
   QWidget* w = nullptr;
-  if (!RunGuarded(nullptr, OpenWindowAction(name), [&] { w = (*f)(); })) return nullptr;
+  const bool opensWhileKeptClosed = registry().openWhileKeptClosed.contains(name);
+  if (!RunGuarded(nullptr, OpenWindowAction(name), [&] {
+        if (!opensWhileKeptClosed && gConnection.isOpen()) gConnection.throwIfKeptClosed();
+        w = (*f)();
+      }))
+    return nullptr;
   w->setObjectName(name);
   w->setAttribute(Qt::WA_DeleteOnClose);
   Form::FitCaptions(w);

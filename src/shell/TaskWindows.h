@@ -15,9 +15,19 @@
 // be opened:
 //
 //   REGISTER_TASK_WINDOW_CAPTIONED(frmRERefund, kApplyRefundsCaption)
+//
+// A desk whose district is kept closed (db/Db's SetDistrictGuard: a damaged
+// file beside a journal kept aside) opens no window onto it: a window is
+// refused as it opens, in the guard's words, before it reads anything, as a
+// step of it would be. Only a window registered to open there (the restore's,
+// the way out) opens:
+//
+//   REGISTER_TASK_WINDOW_OPEN_WHILE_KEPT_CLOSED(frmRestoreData)
 using TaskWindowFactory = std::function<QWidget*()>;
 
-bool RegisterTaskWindow(const QString& name, TaskWindowFactory factory, const QString& caption = QString());
+enum class WhileKeptClosed { Refused, Opens };
+bool RegisterTaskWindow(const QString& name, TaskWindowFactory factory, const QString& caption = QString(),
+                        WhileKeptClosed whileKeptClosed = WhileKeptClosed::Refused);
 bool IsTaskWindowRegistered(const QString& name);
 QStringList RegisteredTaskWindows();
 
@@ -83,3 +93,8 @@ TaskWindowHost SetTaskWindowHost(TaskWindowHost host);
       QStringLiteral(#Class), [] { return static_cast<QWidget*>(new Class); }, caption); \
   }
 #define REGISTER_TASK_WINDOW(Class) REGISTER_TASK_WINDOW_CAPTIONED(Class, QString())
+#define REGISTER_TASK_WINDOW_OPEN_WHILE_KEPT_CLOSED(Class)                                                         \
+  namespace {                                                                                                      \
+  [[maybe_unused]] const bool registered_##Class = RegisterTaskWindow(                                             \
+      QStringLiteral(#Class), [] { return static_cast<QWidget*>(new Class); }, QString(), WhileKeptClosed::Opens); \
+  }

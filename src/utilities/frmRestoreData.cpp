@@ -13,7 +13,7 @@
 #include "shell/CommandGuard.h"
 #include "shell/Globals.h"
 
-REGISTER_TASK_WINDOW(frmRestoreData)
+REGISTER_TASK_WINDOW_OPEN_WHILE_KEPT_CLOSED(frmRestoreData)
 
 frmRestoreData::frmRestoreData()
     : FileUtilityWindow({QStringLiteral("RESTORE Tax Collector Data"), QStringLiteral("lblRestoreMessage"),

@@ -4,10 +4,12 @@
 // whole: whatever moves the file's times (a touch, the clock, a stopped
 // restore taken back) leaves it closed.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,7 @@
 #include "platform/JournalAccess.h"
 #include "platform/JournalQuestion.h"
 #include "platform/KeptJournals.h"
+#include "shell/CommandGuard.h"
 #include "shell/DamagedFileGuard.h"
 #include "shell/Globals.h"
 #include "shell/Startup.h"
@@ -34,6 +37,7 @@
 #include "support/OtherUsers.h"
 #include "support/ScriptedPrompter.h"
 #include "utilities/BackupRestore.h"
+#include "utilities/Verification.h"
 
 namespace {
 
@@ -70,18 +74,35 @@ QString ClosedWords(const QString& path, const QString& kept,
          "journal is to stay where it is until then.";
 }
 
+// What a desk kept closed is told of the start's words `words`: that it
+// wrote nothing, and where the way out is, the menu command named as it reads.
+QString AtThisDesk(const QString& words) {
+  return words +
+         " This desk wrote nothing into it. Please restore a backup into the data file: Restore Database on the "
+         "Utilities menu restores one at this desk, without closing the program, and the next start offers the "
+         "restore as well.";
+}
+
 void SetTimes(const QString& path, const struct timespec& when) {
   const struct timespec times[2] = {when, when};
   ASSERT_EQ(::utimensat(AT_FDCWD, Encoded(path).constData(), times, 0), 0);
 }
 
 // A restore's mark written into the file's head, as only a restore writes
-// one, and nothing else of it.
+// one (on a connection of the engine's own, which no guard asks), and
+// nothing else of it.
 void MarkedAsRestored(const QString& path) {
-  Db db;
-  ASSERT_TRUE(db.open(path));
-  const int mark = db.scalar("PRAGMA user_version").toInt();
-  db.exec(QStringLiteral("PRAGMA user_version = %1").arg(mark + 7919));
+  int mark = 0;
+  {
+    Db db;
+    ASSERT_TRUE(db.open(path));
+    mark = db.scalar("PRAGMA user_version").toInt();
+  }
+  sqlite3* restore = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(Encoded(path).constData(), &restore, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  const QByteArray sql = "PRAGMA user_version = " + QByteArray::number(mark + 7919);
+  EXPECT_EQ(sqlite3_exec(restore, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(restore);
 }
 
 // A posting at this desk (gConnection), begun outside a step: whether it
@@ -213,8 +234,7 @@ TEST(DamagedDistrictClosed, ADeskOpenBeforeTheJournalWasKeptAsideWritesNothingIn
     ScriptedPrompter prompts;
     EXPECT_FALSE(LookUpShows());
     ASSERT_EQ(prompts.texts().size(), 1);
-    EXPECT_TRUE(prompts.texts().front().contains(ClosedWords(district.db, kept) +
-                                                 " This desk wrote nothing into it. Please close the program"))
+    EXPECT_TRUE(prompts.texts().front().endsWith("\n\n" + AtThisDesk(ClosedWords(district.db, kept))))
         << prompts.texts().front().toStdString();
   }
   EXPECT_TRUE(APostingAtThisDeskIsKeptOut());
@@ -644,4 +664,96 @@ TEST(DamagedDistrictClosed, AClerkLeftReadOnlyIsToldBothWaysBackAndWhoCanTakeThe
              "desk that may write the data file and its folder, such as the system administrator's (root's).")
                 .toStdString());
   EXPECT_TRUE(toRestore.isEmpty());
-}
+  // What writes the file outside a step, on the desk's own connection or one
+  // of its own, asks the guard before it writes: at a desk open since before
+  // the journal was kept aside, each is refused in the guard's words and the
+  // file is left byte for byte as it was.
+  TEST(DamagedDistrictClosed, WritesOutsideAStepWriteNothingIntoIt) {
+    const struct Case {
+      const char* what;
+      // The refusal's words; empty where the write went through.
+      std::function<QString(const QString& db)> write;
+    } cases[] = {
+        {"the verification's compaction, on a connection of its own",
+         [](const QString& db) {
+           QString error;
+           return CompactDatabase(db, &error) ? QString() : error;
+         }},
+        {"a VACUUM on the desk's connection",
+         [](const QString&) {
+           try {
+             gConnection.exec("VACUUM");
+           } catch (const DbError& e) {
+             return e.keptClosed() ? e.message() : "not kept closed: " + e.message();
+           }
+           return QString();
+         }},
+        {"a pragma that writes the file's head",
+         [](const QString&) {
+           try {
+             gConnection.exec("PRAGMA application_id = 7");
+           } catch (const DbError& e) {
+             return e.keptClosed() ? e.message() : "not kept closed: " + e.message();
+           }
+           return QString();
+         }},
+        {"a write inside a transaction the caller began itself",
+         [](const QString&) {
+           QString refused;
+           gConnection.exec("BEGIN IMMEDIATE");
+           try {
+             gConnection.exec("UPDATE TCMaster SET Addr2 = 'Paid' WHERE rowid = 1");
+             gConnection.exec("COMMIT");
+           } catch (const DbError& e) {
+             refused = e.keptClosed() ? e.message() : "not kept closed: " + e.message();
+             gConnection.exec("ROLLBACK");
+           }
+           return refused;
+         }},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      BackedUpDistrict district;
+      ASSERT_TRUE(AttachDistrictFile(gConnection, district.db));
+      const QString kept = KeptBesideItsDamage(district.db);
+      ASSERT_FALSE(kept.isEmpty());
+      const QByteArray file = FileBytes(district.db);
+      EXPECT_EQ(c.write(district.db), AtThisDesk(ClosedWords(district.db, kept)));
+      EXPECT_EQ(FileBytes(district.db), file);
+      gConnection.close();
+    }
+  }
+
+  // No window opens onto a district kept closed, whether it reads the
+  // district as it is made, as it first shows or only at a command: each is
+  // refused as it opens, in the words of every window whose opening cannot
+  // read the file, and nothing of it stands. The restore's window, the way
+  // out, opens.
+  TEST(DamagedDistrictClosed, NoWindowButTheRestoreOpensAtADeskKeptClosed) {
+    BackedUpDistrict district;
+    ASSERT_TRUE(AttachDistrictFile(gConnection, district.db));
+    const QString kept = KeptBesideItsDamage(district.db);
+    ASSERT_FALSE(kept.isEmpty());
+    const QByteArray file = FileBytes(district.db);
+    const QString restore = "frmRestoreData";
+    int refused = 0;
+    for (const QString& name : RegisteredTaskWindows()) {
+      if (name == restore) continue;
+      SCOPED_TRACE(name.toStdString());
+      ScriptedPrompter prompts;
+      EXPECT_EQ(ShowTaskWindow(name), nullptr);
+      QApplication::processEvents();
+      EXPECT_EQ(ExistingTaskWindow(name), nullptr);
+      ASSERT_EQ(prompts.texts().size(), 1) << prompts.texts().join("\n---\n").toStdString();
+      EXPECT_EQ(prompts.texts().front(), OpenWindowAction(name).failed + " Nothing was changed.\n\n" +
+                                             AtThisDesk(ClosedWords(district.db, kept)));
+      ++refused;
+      CloseAllTaskWindows();
+    }
+    EXPECT_GT(refused, 30);  // the millage windows among them, which read only as they first show
+    EXPECT_TRUE(IsTaskWindowRegistered("frmMaintainMillagesCounty"));
+    EXPECT_NE(TaskWindowInstance(restore), nullptr);
+    CloseAllTaskWindows();
+    EXPECT_EQ(FileBytes(district.db), file);
+    gConnection.close();
+  }

@@ -452,13 +452,14 @@ TEST(DamagedDistrictClosed, NothingOfItIsReadIntoABackup) {
     const QString desk = desktop.path() + "/MC-Taxcoll-250.bkp";
     ASSERT_TRUE(AttachDistrictFile(gConnection, db));
     ASSERT_TRUE(LookUpShows());
+    // The window stands open since before the journal was kept aside.
+    QWidget* w = c.throughTheWindow ? TaskWindowInstance(QStringLiteral("frmBackupData")) : nullptr;
+    if (c.throughTheWindow) ASSERT_TRUE(w);
     const QString kept = KeptBesideItsDamage(db);
     ASSERT_FALSE(kept.isEmpty());
     const QByteArray file = FileBytes(db), earlier = FileBytes(district.bkp);
     if (c.throughTheWindow) {
       ScriptedPrompter prompts;
-      QWidget* w = TaskWindowInstance(QStringLiteral("frmBackupData"));
-      ASSERT_TRUE(w);
       w->show();
       w->findChild<QLineEdit*>(QStringLiteral("txtFileName"))->setText(QFileInfo(district.bkp).fileName());
       w->findChild<QCheckBox*>(QStringLiteral("chkDesktop"))->setChecked(true);
@@ -485,6 +486,7 @@ TEST(DamagedDistrictClosed, NothingOfItIsReadIntoABackup) {
     gConnection.close();
   }
 }
+
 // The way back without a backup: a clerk's change killed part made in a
 // district whole before it, her right to write the file taken away after;
 // root's start asks, the administrator keeps the journal aside, and the
@@ -664,96 +666,98 @@ TEST(DamagedDistrictClosed, AClerkLeftReadOnlyIsToldBothWaysBackAndWhoCanTakeThe
              "desk that may write the data file and its folder, such as the system administrator's (root's).")
                 .toStdString());
   EXPECT_TRUE(toRestore.isEmpty());
-  // What writes the file outside a step, on the desk's own connection or one
-  // of its own, asks the guard before it writes: at a desk open since before
-  // the journal was kept aside, each is refused in the guard's words and the
-  // file is left byte for byte as it was.
-  TEST(DamagedDistrictClosed, WritesOutsideAStepWriteNothingIntoIt) {
-    const struct Case {
-      const char* what;
-      // The refusal's words; empty where the write went through.
-      std::function<QString(const QString& db)> write;
-    } cases[] = {
-        {"the verification's compaction, on a connection of its own",
-         [](const QString& db) {
-           QString error;
-           return CompactDatabase(db, &error) ? QString() : error;
-         }},
-        {"a VACUUM on the desk's connection",
-         [](const QString&) {
-           try {
-             gConnection.exec("VACUUM");
-           } catch (const DbError& e) {
-             return e.keptClosed() ? e.message() : "not kept closed: " + e.message();
-           }
-           return QString();
-         }},
-        {"a pragma that writes the file's head",
-         [](const QString&) {
-           try {
-             gConnection.exec("PRAGMA application_id = 7");
-           } catch (const DbError& e) {
-             return e.keptClosed() ? e.message() : "not kept closed: " + e.message();
-           }
-           return QString();
-         }},
-        {"a write inside a transaction the caller began itself",
-         [](const QString&) {
-           QString refused;
-           gConnection.exec("BEGIN IMMEDIATE");
-           try {
-             gConnection.exec("UPDATE TCMaster SET Addr2 = 'Paid' WHERE rowid = 1");
-             gConnection.exec("COMMIT");
-           } catch (const DbError& e) {
-             refused = e.keptClosed() ? e.message() : "not kept closed: " + e.message();
-             gConnection.exec("ROLLBACK");
-           }
-           return refused;
-         }},
-    };
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.what);
-      BackedUpDistrict district;
-      ASSERT_TRUE(AttachDistrictFile(gConnection, district.db));
-      const QString kept = KeptBesideItsDamage(district.db);
-      ASSERT_FALSE(kept.isEmpty());
-      const QByteArray file = FileBytes(district.db);
-      EXPECT_EQ(c.write(district.db), AtThisDesk(ClosedWords(district.db, kept)));
-      EXPECT_EQ(FileBytes(district.db), file);
-      gConnection.close();
-    }
-  }
+}
 
-  // No window opens onto a district kept closed, whether it reads the
-  // district as it is made, as it first shows or only at a command: each is
-  // refused as it opens, in the words of every window whose opening cannot
-  // read the file, and nothing of it stands. The restore's window, the way
-  // out, opens.
-  TEST(DamagedDistrictClosed, NoWindowButTheRestoreOpensAtADeskKeptClosed) {
+// What writes the file outside a step, on the desk's own connection or one
+// of its own, asks the guard before it writes: at a desk open since before
+// the journal was kept aside, each is refused in the guard's words and the
+// file is left byte for byte as it was.
+TEST(DamagedDistrictClosed, WritesOutsideAStepWriteNothingIntoIt) {
+  const struct Case {
+    const char* what;
+    // The refusal's words; empty where the write went through.
+    std::function<QString(const QString& db)> write;
+  } cases[] = {
+      {"the verification's compaction, on a connection of its own",
+       [](const QString& db) {
+         QString error;
+         return CompactDatabase(db, &error) ? QString() : error;
+       }},
+      {"a VACUUM on the desk's connection",
+       [](const QString&) {
+         try {
+           gConnection.exec("VACUUM");
+         } catch (const DbError& e) {
+           return e.keptClosed() ? e.message() : "not kept closed: " + e.message();
+         }
+         return QString();
+       }},
+      {"a pragma that writes the file's head",
+       [](const QString&) {
+         try {
+           gConnection.exec("PRAGMA application_id = 7");
+         } catch (const DbError& e) {
+           return e.keptClosed() ? e.message() : "not kept closed: " + e.message();
+         }
+         return QString();
+       }},
+      {"a write inside a transaction the caller began itself",
+       [](const QString&) {
+         QString refused;
+         gConnection.exec("BEGIN IMMEDIATE");
+         try {
+           gConnection.exec("UPDATE TCMaster SET Addr2 = 'Paid' WHERE rowid = 1");
+           gConnection.exec("COMMIT");
+         } catch (const DbError& e) {
+           refused = e.keptClosed() ? e.message() : "not kept closed: " + e.message();
+           gConnection.exec("ROLLBACK");
+         }
+         return refused;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     BackedUpDistrict district;
     ASSERT_TRUE(AttachDistrictFile(gConnection, district.db));
     const QString kept = KeptBesideItsDamage(district.db);
     ASSERT_FALSE(kept.isEmpty());
     const QByteArray file = FileBytes(district.db);
-    const QString restore = "frmRestoreData";
-    int refused = 0;
-    for (const QString& name : RegisteredTaskWindows()) {
-      if (name == restore) continue;
-      SCOPED_TRACE(name.toStdString());
-      ScriptedPrompter prompts;
-      EXPECT_EQ(ShowTaskWindow(name), nullptr);
-      QApplication::processEvents();
-      EXPECT_EQ(ExistingTaskWindow(name), nullptr);
-      ASSERT_EQ(prompts.texts().size(), 1) << prompts.texts().join("\n---\n").toStdString();
-      EXPECT_EQ(prompts.texts().front(), OpenWindowAction(name).failed + " Nothing was changed.\n\n" +
-                                             AtThisDesk(ClosedWords(district.db, kept)));
-      ++refused;
-      CloseAllTaskWindows();
-    }
-    EXPECT_GT(refused, 30);  // the millage windows among them, which read only as they first show
-    EXPECT_TRUE(IsTaskWindowRegistered("frmMaintainMillagesCounty"));
-    EXPECT_NE(TaskWindowInstance(restore), nullptr);
-    CloseAllTaskWindows();
+    EXPECT_EQ(c.write(district.db), AtThisDesk(ClosedWords(district.db, kept)));
     EXPECT_EQ(FileBytes(district.db), file);
     gConnection.close();
   }
+}
+
+// No window opens onto a district kept closed, whether it reads the
+// district as it is made, as it first shows or only at a command: each is
+// refused as it opens, in the words of every window whose opening cannot
+// read the file, and nothing of it stands. The restore's window, the way
+// out, opens.
+TEST(DamagedDistrictClosed, NoWindowButTheRestoreOpensAtADeskKeptClosed) {
+  BackedUpDistrict district;
+  ASSERT_TRUE(AttachDistrictFile(gConnection, district.db));
+  const QString kept = KeptBesideItsDamage(district.db);
+  ASSERT_FALSE(kept.isEmpty());
+  const QByteArray file = FileBytes(district.db);
+  const QString restore = "frmRestoreData";
+  int refused = 0;
+  for (const QString& name : RegisteredTaskWindows()) {
+    if (name == restore) continue;
+    SCOPED_TRACE(name.toStdString());
+    ScriptedPrompter prompts;
+    EXPECT_EQ(ShowTaskWindow(name), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(ExistingTaskWindow(name), nullptr);
+    ASSERT_EQ(prompts.texts().size(), 1) << prompts.texts().join("\n---\n").toStdString();
+    EXPECT_EQ(prompts.texts().front(),
+              OpenWindowAction(name).failed + " Nothing was changed.\n\n" + AtThisDesk(ClosedWords(district.db, kept)));
+    ++refused;
+    CloseAllTaskWindows();
+  }
+  EXPECT_GT(refused, 30);  // the millage windows among them, which read only as they first show
+  EXPECT_TRUE(IsTaskWindowRegistered("frmMaintainMillagesCounty"));
+  EXPECT_NE(TaskWindowInstance(restore), nullptr);
+  CloseAllTaskWindows();
+  EXPECT_EQ(FileBytes(district.db), file);
+  gConnection.close();
+}

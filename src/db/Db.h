@@ -358,7 +358,7 @@ QString SqliteUri(const QString& absolutePath, const char* options);
 // step that looks at the restore's mark and under the write lock of every
 // write, where a refusal throws DbError (keptClosed) and nothing is read or
 // written. Empty where the file may be used. Costs a step no more than a
-// look at the file's folder while nothing stands there.
+// look at one name beside the file while nothing stands there.
 using DistrictGuard = QString (*)(const QString& databasePath);
 void SetDistrictGuard(DistrictGuard guard);
 

@@ -187,7 +187,10 @@ bool LinkKeptBesideDamage(const QString& kept) {
     struct stat st {};
     if (::lstat(part.constData(), &st) == 0 && S_ISLNK(st.st_mode)) (void)::unlink(part.constData());
     if (::symlink(target.constData(), part.constData()) != 0) return false;
-    if (::rename(part.constData(), to.constData()) == 0) return SyncToDisk(folder);
+    if (::rename(part.constData(), to.constData()) == 0) {
+      (void)SyncToDisk(folder);
+      return true;
+    }
     const int error = errno;
     (void)::unlink(part.constData());
     // Taken away meanwhile by another desk's clean-up: made again.

@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "BenchSupport.h"
 #include "payments/AmountsDue.h"
@@ -16,10 +18,11 @@ namespace {
 
 // A generated district of 100,000 bills with the office's settings.
 struct BigDistrict {
-  Db db{QStringLiteral("payments")};
+  Db db;
   DeskSettings settings;
-  BigDistrict() {
-    const QString path = BenchDistrictFile(QStringLiteral("payments"), kMaxGeneratedBills);
+  explicit BigDistrict(const QString& name = QStringLiteral("payments"),
+                       const QString& path = BenchDistrictFile(QStringLiteral("payments"), kMaxGeneratedBills))
+      : db(name) {
     if (!db.open(path)) throw std::runtime_error("cannot open the generated district");
     UseBenchConnectionSettings(db);
     settings = *ReadDeskSettings(db);
@@ -28,6 +31,31 @@ struct BigDistrict {
 
 BigDistrict& District() {
   static BigDistrict d;
+  return d;
+}
+
+// The entries of the crowded folder: $TAXCOLL_BENCH_FOLDER_ENTRIES, else 100,000.
+int CrowdedFolderEntries() {
+  bool ok = false;
+  const int n = qEnvironmentVariableIntValue("TAXCOLL_BENCH_FOLDER_ENTRIES", &ok);
+  return ok && n >= 0 ? n : 100000;
+}
+
+// The same district in a folder of its own that holds many other entries
+// (empty files), as a shared folder of an office may.
+BigDistrict& DistrictInACrowdedFolder() {
+  static QTemporaryDir folder;
+  static BigDistrict d = [] {
+    const QString path = folder.filePath(QStringLiteral("MC-Taxcoll-250.db"));
+    if (!QFile::copy(BenchDistrictFile(QStringLiteral("crowded"), kMaxGeneratedBills), path))
+      throw std::runtime_error("the district could not be copied");
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    for (int i = 0, n = CrowdedFolderEntries(); i < n; ++i)
+      if (QFile entry(folder.filePath(QStringLiteral("entry-%1").arg(i, 6, 10, QLatin1Char('0'))));
+          !entry.open(QIODevice::WriteOnly))
+        throw std::runtime_error("the folder's entries could not be made");
+    return BigDistrict(QStringLiteral("crowded"), path);
+  }();
   return d;
 }
 
@@ -65,8 +93,7 @@ BENCHMARK(BM_LookUpAndAmountsDue)->Unit(benchmark::kMillisecond);
 //    file of many pages, beside a file emptied since, is kept aside instead);
 //  - at each write to the file or its journal, a look whether a test set a
 //    watch on the file layer (one test of an empty function).
-void BM_ReceiveOnePayment(benchmark::State& state) {
-  BigDistrict& d = District();
+void ReceiveOnePayment(benchmark::State& state, BigDistrict& d) {
   const QDate received(2019, 4, 15);
   // Each run posts on a day of its own, so receipt numbers never repeat.
   static QDate postingDay(2020, 1, 1);
@@ -99,6 +126,16 @@ void BM_ReceiveOnePayment(benchmark::State& state) {
                 bill.version, t, false, postingDay);
   }
 }
+
+void BM_ReceiveOnePayment(benchmark::State& state) { ReceiveOnePayment(state, District()); }
 BENCHMARK(BM_ReceiveOnePayment)->Unit(benchmark::kMillisecond);
+
+// The same in a folder of many entries: every posting makes and removes its
+// journal there, and no step reads the folder's names for it (the look for
+// a journal that keeps the district closed is a look at one name).
+void BM_ReceiveOnePaymentInACrowdedFolder(benchmark::State& state) {
+  ReceiveOnePayment(state, DistrictInACrowdedFolder());
+}
+BENCHMARK(BM_ReceiveOnePaymentInACrowdedFolder)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -366,8 +366,9 @@ QString SqliteUri(const QString& absolutePath, const char* options);
 // whatever connection of the program's, where a refusal throws DbError
 // (keptClosed) and nothing is read or written. Only PRAGMA journal_mode,
 // which sets how the file is journaled, is not asked; the restore writes on
-// connections of the engine's own (db/InPlaceRestore), never refused. Empty where the file may be used. Costs a step no
-// more than a look at the file's folder while nothing stands there.
+// connections of the engine's own (db/InPlaceRestore), never refused.
+// Empty where the file may be used. Costs a step no more than a look at
+// one name beside the file while nothing stands there.
 using DistrictGuard = QString (*)(const QString& databasePath);
 void SetDistrictGuard(DistrictGuard guard);
 

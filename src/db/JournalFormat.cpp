@@ -1,5 +1,9 @@
 #include "db/JournalFormat.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <cstring>
 
@@ -32,7 +36,47 @@ quint32 PageCheck(quint32 start, const QByteArray& page) {
   return check;
 }
 
+// The journal's first head as the engine reads it before it takes anything
+// back: nullopt where it is not whole.
+struct FirstHead {
+  quint32 pageSize = 0, sector = 0, pagesBefore = 0;
+};
+std::optional<FirstHead> ReadFirstHead(const JournalRead& read, qint64 size, quint32 filePageSize) {
+  if (kFirstSector > size) return std::nullopt;
+  char fields[28] = {};
+  if (!read(0, fields, 28) || std::memcmp(fields, kJournalMagic, sizeof kJournalMagic) != 0) return std::nullopt;
+  FirstHead head;
+  head.sector = BigEndian(fields + kHeadSector);
+  head.pageSize = BigEndian(fields + kHeadPageSize);
+  if (head.pageSize == 0) head.pageSize = filePageSize;
+  if (!PowerOfTwoWithin(head.pageSize, 512, 65536) || !PowerOfTwoWithin(head.sector, 32, 65536)) return std::nullopt;
+  head.pagesBefore = BigEndian(fields + kHeadPages);
+  return head;
+}
+
 }  // namespace
+
+bool JournalHeadIsWhole(const JournalRead& read, qint64 size, quint32 filePageSize) {
+  return ReadFirstHead(read, size, filePageSize).has_value();
+}
+
+bool AJournalOfAChangeStands(const QString& file) {
+  const int fd = ::open(QFile::encodeName(file + QStringLiteral("-journal")).constData(),
+                        O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool stands = false;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    const JournalRead read = [fd](qint64 at, char* into, int size) {
+      return ::pread(fd, into, size_t(size), off_t(at)) == ssize_t(size);
+    };
+    // A head that names no page size is an old engine's: any the engine
+    // takes stands for it.
+    stands = JournalHeadIsWhole(read, qint64(st.st_size), 4096);
+  }
+  ::close(fd);
+  return stands;
+}
 
 bool JournalHoldsAChange(const QString& journal) {
   QFile file(journal);
@@ -51,19 +95,17 @@ JournalPlayback ReadJournalPlayback(const JournalRead& read, qint64 size, quint3
     // The next head begins at the next sector.
     const qint64 head = first ? 0 : ((at - 1) / sector + 1) * sector;
     if (head + sector > size) break;
-    char fields[28] = {};
-    if (!read(head, fields, first ? 28 : 20)) break;
+    char fields[20] = {};
+    if (!read(head, fields, 20)) break;
     if (std::memcmp(fields, kJournalMagic, sizeof kJournalMagic) != 0) break;
     quint32 count = BigEndian(fields + kHeadCount);
     const quint32 checkStart = BigEndian(fields + kHeadCheck);
     if (first) {
-      const quint32 headSector = BigEndian(fields + kHeadSector);
-      quint32 pageSize = BigEndian(fields + kHeadPageSize);
-      if (pageSize == 0) pageSize = filePageSize;
-      if (!PowerOfTwoWithin(pageSize, 512, 65536) || !PowerOfTwoWithin(headSector, 32, 65536)) break;
-      sector = headSector;
-      playback.pageSize = pageSize;
-      playback.pagesBefore = pagesBefore = BigEndian(fields + kHeadPages);
+      const std::optional<FirstHead> whole = ReadFirstHead(read, size, filePageSize);
+      if (!whole) break;
+      sector = whole->sector;
+      playback.pageSize = whole->pageSize;
+      playback.pagesBefore = pagesBefore = whole->pagesBefore;
       playback.holdsChange = true;
     }
     at = head + sector;

@@ -8,7 +8,8 @@
 
 // The engine's rollback journal as it stands on the disk, and what the engine
 // reads of it when it takes a change back. Read only through the caller's
-// reads: no file is opened here but by JournalHoldsAChange.
+// reads: no file is opened here but by JournalHoldsAChange and
+// AJournalOfAChangeStands.
 
 // The first bytes of every rollback journal of a change: what the engine
 // writes at the head of a journal before any page of the file, and zeroes or
@@ -38,6 +39,20 @@ struct JournalPlayback {
 
 // Reads `size` bytes from `at` into `into`; false when they could not all be read.
 using JournalRead = std::function<bool(qint64 at, char* into, int size)>;
+
+// Whether the engine would take the journal of `size` bytes, read by `read`,
+// back at all: its first head is whole (the journal's first bytes, then a
+// page size and a sector the engine takes, within a sector of the journal's
+// size). The engine writes those first bytes only once the pages after the
+// head are flushed: a journal stopped before (empty, or its head still
+// zeroed), or a file of any other shape under a journal's name, holds no
+// change, and the engine leaves it or removes it. `filePageSize` as below.
+bool JournalHeadIsWhole(const JournalRead& read, qint64 size, quint32 filePageSize);
+// The same of the journal beside the database file `file`
+// ("<file>-journal"), read where it stands: false where nothing stands
+// there, or not a plain file (a link is not followed), or this desk may not
+// read it.
+bool AJournalOfAChangeStands(const QString& file);
 
 // The change counter a database file's first page bears (bytes 24-27): the
 // engine stamps it at every write of the page with the counter it read at

@@ -127,8 +127,10 @@ int Truncate(sqlite3_file* f, sqlite3_int64 size) {
   return RealMethods(f)->xTruncate(Real(f), size);
 }
 int Sync(sqlite3_file* f, int flags) {
-  if (Of(f)->mainDatabase)
-    if (const auto& watch = Watch()) watch(QString::fromUtf8(Of(f)->name), JournalStep::ChangeWritten);
+  if (Of(f)->mainDatabase || Of(f)->watched)
+    if (const auto& watch = Watch())
+      watch(QString::fromUtf8(Of(f)->name),
+            Of(f)->mainDatabase ? JournalStep::ChangeWritten : JournalStep::JournalFlushing);
   return RealMethods(f)->xSync(Real(f), flags);
 }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) { return RealMethods(f)->xFileSize(Real(f), size); }

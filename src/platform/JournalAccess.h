@@ -74,9 +74,11 @@ FileAccess JournalAccessOf(const FileAccess& of, uid_t owner, gid_t group, bool 
 // write to each journal or write-ahead log it made or opened in this process
 // (FirstWrite, before the bytes are written), and as it flushes a database
 // file to the disk (ChangeWritten: a change's pages are all in the file, and
-// its journal is yet to be let go); and before every write to, or cut of, a
+// its journal is yet to be let go); before every write to, or cut of, a
 // database file or its journal (Writing, after FirstWrite where both are
-// called), so that a test may stop a desk at any of them. Set and cleared
-// while no connection writes.
-enum class JournalStep { FirstWrite, ChangeWritten, Writing };
+// called); and before every flush of a journal or write-ahead log to the
+// disk (JournalFlushing: the engine writes a journal's first bytes only
+// after its first), so that a test may stop a desk at any of them. Set and
+// cleared while no connection writes.
+enum class JournalStep { FirstWrite, ChangeWritten, Writing, JournalFlushing };
 void SetJournalWatch(std::function<void(const QString& file, JournalStep step)> watch);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -64,6 +65,37 @@ QString RenameKept(const QString& kept, const QString& words) {
   return renamed;
 }
 
+// The journal's name a kept name (without its folder) of a journal kept
+// beside a damaged file begins with; empty where it is no such name.
+QString JournalOfKept(const QString& name) {
+  const qsizetype at = name.lastIndexOf(QStringLiteral(" (") + kBesideDamage);
+  return at > 0 ? name.left(at) : QString();
+}
+
+// What the symbolic link `link` names (its target as written); empty where
+// no link stands under the name or it cannot be read.
+QString LinkTarget(const QByteArray& link) {
+  char target[4096];
+  const ssize_t n = ::readlink(link.constData(), target, sizeof target);
+  if (n <= 0 || size_t(n) >= sizeof target) return {};
+  return QFile::decodeName(QByteArray(target, qsizetype(n)));
+}
+
+// Removes the link `link` where it still names `target` (read again just
+// before), where this desk may.
+void RemoveLinkNaming(const QByteArray& link, const QString& target) {
+  if (target.isEmpty() || LinkTarget(link) != target) return;
+  if (::unlink(link.constData()) == 0) (void)SyncToDisk(QFileInfo(QFile::decodeName(link)).absolutePath());
+}
+
+// The link's path beside a kept journal `kept` of a damaged file; empty
+// where `kept` is no such journal's name.
+QString LinkBesideKept(const QString& kept) {
+  const QFileInfo info(kept);
+  const QString journal = JournalOfKept(info.fileName());
+  return journal.isEmpty() ? QString() : info.absolutePath() + QLatin1Char('/') + KeptClosedLinkName(journal);
+}
+
 }  // namespace
 
 QString KeptJournalName(const QString& journalName, const QDateTime& when, int number, AsideWords::Kept kept) {
@@ -86,15 +118,21 @@ QStringList KeptBesideDamage(const QString& file) {
   const QString folder = QFileInfo(file).absolutePath() + QLatin1Char('/');
   const QString journal = QFileInfo(file).fileName() + QStringLiteral("-journal");
   std::vector<std::pair<struct timespec, QString>> kept;
-  ForEachName(folder, [&](const QString& name) {
+  const auto add = [&](const QString& path) {
     struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+      kept.push_back({st.st_ctim, path});
+  };
+  ForEachName(folder, [&](const QString& name) {
     // Most names are not a journal's: they are passed over before the
     // pattern is made.
-    if (name.startsWith(journal) && IsDatedName(name, journal, BesideDamagePattern()) &&
-        ::lstat(QFile::encodeName(folder + name).constData(), &st) == 0 && S_ISREG(st.st_mode))
-      kept.push_back({st.st_ctim, folder + name});
+    if (name.startsWith(journal) && IsDatedName(name, journal, BesideDamagePattern())) add(folder + name);
     return true;
   });
+  const KeptLinkLook link = KeptByLink(file);
+  if (link.state == KeptLinkLook::State::Kept &&
+      std::none_of(kept.begin(), kept.end(), [&](const auto& k) { return k.second == link.kept; }))
+    add(link.kept);
   std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
     return std::tie(a.first.tv_sec, a.first.tv_nsec) > std::tie(b.first.tv_sec, b.first.tv_nsec);
   });
@@ -103,7 +141,11 @@ QStringList KeptBesideDamage(const QString& file) {
   return paths;
 }
 
-bool EndKeptBesideDamage(const QString& kept) { return !RenameKept(kept, kSinceWhole).isEmpty(); }
+bool EndKeptBesideDamage(const QString& kept) {
+  if (RenameKept(kept, kSinceWhole).isEmpty()) return false;
+  KeptLeftItsName(kept);
+  return true;
+}
 
 bool KeptWhereARestoreWasWriting(const QString& kept) {
   const QString name = QFileInfo(kept).fileName();
@@ -114,7 +156,74 @@ bool KeptWhereARestoreWasWriting(const QString& kept) {
 QString KeepWhereARestoreWasWriting(const QString& kept) {
   if (KeptWhereARestoreWasWriting(kept)) return kept;
   const QString renamed = RenameKept(kept, kARestoreWasWriting);
-  return renamed.isEmpty() ? kept : renamed;
+  if (renamed.isEmpty()) return kept;
+  if (LinkTarget(QFile::encodeName(LinkBesideKept(kept))) == QFileInfo(kept).fileName())
+    (void)LinkKeptBesideDamage(renamed);
+  return renamed;
+}
+
+QString KeptClosedLinkName(const QString& journalName) {
+  return QStringLiteral("%1 (%2)").arg(journalName, kBesideDamage);
+}
+
+bool IsKeptClosedLinkName(const QString& name, const QString& journalName) {
+  return name == KeptClosedLinkName(journalName);
+}
+
+QString KeptClosedLink(const QString& file) {
+  const QFileInfo info(file);
+  return info.absolutePath() + QLatin1Char('/') + KeptClosedLinkName(info.fileName() + QStringLiteral("-journal"));
+}
+
+bool LinkKeptBesideDamage(const QString& kept) {
+  const QString link = LinkBesideKept(kept);
+  if (link.isEmpty()) return false;
+  const QString folder = QFileInfo(link).absolutePath();
+  const QByteArray to = QFile::encodeName(link), target = QFile::encodeName(QFileInfo(kept).fileName());
+  // A name of this process's own, so that two desks making the link at once
+  // do not meet; a killed run's goes as the program's abandoned files go.
+  const QByteArray part = QFile::encodeName(PartName(link + QStringLiteral(".%1").arg(::getpid())));
+  for (int tries = 0; tries < 3; ++tries) {
+    struct stat st {};
+    if (::lstat(part.constData(), &st) == 0 && S_ISLNK(st.st_mode)) (void)::unlink(part.constData());
+    if (::symlink(target.constData(), part.constData()) != 0) return false;
+    if (::rename(part.constData(), to.constData()) == 0) {
+      (void)SyncToDisk(folder);
+      return true;
+    }
+    const int error = errno;
+    (void)::unlink(part.constData());
+    // Taken away meanwhile by another desk's clean-up: made again.
+    if (error != ENOENT) return false;
+  }
+  return false;
+}
+
+KeptLinkLook KeptByLink(const QString& file) {
+  using State = KeptLinkLook::State;
+  const QByteArray link = QFile::encodeName(KeptClosedLink(file));
+  struct stat st {};
+  if (::lstat(link.constData(), &st) != 0) return {};
+  const QString name = LinkTarget(link);
+  const QString journal = QFileInfo(file).fileName() + QStringLiteral("-journal");
+  // Only a name in the same folder: nothing outside it is ever read as a
+  // kept journal.
+  if (name.isEmpty() || name.contains(QLatin1Char('/')) || !IsDatedName(name, journal, BesideDamagePattern()))
+    return {State::Nothing, {}};
+  const QString kept = QFileInfo(file).absolutePath() + QLatin1Char('/') + name;
+  if (::lstat(QFile::encodeName(kept).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {State::Nothing, {}};
+  return {State::Kept, kept};
+}
+
+void KeptLeftItsName(const QString& kept) {
+  if (const QString link = LinkBesideKept(kept); !link.isEmpty())
+    RemoveLinkNaming(QFile::encodeName(link), QFileInfo(kept).fileName());
+}
+
+void RemoveKeptLinkNamingNothing(const QString& file) {
+  const QByteArray link = QFile::encodeName(KeptClosedLink(file));
+  const QString target = LinkTarget(link);
+  if (!target.isEmpty() && KeptByLink(file).state == KeptLinkLook::State::Nothing) RemoveLinkNaming(link, target);
 }
 
 QString EmptiedFileCopyName(const QString& fileName, const QDateTime& when, int number) {
@@ -183,6 +292,7 @@ bool MoveJournalAside(const QByteArray& name, const struct stat& judged, const A
     return false;
   }
   (void)SyncToDisk(QFileInfo(journal).absolutePath());
+  if (words.kept == AsideWords::Kept::BesideDamage) (void)LinkKeptBesideDamage(QFile::decodeName(kept));
   std::lock_guard<std::mutex> lock(TheNotices().mutex);
   TheNotices().told << QStringLiteral("%1 It was not taken back into the data file%2; it is kept as %3.")
                                .arg(words.was, words.fileUsed ? QStringLiteral(", which was used as it is") : QString(),

@@ -725,6 +725,12 @@ QString NewestSafetyCopy(const QString& path) {
   return NewestFileNamed(QFileInfo(real.isEmpty() ? path : real).absolutePath(), IsSafetyCopyName);
 }
 
+QString NewestSafetyCopySentence(const QString& path) {
+  const QString newest = NewestSafetyCopy(path);
+  return newest.isEmpty() ? QString()
+                          : QStringLiteral(" The newest safety copy a restore made beside it is %1.").arg(newest);
+}
+
 QString NewestFileNamed(const QString& folder, const std::function<bool(const QString& name)>& is, bool byLastChange,
                         struct timespec* when) {
   const QString within = folder + QLatin1Char('/');

@@ -208,6 +208,11 @@ bool IsSafetyCopyName(const QString& name);
 // `path` (beside the file a link leads to): the one the last restore into it
 // made. Empty when there is none. The folder is read a name at a time.
 QString NewestSafetyCopy(const QString& path);
+// The same in a sentence of its own, as the words for a damaged file end
+// (" The newest safety copy a restore made beside it is <copy>."); empty
+// where there is none (a restore that was stopped or failed may have left
+// one).
+QString NewestSafetyCopySentence(const QString& path);
 
 // The newest plain file in `folder` (a link followed) whose name `is`
 // takes: by its last write, or with `byLastChange` by the last change of its

@@ -23,7 +23,6 @@
 #include "platform/PartFiles.h"
 #include "platform/StandingJournal.h"
 #include "shell/MainMenu.h"
-#include "shell/Startup.h"
 
 namespace {
 
@@ -164,22 +163,37 @@ QString KeptClosedAtThisDeskText(const QString& words) {
                      .arg(MenuCaption("mnuUtilitiesRestore"), MenuCaption("mnuUtilities"));
 }
 
-DistrictGuardVerdict LookAtDistrictGuard(const QString& path) {
+DistrictGuardVerdict LookAtDistrictGuard(const QString& path, GuardLook look) {
   using State = DistrictGuardVerdict::State;
   const QString file = QFileInfo(path).canonicalFilePath();
   if (file.isEmpty()) return {};
-  const QStringList kept = KeptBesideDamage(file);
+  QStringList kept;
+  if (look == GuardLook::ByLink) {
+    const KeptLinkLook link = KeptByLink(file);
+    // A link that names nothing: its journal left its name (renamed where a
+    // restore ended what it kept closed, or by another road) and another
+    // may keep the file closed still; the folder tells, where it may be read.
+    if (link.state == KeptLinkLook::State::Nothing) return LookAtDistrictGuard(path, GuardLook::WholeFolder);
+    if (link.state == KeptLinkLook::State::Kept) kept << link.kept;
+  } else {
+    kept = KeptBesideDamage(file);
+    if (kept.isEmpty()) RemoveKeptLinkNamingNothing(file);
+  }
   if (kept.isEmpty()) return {};
+  // Made where it is missing (kept by an earlier version): the next desk
+  // finds it by the link's name alone.
+  if (look == GuardLook::WholeFolder && !kept.contains(KeptByLink(file).kept)) (void)LinkKeptBesideDamage(kept.front());
   // A journal of a change standing beside the file is the file layer's to
-  // judge first; the look is made again once it is taken back.
-  struct stat journal {};
-  if (::lstat(QFile::encodeName(file + QStringLiteral("-journal")).constData(), &journal) == 0)
-    return {State::NotJudged, {}};
+  // judge first; the look is made again once it is taken back. Only one the
+  // engine would take back: one that holds no change (empty, or its head
+  // still zeroed, as a change stopped before its journal was first flushed
+  // leaves it), or that this desk may not read, leaves the look to go on.
+  if (AJournalOfAChangeStands(file)) return {State::NotJudged, {}, {}};
   // An empty file holds nothing to find whole or damaged: the start tells it
   // in its own words.
-  if (QFileInfo(file).size() == 0) return {State::NotJudged, {}};
+  if (QFileInfo(file).size() == 0) return {State::NotJudged, {}, {}};
   const FileAsItStands head = ReadAsItStands(file, false);
-  if (!head.read) return {State::NotJudged, {}};
+  if (!head.read) return {State::NotJudged, {}, {}};
   // The kept journals that still keep it closed: no restore written since
   // (the file bears the mark the page before the kept change bears), or
   // no such mark read.
@@ -190,14 +204,21 @@ DistrictGuardVerdict LookAtDistrictGuard(const QString& path) {
     (markTells && *before != *head.mark ? restoredSince : closing) << k;
   }
   for (const QString& k : restoredSince) (void)EndKeptBesideDamage(k);
-  if (closing.isEmpty()) return {};
+  // Each journal kept closing is looked at by the link's name alone: where
+  // the one it named ended, the folder tells whether another keeps it so.
+  const auto ended = [&] {
+    return look == GuardLook::ByLink ? LookAtDistrictGuard(path, GuardLook::WholeFolder) : DistrictGuardVerdict{};
+  };
+  if (closing.isEmpty()) return ended();
   const FileAsItStands checked = ReadAsItStands(file, true);
-  if (!checked.read) return {State::NotJudged, {}};
+  if (!checked.read) return {State::NotJudged, {}, {}};
   if (checked.finding.isEmpty()) {
     for (const QString& k : closing) (void)EndKeptBesideDamage(k);
-    return {};
+    return ended();
   }
-  return {State::Damaged, DamagedBesideKeptText(path, checked.finding, closing.front())};
+  if (look == GuardLook::WholeFolder && !closing.contains(KeptByLink(file).kept))
+    (void)LinkKeptBesideDamage(closing.front());
+  return {State::Damaged, DamagedBesideKeptText(path, checked.finding, closing.front()), closing.front()};
 }
 
 QString KeptAsItsChangeWrote(const QString& file, const QString& kept) {
@@ -278,7 +299,6 @@ QString PutKeptChangeBack(const QString& path, const KeptChangeOffer& offer) {
                             .arg(shownKept, shownJournal, SystemReason(error)));
   }
   (void)SyncToDisk(QFileInfo(file).absolutePath());
-  // TODO(lead): drop the kept-closed link here
   // The journal as it stands under its own name now (the rename changed the
   // time of its last change), its bytes the ones judged: else it goes back
   // where it was kept.
@@ -305,6 +325,9 @@ QString PutKeptChangeBack(const QString& path, const KeptChangeOffer& offer) {
                "it and the data file as they stand until the administrator decides at root's desk.")
         .arg(shownKept, shownJournal);
   }
+  // The journal keeps nothing closed under its kept name any more: the link
+  // that named it goes.
+  KeptLeftItsName(offer.kept);
   JournalQuestion question;
   question.journal = journal;
   question.database = QFile::encodeName(file);
@@ -317,16 +340,22 @@ QString PutKeptChangeBack(const QString& path, const KeptChangeOffer& offer) {
 
 namespace {
 
-// What a desk's steps last found of a file: the look at its folder and at
-// the file then, and the words found. Nothing kept closed is looked at
-// again only once the folder's names change (a journal kept aside is a new
-// name there): a step costs one look at the folder. A file kept closed is
-// looked at again once the file changes as well.
+// What a desk's steps last found of a file: the look at the link beside it
+// that names a journal keeping it closed (KeptByLink), and where one kept it
+// closed, at the file and at that journal then, and the words found. Nothing
+// kept closed is looked at again only once the link's name changes (a
+// journal kept aside makes the link there): a step costs one look at a name,
+// whatever the folder holds. A file kept closed is looked at again once the
+// file, or the journal keeping it so, changes as well.
 struct Seen {
-  QString folderPath;
-  struct stat folder {};
-  struct stat file {};
+  QString link;
+  bool linkStands = false;
+  struct stat linkLook {};
   bool fileSeen = false;
+  struct stat file {};
+  QString kept;
+  bool keptSeen = false;
+  struct stat keptLook {};
   QString words;
 };
 
@@ -339,6 +368,12 @@ Looks& TheLooks() {
   return *looks;
 }
 
+// Whether two looks at a name found the same: nothing both times, or the
+// same unchanged file.
+bool SameLook(bool stoodBefore, const struct stat& before, bool standsNow, const struct stat& now) {
+  return stoodBefore == standsNow && (!standsNow || Unchanged(before, now));
+}
+
 QString GuardAtThisDesk(const QString& path) {
   if (path.isEmpty()) return {};
   Seen now;
@@ -347,17 +382,33 @@ QString GuardAtThisDesk(const QString& path) {
     std::lock_guard<std::mutex> lock(TheLooks().mutex);
     if (const auto it = TheLooks().seen.constFind(path); it != TheLooks().seen.constEnd()) before = *it;
   }
-  now.folderPath = before ? before->folderPath : DataFileFolder(path);
-  if (::stat(QFile::encodeName(now.folderPath).constData(), &now.folder) != 0) return {};
-  if (before && Unchanged(before->folder, now.folder)) {
+  if (before) {
+    now.link = before->link;
+  } else {
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (file.isEmpty()) return {};
+    now.link = KeptClosedLink(file);
+  }
+  now.linkStands = ::lstat(QFile::encodeName(now.link).constData(), &now.linkLook) == 0;
+  const auto lookAt = [](const QString& name, struct stat* look) {
+    return !name.isEmpty() && ::lstat(QFile::encodeName(name).constData(), look) == 0;
+  };
+  if (before && SameLook(before->linkStands, before->linkLook, now.linkStands, now.linkLook)) {
     if (before->words.isEmpty()) return {};
     now.fileSeen = ::stat(QFile::encodeName(path).constData(), &now.file) == 0;
-    if (now.fileSeen && before->fileSeen && Unchanged(before->file, now.file)) return before->words;
+    now.keptSeen = lookAt(before->kept, &now.keptLook);
+    if (now.fileSeen && before->fileSeen && Unchanged(before->file, now.file) &&
+        SameLook(before->keptSeen, before->keptLook, now.keptSeen, now.keptLook))
+      return before->words;
   } else {
     now.fileSeen = ::stat(QFile::encodeName(path).constData(), &now.file) == 0;
   }
-  const DistrictGuardVerdict verdict = LookAtDistrictGuard(path);
-  if (verdict.state == DistrictGuardVerdict::State::Damaged) now.words = KeptClosedAtThisDeskText(verdict.words);
+  const DistrictGuardVerdict verdict = LookAtDistrictGuard(path, GuardLook::ByLink);
+  if (verdict.state == DistrictGuardVerdict::State::Damaged) {
+    now.words = KeptClosedAtThisDeskText(verdict.words);
+    now.kept = verdict.kept;
+    now.keptSeen = lookAt(now.kept, &now.keptLook);
+  }
   // A journal standing (NotJudged) is looked at again at the next step.
   if (verdict.state != DistrictGuardVerdict::State::NotJudged) {
     std::lock_guard<std::mutex> lock(TheLooks().mutex);

@@ -23,7 +23,11 @@
 // say so (EndKeptBesideDamage), where this desk may: it then keeps nothing
 // closed. While the kept journal stands, it is what keeps the district
 // closed; a desk that finds it gone (renamed, moved, removed by hand) opens
-// the file as any start does.
+// the file as any start does. A desk finds it by the link beside the file
+// that names it (KeptByLink, platform/KeptJournals), and the start by the
+// folder's names as well where it may read them (one kept by an earlier
+// version, which made no link): a desk that may open the file but not read
+// its folder's names is kept out all the same.
 
 // What the look at a district file finds.
 struct DistrictGuardVerdict {
@@ -34,14 +38,23 @@ struct DistrictGuardVerdict {
                 // empty, or this desk may not read it: the start's own words for it are told by the open
   } state = State::Open;
   QString words;
+  QString kept;  // Damaged: the kept journal that keeps it closed
 };
 
 // The look at the district file `path` (as the data source names it): the
-// folder's names, and only where such a journal stands, the file's mark and
-// the journal's, and where they leave it open to doubt the engine's full
-// check (shown as the file layer's checks are). Nothing of the file is
-// written.
-DistrictGuardVerdict LookAtDistrictGuard(const QString& path);
+// kept journals (WholeFolder: the folder's names, where this desk may read
+// them, and the link beside the file, made where such a journal stands
+// without it; ByLink: the link's name alone, the folder's read only where
+// the journal it named left its name), and only where such a journal
+// stands, the file's mark and the journal's, and where they leave it open
+// to doubt the engine's full check (shown as the file layer's checks are).
+// A journal under the file's journal's name is left to the file layer only
+// where it holds a change the engine would take back (AJournalOfAChangeStands,
+// db/JournalFormat): an empty one, one whose head is still zeroed (a restore
+// stopped before its journal was first flushed), or one this desk may not
+// read keeps nothing from the look. Nothing of the file is written.
+enum class GuardLook { WholeFolder, ByLink };
+DistrictGuardVerdict LookAtDistrictGuard(const QString& path, GuardLook look = GuardLook::WholeFolder);
 
 // Where the change the journal `kept` (kept at the administrator's word
 // beside the damaged district file `file`) keeps part made wrote a restore's

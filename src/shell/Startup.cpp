@@ -168,12 +168,6 @@ QString EmptyFileText(const QString& path) {
                                    .arg(QDir::toNativeSeparators(emptied)));
 }
 
-QString NewestSafetyCopySentence(const QString& path) {
-  const QString newest = NewestSafetyCopy(path);
-  return newest.isEmpty() ? QString()
-                          : QStringLiteral(" The newest safety copy a restore made beside it is %1.").arg(newest);
-}
-
 QString UnreadableFileText(const QString& path) {
   const QString text =
       BeginsAsADatabase(path)

@@ -46,11 +46,6 @@ QString EmptyFileText(const QString& path);
 // safety copy beside it, when there is one (a restore that was stopped or
 // failed may have left it).
 QString UnreadableFileText(const QString& path);
-// The newest safety copy a restore made beside a damaged file, in a
-// sentence of its own (" The newest safety copy a restore made beside it is
-// <copy>."); empty where there is none (a restore that was stopped or failed
-// may have left one).
-QString NewestSafetyCopySentence(const QString& path);
 // Keeps aside, at the administrator's word, the journal beside a district
 // file the engine's full check found damaged as it stands (`finding`): the
 // file is opened only as far as the file layer's keeping aside (nothing of it

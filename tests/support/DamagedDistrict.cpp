@@ -48,7 +48,7 @@ void CopyStoppedInAChange(const QString& path, const QString& copy) {
 
 namespace {
 
-void MakeKeptBesideDamage(const QString& path, QString* kept) {
+void MakeKeptBesideDamage(const QString& path, Linked linked, QString* kept) {
   {
     Db db;
     ASSERT_TRUE(db.open(path));
@@ -64,13 +64,16 @@ void MakeKeptBesideDamage(const QString& path, QString* kept) {
       file.absolutePath() + '/' +
       KeptJournalName(file.fileName() + "-journal", QDateTime::currentDateTime(), 1, AsideWords::Kept::BesideDamage);
   ASSERT_TRUE(QFile::copy(scratch.path() + "/stopped.db-journal", *kept));
+  if (linked == Linked::Yes) {
+    ASSERT_TRUE(LinkKeptBesideDamage(*kept));
+  }
 }
 
 }  // namespace
 
-QString KeptBesideItsDamage(const QString& path) {
+QString KeptBesideItsDamage(const QString& path, Linked linked) {
   QString kept;
-  MakeKeptBesideDamage(path, &kept);
+  MakeKeptBesideDamage(path, linked, &kept);
   return ::testing::Test::HasFatalFailure() ? QString() : kept;
 }
 

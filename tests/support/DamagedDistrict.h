@@ -30,9 +30,12 @@ void CopyStoppedInAChange(const QString& path, const QString& copy);
 // as it stands: the file's name index spoilt (SpoilTheNameIndex), and beside
 // it, kept at the administrator's word beside a damaged file, the journal of
 // a change a desk stopped making in it (its copy of the file's first page
-// the file's as it stands). The kept journal's path; empty, with a test
-// failure, where it could not be made.
-QString KeptBesideItsDamage(const QString& path);
+// the file's as it stands), with the link beside the file that names it
+// (LinkKeptBesideDamage), or, `Linked::No`, without it, as an earlier
+// version kept it. The kept journal's path; empty, with a test failure,
+// where it could not be made.
+enum class Linked { Yes, No };
+QString KeptBesideItsDamage(const QString& path, Linked linked = Linked::Yes);
 
 // A clerk's change killed part made in the district file `path` (whole
 // before it) in the middle of a page's write, which leaves the file damaged

@@ -23,6 +23,7 @@
 #include "UtilitiesSupport.h"
 #include "db/Db.h"
 #include "db/DistrictFile.h"
+#include "db/JournalFormat.h"
 #include "platform/JournalAccess.h"
 #include "platform/JournalQuestion.h"
 #include "platform/KeptJournals.h"
@@ -50,11 +51,13 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 }
 
 // The names of the journals kept beside the district file `path` at the
-// administrator's word beside a damaged file, ended or not.
+// administrator's word beside a damaged file, ended or not (not the link
+// that names one).
 QStringList KeptNames(const QString& path) {
   const QFileInfo file(path);
   return QDir(file.absolutePath())
-      .entryList({file.fileName() + "-journal (kept at the administrator's word beside a damaged file*"});
+      .entryList({file.fileName() + "-journal (kept at the administrator's word beside a damaged file*"},
+                 QDir::Files | QDir::NoSymLinks);
 }
 
 // The start's words for the district file `path` kept closed beside `kept`,
@@ -454,7 +457,9 @@ TEST(DamagedDistrictClosed, NothingOfItIsReadIntoABackup) {
     ASSERT_TRUE(LookUpShows());
     // The window stands open since before the journal was kept aside.
     QWidget* w = c.throughTheWindow ? TaskWindowInstance(QStringLiteral("frmBackupData")) : nullptr;
-    if (c.throughTheWindow) ASSERT_TRUE(w);
+    if (c.throughTheWindow) {
+      ASSERT_TRUE(w);
+    }
     const QString kept = KeptBesideItsDamage(db);
     ASSERT_FALSE(kept.isEmpty());
     const QByteArray file = FileBytes(db), earlier = FileBytes(district.bkp);
@@ -760,4 +765,234 @@ TEST(DamagedDistrictClosed, NoWindowButTheRestoreOpensAtADeskKeptClosed) {
   CloseAllTaskWindows();
   EXPECT_EQ(FileBytes(district.db), file);
   gConnection.close();
+}
+
+namespace {
+
+// The name the link beside the district file `path` names; empty where no
+// link stands there.
+QString LinkedName(const QString& path) {
+  char target[4096];
+  const ssize_t n = ::readlink(Encoded(KeptClosedLink(path)).constData(), target, sizeof target);
+  return n > 0 ? QFile::decodeName(QByteArray(target, n)) : QString();
+}
+
+// The offered restore into the district file `db`, killed (a power cut) the
+// `at`th time `step` comes to the file's journal.
+void RestoreKilledAtItsJournal(const QString& db, const QString& bkp, JournalStep step, int at) {
+  const QString journal = db + "-journal";
+  auto killed = [&] {
+    int n = 0;
+    SetJournalWatch([&](const QString& file, JournalStep s) {
+      if (s == step && file == journal && ++n == at) std::raise(SIGKILL);
+    });
+    RestoreDatabase(db, bkp, QDateTime::currentDateTime());
+    ::_exit(4);
+  };
+  EXPECT_EXIT(killed(), testing::KilledBySignal(SIGKILL), "");
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+// Under the journal's name, something the engine would not take back: the
+// restore the start offers, stopped before its journal was whole (nothing of
+// it yet in the file), or a file of another shape. It holds no change, and
+// keeps nothing from the look: a desk open since before is refused at its
+// step, writing nothing, and the start is refused with the restore offered
+// again.
+TEST(DamagedDistrictClosed, AJournalThatHoldsNoChangeLeavesItClosed) {
+  const struct Case {
+    const char* what;
+    std::function<void(const QString& db, const QString& bkp)> leave;
+  } cases[] = {
+      {"the offered restore stopped at its journal's first write (nothing in it)",
+       [](const QString& db, const QString& bkp) { RestoreKilledAtItsJournal(db, bkp, JournalStep::Writing, 1); }},
+      {"stopped at its journal's second write (its head written zeroed)",
+       [](const QString& db, const QString& bkp) { RestoreKilledAtItsJournal(db, bkp, JournalStep::Writing, 2); }},
+      {"stopped before its journal's first flush (its pages written, its head still zeroed)",
+       [](const QString& db, const QString& bkp) {
+         RestoreKilledAtItsJournal(db, bkp, JournalStep::JournalFlushing, 1);
+       }},
+      {"an empty file under the journal's name",
+       [](const QString& db, const QString&) { WriteFile(db + "-journal", {}); }},
+      {"a page of zeros under the journal's name",
+       [](const QString& db, const QString&) { WriteFile(db + "-journal", QByteArray(4096, '\0')); }},
+      {"a file of another shape under the journal's name",
+       [](const QString& db, const QString&) { WriteFile(db + "-journal", QByteArray(2048, 'j')); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BackedUpDistrict district;
+    const QString& db = district.db;
+    ASSERT_TRUE(AttachDistrictFile(gConnection, db));
+    ASSERT_TRUE(LookUpShows());
+    const QString kept = KeptBesideItsDamage(db);
+    ASSERT_FALSE(kept.isEmpty());
+    const QByteArray damaged = FileBytes(db);
+    ASSERT_NO_FATAL_FAILURE(c.leave(db, district.bkp));
+    ASSERT_TRUE(QFileInfo::exists(db + "-journal"));
+    ASSERT_FALSE(JournalHoldsAChange(db + "-journal"));
+    ASSERT_EQ(FileBytes(db), damaged);
+    {
+      ScriptedPrompter prompts;
+      EXPECT_FALSE(LookUpShows());
+      ASSERT_EQ(prompts.texts().size(), 1);
+      // The stopped restore's safety copy named between.
+      EXPECT_TRUE(prompts.texts().front().contains(ClosedWords(db, kept))) << prompts.texts().front().toStdString();
+      EXPECT_TRUE(prompts.texts().front().contains(" This desk wrote nothing into it."));
+    }
+    EXPECT_TRUE(APostingAtThisDeskIsKeptOut());
+    gConnection.close();
+    Db start;
+    QString why, toRestore;
+    EXPECT_FALSE(OpenDataSource(start, ConnectionString(QString()), &why, &toRestore));
+    EXPECT_TRUE(why.startsWith(ClosedWords(db, kept))) << why.toStdString();
+    EXPECT_EQ(toRestore, db);
+    EXPECT_FALSE(start.isOpen());
+    EXPECT_EQ(FileBytes(db), damaged);
+  }
+}
+
+// A desk that may open the file but not read its folder's names (a folder
+// it may only write and pass through) finds the kept journal by the link's
+// name: refused at its step, writing nothing, and at the start.
+TEST(DamagedDistrictClosed, ADeskThatMayNotListTheFolderIsKeptOutTheSame) {
+  BackedUpDistrict district;
+  const QString &db = district.db, folder = district.district.dir();
+  // Root's folder passed and written through by others; an ordinary user's
+  // by its owner.
+  const mode_t passOnly = ::geteuid() == 0 ? 0703 : 0300;
+  ASSERT_EQ(::chmod(Encoded(db).constData(), 0666), 0);
+  struct Restored {
+    QByteArray folder;
+    ~Restored() { ::chmod(folder.constData(), 0700); }
+  } restored{Encoded(folder)};
+  ASSERT_EQ(::chmod(Encoded(folder).constData(), passOnly), 0);
+  {
+    AsOrdinaryUser clerk;
+    if (!clerk.ok()) GTEST_SKIP() << "this user cannot be given an ordinary user's desk";
+    ASSERT_FALSE(QDir(folder).isReadable());
+    ASSERT_TRUE(AttachDistrictFile(gConnection, db));
+    ASSERT_TRUE(LookUpShows());
+  }
+  const QString kept = KeptBesideItsDamage(db);
+  ASSERT_FALSE(kept.isEmpty());
+  const QByteArray file = FileBytes(db);
+  AsOrdinaryUser clerk;
+  ASSERT_TRUE(clerk.ok());
+  {
+    ScriptedPrompter prompts;
+    EXPECT_FALSE(LookUpShows());
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts().front().contains(ClosedWords(db, kept) + " This desk wrote nothing into it."))
+        << prompts.texts().front().toStdString();
+  }
+  EXPECT_TRUE(APostingAtThisDeskIsKeptOut());
+  gConnection.close();
+  Db start;
+  QString why, toRestore;
+  EXPECT_FALSE(OpenDataSource(start, ConnectionString(QString()), &why, &toRestore));
+  EXPECT_EQ(why, ClosedWords(db, kept));
+  EXPECT_EQ(toRestore, db);
+  EXPECT_EQ(FileBytes(db), file);
+}
+
+// The link beside the file names the journal that keeps it closed: made by
+// the start where the journal was kept without it (an earlier version), it
+// follows the journal's rename as a restore's own, so that a desk open
+// since is kept out by its name alone, and goes once a restore ends what
+// the journal kept closed.
+TEST(DamagedDistrictClosed, TheLinkBesideTheFileFollowsTheJournalKeepingItClosed) {
+  BackedUpDistrict district;
+  const QString& db = district.db;
+  const QString kept = KeptBesideItsDamage(db, Linked::No);
+  ASSERT_FALSE(kept.isEmpty());
+  ASSERT_EQ(LinkedName(db), QString());
+  {
+    Db start;
+    QString why;
+    EXPECT_FALSE(OpenDataSource(start, ConnectionString(QString()), &why));
+    EXPECT_EQ(why, ClosedWords(db, kept));
+  }
+  EXPECT_EQ(LinkedName(db), QFileInfo(kept).fileName());
+  ASSERT_TRUE(AttachDistrictFile(gConnection, db));
+  const QString restoring = KeepWhereARestoreWasWriting(kept);
+  ASSERT_NE(restoring, kept);
+  EXPECT_EQ(LinkedName(db), QFileInfo(restoring).fileName());
+  {
+    ScriptedPrompter prompts;
+    EXPECT_FALSE(LookUpShows());
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.texts().front().contains(ClosedWords(db, restoring))) << prompts.texts().front().toStdString();
+  }
+  const RestoreResult r = RestoreDatabase(db, district.bkp, QDateTime::currentDateTime());
+  ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+  gConnection.close();
+  QString why;
+  EXPECT_TRUE(OpenDataSource(gConnection, ConnectionString(QString()), &why)) << why.toStdString();
+  gConnection.close();
+  struct stat link {};
+  EXPECT_NE(::lstat(Encoded(KeptClosedLink(db)).constData(), &link), 0);
+  const QStringList names = KeptNames(db);
+  ASSERT_EQ(names.size(), 1);
+  EXPECT_TRUE(names.front().contains("a restore was writing, since restored or found whole, "))
+      << names.front().toStdString();
+}
+
+// A desk kept closed is let through at its next step once nothing keeps the
+// district closed: a whole file written over the damaged one in place (its
+// bytes, the same file), the kept name then saying so; or the kept journal
+// moved away by hand, the link then naming nothing. The link goes.
+TEST(DamagedDistrictClosed, ADeskKeptClosedIsLetThroughOnceNothingKeepsItClosed) {
+  const struct Case {
+    const char* what;
+    std::function<void(const QString& db, const QString& bkp, const QString& kept)> since;
+    const char* keptNameHolds;  // where the kept journal is named as before: what its name holds after
+  } cases[] = {
+      {"a whole back-up's bytes written over the damaged file in place",
+       [](const QString& db, const QString& bkp, const QString&) {
+         struct stat before {
+         }, after{};
+         ASSERT_EQ(::stat(Encoded(db).constData(), &before), 0);
+         ASSERT_NO_FATAL_FAILURE(WriteFile(db, FileBytes(bkp)));
+         ASSERT_EQ(::stat(Encoded(db).constData(), &after), 0);
+         ASSERT_EQ(before.st_ino, after.st_ino);
+       },
+       "beside a damaged file, since restored or found whole, "},
+      {"the kept journal moved away by hand",
+       [](const QString&, const QString&, const QString& kept) {
+         ASSERT_TRUE(QFile::rename(kept, QFileInfo(kept).absolutePath() + "/moved away.journal"));
+       },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BackedUpDistrict district;
+    const QString& db = district.db;
+    ASSERT_TRUE(AttachDistrictFile(gConnection, db));
+    const QString kept = KeptBesideItsDamage(db);
+    ASSERT_FALSE(kept.isEmpty());
+    {
+      ScriptedPrompter prompts;
+      ASSERT_FALSE(LookUpShows());
+    }
+    ASSERT_NO_FATAL_FAILURE(c.since(db, district.bkp, kept));
+    EXPECT_TRUE(LookUpShows());
+    struct stat link {};
+    EXPECT_NE(::lstat(Encoded(KeptClosedLink(db)).constData(), &link), 0);
+    const QStringList names = KeptNames(db);
+    if (c.keptNameHolds) {
+      ASSERT_EQ(names.size(), 1);
+      EXPECT_TRUE(names.front().contains(c.keptNameHolds)) << names.front().toStdString();
+    } else {
+      EXPECT_TRUE(names.isEmpty());
+    }
+    gConnection.close();
+  }
 }

@@ -792,12 +792,6 @@ void RestoreKilledAtItsJournal(const QString& db, const QString& bkp, JournalSte
   EXPECT_EXIT(killed(), testing::KilledBySignal(SIGKILL), "");
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 }  // namespace
 
 // Under the journal's name, something the engine would not take back: the

@@ -15,8 +15,11 @@
 #include <QFileInfo>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <ctime>
+#include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -550,7 +553,7 @@ TEST(RestoreFullDisk, TooLittleRoomIsToldBeforeAndADiskFullWhileWritingSaysWhy) 
 namespace {
 
 // Set in the other desk's process when it is asked to stop: it ends after
-// the step under way, its commit told.
+// the step under way, that step told.
 volatile std::sig_atomic_t gStopAsked = 0;
 
 double MonotonicNow() {
@@ -558,6 +561,119 @@ double MonotonicNow() {
   ::clock_gettime(CLOCK_MONOTONIC, &t);
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
+
+// A step of the other desk: a change it committed, with a moment at which it
+// held the file for that change (its write lock taken, its commit not yet
+// asked), or a step it was refused, from its try to its end.
+struct DeskStep {
+  bool committed;
+  double from, to;
+};
+
+// A desk of another process posting on the file all the while: a comment a
+// step, then a pause as short as a clerk's never is (the steps of a real
+// desk are seconds apart). Its steps are read as it tells them, so that it
+// never waits on the telling.
+class OtherDesk {
+ public:
+  static constexpr useconds_t kPauseMicroseconds = 2000;
+
+  explicit OtherDesk(const QString& db) {
+    int told[2];
+    if (::pipe(told) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(told[0]);
+      post(db, told[1]);
+    }
+    ::close(told[1]);
+    told_ = told[0];
+    if (pid_ < 0) return;
+    reader_ = std::thread([this] {
+      for (DeskStep step{}; ::read(told_, &step, sizeof step) == sizeof step;) {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        steps_.push_back(step);
+        changed_.notify_all();
+      }
+      const std::lock_guard<std::mutex> hold(mutex_);
+      ended_ = true;
+      changed_.notify_all();
+    });
+  }
+  ~OtherDesk() { stop(); }
+  OtherDesk(const OtherDesk&) = delete;
+  OtherDesk& operator=(const OtherDesk&) = delete;
+
+  bool started() const { return pid_ > 0; }
+
+  // Whether the desk tells a step that is `sought` (earlier steps counted),
+  // waiting for it as long as the desk goes on: a bound only against a
+  // desk that never gets there.
+  bool waitFor(const std::function<bool(const DeskStep&)>& sought) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    std::size_t looked = 0;
+    bool found = false;
+    changed_.wait_for(hold, std::chrono::minutes(2), [&] {
+      for (; !found && looked < steps_.size(); ++looked) found = sought(steps_[looked]);
+      return found || ended_;
+    });
+    return found;
+  }
+
+  // Stops the desk after its step under way: every step it took.
+  std::vector<DeskStep> stop() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+    if (reader_.joinable()) reader_.join();
+    if (told_ >= 0) ::close(told_);
+    told_ = -1;
+    return steps_;
+  }
+
+ private:
+  [[noreturn]] static void post(const QString& db, int told) {
+    sqlite3* desk = nullptr;
+    if (sqlite3_open_v2(Encoded(db).constData(), &desk, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(2);
+    sqlite3_busy_timeout(desk, 0);
+    std::signal(SIGTERM, [](int) { gStopAsked = 1; });
+    auto tell = [&](const DeskStep& step) {
+      if (::write(told, &step, sizeof step) != sizeof step) ::_exit(3);
+    };
+    for (int n = 0; !gStopAsked; ++n) {
+      const double tried = MonotonicNow();
+      const QByteArray sql =
+          "BEGIN IMMEDIATE; SELECT count(*) FROM TCMaster; INSERT INTO TCComments (BillNo, Comments) "
+          "VALUES ('    1', 'desk " +
+          QByteArray::number(n) + "')";
+      double holding = 0;
+      bool committed = false;
+      if (sqlite3_exec(desk, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+        holding = MonotonicNow();
+        committed = sqlite3_exec(desk, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+      }
+      if (committed) {
+        tell({true, holding, holding});
+      } else {
+        sqlite3_exec(desk, "ROLLBACK", nullptr, nullptr, nullptr);
+        tell({false, tried, MonotonicNow()});
+      }
+      ::usleep(kPauseMicroseconds);
+    }
+    sqlite3_close_v2(desk);
+    ::_exit(0);
+  }
+
+  pid_t pid_ = -1;
+  int told_ = -1;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<DeskStep> steps_;
+  bool ended_ = false;
+};
 
 }  // namespace
 
@@ -570,64 +686,47 @@ double MonotonicNow() {
 TEST(RestoreWhileAnotherProcessWrites, NoChangeOfTheOtherDeskLandsWhileTheRestoreHoldsTheFile) {
   GeneratedDistricts districts(3000, 2500);
   const QString &db = districts.db, &bkp = districts.bkp;
-  int times[2];
-  ASSERT_EQ(::pipe(times), 0);
-  const pid_t writer = ::fork();
-  ASSERT_GE(writer, 0);
-  if (writer == 0) {
-    // The other desk: a comment each time it gets in, with when it committed.
-    ::close(times[0]);
-    sqlite3* desk = nullptr;
-    if (sqlite3_open_v2(Encoded(db).constData(), &desk, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(2);
-    sqlite3_busy_timeout(desk, 0);
-    std::signal(SIGTERM, [](int) { gStopAsked = 1; });
-    for (int n = 0; !gStopAsked; ++n) {
-      const QByteArray sql =
-          "BEGIN IMMEDIATE; SELECT count(*) FROM TCMaster; INSERT INTO TCComments (BillNo, Comments) "
-          "VALUES ('    1', 'desk " +
-          QByteArray::number(n) + "'); COMMIT";
-      if (sqlite3_exec(desk, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK) {
-        const double at = MonotonicNow();
-        if (::write(times[1], &at, sizeof at) != sizeof at) ::_exit(3);
-      } else {
-        sqlite3_exec(desk, "ROLLBACK", nullptr, nullptr, nullptr);
-      }
-      ::usleep(300);
-    }
-    sqlite3_close_v2(desk);
-    ::_exit(0);
-  }
-  ::close(times[1]);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  OtherDesk desk(db);
+  ASSERT_TRUE(desk.started());
+  ASSERT_TRUE(desk.waitFor([](const DeskStep& step) { return step.committed; }))
+      << "the other desk never got in before the restore";
   // From the safety copy's first byte to the restore's mark.
   double held = 0, lastBatch = 0;
   SetFileFaultHook([&](const QString& step) {
     if (step == QLatin1String("written")) held = MonotonicNow();
     if (step == QLatin1String("restoring")) lastBatch = MonotonicNow();
   });
-  const RestoreResult r = RestoreDatabase(db, bkp, QDateTime::currentDateTime());
+  // A restore told that the file is in use is asked again, as the clerk is
+  // asked to: on a busy machine the other desk's steps may fill the whole
+  // wait of one.
+  RestoreResult r;
+  int tries = 0;
+  do {
+    r = RestoreDatabase(db, bkp, QDateTime::currentDateTime());
+    ++tries;
+  } while (tries < 5 && r.kind == RestoreResult::Kind::Refused &&
+           r.message.contains(QStringLiteral("is in use by another desk")));
   const double released = MonotonicNow();
   SetFileFaultHook({});
   gConnection.close();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ::kill(writer, SIGTERM);
-  ::waitpid(writer, nullptr, 0);
-  ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
-  std::vector<double> commits;
-  for (double at = 0; ::read(times[0], &at, sizeof at) == sizeof at;) commits.push_back(at);
-  ::close(times[0]);
+  ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString() << " (asked " << tries << " times)";
   ASSERT_GT(held, 0);
   ASSERT_GT(lastBatch, held);
-  int within = 0, after = 0;
-  for (const double at : commits) {
-    within += at > held && at < lastBatch;
-    after += at > lastBatch;
+  const bool gotInAfter = desk.waitFor([&](const DeskStep& step) { return step.committed && step.from > lastBatch; });
+  const std::vector<DeskStep> steps = desk.stop();
+  int within = 0, after = 0, refusedWithin = 0;
+  for (const DeskStep& step : steps) {
+    if (step.committed) {
+      within += step.from > held && step.from < lastBatch;
+      after += step.from > lastBatch;
+    } else {
+      refusedWithin += step.from > held && step.to < lastBatch;
+    }
   }
   EXPECT_EQ(within, 0) << "the other desk wrote while the restore held the file";
-  EXPECT_GT(after, 0) << "the other desk never got in after the restore (" << commits.size() << " commits, held "
-                      << held << ", last batch " << lastBatch << ", let go " << released << ", first "
-                      << (commits.empty() ? 0 : commits.front()) << ", last " << (commits.empty() ? 0 : commits.back())
-                      << ")";
+  EXPECT_GT(refusedWithin, 0) << "the other desk never tried while the restore held the file";
+  EXPECT_TRUE(gotInAfter) << "the other desk never got in after the restore (" << steps.size() << " steps, held "
+                          << held << ", last batch " << lastBatch << ", let go " << released << ")";
   EXPECT_GT(released, lastBatch);
   // The back-up's bills, whole, with the other desk's comments of after it.
   Db d;

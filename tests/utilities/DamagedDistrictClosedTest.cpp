@@ -673,6 +673,21 @@ TEST(DamagedDistrictClosed, AClerkLeftReadOnlyIsToldBothWaysBackAndWhoCanTakeThe
   EXPECT_TRUE(toRestore.isEmpty());
 }
 
+namespace {
+
+// The refusal the statement `sql` meets on the desk's connection: empty
+// where it went through.
+QString RefusalOf(const char* sql) {
+  try {
+    gConnection.exec(sql);
+  } catch (const DbError& e) {
+    return e.keptClosed() ? e.message() : "not kept closed: " + e.message();
+  }
+  return QString();
+}
+
+}  // namespace
+
 // What writes the file outside a step, on the desk's own connection or one
 // of its own, asks the guard before it writes: at a desk open since before
 // the journal was kept aside, each is refused in the guard's words and the
@@ -688,24 +703,8 @@ TEST(DamagedDistrictClosed, WritesOutsideAStepWriteNothingIntoIt) {
          QString error;
          return CompactDatabase(db, &error) ? QString() : error;
        }},
-      {"a VACUUM on the desk's connection",
-       [](const QString&) {
-         try {
-           gConnection.exec("VACUUM");
-         } catch (const DbError& e) {
-           return e.keptClosed() ? e.message() : "not kept closed: " + e.message();
-         }
-         return QString();
-       }},
-      {"a pragma that writes the file's head",
-       [](const QString&) {
-         try {
-           gConnection.exec("PRAGMA application_id = 7");
-         } catch (const DbError& e) {
-           return e.keptClosed() ? e.message() : "not kept closed: " + e.message();
-         }
-         return QString();
-       }},
+      {"a VACUUM on the desk's connection", [](const QString&) { return RefusalOf("VACUUM"); }},
+      {"a pragma that writes the file's head", [](const QString&) { return RefusalOf("PRAGMA application_id = 7"); }},
       {"a write inside a transaction the caller began itself",
        [](const QString&) {
          QString refused;

@@ -56,6 +56,10 @@ std::optional<FirstHead> ReadFirstHead(const JournalRead& read, qint64 size, qui
 
 }  // namespace
 
+JournalRead ReadsOf(int fd) {
+  return [fd](qint64 at, char* into, int size) { return ::pread(fd, into, size_t(size), off_t(at)) == ssize_t(size); };
+}
+
 bool JournalHeadIsWhole(const JournalRead& read, qint64 size, quint32 filePageSize) {
   return ReadFirstHead(read, size, filePageSize).has_value();
 }
@@ -67,9 +71,7 @@ bool AJournalOfAChangeStands(const QString& file) {
   struct stat st {};
   bool stands = false;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    const JournalRead read = [fd](qint64 at, char* into, int size) {
-      return ::pread(fd, into, size_t(size), off_t(at)) == ssize_t(size);
-    };
+    const JournalRead read = ReadsOf(fd);
     // A head that names no page size is an old engine's: any the engine
     // takes stands for it.
     stands = JournalHeadIsWhole(read, qint64(st.st_size), 4096);

@@ -39,6 +39,9 @@ struct JournalPlayback {
 
 // Reads `size` bytes from `at` into `into`; false when they could not all be read.
 using JournalRead = std::function<bool(qint64 at, char* into, int size)>;
+// The reads of the file open under `fd`, by its offsets (the descriptor's
+// own position is left as it is).
+JournalRead ReadsOf(int fd);
 
 // Whether the engine would take the journal of `size` bytes, read by `read`,
 // back at all: its first head is whole (the journal's first bytes, then a

@@ -320,6 +320,33 @@ bool HoldsPartOfARestore(const Making& making) {
   return holds;
 }
 
+// The journal open under `fd` as RuleOnJournal rules on it, against the
+// file read by `file` (`fileSize` bytes), with `makerMay` and `against` as
+// RuleOnJournal takes them: what the engine would take back from it, and the
+// ruling. nullopt where it holds no change, or cannot be looked at.
+struct RuledJournal {
+  JournalPlayback playback;
+  JournalRuling ruling;
+};
+std::optional<RuledJournal> RuleOnJournalAt(int fd, const JournalRead& file, qint64 fileSize, bool makerMay,
+                                            const CheckedAgainst* against) {
+  // The file's first bytes, as many as asked or the whole file.
+  const auto head = [&](qint64 size) {
+    QByteArray bytes(qsizetype(std::min<qint64>(size, fileSize)), '\0');
+    return bytes.isEmpty() || file(0, bytes.data(), int(bytes.size())) ? bytes : QByteArray();
+  };
+  struct stat read {};
+  if (::fstat(fd, &read) != 0) return std::nullopt;
+  const JournalRead journal = ReadsOf(fd);
+  // The file's page size stands for a journal whose head names none.
+  const quint32 filePageSize = PageSizeNamed(head(100));
+  RuledJournal ruled{ReadJournalPlayback(journal, qint64(read.st_size), filePageSize ? filePageSize : 4096), {}};
+  if (!ruled.playback.holdsChange) return std::nullopt;
+  ruled.ruling = RuleOnJournal(
+      {ruled.playback, journal, file, fileSize, head(ruled.playback.pageSize), makerMay, ::geteuid() == 0, against});
+  return ruled;
+}
+
 // What the engine would take back from the journal open under `fd` (-1
 // where this desk may not read it), made as `s` found it, and what is done
 // with it (RuleOnJournal), in words naming whose desk left it; `makerMay`:
@@ -341,29 +368,15 @@ Judgement JudgeJournalOf(const Making& making, const char* name, int fd, const S
   };
   qint64 fileSize = 0;
   if (!SizeOfOpenDatabase(database, &fileSize)) return {};
-  // The file's first bytes, as many as asked or the whole file.
-  auto head = [&](qint64 size) {
-    QByteArray bytes(qsizetype(std::min<qint64>(size, fileSize)), '\0');
-    return bytes.isEmpty() || file(0, bytes.data(), int(bytes.size())) ? bytes : QByteArray();
-  };
-  const JournalRead journal = [fd](qint64 at, char* into, int size) {
-    return ::pread(fd, into, size_t(size), at) == ssize_t(size);
-  };
-  struct stat read {};
-  if (::fstat(fd, &read) != 0) return {};
-  // The file's page size stands for a journal whose head names none.
-  const quint32 filePageSize = PageSizeNamed(head(100));
-  const JournalPlayback playback =
-      ReadJournalPlayback(journal, qint64(read.st_size), filePageSize ? filePageSize : 4096);
-  if (!playback.holdsChange) return {};
   // One whose maker may not write the file is judged again as the
   // administrator's answer is carried out: the engine's check of the file as
   // it stands found for this file and these bytes holds then.
   if (!makerMay && word.digest.isEmpty()) word.digest = DigestOf(fd);
   const CheckedAgainst against{[database] { return LookAtOpenDatabase(database); }, word.digest};
-  return Worded(RuleOnJournal({playback, journal, file, fileSize, head(playback.pageSize), makerMay, ::geteuid() == 0,
-                               makerMay ? nullptr : &against}),
-                making, name, s, playback, fileSize, word);
+  const std::optional<RuledJournal> ruled =
+      RuleOnJournalAt(fd, file, fileSize, makerMay, makerMay ? nullptr : &against);
+  if (!ruled) return {};
+  return Worded(ruled->ruling, making, name, s, ruled->playback, fileSize, word);
 }
 
 // Puts the journal that stands under `name` (the file open under `fd`, where
@@ -575,12 +588,9 @@ bool KeptFromRemoval(const char* name) {
   const int fd = SystemOpen(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
   if (fd < 0) return false;
   const Standing s = Look(name, fd);
-  const JournalPlayback playback =
-      s.holdsChange && S_ISREG(s.st.st_mode)
-          ? ReadJournalPlayback(
-                [fd](qint64 at, char* into, int size) { return ::pread(fd, into, size_t(size), at) == ssize_t(size); },
-                qint64(s.st.st_size), 4096)
-          : JournalPlayback{};
+  const JournalPlayback playback = s.holdsChange && S_ISREG(s.st.st_mode)
+                                       ? ReadJournalPlayback(ReadsOf(fd), qint64(s.st.st_size), 4096)
+                                       : JournalPlayback{};
   ::close(fd);
   if (!playback.holdsChange || playback.pagesBefore == 0) return false;
   std::optional<Making> making = MakingBeside(database.constData());
@@ -608,26 +618,12 @@ JudgedWhereItStands JudgeJournalWhereItStands(const QString& journalPath, const 
     return found;
   };
   if (ffd < 0 || ::fstat(jfd, &found.journal) != 0 || ::fstat(ffd, &found.file) != 0) return closed();
-  const JournalRead file = [ffd](qint64 at, char* into, int size) {
-    return ::pread(ffd, into, size_t(size), off_t(at)) == ssize_t(size);
-  };
-  const JournalRead journal = [jfd](qint64 at, char* into, int size) {
-    return ::pread(jfd, into, size_t(size), off_t(at)) == ssize_t(size);
-  };
-  const qint64 fileSize = qint64(found.file.st_size);
-  // The file's first bytes, as many as asked or the whole file.
-  const auto head = [&](qint64 size) {
-    QByteArray bytes(qsizetype(std::min<qint64>(size, fileSize)), '\0');
-    return bytes.isEmpty() || file(0, bytes.data(), int(bytes.size())) ? bytes : QByteArray();
-  };
-  const quint32 filePageSize = PageSizeNamed(head(100));
-  const JournalPlayback playback =
-      ReadJournalPlayback(journal, qint64(found.journal.st_size), filePageSize ? filePageSize : 4096);
-  if (!playback.holdsChange) return closed();
   const WriteRight right = MayWriteAsKnown(*of, found.journal.st_uid, found.journal.st_gid);
   if (right.answer == WriteRight::Answer::CannotTell) return closed();
   found.digest = DigestOf(jfd);
   if (found.digest.isEmpty()) return closed();
+  const JournalRead file = ReadsOf(ffd);
+  const qint64 fileSize = qint64(found.file.st_size);
   const CheckedAgainst against{[ffd]() -> std::optional<struct stat>{struct stat now{};
   if (::fstat(ffd, &now) != 0) return std::nullopt;
   return now;
@@ -635,11 +631,13 @@ JudgedWhereItStands JudgeJournalWhereItStands(const QString& journalPath, const 
 , found.digest
 }
 ;
-found.ruling = RuleOnJournal({playback, journal, file, fileSize, head(playback.pageSize),
-                              right.answer == WriteRight::Answer::May, ::geteuid() == 0, &against});
+const std::optional<RuledJournal> ruled =
+    RuleOnJournalAt(jfd, file, fileSize, right.answer == WriteRight::Answer::May, &against);
+if (!ruled) return closed();
+found.ruling = ruled->ruling;
 found.judged = true;
 if (found.ruling.decision == JournalDecision::AskAtRootsDesk && !found.ruling.damage.isEmpty())
-  found.givesBackWhole =
-      playback.pagesBefore != 0 && CheckTakenBack(playback, journal, file, fileSize, EngineCheck::Full).isEmpty();
+  found.givesBackWhole = ruled->playback.pagesBefore != 0 &&
+                         CheckTakenBack(ruled->playback, ReadsOf(jfd), file, fileSize, EngineCheck::Full).isEmpty();
 return closed();
 }

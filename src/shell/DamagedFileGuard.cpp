@@ -36,10 +36,7 @@ std::optional<int> MarkBeforeTheKeptChange(const QString& kept, quint32 pageSize
   struct stat st {};
   std::optional<int> mark;
   if (::fstat(fd, &st) == 0) {
-    const JournalRead read = [fd](qint64 at, char* into, int size) {
-      return ::pread(fd, into, size_t(size), off_t(at)) == ssize_t(size);
-    };
-    const JournalPlayback playback = ReadJournalPlayback(read, qint64(st.st_size), pageSize);
+    const JournalPlayback playback = ReadJournalPlayback(ReadsOf(fd), qint64(st.st_size), pageSize);
     if (playback.firstPage)
       if (const std::optional<quint32> before = RestoreMarkOf(*playback.firstPage)) mark = int(*before);
   }
@@ -230,13 +227,6 @@ QString KeptAsItsChangeWrote(const QString& file, const QString& kept) {
 
 namespace {
 
-// The head of the file `file` (its first bytes), read as the file layer
-// reads it; empty where it cannot be read.
-QByteArray FileHead(const QString& file) {
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
-}
-
 // The words of a kept change not taken back.
 QString NotTakenBack(const QString& why) {
   return QStringLiteral(
@@ -257,11 +247,9 @@ KeptChangeOffer KeptChangeToTakeBack(const QString& path) {
   if (kept.isEmpty() || KeptWhereARestoreWasWriting(kept.front())) return {};
   // No restore written since: the file bears the mark the page before the
   // kept change bears.
-  const QByteArray head = FileHead(file);
-  const std::optional<quint32> mark = RestoreMarkOf(head);
-  const quint32 pageSize = PageSizeNamed(head);
-  const std::optional<int> before = KeptMark(kept.front(), pageSize ? pageSize : 4096);
-  if (!mark || !before || int(*mark) != *before) return {};
+  const FileAsItStands head = ReadAsItStands(file, false);
+  const std::optional<int> before = KeptMark(kept.front(), head.pageSize ? head.pageSize : 4096);
+  if (!head.read || !head.mark || !before || *head.mark != *before) return {};
   const JudgedWhereItStands judged = JudgeJournalWhereItStands(kept.front(), file);
   if (!judged.judged || judged.ruling.decision != JournalDecision::AskAtRootsDesk || judged.ruling.damage.isEmpty() ||
       !judged.givesBackWhole)
@@ -276,25 +264,21 @@ QString PutKeptChangeBack(const QString& path, const KeptChangeOffer& offer) {
   const QByteArray kept = QFile::encodeName(offer.kept);
   const QString shownKept = QDir::toNativeSeparators(offer.kept);
   const QString shownJournal = QDir::toNativeSeparators(QFile::decodeName(journal));
-  // The kept journal and the file as they were judged, and nothing under
-  // the journal's name.
-  const auto asJudged = [&](const QByteArray& name, struct stat* now) {
-    struct stat fileNow {};
-    return ::lstat(name.constData(), now) == 0 && Unchanged(*now, offer.journal) &&
-           ::stat(QFile::encodeName(file).constData(), &fileNow) == 0 && Unchanged(fileNow, offer.file);
-  };
   const QString changed =
       QStringLiteral("the kept journal %1 or the data file changed since the program judged them").arg(shownKept);
+  const QString standsThere =
+      QStringLiteral("a journal stands beside the data file under the name of its journal, %1").arg(shownJournal);
+  // Nothing under the journal's name, and the kept journal and the file as
+  // they were judged.
   struct stat now {};
-  if (::lstat(journal.constData(), &now) == 0)
-    return NotTakenBack(
-        QStringLiteral("a journal stands beside the data file under the name of its journal, %1").arg(shownJournal));
-  if (!asJudged(kept, &now)) return NotTakenBack(changed);
+  if (::lstat(journal.constData(), &now) == 0) return NotTakenBack(standsThere);
+  struct stat fileNow {};
+  if (::lstat(kept.constData(), &now) != 0 || !Unchanged(now, offer.journal) ||
+      ::stat(QFile::encodeName(file).constData(), &fileNow) != 0 || !Unchanged(fileNow, offer.file))
+    return NotTakenBack(changed);
   if (::renameat2(AT_FDCWD, kept.constData(), AT_FDCWD, journal.constData(), RENAME_NOREPLACE) != 0) {
     const int error = errno;
-    if (error == EEXIST)
-      return NotTakenBack(
-          QStringLiteral("a journal stands beside the data file under the name of its journal, %1").arg(shownJournal));
+    if (error == EEXIST) return NotTakenBack(standsThere);
     return NotTakenBack(QStringLiteral("the kept journal %1 could not be put back under the name %2 (%3)")
                             .arg(shownKept, shownJournal, SystemReason(error)));
   }
@@ -305,7 +289,6 @@ QString PutKeptChangeBack(const QString& path, const KeptChangeOffer& offer) {
   struct stat there {};
   bool same = ::lstat(journal.constData(), &there) == 0 && there.st_dev == offer.journal.st_dev &&
               there.st_ino == offer.journal.st_ino && there.st_size == offer.journal.st_size;
-  struct stat fileNow {};
   same = same && ::stat(QFile::encodeName(file).constData(), &fileNow) == 0 && Unchanged(fileNow, offer.file);
   if (same) {
     const int fd = OpenPlainFileToRead(QFile::decodeName(journal));

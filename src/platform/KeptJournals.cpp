@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <optional>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
@@ -18,7 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/JournalFiles.h"
 #include "platform/JournalWords.h"
+#include "core/SystemWords.h"
 #include "platform/PartFiles.h"
 
 namespace {
@@ -46,30 +49,72 @@ QString BesideDamagePattern() {
   return kBesideDamage + QStringLiteral("(") + kARestoreWasWriting + QStringLiteral(")?");
 }
 
-// Renames the kept journal `kept`, adding `words` after what its name says
-// it is; nothing replaced, the folder flushed. Its new path; empty where it
-// was not renamed.
-QString RenameKept(const QString& kept, const QString& words) {
-  const QFileInfo info(kept);
-  QString name = info.fileName();
-  const qsizetype at = name.lastIndexOf(kBesideDamage);
-  if (at < 0) return {};
-  const qsizetype restoring =
-      name.mid(at + kBesideDamage.size()).startsWith(kARestoreWasWriting) ? kARestoreWasWriting.size() : 0;
-  name.insert(at + kBesideDamage.size() + restoring, words);
-  const QString renamed = info.absolutePath() + QLatin1Char('/') + name;
-  if (::renameat2(AT_FDCWD, QFile::encodeName(kept).constData(), AT_FDCWD, QFile::encodeName(renamed).constData(),
-                  RENAME_NOREPLACE) != 0)
-    return {};
-  (void)SyncToDisk(info.absolutePath());
-  return renamed;
+// Renames `from` to `to`, never replacing what stands there: on a file
+// system that cannot refuse to replace, only where nothing stands there.
+// -1 with errno as rename's (EEXIST where something stands there).
+int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL) return -1;
+  struct stat taken {};
+  if (::lstat(to.constData(), &taken) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::rename(from.constData(), to.constData());
 }
 
 // The journal's name a kept name (without its folder) of a journal kept
-// beside a damaged file begins with; empty where it is no such name.
+// beside a damaged file begins with, under a date or not; empty where it is
+// no such name.
 QString JournalOfKept(const QString& name) {
   const qsizetype at = name.lastIndexOf(QStringLiteral(" (") + kBesideDamage);
   return at > 0 ? name.left(at) : QString();
+}
+
+// When the kept journal `path` was kept: the last change of its entry (its
+// move under its name); now where it cannot be looked at.
+QDateTime KeptWhen(const QByteArray& path) {
+  struct stat st {};
+  if (::lstat(path.constData(), &st) != 0) return QDateTime::currentDateTime();
+  return QDateTime::fromMSecsSinceEpoch(qint64(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1000000);
+}
+
+// Renames the kept journal `kept`, adding `words` after what its name says
+// it is (kARestoreWasWriting, kSinceWhole); nothing replaced, the folder
+// flushed. One under its name without a date that still keeps the district
+// closed takes the other such name where nothing stands there, else a dated
+// name. Its new path; empty where it was not renamed.
+QString RenameKept(const QString& kept, const QString& words) {
+  const QFileInfo info(kept);
+  QString name = info.fileName();
+  const QString journal = JournalOfKept(name);
+  if (journal.isEmpty()) return {};
+  const QString folder = info.absolutePath() + QLatin1Char('/');
+  const QByteArray from = QFile::encodeName(kept);
+  const auto renamed = [&](const QString& to) {
+    if (RenameNoReplace(from, QFile::encodeName(to)) != 0) return false;
+    (void)SyncToDisk(info.absolutePath());
+    return true;
+  };
+  if (IsKeptClosingName(name, journal)) {
+    const bool writing = KeptWhereARestoreWasWriting(kept) || words == kARestoreWasWriting;
+    if (words == kARestoreWasWriting && renamed(folder + KeptClosingName(journal, true)))
+      return folder + KeptClosingName(journal, true);
+    const QString what =
+        kBesideDamage + (writing ? kARestoreWasWriting : QString()) + (words == kSinceWhole ? words : QString());
+    const QDateTime when = KeptWhen(from);
+    for (int number = 1; number < 100; ++number) {
+      const QString to = folder + DatedName(journal, what, when, number);
+      if (renamed(to)) return to;
+      if (errno != EEXIST) break;
+    }
+    return {};
+  }
+  const qsizetype at = name.lastIndexOf(kBesideDamage);
+  const qsizetype restoring =
+      name.mid(at + kBesideDamage.size()).startsWith(kARestoreWasWriting) ? kARestoreWasWriting.size() : 0;
+  name.insert(at + kBesideDamage.size() + restoring, words);
+  return renamed(folder + name) ? folder + name : QString();
 }
 
 // What the symbolic link `link` names (its target as written); empty where
@@ -81,19 +126,49 @@ QString LinkTarget(const QByteArray& link) {
   return QFile::decodeName(QByteArray(target, qsizetype(n)));
 }
 
-// Removes the link `link` where it still names `target` (read again just
-// before), where this desk may.
-void RemoveLinkNaming(const QByteArray& link, const QString& target) {
-  if (target.isEmpty() || LinkTarget(link) != target) return;
-  if (::unlink(link.constData()) == 0) (void)SyncToDisk(QFileInfo(QFile::decodeName(link)).absolutePath());
+// Whether `path` is a plain file (a link is not followed).
+bool PlainFileAt(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The link's path beside a kept journal `kept` of a damaged file; empty
-// where `kept` is no such journal's name.
-QString LinkBesideKept(const QString& kept) {
+// The kept journal an earlier version's link under the first name beside
+// `file` names: a plain file in the same folder under a dated name of a
+// journal kept closing; empty where none stands so.
+QString KeptByEarlierLink(const QString& file) {
+  const QString name = LinkTarget(QFile::encodeName(KeptClosing(file)));
+  const QString journal = QFileInfo(file).fileName() + QStringLiteral("-journal");
+  if (name.isEmpty() || name.contains(QLatin1Char('/')) || !IsDatedName(name, journal, BesideDamagePattern()))
+    return {};
+  const QString kept = QFileInfo(file).absolutePath() + QLatin1Char('/') + name;
+  return PlainFileAt(kept) ? kept : QString();
+}
+
+// The note's path beside the database file `file`.
+QString KeptNotePath(const QString& file) {
+  const QFileInfo info(file);
+  return info.absolutePath() + QLatin1Char('/') + KeptNoteName(info.fileName() + QStringLiteral("-journal"));
+}
+
+// The database file a journal's path (under any kept name) is beside.
+QString FileOfKept(const QString& kept) {
   const QFileInfo info(kept);
   const QString journal = JournalOfKept(info.fileName());
-  return journal.isEmpty() ? QString() : info.absolutePath() + QLatin1Char('/') + KeptClosedLinkName(journal);
+  const QString ending = QStringLiteral("-journal");
+  if (!journal.endsWith(ending)) return {};
+  return info.absolutePath() + QLatin1Char('/') + journal.left(journal.size() - ending.size());
+}
+
+// The digest of the plain file `path`'s bytes, and its look; empty where it
+// cannot be read.
+QByteArray DigestOfFile(const QString& path, struct stat* look = nullptr) {
+  const int fd = OpenPlainFileToRead(path);
+  if (fd < 0) return {};
+  struct stat st {};
+  QByteArray digest = ::fstat(fd, &st) == 0 ? DigestOf(fd) : QByteArray();
+  ::close(fd);
+  if (look) *look = st;
+  return digest;
 }
 
 }  // namespace
@@ -114,36 +189,43 @@ bool IsKeptJournalName(const QString& name, const QString& journalName) {
                          BesideDamagePattern() + QStringLiteral("(") + kSinceWhole + QStringLiteral(")?"));
 }
 
-QStringList KeptBesideDamage(const QString& file) {
+QStringList KeptBesideDamage(const QString& file, bool* listed) {
   const QString folder = QFileInfo(file).absolutePath() + QLatin1Char('/');
   const QString journal = QFileInfo(file).fileName() + QStringLiteral("-journal");
-  std::vector<std::pair<struct timespec, QString>> kept;
-  const auto add = [&](const QString& path) {
+  // Those under the names without a date first, then the others; each
+  // newest first.
+  std::vector<std::tuple<bool, struct timespec, QString>> kept;
+  const auto add = [&](const QString& path, bool dated) {
     struct stat st {};
+    if (std::any_of(kept.begin(), kept.end(), [&](const auto& k) { return std::get<2>(k) == path; })) return;
     if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
-      kept.push_back({st.st_ctim, path});
+      kept.push_back({dated, st.st_ctim, path});
   };
-  ForEachName(folder, [&](const QString& name) {
+  add(KeptClosing(file), false);
+  add(KeptClosing(file, true), false);
+  if (const QString linked = KeptByEarlierLink(file); !linked.isEmpty()) add(linked, true);
+  const bool read = ForEachName(folder, [&](const QString& name) {
     // Most names are not a journal's: they are passed over before the
     // pattern is made.
-    if (name.startsWith(journal) && IsDatedName(name, journal, BesideDamagePattern())) add(folder + name);
+    if (name.startsWith(journal) && IsDatedName(name, journal, BesideDamagePattern())) add(folder + name, true);
     return true;
   });
-  const KeptLinkLook link = KeptByLink(file);
-  if (link.state == KeptLinkLook::State::Kept &&
-      std::none_of(kept.begin(), kept.end(), [&](const auto& k) { return k.second == link.kept; }))
-    add(link.kept);
+  if (listed) *listed = read;
   std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
-    return std::tie(a.first.tv_sec, a.first.tv_nsec) > std::tie(b.first.tv_sec, b.first.tv_nsec);
+    const struct timespec &x = std::get<1>(a), &y = std::get<1>(b);
+    return std::make_tuple(!std::get<0>(a), x.tv_sec, x.tv_nsec) > std::make_tuple(!std::get<0>(b), y.tv_sec, y.tv_nsec);
   });
   QStringList paths;
-  for (const auto& k : kept) paths << k.second;
+  for (const auto& k : kept) paths << std::get<2>(k);
   return paths;
 }
 
 bool EndKeptBesideDamage(const QString& kept) {
   if (RenameKept(kept, kSinceWhole).isEmpty()) return false;
-  KeptLeftItsName(kept);
+  if (const QString file = FileOfKept(kept); !file.isEmpty() && IsKeptClosingName(QFileInfo(kept).fileName(),
+                                                                                   QFileInfo(file).fileName() +
+                                                                                       QStringLiteral("-journal")))
+    RemoveKeptNote(file);
   return true;
 }
 
@@ -156,74 +238,162 @@ bool KeptWhereARestoreWasWriting(const QString& kept) {
 QString KeepWhereARestoreWasWriting(const QString& kept) {
   if (KeptWhereARestoreWasWriting(kept)) return kept;
   const QString renamed = RenameKept(kept, kARestoreWasWriting);
-  if (renamed.isEmpty()) return kept;
-  if (LinkTarget(QFile::encodeName(LinkBesideKept(kept))) == QFileInfo(kept).fileName())
-    (void)LinkKeptBesideDamage(renamed);
-  return renamed;
+  return renamed.isEmpty() ? kept : renamed;
 }
 
-QString KeptClosedLinkName(const QString& journalName) {
-  return QStringLiteral("%1 (%2)").arg(journalName, kBesideDamage);
+QString KeptClosingName(const QString& journalName, bool aRestoreWasWriting) {
+  return QStringLiteral("%1 (%2%3)")
+      .arg(journalName, kBesideDamage, aRestoreWasWriting ? kARestoreWasWriting : QString());
 }
 
-bool IsKeptClosedLinkName(const QString& name, const QString& journalName) {
-  return name == KeptClosedLinkName(journalName);
+bool IsKeptClosingName(const QString& name, const QString& journalName) {
+  return name == KeptClosingName(journalName) || name == KeptClosingName(journalName, true);
 }
 
-QString KeptClosedLink(const QString& file) {
+QString KeptClosing(const QString& file, bool aRestoreWasWriting) {
   const QFileInfo info(file);
-  return info.absolutePath() + QLatin1Char('/') + KeptClosedLinkName(info.fileName() + QStringLiteral("-journal"));
+  return info.absolutePath() + QLatin1Char('/') +
+         KeptClosingName(info.fileName() + QStringLiteral("-journal"), aRestoreWasWriting);
 }
 
-bool LinkKeptBesideDamage(const QString& kept) {
-  const QString link = LinkBesideKept(kept);
-  if (link.isEmpty()) return false;
-  const QString folder = QFileInfo(link).absolutePath();
-  const QByteArray to = QFile::encodeName(link), target = QFile::encodeName(QFileInfo(kept).fileName());
-  // A name of this process's own, so that two desks making the link at once
-  // do not meet; a killed run's goes as the program's abandoned files go.
-  const QByteArray part = QFile::encodeName(PartName(link + QStringLiteral(".%1").arg(::getpid())));
-  for (int tries = 0; tries < 3; ++tries) {
+QString KeptUnderItsName(const QString& file) {
+  for (const bool writing : {false, true})
+    if (const QString kept = KeptClosing(file, writing); PlainFileAt(kept)) return kept;
+  return KeptByEarlierLink(file);
+}
+
+QString BringKeptToItsName(const QString& kept) {
+  const QString file = FileOfKept(kept);
+  if (file.isEmpty()) return kept;
+  const QString folder = QFileInfo(kept).absolutePath();
+  const QByteArray link = QFile::encodeName(KeptClosing(file));
+  const auto linkNamesNone = [&] {
     struct stat st {};
-    if (::lstat(part.constData(), &st) == 0 && S_ISLNK(st.st_mode)) (void)::unlink(part.constData());
-    if (::symlink(target.constData(), part.constData()) != 0) return false;
-    if (::rename(part.constData(), to.constData()) == 0) {
+    return ::lstat(link.constData(), &st) == 0 && S_ISLNK(st.st_mode) && KeptByEarlierLink(file).isEmpty();
+  };
+  QString brought = kept;
+  if (!IsKeptClosingName(QFileInfo(kept).fileName(), QFileInfo(file).fileName() + QStringLiteral("-journal"))) {
+    const QString to = KeptClosing(file, KeptWhereARestoreWasWriting(kept));
+    const QByteArray from = QFile::encodeName(kept), into = QFile::encodeName(to);
+    struct stat there {};
+    const bool stands = ::lstat(into.constData(), &there) == 0;
+    // An earlier version's link under the name is replaced in the one move:
+    // the name never stands empty.
+    const int moved = !stands ? RenameNoReplace(from, into)
+                      : S_ISLNK(there.st_mode) ? ::rename(from.constData(), into.constData())
+                                               : -1;
+    if (moved == 0) {
       (void)SyncToDisk(folder);
-      return true;
+      brought = to;
     }
-    const int error = errno;
-    (void)::unlink(part.constData());
-    // Taken away meanwhile by another desk's clean-up: made again.
-    if (error != ENOENT) return false;
   }
-  return false;
+  if (linkNamesNone() && ::unlink(link.constData()) == 0) (void)SyncToDisk(folder);
+  return brought;
 }
 
-KeptLinkLook KeptByLink(const QString& file) {
-  using State = KeptLinkLook::State;
-  const QByteArray link = QFile::encodeName(KeptClosedLink(file));
+QString KeptNoteName(const QString& journalName) {
+  return QStringLiteral("%1 (%2, the data file as it was kept)").arg(journalName, kBesideDamage);
+}
+
+bool IsKeptNoteName(const QString& name, const QString& journalName) { return name == KeptNoteName(journalName); }
+
+bool NoteTheFileAsKept(const QString& kept, const QString& file) {
+  struct stat look {};
+  const QByteArray journal = DigestOfFile(kept), digest = DigestOfFile(file, &look);
+  if (journal.isEmpty() || digest.isEmpty()) return false;
+  const QByteArray text = "journal " + journal.toHex() + "\nsize " + QByteArray::number(qint64(look.st_size)) +
+                          "\nfile " + digest.toHex() + "\n";
+  OwnFile note(PartName(KeptNotePath(file)));
+  if (!note.isOpen() || !note.write(text) || !note.sync()) {
+    note.discard();
+    return false;
+  }
+  return note.replace(KeptNotePath(file));
+}
+
+std::optional<KeptNote> ReadKeptNote(const QString& file) {
+  const int fd = OpenPlainFileToRead(KeptNotePath(file));
+  if (fd < 0) return std::nullopt;
+  char bytes[512];
+  const ssize_t n = ::pread(fd, bytes, sizeof bytes, 0);
+  ::close(fd);
+  if (n <= 0) return std::nullopt;
+  KeptNote note;
+  bool sized = false;
+  for (const QByteArray& line : QByteArray(bytes, qsizetype(n)).split('\n')) {
+    const qsizetype space = line.indexOf(' ');
+    const QByteArray key = line.left(space), value = line.mid(space + 1);
+    if (key == "journal") note.journalDigest = QByteArray::fromHex(value);
+    if (key == "file") note.fileDigest = QByteArray::fromHex(value);
+    if (key == "size") note.fileSize = value.toLongLong(&sized);
+  }
+  if (!sized || note.journalDigest.size() != 32 || note.fileDigest.size() != 32) return std::nullopt;
+  return note;
+}
+
+bool KeptNoteStands(const QString& file) { return PlainFileAt(KeptNotePath(file)); }
+
+void RemoveKeptNote(const QString& file) {
+  const QByteArray note = QFile::encodeName(KeptNotePath(file));
   struct stat st {};
-  if (::lstat(link.constData(), &st) != 0) return {};
-  const QString name = LinkTarget(link);
-  const QString journal = QFileInfo(file).fileName() + QStringLiteral("-journal");
-  // Only a name in the same folder: nothing outside it is ever read as a
-  // kept journal.
-  if (name.isEmpty() || name.contains(QLatin1Char('/')) || !IsDatedName(name, journal, BesideDamagePattern()))
-    return {State::Nothing, {}};
-  const QString kept = QFileInfo(file).absolutePath() + QLatin1Char('/') + name;
-  if (::lstat(QFile::encodeName(kept).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {State::Nothing, {}};
-  return {State::Kept, kept};
+  if (::lstat(note.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(note.constData()) == 0)
+    (void)SyncToDisk(QFileInfo(file).absolutePath());
 }
 
-void KeptLeftItsName(const QString& kept) {
-  if (const QString link = LinkBesideKept(kept); !link.isEmpty())
-    RemoveLinkNaming(QFile::encodeName(link), QFileInfo(kept).fileName());
-}
-
-void RemoveKeptLinkNamingNothing(const QString& file) {
-  const QByteArray link = QFile::encodeName(KeptClosedLink(file));
-  const QString target = LinkTarget(link);
-  if (!target.isEmpty() && KeptByLink(file).state == KeptLinkLook::State::Nothing) RemoveLinkNaming(link, target);
+QString PutKeptJournalBack(const QString& kept, const QString& file, const struct stat& journal,
+                           const struct stat& fileLook, const QByteArray& digest,
+                           const std::optional<struct stat>& emptyStanding, struct stat* there, bool* stranded) {
+  *stranded = false;
+  const QByteArray name = QFile::encodeName(file + QStringLiteral("-journal"));
+  const QByteArray keptName = QFile::encodeName(kept);
+  const QString folder = QFileInfo(file).absolutePath();
+  const QString shownKept = Shown(keptName), shownJournal = Shown(name);
+  const QString changed =
+      QStringLiteral("the kept journal %1 or the data file changed since the program judged them").arg(shownKept);
+  const QString standsThere =
+      QStringLiteral("a journal stands beside the data file under the name of its journal, %1").arg(shownJournal);
+  // A file under the journal's name holding no change is set aside as the
+  // engine would, where it is still the one looked at; anything else there
+  // keeps the kept journal where it is.
+  struct stat now {};
+  if (::lstat(name.constData(), &now) == 0) {
+    if (!emptyStanding || !Unchanged(now, *emptyStanding)) return standsThere;
+    if (::unlink(name.constData()) != 0)
+      return QStringLiteral("the file %1, which holds no change, could not be removed from under the journal's name (%2)")
+          .arg(shownJournal, SystemReason(errno));
+    (void)SyncToDisk(folder);
+  }
+  struct stat fileNow {};
+  if (::lstat(keptName.constData(), &now) != 0 || !Unchanged(now, journal) ||
+      ::stat(QFile::encodeName(file).constData(), &fileNow) != 0 || !Unchanged(fileNow, fileLook))
+    return changed;
+  if (RenameNoReplace(keptName, name) != 0) {
+    const int error = errno;
+    if (error == EEXIST) return standsThere;
+    return QStringLiteral("the kept journal %1 could not be put back under the name %2 (%3)")
+        .arg(shownKept, shownJournal, SystemReason(error));
+  }
+  (void)SyncToDisk(folder);
+  // The journal as it stands under its own name now (the rename changed the
+  // time of its last change), its bytes the ones judged: else it goes back
+  // where it was kept.
+  bool same = ::lstat(name.constData(), there) == 0 && there->st_dev == journal.st_dev &&
+              there->st_ino == journal.st_ino && there->st_size == journal.st_size;
+  same = same && ::stat(QFile::encodeName(file).constData(), &fileNow) == 0 && Unchanged(fileNow, fileLook);
+  if (same) {
+    struct stat read {};
+    same = DigestOfFile(QFile::decodeName(name), &read) == digest && Unchanged(read, *there);
+  }
+  if (same) {
+    RemoveKeptNote(file);
+    return {};
+  }
+  if (RenameNoReplace(name, keptName) == 0) {
+    (void)SyncToDisk(folder);
+    return changed;
+  }
+  *stranded = true;
+  return changed;
 }
 
 QString EmptiedFileCopyName(const QString& fileName, const QDateTime& when, int number) {
@@ -270,21 +440,40 @@ bool MoveJournalAside(const QByteArray& name, const struct stat& judged, const A
   }
   const QString journal = QFile::decodeName(name);
   const QString folder = QFileInfo(journal).absolutePath() + QLatin1Char('/');
+  const QString ending = QStringLiteral("-journal");
+  const QString file = journal.endsWith(ending) ? journal.left(journal.size() - ending.size()) : QString();
   const QDateTime when = QDateTime::currentDateTime();
   QByteArray kept;
   int moved = -1;
+  // Beside a damaged file, under the name without a date that keeps the
+  // district closed, an earlier version's link there replaced in the one
+  // move; where another kept journal stands there (it keeps the district
+  // closed already), under a dated name. Anything else there, or a move
+  // refused, and it is not kept aside.
+  bool closing = false;
+  if (words.kept == AsideWords::Kept::BesideDamage && !file.isEmpty()) {
+    kept = QFile::encodeName(KeptClosing(file));
+    struct stat there {};
+    if (::lstat(kept.constData(), &there) != 0) {
+      moved = RenameNoReplace(name, kept);
+    } else if (S_ISLNK(there.st_mode)) {
+      moved = ::rename(name.constData(), kept.constData());
+    } else if (!S_ISREG(there.st_mode)) {
+      errno = EEXIST;
+      *refusal = CannotKeepAside(name, judged.st_uid, words, errno);
+      return false;
+    } else {
+      errno = EEXIST;
+    }
+    closing = moved == 0;
+    if (!closing && errno != EEXIST) {
+      *refusal = CannotKeepAside(name, judged.st_uid, words, errno);
+      return false;
+    }
+  }
   for (int number = 1; number < 100 && moved != 0; ++number) {
     kept = QFile::encodeName(folder + KeptJournalName(QFileInfo(journal).fileName(), when, number, words.kept));
-    moved = ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, kept.constData(), RENAME_NOREPLACE);
-    // A file system that cannot refuse to replace: a name nothing stands under.
-    if (moved != 0 && errno == EINVAL) {
-      struct stat taken {};
-      if (::lstat(kept.constData(), &taken) == 0) {
-        errno = EEXIST;
-        continue;
-      }
-      moved = ::rename(name.constData(), kept.constData());
-    }
+    moved = RenameNoReplace(name, kept);
     if (moved != 0 && errno != EEXIST) break;
   }
   if (moved != 0) {
@@ -292,7 +481,7 @@ bool MoveJournalAside(const QByteArray& name, const struct stat& judged, const A
     return false;
   }
   (void)SyncToDisk(QFileInfo(journal).absolutePath());
-  if (words.kept == AsideWords::Kept::BesideDamage) (void)LinkKeptBesideDamage(QFile::decodeName(kept));
+  if (closing) (void)NoteTheFileAsKept(QFile::decodeName(kept), file);
   std::lock_guard<std::mutex> lock(TheNotices().mutex);
   TheNotices().told << QStringLiteral("%1 It was not taken back into the data file%2; it is kept as %3.")
                                .arg(words.was, words.fileUsed ? QStringLiteral(", which was used as it is") : QString(),

@@ -33,16 +33,19 @@ bool IsKeptJournalName(const QString& name, const QString& journalName);
 // `file` while the engine's full check found the file damaged (their kept
 // name says so), newest first by their last change (their move aside). Each
 // keeps the district closed while the file is damaged, until a backup is
-// restored into it (DamagedFileGuard, shell). The folder is read a name at a
-// time where this desk may read it, and the one the link beside the file
-// names (KeptByLink) is among them wherever it may not.
-QStringList KeptBesideDamage(const QString& file);
+// restored into it (DamagedFileGuard, shell): those under the names without
+// a date first (KeptClosingName), then the others the folder holds where
+// this desk may read its names, a name at a time. `*listed` says whether it
+// could.
+QStringList KeptBesideDamage(const QString& file, bool* listed = nullptr);
 // Ends what such a journal keeps closed, once a backup is restored into the
 // file beside it or the file is found whole: it is renamed "(kept at the
 // administrator's word beside a damaged file, since restored or found whole,
-// ...)", its date as it was, nothing replaced, and the folder flushed; the
-// link that named it goes (KeptLeftItsName). False where this desk may not
-// rename it (another user's in a sticky folder): it then stands as it was.
+// ...)", its date as it was (one under its name without a date: its
+// keeping's, the last change of its entry), nothing replaced, and the folder
+// flushed; the note of the file as it was kept goes with it. False where
+// this desk may not rename it (another user's in a sticky folder): it then
+// stands as it was.
 bool EndKeptBesideDamage(const QString& kept);
 // Where the change such a journal keeps part made wrote a restore's new
 // mark into the file (a restore's own journal), a later restore cannot be
@@ -50,51 +53,83 @@ bool EndKeptBesideDamage(const QString& kept);
 // beside a damaged file a restore was writing, ...)", and the engine's full
 // check alone ends what it keeps closed. Whether the name says so; and the
 // rename that makes it say so (the journal's path after it, or as it was
-// where it already said so or could not be renamed), the link that named it
-// following it.
+// where it already said so or could not be renamed): under its name without
+// a date, to the other such name where nothing stands under it.
 bool KeptWhereARestoreWasWriting(const QString& kept);
 QString KeepWhereARestoreWasWriting(const QString& kept);
 
-// Beside a database file that such a journal keeps closed stands a symbolic
-// link under one name, "<journal> (kept at the administrator's word beside a
-// damaged file)" (no date), naming the newest such journal by its name in
-// the same folder: a desk finds what keeps the file closed by a look at that
-// name, without reading the folder's names (which a desk may open the file
-// without the right to read), and an open desk's step looks at nothing
-// else. It is made as the journal is kept aside (MoveJournalAside), made
-// again by the start where it finds such journals without it (kept by an
-// earlier version), and follows each rename of the journal here. A link
-// that names nothing kept closing beside the file (its journal renamed or
-// removed by another road, by hand) keeps nothing closed.
-QString KeptClosedLinkName(const QString& journalName);
-// Whether a name (without its folder) is that link's for the journal
-// `journalName`: a name the program keeps beside the file, as a kept
-// journal's.
-bool IsKeptClosedLinkName(const QString& name, const QString& journalName);
-// The link's path beside the database file `file` (its folder's path as given).
-QString KeptClosedLink(const QString& file);
-// Makes the link name the kept journal `kept` (under a temporary name of
-// the program's, then moved over the link's name at once, the folder
-// flushed). False where this desk could not.
-bool LinkKeptBesideDamage(const QString& kept);
-// What the link beside the database file `file` names: None, no link;
-// Kept, the journal `kept`, a plain file in the same folder under the name
-// of a journal kept closing beside a damaged file; Nothing, a link (or
-// anything else under its name) that names nothing such: outside the folder,
-// a name of another kind, or a name nothing stands under.
-struct KeptLinkLook {
-  enum class State { None, Kept, Nothing } state = State::None;
-  QString kept;
+// While it keeps the district closed, such a journal stands beside the
+// database file under one name without a date, "<journal> (kept at the
+// administrator's word beside a damaged file)", or "(kept at the
+// administrator's word beside a damaged file a restore was writing)" where
+// the change it keeps part made wrote a restore's mark: a plain file, found
+// by a look at a name (a desk may open the file without the right to read
+// its folder's names, and an open desk's step looks at nothing else),
+// carried by any copy of the folder, and gone only with the journal itself.
+// The keeping moves the journal there (MoveJournalAside), or is not done;
+// once a restore or the engine's check ends what it keeps closed it takes
+// its dated name (EndKeptBesideDamage). One kept under a dated name (by an
+// earlier version, which made a symbolic link under the name instead, or
+// while another stood under the name) is brought to it by the first start
+// that may (BringKeptToItsName).
+QString KeptClosingName(const QString& journalName, bool aRestoreWasWriting = false);
+// Whether a name (without its folder) is one of those two for the journal
+// `journalName`.
+bool IsKeptClosingName(const QString& name, const QString& journalName);
+// The path of that name beside the database file `file` (its folder's path
+// as given).
+QString KeptClosing(const QString& file, bool aRestoreWasWriting = false);
+// What stands under those names beside `file`: the kept journal under
+// either (a plain file), or the one an earlier version's link under the
+// first names (a plain file in the same folder under a dated name of a
+// journal kept closing); empty where none does. A look at a name or two.
+QString KeptUnderItsName(const QString& file);
+// Brings the kept journal `kept` (under a dated name, still keeping the
+// district closed) to its name where no plain file stands under it; an
+// earlier version's link under the name is replaced in the same move,
+// nothing else ever is. Its path after, or as it was where it could not be
+// moved. A link under the first name that names no journal kept closing is
+// removed.
+QString BringKeptToItsName(const QString& kept);
+
+// What the data file was when the journal `kept` was kept beside it: a note
+// beside the file, "<journal> (kept at the administrator's word beside a
+// damaged file, the data file as it was kept)", holding the digest of the
+// kept journal's bytes and the data file's size and digest. The kept change
+// is offered to be taken back only while the data file is still as the note
+// says (nothing written into it since). Written as the journal is kept
+// aside (under a name of the program's, then moved over the note's name, the
+// folder flushed); false where it could not be.
+QString KeptNoteName(const QString& journalName);
+bool IsKeptNoteName(const QString& name, const QString& journalName);
+bool NoteTheFileAsKept(const QString& kept, const QString& file);
+struct KeptNote {
+  QByteArray journalDigest;
+  qint64 fileSize = 0;
+  QByteArray fileDigest;
 };
-KeptLinkLook KeptByLink(const QString& file);
-// Where the kept journal `kept` leaves its name by any road (renamed, taken
-// back under the journal's own name), the link that named it is removed, its
-// target read again just before, where this desk may; where it may not, the
-// link names nothing and keeps nothing closed.
-void KeptLeftItsName(const QString& kept);
-// The link beside `file` removed where it still names nothing (KeptByLink),
-// where this desk may.
-void RemoveKeptLinkNamingNothing(const QString& file);
+// The note beside the database file `file`; none where none stands or it
+// cannot be read.
+std::optional<KeptNote> ReadKeptNote(const QString& file);
+// Whether a note stands beside `file` (a look at its name).
+bool KeptNoteStands(const QString& file);
+// The note removed, where this desk may (its journal ended or taken back).
+void RemoveKeptNote(const QString& file);
+
+// Puts the kept journal `kept` back under the database file's journal name
+// ("<file>-journal") for its change to be taken back, nothing replaced, the
+// folder flushed: only where it and the file are as they were looked at
+// (`journal`, `fileLook`), and its bytes bear `digest`. A file under the
+// journal's name that holds no change (`emptyStanding`: empty, or its head
+// not whole, as a restore stopped before its journal was first flushed
+// leaves it) is set aside first, as the engine would, where it is still the
+// one looked at. The journal as it then stands in `*there`. Empty where it
+// was done; else why not, in a clause ("the kept journal ... changed since
+// the program judged them"), the journal where it was kept (or, where it
+// could not be kept again, `*stranded` set).
+QString PutKeptJournalBack(const QString& kept, const QString& file, const struct stat& journal,
+                           const struct stat& fileLook, const QByteArray& digest,
+                           const std::optional<struct stat>& emptyStanding, struct stat* there, bool* stranded);
 
 // The name of the copy of what a database file held, kept beside it before
 // a change begun on an empty file empties it: the file's own name, then
@@ -110,7 +145,10 @@ QString NewestEmptiedFileCopy(const QString& file);
 
 // Moves the journal `name` (as `judged` found it) beside its database file
 // aside under a kept name (the first of KeptJournalName's numbers that
-// nothing stands under: nothing is ever replaced), flushes the folder, and
+// nothing stands under: nothing is ever replaced; one kept beside a damaged
+// file under its name without a date, KeptClosingName, where no other kept
+// journal stands there, an earlier version's link there replaced, and the
+// note of the data file as it was kept beside it), flushes the folder, and
 // notes for the start that it stood there, what it was (`words`), that it was
 // not taken back and where it is kept. False where it was not moved: errno
 // EAGAIN where something else stands under the name now; else `*refusal`

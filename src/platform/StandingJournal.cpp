@@ -636,7 +636,11 @@ const std::optional<RuledJournal> ruled =
 if (!ruled) return closed();
 found.ruling = ruled->ruling;
 found.judged = true;
-if (found.ruling.decision == JournalDecision::AskAtRootsDesk && !found.ruling.damage.isEmpty())
+// The kept change's way back: asked at root's desk about a damaged file, or
+// taken back at once where its maker may write the file again.
+const JournalDecision d = found.ruling.decision;
+if ((d == JournalDecision::AskAtRootsDesk && !found.ruling.damage.isEmpty()) || d == JournalDecision::TakeBack ||
+    d == JournalDecision::TakeBackTheWayBack)
   found.givesBackWhole = ruled->playback.pagesBefore != 0 &&
                          CheckTakenBack(ruled->playback, ReadsOf(jfd), file, fileSize, EngineCheck::Full).isEmpty();
 return closed();

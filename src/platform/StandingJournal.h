@@ -58,8 +58,9 @@ class TakenOver {
 // database file `database`, against the file as it stands now: the journal
 // and the file read through files of their own, nothing written, nothing
 // moved. Where the ruling leaves it to the administrator at root's desk
-// beside a file the engine's full check finds damaged, whether its pages
-// give the file back whole by the same check (givesBackWhole). The engine's
+// beside a file the engine's full check finds damaged, or takes it back at
+// once (its maker may write the file again), whether its pages give the file
+// back whole by the same check (givesBackWhole). The engine's
 // check of the file as it stands is kept for the file and the journal's
 // bytes as they were judged (CheckedAgainst), so that the layer's own
 // judgement of the same journal under the journal's name, the file and the

@@ -22,7 +22,7 @@
 #include "platform/KeptJournals.h"
 #include "platform/PartFiles.h"
 #include "platform/StandingJournal.h"
-#include "shell/MainMenu.h"
+#include "shell/MenuTable.h"
 
 namespace {
 
@@ -44,55 +44,68 @@ std::optional<int> MarkBeforeTheKeptChange(const QString& kept, quint32 pageSize
   return mark;
 }
 
-// The file read as an unchanging file (nothing written, no journal looked
-// at, no lock taken, and through the engine, so that no lock this process
-// holds on it is let go), on a connection of its own, not as a district (a
-// file whose schema the engine cannot read is read all the same): its
-// restore's mark and page size, and where asked, the engine's full check
-// (every page, and every index held against its table), empty where it
-// finds the file whole, else its first finding. A file the engine cannot
-// read at all has no mark: its refusal is the finding.
-struct FileAsItStands {
-  bool read = false;  // false: this desk could not open it
+// The file's head as its bytes stand (never through the engine, which
+// refuses a file it cannot read as a database): its restore's mark and page
+// size. `read` false where this desk could not open it.
+struct FileHead {
+  bool read = false;
   std::optional<int> mark;
   quint32 pageSize = 0;
-  QString finding;
 };
 
-FileAsItStands ReadAsItStands(const QString& file, bool check) {
-  FileAsItStands found;
+FileHead HeadOf(const QString& file) {
+  FileHead head;
+  const int fd = OpenPlainFileToRead(file);
+  if (fd < 0) return head;
+  head.read = true;
+  QByteArray bytes(100, '\0');
+  const ssize_t n = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
+  ::close(fd);
+  bytes.truncate(n > 0 ? qsizetype(n) : 0);
+  head.pageSize = PageSizeNamed(bytes);
+  if (head.pageSize)
+    if (const std::optional<quint32> mark = RestoreMarkOf(bytes)) head.mark = int(*mark);
+  return head;
+}
+
+// The engine's full check (every page, and every index held against its
+// table) of the file read as an unchanging file (nothing written, no
+// journal looked at, no lock taken, and through the engine, so that no lock
+// this process holds on it is let go), on a connection of its own, not as a
+// district: empty where it finds the file whole, else its first finding (a
+// file the engine cannot read at all: its refusal). nullopt where this desk
+// could not open it.
+std::optional<QString> FullCheckOf(const QString& file) {
   sqlite3* handle = nullptr;
   const QByteArray uri = SqliteUri(file, "mode=ro&immutable=1").toUtf8();
   if (sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
     sqlite3_close(handle);
-    return found;
+    return std::nullopt;
   }
-  found.read = true;
   sqlite3_extended_result_codes(handle, 1);
-  // One row's first column, or the engine's refusal in `*refused`.
-  const auto ask = [&](const char* sql, QString* refused) -> std::optional<QString> {
-    sqlite3_stmt* statement = nullptr;
-    std::optional<QString> answer;
-    if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
-      answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-    else
-      *refused = QString::fromUtf8(sqlite3_errmsg(handle));
-    sqlite3_finalize(statement);
-    return answer;
-  };
-  QString refused;
-  if (const std::optional<QString> mark = ask("PRAGMA user_version", &refused)) found.mark = mark->toInt();
-  if (const std::optional<QString> size = ask("PRAGMA page_size", &refused)) found.pageSize = size->toUInt();
-  if (check) {
-    TellCheckProgressOn(handle);
-    if (const std::optional<QString> verdict = ask("PRAGMA integrity_check(1)", &refused)) {
-      if (*verdict != QLatin1String("ok")) found.finding = CheckFinding(*verdict);
-    } else {
-      found.finding = refused;
-    }
+  TellCheckProgressOn(handle);
+  QString finding;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(handle, "PRAGMA integrity_check(1)", -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    const QString verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    if (verdict != QLatin1String("ok")) finding = CheckFinding(verdict);
+  } else {
+    finding = QString::fromUtf8(sqlite3_errmsg(handle));
   }
+  sqlite3_finalize(statement);
   sqlite3_close(handle);
-  return found;
+  return finding;
+}
+
+// The digest of the file's bytes, and its look as they were read; empty
+// where it cannot be read.
+QByteArray FileDigest(const QString& file, struct stat* look) {
+  const int fd = OpenPlainFileToRead(file);
+  if (fd < 0) return {};
+  const QByteArray digest = ::fstat(fd, look) == 0 ? DigestOf(fd) : QByteArray();
+  ::close(fd);
+  return digest;
 }
 
 // The kept journals' marks, as this process read them, with each journal's
@@ -124,33 +137,43 @@ std::optional<int> KeptMark(const QString& kept, quint32 pageSize) {
 }  // namespace
 
 QString DamagedBesideKeptText(const QString& path, const QString& finding, const QString& kept) {
-  return QStringLiteral("%1 is damaged: the engine's check of it says \"%2\".").arg(path, finding) +
-         (kept.isEmpty()
-              ? QString()
-              : QStringLiteral(" The journal of the change a desk was making when it stopped was kept aside beside "
-                               "it at the administrator's word, as %1: the data file keeps that change part made "
-                               "(a bill shown paid without its receipt, a receipt number given twice). That journal "
-                               "keeps the district closed while the data file is damaged, and no desk opens the "
-                               "district until one of two ways gives the data file back whole: a backup restored "
-                               "into it, which any desk that may write the data file and its folder can do (offered "
-                               "as the program starts, or through Restore Database); or the kept change taken back, "
-                               "which the system's administrator can do at root's desk, where the program offers "
-                               "it as it starts while the data file is as that change left it. The journal is to "
-                               "stay where it is until then.")
-                    .arg(QDir::toNativeSeparators(kept))) +
+  const QString damaged = QStringLiteral("%1 is damaged: the engine's check of it says \"%2\".").arg(path, finding);
+  if (kept.isEmpty())
+    return damaged +
+           QStringLiteral(" This desk may not read the names in the data file's folder, so it cannot see whether a "
+                          "journal kept aside beside the file keeps the district closed, and it opens no damaged "
+                          "file.") +
+           NewestSafetyCopySentence(path);
+  const QString file = QFileInfo(path).canonicalFilePath();
+  const QString shownKept = QDir::toNativeSeparators(kept);
+  // The kept change is promised only where the program can offer it: its
+  // journal under its name (no restore's own), the data file as it was kept
+  // noted beside it.
+  const bool takeBack = !file.isEmpty() && QFileInfo(kept).fileName() == QFileInfo(KeptClosing(file)).fileName() &&
+                        KeptNoteStands(file);
+  const QString kept1 = QStringLiteral(
+                            " The journal of the change a desk was making when it stopped was kept aside beside it at "
+                            "the administrator's word, as %1: the data file keeps that change part made (a bill "
+                            "shown paid without its receipt, a receipt number given twice). That journal keeps the "
+                            "district closed while the data file is damaged, and no desk opens the district until ")
+                            .arg(shownKept);
+  const QString restore = QStringLiteral(
+      "a backup restored into it, which any desk that may write the data file and its folder can do (offered as the "
+      "program starts, or through Restore Database)");
+  if (!takeBack)
+    return damaged + kept1 + restore +
+           QStringLiteral(" gives the data file back whole. The journal is to stay where it is until then.") +
+           NewestSafetyCopySentence(path);
+  const QString note = QDir::toNativeSeparators(QFileInfo(file).absolutePath() + QLatin1Char('/') +
+                                                KeptNoteName(QFileInfo(file).fileName() + QStringLiteral("-journal")));
+  return damaged + kept1 + QStringLiteral("one of two ways gives the data file back whole: ") + restore +
+         QStringLiteral(
+             "; or the kept change taken back, which the system's administrator can do at root's desk, where the "
+             "program offers it as it starts while the data file is as that change left it. The journal, and beside "
+             "it the note %1 of the data file as that change left it, are to stay where they are until then.")
+             .arg(note) +
          NewestSafetyCopySentence(path);
 }
-
-namespace {
-
-// A menu command as the menu shows it, without its access key.
-QString MenuCaption(const char* name) {
-  for (const MenuEntry& e : MainMenuEntries())
-    if (qstrcmp(e.name, name) == 0) return QString::fromLatin1(e.caption).remove(QLatin1Char('&')).trimmed();
-  return {};
-}
-
-}  // namespace
 
 QString KeptClosedAtThisDeskText(const QString& words) {
   return words + QStringLiteral(
@@ -165,21 +188,22 @@ DistrictGuardVerdict LookAtDistrictGuard(const QString& path, GuardLook look) {
   const QString file = QFileInfo(path).canonicalFilePath();
   if (file.isEmpty()) return {};
   QStringList kept;
-  if (look == GuardLook::ByLink) {
-    const KeptLinkLook link = KeptByLink(file);
-    // A link that names nothing: its journal left its name (renamed where a
-    // restore ended what it kept closed, or by another road) and another
-    // may keep the file closed still; the folder tells, where it may be read.
-    if (link.state == KeptLinkLook::State::Nothing) return LookAtDistrictGuard(path, GuardLook::WholeFolder);
-    if (link.state == KeptLinkLook::State::Kept) kept << link.kept;
+  bool listed = true;
+  if (look == GuardLook::ByName) {
+    // The name without a date: where nothing stands under it (its journal
+    // ended, taken back, or gone by another road), the folder tells whether
+    // another keeps the district closed, or where this desk may not read
+    // it, the file itself.
+    const QString named = KeptUnderItsName(file);
+    if (named.isEmpty()) return LookAtDistrictGuard(path, GuardLook::WholeFolder);
+    kept << named;
   } else {
-    kept = KeptBesideDamage(file);
-    if (kept.isEmpty()) RemoveKeptLinkNamingNothing(file);
+    kept = KeptBesideDamage(file, &listed);
   }
-  if (kept.isEmpty()) return {};
-  // Made where it is missing (kept by an earlier version): the next desk
-  // finds it by the link's name alone.
-  if (look == GuardLook::WholeFolder && !kept.contains(KeptByLink(file).kept)) (void)LinkKeptBesideDamage(kept.front());
+  // A desk that may not read the folder's names and finds no journal under
+  // the name can tell neither way: it judges the file itself.
+  const bool blind = kept.isEmpty() && !listed;
+  if (kept.isEmpty() && !blind) return {};
   // A journal of a change standing beside the file is the file layer's to
   // judge first; the look is made again once it is taken back. Only one the
   // engine would take back: one that holds no change (empty, or its head
@@ -189,7 +213,7 @@ DistrictGuardVerdict LookAtDistrictGuard(const QString& path, GuardLook look) {
   // An empty file holds nothing to find whole or damaged: the start tells it
   // in its own words.
   if (QFileInfo(file).size() == 0) return {State::NotJudged, {}, {}};
-  const FileAsItStands head = ReadAsItStands(file, false);
+  const FileHead head = HeadOf(file);
   if (!head.read) return {State::NotJudged, {}, {}};
   // The kept journals that still keep it closed: no restore written since
   // (the file bears the mark the page before the kept change bears), or
@@ -201,25 +225,24 @@ DistrictGuardVerdict LookAtDistrictGuard(const QString& path, GuardLook look) {
     (markTells && *before != *head.mark ? restoredSince : closing) << k;
   }
   for (const QString& k : restoredSince) (void)EndKeptBesideDamage(k);
-  // Each journal kept closing is looked at by the link's name alone: where
-  // the one it named ended, the folder tells whether another keeps it so.
-  const auto ended = [&] {
-    return look == GuardLook::ByLink ? LookAtDistrictGuard(path, GuardLook::WholeFolder) : DistrictGuardVerdict{};
-  };
-  if (closing.isEmpty()) return ended();
-  const FileAsItStands checked = ReadAsItStands(file, true);
-  if (!checked.read) return {State::NotJudged, {}, {}};
-  if (checked.finding.isEmpty()) {
+  if (closing.isEmpty() && !blind)
+    return look == GuardLook::ByName ? LookAtDistrictGuard(path, GuardLook::WholeFolder) : DistrictGuardVerdict{};
+  const std::optional<QString> finding = FullCheckOf(file);
+  if (!finding) return {State::NotJudged, {}, {}};
+  if (finding->isEmpty()) {
     for (const QString& k : closing) (void)EndKeptBesideDamage(k);
-    return ended();
+    return {};
   }
-  if (look == GuardLook::WholeFolder && !closing.contains(KeptByLink(file).kept))
-    (void)LinkKeptBesideDamage(closing.front());
-  return {State::Damaged, DamagedBesideKeptText(path, checked.finding, closing.front()), closing.front()};
+  // Under its name, where this desk may bring it there (one kept by an
+  // earlier version, or while another stood there): the next desk finds it
+  // by the name alone.
+  QString closes = closing.value(0);
+  if (!closes.isEmpty() && look == GuardLook::WholeFolder) closes = BringKeptToItsName(closes);
+  return {State::Damaged, DamagedBesideKeptText(path, *finding, closes), closes};
 }
 
 QString KeptAsItsChangeWrote(const QString& file, const QString& kept) {
-  const FileAsItStands head = ReadAsItStands(file, false);
+  const FileHead head = HeadOf(file);
   const std::optional<int> before = KeptMark(kept, head.pageSize ? head.pageSize : 4096);
   if (!head.read || !head.mark || !before || *before == *head.mark) return kept;
   return KeepWhereARestoreWasWriting(kept);
@@ -235,84 +258,84 @@ QString NotTakenBack(const QString& why) {
       .arg(why);
 }
 
+// Why a kept change is not taken back over a data file written since.
+QString WrittenSince(const QString& kept) {
+  return QStringLiteral(
+             "the data file was written since the journal %1 was kept aside (its bytes are not the ones noted then), "
+             "and taking that change back now would undo part of what was written since")
+      .arg(QDir::toNativeSeparators(kept));
+}
+
 }  // namespace
 
 KeptChangeOffer KeptChangeToTakeBack(const QString& path) {
   if (::geteuid() != 0) return {};
   const QString file = QFileInfo(path).canonicalFilePath();
   if (file.isEmpty()) return {};
-  struct stat standing {};
-  if (::lstat(QFile::encodeName(file + QStringLiteral("-journal")).constData(), &standing) == 0) return {};
+  // A file under the journal's name that holds no change (a restore
+  // stopped before its journal was first flushed) does not withhold it: it
+  // is set aside as the engine would. Any other is the file layer's.
+  std::optional<struct stat> emptyStanding;
+  {
+    const QString journal = file + QStringLiteral("-journal");
+    struct stat standing {};
+    if (::lstat(QFile::encodeName(journal).constData(), &standing) == 0) {
+      if (!S_ISREG(standing.st_mode) || AJournalOfAChangeStands(file)) return {};
+      emptyStanding = standing;
+    }
+  }
   const QStringList kept = KeptBesideDamage(file);
-  if (kept.isEmpty() || KeptWhereARestoreWasWriting(kept.front())) return {};
-  // No restore written since: the file bears the mark the page before the
-  // kept change bears.
-  const FileAsItStands head = ReadAsItStands(file, false);
-  const std::optional<int> before = KeptMark(kept.front(), head.pageSize ? head.pageSize : 4096);
-  if (!head.read || !head.mark || !before || *head.mark != *before) return {};
+  if (kept.isEmpty() || kept.front() != KeptClosing(file)) return {};
+  // What the data file was when the journal was kept: a file written since
+  // is never taken back over.
+  const std::optional<KeptNote> note = ReadKeptNote(file);
+  if (!note) return {};
+  KeptChangeOffer offer;
+  struct stat look {};
+  const QByteArray digest = FileDigest(file, &look);
+  if (digest.isEmpty()) return {};
+  if (qint64(look.st_size) != note->fileSize || digest != note->fileDigest) {
+    offer.notOffered = QStringLiteral("The kept change is not offered to be taken back: %1.").arg(WrittenSince(kept.front()));
+    return offer;
+  }
   const JudgedWhereItStands judged = JudgeJournalWhereItStands(kept.front(), file);
-  if (!judged.judged || judged.ruling.decision != JournalDecision::AskAtRootsDesk || judged.ruling.damage.isEmpty() ||
+  if (!judged.judged || judged.digest != note->journalDigest || !Unchanged(judged.file, look) ||
       !judged.givesBackWhole)
     return {};
-  return {kept.front(), judged.journal, judged.file, judged.digest};
+  const JournalDecision d = judged.ruling.decision;
+  if (d != JournalDecision::AskAtRootsDesk && d != JournalDecision::TakeBack &&
+      d != JournalDecision::TakeBackTheWayBack)
+    return {};
+  offer.kept = kept.front();
+  offer.journal = judged.journal;
+  offer.file = judged.file;
+  offer.digest = judged.digest;
+  offer.fileDigest = digest;
+  offer.emptyStanding = emptyStanding;
+  return offer;
 }
 
 QString PutKeptChangeBack(const QString& path, const KeptChangeOffer& offer) {
   const QString file = QFileInfo(path).canonicalFilePath();
   if (file.isEmpty() || offer.kept.isEmpty()) return NotTakenBack(QStringLiteral("the data file cannot be found"));
-  const QByteArray journal = QFile::encodeName(file + QStringLiteral("-journal"));
-  const QByteArray kept = QFile::encodeName(offer.kept);
-  const QString shownKept = QDir::toNativeSeparators(offer.kept);
-  const QString shownJournal = QDir::toNativeSeparators(QFile::decodeName(journal));
-  const QString changed =
-      QStringLiteral("the kept journal %1 or the data file changed since the program judged them").arg(shownKept);
-  const QString standsThere =
-      QStringLiteral("a journal stands beside the data file under the name of its journal, %1").arg(shownJournal);
-  // Nothing under the journal's name, and the kept journal and the file as
-  // they were judged.
-  struct stat now {};
-  if (::lstat(journal.constData(), &now) == 0) return NotTakenBack(standsThere);
-  struct stat fileNow {};
-  if (::lstat(kept.constData(), &now) != 0 || !Unchanged(now, offer.journal) ||
-      ::stat(QFile::encodeName(file).constData(), &fileNow) != 0 || !Unchanged(fileNow, offer.file))
-    return NotTakenBack(changed);
-  if (::renameat2(AT_FDCWD, kept.constData(), AT_FDCWD, journal.constData(), RENAME_NOREPLACE) != 0) {
-    const int error = errno;
-    if (error == EEXIST) return NotTakenBack(standsThere);
-    return NotTakenBack(QStringLiteral("the kept journal %1 could not be put back under the name %2 (%3)")
-                            .arg(shownKept, shownJournal, SystemReason(error)));
-  }
-  (void)SyncToDisk(QFileInfo(file).absolutePath());
-  // The journal as it stands under its own name now (the rename changed the
-  // time of its last change), its bytes the ones judged: else it goes back
-  // where it was kept.
+  // The data file still as it was noted at the keeping, asked again at the
+  // answer.
+  struct stat look {};
+  if (FileDigest(file, &look) != offer.fileDigest) return NotTakenBack(WrittenSince(offer.kept));
   struct stat there {};
-  bool same = ::lstat(journal.constData(), &there) == 0 && there.st_dev == offer.journal.st_dev &&
-              there.st_ino == offer.journal.st_ino && there.st_size == offer.journal.st_size;
-  same = same && ::stat(QFile::encodeName(file).constData(), &fileNow) == 0 && Unchanged(fileNow, offer.file);
-  if (same) {
-    const int fd = OpenPlainFileToRead(QFile::decodeName(journal));
-    struct stat read {};
-    same = fd >= 0 && ::fstat(fd, &read) == 0 && Unchanged(read, there) && DigestOf(fd) == offer.digest;
-    if (fd >= 0) ::close(fd);
-  }
-  if (!same) {
-    if (::renameat2(AT_FDCWD, journal.constData(), AT_FDCWD, kept.constData(), RENAME_NOREPLACE) == 0) {
-      (void)SyncToDisk(QFileInfo(file).absolutePath());
-      return NotTakenBack(changed);
-    }
+  bool stranded = false;
+  const QString why = PutKeptJournalBack(offer.kept, file, offer.journal, offer.file, offer.digest,
+                                         offer.emptyStanding, &there, &stranded);
+  if (stranded)
     return QStringLiteral(
                "The kept change was not taken back: the kept journal %1 or the data file changed since "
                "the program judged them, and the journal could not be kept again under its kept name. "
                "Nothing was written into the data file; the journal stands as %2, and every desk leaves "
                "it and the data file as they stand until the administrator decides at root's desk.")
-        .arg(shownKept, shownJournal);
-  }
-  // The journal keeps nothing closed under its kept name any more: the link
-  // that named it goes.
-  KeptLeftItsName(offer.kept);
+        .arg(QDir::toNativeSeparators(offer.kept), QDir::toNativeSeparators(file + QStringLiteral("-journal")));
+  if (!why.isEmpty()) return NotTakenBack(why);
   JournalQuestion question;
-  question.journal = journal;
+  question.journal = QFile::encodeName(file + QStringLiteral("-journal"));
   question.database = QFile::encodeName(file);
   question.maker = there.st_uid;
   question.judged = there;
@@ -323,17 +346,21 @@ QString PutKeptChangeBack(const QString& path, const KeptChangeOffer& offer) {
 
 namespace {
 
-// What a desk's steps last found of a file: the look at the link beside it
-// that names a journal keeping it closed (KeptByLink), and where one kept it
-// closed, at the file and at that journal then, and the words found. Nothing
-// kept closed is looked at again only once the link's name changes (a
-// journal kept aside makes the link there): a step costs one look at a name,
-// whatever the folder holds. A file kept closed is looked at again once the
-// file, or the journal keeping it so, changes as well.
+// What a desk's steps last found of a file: the look at the names a journal
+// keeping it closed stands under (KeptClosing), and where one kept it
+// closed, at the file and at that journal then, and the words found.
+// Nothing kept closed is looked at again only once those names change (a
+// journal kept aside beside a damaged file is moved there): a step costs a
+// look at a name or two, whatever the folder holds. A file kept closed is
+// looked at again once the file, or the journal keeping it so, changes as
+// well.
+struct NameLook {
+  QString name;
+  bool stands = false;
+  struct stat look {};
+};
 struct Seen {
-  QString link;
-  bool linkStands = false;
-  struct stat linkLook {};
+  NameLook names[2];
   bool fileSeen = false;
   struct stat file {};
   QString kept;
@@ -366,27 +393,36 @@ QString GuardAtThisDesk(const QString& path) {
     if (const auto it = TheLooks().seen.constFind(path); it != TheLooks().seen.constEnd()) before = *it;
   }
   if (before) {
-    now.link = before->link;
+    now.names[0].name = before->names[0].name;
+    now.names[1].name = before->names[1].name;
   } else {
     const QString file = QFileInfo(path).canonicalFilePath();
     if (file.isEmpty()) return {};
-    now.link = KeptClosedLink(file);
+    now.names[0].name = KeptClosing(file);
+    now.names[1].name = KeptClosing(file, true);
   }
-  now.linkStands = ::lstat(QFile::encodeName(now.link).constData(), &now.linkLook) == 0;
   const auto lookAt = [](const QString& name, struct stat* look) {
     return !name.isEmpty() && ::lstat(QFile::encodeName(name).constData(), look) == 0;
   };
-  if (before && SameLook(before->linkStands, before->linkLook, now.linkStands, now.linkLook)) {
+  bool sameNames = true, anyStands = false;
+  for (int i = 0; i < 2; ++i) {
+    NameLook& n = now.names[i];
+    n.stands = lookAt(n.name, &n.look);
+    anyStands = anyStands || n.stands;
+    if (before) sameNames = sameNames && SameLook(before->names[i].stands, before->names[i].look, n.stands, n.look);
+  }
+  now.fileSeen = ::stat(QFile::encodeName(path).constData(), &now.file) == 0;
+  if (before && sameNames) {
     if (before->words.isEmpty()) return {};
-    now.fileSeen = ::stat(QFile::encodeName(path).constData(), &now.file) == 0;
     now.keptSeen = lookAt(before->kept, &now.keptLook);
     if (now.fileSeen && before->fileSeen && Unchanged(before->file, now.file) &&
         SameLook(before->keptSeen, before->keptLook, now.keptSeen, now.keptLook))
       return before->words;
-  } else {
-    now.fileSeen = ::stat(QFile::encodeName(path).constData(), &now.file) == 0;
   }
-  const DistrictGuardVerdict verdict = LookAtDistrictGuard(path, GuardLook::ByLink);
+  // The desk's first step with nothing under those names: its start (or
+  // its opening of the file) looked already.
+  DistrictGuardVerdict verdict;
+  if (before || anyStands) verdict = LookAtDistrictGuard(path, GuardLook::ByName);
   if (verdict.state == DistrictGuardVerdict::State::Damaged) {
     now.words = KeptClosedAtThisDeskText(verdict.words);
     now.kept = verdict.kept;

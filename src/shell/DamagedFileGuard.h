@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // A district file left damaged beside a journal kept aside at the
 // administrator's word (its kept name says so: KeptBesideDamage, platform/
@@ -22,12 +23,16 @@
 // A journal kept beside a file since restored or found whole is renamed to
 // say so (EndKeptBesideDamage), where this desk may: it then keeps nothing
 // closed. While the kept journal stands, it is what keeps the district
-// closed; a desk that finds it gone (renamed, moved, removed by hand) opens
-// the file as any start does. A desk finds it by the link beside the file
-// that names it (KeptByLink, platform/KeptJournals), and the start by the
-// folder's names as well where it may read them (one kept by an earlier
-// version, which made no link): a desk that may open the file but not read
-// its folder's names is kept out all the same.
+// closed, under a name without a date beside the file (KeptClosing,
+// platform/KeptJournals) that a desk looks at without reading the folder's
+// names; the start reads the folder's names as well where it may (one kept
+// by an earlier version, or while another stood under that name, is dated),
+// and brings such a journal to that name. A desk that may not read the
+// folder's names and finds nothing under that name cannot tell either way:
+// it judges the file itself by the engine's full check before it opens the
+// district. A desk that finds the kept journal gone (renamed, moved,
+// removed by hand) where it may read the folder opens the file as any start
+// does.
 
 // What the look at a district file finds.
 struct DistrictGuardVerdict {
@@ -42,18 +47,19 @@ struct DistrictGuardVerdict {
 };
 
 // The look at the district file `path` (as the data source names it): the
-// kept journals (WholeFolder: the folder's names, where this desk may read
-// them, and the link beside the file, made where such a journal stands
-// without it; ByLink: the link's name alone, the folder's read only where
-// the journal it named left its name), and only where such a journal
-// stands, the file's mark and the journal's, and where they leave it open
-// to doubt the engine's full check (shown as the file layer's checks are).
+// kept journals (WholeFolder: the names without a date and the folder's
+// names, where this desk may read them, the newest kept closing brought to
+// its name; ByName: the names without a date alone, the folder's read only
+// where nothing stands under them), and only where such a journal stands,
+// or where this desk may not read the folder's names, the file's mark (its
+// own bytes) and the journal's, and where they leave it open to doubt the
+// engine's full check (shown as the file layer's checks are).
 // A journal under the file's journal's name is left to the file layer only
 // where it holds a change the engine would take back (AJournalOfAChangeStands,
 // db/JournalFormat): an empty one, one whose head is still zeroed (a restore
 // stopped before its journal was first flushed), or one this desk may not
 // read keeps nothing from the look. Nothing of the file is written.
-enum class GuardLook { WholeFolder, ByLink };
+enum class GuardLook { WholeFolder, ByName };
 DistrictGuardVerdict LookAtDistrictGuard(const QString& path, GuardLook look = GuardLook::WholeFolder);
 
 // Where the change the journal `kept` (kept at the administrator's word
@@ -74,31 +80,40 @@ QString DamagedBesideKeptText(const QString& path, const QString& finding, const
 
 // After "Keep the Journal Aside" the administrator may still take the kept
 // change back, with or without a backup, while the kept journal is still
-// the file's own: no restore written since (the file's restore mark is the
-// one the journal's copy of the file's first page bears, and its kept name
-// does not say a restore was writing), no journal standing under the file's
-// journal name, and the file layer, judging the kept journal against the
-// file as it stands now, ruling as it ruled at root's question (the
-// administrator decides, the engine's full check finds the file damaged,
-// and the journal's pages give it back whole). Only at root's desk, where
-// the question is asked. The kept journal so offered, and how it and the
-// file were when it was judged; `kept` is empty where none is.
+// the file's own and the file is as that change left it: the journal under
+// its name without a date (no restore's own), the data file's bytes the
+// ones noted when the journal was kept (ReadKeptNote: nothing written into
+// it since, by a restore or any other program), the journal's the ones
+// noted then, no journal of a change standing under the file's journal name
+// (one that holds none, as a restore stopped before its journal was first
+// flushed leaves it, is set aside as the engine would), and the file layer,
+// judging the kept journal against the file as it stands now, ruling that
+// it is the way back (the administrator decides, the file damaged; or its
+// maker may write the file again, and it would be taken back at once) with
+// the journal's pages giving the file back whole. Only at root's desk,
+// where the question is asked. The kept journal so offered, and how it and
+// the file were when it was judged; `kept` is empty where none is, and
+// `notOffered` says why where the file was written since it was kept.
 struct KeptChangeOffer {
   QString kept;
   struct stat journal {};
   struct stat file {};
-  QByteArray digest;  // of the kept journal's bytes as they were judged
+  QByteArray digest;      // of the kept journal's bytes as they were judged
+  QByteArray fileDigest;  // of the data file's bytes, as noted when it was kept
+  std::optional<struct stat> emptyStanding;  // a file under the journal's name that holds no change
+  QString notOffered;
 };
 KeptChangeOffer KeptChangeToTakeBack(const QString& path);
-// "Take the Change Back" for the offer's journal: it is put back under the
-// file's journal name (nothing replaced, the folder flushed) and the
+// "Take the Change Back" for the offer's journal: the data file's bytes
+// asked again, it is put back under the file's journal name (nothing
+// replaced, the folder flushed; platform/KeptJournals) and the
 // administrator's answer TakeBack is given for it as it stands there, its
 // bytes the ones judged; the next open of the file takes the change back
 // as the question's answer does. Empty where it was done; else the words
 // for the administrator, nothing written into the file, the kept journal
-// where it was (the district stays closed): another journal stands under
-// that name, the kept journal or the file changed since it was judged, or
-// the rename failed.
+// where it was (the district stays closed): the data file written since it
+// was kept, another journal stands under that name, the kept journal or the
+// file changed since it was judged, or the rename failed.
 QString PutKeptChangeBack(const QString& path, const KeptChangeOffer& offer);
 
 // What an open desk's step is told where the district is kept closed: the

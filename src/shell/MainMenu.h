@@ -1,34 +1,7 @@
 #pragma once
-#include <span>
+#include "shell/MenuTable.h"
 
 class QMenuBar;
-
-// The main window's menu: one row per item in the order the items stand in the
-// menus. A row names its item (the objectName of its action), its caption
-// (an ampersand marks the access key; trailing blanks are part of it), the item
-// it hangs from (none for the menu bar), its stored visibility and
-// availability, and what choosing it does.
-enum class Opens {
-  Submenu,      // opens its drop-down or side menu
-  Separator,    // a dividing line
-  Nothing,      // no command
-  Show,         // shows the task window, paints it and gives it the focus
-  ShowNoFocus,  // shows the task window and paints it
-  Modal,        // shows the task window modally
-};
-
-struct MenuEntry {
-  const char* name;
-  const char* caption;
-  const char* parent;
-  bool visible;
-  bool enabled;
-  Opens opens;
-  const char* window;        // the task window a command shows
-  const char* receiptOrder;  // set into gReceiptReportOrder before the window is shown
-};
-
-std::span<const MenuEntry> MainMenuEntries();
 
 // Builds the menu into the bar. A command whose window is not part of the
 // program is present and unavailable. A lone Alt or F10 in the bar's window

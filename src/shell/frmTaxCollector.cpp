@@ -200,12 +200,17 @@ frmTaxCollector::AtStart frmTaxCollector::RestoredAtStart(const QString& file, c
     const DataFileCheckShown checking(area_->viewport());
     offer = KeptChangeToTakeBack(file);
   }
-  if (offer.kept.isEmpty()) {
-    if (MsgBox(told + QStringLiteral("\n\nDo you want to restore a backup into it now?"), MsgButtons::YesNo,
+  // The restore offered alone: where the kept change cannot be taken back,
+  // and where it was not taken back at the answer (the data file written
+  // since, say), with why.
+  const auto restoreOffered = [&](const QString& words) {
+    if (MsgBox(words + QStringLiteral("\n\nDo you want to restore a backup into it now?"), MsgButtons::YesNo,
                MsgIcon::Question, title) != MsgAnswer::Yes)
       return AtStart::NotOpened;
     return restored();
-  }
+  };
+  if (offer.kept.isEmpty())
+    return restoreOffered(offer.notOffered.isEmpty() ? told : told + QStringLiteral("\n\n") + offer.notOffered);
   const QStringList buttons = {QStringLiteral("Restore a Backup"), kJournalQuestionButtons[0],
                                QStringLiteral("Leave It")};
   const QString ways =
@@ -221,10 +226,7 @@ frmTaxCollector::AtStart frmTaxCollector::RestoredAtStart(const QString& file, c
   switch (MsgBox(told + QStringLiteral("\n\n") + ways, MsgButtons::YesNoCancel, buttons, MsgIcon::Question, title, 3)) {
     case MsgAnswer::Yes: return restored();
     case MsgAnswer::No:
-      if (const QString refused = PutKeptChangeBack(file, offer); !refused.isEmpty()) {
-        MsgBox(refused, MsgButtons::Ok, MsgIcon::Exclamation, title);
-        return AtStart::NotOpened;
-      }
+      if (const QString refused = PutKeptChangeBack(file, offer); !refused.isEmpty()) return restoreOffered(refused);
       return AtStart::OpenAgain;
     default: return AtStart::NotOpened;
   }

@@ -172,8 +172,10 @@ QString BackupNameRefusal(const QString& typed, const DatabaseLocation& database
   if (name == file + QStringLiteral("-shm")) return kept(QStringLiteral("the index of the database's write-ahead log"));
   if (IsKeptJournalName(name, file + QStringLiteral("-journal")))
     return kept(QStringLiteral("a journal that stood beside the database, kept aside"));
-  if (IsKeptClosedLinkName(name, file + QStringLiteral("-journal")))
-    return kept(QStringLiteral("the link to the journal that keeps the damaged database closed"));
+  if (IsKeptClosingName(name, file + QStringLiteral("-journal")))
+    return kept(QStringLiteral("the journal that keeps the damaged database closed"));
+  if (IsKeptNoteName(name, file + QStringLiteral("-journal")))
+    return kept(QStringLiteral("the note of the damaged database as it was when its journal was kept aside"));
   if (IsEmptiedFileCopyName(name, file))
     return kept(QStringLiteral("the copy of what the database held, kept before a change taken back emptied it"));
   if (BearsPartMark(name))

@@ -48,7 +48,7 @@ void CopyStoppedInAChange(const QString& path, const QString& copy) {
 
 namespace {
 
-void MakeKeptBesideDamage(const QString& path, Linked linked, QString* kept) {
+void MakeKeptBesideDamage(const QString& path, KeptAs as, QString* kept) {
   {
     Db db;
     ASSERT_TRUE(db.open(path));
@@ -60,24 +60,27 @@ void MakeKeptBesideDamage(const QString& path, Linked linked, QString* kept) {
   ASSERT_TRUE(QFile::copy(path, copy));
   ASSERT_NO_FATAL_FAILURE(CopyStoppedInAChange(copy, scratch.path() + "/stopped.db"));
   const QFileInfo file(path);
-  *kept =
-      file.absolutePath() + '/' +
+  const QString dated =
       KeptJournalName(file.fileName() + "-journal", QDateTime::currentDateTime(), 1, AsideWords::Kept::BesideDamage);
+  *kept = as == KeptAs::TheKeep ? KeptClosing(path) : file.absolutePath() + '/' + dated;
   ASSERT_TRUE(QFile::copy(scratch.path() + "/stopped.db-journal", *kept));
-  if (linked == Linked::Yes) {
-    ASSERT_TRUE(LinkKeptBesideDamage(*kept));
+  if (as == KeptAs::TheKeep) {
+    ASSERT_TRUE(NoteTheFileAsKept(*kept, path));
+  }
+  if (as == KeptAs::DatedAndLinked) {
+    ASSERT_EQ(::symlink(QFile::encodeName(dated).constData(), QFile::encodeName(KeptClosing(path)).constData()), 0);
   }
 }
 
 }  // namespace
 
-QString KeptBesideItsDamage(const QString& path, Linked linked) {
+QString KeptBesideItsDamage(const QString& path, KeptAs as) {
   QString kept;
-  MakeKeptBesideDamage(path, linked, &kept);
+  MakeKeptBesideDamage(path, as, &kept);
   return ::testing::Test::HasFatalFailure() ? QString() : kept;
 }
 
-void KillAClerksChange(const QString& path, uid_t owner) {
+void KillAClerksChange(const QString& path, uid_t owner, Torn torn) {
   auto killed = [&] {
     InAnUnfinishedChange(path, [] { std::raise(SIGKILL); });
     ::_exit(3);
@@ -98,14 +101,14 @@ void KillAClerksChange(const QString& path, uid_t owner) {
       },
       bytes.size(), 4096);
   ASSERT_TRUE(playback.holdsChange);
-  const auto torn = std::find_if(playback.pagesBack.begin(), playback.pagesBack.end(), [&](const auto& page) {
-    return page.first > 1 && page.first <= playback.pagesBefore;
+  const auto page = std::find_if(playback.pagesBack.begin(), playback.pagesBack.end(), [&](const auto& p) {
+    return torn == Torn::TheSchema ? p.first == 1 : p.first > 1 && p.first <= playback.pagesBefore;
   });
-  ASSERT_NE(torn, playback.pagesBack.end());
+  ASSERT_NE(page, playback.pagesBack.end());
   QFile written(path);
   ASSERT_TRUE(written.open(QIODevice::ReadWrite));
   const qint64 half = playback.pageSize / 2;
-  ASSERT_TRUE(written.seek(qint64(torn->first - 1) * playback.pageSize + half));
+  ASSERT_TRUE(written.seek(qint64(page->first - 1) * playback.pageSize + half));
   ASSERT_EQ(written.write(QByteArray(half, '\0')), half);
   written.close();
   ASSERT_EQ(::chown(file.constData(), owner, owner), 0);
@@ -115,8 +118,8 @@ void KillAClerksChange(const QString& path, uid_t owner) {
 
 namespace {
 
-void MakeKeptAtRootsWord(const QString& path, uid_t owner, QString* kept) {
-  ASSERT_NO_FATAL_FAILURE(KillAClerksChange(path, owner));
+void MakeKeptAtRootsWord(const QString& path, uid_t owner, Torn torn, QString* kept) {
+  ASSERT_NO_FATAL_FAILURE(KillAClerksChange(path, owner, torn));
   {
     Db root;
     ASSERT_FALSE(root.open(path));
@@ -130,18 +133,14 @@ void MakeKeptAtRootsWord(const QString& path, uid_t owner, QString* kept) {
     (void)root.open(path);  // the file layer keeps it aside
   }
   TakeJournalNotices();
-  const QFileInfo file(path);
-  const QStringList names = QDir(file.absolutePath())
-                                .entryList({file.fileName() + "-journal (kept at the administrator's word beside a "
-                                                              "damaged file, *"});
-  ASSERT_EQ(names.size(), 1);
-  *kept = file.absolutePath() + '/' + names.front();
+  *kept = KeptClosing(path);
+  ASSERT_TRUE(QFileInfo(*kept).isFile());
 }
 
 }  // namespace
 
-QString KeptAtRootsWord(const QString& path, uid_t owner) {
+QString KeptAtRootsWord(const QString& path, uid_t owner, Torn torn) {
   QString kept;
-  MakeKeptAtRootsWord(path, owner, &kept);
+  MakeKeptAtRootsWord(path, owner, torn, &kept);
   return ::testing::Test::HasFatalFailure() ? QString() : kept;
 }

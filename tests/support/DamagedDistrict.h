@@ -30,20 +30,26 @@ void CopyStoppedInAChange(const QString& path, const QString& copy);
 // as it stands: the file's name index spoilt (SpoilTheNameIndex), and beside
 // it, kept at the administrator's word beside a damaged file, the journal of
 // a change a desk stopped making in it (its copy of the file's first page
-// the file's as it stands), with the link beside the file that names it
-// (LinkKeptBesideDamage), or, `Linked::No`, without it, as an earlier
-// version kept it. The kept journal's path; empty, with a test failure,
-// where it could not be made.
-enum class Linked { Yes, No };
-QString KeptBesideItsDamage(const QString& path, Linked linked = Linked::Yes);
+// the file's as it stands), under the name that keeps the district closed
+// (KeptClosing) with the note of the file as it was kept beside it; or as
+// an earlier version kept it, under a dated name (`KeptAs::Dated`), with a
+// symbolic link under that name naming it (`KeptAs::DatedAndLinked`). The
+// kept journal's path; empty, with a test failure, where it could not be
+// made.
+enum class KeptAs { TheKeep, Dated, DatedAndLinked };
+QString KeptBesideItsDamage(const QString& path, KeptAs as = KeptAs::TheKeep);
 
 // A clerk's change killed part made in the district file `path` (whole
 // before it) in the middle of a page's write, which leaves the file damaged
 // (the second half of a page the change wrote zeroed, the journal holding
 // the page as it was), her right to write it taken away after: the file `owner`'s alone, the journal nobody's. What
 // root's start asks the administrator about. Root only.
-void KillAClerksChange(const QString& path, uid_t owner);
+// `torn` the page torn: one of a table's or an index's (the engine reads the
+// file, its full check finds it damaged), or the first, which holds the
+// schema (the engine cannot read the file: "malformed").
+enum class Torn { APage, TheSchema };
+void KillAClerksChange(const QString& path, uid_t owner, Torn torn = Torn::APage);
 // The same, answered "Keep the Journal Aside" at root's desk: the journal
 // kept at the administrator's word beside the damaged file. Its path; empty,
 // with a test failure, where it could not be made.
-QString KeptAtRootsWord(const QString& path, uid_t owner);
+QString KeptAtRootsWord(const QString& path, uid_t owner, Torn torn = Torn::APage);

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 
 #include "UtilitiesSupport.h"
@@ -51,30 +52,50 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 }
 
 // The names of the journals kept beside the district file `path` at the
-// administrator's word beside a damaged file, ended or not (not the link
-// that names one).
+// administrator's word beside a damaged file, ended or not (not the note of
+// the file as it was kept).
 QStringList KeptNames(const QString& path) {
   const QFileInfo file(path);
-  return QDir(file.absolutePath())
-      .entryList({file.fileName() + "-journal (kept at the administrator's word beside a damaged file*"},
-                 QDir::Files | QDir::NoSymLinks);
+  QStringList names = QDir(file.absolutePath())
+                          .entryList({file.fileName() + "-journal (kept at the administrator's word beside a damaged file*"},
+                                     QDir::Files | QDir::NoSymLinks);
+  names.removeAll(KeptNoteName(file.fileName() + "-journal"));
+  return names;
 }
 
 // The start's words for the district file `path` kept closed beside `kept`,
-// the engine's check finding `finding`.
+// the engine's check finding `finding`: with the kept change offered to be
+// taken back where `takeBack` (the journal under its name, the note of the
+// file as it was kept beside it), else the restore alone.
 QString ClosedWords(const QString& path, const QString& kept,
-                    const QString& finding = QStringLiteral("wrong # of entries in index TCMaster_Name")) {
-  return path + " is damaged: the engine's check of it says \"" + finding +
-         "\". The journal of the change a desk was making when it stopped was kept aside beside it at the "
-         "administrator's word, as " +
-         kept +
-         ": the data file keeps that change part made (a bill shown paid without its receipt, a receipt number "
-         "given twice). That journal keeps the district closed while the data file is damaged, and no desk opens "
-         "the district until one of two ways gives the data file back whole: a backup restored into it, which any "
-         "desk that may write the data file and its folder can do (offered as the program starts, or through "
-         "Restore Database); or the kept change taken back, which the system's administrator can do at root's "
-         "desk, where the program offers it as it starts while the data file is as that change left it. The "
-         "journal is to stay where it is until then.";
+                    const QString& finding = QStringLiteral("wrong # of entries in index TCMaster_Name"),
+                    bool takeBack = true) {
+  const QString start =
+      path + " is damaged: the engine's check of it says \"" + finding +
+      "\". The journal of the change a desk was making when it stopped was kept aside beside it at the "
+      "administrator's word, as " +
+      kept +
+      ": the data file keeps that change part made (a bill shown paid without its receipt, a receipt number given "
+      "twice). That journal keeps the district closed while the data file is damaged, and no desk opens the district "
+      "until ";
+  const QString restore =
+      "a backup restored into it, which any desk that may write the data file and its folder can do (offered as the "
+      "program starts, or through Restore Database)";
+  if (!takeBack) return start + restore + " gives the data file back whole. The journal is to stay where it is until then.";
+  return start + "one of two ways gives the data file back whole: " + restore +
+         "; or the kept change taken back, which the system's administrator can do at root's desk, where the program "
+         "offers it as it starts while the data file is as that change left it. The journal, and beside it the note " +
+         QFileInfo(path).absolutePath() + '/' + KeptNoteName(QFileInfo(path).fileName() + "-journal") +
+         " of the data file as that change left it, are to stay where they are until then.";
+}
+
+// The words of a desk that may not read the folder's names and finds no
+// journal under the name that keeps the district closed: the file judged
+// itself.
+QString ClosedWordsOfABlindDesk(const QString& path) {
+  return path + " is damaged: the engine's check of it says \"wrong # of entries in index TCMaster_Name\". This desk "
+                "may not read the names in the data file's folder, so it cannot see whether a journal kept aside "
+                "beside the file keeps the district closed, and it opens no damaged file.";
 }
 
 // What a desk kept closed is told of the start's words `words`: that it
@@ -421,11 +442,11 @@ TEST(DamagedDistrictClosed, AJournalKeptWhereARestoreWroteItsMarkLeavesItToTheCh
     EXPECT_EQ(toRestore, db);
   }
   QStringList names = KeptNames(db);
-  ASSERT_EQ(names.size(), 1);
-  ASSERT_TRUE(names.front().contains("beside a damaged file a restore was writing, 20")) << names.front().toStdString();
+  ASSERT_EQ(names, QStringList{QFileInfo(KeptClosing(db, true)).fileName()});
   QString why, toRestore;
   EXPECT_FALSE(OpenDataSource(gConnection, ConnectionString(QString()), &why, &toRestore));
-  EXPECT_EQ(why, ClosedWords(db, district.district.dir() + '/' + names.front()));
+  // A restore's own change is never offered to be taken back.
+  EXPECT_EQ(why, ClosedWords(db, KeptClosing(db, true), "wrong # of entries in index TCMaster_Name", false));
   const RestoreResult r = RestoreDatabase(db, district.bkp, QDateTime::currentDateTime());
   ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
   gConnection.close();
@@ -492,70 +513,158 @@ TEST(DamagedDistrictClosed, NothingOfItIsReadIntoABackup) {
   }
 }
 
+namespace {
+
+// The offered restore into the district file `db`, killed (a power cut) the
+// `at`th time `step` comes to the file's journal.
+void RestoreKilledAtItsJournal(const QString& db, const QString& bkp, JournalStep step, int at) {
+  const QString journal = db + "-journal";
+  auto killed = [&] {
+    int n = 0;
+    SetJournalWatch([&](const QString& file, JournalStep s) {
+      if (s == step && file == journal && ++n == at) std::raise(SIGKILL);
+    });
+    RestoreDatabase(db, bkp, QDateTime::currentDateTime());
+    ::_exit(4);
+  };
+  EXPECT_EXIT(killed(), testing::KilledBySignal(SIGKILL), "");
+}
+
+}  // namespace
+
 // The way back without a backup: a clerk's change killed part made in a
 // district whole before it, her right to write the file taken away after;
-// root's start asks, the administrator keeps the journal aside, and the
-// start then offers, beside the restore, to take the kept change back.
-// Taken back, the district opens at root's desk with the file whole and the
-// killed change not on file, and every other desk opens it after.
+// root keeps the journal aside, and root's start then offers, beside the
+// restore, to take the kept change back, wherever that is true: a page of a
+// table or an index torn, or the schema's (a file the engine cannot read);
+// her right given back since (the file layer would take it back itself); a
+// restore stopped before its journal's first flush, its empty journal under
+// the journal's name (set aside as the engine would). Taken back, the
+// district opens at root's desk with the file whole and the killed change
+// not on file, and every other desk opens it after.
 TEST(DamagedDistrictClosed, RootsStartTakesTheKeptChangeBackAndEveryDeskOpensTheDistrict) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root's desk is asked, and only root can give the journal another owner";
+  const struct Case {
+    const char* what;
+    Torn torn;
+    std::function<void(const QString& db, const QString& bkp)> since;
+  } cases[] = {
+      {"a page torn", Torn::APage, [](const QString&, const QString&) {}},
+      {"the schema's page torn: the engine cannot read the file", Torn::TheSchema,
+       [](const QString&, const QString&) {}},
+      {"her right given back since", Torn::APage,
+       [](const QString& db, const QString&) { ASSERT_EQ(::chmod(Encoded(db).constData(), 0666), 0); }},
+      {"a restore stopped before its journal's first flush", Torn::APage,
+       [](const QString& db, const QString& bkp) {
+         RestoreKilledAtItsJournal(db, bkp, JournalStep::JournalFlushing, 1);
+         ASSERT_TRUE(QFileInfo::exists(db + "-journal"));
+         ASSERT_FALSE(JournalHoldsAChange(db + "-journal"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BackedUpDistrict district;
+    const QString& db = district.db;
+    QString names;
+    {
+      Db before;
+      ASSERT_TRUE(before.open(db));
+      names = BillNames(before);
+    }
+    ASSERT_EQ(::chmod(Encoded(district.district.dir()).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(Encoded(district.district.dir() + "/odbc.ini").constData(), 0644), 0);
+    ASSERT_FALSE(KeptAtRootsWord(db, kClerk, c.torn).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(c.since(db, district.bkp));
+    ForgetDistrictGuardLooks();
+    ScriptedPrompter prompts;
+    prompts.answer(MsgAnswer::No);  // Take the Change Back
+    frmTaxCollector main(gConnection);
+    const bool loaded = main.MDIForm_Load(QString());
+    const QString told = prompts.texts().join("\n---\n");
+    const auto asked = std::find_if(prompts.log.begin(), prompts.log.end(),
+                                    [](const ScriptedPrompter::Asked& a) { return a.request.labels == kWaysBack; });
+    const std::optional<MessageRequest> offer =
+        asked == prompts.log.end() ? std::nullopt : std::optional<MessageRequest>(asked->request);
+    const bool whole = loaded && gConnection.scalar("PRAGMA integrity_check(1)").toString() == "ok";
+    const QString namesAfter = loaded ? BillNames(gConnection) : QString();
+    const int fillers =
+        loaded ? gConnection.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'filler'").toInt() : -1;
+    prompts.answer(MsgAnswer::No);  // no back-up at shut-down
+    main.close();
+    ASSERT_TRUE(offer) << told.toStdString();
+    EXPECT_EQ(offer->buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(offer->defaultButton, 3);
+    EXPECT_TRUE(offer->text.contains(" is damaged: the engine's check of it says \"")) << told.toStdString();
+    EXPECT_TRUE(
+        offer->text.contains("Take the Change Back: the kept journal's pages are written into the "
+                             "data file"))
+        << told.toStdString();
+    ASSERT_TRUE(loaded) << told.toStdString();
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(namesAfter, names);
+    EXPECT_EQ(fillers, 0);
+    EXPECT_FALSE(QFileInfo::exists(db + "-journal"));
+    EXPECT_TRUE(KeptNames(db).isEmpty()) << KeptNames(db).join(", ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(district.district.dir() + '/' + KeptNoteName(QFileInfo(db).fileName() + "-journal")));
+    // The clerk's desk, which owns the file, opens the district as it is now.
+    AsUser clerk(true, kClerk);
+    ASSERT_TRUE(clerk.ok());
+    Db other;
+    QString why;
+    EXPECT_TRUE(OpenDataSource(other, ConnectionString(QString()), &why)) << why.toStdString();
+  }
+}
+
+// Another program on the office's data source writes into the file after
+// the journal was kept (a bill's second address line set, a comment added):
+// root's start offers only the restore, and says why the kept change is not
+// offered; declined, nothing is written, every bill as that program left it.
+// Had it been taken back, that program's write would be half undone.
+TEST(DamagedDistrictClosed, AKeptChangeIsNeverOfferedOverAFileWrittenSinceItWasKept) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root's desk is asked, and only root can give the journal another owner";
   BackedUpDistrict district;
   const QString& db = district.db;
-  QString names;
-  {
-    Db before;
-    ASSERT_TRUE(before.open(db));
-    names = BillNames(before);
-  }
-  ASSERT_NO_FATAL_FAILURE(KillAClerksChange(db, kClerk));
   ASSERT_EQ(::chmod(Encoded(district.district.dir()).constData(), 0777), 0);
   ASSERT_EQ(::chmod(Encoded(district.district.dir() + "/odbc.ini").constData(), 0644), 0);
+  const QString kept = KeptAtRootsWord(db, kClerk);
+  ASSERT_FALSE(kept.isEmpty());
+  ASSERT_TRUE(KeptChangeToTakeBack(db).notOffered.isEmpty());
+  {
+    // Another program, which no guard of ours asks.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(Encoded(db).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "UPDATE TCMaster SET Addr2 = 'Box 9' WHERE rowid = (SELECT min(rowid) FROM TCMaster)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(other);
+    sqlite3_close(other);
+  }
+  const QByteArray file = FileBytes(db), journal = FileBytes(kept);
+  const KeptChangeOffer offer = KeptChangeToTakeBack(db);
+  EXPECT_TRUE(offer.kept.isEmpty());
+  EXPECT_TRUE(offer.notOffered.startsWith("The kept change is not offered to be taken back: the data file was written "
+                                          "since the journal " +
+                                          kept + " was kept aside"))
+      << offer.notOffered.toStdString();
+  ForgetDistrictGuardLooks();
   ScriptedPrompter prompts;
-  prompts.answer(MsgAnswer::No);  // Keep the Journal Aside
-  prompts.answer(MsgAnswer::Ok);  // what was done with the journal
-  prompts.answer(MsgAnswer::No);  // Take the Change Back
+  prompts.answer(MsgAnswer::No);  // no restore now
   frmTaxCollector main(gConnection);
-  const bool loaded = main.MDIForm_Load(QString());
-  const QString told = prompts.texts().join("\n---\n");
-  const auto asked = std::find_if(prompts.log.begin(), prompts.log.end(),
-                                  [](const ScriptedPrompter::Asked& a) { return a.request.labels == kWaysBack; });
-  const std::optional<MessageRequest> offer =
-      asked == prompts.log.end() ? std::nullopt : std::optional<MessageRequest>(asked->request);
-  const bool whole = loaded && gConnection.scalar("PRAGMA integrity_check(1)").toString() == "ok";
-  const QString namesAfter = loaded ? BillNames(gConnection) : QString();
-  const int fillers =
-      loaded ? gConnection.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'filler'").toInt() : -1;
-  prompts.answer(MsgAnswer::No);  // no back-up at shut-down
-  main.close();
-  ASSERT_TRUE(offer) << told.toStdString();
-  EXPECT_EQ(offer->buttons, MsgButtons::YesNoCancel);
-  EXPECT_EQ(offer->defaultButton, 3);
-  EXPECT_TRUE(offer->text.contains(" is damaged: the engine's check of it says \"")) << told.toStdString();
-  EXPECT_TRUE(
-      offer->text.contains("Take the Change Back: the kept journal's pages are written into the "
-                           "data file"))
-      << told.toStdString();
-  ASSERT_TRUE(loaded) << told.toStdString();
-  EXPECT_TRUE(told.contains("At the administrator's word, the journal " + db + "-journal")) << told.toStdString();
-  EXPECT_TRUE(whole);
-  EXPECT_EQ(namesAfter, names);
-  EXPECT_EQ(fillers, 0);
-  EXPECT_FALSE(QFileInfo::exists(db + "-journal"));
-  EXPECT_TRUE(KeptNames(db).isEmpty()) << KeptNames(db).join(", ").toStdString();
-  // The clerk's desk, which owns the file, opens the district as it is now.
-  AsUser clerk(true, kClerk);
-  ASSERT_TRUE(clerk.ok());
-  Db other;
-  QString why;
-  EXPECT_TRUE(OpenDataSource(other, ConnectionString(QString()), &why)) << why.toStdString();
+  EXPECT_FALSE(main.MDIForm_Load(QString()));
+  ASSERT_EQ(prompts.log.size(), 1u) << prompts.texts().join("\n---\n").toStdString();
+  EXPECT_EQ(prompts.log.front().request.buttons, MsgButtons::YesNo);
+  EXPECT_TRUE(prompts.texts().front().contains(offer.notOffered)) << prompts.texts().front().toStdString();
+  EXPECT_EQ(FileBytes(db), file);
+  EXPECT_EQ(FileBytes(kept), journal);
 }
 
 // The kept change is offered only at root's desk, and only while its
-// journal is still the file's own: not once a restore was written into the
-// file since, a whole file put over it, a journal stands under the file's
-// journal name, or the kept name says a restore was writing. Where it is
-// not, nothing is written into the file nor moved.
+// journal is still the file's own and the file as it was kept: not once a
+// restore was written into the file since, a whole file put over it, a
+// journal of a change stands under the file's journal name (an empty file
+// there does not withhold it), the note of the file as it was kept is gone,
+// or the kept name says a restore was writing. Where it is not, nothing is
+// written into the file nor moved.
 TEST(DamagedDistrictClosed, TheKeptChangeIsOfferedOnlyWhileItsJournalIsStillTheFilesOwn) {
   if (::geteuid() != 0)
     GTEST_SKIP() << "only root's desk is offered it, and only root can give the journal another owner";
@@ -575,8 +684,16 @@ TEST(DamagedDistrictClosed, TheKeptChangeIsOfferedOnlyWhileItsJournalIsStillTheF
          ASSERT_TRUE(QFile::copy(bkp, db));
        },
        true, false},
-      {"a journal standing under the file's journal name",
-       [](const QString& db, const QString&, QString*) { WriteFile(db + "-journal", QByteArray()); }, true, false},
+      {"a journal of a change standing under the file's journal name",
+       [](const QString& db, const QString&, QString* kept) { WriteFile(db + "-journal", FileBytes(*kept)); }, true,
+       false},
+      {"an empty file under the file's journal name (set aside as the engine would)",
+       [](const QString& db, const QString&, QString*) { WriteFile(db + "-journal", QByteArray()); }, true, true},
+      {"the note of the file as it was kept removed",
+       [](const QString& db, const QString&, QString*) {
+         ASSERT_TRUE(QFile::remove(QFileInfo(db).absolutePath() + '/' + KeptNoteName(QFileInfo(db).fileName() + "-journal")));
+       },
+       true, false},
       {"the kept name saying a restore was writing",
        [](const QString&, const QString&, QString* kept) { *kept = KeepWhereARestoreWasWriting(*kept); }, true, false},
   };
@@ -626,7 +743,17 @@ TEST(DamagedDistrictClosed, AKeptChangeChangedSinceItWasJudgedIsNotTakenBack) {
          ASSERT_TRUE(QFile::remove(db));
          ASSERT_TRUE(QFile::copy(bkp, db));
        },
-       "or the data file changed since the program judged them"},
+       "the data file was written since the journal"},
+      {"the file's bytes written in place, its times set back as they were",
+       [](const QString& db, const QString&, const QString&) {
+         struct stat was {};
+         ASSERT_EQ(::stat(Encoded(db).constData(), &was), 0);
+         QByteArray bytes = FileBytes(db);
+         bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 1);
+         ASSERT_NO_FATAL_FAILURE(WriteFile(db, bytes));
+         SetTimes(db, was.st_mtim);
+       },
+       "the data file was written since the journal"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -766,32 +893,6 @@ TEST(DamagedDistrictClosed, NoWindowButTheRestoreOpensAtADeskKeptClosed) {
   gConnection.close();
 }
 
-namespace {
-
-// The name the link beside the district file `path` names; empty where no
-// link stands there.
-QString LinkedName(const QString& path) {
-  char target[4096];
-  const ssize_t n = ::readlink(Encoded(KeptClosedLink(path)).constData(), target, sizeof target);
-  return n > 0 ? QFile::decodeName(QByteArray(target, n)) : QString();
-}
-
-// The offered restore into the district file `db`, killed (a power cut) the
-// `at`th time `step` comes to the file's journal.
-void RestoreKilledAtItsJournal(const QString& db, const QString& bkp, JournalStep step, int at) {
-  const QString journal = db + "-journal";
-  auto killed = [&] {
-    int n = 0;
-    SetJournalWatch([&](const QString& file, JournalStep s) {
-      if (s == step && file == journal && ++n == at) std::raise(SIGKILL);
-    });
-    RestoreDatabase(db, bkp, QDateTime::currentDateTime());
-    ::_exit(4);
-  };
-  EXPECT_EXIT(killed(), testing::KilledBySignal(SIGKILL), "");
-}
-
-}  // namespace
 
 // Under the journal's name, something the engine would not take back: the
 // restore the start offers, stopped before its journal was whole (nothing of
@@ -852,96 +953,166 @@ TEST(DamagedDistrictClosed, AJournalThatHoldsNoChangeLeavesItClosed) {
   }
 }
 
+namespace {
+
+// The folder `folder` put back as a copy of itself made by `command` (with
+// "%1" for the folder and "%2" for the copy), as an office moves its data
+// to new storage.
+void CopiedInPlace(const QString& folder, const QString& command) {
+  const QString copy = folder + ".copy";
+  const QByteArray line = command.arg(folder, copy).toLocal8Bit();
+  ASSERT_EQ(std::system(line.constData()), 0) << line.constData();
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  ASSERT_TRUE(QDir().rename(copy, folder));
+}
+
+}  // namespace
+
 // A desk that may open the file but not read its folder's names (a folder
-// it may only write and pass through) finds the kept journal by the link's
-// name: refused at its step, writing nothing, and at the start.
+// it may only write and pass through) is kept out whatever the folder
+// meets: the kept journal found by its name, a copy of the folder carrying
+// it (links followed, or left out); and where nothing stands under that
+// name (the kept journal removed by hand, or an earlier version's kept
+// under a dated name, its link left out of a copy), it judges the file
+// itself and opens no damaged file. A desk open since before the journal was
+// kept under its name is refused at its step, writing nothing, and the
+// start is refused.
 TEST(DamagedDistrictClosed, ADeskThatMayNotListTheFolderIsKeptOutTheSame) {
-  BackedUpDistrict district;
-  const QString &db = district.db, folder = district.district.dir();
+  if (std::system("command -v rsync >/dev/null") != 0) GTEST_SKIP() << "rsync is not installed (scripts/deps)";
+  const struct Case {
+    const char* what;
+    KeptAs as;
+    const char* copy;     // the folder copied in place so, or none
+    bool removedByHand;   // the kept journal removed from under its name
+    bool byName;          // the kept journal is still found under its name
+  } cases[] = {
+      {"as kept", KeptAs::TheKeep, nullptr, false, true},
+      {"the folder copied with its links followed", KeptAs::TheKeep, "cp -rL '%1' '%2'", false, true},
+      {"the folder copied with its links left out", KeptAs::TheKeep, "rsync -r '%1/' '%2'", false, true},
+      {"the kept journal removed by hand", KeptAs::TheKeep, nullptr, true, false},
+      {"kept by an earlier version", KeptAs::Dated, nullptr, false, false},
+      {"kept by an earlier version, its link left out of a copy", KeptAs::DatedAndLinked, "rsync -r '%1/' '%2'",
+       false, false},
+  };
   // Root's folder passed and written through by others; an ordinary user's
   // by its owner.
   const mode_t passOnly = ::geteuid() == 0 ? 0703 : 0300;
-  ASSERT_EQ(::chmod(Encoded(db).constData(), 0666), 0);
-  struct Restored {
-    QByteArray folder;
-    ~Restored() { ::chmod(folder.constData(), 0700); }
-  } restored{Encoded(folder)};
-  ASSERT_EQ(::chmod(Encoded(folder).constData(), passOnly), 0);
-  {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BackedUpDistrict district;
+    const QString &db = district.db, folder = district.district.dir();
+    ASSERT_EQ(::chmod(Encoded(db).constData(), 0666), 0);
+    struct Restored {
+      QByteArray folder;
+      ~Restored() { ::chmod(folder.constData(), 0700); }
+    } restored{Encoded(folder)};
+    ASSERT_EQ(::chmod(Encoded(folder).constData(), passOnly), 0);
+    {
+      AsOrdinaryUser clerk;
+      if (!clerk.ok()) GTEST_SKIP() << "this user cannot be given an ordinary user's desk";
+      ASSERT_FALSE(QDir(folder).isReadable());
+      ASSERT_TRUE(AttachDistrictFile(gConnection, db));
+      ASSERT_TRUE(LookUpShows());
+    }
+    ASSERT_EQ(::chmod(Encoded(folder).constData(), 0700), 0);
+    const QString kept = KeptBesideItsDamage(db, c.as);
+    ASSERT_FALSE(kept.isEmpty());
+    // An earlier version's keeping under a dated name alone is not seen by a
+    // desk that may not list the folder until a start brings it to its
+    // name: only the start is tried.
+    if (c.as == KeptAs::Dated) gConnection.close();
+    if (c.copy) {
+      gConnection.close();
+      ASSERT_NO_FATAL_FAILURE(CopiedInPlace(folder, QString::fromLatin1(c.copy)));
+      ASSERT_EQ(::chmod(Encoded(db).constData(), 0666), 0);
+    }
+    if (c.removedByHand) {
+      ASSERT_EQ(::chmod(Encoded(folder).constData(), passOnly), 0);
+      {
+        AsOrdinaryUser clerk;
+        ASSERT_TRUE(clerk.ok());
+        ScriptedPrompter prompts;
+        EXPECT_FALSE(LookUpShows());  // kept out while it stands
+      }
+      ASSERT_EQ(::chmod(Encoded(folder).constData(), 0700), 0);
+      ASSERT_TRUE(QFile::remove(kept));
+    }
+    ASSERT_EQ(::chmod(Encoded(folder).constData(), passOnly), 0);
+    const QByteArray file = FileBytes(db);
+    const QString words = c.byName ? ClosedWords(db, KeptClosing(db)) : ClosedWordsOfABlindDesk(db);
     AsOrdinaryUser clerk;
-    if (!clerk.ok()) GTEST_SKIP() << "this user cannot be given an ordinary user's desk";
-    ASSERT_FALSE(QDir(folder).isReadable());
-    ASSERT_TRUE(AttachDistrictFile(gConnection, db));
-    ASSERT_TRUE(LookUpShows());
+    ASSERT_TRUE(clerk.ok());
+    if (gConnection.isOpen()) {
+      ScriptedPrompter prompts;
+      EXPECT_FALSE(LookUpShows());
+      ASSERT_EQ(prompts.texts().size(), 1);
+      EXPECT_TRUE(prompts.texts().front().contains(words + " This desk wrote nothing into it."))
+          << prompts.texts().front().toStdString();
+      EXPECT_TRUE(APostingAtThisDeskIsKeptOut());
+      gConnection.close();
+    }
+    Db start;
+    QString why, toRestore;
+    EXPECT_FALSE(OpenDataSource(start, ConnectionString(QString()), &why, &toRestore));
+    EXPECT_EQ(why, words);
+    EXPECT_EQ(toRestore, db);
+    EXPECT_EQ(FileBytes(db), file);
   }
-  const QString kept = KeptBesideItsDamage(db);
-  ASSERT_FALSE(kept.isEmpty());
-  const QByteArray file = FileBytes(db);
-  AsOrdinaryUser clerk;
-  ASSERT_TRUE(clerk.ok());
-  {
-    ScriptedPrompter prompts;
-    EXPECT_FALSE(LookUpShows());
-    ASSERT_EQ(prompts.texts().size(), 1);
-    EXPECT_TRUE(prompts.texts().front().contains(ClosedWords(db, kept) + " This desk wrote nothing into it."))
-        << prompts.texts().front().toStdString();
-  }
-  EXPECT_TRUE(APostingAtThisDeskIsKeptOut());
-  gConnection.close();
-  Db start;
-  QString why, toRestore;
-  EXPECT_FALSE(OpenDataSource(start, ConnectionString(QString()), &why, &toRestore));
-  EXPECT_EQ(why, ClosedWords(db, kept));
-  EXPECT_EQ(toRestore, db);
-  EXPECT_EQ(FileBytes(db), file);
 }
 
-// The link beside the file names the journal that keeps it closed: made by
-// the start where the journal was kept without it (an earlier version), it
-// follows the journal's rename as a restore's own, so that a desk open
-// since is kept out by its name alone, and goes once a restore ends what
-// the journal kept closed.
-TEST(DamagedDistrictClosed, TheLinkBesideTheFileFollowsTheJournalKeepingItClosed) {
-  BackedUpDistrict district;
-  const QString& db = district.db;
-  const QString kept = KeptBesideItsDamage(db, Linked::No);
-  ASSERT_FALSE(kept.isEmpty());
-  ASSERT_EQ(LinkedName(db), QString());
-  {
-    Db start;
+// A journal an earlier version kept beside a damaged file under a dated
+// name, with or without the symbolic link it made under the name that now
+// keeps the district closed: the start brings it to that name (the link
+// replaced in the same move), so that a desk open since is kept out by the
+// name alone, and it follows the journal's rename as a restore's own; once a
+// restore ends what it kept closed it takes its dated name again.
+TEST(DamagedDistrictClosed, AJournalAnEarlierVersionKeptIsBroughtToItsName) {
+  for (const KeptAs as : {KeptAs::Dated, KeptAs::DatedAndLinked}) {
+    SCOPED_TRACE(as == KeptAs::Dated ? "without a link" : "with its link");
+    BackedUpDistrict district;
+    const QString& db = district.db;
+    const QString dated = KeptBesideItsDamage(db, as);
+    ASSERT_FALSE(dated.isEmpty());
+    {
+      Db start;
+      QString why;
+      EXPECT_FALSE(OpenDataSource(start, ConnectionString(QString()), &why));
+      EXPECT_EQ(why, ClosedWords(db, KeptClosing(db), "wrong # of entries in index TCMaster_Name", false));
+    }
+    struct stat named {};
+    ASSERT_EQ(::lstat(Encoded(KeptClosing(db)).constData(), &named), 0);
+    EXPECT_TRUE(S_ISREG(named.st_mode));
+    EXPECT_FALSE(QFileInfo::exists(dated));
+    EXPECT_EQ(KeptNames(db), QStringList{QFileInfo(KeptClosing(db)).fileName()});
+    ASSERT_TRUE(AttachDistrictFile(gConnection, db));
+    const QString restoring = KeepWhereARestoreWasWriting(KeptClosing(db));
+    ASSERT_EQ(restoring, KeptClosing(db, true));
+    {
+      ScriptedPrompter prompts;
+      EXPECT_FALSE(LookUpShows());
+      ASSERT_EQ(prompts.texts().size(), 1);
+      EXPECT_TRUE(prompts.texts().front().contains(
+          ClosedWords(db, restoring, "wrong # of entries in index TCMaster_Name", false)))
+          << prompts.texts().front().toStdString();
+    }
+    const RestoreResult r = RestoreDatabase(db, district.bkp, QDateTime::currentDateTime());
+    ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+    gConnection.close();
     QString why;
-    EXPECT_FALSE(OpenDataSource(start, ConnectionString(QString()), &why));
-    EXPECT_EQ(why, ClosedWords(db, kept));
+    EXPECT_TRUE(OpenDataSource(gConnection, ConnectionString(QString()), &why)) << why.toStdString();
+    gConnection.close();
+    const QStringList names = KeptNames(db);
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_TRUE(names.front().contains("a restore was writing, since restored or found whole, 20"))
+        << names.front().toStdString();
   }
-  EXPECT_EQ(LinkedName(db), QFileInfo(kept).fileName());
-  ASSERT_TRUE(AttachDistrictFile(gConnection, db));
-  const QString restoring = KeepWhereARestoreWasWriting(kept);
-  ASSERT_NE(restoring, kept);
-  EXPECT_EQ(LinkedName(db), QFileInfo(restoring).fileName());
-  {
-    ScriptedPrompter prompts;
-    EXPECT_FALSE(LookUpShows());
-    ASSERT_EQ(prompts.texts().size(), 1);
-    EXPECT_TRUE(prompts.texts().front().contains(ClosedWords(db, restoring))) << prompts.texts().front().toStdString();
-  }
-  const RestoreResult r = RestoreDatabase(db, district.bkp, QDateTime::currentDateTime());
-  ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
-  gConnection.close();
-  QString why;
-  EXPECT_TRUE(OpenDataSource(gConnection, ConnectionString(QString()), &why)) << why.toStdString();
-  gConnection.close();
-  struct stat link {};
-  EXPECT_NE(::lstat(Encoded(KeptClosedLink(db)).constData(), &link), 0);
-  const QStringList names = KeptNames(db);
-  ASSERT_EQ(names.size(), 1);
-  EXPECT_TRUE(names.front().contains("a restore was writing, since restored or found whole, "))
-      << names.front().toStdString();
 }
 
 // A desk kept closed is let through at its next step once nothing keeps the
 // district closed: a whole file written over the damaged one in place (its
-// bytes, the same file), the kept name then saying so; or the kept journal
-// moved away by hand, the link then naming nothing. The link goes.
+// bytes, the same file), the kept name then saying so; or, at a desk that
+// may read the folder's names, the kept journal moved away by hand (nothing
+// under the name that keeps it closed, nor in the folder).
 TEST(DamagedDistrictClosed, ADeskKeptClosedIsLetThroughOnceNothingKeepsItClosed) {
   const struct Case {
     const char* what;
@@ -977,8 +1148,8 @@ TEST(DamagedDistrictClosed, ADeskKeptClosedIsLetThroughOnceNothingKeepsItClosed)
     }
     ASSERT_NO_FATAL_FAILURE(c.since(db, district.bkp, kept));
     EXPECT_TRUE(LookUpShows());
-    struct stat link {};
-    EXPECT_NE(::lstat(Encoded(KeptClosedLink(db)).constData(), &link), 0);
+    struct stat named {};
+    EXPECT_NE(::lstat(Encoded(KeptClosing(db)).constData(), &named), 0);
     const QStringList names = KeptNames(db);
     if (c.keptNameHolds) {
       ASSERT_EQ(names.size(), 1);

@@ -450,7 +450,6 @@ bool MoveJournalAside(const QByteArray& name, const struct stat& judged, const A
   // move; where another kept journal stands there (it keeps the district
   // closed already), under a dated name. Anything else there, or a move
   // refused, and it is not kept aside.
-  bool closing = false;
   if (words.kept == AsideWords::Kept::BesideDamage && !file.isEmpty()) {
     kept = QFile::encodeName(KeptClosing(file));
     struct stat there {};
@@ -465,8 +464,7 @@ bool MoveJournalAside(const QByteArray& name, const struct stat& judged, const A
     } else {
       errno = EEXIST;
     }
-    closing = moved == 0;
-    if (!closing && errno != EEXIST) {
+    if (moved != 0 && errno != EEXIST) {
       *refusal = CannotKeepAside(name, judged.st_uid, words, errno);
       return false;
     }
@@ -481,7 +479,6 @@ bool MoveJournalAside(const QByteArray& name, const struct stat& judged, const A
     return false;
   }
   (void)SyncToDisk(QFileInfo(journal).absolutePath());
-  if (closing) (void)NoteTheFileAsKept(QFile::decodeName(kept), file);
   std::lock_guard<std::mutex> lock(TheNotices().mutex);
   TheNotices().told << QStringLiteral("%1 It was not taken back into the data file%2; it is kept as %3.")
                                .arg(words.was, words.fileUsed ? QStringLiteral(", which was used as it is") : QString(),

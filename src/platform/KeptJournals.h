@@ -98,8 +98,9 @@ QString BringKeptToItsName(const QString& kept);
 // kept journal's bytes and the data file's size and digest. The kept change
 // is offered to be taken back only while the data file is still as the note
 // says (nothing written into it since). Written as the journal is kept
-// aside (under a name of the program's, then moved over the note's name, the
-// folder flushed); false where it could not be.
+// aside where its change can be taken back (under a name of the program's,
+// then moved over the note's name, the folder flushed); false where it
+// could not be.
 QString KeptNoteName(const QString& journalName);
 bool IsKeptNoteName(const QString& name, const QString& journalName);
 bool NoteTheFileAsKept(const QString& kept, const QString& file);
@@ -147,8 +148,8 @@ QString NewestEmptiedFileCopy(const QString& file);
 // aside under a kept name (the first of KeptJournalName's numbers that
 // nothing stands under: nothing is ever replaced; one kept beside a damaged
 // file under its name without a date, KeptClosingName, where no other kept
-// journal stands there, an earlier version's link there replaced, and the
-// note of the data file as it was kept beside it), flushes the folder, and
+// journal stands there, an earlier version's link there replaced), flushes
+// the folder, and
 // notes for the start that it stood there, what it was (`words`), that it was
 // not taken back and where it is kept. False where it was not moved: errno
 // EAGAIN where something else stands under the name now; else `*refusal`

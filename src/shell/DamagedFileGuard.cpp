@@ -268,6 +268,27 @@ QString WrittenSince(const QString& kept) {
 
 }  // namespace
 
+namespace {
+
+// Whether the file layer, judging the kept journal against the file as it
+// stands, finds it the way back: the administrator decides beside a damaged
+// file, or its maker may write the file again and it would be taken back at
+// once; its pages giving the file back whole.
+bool TheWayBack(const JudgedWhereItStands& judged) {
+  const JournalDecision d = judged.ruling.decision;
+  return judged.judged && judged.givesBackWhole &&
+         ((d == JournalDecision::AskAtRootsDesk && !judged.ruling.damage.isEmpty()) ||
+          d == JournalDecision::TakeBack || d == JournalDecision::TakeBackTheWayBack);
+}
+
+}  // namespace
+
+void NoteTheKeptChangeWhereItCanBeTakenBack(const QString& path) {
+  const QString file = QFileInfo(path).canonicalFilePath();
+  if (file.isEmpty() || KeptUnderItsName(file) != KeptClosing(file)) return;
+  if (TheWayBack(JudgeJournalWhereItStands(KeptClosing(file), file))) (void)NoteTheFileAsKept(KeptClosing(file), file);
+}
+
 KeptChangeOffer KeptChangeToTakeBack(const QString& path) {
   if (::geteuid() != 0) return {};
   const QString file = QFileInfo(path).canonicalFilePath();
@@ -299,13 +320,7 @@ KeptChangeOffer KeptChangeToTakeBack(const QString& path) {
     return offer;
   }
   const JudgedWhereItStands judged = JudgeJournalWhereItStands(kept.front(), file);
-  if (!judged.judged || judged.digest != note->journalDigest || !Unchanged(judged.file, look) ||
-      !judged.givesBackWhole)
-    return {};
-  const JournalDecision d = judged.ruling.decision;
-  if (d != JournalDecision::AskAtRootsDesk && d != JournalDecision::TakeBack &&
-      d != JournalDecision::TakeBackTheWayBack)
-    return {};
+  if (!TheWayBack(judged) || judged.digest != note->journalDigest || !Unchanged(judged.file, look)) return {};
   offer.kept = kept.front();
   offer.journal = judged.journal;
   offer.file = judged.file;

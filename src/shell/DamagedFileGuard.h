@@ -104,6 +104,11 @@ struct KeptChangeOffer {
   QString notOffered;
 };
 KeptChangeOffer KeptChangeToTakeBack(const QString& path);
+// As the journal is kept beside the damaged district file `path` under its
+// name (no restore's own), where the file layer finds it the way back as
+// above: the note of the data file as it was kept (NoteTheFileAsKept), by
+// which the offer is made, and promised in every desk's words.
+void NoteTheKeptChangeWhereItCanBeTakenBack(const QString& path);
 // "Take the Change Back" for the offer's journal: the data file's bytes
 // asked again, it is put back under the file's journal name (nothing
 // replaced, the folder flushed; platform/KeptJournals) and the

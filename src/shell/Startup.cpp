@@ -196,8 +196,11 @@ void KeepAsideBesideDamage(Db& db, const QString& path, const QString& finding, 
   QString what;
   if (opened) {
     const QStringList kept = KeptBesideDamage(file);
-    what = DamagedBesideKeptText(path, finding, kept.isEmpty() ? QString() : KeptAsItsChangeWrote(file, kept.front()));
+    const QString closing = kept.isEmpty() ? QString() : KeptAsItsChangeWrote(file, kept.front());
+    NoteTheKeptChangeWhereItCanBeTakenBack(path);
+    what = DamagedBesideKeptText(path, finding, closing);
   } else {
+    NoteTheKeptChangeWhereItCanBeTakenBack(path);
     what = QFileInfo(path).size() == 0 ? EmptyFileText(path) : UnreadableFileText(path);
   }
   ToldForRestore(path, what, error, fileToRestore);

@@ -55,7 +55,8 @@ QString UnreadableFileText(const QString& path);
 // kept aside), and its path in `*fileToRestore` where a backup may be
 // restored into it at the start (as OpenDataSource gives it). Where the
 // change it keeps part made wrote a restore's own mark, the kept name says
-// so (KeptAsItsChangeWrote).
+// so (KeptAsItsChangeWrote); where its change is the way back, the data file
+// as it was kept is noted beside it (NoteTheKeptChangeWhereItCanBeTakenBack).
 void KeepAsideBesideDamage(Db& db, const QString& path, const QString& finding, QString* error, QString* fileToRestore);
 // The upkeep on the bills: blank pay flags for missing ones, no school amounts
 // on non-taxable bills. It reads first whether there is anything to do, and

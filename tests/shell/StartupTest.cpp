@@ -1657,10 +1657,13 @@ TEST(Startup, KeepingAJournalAsideBesideADamagedFileOpensNoDistrict) {
   EXPECT_TRUE(told[2].endsWith("Do you want to restore a backup into it now?")) << told[2].toStdString();
   EXPECT_FALSE(gConnection.isOpen());
   EXPECT_FALSE(QFileInfo::exists(journal));
-  const QStringList kept =
-      QDir(folder).entryList({"stopped.db-journal (kept at the administrator's word beside a damaged file, *"});
-  ASSERT_EQ(kept.size(), 1);
+  // Under the name that keeps the district closed; its change not the way
+  // back (the file was damaged before it), no note of the file as it was
+  // kept, and none promised.
+  const QStringList kept = {QFileInfo(KeptClosing(path)).fileName()};
+  EXPECT_EQ(QDir(folder).entryList({"stopped.db-journal (*"}), kept);
   EXPECT_EQ(FileBytes(folder + "/" + kept.front()), left);
+  EXPECT_FALSE(told[2].contains("taken back")) << told[2].toStdString();
   EXPECT_EQ(FileBytes(path), file);
   // What each later start is told: the engine's finding, the journal kept
   // aside and what it leaves part made, the restore offered.
@@ -1697,7 +1700,8 @@ TEST(Startup, KeepingAJournalAsideBesideADamagedFileOpensNoDistrict) {
 // "Keep the Journal Aside" beside a file the engine cannot read as a
 // database at all (its first page torn, the journal holding it): the journal
 // is kept aside and the restore the question promised is offered there and
-// then, in the words the start uses for an unreadable file.
+// then, in the words the start uses for an unreadable file, with the kept
+// change beside it, whose journal holds that page as it was.
 TEST(Startup, KeepingAJournalAsideBesideAnUnreadableFileOffersTheRestoreAtOnce) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root's desk asks, and only root can give a journal another owner";
   TestDistrict district;
@@ -1711,13 +1715,25 @@ TEST(Startup, KeepingAJournalAsideBesideAnUnreadableFileOffersTheRestoreAtOnce) 
   ASSERT_EQ(::chmod(Encoded(path).constData(), 0600), 0);
   ASSERT_EQ(::chown(Encoded(journal).constData(), AsUser::kNobody, AsUser::kNobody), 0);
   TakeJournalNotices();
-  const QStringList told = KeptAsideAtRootsStart();
+  QStringList told;
+  {
+    ScriptedPrompter prompts;
+    prompts.answer(MsgAnswer::No);      // Keep the Journal Aside
+    prompts.answer(MsgAnswer::Ok);      // what was done with the journal
+    prompts.answer(MsgAnswer::Cancel);  // Leave It
+    frmTaxCollector main(gConnection);
+    EXPECT_FALSE(main.MDIForm_Load(QString()));
+    told = prompts.texts();
+  }
   ASSERT_EQ(told.size(), 3) << told.join("\n---\n").toStdString();
   EXPECT_TRUE(told[0].contains("The engine's check finds the data file damaged as it stands")) << told[0].toStdString();
   EXPECT_TRUE(told[1].contains("At the administrator's word it was kept aside")) << told[1].toStdString();
-  EXPECT_EQ(told[2].toStdString(), ("Tax Collector Database Not Available\n\n" + UnreadableFileText(path) +
-                                    "\n\nDo you want to restore a backup into it now?")
-                                       .toStdString());
+  // The kept journal holds the torn page as it was: its change is the way
+  // back, offered beside the restore.
+  EXPECT_TRUE(told[2].startsWith("Tax Collector Database Not Available\n\n" + UnreadableFileText(path) + "\n\n"))
+      << told[2].toStdString();
+  EXPECT_TRUE(told[2].contains("The change the kept journal " + KeptClosing(path) + " holds can still be taken back"))
+      << told[2].toStdString();
   EXPECT_FALSE(QFileInfo::exists(journal));
   EXPECT_EQ(FileBytes(path), torn);
 }

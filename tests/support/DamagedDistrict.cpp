@@ -17,6 +17,7 @@
 #include "db/JournalFormat.h"
 #include "platform/JournalQuestion.h"
 #include "platform/KeptJournals.h"
+#include "shell/DamagedFileGuard.h"
 #include "support/OtherUsers.h"
 
 void SpoilTheNameIndex(Db& db) {
@@ -135,6 +136,7 @@ void MakeKeptAtRootsWord(const QString& path, uid_t owner, Torn torn, QString* k
   TakeJournalNotices();
   *kept = KeptClosing(path);
   ASSERT_TRUE(QFileInfo(*kept).isFile());
+  NoteTheKeptChangeWhereItCanBeTakenBack(path);
 }
 
 }  // namespace

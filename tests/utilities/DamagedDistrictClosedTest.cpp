@@ -392,7 +392,9 @@ TEST(DamagedDistrictClosed, ADeskOpenBeforeAChangeWasStoppedIsRefusedBeforeAndAf
   const qsizetype found = told.indexOf(says) + says.size();
   const QString finding = told.mid(found, told.indexOf("\". The journal", found) - found);
   EXPECT_FALSE(finding.isEmpty());
-  EXPECT_TRUE(told.contains(ClosedWords(db, district.district.dir() + '/' + kept.front(), finding) +
+  // Kept by the file layer alone (the start notes the file as it was kept
+  // where the change is the way back): the restore alone is promised.
+  EXPECT_TRUE(told.contains(ClosedWords(db, district.district.dir() + '/' + kept.front(), finding, false) +
                             " This desk wrote nothing into it."))
       << prompts.texts().join("\n---\n").toStdString();
   EXPECT_EQ(FileBytes(db), file);

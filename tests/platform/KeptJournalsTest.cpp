@@ -1,0 +1,106 @@
+// The keeping of a journal aside at the administrator's word beside a
+// damaged file: it is moved under the one name that keeps the district
+// closed, a plain file, or it is not kept at all; nothing standing there is
+// ever lost. The note of the data file as it was kept goes when it ends.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "platform/KeptJournals.h"
+
+namespace {
+
+QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray Bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(KeptJournals, AJournalKeptBesideADamagedFileStandsUnderTheNameThatKeepsItClosedOrIsNotKept) {
+  const struct Case {
+    const char* what;
+    // What stands under the name before; the path it was made under.
+    std::function<void(const QString& name)> before;
+    bool kept;
+    bool underTheName;  // kept under the name (else under a dated one)
+  } cases[] = {
+      {"nothing", [](const QString&) {}, true, true},
+      {"an earlier version's link naming a kept journal",
+       [](const QString& name) {
+         ASSERT_EQ(::symlink("Taxcoll.db-journal (kept at the administrator's word beside a damaged file, "
+                             "2026-12-01 09-00-00 AM)",
+                             Encoded(name).constData()),
+                   0);
+       },
+       true, true},
+      {"another journal kept closing", [](const QString& name) { WriteFile(name, "older"); }, true, false},
+      {"a folder", [](const QString& name) { ASSERT_TRUE(QDir().mkdir(name)); }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.path() + "/Taxcoll.db", journal = file + "-journal", name = KeptClosing(file);
+    const QByteArray data = "the damaged data file", change = "the change a desk was making";
+    ASSERT_NO_FATAL_FAILURE(WriteFile(file, data));
+    ASSERT_NO_FATAL_FAILURE(WriteFile(journal, change));
+    ASSERT_NO_FATAL_FAILURE(c.before(name));
+    struct stat judged {}, there {};
+    ASSERT_EQ(::lstat(Encoded(journal).constData(), &judged), 0);
+    const bool older = ::lstat(Encoded(name).constData(), &there) == 0 && S_ISREG(there.st_mode);
+    AsideWords words;
+    words.was = "It stood there.";
+    words.kept = AsideWords::Kept::BesideDamage;
+    words.fileUsed = false;
+    QString refusal;
+    EXPECT_EQ(MoveJournalAside(Encoded(journal), judged, words, &refusal), c.kept);
+    TakeJournalNotices();
+    EXPECT_EQ(QFileInfo::exists(journal), !c.kept);
+    if (!c.kept) {
+      EXPECT_FALSE(refusal.isEmpty());
+      EXPECT_EQ(Bytes(journal), change);
+      continue;
+    }
+    ASSERT_EQ(::lstat(Encoded(name).constData(), &there), 0);
+    EXPECT_TRUE(S_ISREG(there.st_mode));
+    EXPECT_EQ(KeptUnderItsName(file), name);
+    if (older) {
+      // The one standing there untouched, the new one under a dated name.
+      EXPECT_EQ(Bytes(name), "older");
+      const QStringList kept = KeptBesideDamage(file);
+      ASSERT_EQ(kept.size(), 2);
+      EXPECT_EQ(kept.front(), name);
+      EXPECT_EQ(Bytes(kept.back()), change);
+      continue;
+    }
+    EXPECT_EQ(Bytes(name), change);
+    // The data file as it was kept, noted where its change is the way back.
+    EXPECT_FALSE(KeptNoteStands(file));
+    ASSERT_TRUE(NoteTheFileAsKept(name, file));
+    const std::optional<KeptNote> note = ReadKeptNote(file);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->fileSize, data.size());
+    EXPECT_EQ(note->fileDigest, QCryptographicHash::hash(data, QCryptographicHash::Sha256));
+    EXPECT_EQ(note->journalDigest, QCryptographicHash::hash(change, QCryptographicHash::Sha256));
+    // Ended, it takes a dated name and the note goes.
+    ASSERT_TRUE(EndKeptBesideDamage(name));
+    EXPECT_TRUE(KeptUnderItsName(file).isEmpty());
+    EXPECT_FALSE(KeptNoteStands(file));
+    EXPECT_TRUE(KeptBesideDamage(file).isEmpty());
+  }
+}

@@ -172,9 +172,10 @@ Judgement Worded(const JournalRuling& ruling, const Making& making, const char* 
                                                     .arg(ruling.damage)
                                               : QString()),
                       damaged ? QStringLiteral("It keeps the district closed while the data file is damaged: leave "
-                                               "it where it is until a backup is restored into the data file, or "
-                                               "until the administrator takes its change back at root's desk, where "
-                                               "the program offers it as it starts.")
+                                               "it where it is until a backup is restored into the data file, or, "
+                                               "where its pages give the data file back whole, until the "
+                                               "administrator takes its change back at root's desk, where the "
+                                               "program then offers it as it starts.")
                               : QString(),
                       damaged ? AsideWords::Kept::BesideDamage : AsideWords::Kept::AtTheAdministratorsWord, !damaged);
       }

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/UserNames.h"
 #include "platform/FileAccess.h"
 #include "support/AccessLists.h"
 #include "support/SystemAnswer.h"
@@ -300,4 +301,68 @@ TEST(FileAccess, ADeskThatCannotReadTheUsersOrGroupsCannotTellWhoMayWriteAndSays
   if (!notTried.isEmpty())
     GTEST_SKIP() << "this machine's name service has no service that fails to answer (hesiod) for: "
                  << notTried.join(QStringLiteral("; ")).toStdString();
+}
+
+// The office's user database that a test gives its desk (InUserDatabase)
+// holds while the machine's own list of users and groups is written anew as
+// useradd writes it, a new file renamed over the old (a test program run
+// beside this one adding a user): the desk knows the office's clerk, and the
+// groups it puts her in, before and after. The machine's list written here
+// is a copy of its /etc, bound over /etc in a namespace of the test's own,
+// so that the real one is never touched; it is written anew with the words
+// it had.
+TEST(FileAccess, TheOfficesUserDatabaseHoldsWhileTheMachinesIsWrittenAnew) {
+  if (!InUserDatabase(QString(), QString(), [] { return QString(); }))
+    GTEST_SKIP() << "no mount namespace (or not root) to give a desk a user database of the office's";
+  const std::optional<QString> said = InMountsOfItsOwn([]() -> std::optional<QString> {
+    QTemporaryDir machine;
+    const QString etc = machine.filePath(QStringLiteral("etc"));
+    if (!CopyFolder(QStringLiteral("/etc"), etc) ||
+        ::mount(QFile::encodeName(etc).constData(), "/etc", nullptr, MS_BIND, nullptr) != 0)
+      return std::nullopt;
+    // The desk asks for the machine's list to be written anew (`ask`) and
+    // waits till it is (`done`); the writer stands outside the desk's
+    // namespace, as another program does.
+    int ask[2], done[2];
+    if (::pipe2(ask, O_CLOEXEC) != 0 || ::pipe2(done, O_CLOEXEC) != 0) return QStringLiteral("no pipes");
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+      ::close(ask[1]);
+      ::close(done[0]);
+      char asked = 0;
+      if (::read(ask[0], &asked, 1) != 1) ::_exit(1);
+      for (const QString& name : {QStringLiteral("/etc/passwd"), QStringLiteral("/etc/group")}) {
+        QFile was(name), anew(name + QLatin1Char('+'));
+        if (!was.open(QIODevice::ReadOnly) || !anew.open(QIODevice::WriteOnly) || anew.write(was.readAll()) < 0 ||
+            !anew.flush() || ::fchmod(anew.handle(), 0644) != 0 ||
+            ::rename(QFile::encodeName(anew.fileName()).constData(), QFile::encodeName(name).constData()) != 0)
+          ::_exit(1);
+      }
+      ::_exit(::write(done[1], "w", 1) == 1 ? 0 : 1);
+    }
+    ::close(ask[0]);
+    ::close(done[1]);
+    const std::optional<QString> seen =
+        InUserDatabase(QString::fromLatin1(kUsers), QString::fromLatin1(kGroups), [&]() -> QString {
+          auto known = [] {
+            QStringList groups;
+            for (const gid_t group : GroupsOf(kDesk).value_or(std::vector<gid_t>{})) groups << QString::number(group);
+            groups.sort();
+            return UserName(kDesk) + QStringLiteral(" in ") + groups.join(QLatin1Char(' '));
+          };
+          const QString before = known();
+          char written = 0;
+          if (::write(ask[1], "a", 1) != 1 || ::read(done[0], &written, 1) != 1)
+            return QStringLiteral("the machine's list was not written anew");
+          return before + QStringLiteral(", then ") + known();
+        });
+    ::close(ask[1]);
+    ::close(done[0]);
+    int status = 0;
+    while (::waitpid(writer, &status, 0) < 0 && errno == EINTR) {
+    }
+    return seen;
+  });
+  ASSERT_TRUE(said) << "a copy of /etc could not be bound over /etc";
+  EXPECT_EQ(said->toStdString(), "clerk in 2000 2001 65533, then clerk in 2000 2001 65533");
 }

@@ -488,6 +488,7 @@ TEST(BoxKeyboardChild, TakesNothingWithinTheTimeToReadAfterItCameOnTheScreenOrWa
       {"never given: the Enter of a question's default Yes", Keyboard::Never, false, false, "Yes"},
       {"never given: a close of an input box", Keyboard::Never, true, true, "cancelled"},
   };
+  const RealDialogs dialogs;
   // The window the boxes are opened from.
   QLineEdit window;
   window.show();

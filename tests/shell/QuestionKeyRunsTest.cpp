@@ -324,7 +324,7 @@ TEST_F(QuestionKeyRuns, ARunTypedIntoAQuestionAnswersNothingAndADeliberateKeyAns
     };
     // Once every key is taken, the box up is the one the keys left up; a box
     // still up after the keys that finish is closed, failing the case.
-    Prompter* scripted = setPrompter(nullptr);
+    const RealDialogs dialogs;
     QTimer look;
     QElapsedTimer idle;
     idle.start();
@@ -353,7 +353,6 @@ TEST_F(QuestionKeyRuns, ARunTypedIntoAQuestionAnswersNothingAndADeliberateKeyAns
     Type(keys, r.keys);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !keys.waiting() && !QApplication::activeModalWidget(); }, 20000));
     look.stop();
-    setPrompter(scripted);
     SettleEvents();
     if (!checked) check(nullptr);
     EXPECT_EQ(leftUp.toStdString(), r.leftUp);

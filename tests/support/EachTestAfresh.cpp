@@ -11,6 +11,7 @@
 #include "platform/KeptJournals.h"
 #include "shell/DamagedFileGuard.h"
 #include "shell/TaskWindows.h"
+#include "support/ScriptedPrompter.h"
 #include "utilities/DatabaseFile.h"
 
 namespace {
@@ -25,6 +26,7 @@ class Afresh : public ::testing::EmptyTestEventListener {
     ForgetJournalQuestions();
     ForgetDistrictGuardLooks();
     ForgetTaskWindows();
+    setPrompter(&nobody_);
   }
 
   // A task window an earlier test left standing is not the next test's:
@@ -34,6 +36,8 @@ class Afresh : public ::testing::EmptyTestEventListener {
       if (QWidget* left = ExistingTaskWindow(name)) delete left;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+
+  BoxesNobodyExpects nobody_;
 };
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "platform/Prompter.h"
 #include "support/KeyScript.h"
 
 namespace {
@@ -42,7 +41,7 @@ bool BoxAnswered(const QDialog* box) {
 
 void WithRealBox(const QString& what, const std::function<void()>& ask,
                  const std::function<void(QDialog*, int)>& onBox) {
-  Prompter* scripted = setPrompter(nullptr);
+  const RealDialogs dialogs;
   QList<QPointer<QDialog>> seen;
   QTimer find, leftUp;
   find.setInterval(10);
@@ -80,7 +79,6 @@ void WithRealBox(const QString& what, const std::function<void()>& ask,
   leftUp.stop();
   if (seen.isEmpty() && looking.elapsed() < kBoxWait)
     ADD_FAILURE() << "No box stood active on the screen for " << what.toStdString();
-  setPrompter(scripted);
 }
 
 namespace {

@@ -4,10 +4,26 @@
 #include <deque>
 #include <functional>
 
+#include "platform/Prompter.h"
+
 class QDialog;
 
 // The program's own message and input boxes, driven by keys as a clerk drives
 // them.
+
+// The program's own dialogs in place of the test's prompter while this
+// lives, for a test that answers them itself, as a clerk would; the prompter
+// in place before is put back at its end.
+class RealDialogs {
+ public:
+  RealDialogs() : before_(setPrompter(nullptr)) {}
+  ~RealDialogs() { setPrompter(before_); }
+  RealDialogs(const RealDialogs&) = delete;
+  RealDialogs& operator=(const RealDialogs&) = delete;
+
+ private:
+  Prompter* before_;
+};
 
 // Runs `ask` with the program's own dialogs in place of the test's prompter
 // and hands each box it shows to `onBox` once the box stands active on the

@@ -8,9 +8,10 @@
 #include "platform/Prompter.h"
 
 // Answers message and input boxes from queues and records every one asked.
-// Installed for its lifetime. A message with an answer of its own (answerTo)
-// gets that one; one with no queued answer gets its first button (Ok or Yes);
-// an input box with no queued answer is cancelled.
+// Installed for its lifetime, the prompter in place before put back at its
+// end. A message with an answer of its own (answerTo) gets that one; one with
+// no queued answer gets its first button (Ok or Yes); an input box with no
+// queued answer is cancelled.
 class ScriptedPrompter : public Prompter {
  public:
   struct Asked {
@@ -18,8 +19,10 @@ class ScriptedPrompter : public Prompter {
     bool isInput = false;
   };
 
-  ScriptedPrompter() { setPrompter(this); }
-  ~ScriptedPrompter() override { setPrompter(nullptr); }
+  ScriptedPrompter() : before_(setPrompter(this)) {}
+  ~ScriptedPrompter() override { setPrompter(before_); }
+  ScriptedPrompter(const ScriptedPrompter&) = delete;
+  ScriptedPrompter& operator=(const ScriptedPrompter&) = delete;
 
   ScriptedPrompter& answer(MsgAnswer a) {
     answers.push_back(a);
@@ -56,4 +59,21 @@ class ScriptedPrompter : public Prompter {
   std::map<QString, MsgAnswer> answersTo;
   std::deque<std::optional<QString>> inputs;
   std::vector<Asked> log;
+
+ private:
+  Prompter* before_;
+};
+
+// The prompter of a test that put none in place, which expects no box: a box
+// that comes up all the same fails the test at once, naming it, and is given
+// its default answer (an input box is cancelled), so that the code that asked
+// goes on and the test ends, where the program's own dialog would wait on a
+// clerk that a test has not. The test programs put it in place at each test's
+// start (EachTestAfresh.h); a test that answers boxes puts a ScriptedPrompter
+// over it, one that answers the program's own dialogs RealDialogs
+// (RealBoxes.h).
+class BoxesNobodyExpects : public Prompter {
+ public:
+  MsgAnswer message(const MessageRequest& r) override;
+  std::optional<QString> input(const QString& prompt, const QString& title, const QString& def) override;
 };

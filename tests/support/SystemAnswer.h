@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -104,13 +105,72 @@ inline std::optional<QString> InMountsOfItsOwn(const std::function<std::optional
   return QString::fromUtf8(said);
 }
 
+// Copies the folder `from` whole into a new folder `to`: its files, folders
+// and links, each with its owner and bits (what is none of these, a pipe or
+// a socket, is left out). False where any of it could not be copied.
+inline bool CopyFolder(const QString& from, const QString& to) {
+  namespace fs = std::filesystem;
+  const fs::path source(QFile::encodeName(from).toStdString()), target(QFile::encodeName(to).toStdString());
+  auto sameOwnerAndBits = [](const fs::path& of, const fs::path& copy) {
+    struct stat st {};
+    return ::lstat(of.c_str(), &st) == 0 && ::lchown(copy.c_str(), st.st_uid, st.st_gid) == 0 &&
+           (S_ISLNK(st.st_mode) || ::chmod(copy.c_str(), st.st_mode & 07777) == 0);
+  };
+  std::error_code error;
+  if (!fs::create_directory(target, error) || !sameOwnerAndBits(source, target)) return false;
+  for (fs::recursive_directory_iterator at(source, error), end; !error && at != end; at.increment(error)) {
+    const fs::path copy = target / at->path().lexically_relative(source);
+    const fs::file_type type = at->symlink_status(error).type();
+    if (type == fs::file_type::directory)
+      fs::create_directory(copy, error);
+    else if (type == fs::file_type::symlink)
+      fs::copy_symlink(at->path(), copy, error);
+    else if (type == fs::file_type::regular)
+      fs::copy_file(at->path(), copy, error);
+    else
+      continue;
+    if (error || !sameOwnerAndBits(at->path(), copy)) return false;
+  }
+  return !error;
+}
+
+// A copy of the machine's /etc made once for this test process, for the
+// namespaces that bind it over /etc (InUserDatabase): its path, or empty
+// where it could not be made. A child that changes a file of /etc binds one
+// of its own over it, as a change written into the copy would stay for the
+// children after it. Removed as the process that made it ends.
+inline QString CopyOfTheMachinesEtc() {
+  struct Copy {
+    QTemporaryDir folder;
+    QString etc;
+    pid_t maker = ::getpid();
+    Copy() {
+      if (const QString at = folder.filePath(QStringLiteral("etc")); CopyFolder(QStringLiteral("/etc"), at)) etc = at;
+    }
+    // A child forked from the maker that ends by exit() leaves it be.
+    ~Copy() { folder.setAutoRemove(::getpid() == maker); }
+  };
+  static Copy copy;
+  return copy.etc;
+}
+
 // Runs `work` in a child process that sees `passwd` and `group` as the
-// system's users and groups (bound over /etc/passwd and /etc/group in a mount
-// namespace of its own, InMountsOfItsOwn), and returns what it returned.
-// nullopt where the test is not root or the machine gives no such namespace.
+// system's users and groups, and returns what it returned. The child has a
+// mount namespace of its own (InMountsOfItsOwn) whose /etc is a copy of the
+// machine's (CopyOfTheMachinesEtc) bound over /etc whole, the two files bound
+// over the copy's. Never bound over the machine's own files: a mount on a
+// file is taken off in every namespace once that file is renamed over or
+// removed in any of them, as the machine's list is whenever a user is added
+// (useradd, run by another test program beside this one, renames a new list
+// over the old), and the child would see the machine's users again; nothing
+// done inside the machine's /etc takes off a mount on /etc itself. nullopt
+// where the test is not root, the machine gives no such namespace, or its
+// /etc could not be copied.
 inline std::optional<QString> InUserDatabase(const QString& passwd, const QString& group,
                                              const std::function<QString()>& work) {
   if (::geteuid() != 0) return std::nullopt;
+  const QString etc = CopyOfTheMachinesEtc();
+  if (etc.isEmpty()) return std::nullopt;
   QTemporaryDir files;
   const QString passwdFile = files.filePath(QStringLiteral("passwd")),
                 groupFile = files.filePath(QStringLiteral("group"));
@@ -121,9 +181,10 @@ inline std::optional<QString> InUserDatabase(const QString& passwd, const QStrin
     ::chmod(QFile::encodeName(path).constData(), 0644);
   }
   return InMountsOfItsOwn([&]() -> std::optional<QString> {
-    if (::mount(QFile::encodeName(passwdFile).constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0 ||
-        ::mount(QFile::encodeName(groupFile).constData(), "/etc/group", nullptr, MS_BIND, nullptr) != 0)
-      return std::nullopt;
+    auto bind = [](const QString& from, const char* over) {
+      return ::mount(QFile::encodeName(from).constData(), over, nullptr, MS_BIND, nullptr) == 0;
+    };
+    if (!bind(etc, "/etc") || !bind(passwdFile, "/etc/passwd") || !bind(groupFile, "/etc/group")) return std::nullopt;
     return work();
   });
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include "platform/PrintJobs.h"
 #include "shell/CommandGuard.h"
 #include "support/Generator.h"
+#include "support/RealBoxes.h"
 #include "utilities/BackupRestore.h"
 #include "shell/TaskWindows.h"
 #include "shell/Globals.h"
@@ -39,6 +41,10 @@ RestoreClickedWhenShown::RestoreClickedWhenShown() {
       w->findChild<QPushButton*>(QStringLiteral("cmdRestore"))->click();
       if (QWidget* left = ExistingTaskWindow(QStringLiteral("frmRestoreData")); left && left->isVisible())
         left->close();
+    } else if (const QWidget* other = QApplication::activeModalWidget()) {
+      ADD_FAILURE() << "A window stood modal where the restore window was looked for: \""
+                    << other->windowTitle().toStdString() << "\" (" << other->objectName().toStdString() << ")";
+      CloseModalsLeftUp();
     }
   });
   timer_.start(20);

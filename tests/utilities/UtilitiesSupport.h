@@ -40,7 +40,9 @@ QStringList RestoreClicked();
 // Clicks Restore in the restore window once, as soon as it stands shown,
 // while this lives: the window the start shows modally, whose showing returns
 // only when it closes. A window the click left standing (the restore refused
-// or failed) is closed, so that the start goes on and the test sees it.
+// or failed) is closed, so that the start goes on and the test sees it; any
+// other window or box that stands modal meanwhile fails the test and is
+// closed for the same end.
 class RestoreClickedWhenShown {
  public:
   RestoreClickedWhenShown();

@@ -26,6 +26,7 @@
 #include "platform/JournalQuestion.h"
 #include "platform/JournalWords.h"
 #include "platform/KeptJournals.h"
+#include "shell/DamagedFileGuard.h"
 #include "support/AccessLists.h"
 #include "support/District.h"
 #include "support/Generator.h"
@@ -963,6 +964,60 @@ TEST(KilledDesk, AKilledClerksChangeIsTakenBackWholeAfterHerRightIsTakenAway) {
         EXPECT_TRUE(KeptJournalsBeside(path).isEmpty());
         EXPECT_EQ(StartAt(kRootDesk, path, before, users).toStdString(), ("taken back: " + told).toStdString());
       }
+}
+
+// Dave's desk killed at each write of a payment in the middle of the file's
+// writes, his right taken away after: where the kill leaves the file
+// damaged, root keeps his journal aside beside it, and root's start then
+// offers to take the kept change back; taken back, the file is whole and
+// the payment not on file.
+TEST(KilledDesk, AKilledPaymentKeptAsideBesideTheDamageItLeftIsOfferedAndTakenBack) {
+  if (const std::string why = WhyTheOfficeCannotBeTried(); !why.empty()) GTEST_SKIP() << why;
+  if (!InUserDatabase(QString(), QString(), [] { return QString(); }))
+    GTEST_SKIP() << "no mount namespace to give the desks a user database of the office's";
+  const int writes = WritesOfAPayment(false);
+  ASSERT_GT(writes, 8);
+  int damaged = 0;
+  for (int at = writes / 2; at < writes; ++at) {
+    SCOPED_TRACE(testing::Message() << "killed at write " << at << " of " << writes);
+    TestDistrict district;
+    const QString path = district.path();
+    const QString before = DataDump(district.db());
+    ASSERT_NO_FATAL_FAILURE(ShareAsTheOffice(district, 0777));
+    ASSERT_NO_FATAL_FAILURE(KillAtWrite(kDaveDesk, path, at, [](Db& db) { PayTheCounty(db); }));
+    OfficeUsers users;
+    users.daveInOffice = false;
+    const std::optional<QString> said = InUserDatabase(users.passwd(), users.group(), [&] {
+      AtDesk at(kRootDesk);
+      if (!at.ok()) return QStringLiteral("no desk");
+      ForgetDistrictGuardLooks();
+      TakeJournalNotices();
+      Db keeping;
+      QString why;
+      // Root's answer, Keep the Journal Aside; where the file was damaged it
+      // is kept under the name that keeps the district closed (the start
+      // then opens no district: OpenDataSource looks first).
+      (void)AttachAnswering(keeping, path, JournalAnswer::KeepAside, &why);
+      keeping.close();
+      if (KeptUnderItsName(path) != KeptClosing(path)) return QStringLiteral("whole: not damaged");
+      // What the start does as it keeps it, then at its next start.
+      NoteTheKeptChangeWhereItCanBeTakenBack(path);
+      const KeptChangeOffer offer = KeptChangeToTakeBack(path);
+      if (offer.kept != KeptClosing(path)) return QStringLiteral("not offered: ") + offer.notOffered;
+      if (const QString refused = PutKeptChangeBack(path, offer); !refused.isEmpty()) return refused;
+      Db db;
+      if (!AttachDistrictFile(db, path, &why)) return QStringLiteral("refused after: ") + why;
+      if (DataDump(db) != before) return QStringLiteral("other data");
+      if (db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() != QLatin1String("ok"))
+        return QStringLiteral("damaged after");
+      return QStringLiteral("taken back");
+    });
+    ASSERT_TRUE(said);
+    if (*said == QStringLiteral("whole: not damaged")) continue;
+    ++damaged;
+    EXPECT_EQ(said->toStdString(), "taken back");
+  }
+  EXPECT_GT(damaged, 0);
 }
 
 // A desk that cannot read the system's groups (a directory service down)

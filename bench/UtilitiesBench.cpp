@@ -41,16 +41,26 @@ LargeDistrict& large() {
   return d;
 }
 
+// The back-up as the window makes it: beside the district file and, with the
+// first argument 1, a second copy where the desktop copy goes; with the
+// second argument 1, told how far it has come as the window is (the calls
+// counted, "told" a back-up), which must not make it slower.
 void BM_Backup(benchmark::State& state) {
   LargeDistrict& d = large();
+  const QString desktopCopy = state.range(0) ? d.district.dir() + QStringLiteral("/desktop.bkp") : QString();
+  qint64 told = 0;
+  BackupProgressTold progress;
+  if (state.range(1)) progress = [&](const QString&, const CopyProgress&) { ++told; };
   gConnection.close();
   for (auto _ : state) {
-    QString failure = BackupDatabase(d.path, d.backup, QString());
+    QString failure = BackupDatabase(d.path, d.backup, desktopCopy, progress);
     if (!failure.isEmpty()) state.SkipWithError(failure.toStdString().c_str());
   }
   gConnection.open(d.path);
+  if (!desktopCopy.isEmpty()) QFile::remove(desktopCopy);
+  state.counters["told"] = double(told) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
-BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Backup)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A restore of a back-up of the district over the district file, as the
 // restore window runs it: the program's connection released, the restore

@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdlib>
@@ -374,7 +375,37 @@ std::pair<quint64, quint64> FileId(const QString& path) {
 }
 }  // namespace
 
-void WriteCompactCopy(const QString& source, const QString& target, int busyTimeout) {
+void TellEngineProgress(sqlite3* connection, const std::function<void()>* progress, int steps) {
+  if (!progress) {
+    sqlite3_progress_handler(connection, 0, nullptr, nullptr);
+    return;
+  }
+  sqlite3_progress_handler(
+      connection, steps,
+      [](void* told) {
+        if (const auto& progress = *static_cast<const std::function<void()>*>(told)) progress();
+        return 0;
+      },
+      const_cast<std::function<void()>*>(progress));
+}
+
+namespace {
+
+// One number the engine answers on `connection` (a pragma's); -1 where it
+// does not.
+qint64 EngineNumber(sqlite3* connection, const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  qint64 number = -1;
+  if (sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW)
+    number = sqlite3_column_int64(statement, 0);
+  sqlite3_finalize(statement);
+  return number;
+}
+
+}  // namespace
+
+void WriteCompactCopy(const QString& source, const QString& target, int busyTimeout, const CopiedPages& progress) {
   const QString sql = QStringLiteral("VACUUM INTO ?1");
   // Real paths: a link the office set up in the folders' way is followed
   // here, knowingly, and then no link is left in either path for the
@@ -402,10 +433,30 @@ void WriteCompactCopy(const QString& source, const QString& target, int busyTime
   rc = sqlite3_prepare_v2(connection, "VACUUM INTO ?1", -1, &statement, nullptr);
   if (rc != SQLITE_OK) failed(rc);
   sqlite3_bind_text(statement, 1, into.constData(), int(into.size()), SQLITE_TRANSIENT);
+  // The copy grows as the engine writes out the pages it has filled: its
+  // length, looked at now and then, is how far it has come. What the file
+  // holds of data is read before the copy begins; the copy holds about as
+  // many pages, and is told as whole only at its end.
+  const qint64 pageSize = progress ? EngineNumber(connection, "PRAGMA page_size") : -1;
+  const qint64 pages = pageSize > 0 ? EngineNumber(connection, "PRAGMA page_count") -
+                                          std::max<qint64>(0, EngineNumber(connection, "PRAGMA freelist_count"))
+                                    : -1;
+  qint64 told = -1;
+  const std::function<void()> look = [&] {
+    struct stat st {};
+    if (::stat(into.constData(), &st) != 0) return;
+    const qint64 written = std::min<qint64>(st.st_size / pageSize, pages - 1);
+    if (written <= told) return;
+    told = written;
+    progress(written, pages);
+  };
+  if (pages > 0) TellEngineProgress(connection, &look);
   rc = sqlite3_step(statement);
   sqlite3_finalize(statement);
+  TellEngineProgress(connection, nullptr);
   if (rc != SQLITE_DONE) failed(rc);
   sqlite3_close_v2(connection);
+  if (pages > 0) progress(pages, pages);
 }
 
 namespace {

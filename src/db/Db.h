@@ -117,12 +117,24 @@ struct sqlite3;
 // file when given.
 [[noreturn]] void ThrowDbError(const QSqlError& error, const QString& sql, const QString& file = {});
 
+// Has the engine call `*progress` now and then while it runs a statement on
+// `connection` (every `steps` of its own steps), so that a long one can be
+// shown as it goes; nothing is called while `*progress` is empty, and a null
+// `progress` stops the calls. `*progress` must outlive the statements run
+// meanwhile.
+void TellEngineProgress(sqlite3* connection, const std::function<void()>* progress, int steps = 4096);
+
 // Writes a compacted copy of a database file (VACUUM INTO) into `target`, a
 // new empty file the caller has made for it, on a connection of its own that
 // refuses symbolic links on the copy's side: a link put under the target's
 // name meanwhile fails the copy instead of sending it through the link. The
-// source is read under its real path, however it was named. Throws DbError.
-void WriteCompactCopy(const QString& source, const QString& target, int busyTimeout);
+// source is read under its real path, however it was named. Where given,
+// `progress` is told now and then how many pages the copy holds so far of
+// the pages of data it takes (the file's pages but its free ones), and told
+// so once more when it is whole. Throws DbError.
+using CopiedPages = std::function<void(qint64 written, qint64 pages)>;
+void WriteCompactCopy(const QString& source, const QString& target, int busyTimeout,
+                      const CopiedPages& progress = {});
 
 // One row of a result, read by column name (names are not case-sensitive).
 // The typed readers treat a null as the empty text or 0.

@@ -160,14 +160,7 @@ QString CheckView(const View& view, EngineCheck depth) {
   if (sqlite3_open_v2("journal-view", &db, SQLITE_OPEN_READONLY, layer->zName) == SQLITE_OK) {
     // The engine's own steps, between reads: the full check's of the indexes
     // come from its cache.
-    if (Progress())
-      sqlite3_progress_handler(
-          db, 4096,
-          [](void*) {
-            TellProgress();
-            return 0;
-          },
-          nullptr);
+    if (Progress()) TellEngineProgress(db, &Progress());
     // The full check looks every table row up in each of its indexes: with
     // the whole file in its cache, each page is read once.
     if (depth == EngineCheck::Full) {
@@ -264,11 +257,5 @@ void SetCheckProgress(std::function<void()> progress) { Progress() = std::move(p
 void TellCheckProgressOn(sqlite3* connection) {
   if (!Progress()) return;
   TellProgress();
-  sqlite3_progress_handler(
-      connection, 4096,
-      [](void*) {
-        TellProgress();
-        return 0;
-      },
-      nullptr);
+  TellEngineProgress(connection, &Progress());
 }

@@ -1,14 +1,17 @@
 #include "shell/ProgressDisplay.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "platform/JournalView.h"
 #include "shell/Form.h"
@@ -62,13 +65,16 @@ void ProgressDisplay::fill() {
 
 namespace {
 
-// A sign that work goes on whose end is not known: a block that moves along
-// a groove one place at each step, and starts again at its start.
-class MovingSign : public QWidget {
+// A sign of how far a long step has come: a bar filled as far as it has
+// (`done` of `total`), or, where its end is not known, a block that moves
+// along a groove one place at each step and starts again at its start.
+class StepSign : public QWidget {
  public:
   using QWidget::QWidget;
-  void step() {
+  void step(qint64 done, qint64 total) {
     ++step_;
+    done_ = done;
+    total_ = total;
     setProperty("step", step_);
     update();
   }
@@ -80,62 +86,89 @@ class MovingSign : public QWidget {
     p.setPen(palette().color(QPalette::Dark));
     p.setBrush(palette().color(QPalette::Base));
     p.drawRect(groove);
+    const QColor filled = palette().color(QPalette::Highlight);
+    if (total_ > 0) {
+      const int width = int(qint64(groove.width() - 1) * std::clamp<qint64>(done_, 0, total_) / total_);
+      if (width > 0) p.fillRect(QRect(groove.left() + 1, groove.top() + 1, width, groove.height() - 1), filled);
+      return;
+    }
     const int places = 10, width = std::max(1, groove.width() / 4);
     const int at = groove.left() + (step_ % places) * (groove.width() - width) / (places - 1);
-    p.fillRect(QRect(at + 1, groove.top() + 1, width - 1, groove.height() - 1), palette().color(QPalette::Highlight));
+    p.fillRect(QRect(at + 1, groove.top() + 1, width - 1, groove.height() - 1), filled);
   }
 
  private:
   int step_ = 0;
+  qint64 done_ = 0, total_ = 0;
 };
 
 }  // namespace
 
-DataFileCheckShown::DataFileCheckShown(QWidget* area, int paceMs) : area_(area), paceMs_(paceMs) {
-  SetCheckProgress([this] { progress(); });
-}
+LongStepShown::LongStepShown(QWidget* area, const QString& name, int paceMs, Shown shown)
+    : area_(area), name_(name), paceMs_(paceMs), shown_(shown) {}
 
-DataFileCheckShown::~DataFileCheckShown() {
-  SetCheckProgress({});
+LongStepShown::~LongStepShown() {
+  if (busy_) QApplication::restoreOverrideCursor();
   if (!box_) return;
   delete box_.data();
-  // The window behind it, painted at once: the start may go on a while
+  // The window behind it, painted at once: the program may go on a while
   // before it handles the window system's events again.
   if (area_) area_->repaint();
 }
 
-void DataFileCheckShown::progress() {
+void LongStepShown::progress(const QString& words, qint64 done, qint64 total) {
   if (!area_ || QThread::currentThread() != area_->thread()) return;
-  // A check that ends within a pace is not shown.
-  if (!clock_.isValid()) {
+  // A step that ends within a pace is not shown, unless it is to be at once.
+  if (!clock_.isValid() && shown_ == Shown::AfterAPace) {
     clock_.start();
     return;
   }
-  if (clock_.elapsed() < paceMs_) return;
+  if (clock_.isValid() && clock_.elapsed() < paceMs_ && words == words_) return;
   clock_.start();
+  put(words, done, total);
+}
+
+void LongStepShown::put(const QString& words, qint64 done, qint64 total) {
   if (!box_) {
     auto* box = new QFrame(area_);
-    box->setObjectName(QStringLiteral("fraDataFileCheck"));
+    box->setObjectName(QStringLiteral("fra") + name_);
     box->setFrameStyle(QFrame::Panel | QFrame::Raised);
     box->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(box);
-    auto* words = new QLabel(QStringLiteral("The tax collector data file is being checked.\nPlease wait."), box);
-    words->setObjectName(QStringLiteral("lblDataFileCheck"));
-    words->setAlignment(Qt::AlignCenter);
-    sign_ = new MovingSign(box);
-    sign_->setObjectName(QStringLiteral("picDataFileCheck"));
+    label_ = new QLabel(box);
+    label_->setObjectName(QStringLiteral("lbl") + name_);
+    label_->setAlignment(Qt::AlignCenter);
+    sign_ = new StepSign(box);
+    sign_->setObjectName(QStringLiteral("pic") + name_);
     sign_->setFixedHeight(Form::Px(270));
-    layout->addWidget(words);
+    layout->addWidget(label_);
     layout->addWidget(sign_);
     box->resize(Form::Px(5400), box->sizeHint().height());
     box->show();
     box->raise();
     box_ = box;
+    if (!std::exchange(busy_, true)) QApplication::setOverrideCursor(Qt::WaitCursor);
   } else {
-    static_cast<MovingSign*>(sign_)->step();
+    static_cast<StepSign*>(sign_)->step(done, total);
+  }
+  if (words != words_ || total > 0) {
+    words_ = words;
+    QString shown = words;
+    if (shown.contains(QLatin1String("%1"))) shown = shown.arg(QLocale().toString(done));
+    if (shown.contains(QLatin1String("%2"))) shown = shown.arg(QLocale().toString(total));
+    label_->setText(shown);
+    box_->resize(box_->width(), box_->sizeHint().height());
   }
   // In the middle of the area as it is now (the window may have been given
   // its size only since).
   box_->move((area_->width() - box_->width()) / 2, (area_->height() - box_->height()) / 2);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
 }
+
+DataFileCheckShown::DataFileCheckShown(QWidget* area, int paceMs)
+    : shown_(area, QStringLiteral("DataFileCheck"), paceMs) {
+  SetCheckProgress(
+      [this] { shown_.progress(QStringLiteral("The tax collector data file is being checked.\nPlease wait.")); });
+}
+
+DataFileCheckShown::~DataFileCheckShown() { SetCheckProgress({}); }

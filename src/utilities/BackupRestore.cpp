@@ -145,6 +145,29 @@ CopyTarget SafetyCopyTarget(InPlaceRestore& restore, const QString& file, const 
   return CopyTarget{path, {}, {}, bytes, checked};
 }
 
+// What the engine found of a damaged file, in words that hold for the file
+// a copy of it was made from (`copy`, the copy it checked): the engine's
+// finding as it stands where it names nothing of the copy; where it was
+// found in a page, that a page was found damaged, with the finding without
+// where ("On tree page 411 cell 10: Rowid 90 out of order" is "Rowid 90 out
+// of order"), or without the finding where it tells only of pages ("2nd
+// reference to page 7").
+QString DamageFound(const FileCheckFailure& found, const QString& copy) {
+  if (found.copying)
+    return QStringLiteral("the engine could not read it through to copy it (\"%1\")").arg(found.finding);
+  static const QRegularExpression where(
+      QStringLiteral("^(On (tree )?page \\d+|Tree \\d+ page \\d+)( cell \\d+| at right child| right child)?:\\s*"));
+  static const QRegularExpression ofPages(QStringLiteral("page|byte|offset|ptr ?map|freelist"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  QString said = found.finding;
+  const bool inAPage = said.contains(where);
+  said.remove(where);
+  const bool quoted = !said.isEmpty() && !said.contains(ofPages);
+  if (quoted && !inAPage) return QStringLiteral("the engine's check of %1 says \"%2\"").arg(copy, said);
+  const QString page = QStringLiteral("the engine's check of %1 found one of its pages damaged").arg(copy);
+  return quoted ? page + QStringLiteral(" (\"%1\")").arg(said) : page;
+}
+
 }  // namespace
 
 bool IsAcceptableFileName(const QString& typed, const DatabaseLocation& database) {
@@ -202,11 +225,9 @@ QString BackupTargetRefusal(Db& district, const QString& target) {
 
 QString UnrestorableBackupMessage(const QString& databasePath, const QString& target, const FileCheckFailure& found) {
   const QString file = QDir::toNativeSeparators(databasePath);
-  const QString what =
-      found.damaged
-          ? QStringLiteral("The tax collector data file %1 is damaged: the engine's check of a copy of it says \"%2\".")
-                .arg(file, found.finding)
-          : QStringLiteral("The tax collector data file %1 %2.").arg(file, found.finding);
+  const QString what = found.damaged ? QStringLiteral("The tax collector data file %1 is damaged: %2.")
+                                           .arg(file, DamageFound(found, QStringLiteral("a copy of it")))
+                                     : QStringLiteral("The tax collector data file %1 %2.").arg(file, found.finding);
   return what +
          QStringLiteral(
              " Restore Data would refuse such a backup, so no backup was made: nothing was written under the name "
@@ -221,7 +242,8 @@ QString BackupRefusedMessage(const QString& refusal) {
   return refusal + QStringLiteral("\n\nNo backup was made. Please type another file name.");
 }
 
-QString BackupDatabase(const QString& databasePath, const QString& backupPath, const QString& desktopCopy) {
+QString BackupDatabase(const QString& databasePath, const QString& backupPath, const QString& desktopCopy,
+                       const BackupProgressTold& progress) {
   QString why;
   // Whose data is backed up, to know an earlier back-up of it. The first
   // read asks, as a step's does, whether the district is kept closed: then
@@ -246,13 +268,17 @@ QString BackupDatabase(const QString& databasePath, const QString& backupPath, c
     refused = TargetRefusal(ours, target, databasePath);
     if (!refused.isEmpty()) return false;
     unrestorable = {};
-    const CopyTarget to{
+    CopyTarget to{
         target, PartName(target), [&] { return refused = TargetRefusal(ours, target, databasePath); }, {}, true,
         true,   &unrestorable};
+    if (progress) to.progress = [&](const CopyProgress& p) { progress(target, p); };
     return WriteCheckedCopy(databasePath, to, CopyKind::Snapshot, &why);
   };
+  // Refused by the check (or found damaged as it was copied): what the
+  // engine found, else the office's row it lacks.
+  auto unrestorableCopy = [&] { return unrestorable.damaged || !unrestorable.finding.isEmpty(); };
   if (!copy(backupPath)) {
-    if (!unrestorable.finding.isEmpty()) return UnrestorableBackupMessage(databasePath, backupPath, unrestorable);
+    if (unrestorableCopy()) return UnrestorableBackupMessage(databasePath, backupPath, unrestorable);
     return !refused.isEmpty() ? BackupRefusedMessage(refused)
                               : QStringLiteral(
                                     "The backup file %1 could not be written: %2\n\nNo backup was made; an earlier "
@@ -260,12 +286,13 @@ QString BackupDatabase(const QString& databasePath, const QString& backupPath, c
                                     .arg(backupPath, why);
   }
   if (!desktopCopy.isEmpty() && !copy(desktopCopy)) {
-    if (!unrestorable.finding.isEmpty())
+    if (unrestorableCopy())
       return QStringLiteral(
-                 "The backup file %1 was written, but not the copy on your desktop %2: the engine's check of that "
-                 "copy says \"%3\", and Restore Data would refuse it.\n\nAn earlier copy of that name on the "
-                 "desktop is unchanged.")
-          .arg(backupPath, desktopCopy, unrestorable.finding);
+                 "The backup file %1 was written, but not the copy on your desktop %2: %3, and Restore Data would "
+                 "refuse it.\n\nAn earlier copy of that name on the desktop is unchanged.")
+          .arg(backupPath, desktopCopy,
+               unrestorable.damaged ? DamageFound(unrestorable, QStringLiteral("that copy"))
+                                    : QStringLiteral("that copy ") + unrestorable.finding);
     return !refused.isEmpty()
                ? QStringLiteral(
                      "The backup file %1 was written, but not the copy on your desktop: %2\n\nPlease type another "

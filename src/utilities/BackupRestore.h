@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 #include "platform/DataSource.h"
 #include "platform/PartFiles.h"
@@ -48,11 +49,13 @@ QString BackupTargetRefusal(Db& district, const QString& target);
 QString BackupRefusedMessage(const QString& refusal);
 
 // The message of a back-up not made because its copy of the district file
-// `databasePath` failed the check Restore Data makes of a back-up (`found`):
-// the data file is damaged, with the engine's finding (or the office's row
-// it lacks), no backup was made (nothing written under `target`) and
-// earlier back-ups are unchanged, and how the data can be put right in the
-// program.
+// `databasePath` failed the check Restore Data makes of a back-up, or the
+// engine found the file damaged as it copied it (`found`): the data file is
+// damaged, with what the engine found in words that hold for the data file
+// (never the copy's name nor where in the copy: the copy's pages are
+// numbered anew), or the office's row it lacks; no backup was made (nothing
+// written under `target`) and earlier back-ups are unchanged; and how the
+// data can be put right in the program.
 QString UnrestorableBackupMessage(const QString& databasePath, const QString& target, const FileCheckFailure& found);
 
 // Writes the back-up file and, when `desktopCopy` is not empty, the copy on the
@@ -65,8 +68,11 @@ QString UnrestorableBackupMessage(const QString& databasePath, const QString& ta
 // message naming the copy that failed or was refused (a file that stood
 // under its name before is unchanged). Where the district is kept closed
 // (DbError::keptClosed), nothing is copied and that refusal is thrown, as a
-// step's is.
-QString BackupDatabase(const QString& databasePath, const QString& backupPath, const QString& desktopCopy);
+// step's is. Where given, `progress` is told now and then which copy is
+// being made (its path) and how far it has come.
+using BackupProgressTold = std::function<void(const QString& copy, const CopyProgress& progress)>;
+QString BackupDatabase(const QString& databasePath, const QString& backupPath, const QString& desktopCopy,
+                       const BackupProgressTold& progress = {});
 
 // "Taxcoll 2019-06-30 02-05-09 PM.tmp": the dated safety copy's name.
 QString SafetyCopyName(const QDateTime& when);

@@ -107,15 +107,17 @@ bool ReleaseDatabase(const QString& utilityWindow, FileHold need) {
 }
 
 bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice, QString* error,
-                       FileCheckFailure* found) {
+                       FileCheckFailure* found, const std::function<void()>& progress) {
   auto refused = [&](bool damaged, const QString& finding, const QString& why) {
     if (found) *found = {damaged, finding};
     return fail(error, why);
   };
   // The engine's first finding, on one line: a damaged file may hold a
-  // hundred.
+  // hundred, each on its own line after the line naming the database.
   auto damaged = [&](const QString& verdict) {
-    const QString finding = CheckFinding(verdict.section(QLatin1Char('\n'), 0, 0));
+    QString finding;
+    for (const QString& line : verdict.split(QLatin1Char('\n')))
+      if (finding = CheckFinding(line); !finding.isEmpty()) break;
     return refused(true, finding, QStringLiteral("%1 is damaged: %2").arg(path, verdict));
   };
   Db db;
@@ -124,7 +126,9 @@ bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice,
   try {
     const QString pragma =
         check == FileCheck::Quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check");
+    if (progress) TellEngineProgress(db.engineHandle(), &progress);
     const QString verdict = db.scalar(pragma).toString();
+    if (progress) TellEngineProgress(db.engineHandle(), nullptr);
     if (verdict != QLatin1String("ok")) return damaged(verdict);
     if (requireOffice) {
       if (!OfficeTwpboro(db))
@@ -156,11 +160,26 @@ bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind 
     temp.discard();
     return fail(error, why);
   };
+  // How far the copy has come, where someone is told.
+  CopiedPages writing;
+  std::function<void()> checking;
+  if (target.progress) {
+    writing = [&](qint64 written, qint64 pages) {
+      target.progress(CopyProgress{CopyProgress::Step::Writing, written, pages});
+    };
+    checking = [&] { target.progress(CopyProgress{CopyProgress::Step::Checking, 0, 0}); };
+  }
   try {
     if (kind == CopyKind::Snapshot) {
       QString why;
       if (!ClearSnapshotJournal(temp.path(), &why)) return failed(why);
-      WriteCompactCopy(source, temp.path(), gConnection.busyTimeout());
+      try {
+        WriteCompactCopy(source, temp.path(), gConnection.busyTimeout(), writing);
+      } catch (const DbError& e) {
+        // The engine found the file it copies damaged as it read it.
+        if (e.notADatabase() && target.refusedByCheck) *target.refusedByCheck = {true, e.message(), true};
+        throw;
+      }
     } else if (target.bytes) {
       QString why;
       if (!target.bytes(temp, &why)) return failed(why);
@@ -173,7 +192,8 @@ bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind 
     // is what is put in place.
     QString why;
     if (!temp.stillNamed()) return failed(QStringLiteral("%1 was replaced while it was written.").arg(temp.path()));
-    if (target.checked && !(target.asABackup ? CheckedAsABackup(temp.path(), &why, target.refusedByCheck)
+    if (target.checked && checking) checking();
+    if (target.checked && !(target.asABackup ? CheckedAsABackup(temp.path(), &why, target.refusedByCheck, checking)
                                              : CheckDatabaseFile(temp.path(), FileCheck::Quick, false, &why)))
       return failed(why);
     const QString refused = target.refusal ? target.refusal() : QString();

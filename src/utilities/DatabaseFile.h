@@ -58,22 +58,37 @@ enum class FileHold { Read, Exclusive };
 // databases, passes SQLite's check (quick or full) and, with `requireOffice`,
 // holds the office's municipality row and a county settings row with a tax year.
 // Where given, `found` is set to what kept it from passing, naming no file:
-// the engine's first finding ("damaged": true), or the row it lacks.
+// the engine's first finding ("damaged": true), or the row it lacks; and
+// `progress` is called now and then while the engine checks it (the check
+// does not tell how far it has come).
 enum class FileCheck { Quick, Full };
 struct FileCheckFailure {
   bool damaged = false;  // the engine could not open it, or its check found it damaged
   QString finding;       // the engine's first finding on one line, or "holds no ..."
+  bool copying = false;  // found as the engine read the file to copy it (its words, for `finding`)
 };
 bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice, QString* error,
-                       FileCheckFailure* found = nullptr);
+                       FileCheckFailure* found = nullptr, const std::function<void()>& progress = {});
 
 // Whether Restore Data would take the file as a back-up: the engine's full
 // check and the office's rows (CheckDatabaseFile). The restore checks every
 // back-up so before it writes anything, and a back-up is checked so before
 // it takes its name.
-inline bool CheckedAsABackup(const QString& path, QString* error, FileCheckFailure* found = nullptr) {
-  return CheckDatabaseFile(path, FileCheck::Full, true, error, found);
+inline bool CheckedAsABackup(const QString& path, QString* error, FileCheckFailure* found = nullptr,
+                             const std::function<void()>& progress = {}) {
+  return CheckDatabaseFile(path, FileCheck::Full, true, error, found, progress);
 }
+
+// How far a checked copy has come, told now and then while it is written
+// and checked: the pages it holds of the pages of data it takes while it is
+// written (whole once it is), then 0 of 0 while it is checked (the engine's
+// check does not tell how far it has come).
+struct CopyProgress {
+  enum class Step { Writing, Checking };
+  Step step = Step::Writing;
+  qint64 done = 0, total = 0;
+};
+using CopyProgressTold = std::function<void(const CopyProgress&)>;
 
 // A consistent copy of a database file written where it cannot harm anything
 // and only then put in place: the copy goes to a temporary file beside the
@@ -102,8 +117,12 @@ struct CopyTarget {
   // with the engine's quick check alone: a copy the restore would refuse is
   // not put in place.
   bool asABackup = false;
-  // Where given, set to what the check found when it refused the copy.
+  // Where given, set to what the check found when it refused the copy, or
+  // to the engine's words where it found the file it copies damaged as it
+  // read it (a snapshot of a file it cannot read through).
   FileCheckFailure* refusedByCheck = nullptr;
+  // Told how far a snapshot has come as it is written and checked.
+  CopyProgressTold progress = {};
 };
 bool WriteCheckedCopy(const QString& source, const CopyTarget& target, CopyKind kind, QString* error);
 inline bool WriteCheckedCopy(const QString& source, const QString& target, CopyKind kind, QString* error) {

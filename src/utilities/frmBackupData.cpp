@@ -9,11 +9,27 @@
 #include "db/Db.h"
 #include "platform/Prompter.h"
 #include "shell/Globals.h"
+#include "shell/ProgressDisplay.h"
 #include "shell/TaskWindows.h"
 #include "utilities/BackupRestore.h"
 #include "shell/CommandGuard.h"
 
 REGISTER_TASK_WINDOW(frmBackupData)
+
+namespace {
+
+// What the back-up window says of a copy under way (the back-up file, or
+// the copy on the desktop): "%1 of %2" are the pages written of the pages it
+// takes.
+QString BackupProgressWords(bool onTheDesktop, CopyProgress::Step step) {
+  if (step == CopyProgress::Step::Writing)
+    return onTheDesktop ? QStringLiteral("Copying the data to your desktop:\npage %1 of %2")
+                        : QStringLiteral("Copying the data into the backup file:\npage %1 of %2");
+  return onTheDesktop ? QStringLiteral("Checking the copy on your desktop as Restore Data checks a backup.\nPlease wait.")
+                      : QStringLiteral("Checking the backup file as Restore Data checks a backup.\nPlease wait.");
+}
+
+}  // namespace
 
 frmBackupData::frmBackupData()
     : FileUtilityWindow({QStringLiteral("BACKUP Tax Collector Data"), QStringLiteral("lblBackupMessage"),
@@ -62,7 +78,12 @@ void frmBackupData::cmdBackup_Click() {
   QString failure;
   std::optional<DbError> keptClosed;
   try {
-    failure = BackupDatabase(database_.path(), backup, desktopCopy);
+    // How far each copy has come, in the middle of the window, while it is
+    // written and checked.
+    LongStepShown shown(this, QStringLiteral("BackupProgress"), 100, LongStepShown::Shown::AtOnce);
+    failure = BackupDatabase(database_.path(), backup, desktopCopy, [&](const QString& copy, const CopyProgress& p) {
+      shown.progress(BackupProgressWords(copy != backup, p.step), p.done, p.total);
+    });
   } catch (const DbError& e) {
     if (!e.keptClosed()) throw;
     keptClosed = e;

@@ -8,12 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -182,50 +184,133 @@ TEST_F(BackupRestoreTest, BackupAndRestoreRoundTripKeepEveryRowAndTheSafetyCopy)
   EXPECT_EQ(DataDumpOf(r.safetyCopy), changed);
 }
 
+namespace {
+
+// Spoils the first page of bills of the district file at `path` (closed) in
+// its bytes: `spoil` is given the file's bytes and where the page's header
+// begins, found down from the bills' table's first page along the first
+// child of each page.
+void SpoilTheFirstPageOfBills(const QString& path, const std::function<void(QByteArray&, qsizetype)>& spoil) {
+  qint64 page = 0, pageSize = 0;
+  {
+    Db file;
+    ASSERT_TRUE(file.open(path));
+    page = file.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'TCMaster'")).toLongLong();
+    pageSize = file.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+  }
+  QByteArray bytes = readFile(path);
+  auto number = [&](qsizetype at, int size) {
+    qint64 n = 0;
+    for (int i = 0; i < size; ++i) n = n << 8 | uchar(bytes[at + i]);
+    return n;
+  };
+  auto header = [&](qint64 p) { return (p - 1) * pageSize + (p == 1 ? 100 : 0); };
+  while (bytes[header(page)] == 0x05)  // a page of pages: its first cell leads on
+    page = number((page - 1) * pageSize + number(header(page) + 12, 2), 4);
+  ASSERT_EQ(bytes[header(page)], 0x0D) << "no page of bills at " << page;
+  spoil(bytes, header(page));
+  writeFile(path, bytes);
+}
+
+// Two bills of the page swapped in its list: the engine reads every bill,
+// and its full check finds the page's rows out of order.
+void SwapTheFirstTwoBills(QByteArray& bytes, qsizetype header) {
+  ASSERT_GE(uchar(bytes[header + 3]) << 8 | uchar(bytes[header + 4]), 2) << "fewer than two bills on the page";
+  const QByteArray first = bytes.mid(header + 8, 2);
+  bytes.replace(header + 8, 2, bytes.mid(header + 10, 2));
+  bytes.replace(header + 10, 2, first);
+}
+
+// The page made of a kind the engine does not know: it cannot read it at all.
+void MakeThePageUnreadable(QByteArray& bytes, qsizetype header) { bytes[header] = 0x11; }
+
+}  // namespace
+
 // A back-up is one the restore will take, or it is not made: a district
-// whose index disagrees with its table (only the engine's full check finds
-// it, as the restore's check of a back-up does) is refused at its back-up,
-// with the engine's finding, and nothing under the back-up's name nor on the
-// desktop changes. The earlier back-up of the whole district still restores.
+// damaged so that the engine's full check of a copy of it finds it (an
+// index that disagrees with its table: only the full check finds it, as the
+// restore's check of a back-up does; a page of bills out of order), or so
+// that the engine cannot copy it, is refused at its back-up in the same
+// words: the data file is damaged, what the engine found (never the copy's
+// temporary name nor where in the copy: its pages are numbered anew), that
+// nothing was written under the back-up's name and earlier backups are
+// unchanged, and how to put it right. Nothing under the back-up's name nor
+// on the desktop changes, and no temporary file is left. The earlier
+// back-up of the whole district still restores.
 TEST_F(BackupRestoreTest, ABackupTheRestoreWouldRefuseIsNotMade) {
   const QString original = DataDump(gConnection);
   release();
-  for (const bool earlier : {true, false}) {
-    SCOPED_TRACE(earlier ? "an earlier backup under its name" : "nothing under its name");
-    TestDesktop desktop;
-    const QString desk = desktop.path() + QStringLiteral("/MC-Taxcoll-250.bkp");
-    QFile::remove(bkp);
-    if (earlier) {
-      ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+  const QByteArray sound = readFile(db);
+  const struct Case {
+    const char* damage;
+    std::function<void()> spoil;
+    const char* found;  // what the words say the engine found: a pattern
+  } cases[] = {
+      {"an index that disagrees with its table",
+       [&] {
+         Db spoil;
+         ASSERT_TRUE(spoil.open(db));
+         SpoilTheNameIndex(spoil);
+       },
+       R"(the engine's check of a copy of it says "wrong # of entries in index TCMaster_Name")"},
+      {"two bills of a page out of order", [&] { SpoilTheFirstPageOfBills(db, SwapTheFirstTwoBills); },
+       R"(the engine's check of a copy of it found one of its pages damaged \("Rowid \d+ out of order"\))"},
+      {"a page the engine cannot read", [&] { SpoilTheFirstPageOfBills(db, MakeThePageUnreadable); },
+       R"(the engine could not read it through to copy it \("database disk image is malformed"\))"},
+  };
+  const QString head = QStringLiteral("The tax collector data file %1 is damaged: ").arg(db);
+  const QString tail = QStringLiteral(
+                           ". Restore Data would refuse such a backup, so no backup was made: nothing was written "
+                           "under the name %1, and earlier backups are unchanged.\n\nPlease keep your earlier "
+                           "backups. The data can be put right by restoring the newest backup made before the damage "
+                           "(Restore Database in the Utilities menu) and entering again what was posted since it was "
+                           "made.")
+                           .arg(bkp);
+  for (const Case& c : cases) {
+    for (const bool onTheDesktop : {false, true}) {
+      for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(QStringLiteral("%1, %2, %3")
+                         .arg(QLatin1String(c.damage),
+                              onTheDesktop ? QStringLiteral("with the copy on the desktop")
+                                           : QStringLiteral("no copy on the desktop"),
+                              earlier ? QStringLiteral("an earlier backup under its name")
+                                      : QStringLiteral("nothing under its name"))
+                         .toStdString());
+        writeFile(db, sound);
+        TestDesktop desktop;
+        const QString desk = desktop.path() + QStringLiteral("/MC-Taxcoll-250.bkp");
+        QFile::remove(bkp);
+        if (earlier) {
+          ASSERT_EQ(BackupDatabase(db, bkp, QString()), QString());
+        }
+        const QByteArray before = earlier ? readFile(bkp) : QByteArray();
+        ASSERT_NO_FATAL_FAILURE(c.spoil());
+        const QByteArray damaged = readFile(db);
+        const QString said = BackupDatabase(db, bkp, onTheDesktop ? desk : QString());
+        ASSERT_TRUE(said.startsWith(head) && said.endsWith(tail)) << said.toStdString();
+        const QString found = said.mid(head.size(), said.size() - head.size() - tail.size());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1$").arg(QLatin1String(c.found))).match(found).hasMatch())
+            << found.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("taxcoll-part"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QRegularExpression(QStringLiteral("(page|cell) \\d"),
+                                                      QRegularExpression::CaseInsensitiveOption)))
+            << said.toStdString();
+        EXPECT_EQ(QFileInfo::exists(bkp), earlier);
+        if (earlier) {
+          EXPECT_EQ(readFile(bkp), before);
+        }
+        EXPECT_FALSE(QFileInfo::exists(desk));
+        EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
+        EXPECT_EQ(PartFilesIn(desktop.path()), QStringList());
+        EXPECT_EQ(readFile(db), damaged);
+        if (!earlier) continue;
+        const RestoreResult r = RestoreDatabase(db, bkp, QDateTime(QDate(2019, 6, 30), QTime(14, 5, 9)));
+        ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
+        EXPECT_EQ(DataDump(gConnection), original);
+        EXPECT_EQ(gConnection.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        release();
+      }
     }
-    const QByteArray before = earlier ? readFile(bkp) : QByteArray();
-    {
-      Db spoil;
-      ASSERT_TRUE(spoil.open(db));
-      SpoilTheNameIndex(spoil);
-    }
-    const QByteArray damaged = readFile(db);
-    EXPECT_EQ(BackupDatabase(db, bkp, desk),
-              QStringLiteral("The tax collector data file %1 is damaged: the engine's check of a copy of it says "
-                             "\"wrong # of entries in index TCMaster_Name\". Restore Data would refuse such a "
-                             "backup, so no backup was made: nothing was written under the name %2, and earlier "
-                             "backups are unchanged.\n\nPlease keep your earlier backups. The data can be put right "
-                             "by restoring the newest backup made before the damage (Restore Database in the "
-                             "Utilities menu) and entering again what was posted since it was made.")
-                  .arg(db, bkp));
-    EXPECT_EQ(QFileInfo::exists(bkp), earlier);
-    if (earlier) {
-      EXPECT_EQ(readFile(bkp), before);
-    }
-    EXPECT_FALSE(QFileInfo::exists(desk));
-    EXPECT_EQ(PartFilesIn(district.dir()), QStringList());
-    EXPECT_EQ(readFile(db), damaged);
-    if (!earlier) continue;
-    const RestoreResult r = RestoreDatabase(db, bkp, QDateTime(QDate(2019, 6, 30), QTime(14, 5, 9)));
-    ASSERT_EQ(r.kind, RestoreResult::Kind::Restored) << r.message.toStdString();
-    EXPECT_EQ(DataDump(gConnection), original);
-    EXPECT_EQ(gConnection.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-    release();
   }
 }
 
@@ -583,6 +668,92 @@ TEST_F(BackupRestoreTest, BackupWindowClosesTheOtherWindowsCopiesAndReopens) {
   EXPECT_FALSE(guard);
   EXPECT_TRUE(gConnection.isOpen());
   EXPECT_EQ(DataDumpOf(district.dir() + QStringLiteral("/monday.bkp")), DataDump(gConnection));
+}
+
+namespace {
+
+// What the back-up window painted while it worked: each text of its progress
+// box as it was painted (a text once, in turn), whether the cursor was the
+// busy one each time, and how often the window's own panel was painted while
+// the box stood. At each painting of the box the panel is asked to be
+// painted again, as a window uncovered meanwhile would be.
+class BackupWindowWatched : public QObject {
+ public:
+  explicit BackupWindowWatched(QWidget* window)
+      : window_(window), panel_(window->findChild<QWidget*>(QStringLiteral("fraCurrentDatabaseInfo"))) {
+    qApp->installEventFilter(this);
+  }
+  ~BackupWindowWatched() override { qApp->removeEventFilter(this); }
+
+  QStringList texts;
+  bool busy = true;
+  int panelPainted = 0;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    if (object->objectName() == QLatin1String("lblBackupProgress")) {
+      const QString text = static_cast<QLabel*>(object)->text();
+      if (texts.isEmpty() || texts.back() != text) texts << text;
+      const QCursor* cursor = QApplication::overrideCursor();
+      busy = busy && cursor && cursor->shape() == Qt::WaitCursor;
+      panel_->update();
+    } else if (object == panel_ && window_->findChild<QWidget*>(QStringLiteral("fraBackupProgress"))) {
+      ++panelPainted;
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  QWidget* panel_;
+};
+
+}  // namespace
+
+// The back-up window shows how far each copy has come while it is written
+// and checked: in a box in its middle, the pages written of the pages of data
+// the district holds, then that the copy is being checked, for the back-up
+// and then for the copy on the desktop, the cursor the busy one meanwhile;
+// and the window is painted while the box stands. The box and the busy
+// cursor go once the back-up is made.
+TEST_F(BackupRestoreTest, BackupWindowShowsHowFarEachCopyHasComeAndIsPaintedMeanwhile) {
+  ScriptedPrompter prompter;
+  TestDesktop desktop;
+  const qint64 pages = gConnection.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() -
+                       gConnection.scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong();
+  QWidget* w = TaskWindowInstance(QStringLiteral("frmBackupData"));
+  ASSERT_TRUE(w);
+  w->show();
+  w->findChild<QCheckBox*>(QStringLiteral("chkDesktop"))->setChecked(true);
+  BackupWindowWatched watched(w);
+  w->findChild<QPushButton*>(QStringLiteral("cmdBackup"))->click();
+  EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Your data has been backed up successfully!\n\n%1\n%2")
+                                              .arg(bkp, desktop.path() + QStringLiteral("/MC-Taxcoll-250.bkp"))});
+
+  // Each text's first line, once for each part of the back-up in turn; the
+  // pages written never more than the district holds, and the copy whole.
+  QStringList parts;
+  QList<qint64> written;
+  const QRegularExpression copying(QStringLiteral("^[^\n]*:\npage ([0-9,]+) of %1$").arg(QLocale().toString(pages)));
+  for (const QString& text : watched.texts) {
+    if (const QString part = text.section(QLatin1Char('\n'), 0, 0); parts.isEmpty() || parts.back() != part)
+      parts << part;
+    if (const QRegularExpressionMatch m = copying.match(text); m.hasMatch())
+      written << QLocale().toLongLong(m.captured(1));
+    else
+      EXPECT_TRUE(text.startsWith(QLatin1String("Checking "))) << text.toStdString();
+  }
+  EXPECT_EQ(parts, QStringList({QStringLiteral("Copying the data into the backup file:"),
+                                QStringLiteral("Checking the backup file as Restore Data checks a backup."),
+                                QStringLiteral("Copying the data to your desktop:"),
+                                QStringLiteral("Checking the copy on your desktop as Restore Data checks a backup.")}));
+  EXPECT_FALSE(written.isEmpty());
+  for (const qint64 n : written) EXPECT_TRUE(n > 0 && n <= pages) << n << " of " << pages;
+  EXPECT_TRUE(watched.busy) << "the cursor was not the busy one while the box stood";
+  EXPECT_GT(watched.panelPainted, 0) << "the window was not painted while the back-up was made";
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("fraBackupProgress")), nullptr);
 }
 
 TEST_F(BackupRestoreTest, RestoreWindowAsksAboutTheDatabaseFileAndMayBeRefused) {

@@ -574,6 +574,15 @@ TEST(BackupFileNames, TheNamesTheProgramKeepsBesideTheDatabaseAreRefusedInWords)
        "is the name of a journal that stood beside the database, kept aside. Please type another file name."},
       {"MC-Taxcoll-250.db-journal (kept at the administrator's word, 2019-06-30 02-05-09 PM, 2)", ini,
        "is the name of a journal that stood beside the database, kept aside. Please type another file name."},
+      {"MC-Taxcoll-250.db-journal (kept at the administrator's word beside a damaged file)", ini,
+       "is the name of the journal that keeps the damaged database closed. Please type another file name."},
+      {"MC-Taxcoll-250.db-journal (kept at the administrator's word beside a damaged file a restore was writing)", ini,
+       "is the name of the journal that keeps the damaged database closed. Please type another file name."},
+      {"MC-Taxcoll-250.db-journal (kept at the administrator's word beside a damaged file, the data file as it was "
+       "kept)",
+       ini,
+       "is the name of the note of the damaged database as it was when its journal was kept aside. Please type "
+       "another file name."},
       {"MC-Taxcoll-250.db (before it was emptied, 2019-06-30 02-05-09 PM)", ini,
        "is the name of the copy of what the database held, kept before a change taken back emptied it. Please type "
        "another file name."},

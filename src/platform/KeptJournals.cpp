@@ -213,7 +213,8 @@ QStringList KeptBesideDamage(const QString& file, bool* listed) {
   if (listed) *listed = read;
   std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
     const struct timespec &x = std::get<1>(a), &y = std::get<1>(b);
-    return std::make_tuple(!std::get<0>(a), x.tv_sec, x.tv_nsec) > std::make_tuple(!std::get<0>(b), y.tv_sec, y.tv_nsec);
+    return std::make_tuple(!std::get<0>(a), x.tv_sec, x.tv_nsec) >
+           std::make_tuple(!std::get<0>(b), y.tv_sec, y.tv_nsec);
   });
   QStringList paths;
   for (const auto& k : kept) paths << std::get<2>(k);
@@ -222,9 +223,9 @@ QStringList KeptBesideDamage(const QString& file, bool* listed) {
 
 bool EndKeptBesideDamage(const QString& kept) {
   if (RenameKept(kept, kSinceWhole).isEmpty()) return false;
-  if (const QString file = FileOfKept(kept); !file.isEmpty() && IsKeptClosingName(QFileInfo(kept).fileName(),
-                                                                                   QFileInfo(file).fileName() +
-                                                                                       QStringLiteral("-journal")))
+  if (const QString file = FileOfKept(kept);
+      !file.isEmpty() &&
+      IsKeptClosingName(QFileInfo(kept).fileName(), QFileInfo(file).fileName() + QStringLiteral("-journal")))
     RemoveKeptNote(file);
   return true;
 }
@@ -279,7 +280,7 @@ QString BringKeptToItsName(const QString& kept) {
     const bool stands = ::lstat(into.constData(), &there) == 0;
     // An earlier version's link under the name is replaced in the one move:
     // the name never stands empty.
-    const int moved = !stands ? RenameNoReplace(from, into)
+    const int moved = !stands                  ? RenameNoReplace(from, into)
                       : S_ISLNK(there.st_mode) ? ::rename(from.constData(), into.constData())
                                                : -1;
     if (moved == 0) {
@@ -359,7 +360,8 @@ QString PutKeptJournalBack(const QString& kept, const QString& file, const struc
   if (::lstat(name.constData(), &now) == 0) {
     if (!emptyStanding || !Unchanged(now, *emptyStanding)) return standsThere;
     if (::unlink(name.constData()) != 0)
-      return QStringLiteral("the file %1, which holds no change, could not be removed from under the journal's name (%2)")
+      return QStringLiteral(
+                 "the file %1, which holds no change, could not be removed from under the journal's name (%2)")
           .arg(shownJournal, SystemReason(errno));
     (void)SyncToDisk(folder);
   }

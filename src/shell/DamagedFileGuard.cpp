@@ -140,18 +140,19 @@ QString DamagedBesideKeptText(const QString& path, const QString& finding, const
   const QString damaged = QStringLiteral("%1 is damaged: the engine's check of it says \"%2\".").arg(path, finding);
   if (kept.isEmpty())
     return damaged +
-           QStringLiteral(" This desk may not read the names in the data file's folder, so it cannot see whether a "
-                          "journal kept aside beside the file keeps the district closed, and it opens no damaged "
-                          "file.") +
+           QStringLiteral(
+               " This desk may not read the names in the data file's folder, so it cannot see whether a "
+               "journal kept aside beside the file keeps the district closed, and it opens no damaged "
+               "file.") +
            NewestSafetyCopySentence(path);
   const QString file = QFileInfo(path).canonicalFilePath();
   const QString shownKept = QDir::toNativeSeparators(kept);
   // The kept change is promised only where the program can offer it: its
   // journal under its name (no restore's own), the data file as it was kept
   // noted beside it.
-  const bool takeBack = !file.isEmpty() && QFileInfo(kept).fileName() == QFileInfo(KeptClosing(file)).fileName() &&
-                        KeptNoteStands(file);
-  const QString kept1 = QStringLiteral(
+  const bool takeBack =
+      !file.isEmpty() && QFileInfo(kept).fileName() == QFileInfo(KeptClosing(file)).fileName() && KeptNoteStands(file);
+  const QString keptWords = QStringLiteral(
                             " The journal of the change a desk was making when it stopped was kept aside beside it at "
                             "the administrator's word, as %1: the data file keeps that change part made (a bill "
                             "shown paid without its receipt, a receipt number given twice). That journal keeps the "
@@ -161,12 +162,12 @@ QString DamagedBesideKeptText(const QString& path, const QString& finding, const
       "a backup restored into it, which any desk that may write the data file and its folder can do (offered as the "
       "program starts, or through Restore Database)");
   if (!takeBack)
-    return damaged + kept1 + restore +
+    return damaged + keptWords + restore +
            QStringLiteral(" gives the data file back whole. The journal is to stay where it is until then.") +
            NewestSafetyCopySentence(path);
   const QString note = QDir::toNativeSeparators(QFileInfo(file).absolutePath() + QLatin1Char('/') +
                                                 KeptNoteName(QFileInfo(file).fileName() + QStringLiteral("-journal")));
-  return damaged + kept1 + QStringLiteral("one of two ways gives the data file back whole: ") + restore +
+  return damaged + keptWords + QStringLiteral("one of two ways gives the data file back whole: ") + restore +
          QStringLiteral(
              "; or the kept change taken back, which the system's administrator can do at root's desk, where the "
              "program offers it as it starts while the data file is as that change left it. The journal, and beside "
@@ -277,8 +278,8 @@ namespace {
 bool TheWayBack(const JudgedWhereItStands& judged) {
   const JournalDecision d = judged.ruling.decision;
   return judged.judged && judged.givesBackWhole &&
-         ((d == JournalDecision::AskAtRootsDesk && !judged.ruling.damage.isEmpty()) ||
-          d == JournalDecision::TakeBack || d == JournalDecision::TakeBackTheWayBack);
+         ((d == JournalDecision::AskAtRootsDesk && !judged.ruling.damage.isEmpty()) || d == JournalDecision::TakeBack ||
+          d == JournalDecision::TakeBackTheWayBack);
 }
 
 }  // namespace
@@ -316,7 +317,8 @@ KeptChangeOffer KeptChangeToTakeBack(const QString& path) {
   const QByteArray digest = FileDigest(file, &look);
   if (digest.isEmpty()) return {};
   if (qint64(look.st_size) != note->fileSize || digest != note->fileDigest) {
-    offer.notOffered = QStringLiteral("The kept change is not offered to be taken back: %1.").arg(WrittenSince(kept.front()));
+    offer.notOffered =
+        QStringLiteral("The kept change is not offered to be taken back: %1.").arg(WrittenSince(kept.front()));
     return offer;
   }
   const JudgedWhereItStands judged = JudgeJournalWhereItStands(kept.front(), file);
@@ -339,8 +341,8 @@ QString PutKeptChangeBack(const QString& path, const KeptChangeOffer& offer) {
   if (FileDigest(file, &look) != offer.fileDigest) return NotTakenBack(WrittenSince(offer.kept));
   struct stat there {};
   bool stranded = false;
-  const QString why = PutKeptJournalBack(offer.kept, file, offer.journal, offer.file, offer.digest,
-                                         offer.emptyStanding, &there, &stranded);
+  const QString why = PutKeptJournalBack(offer.kept, file, offer.journal, offer.file, offer.digest, offer.emptyStanding,
+                                         &there, &stranded);
   if (stranded)
     return QStringLiteral(
                "The kept change was not taken back: the kept journal %1 or the data file changed since "

@@ -98,8 +98,8 @@ struct KeptChangeOffer {
   QString kept;
   struct stat journal {};
   struct stat file {};
-  QByteArray digest;      // of the kept journal's bytes as they were judged
-  QByteArray fileDigest;  // of the data file's bytes, as noted when it was kept
+  QByteArray digest;                         // of the kept journal's bytes as they were judged
+  QByteArray fileDigest;                     // of the data file's bytes, as noted when it was kept
   std::optional<struct stat> emptyStanding;  // a file under the journal's name that holds no change
   QString notOffered;
 };

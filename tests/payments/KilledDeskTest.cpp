@@ -945,7 +945,8 @@ TEST(KilledDesk, AKilledClerksChangeIsTakenBackWholeAfterHerRightIsTakenAway) {
               << asked.toStdString();
           // What each answer leaves: kept aside, her payment part made; the
           // file as the engine's full check finds it.
-          EXPECT_TRUE(asked.contains(QStringLiteral("the data file keeps that change part made"))) << asked.toStdString();
+          EXPECT_TRUE(asked.contains(QStringLiteral("the data file keeps that change part made")))
+              << asked.toStdString();
           EXPECT_TRUE(asked.contains(QStringLiteral("The engine's check finds the data file damaged as it stands")) ||
                       asked.contains(QStringLiteral("The engine's check finds the data file whole as it stands.")))
               << asked.toStdString();
@@ -957,8 +958,8 @@ TEST(KilledDesk, AKilledClerksChangeIsTakenBackWholeAfterHerRightIsTakenAway) {
         }
         // Damaged as it stands or not, the owner's desk writes none of it.
         const QString said = StartAt(*first, path, before, users);
-        EXPECT_EQ(said.toStdString(), ("refused: " + MakerMayNotWriteWords(path, user + QStringLiteral("'s"), user))
-                                          .toStdString());
+        EXPECT_EQ(said.toStdString(),
+                  ("refused: " + MakerMayNotWriteWords(path, user + QStringLiteral("'s"), user)).toStdString());
         EXPECT_EQ(FileBytes(path), file);
         EXPECT_EQ(FileBytes(journal), left);
         EXPECT_TRUE(KeptJournalsBeside(path).isEmpty());
@@ -1109,8 +1110,7 @@ TEST(KilledDesk, RootsKilledChangeToAFileItsOwnerMayOnlyReadIsLeftToRoot) {
   const QByteArray file = FileBytes(path), left = FileBytes(journal);
   const QString whose = QStringLiteral(
       "user 60201's (or the system's administrator's, root's, whose journals bear the data file's owner)");
-  EXPECT_EQ(RefusedAt(kDaveDesk, path),
-            MakerMayNotWriteWords(path, whose, QStringLiteral("user 60201")).toStdString());
+  EXPECT_EQ(RefusedAt(kDaveDesk, path), MakerMayNotWriteWords(path, whose, QStringLiteral("user 60201")).toStdString());
   // The owner, who may only read the file, is told whose change it is and who decides.
   EXPECT_EQ(RefusedAt(kAliceDesk, path),
             (path + " could not be read: " + journal + ", its journal, is " + whose +
@@ -1184,8 +1184,9 @@ TEST(KilledDesk, AJournalOfAUserWhoMayOnlyReadTheFileIsNeverTakenBackAtAClerksDe
     const QByteArray file = FileBytes(path), left = FileBytes(journal);
     for (const Desk* clerk : {&kAliceDesk, &kDaveDesk, &kCarolDesk}) {
       SCOPED_TRACE(clerk->who);
-      EXPECT_EQ(RefusedAt(*clerk, path),
-                MakerMayNotWriteWords(path, QStringLiteral("user 60206's"), QStringLiteral("user 60206")).toStdString());
+      EXPECT_EQ(
+          RefusedAt(*clerk, path),
+          MakerMayNotWriteWords(path, QStringLiteral("user 60206's"), QStringLiteral("user 60206")).toStdString());
       EXPECT_EQ(FileBytes(path), file);
       EXPECT_EQ(FileBytes(journal), left);
     }
@@ -1294,9 +1295,9 @@ TEST(KilledDesk, AJournalThisDeskMayNotReadOfAUserTheFileKeepsOutIsLeftToRoot) {
   const QByteArray file = FileBytes(path), left = FileBytes(journal);
   for (const Desk* clerk : {&kAliceDesk, &kDaveDesk}) {
     SCOPED_TRACE(clerk->who);
-    EXPECT_EQ(RefusedAt(*clerk, path),
-              MakerMayNotWriteWords(path, QStringLiteral("user 60205's"), QStringLiteral("user 60205"), false)
-                  .toStdString());
+    EXPECT_EQ(
+        RefusedAt(*clerk, path),
+        MakerMayNotWriteWords(path, QStringLiteral("user 60205's"), QStringLiteral("user 60205"), false).toStdString());
   }
   EXPECT_EQ(FileBytes(path), file);
   EXPECT_EQ(FileBytes(journal), left);

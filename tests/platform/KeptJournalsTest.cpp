@@ -60,7 +60,8 @@ TEST(KeptJournals, AJournalKeptBesideADamagedFileStandsUnderTheNameThatKeepsItCl
     ASSERT_NO_FATAL_FAILURE(WriteFile(file, data));
     ASSERT_NO_FATAL_FAILURE(WriteFile(journal, change));
     ASSERT_NO_FATAL_FAILURE(c.before(name));
-    struct stat judged {}, there {};
+    struct stat judged {
+    }, there{};
     ASSERT_EQ(::lstat(Encoded(journal).constData(), &judged), 0);
     const bool older = ::lstat(Encoded(name).constData(), &there) == 0 && S_ISREG(there.st_mode);
     AsideWords words;

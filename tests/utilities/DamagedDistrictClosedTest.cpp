@@ -56,9 +56,10 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 // the file as it was kept).
 QStringList KeptNames(const QString& path) {
   const QFileInfo file(path);
-  QStringList names = QDir(file.absolutePath())
-                          .entryList({file.fileName() + "-journal (kept at the administrator's word beside a damaged file*"},
-                                     QDir::Files | QDir::NoSymLinks);
+  QStringList names =
+      QDir(file.absolutePath())
+          .entryList({file.fileName() + "-journal (kept at the administrator's word beside a damaged file*"},
+                     QDir::Files | QDir::NoSymLinks);
   names.removeAll(KeptNoteName(file.fileName() + "-journal"));
   return names;
 }
@@ -81,7 +82,8 @@ QString ClosedWords(const QString& path, const QString& kept,
   const QString restore =
       "a backup restored into it, which any desk that may write the data file and its folder can do (offered as the "
       "program starts, or through Restore Database)";
-  if (!takeBack) return start + restore + " gives the data file back whole. The journal is to stay where it is until then.";
+  if (!takeBack)
+    return start + restore + " gives the data file back whole. The journal is to stay where it is until then.";
   return start + "one of two ways gives the data file back whole: " + restore +
          "; or the kept change taken back, which the system's administrator can do at root's desk, where the program "
          "offers it as it starts while the data file is as that change left it. The journal, and beside it the note " +
@@ -93,9 +95,10 @@ QString ClosedWords(const QString& path, const QString& kept,
 // journal under the name that keeps the district closed: the file judged
 // itself.
 QString ClosedWordsOfABlindDesk(const QString& path) {
-  return path + " is damaged: the engine's check of it says \"wrong # of entries in index TCMaster_Name\". This desk "
-                "may not read the names in the data file's folder, so it cannot see whether a journal kept aside "
-                "beside the file keeps the district closed, and it opens no damaged file.";
+  return path +
+         " is damaged: the engine's check of it says \"wrong # of entries in index TCMaster_Name\". This desk "
+         "may not read the names in the data file's folder, so it cannot see whether a journal kept aside "
+         "beside the file keeps the district closed, and it opens no damaged file.";
 }
 
 // What a desk kept closed is told of the start's words `words`: that it
@@ -607,7 +610,8 @@ TEST(DamagedDistrictClosed, RootsStartTakesTheKeptChangeBackAndEveryDeskOpensThe
     EXPECT_EQ(fillers, 0);
     EXPECT_FALSE(QFileInfo::exists(db + "-journal"));
     EXPECT_TRUE(KeptNames(db).isEmpty()) << KeptNames(db).join(", ").toStdString();
-    EXPECT_FALSE(QFileInfo::exists(district.district.dir() + '/' + KeptNoteName(QFileInfo(db).fileName() + "-journal")));
+    EXPECT_FALSE(
+        QFileInfo::exists(district.district.dir() + '/' + KeptNoteName(QFileInfo(db).fileName() + "-journal")));
     // The clerk's desk, which owns the file, opens the district as it is now.
     AsUser clerk(true, kClerk);
     ASSERT_TRUE(clerk.ok());
@@ -644,9 +648,10 @@ TEST(DamagedDistrictClosed, AKeptChangeIsNeverOfferedOverAFileWrittenSinceItWasK
   const QByteArray file = FileBytes(db), journal = FileBytes(kept);
   const KeptChangeOffer offer = KeptChangeToTakeBack(db);
   EXPECT_TRUE(offer.kept.isEmpty());
-  EXPECT_TRUE(offer.notOffered.startsWith("The kept change is not offered to be taken back: the data file was written "
-                                          "since the journal " +
-                                          kept + " was kept aside"))
+  EXPECT_TRUE(
+      offer.notOffered.startsWith("The kept change is not offered to be taken back: the data file was written "
+                                  "since the journal " +
+                                  kept + " was kept aside"))
       << offer.notOffered.toStdString();
   ForgetDistrictGuardLooks();
   ScriptedPrompter prompts;
@@ -693,7 +698,8 @@ TEST(DamagedDistrictClosed, TheKeptChangeIsOfferedOnlyWhileItsJournalIsStillTheF
        [](const QString& db, const QString&, QString*) { WriteFile(db + "-journal", QByteArray()); }, true, true},
       {"the note of the file as it was kept removed",
        [](const QString& db, const QString&, QString*) {
-         ASSERT_TRUE(QFile::remove(QFileInfo(db).absolutePath() + '/' + KeptNoteName(QFileInfo(db).fileName() + "-journal")));
+         ASSERT_TRUE(
+             QFile::remove(QFileInfo(db).absolutePath() + '/' + KeptNoteName(QFileInfo(db).fileName() + "-journal")));
        },
        true, false},
       {"the kept name saying a restore was writing",
@@ -895,7 +901,6 @@ TEST(DamagedDistrictClosed, NoWindowButTheRestoreOpensAtADeskKeptClosed) {
   gConnection.close();
 }
 
-
 // Under the journal's name, something the engine would not take back: the
 // restore the start offers, stopped before its journal was whole (nothing of
 // it yet in the file), or a file of another shape. It holds no change, and
@@ -984,17 +989,17 @@ TEST(DamagedDistrictClosed, ADeskThatMayNotListTheFolderIsKeptOutTheSame) {
   const struct Case {
     const char* what;
     KeptAs as;
-    const char* copy;     // the folder copied in place so, or none
-    bool removedByHand;   // the kept journal removed from under its name
-    bool byName;          // the kept journal is still found under its name
+    const char* copy;    // the folder copied in place so, or none
+    bool removedByHand;  // the kept journal removed from under its name
+    bool byName;         // the kept journal is still found under its name
   } cases[] = {
       {"as kept", KeptAs::TheKeep, nullptr, false, true},
       {"the folder copied with its links followed", KeptAs::TheKeep, "cp -rL '%1' '%2'", false, true},
       {"the folder copied with its links left out", KeptAs::TheKeep, "rsync -r '%1/' '%2'", false, true},
       {"the kept journal removed by hand", KeptAs::TheKeep, nullptr, true, false},
       {"kept by an earlier version", KeptAs::Dated, nullptr, false, false},
-      {"kept by an earlier version, its link left out of a copy", KeptAs::DatedAndLinked, "rsync -r '%1/' '%2'",
-       false, false},
+      {"kept by an earlier version, its link left out of a copy", KeptAs::DatedAndLinked, "rsync -r '%1/' '%2'", false,
+       false},
   };
   // Root's folder passed and written through by others; an ordinary user's
   // by its owner.

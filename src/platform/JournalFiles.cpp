@@ -17,6 +17,7 @@
 
 #include "db/Db.h"
 #include "db/JournalFormat.h"
+#include "platform/PartFiles.h"
 
 namespace {
 
@@ -141,6 +142,16 @@ QByteArray DigestOf(int fd) {
     digest.addData(QByteArrayView(chunk.constData(), n));
     at += n;
   }
+}
+
+QByteArray DigestOfFile(const QString& path, struct stat* look) {
+  const int fd = OpenPlainFileToRead(path);
+  if (fd < 0) return {};
+  struct stat st {};
+  const QByteArray digest = ::fstat(fd, &st) == 0 ? DigestOf(fd) : QByteArray();
+  ::close(fd);
+  if (look) *look = st;
+  return digest;
 }
 
 std::optional<Making> MakingBeside(const char* databaseName) {

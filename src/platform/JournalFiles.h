@@ -110,3 +110,8 @@ bool Unchanged(const struct stat& a, const struct stat& b);
 // The digest (SHA-256) of the bytes of the file open under `fd`, from its
 // first to its last; empty where they could not all be read.
 QByteArray DigestOf(int fd);
+// The same of the plain file `path` (a link not followed), opened here and
+// closed after, and its look as it was read in `*look` where asked; empty
+// where it cannot be read. Not for a database file this process has open:
+// the close would let go of the engine's locks on it.
+QByteArray DigestOfFile(const QString& path, struct stat* look = nullptr);

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <optional>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
@@ -15,13 +14,14 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "core/SystemWords.h"
 #include "platform/JournalFiles.h"
 #include "platform/JournalWords.h"
-#include "core/SystemWords.h"
 #include "platform/PartFiles.h"
 
 namespace {
@@ -61,6 +61,19 @@ int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
     return -1;
   }
   return ::rename(from.constData(), to.constData());
+}
+
+// Moves `from` under the name without a date `to` that keeps the district
+// closed: where nothing stands there, or an earlier version's link there
+// (replaced in the one move: the name never stands empty). -1 with errno
+// EEXIST where a plain file stands there (another kept journal), EISDIR
+// where anything else does, or as rename's.
+int MoveUnderClosingName(const QByteArray& from, const QByteArray& to) {
+  struct stat there {};
+  if (::lstat(to.constData(), &there) != 0) return RenameNoReplace(from, to);
+  if (S_ISLNK(there.st_mode)) return ::rename(from.constData(), to.constData());
+  errno = S_ISREG(there.st_mode) ? EEXIST : EISDIR;
+  return -1;
 }
 
 // The journal's name a kept name (without its folder) of a journal kept
@@ -157,18 +170,6 @@ QString FileOfKept(const QString& kept) {
   const QString ending = QStringLiteral("-journal");
   if (!journal.endsWith(ending)) return {};
   return info.absolutePath() + QLatin1Char('/') + journal.left(journal.size() - ending.size());
-}
-
-// The digest of the plain file `path`'s bytes, and its look; empty where it
-// cannot be read.
-QByteArray DigestOfFile(const QString& path, struct stat* look = nullptr) {
-  const int fd = OpenPlainFileToRead(path);
-  if (fd < 0) return {};
-  struct stat st {};
-  QByteArray digest = ::fstat(fd, &st) == 0 ? DigestOf(fd) : QByteArray();
-  ::close(fd);
-  if (look) *look = st;
-  return digest;
 }
 
 }  // namespace
@@ -275,15 +276,7 @@ QString BringKeptToItsName(const QString& kept) {
   QString brought = kept;
   if (!IsKeptClosingName(QFileInfo(kept).fileName(), QFileInfo(file).fileName() + QStringLiteral("-journal"))) {
     const QString to = KeptClosing(file, KeptWhereARestoreWasWriting(kept));
-    const QByteArray from = QFile::encodeName(kept), into = QFile::encodeName(to);
-    struct stat there {};
-    const bool stands = ::lstat(into.constData(), &there) == 0;
-    // An earlier version's link under the name is replaced in the one move:
-    // the name never stands empty.
-    const int moved = !stands                  ? RenameNoReplace(from, into)
-                      : S_ISLNK(there.st_mode) ? ::rename(from.constData(), into.constData())
-                                               : -1;
-    if (moved == 0) {
+    if (MoveUnderClosingName(QFile::encodeName(kept), QFile::encodeName(to)) == 0) {
       (void)SyncToDisk(folder);
       brought = to;
     }
@@ -316,10 +309,12 @@ std::optional<KeptNote> ReadKeptNote(const QString& file) {
   const int fd = OpenPlainFileToRead(KeptNotePath(file));
   if (fd < 0) return std::nullopt;
   char bytes[512];
-  const ssize_t n = ::pread(fd, bytes, sizeof bytes, 0);
+  struct stat st {};
+  const ssize_t n = ::fstat(fd, &st) == 0 ? ::pread(fd, bytes, sizeof bytes, 0) : -1;
   ::close(fd);
   if (n <= 0) return std::nullopt;
   KeptNote note;
+  note.owner = st.st_uid;
   bool sized = false;
   for (const QByteArray& line : QByteArray(bytes, qsizetype(n)).split('\n')) {
     const qsizetype space = line.indexOf(' ');
@@ -454,18 +449,7 @@ bool MoveJournalAside(const QByteArray& name, const struct stat& judged, const A
   // refused, and it is not kept aside.
   if (words.kept == AsideWords::Kept::BesideDamage && !file.isEmpty()) {
     kept = QFile::encodeName(KeptClosing(file));
-    struct stat there {};
-    if (::lstat(kept.constData(), &there) != 0) {
-      moved = RenameNoReplace(name, kept);
-    } else if (S_ISLNK(there.st_mode)) {
-      moved = ::rename(name.constData(), kept.constData());
-    } else if (!S_ISREG(there.st_mode)) {
-      errno = EEXIST;
-      *refusal = CannotKeepAside(name, judged.st_uid, words, errno);
-      return false;
-    } else {
-      errno = EEXIST;
-    }
+    moved = MoveUnderClosingName(name, kept);
     if (moved != 0 && errno != EEXIST) {
       *refusal = CannotKeepAside(name, judged.st_uid, words, errno);
       return false;

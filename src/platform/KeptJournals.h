@@ -108,6 +108,7 @@ struct KeptNote {
   QByteArray journalDigest;
   qint64 fileSize = 0;
   QByteArray fileDigest;
+  uid_t owner = 0;  // who wrote it: root's desk keeps journals aside
 };
 // The note beside the database file `file`; none where none stands or it
 // cannot be read.

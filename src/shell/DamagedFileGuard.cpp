@@ -44,9 +44,27 @@ std::optional<int> MarkBeforeTheKeptChange(const QString& kept, quint32 pageSize
   return mark;
 }
 
-// The file's head as its bytes stand (never through the engine, which
-// refuses a file it cannot read as a database): its restore's mark and page
-// size. `read` false where this desk could not open it.
+// The file opened as an unchanging file (nothing written, no journal looked
+// at, no lock taken), on a connection of its own, not as a district: through
+// the engine, whose Unix layer keeps the descriptor of a file this process
+// holds a lock on open past the close, so that no lock of the process's own
+// connections is let go, as a descriptor of ours, closed, would. nullptr
+// where this desk could not open it.
+sqlite3* OpenAsItStands(const QString& file) {
+  sqlite3* handle = nullptr;
+  const QByteArray uri = SqliteUri(file, "mode=ro&immutable=1").toUtf8();
+  if (sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+    sqlite3_close(handle);
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(handle, 1);
+  return handle;
+}
+
+// The file's head as its bytes stand, read through the engine's own file
+// (never as a database: the engine refuses a file whose schema it cannot
+// read): its restore's mark and page size. `read` false where this desk
+// could not open it.
 struct FileHead {
   bool read = false;
   std::optional<int> mark;
@@ -55,34 +73,29 @@ struct FileHead {
 
 FileHead HeadOf(const QString& file) {
   FileHead head;
-  const int fd = OpenPlainFileToRead(file);
-  if (fd < 0) return head;
-  head.read = true;
-  QByteArray bytes(100, '\0');
-  const ssize_t n = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
-  ::close(fd);
-  bytes.truncate(n > 0 ? qsizetype(n) : 0);
-  head.pageSize = PageSizeNamed(bytes);
-  if (head.pageSize)
-    if (const std::optional<quint32> mark = RestoreMarkOf(bytes)) head.mark = int(*mark);
+  sqlite3* handle = OpenAsItStands(file);
+  sqlite3_file* own = nullptr;
+  if (handle && sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &own) == SQLITE_OK && own &&
+      own->pMethods) {
+    // A file shorter than its head reads short, the rest zeros.
+    QByteArray bytes(100, '\0');
+    const int rc = own->pMethods->xRead(own, bytes.data(), int(bytes.size()), 0);
+    head.read = rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
+    head.pageSize = head.read ? PageSizeNamed(bytes) : 0;
+    if (head.pageSize)
+      if (const std::optional<quint32> mark = RestoreMarkOf(bytes)) head.mark = int(*mark);
+  }
+  sqlite3_close(handle);
   return head;
 }
 
 // The engine's full check (every page, and every index held against its
-// table) of the file read as an unchanging file (nothing written, no
-// journal looked at, no lock taken, and through the engine, so that no lock
-// this process holds on it is let go), on a connection of its own, not as a
-// district: empty where it finds the file whole, else its first finding (a
-// file the engine cannot read at all: its refusal). nullopt where this desk
-// could not open it.
+// table) of the file as it stands (OpenAsItStands): empty where it finds the
+// file whole, else its first finding (a file the engine cannot read at all:
+// its refusal). nullopt where this desk could not open it.
 std::optional<QString> FullCheckOf(const QString& file) {
-  sqlite3* handle = nullptr;
-  const QByteArray uri = SqliteUri(file, "mode=ro&immutable=1").toUtf8();
-  if (sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
-    sqlite3_close(handle);
-    return std::nullopt;
-  }
-  sqlite3_extended_result_codes(handle, 1);
+  sqlite3* handle = OpenAsItStands(file);
+  if (!handle) return std::nullopt;
   TellCheckProgressOn(handle);
   QString finding;
   sqlite3_stmt* statement = nullptr;
@@ -96,16 +109,6 @@ std::optional<QString> FullCheckOf(const QString& file) {
   sqlite3_finalize(statement);
   sqlite3_close(handle);
   return finding;
-}
-
-// The digest of the file's bytes, and its look as they were read; empty
-// where it cannot be read.
-QByteArray FileDigest(const QString& file, struct stat* look) {
-  const int fd = OpenPlainFileToRead(file);
-  if (fd < 0) return {};
-  const QByteArray digest = ::fstat(fd, look) == 0 ? DigestOf(fd) : QByteArray();
-  ::close(fd);
-  return digest;
 }
 
 // The kept journals' marks, as this process read them, with each journal's
@@ -152,12 +155,13 @@ QString DamagedBesideKeptText(const QString& path, const QString& finding, const
   // noted beside it.
   const bool takeBack =
       !file.isEmpty() && QFileInfo(kept).fileName() == QFileInfo(KeptClosing(file)).fileName() && KeptNoteStands(file);
-  const QString keptWords = QStringLiteral(
-                            " The journal of the change a desk was making when it stopped was kept aside beside it at "
-                            "the administrator's word, as %1: the data file keeps that change part made (a bill "
-                            "shown paid without its receipt, a receipt number given twice). That journal keeps the "
-                            "district closed while the data file is damaged, and no desk opens the district until ")
-                            .arg(shownKept);
+  const QString keptWords =
+      QStringLiteral(
+          " The journal of the change a desk was making when it stopped was kept aside beside it at "
+          "the administrator's word, as %1: the data file keeps that change part made (a bill "
+          "shown paid without its receipt, a receipt number given twice). That journal keeps the "
+          "district closed while the data file is damaged, and no desk opens the district until ")
+          .arg(shownKept);
   const QString restore = QStringLiteral(
       "a backup restored into it, which any desk that may write the data file and its folder can do (offered as the "
       "program starts, or through Restore Database)");
@@ -310,11 +314,12 @@ KeptChangeOffer KeptChangeToTakeBack(const QString& path) {
   if (kept.isEmpty() || kept.front() != KeptClosing(file)) return {};
   // What the data file was when the journal was kept: a file written since
   // is never taken back over.
+  // Only root's own: a note another user put there proves nothing.
   const std::optional<KeptNote> note = ReadKeptNote(file);
-  if (!note) return {};
+  if (!note || note->owner != 0) return {};
   KeptChangeOffer offer;
   struct stat look {};
-  const QByteArray digest = FileDigest(file, &look);
+  const QByteArray digest = DigestOfFile(file, &look);
   if (digest.isEmpty()) return {};
   if (qint64(look.st_size) != note->fileSize || digest != note->fileDigest) {
     offer.notOffered =
@@ -338,7 +343,7 @@ QString PutKeptChangeBack(const QString& path, const KeptChangeOffer& offer) {
   // The data file still as it was noted at the keeping, asked again at the
   // answer.
   struct stat look {};
-  if (FileDigest(file, &look) != offer.fileDigest) return NotTakenBack(WrittenSince(offer.kept));
+  if (DigestOfFile(file, &look) != offer.fileDigest) return NotTakenBack(WrittenSince(offer.kept));
   struct stat there {};
   bool stranded = false;
   const QString why = PutKeptJournalBack(offer.kept, file, offer.journal, offer.file, offer.digest, offer.emptyStanding,

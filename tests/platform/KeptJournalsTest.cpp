@@ -13,21 +13,11 @@
 #include <functional>
 
 #include "platform/KeptJournals.h"
+#include "support/District.h"
 
 namespace {
 
 QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray Bytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 }  // namespace
 
@@ -48,7 +38,7 @@ TEST(KeptJournals, AJournalKeptBesideADamagedFileStandsUnderTheNameThatKeepsItCl
                    0);
        },
        true, true},
-      {"another journal kept closing", [](const QString& name) { WriteFile(name, "older"); }, true, false},
+      {"another journal kept closing", [](const QString& name) { WriteFileBytes(name, "older"); }, true, false},
       {"a folder", [](const QString& name) { ASSERT_TRUE(QDir().mkdir(name)); }, false, false},
   };
   for (const Case& c : cases) {
@@ -57,8 +47,8 @@ TEST(KeptJournals, AJournalKeptBesideADamagedFileStandsUnderTheNameThatKeepsItCl
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.path() + "/Taxcoll.db", journal = file + "-journal", name = KeptClosing(file);
     const QByteArray data = "the damaged data file", change = "the change a desk was making";
-    ASSERT_NO_FATAL_FAILURE(WriteFile(file, data));
-    ASSERT_NO_FATAL_FAILURE(WriteFile(journal, change));
+    ASSERT_NO_FATAL_FAILURE(WriteFileBytes(file, data));
+    ASSERT_NO_FATAL_FAILURE(WriteFileBytes(journal, change));
     ASSERT_NO_FATAL_FAILURE(c.before(name));
     struct stat judged {
     }, there{};
@@ -74,7 +64,7 @@ TEST(KeptJournals, AJournalKeptBesideADamagedFileStandsUnderTheNameThatKeepsItCl
     EXPECT_EQ(QFileInfo::exists(journal), !c.kept);
     if (!c.kept) {
       EXPECT_FALSE(refusal.isEmpty());
-      EXPECT_EQ(Bytes(journal), change);
+      EXPECT_EQ(FileBytes(journal), change);
       continue;
     }
     ASSERT_EQ(::lstat(Encoded(name).constData(), &there), 0);
@@ -82,14 +72,14 @@ TEST(KeptJournals, AJournalKeptBesideADamagedFileStandsUnderTheNameThatKeepsItCl
     EXPECT_EQ(KeptUnderItsName(file), name);
     if (older) {
       // The one standing there untouched, the new one under a dated name.
-      EXPECT_EQ(Bytes(name), "older");
+      EXPECT_EQ(FileBytes(name), "older");
       const QStringList kept = KeptBesideDamage(file);
       ASSERT_EQ(kept.size(), 2);
       EXPECT_EQ(kept.front(), name);
-      EXPECT_EQ(Bytes(kept.back()), change);
+      EXPECT_EQ(FileBytes(kept.back()), change);
       continue;
     }
-    EXPECT_EQ(Bytes(name), change);
+    EXPECT_EQ(FileBytes(name), change);
     // The data file as it was kept, noted where its change is the way back.
     EXPECT_FALSE(KeptNoteStands(file));
     ASSERT_TRUE(NoteTheFileAsKept(name, file));

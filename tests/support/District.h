@@ -63,6 +63,9 @@ class ReadOnlyFile {
 
 // The bytes of a file; empty when it cannot be read.
 QByteArray FileBytes(const QString& path);
+// Writes `bytes` as the whole of the file `path`, made or emptied first
+// (through a link there); a test failure where it could not.
+void WriteFileBytes(const QString& path, const QByteArray& bytes);
 
 // Another desk restores `backup` into the district file at `path` in place,
 // as the program does (InPlaceRestore: the back-up's data goes in from a copy

@@ -45,12 +45,6 @@ namespace {
 
 QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 // The names of the journals kept beside the district file `path` at the
 // administrator's word beside a damaged file, ended or not (not the note of
 // the file as it was kept).
@@ -692,10 +686,16 @@ TEST(DamagedDistrictClosed, TheKeptChangeIsOfferedOnlyWhileItsJournalIsStillTheF
        },
        true, false},
       {"a journal of a change standing under the file's journal name",
-       [](const QString& db, const QString&, QString* kept) { WriteFile(db + "-journal", FileBytes(*kept)); }, true,
-       false},
+       [](const QString& db, const QString&, QString* kept) { WriteFileBytes(db + "-journal", FileBytes(*kept)); },
+       true, false},
       {"an empty file under the file's journal name (set aside as the engine would)",
-       [](const QString& db, const QString&, QString*) { WriteFile(db + "-journal", QByteArray()); }, true, true},
+       [](const QString& db, const QString&, QString*) { WriteFileBytes(db + "-journal", QByteArray()); }, true, true},
+      {"the note of the file as it was kept made another user's",
+       [](const QString& db, const QString&, QString*) {
+         const QString note = QFileInfo(db).absolutePath() + '/' + KeptNoteName(QFileInfo(db).fileName() + "-journal");
+         ASSERT_EQ(::chown(Encoded(note).constData(), kClerk, kClerk), 0);
+       },
+       true, false},
       {"the note of the file as it was kept removed",
        [](const QString& db, const QString&, QString*) {
          ASSERT_TRUE(
@@ -738,7 +738,7 @@ TEST(DamagedDistrictClosed, AKeptChangeChangedSinceItWasJudgedIsNotTakenBack) {
     const char* says;
   } cases[] = {
       {"a journal made under the file's journal name",
-       [](const QString& db, const QString&, const QString&) { WriteFile(db + "-journal", QByteArray()); },
+       [](const QString& db, const QString&, const QString&) { WriteFileBytes(db + "-journal", QByteArray()); },
        "a journal stands beside the data file under the name of its journal"},
       {"the kept journal touched",
        [](const QString&, const QString&, const QString& kept) {
@@ -758,7 +758,7 @@ TEST(DamagedDistrictClosed, AKeptChangeChangedSinceItWasJudgedIsNotTakenBack) {
          ASSERT_EQ(::stat(Encoded(db).constData(), &was), 0);
          QByteArray bytes = FileBytes(db);
          bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 1);
-         ASSERT_NO_FATAL_FAILURE(WriteFile(db, bytes));
+         ASSERT_NO_FATAL_FAILURE(WriteFileBytes(db, bytes));
          SetTimes(db, was.st_mtim);
        },
        "the data file was written since the journal"},
@@ -921,11 +921,11 @@ TEST(DamagedDistrictClosed, AJournalThatHoldsNoChangeLeavesItClosed) {
          RestoreKilledAtItsJournal(db, bkp, JournalStep::JournalFlushing, 1);
        }},
       {"an empty file under the journal's name",
-       [](const QString& db, const QString&) { WriteFile(db + "-journal", {}); }},
+       [](const QString& db, const QString&) { WriteFileBytes(db + "-journal", {}); }},
       {"a page of zeros under the journal's name",
-       [](const QString& db, const QString&) { WriteFile(db + "-journal", QByteArray(4096, '\0')); }},
+       [](const QString& db, const QString&) { WriteFileBytes(db + "-journal", QByteArray(4096, '\0')); }},
       {"a file of another shape under the journal's name",
-       [](const QString& db, const QString&) { WriteFile(db + "-journal", QByteArray(2048, 'j')); }},
+       [](const QString& db, const QString&) { WriteFileBytes(db + "-journal", QByteArray(2048, 'j')); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1131,7 +1131,7 @@ TEST(DamagedDistrictClosed, ADeskKeptClosedIsLetThroughOnceNothingKeepsItClosed)
          struct stat before {
          }, after{};
          ASSERT_EQ(::stat(Encoded(db).constData(), &before), 0);
-         ASSERT_NO_FATAL_FAILURE(WriteFile(db, FileBytes(bkp)));
+         ASSERT_NO_FATAL_FAILURE(WriteFileBytes(db, FileBytes(bkp)));
          ASSERT_EQ(::stat(Encoded(db).constData(), &after), 0);
          ASSERT_EQ(before.st_ino, after.st_ino);
        },
@@ -1166,4 +1166,24 @@ TEST(DamagedDistrictClosed, ADeskKeptClosedIsLetThroughOnceNothingKeepsItClosed)
     }
     gConnection.close();
   }
+}
+
+// The look at a district kept closed reads the file's head and checks it
+// while this desk's own connection holds the file's write lock (a step is
+// asked under it): it lets go of no lock, so another desk still cannot
+// begin a write.
+TEST(DamagedDistrictClosed, TheLookAtTheFileLetsGoOfNoLockThisDeskHolds) {
+  BackedUpDistrict district;
+  const QString& db = district.db;
+  ASSERT_FALSE(KeptBesideItsDamage(db).isEmpty());
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(Encoded(db).constData(), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(LookAtDistrictGuard(db).state, DistrictGuardVerdict::State::Damaged);
+  // Another process, started afresh (a fork would share this one's notion
+  // of the locks it holds).
+  const QByteArray begins = "sqlite3 '" + Encoded(db) + "' 'BEGIN IMMEDIATE; ROLLBACK;' 2>/dev/null";
+  EXPECT_NE(std::system(begins.constData()), 0) << "another desk began a write";
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
 }

@@ -196,8 +196,15 @@ void Db::lookAtRestoreMarkIfAsked(const QString& sql) {
 void Db::throwIfKeptClosed(const QString& sql) {
   const DistrictGuard guard = gDistrictGuard;
   if (!guard || access_ != Access::ReadWrite) return;
-  if (const QString words = guard(path_); !words.isEmpty())
-    throw DbError(words, sql, false, DbError::kKeptClosedCode, path_);
+  // While this connection holds a lock on the file (a reader's or a
+  // writer's), no other program commits into it: the guard may read it as
+  // it stands, and must, for a read lock asked on another connection
+  // while this one holds the file to itself would wait for itself.
+  sqlite3* connection = engineHandle();
+  const bool held = connection && sqlite3_txn_state(connection, "main") != SQLITE_TXN_NONE;
+  const DistrictGuardAnswer answer = guard(path_, held ? CheckRead::Unchanging : CheckRead::UnderReadLocks, busyTimeout_);
+  if (answer.inUse) throw DbError(QString::fromLatin1(kFileInUse), sql, true, SQLITE_BUSY, path_);
+  if (!answer.words.isEmpty()) throw DbError(answer.words, sql, false, DbError::kKeptClosedCode, path_);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "core/Dates.h"
 #include "core/Money.h"
+#include "db/EngineCheck.h"
 
 // What every message says of a file another program holds locked.
 inline const char* const kFileInUse = "The tax collector data file is in use by another program.";
@@ -380,8 +381,17 @@ QString SqliteUri(const QString& absolutePath, const char* options);
 // which sets how the file is journaled, is not asked; the restore writes on
 // connections of the engine's own (db/InPlaceRestore), never refused.
 // Empty where the file may be used. Costs a step no more than a look at
-// one name beside the file while nothing stands there.
-using DistrictGuard = QString (*)(const QString& databasePath);
+// one name beside the file while nothing stands there. Where the guard must
+// check the file, it reads it as `read` says (db/EngineCheck): as it stands
+// where the connection asking holds a lock on it (no other program can
+// commit meanwhile), else under the engine's read locks, each waited for
+// `busyWait` milliseconds (the connection's busy timeout); `inUse` where
+// the lock was not had in that time, and the step is refused as busy.
+struct DistrictGuardAnswer {
+  QString words;
+  bool inUse = false;
+};
+using DistrictGuard = DistrictGuardAnswer (*)(const QString& databasePath, CheckRead read, int busyWait);
 void SetDistrictGuard(DistrictGuard guard);
 
 // The tables without which a file is not a district's.

@@ -15,6 +15,7 @@
 
 #include "core/SystemWords.h"
 #include "db/Db.h"
+#include "db/EngineCheck.h"
 
 namespace {
 
@@ -195,20 +196,15 @@ InPlaceRestore::Lock InPlaceRestore::lock() {
 }
 
 bool InPlaceRestore::checkWhole() {
-  sqlite3_stmt* check = nullptr;
-  int rc = sqlite3_prepare_v2(to_, "PRAGMA quick_check(3)", -1, &check, nullptr);
-  QStringList found;
-  while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW)
-    found << CheckFinding(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))));
-  if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
-  const int code = sqlite3_extended_errcode(to_);
-  const QString words = QString::fromUtf8(sqlite3_errmsg(to_));
-  sqlite3_finalize(check);
-  if (rc != SQLITE_OK && !NotADatabaseCode(code)) return failed(code, to_);
-  if (rc != SQLITE_OK) {
+  // The restore holds the file to itself: it is read as it stands.
+  const EngineCheckResult checked = CheckOnConnection(to_, EngineCheck::Quick, CheckRead::Unchanging, nullptr, 3);
+  if (checked.verdict == EngineCheckResult::Verdict::NotChecked) return failed(checked.code, to_);
+  if (checked.code != 0) {
     found_ = Found::Damaged;
-    findings_ = words;
-  } else if (found != QStringList{QStringLiteral("ok")}) {
+    findings_ = checked.said.value(0);
+  } else if (checked.damaged()) {
+    QStringList found;
+    for (const QString& row : checked.said) found << CheckFinding(row);
     found_ = Found::Damaged;
     findings_ = found.mid(0, kFindingsKept).join(QStringLiteral("; "));
   } else {

@@ -158,9 +158,6 @@ QString CheckView(const View& view, EngineCheck depth) {
   sqlite3* db = nullptr;
   QString finding;
   if (sqlite3_open_v2("journal-view", &db, SQLITE_OPEN_READONLY, layer->zName) == SQLITE_OK) {
-    // The engine's own steps, between reads: the full check's of the indexes
-    // come from its cache.
-    if (Progress()) TellEngineProgress(db, &Progress());
     // The full check looks every table row up in each of its indexes: with
     // the whole file in its cache, each page is read once.
     if (depth == EngineCheck::Full) {
@@ -168,17 +165,13 @@ QString CheckView(const View& view, EngineCheck depth) {
       sqlite3_exec(db, QStringLiteral("PRAGMA cache_size = -%1").arg(kib).toUtf8().constData(), nullptr, nullptr,
                    nullptr);
     }
-    sqlite3_stmt* check = nullptr;
-    const char* sql = depth == EngineCheck::Full ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)";
-    int rc = sqlite3_prepare_v2(db, sql, -1, &check, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(check);
-    if (rc == SQLITE_ROW) {
-      const QString said = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
-      if (said != QLatin1String("ok")) finding = said;
-    } else {
-      finding = QString::fromUtf8(sqlite3_errmsg(db));
-    }
-    sqlite3_finalize(check);
+    // A view is read as it stands: a journal's view of a file is judged
+    // while the engine holds the file to itself for the journal beside it,
+    // or while the journal kept aside keeps the district closed. The
+    // engine's own steps, between reads, are told as the check goes: the
+    // full check's of the indexes come from its cache.
+    const EngineCheckResult checked = CheckOnConnection(db, depth, CheckRead::Unchanging, CheckProgress());
+    if (!checked.whole()) finding = checked.said.value(0, QStringLiteral("cannot be read"));
   } else {
     finding = QString::fromUtf8(db ? sqlite3_errmsg(db) : "cannot be read");
   }
@@ -254,8 +247,4 @@ QString CheckAsItStands(const JournalRead& file, qint64 fileSize, quint32 pageSi
 
 void SetCheckProgress(std::function<void()> progress) { Progress() = std::move(progress); }
 
-void TellCheckProgressOn(sqlite3* connection) {
-  if (!Progress()) return;
-  TellProgress();
-  TellEngineProgress(connection, &Progress());
-}
+const std::function<void()>* CheckProgress() { return Progress() ? &Progress() : nullptr; }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "db/EngineCheck.h"
 #include "db/JournalFormat.h"
 
 struct sqlite3;
@@ -14,11 +15,8 @@ struct sqlite3;
 // program's own engine layer ("taxcoll-journal-view"), on which the engine's
 // own check runs: nothing of the file or the journal is written.
 
-// How far the engine's check goes: its quick check (every page's structure,
-// read-only), or its full one, which also holds every index against its table
-// (an index row that names no table row, or a table row no index names, is
-// found only so).
-enum class EngineCheck { Quick, Full };
+// How far the engine's check goes: EngineCheck (db/EngineCheck.h), which
+// runs every check of a view.
 
 // The engine's check of the whole file (read-only, nothing written): as the
 // journal would leave it, its pages read over the file's bytes at the length
@@ -53,8 +51,7 @@ QString CheckAsItStands(const JournalRead& file, qint64 fileSize, quint32 pageSi
 // use no connection of the engine's, since the check runs inside an open of
 // one.
 void SetCheckProgress(std::function<void()> progress);
-// Has the engine tell a check's progress to what SetCheckProgress set (once
-// now, then every few thousand of its steps) as it runs a check on
-// `connection`, one of the program's own outside the view: the start's full
-// check of a file left damaged. Nothing where none is set.
-void TellCheckProgressOn(sqlite3* connection);
+// What SetCheckProgress set, for a check the program runs outside the view
+// (CheckFileWhole, db/EngineCheck: the start's full check of a file left
+// damaged) to tell its progress to; nullptr where none is set.
+const std::function<void()>* CheckProgress();

@@ -15,6 +15,7 @@
 
 #include "core/SystemWords.h"
 #include "db/Db.h"
+#include "db/EngineCheck.h"
 #include "db/JournalFormat.h"
 #include "platform/JournalFiles.h"
 #include "platform/JournalQuestion.h"
@@ -23,6 +24,7 @@
 #include "platform/PartFiles.h"
 #include "platform/StandingJournal.h"
 #include "shell/MenuTable.h"
+#include "shell/Startup.h"
 
 namespace {
 
@@ -44,27 +46,9 @@ std::optional<int> MarkBeforeTheKeptChange(const QString& kept, quint32 pageSize
   return mark;
 }
 
-// The file opened as an unchanging file (nothing written, no journal looked
-// at, no lock taken), on a connection of its own, not as a district: through
-// the engine, whose Unix layer keeps the descriptor of a file this process
-// holds a lock on open past the close, so that no lock of the process's own
-// connections is let go, as a descriptor of ours, closed, would. nullptr
-// where this desk could not open it.
-sqlite3* OpenAsItStands(const QString& file) {
-  sqlite3* handle = nullptr;
-  const QByteArray uri = SqliteUri(file, "mode=ro&immutable=1").toUtf8();
-  if (sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
-    sqlite3_close(handle);
-    return nullptr;
-  }
-  sqlite3_extended_result_codes(handle, 1);
-  return handle;
-}
-
-// The file's head as its bytes stand, read through the engine's own file
-// (never as a database: the engine refuses a file whose schema it cannot
-// read): its restore's mark and page size. `read` false where this desk
-// could not open it.
+// The file's head as its bytes stand (FileHeadAsItStands, db/EngineCheck):
+// its restore's mark and page size. `read` false where this desk could not
+// open it.
 struct FileHead {
   bool read = false;
   std::optional<int> mark;
@@ -73,42 +57,12 @@ struct FileHead {
 
 FileHead HeadOf(const QString& file) {
   FileHead head;
-  sqlite3* handle = OpenAsItStands(file);
-  sqlite3_file* own = nullptr;
-  if (handle && sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &own) == SQLITE_OK && own &&
-      own->pMethods) {
-    // A file shorter than its head reads short, the rest zeros.
-    QByteArray bytes(100, '\0');
-    const int rc = own->pMethods->xRead(own, bytes.data(), int(bytes.size()), 0);
-    head.read = rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
-    head.pageSize = head.read ? PageSizeNamed(bytes) : 0;
-    if (head.pageSize)
-      if (const std::optional<quint32> mark = RestoreMarkOf(bytes)) head.mark = int(*mark);
-  }
-  sqlite3_close(handle);
+  const std::optional<QByteArray> bytes = FileHeadAsItStands(file);
+  head.read = bytes.has_value();
+  head.pageSize = bytes ? PageSizeNamed(*bytes) : 0;
+  if (head.pageSize)
+    if (const std::optional<quint32> mark = RestoreMarkOf(*bytes)) head.mark = int(*mark);
   return head;
-}
-
-// The engine's full check (every page, and every index held against its
-// table) of the file as it stands (OpenAsItStands): empty where it finds the
-// file whole, else its first finding (a file the engine cannot read at all:
-// its refusal). nullopt where this desk could not open it.
-std::optional<QString> FullCheckOf(const QString& file) {
-  sqlite3* handle = OpenAsItStands(file);
-  if (!handle) return std::nullopt;
-  TellCheckProgressOn(handle);
-  QString finding;
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(handle, "PRAGMA integrity_check(1)", -1, &statement, nullptr) == SQLITE_OK &&
-      sqlite3_step(statement) == SQLITE_ROW) {
-    const QString verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-    if (verdict != QLatin1String("ok")) finding = CheckFinding(verdict);
-  } else {
-    finding = QString::fromUtf8(sqlite3_errmsg(handle));
-  }
-  sqlite3_finalize(statement);
-  sqlite3_close(handle);
-  return finding;
 }
 
 // The kept journals' marks, as this process read them, with each journal's
@@ -188,7 +142,8 @@ QString KeptClosedAtThisDeskText(const QString& words) {
                      .arg(MenuCaption("mnuUtilitiesRestore"), MenuCaption("mnuUtilities"));
 }
 
-DistrictGuardVerdict LookAtDistrictGuard(const QString& path, GuardLook look) {
+DistrictGuardVerdict LookAtDistrictGuard(const QString& path, GuardLook look, CheckRead read,
+                                         std::optional<int> busyWait) {
   using State = DistrictGuardVerdict::State;
   const QString file = QFileInfo(path).canonicalFilePath();
   if (file.isEmpty()) return {};
@@ -200,7 +155,7 @@ DistrictGuardVerdict LookAtDistrictGuard(const QString& path, GuardLook look) {
     // another keeps the district closed, or where this desk may not read
     // it, the file itself.
     const QString named = KeptUnderItsName(file);
-    if (named.isEmpty()) return LookAtDistrictGuard(path, GuardLook::WholeFolder);
+    if (named.isEmpty()) return LookAtDistrictGuard(path, GuardLook::WholeFolder, read, busyWait);
     kept << named;
   } else {
     kept = KeptBesideDamage(file, &listed);
@@ -231,19 +186,24 @@ DistrictGuardVerdict LookAtDistrictGuard(const QString& path, GuardLook look) {
   }
   for (const QString& k : restoredSince) (void)EndKeptBesideDamage(k);
   if (closing.isEmpty() && !blind)
-    return look == GuardLook::ByName ? LookAtDistrictGuard(path, GuardLook::WholeFolder) : DistrictGuardVerdict{};
-  const std::optional<QString> finding = FullCheckOf(file);
-  if (!finding) return {State::NotJudged, {}, {}};
-  if (finding->isEmpty()) {
+    return look == GuardLook::ByName ? LookAtDistrictGuard(path, GuardLook::WholeFolder, read, busyWait)
+                                     : DistrictGuardVerdict{};
+  const EngineCheckResult checked =
+      CheckFileWhole(file, EngineCheck::Full, read, busyWait.value_or(kStartupBusyWait), CheckProgress());
+  if (checked.busy())
+    return {State::InUse, QString::fromLatin1(kFileInUse) + QStringLiteral(" Please try again in a moment."), {}};
+  if (checked.verdict == EngineCheckResult::Verdict::NotChecked) return {State::NotJudged, {}, {}};
+  if (checked.whole()) {
     for (const QString& k : closing) (void)EndKeptBesideDamage(k);
     return {};
   }
+  const QString finding = checked.finding();
   // Under its name, where this desk may bring it there (one kept by an
   // earlier version, or while another stood there): the next desk finds it
   // by the name alone.
   QString closes = closing.value(0);
   if (!closes.isEmpty() && look == GuardLook::WholeFolder) closes = BringKeptToItsName(closes);
-  return {State::Damaged, DamagedBesideKeptText(path, *finding, closes), closes};
+  return {State::Damaged, DamagedBesideKeptText(path, finding, closes), closes};
 }
 
 QString KeptAsItsChangeWrote(const QString& file, const QString& kept) {
@@ -406,7 +366,7 @@ bool SameLook(bool stoodBefore, const struct stat& before, bool standsNow, const
   return stoodBefore == standsNow && (!standsNow || Unchanged(before, now));
 }
 
-QString GuardAtThisDesk(const QString& path) {
+DistrictGuardAnswer GuardAtThisDesk(const QString& path, CheckRead read, int busyWait) {
   if (path.isEmpty()) return {};
   Seen now;
   std::optional<Seen> before;
@@ -439,12 +399,15 @@ QString GuardAtThisDesk(const QString& path) {
     now.keptSeen = lookAt(before->kept, &now.keptLook);
     if (now.fileSeen && before->fileSeen && Unchanged(before->file, now.file) &&
         SameLook(before->keptSeen, before->keptLook, now.keptSeen, now.keptLook))
-      return before->words;
+      return {before->words};
   }
   // The desk's first step with nothing under those names: its start (or
   // its opening of the file) looked already.
   DistrictGuardVerdict verdict;
-  if (before || anyStands) verdict = LookAtDistrictGuard(path, GuardLook::ByName);
+  if (before || anyStands) verdict = LookAtDistrictGuard(path, GuardLook::ByName, read, busyWait);
+  // Not looked at for want of the file's lock: the step is refused as busy,
+  // and the look made again at the next.
+  if (verdict.state == DistrictGuardVerdict::State::InUse) return {{}, true};
   if (verdict.state == DistrictGuardVerdict::State::Damaged) {
     now.words = KeptClosedAtThisDeskText(verdict.words);
     now.kept = verdict.kept;
@@ -455,7 +418,7 @@ QString GuardAtThisDesk(const QString& path) {
     std::lock_guard<std::mutex> lock(TheLooks().mutex);
     TheLooks().seen.insert(path, now);
   }
-  return now.words;
+  return {now.words};
 }
 
 [[maybe_unused]] const bool closesDamagedDistricts = (SetDistrictGuard(&GuardAtThisDesk), true);

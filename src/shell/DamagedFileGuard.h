@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "db/EngineCheck.h"
+
 // A district file left damaged beside a journal kept aside at the
 // administrator's word (its kept name says so: KeptBesideDamage, platform/
 // KeptJournals) is closed to every desk, starting or already open: none
@@ -41,6 +43,8 @@ struct DistrictGuardVerdict {
     Damaged,    // kept closed: `words` say so, in the start's words
     NotJudged,  // a journal of a change stands beside it (the file layer judges that one first), the file is
                 // empty, or this desk may not read it: the start's own words for it are told by the open
+    InUse,      // the engine's check could not take the file's read lock within the wait (another program held
+                // the file to itself): `words` say so, and to try again
   } state = State::Open;
   QString words;
   QString kept;  // Damaged: the kept journal that keeps it closed
@@ -53,14 +57,21 @@ struct DistrictGuardVerdict {
 // where nothing stands under them), and only where such a journal stands,
 // or where this desk may not read the folder's names, the file's mark (its
 // own bytes) and the journal's, and where they leave it open to doubt the
-// engine's full check (shown as the file layer's checks are).
+// engine's full check (shown as the file layer's checks are). The check
+// reads the file as `read` says (db/EngineCheck): under the engine's read
+// locks, each piece waiting `busyWait` milliseconds for its lock (the
+// start's wait where none is given), for other desks may be posting into
+// it; as it stands only where this desk's own connection holds a lock on
+// it.
 // A journal under the file's journal's name is left to the file layer only
 // where it holds a change the engine would take back (AJournalOfAChangeStands,
 // db/JournalFormat): an empty one, one whose head is still zeroed (a restore
 // stopped before its journal was first flushed), or one this desk may not
 // read keeps nothing from the look. Nothing of the file is written.
 enum class GuardLook { WholeFolder, ByName };
-DistrictGuardVerdict LookAtDistrictGuard(const QString& path, GuardLook look = GuardLook::WholeFolder);
+DistrictGuardVerdict LookAtDistrictGuard(const QString& path, GuardLook look = GuardLook::WholeFolder,
+                                         CheckRead read = CheckRead::UnderReadLocks,
+                                         std::optional<int> busyWait = std::nullopt);
 
 // Where the change the journal `kept` (kept at the administrator's word
 // beside the damaged district file `file`) keeps part made wrote a restore's

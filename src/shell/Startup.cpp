@@ -43,23 +43,10 @@ namespace {
 enum class EngineReading { Sound, Unreadable, NotJudged };
 
 EngineReading ReadingOf(const QString& path) {
-  sqlite3* handle = nullptr;
-  EngineReading reading = EngineReading::NotJudged;
-  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_extended_result_codes(handle, 1);
-    sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &check, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(check);
-    if (rc == SQLITE_ROW)
-      reading = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0
-                    ? EngineReading::Sound
-                    : EngineReading::Unreadable;
-    else if (NotADatabaseCode(rc))
-      reading = EngineReading::Unreadable;
-    sqlite3_finalize(check);
-  }
-  sqlite3_close(handle);
-  return reading;
+  const EngineCheckResult checked =
+      CheckFileWhole(path, EngineCheck::Quick, CheckRead::UnderReadLocks, kStartupBusyWait);
+  if (checked.whole()) return EngineReading::Sound;
+  return checked.damaged() ? EngineReading::Unreadable : EngineReading::NotJudged;
 }
 
 // Whether the file begins as every database file of the engine does.

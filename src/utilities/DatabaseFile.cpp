@@ -120,16 +120,15 @@ bool CheckDatabaseFile(const QString& path, FileCheck check, bool requireOffice,
       if (finding = CheckFinding(line); !finding.isEmpty()) break;
     return refused(true, finding, QStringLiteral("%1 is damaged: %2").arg(path, verdict));
   };
+  // A file the program checks so is one nobody else writes: a copy it is
+  // writing, or a back-up.
   Db db;
   QString why;
   if (!db.open(path, &why, Db::Access::ReadOnlyImmutable)) return refused(true, why, why);
   try {
-    const QString pragma =
-        check == FileCheck::Quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check");
-    if (progress) TellEngineProgress(db.engineHandle(), &progress);
-    const QString verdict = db.scalar(pragma).toString();
-    if (progress) TellEngineProgress(db.engineHandle(), nullptr);
-    if (verdict != QLatin1String("ok")) return damaged(verdict);
+    const EngineCheckResult checked =
+        CheckOnConnection(db.engineHandle(), check, CheckRead::Unchanging, progress ? &progress : nullptr, 100);
+    if (!checked.whole()) return damaged(checked.said.value(0));
     if (requireOffice) {
       if (!OfficeTwpboro(db))
         return refused(false, QStringLiteral("holds no municipality row of its office"),

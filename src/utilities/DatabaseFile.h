@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+#include "db/EngineCheck.h"
 #include "shell/DatabaseErrors.h"
 
 class OwnFile;
@@ -61,7 +62,7 @@ enum class FileHold { Read, Exclusive };
 // the engine's first finding ("damaged": true), or the row it lacks; and
 // `progress` is called now and then while the engine checks it (the check
 // does not tell how far it has come).
-enum class FileCheck { Quick, Full };
+using FileCheck = EngineCheck;
 struct FileCheckFailure {
   bool damaged = false;  // the engine could not open it, or its check found it damaged
   QString finding;       // the engine's first finding on one line, or "holds no ..."

@@ -1,0 +1,171 @@
+#include "db/EngineCheck.h"
+
+#include <sqlite3.h>
+
+#include <QFileInfo>
+
+#include "db/Db.h"
+
+bool EngineCheckResult::busy() const { return verdict == Verdict::NotChecked && BusyCode(code); }
+
+QString EngineCheckResult::finding() const {
+  // A damaged file may hold a hundred findings, each on its own line after
+  // the line naming the database.
+  for (const QString& row : said)
+    for (const QString& line : row.split(QLatin1Char('\n')))
+      if (const QString finding = CheckFinding(line); !finding.isEmpty()) return finding;
+  return {};
+}
+
+namespace {
+
+using Verdict = EngineCheckResult::Verdict;
+
+// One statement of the check run to its end: one piece, for the read lock
+// a statement takes outside a transaction is held until it is reset.
+EngineCheckResult RunPiece(sqlite3* connection, const QByteArray& sql) {
+  EngineCheckResult result;
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(connection, sql.constData(), -1, &statement, nullptr);
+  QStringList rows;
+  if (rc == SQLITE_OK)
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+      rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+  if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  const int code = rc == SQLITE_OK ? SQLITE_OK : sqlite3_extended_errcode(connection);
+  const QString words = QString::fromUtf8(sqlite3_errmsg(connection));
+  sqlite3_finalize(statement);
+  if (rc != SQLITE_OK) {
+    result.code = code ? code : rc;
+    result.said = QStringList{words};
+    result.verdict = NotADatabaseCode(result.code) ? Verdict::Damaged : Verdict::NotChecked;
+  } else if (rows == QStringList{QStringLiteral("ok")}) {
+    result.verdict = Verdict::Whole;
+  } else {
+    result.verdict = Verdict::Damaged;
+    result.said = rows;
+  }
+  return result;
+}
+
+// The tables of the file, as its schema names them now (one piece of its
+// own). nullopt, with the engine's words in `*failed`, where it could not
+// be read.
+std::optional<QList<QByteArray>> TablesOf(sqlite3* connection, EngineCheckResult* failed) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(connection, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY rootpage", -1,
+                              &statement, nullptr);
+  QList<QByteArray> tables;
+  if (rc == SQLITE_OK)
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+      tables << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+  if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  if (rc != SQLITE_OK) {
+    failed->code = sqlite3_extended_errcode(connection);
+    failed->said = QStringList{QString::fromUtf8(sqlite3_errmsg(connection))};
+    failed->verdict = NotADatabaseCode(failed->code) ? Verdict::Damaged : Verdict::NotChecked;
+  }
+  sqlite3_finalize(statement);
+  if (rc != SQLITE_OK) return std::nullopt;
+  return tables;
+}
+
+// The full check of a file others may be writing, a piece at a time: the
+// whole file's pages, then each table with its indexes. A table gone
+// between the pieces (dropped at another desk) holds nothing to find.
+EngineCheckResult FullCheckInPieces(sqlite3* connection, int limit) {
+  EngineCheckResult result = RunPiece(connection, "PRAGMA quick_check(" + QByteArray::number(limit) + ')');
+  if (!result.whole()) return result;
+  const std::optional<QList<QByteArray>> tables = TablesOf(connection, &result);
+  if (!tables) return result;
+  for (const QByteArray& table : *tables) {
+    char* sql = sqlite3_mprintf("PRAGMA integrity_check(%Q)", table.constData());
+    const EngineCheckResult piece = RunPiece(connection, QByteArray(sql));
+    sqlite3_free(sql);
+    if (piece.whole()) continue;
+    if (piece.verdict == Verdict::NotChecked && (piece.code & 0xFF) == SQLITE_ERROR &&
+        piece.said.value(0).startsWith(QLatin1String("no such table")))
+      continue;
+    return piece;
+  }
+  return result;
+}
+
+}  // namespace
+
+EngineCheckResult CheckOnConnection(sqlite3* connection, EngineCheck depth, CheckRead read,
+                                    const std::function<void()>* progress, int limit) {
+  if (!connection) return {};
+  if (progress) {
+    if (*progress) (*progress)();
+    TellEngineProgress(connection, progress);
+  }
+  const QByteArray number = QByteArray::number(limit);
+  EngineCheckResult result;
+  if (depth == EngineCheck::Quick)
+    result = RunPiece(connection, "PRAGMA quick_check(" + number + ')');
+  else if (read == CheckRead::Unchanging)
+    result = RunPiece(connection, "PRAGMA integrity_check(" + number + ')');
+  else
+    result = FullCheckInPieces(connection, limit);
+  if (progress) TellEngineProgress(connection, nullptr);
+  return result;
+}
+
+namespace {
+
+// The file opened read-only as a reader: its read locks taken as any
+// reader's, a journal beside it looked at as any open looks at one.
+sqlite3* OpenToRead(const QString& path) {
+  sqlite3* handle = nullptr;
+  const QByteArray uri = SqliteUri(QFileInfo(path).absoluteFilePath(), "mode=ro").toUtf8();
+  if (sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+    sqlite3_close(handle);
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(handle, 1);
+  return handle;
+}
+
+}  // namespace
+
+sqlite3* OpenUnchanging(const QString& path) {
+  sqlite3* handle = nullptr;
+  const QByteArray uri = SqliteUri(QFileInfo(path).absoluteFilePath(), "mode=ro&immutable=1").toUtf8();
+  if (sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+    sqlite3_close(handle);
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(handle, 1);
+  return handle;
+}
+
+EngineCheckResult CheckFileWhole(const QString& path, EngineCheck depth, CheckRead read, int busyWait,
+                                 const std::function<void()>* progress) {
+  sqlite3* handle = read == CheckRead::Unchanging ? OpenUnchanging(path) : OpenToRead(path);
+  if (!handle) {
+    EngineCheckResult result;
+    result.code = SQLITE_CANTOPEN;
+    result.said = QStringList{QStringLiteral("%1 could not be opened.").arg(path)};
+    return result;
+  }
+  if (read == CheckRead::UnderReadLocks) sqlite3_busy_timeout(handle, busyWait);
+  EngineCheckResult result = CheckOnConnection(handle, depth, read, progress);
+  sqlite3_close(handle);
+  return result;
+}
+
+std::optional<QByteArray> FileHeadAsItStands(const QString& path, int size) {
+  sqlite3* handle = OpenUnchanging(path);
+  sqlite3_file* own = nullptr;
+  std::optional<QByteArray> head;
+  if (handle && sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &own) == SQLITE_OK && own &&
+      own->pMethods) {
+    // A file shorter than its head reads short, the rest zeros.
+    QByteArray bytes(size, '\0');
+    const int rc = own->pMethods->xRead(own, bytes.data(), int(bytes.size()), 0);
+    if (rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ) head = bytes;
+  }
+  sqlite3_close(handle);
+  return head;
+}

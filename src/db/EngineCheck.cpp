@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <QCryptographicHash>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "db/Db.h"
 
@@ -155,12 +157,24 @@ EngineCheckResult CheckFileWhole(const QString& path, EngineCheck depth, CheckRe
   return result;
 }
 
+namespace {
+
+// The engine's own file of a connection OpenUnchanging opened; nullptr
+// where there is none.
+sqlite3_file* OwnFile(sqlite3* handle) {
+  sqlite3_file* own = nullptr;
+  if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &own) != SQLITE_OK || !own ||
+      !own->pMethods)
+    return nullptr;
+  return own;
+}
+
+}  // namespace
+
 std::optional<QByteArray> FileHeadAsItStands(const QString& path, int size) {
   sqlite3* handle = OpenUnchanging(path);
-  sqlite3_file* own = nullptr;
   std::optional<QByteArray> head;
-  if (handle && sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &own) == SQLITE_OK && own &&
-      own->pMethods) {
+  if (sqlite3_file* own = OwnFile(handle)) {
     // A file shorter than its head reads short, the rest zeros.
     QByteArray bytes(size, '\0');
     const int rc = own->pMethods->xRead(own, bytes.data(), int(bytes.size()), 0);
@@ -168,4 +182,26 @@ std::optional<QByteArray> FileHeadAsItStands(const QString& path, int size) {
   }
   sqlite3_close(handle);
   return head;
+}
+
+QByteArray FileDigestAsItStands(const QString& path, qint64* size) {
+  QByteArray digest;
+  sqlite3* handle = OpenUnchanging(path);
+  sqlite3_int64 length = 0;
+  if (sqlite3_file* own = OwnFile(handle); own && own->pMethods->xFileSize(own, &length) == SQLITE_OK) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray chunk;
+    bool read = true;
+    for (sqlite3_int64 at = 0; read && at < length; at += chunk.size()) {
+      chunk.resize(qsizetype(std::min<sqlite3_int64>(length - at, 1 << 20)));
+      read = own->pMethods->xRead(own, chunk.data(), int(chunk.size()), at) == SQLITE_OK;
+      if (read) hash.addData(chunk);
+    }
+    if (read) {
+      digest = hash.result();
+      *size = qint64(length);
+    }
+  }
+  sqlite3_close(handle);
+  return digest;
 }

@@ -93,3 +93,10 @@ sqlite3* OpenUnchanging(const QString& path);
 // Taken without a lock: only what no commit of a desk changes (the page
 // size, the restore's mark that only a restore writes) is to be read so.
 std::optional<QByteArray> FileHeadAsItStands(const QString& path, int size = 100);
+
+// The digest (SHA-256) of the file's bytes as they stand, read through the
+// engine's own file as FileHeadAsItStands reads its head, so that no lock
+// this desk holds on it is let go; its size in `*size`. Empty where this
+// desk could not read it all. Without a lock: for a file nobody writes
+// meanwhile (a district kept closed).
+QByteArray FileDigestAsItStands(const QString& path, qint64* size);

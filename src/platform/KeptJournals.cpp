@@ -294,9 +294,11 @@ bool IsKeptNoteName(const QString& name, const QString& journalName) { return na
 bool NoteTheFileAsKept(const QString& kept, const QString& file) {
   struct stat look {};
   const QByteArray journal = DigestOfFile(kept), digest = DigestOfFile(file, &look);
-  if (journal.isEmpty() || digest.isEmpty()) return false;
+  const QString beside = QFileInfo(file).canonicalFilePath();
+  if (journal.isEmpty() || digest.isEmpty() || beside.isEmpty()) return false;
   const QByteArray text = "journal " + journal.toHex() + "\nsize " + QByteArray::number(qint64(look.st_size)) +
-                          "\nfile " + digest.toHex() + "\n";
+                          "\nfile " + digest.toHex() + "\npath " + QFile::encodeName(beside).toPercentEncoding("/") +
+                          "\n";
   OwnFile note(PartName(KeptNotePath(file)));
   if (!note.isOpen() || !note.write(text) || !note.sync()) {
     note.discard();
@@ -308,20 +310,21 @@ bool NoteTheFileAsKept(const QString& kept, const QString& file) {
 std::optional<KeptNote> ReadKeptNote(const QString& file) {
   const int fd = OpenPlainFileToRead(KeptNotePath(file));
   if (fd < 0) return std::nullopt;
-  char bytes[512];
-  struct stat st {};
-  const ssize_t n = ::fstat(fd, &st) == 0 ? ::pread(fd, bytes, sizeof bytes, 0) : -1;
+  // Room for the longest path a note names, percent-encoded.
+  QByteArray bytes(16384, '\0');
+  const ssize_t n = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
   ::close(fd);
   if (n <= 0) return std::nullopt;
+  bytes.truncate(qsizetype(n));
   KeptNote note;
-  note.owner = st.st_uid;
   bool sized = false;
-  for (const QByteArray& line : QByteArray(bytes, qsizetype(n)).split('\n')) {
+  for (const QByteArray& line : bytes.split('\n')) {
     const qsizetype space = line.indexOf(' ');
     const QByteArray key = line.left(space), value = line.mid(space + 1);
     if (key == "journal") note.journalDigest = QByteArray::fromHex(value);
     if (key == "file") note.fileDigest = QByteArray::fromHex(value);
     if (key == "size") note.fileSize = value.toLongLong(&sized);
+    if (key == "path") note.path = QFile::decodeName(QByteArray::fromPercentEncoding(value));
   }
   if (!sized || note.journalDigest.size() != 32 || note.fileDigest.size() != 32) return std::nullopt;
   return note;

@@ -95,12 +95,15 @@ QString BringKeptToItsName(const QString& kept);
 // What the data file was when the journal `kept` was kept beside it: a note
 // beside the file, "<journal> (kept at the administrator's word beside a
 // damaged file, the data file as it was kept)", holding the digest of the
-// kept journal's bytes and the data file's size and digest. The kept change
-// is offered to be taken back only while the data file is still as the note
-// says (nothing written into it since). Written as the journal is kept
-// aside where its change can be taken back (under a name of the program's,
-// then moved over the note's name, the folder flushed); false where it
-// could not be.
+// kept journal's bytes, the data file's size and digest, and the data
+// file's path then. What it proves is what it holds, whoever owns it (a
+// chown of the folder, or a copy of it and back, changes its owner and not
+// its bytes): the kept change is offered to be taken back only while the
+// kept journal's bytes are the ones it notes and the data file's are too
+// (nothing written into it since). Written as the journal is kept aside
+// where its change can be taken back (under a name of the program's, then
+// moved over the note's name, the folder flushed); false where it could not
+// be.
 QString KeptNoteName(const QString& journalName);
 bool IsKeptNoteName(const QString& name, const QString& journalName);
 bool NoteTheFileAsKept(const QString& kept, const QString& file);
@@ -108,10 +111,14 @@ struct KeptNote {
   QByteArray journalDigest;
   qint64 fileSize = 0;
   QByteArray fileDigest;
-  uid_t owner = 0;  // who wrote it: root's desk keeps journals aside
+  // The data file it was written beside (its path then, links resolved):
+  // where the file's bytes are not the ones noted, it tells a note written
+  // beside another data file from this file written since. Empty in a note
+  // an earlier version wrote.
+  QString path;
 };
 // The note beside the database file `file`; none where none stands or it
-// cannot be read.
+// cannot be read, or it is not such a note.
 std::optional<KeptNote> ReadKeptNote(const QString& file);
 // Whether a note stands beside `file` (a look at its name).
 bool KeptNoteStands(const QString& file);

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <optional>
@@ -91,6 +93,65 @@ std::optional<int> KeptMark(const QString& kept, quint32 pageSize) {
   return mark;
 }
 
+// The note of the data file as it was kept, beside the data file `file`.
+QString NoteBeside(const QString& file) {
+  return QFileInfo(file).absolutePath() + QLatin1Char('/') +
+         KeptNoteName(QFileInfo(file).fileName() + QStringLiteral("-journal"));
+}
+
+// How the note of the data file as it was kept (ReadKeptNote) holds against
+// the kept journal `kept` and the data file `file` (its path, links
+// resolved) as they stand now: what it proves is what it holds, whoever
+// owns it, the journal or the file. The data file is read once, through the
+// engine's own file.
+struct NoteHeld {
+  enum class Holds {
+    NoNote,      // none stands beside the data file
+    CannotRead,  // `unread` cannot be read at this desk: the note (or it is not such a note), the journal, the file
+    AnotherJournals,  // the kept journal's bytes are not the ones it notes
+    AnotherFiles,     // the journal's are; the data file's are not, and it was written beside another data file
+    WrittenSince,     // the journal's are; the data file's are not
+    Holds,            // the journal's and the data file's are the ones it notes
+  } holds = Holds::NoNote;
+  QString unread;
+  KeptNote note;
+  struct stat fileLook {};  // the data file as it was looked at before it was read
+  QByteArray fileDigest;
+};
+
+NoteHeld HoldTheNote(const QString& file, const QString& kept) {
+  using Holds = NoteHeld::Holds;
+  NoteHeld held;
+  if (!KeptNoteStands(file)) return held;
+  held.holds = Holds::CannotRead;
+  const std::optional<KeptNote> note = ReadKeptNote(file);
+  if (!note) {
+    held.unread = NoteBeside(file);
+    return held;
+  }
+  held.note = *note;
+  const QByteArray journal = DigestOfFile(kept);
+  if (journal.isEmpty()) {
+    held.unread = kept;
+    return held;
+  }
+  if (journal != note->journalDigest) {
+    held.holds = Holds::AnotherJournals;
+    return held;
+  }
+  qint64 size = -1;
+  if (::stat(QFile::encodeName(file).constData(), &held.fileLook) == 0) held.fileDigest = FileDigestAsItStands(file, &size);
+  if (held.fileDigest.isEmpty()) {
+    held.unread = file;
+    return held;
+  }
+  if (size == note->fileSize && held.fileDigest == note->fileDigest)
+    held.holds = Holds::Holds;
+  else
+    held.holds = !note->path.isEmpty() && note->path != file ? Holds::AnotherFiles : Holds::WrittenSince;
+  return held;
+}
+
 }  // namespace
 
 QString DamagedBesideKeptText(const QString& path, const QString& finding, const QString& kept) {
@@ -104,11 +165,14 @@ QString DamagedBesideKeptText(const QString& path, const QString& finding, const
            NewestSafetyCopySentence(path);
   const QString file = QFileInfo(path).canonicalFilePath();
   const QString shownKept = QDir::toNativeSeparators(kept);
-  // The kept change is promised only where the program can offer it: its
-  // journal under its name (no restore's own), the data file as it was kept
-  // noted beside it.
-  const bool takeBack =
-      !file.isEmpty() && QFileInfo(kept).fileName() == QFileInfo(KeptClosing(file)).fileName() && KeptNoteStands(file);
+  // The kept change is promised only where root's start offers it
+  // (KeptChangeToTakeBack), whoever's desk this is, by the same test but its
+  // judgement of the journal, root's start's alone: its journal under its
+  // name (no restore's own), and the note of the data file as it was kept
+  // beside it holding against the journal and the file. A desk that cannot
+  // read them promises the restore alone.
+  const bool takeBack = !file.isEmpty() && QFileInfo(kept).fileName() == QFileInfo(KeptClosing(file)).fileName() &&
+                        HoldTheNote(file, kept).holds == NoteHeld::Holds::Holds;
   const QString keptWords =
       QStringLiteral(
           " The journal of the change a desk was making when it stopped was kept aside beside it at "
@@ -123,8 +187,7 @@ QString DamagedBesideKeptText(const QString& path, const QString& finding, const
     return damaged + keptWords + restore +
            QStringLiteral(" gives the data file back whole. The journal is to stay where it is until then.") +
            NewestSafetyCopySentence(path);
-  const QString note = QDir::toNativeSeparators(QFileInfo(file).absolutePath() + QLatin1Char('/') +
-                                                KeptNoteName(QFileInfo(file).fileName() + QStringLiteral("-journal")));
+  const QString note = QDir::toNativeSeparators(NoteBeside(file));
   return damaged + keptWords + QStringLiteral("one of two ways gives the data file back whole: ") + restore +
          QStringLiteral(
              "; or the kept change taken back, which the system's administrator can do at root's desk, where the "
@@ -231,6 +294,53 @@ QString WrittenSince(const QString& kept) {
       .arg(QDir::toNativeSeparators(kept));
 }
 
+// The words of a kept change not offered to be taken back, `why`: the
+// restore is offered still.
+QString NotOffered(const QString& why) {
+  return QStringLiteral(
+             "The kept change is not offered to be taken back: %1. A backup can still be restored into the data "
+             "file.")
+      .arg(why);
+}
+
+// Why a kept change is not offered where the note of the data file as it
+// was kept does not hold against the kept journal `kept` and the data file
+// (HoldTheNote): in words true to what the note and the files hold.
+QString WhyTheNoteDoesNotHold(const NoteHeld& held, const QString& file, const QString& kept) {
+  using Holds = NoteHeld::Holds;
+  const QString note = QDir::toNativeSeparators(NoteBeside(file)), shownKept = QDir::toNativeSeparators(kept);
+  switch (held.holds) {
+    case Holds::CannotRead:
+      if (held.unread == NoteBeside(file))
+        return QStringLiteral(
+                   "the note %1 of the data file as it was kept cannot be read, or is not a note the program wrote, "
+                   "so the program cannot tell that nothing was written into the data file since the journal %2 "
+                   "was kept aside")
+            .arg(note, shownKept);
+      return QStringLiteral("%1 cannot be read at this desk").arg(QDir::toNativeSeparators(held.unread));
+    case Holds::AnotherJournals:
+      return QStringLiteral(
+                 "the note %1 of the data file as it was kept is not the note of the kept journal %2 as it stands "
+                 "(the journal's bytes are not the ones it notes: a note or a journal of another keeping, or of "
+                 "another district, was put there, or the journal was changed since it was kept)%3")
+          .arg(note, shownKept,
+               !held.note.path.isEmpty() && held.note.path != file
+                   ? QStringLiteral("; the note was written beside another data file, %1")
+                         .arg(QDir::toNativeSeparators(held.note.path))
+                   : QString());
+    case Holds::AnotherFiles:
+      return QStringLiteral(
+                 "the note %1 of the data file as it was kept was written beside another data file, %2, when the "
+                 "journal %3 was kept aside there, and this data file's bytes are not the ones it notes: that "
+                 "journal's change is not known to be this data file's")
+          .arg(note, QDir::toNativeSeparators(held.note.path), shownKept);
+    case Holds::WrittenSince: return WrittenSince(kept);
+    case Holds::NoNote:
+    case Holds::Holds: break;
+  }
+  return {};
+}
+
 }  // namespace
 
 namespace {
@@ -272,27 +382,64 @@ KeptChangeOffer KeptChangeToTakeBack(const QString& path) {
   }
   const QStringList kept = KeptBesideDamage(file);
   if (kept.isEmpty() || kept.front() != KeptClosing(file)) return {};
-  // What the data file was when the journal was kept: a file written since
-  // is never taken back over.
-  // Only root's own: a note another user put there proves nothing.
-  const std::optional<KeptNote> note = ReadKeptNote(file);
-  if (!note || note->owner != 0) return {};
+  // What the kept journal and the data file were when the journal was kept,
+  // as the note holds them: a file written since is never taken back over,
+  // nor a journal the note is not of. Whoever owns the note proves nothing
+  // either way: its bytes are held against the journal's and the file's.
+  // No note stands where the file layer alone kept the journal (its change
+  // not the way back then), or where it was taken away: nothing was
+  // promised, and nothing is told.
+  const NoteHeld held = HoldTheNote(file, kept.front());
+  if (held.holds == NoteHeld::Holds::NoNote) return {};
   KeptChangeOffer offer;
-  struct stat look {};
-  const QByteArray digest = DigestOfFile(file, &look);
-  if (digest.isEmpty()) return {};
-  if (qint64(look.st_size) != note->fileSize || digest != note->fileDigest) {
-    offer.notOffered =
-        QStringLiteral("The kept change is not offered to be taken back: %1.").arg(WrittenSince(kept.front()));
+  if (held.holds != NoteHeld::Holds::Holds) {
+    offer.notOffered = NotOffered(WhyTheNoteDoesNotHold(held, file, kept.front()));
     return offer;
   }
+  // The bytes as noted, the file layer's judgement of the journal against
+  // the file hangs on one thing beside them: whether the journal's owner may
+  // write the file, which tells whether the file layer takes it back on its
+  // own (TakeBack, TakeBackTheWayBack) or at the administrator's word
+  // (AskAtRootsDesk). A chown of the folder to the data file's owner, or a
+  // copy of it by its owner and back, gives the journal an owner who may
+  // write the file: by every rule the file's, beside a file the engine's
+  // check finds damaged, the file layer then takes it back on its own, the
+  // way back as the administrator's word was. It is judged as it stands,
+  // owners and all, for the next open judges it so as it takes the change
+  // back: one that open would keep aside as another file's (a rule says no,
+  // its owner may write the file, and only the engine's full check finds the
+  // file damaged), or that cannot be judged here (whether its owner may
+  // write the file cannot be told), is not offered, for put back it would
+  // not be taken back.
   const JudgedWhereItStands judged = JudgeJournalWhereItStands(kept.front(), file);
-  if (!TheWayBack(judged) || judged.digest != note->journalDigest || !Unchanged(judged.file, look)) return {};
+  const QString shownKept = QDir::toNativeSeparators(kept.front());
+  if (!judged.judged) {
+    offer.notOffered = NotOffered(
+        QStringLiteral("the program could not judge the kept journal %1 against the data file at this desk (one "
+                       "of them cannot be read, or whether the journal's owner may write the data file cannot be "
+                       "told)")
+            .arg(shownKept));
+    return offer;
+  }
+  if (!TheWayBack(judged)) {
+    offer.notOffered = NotOffered(
+        QStringLiteral("the kept journal %1 and the data file are as they were noted when it was kept, but as they "
+                       "stand now, their owners and rights as they are, the program's judgement of that journal "
+                       "against the data file does not find it the way back: put back under the name of the data "
+                       "file's journal, it would not be taken back")
+            .arg(shownKept));
+    return offer;
+  }
+  if (judged.digest != held.note.journalDigest || !Unchanged(judged.file, held.fileLook)) {
+    offer.notOffered = NotOffered(
+        QStringLiteral("the kept journal %1 or the data file changed while the program judged them").arg(shownKept));
+    return offer;
+  }
   offer.kept = kept.front();
   offer.journal = judged.journal;
   offer.file = judged.file;
   offer.digest = judged.digest;
-  offer.fileDigest = digest;
+  offer.fileDigest = held.fileDigest;
   offer.emptyStanding = emptyStanding;
   return offer;
 }

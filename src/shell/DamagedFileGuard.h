@@ -86,25 +86,39 @@ QString KeptAsItsChangeWrote(const QString& file, const QString& kept);
 // administrator's word (`kept`): the engine's finding, what the journal
 // keeps part made, that the journal keeps the district closed and is to
 // stay until a backup is restored into the file, and the newest restore's
-// safety copy.
+// safety copy. The kept change taken back at root's desk is promised as
+// well where root's start offers it (KeptChangeToTakeBack) by the same
+// test but the file layer's judgement, which is root's start's alone (it
+// checks the file with the journal's pages over it; the note is written
+// only where that judgement found the way back): the journal under its
+// name, and the note of the data file as it was kept holding against the
+// journal's bytes and the file's, whoever owns them (the file read once,
+// through the engine's own file, as the look reads it). A desk that cannot
+// read the note, the journal or the file promises the restore alone.
 QString DamagedBesideKeptText(const QString& path, const QString& finding, const QString& kept);
 
 // After "Keep the Journal Aside" the administrator may still take the kept
 // change back, with or without a backup, while the kept journal is still
 // the file's own and the file is as that change left it: the journal under
-// its name without a date (no restore's own), the data file's bytes the
-// ones noted when the journal was kept (ReadKeptNote: nothing written into
-// it since, by a restore or any other program), the journal's the ones
-// noted then, no journal of a change standing under the file's journal name
-// (one that holds none, as a restore stopped before its journal was first
-// flushed leaves it, is set aside as the engine would), and the file layer,
-// judging the kept journal against the file as it stands now, ruling that
-// it is the way back (the administrator decides, the file damaged; or its
-// maker may write the file again, and it would be taken back at once) with
-// the journal's pages giving the file back whole. Only at root's desk,
-// where the question is asked. The kept journal so offered, and how it and
-// the file were when it was judged; `kept` is empty where none is, and
-// `notOffered` says why where the file was written since it was kept.
+// its name without a date (no restore's own), the note of the data file as
+// it was kept holding against both (ReadKeptNote: the kept journal's bytes
+// the ones noted, and the data file's, nothing written into it since, by a
+// restore or any other program), whoever owns the note, the journal and the
+// file (a chown of the folder, or a copy of it by its owner and back,
+// changes no byte), no journal of a change standing under the file's
+// journal name (one that holds none, as a restore stopped before its
+// journal was first flushed leaves it, is set aside as the engine would),
+// and the file layer, judging the kept journal against the file as it
+// stands now, as the open that takes it back judges it, ruling that it is
+// the way back (the administrator decides, the file damaged; or its owner
+// may write the file, and it would be taken back at once) with the
+// journal's pages giving the file back whole. Only at root's desk, where
+// the question is asked. The kept journal so offered, and how it and the
+// file were when it was judged; `kept` is empty where none is, and
+// `notOffered` says why where a note stands and it is not offered (the file
+// written since, a note or a journal of another keeping or another
+// district, a note that cannot be read, a journal the file layer would not
+// take back as it stands), in the start's words, the restore offered still.
 struct KeptChangeOffer {
   QString kept;
   struct stat journal {};

@@ -9,8 +9,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 
 #include "platform/KeptJournals.h"
 #include "support/District.h"
@@ -93,5 +95,56 @@ TEST(KeptJournals, AJournalKeptBesideADamagedFileStandsUnderTheNameThatKeepsItCl
     EXPECT_TRUE(KeptUnderItsName(file).isEmpty());
     EXPECT_FALSE(KeptNoteStands(file));
     EXPECT_TRUE(KeptBesideDamage(file).isEmpty());
+  }
+}
+
+// The note of the data file as it was kept holds the kept journal's digest,
+// the data file's size and digest, and the path of the data file it was
+// written beside, read back as it was whatever the folder's name holds (a
+// space, a percent sign, a line's end); a note an earlier version wrote,
+// without the path, is read as well; one that is not such a note is not.
+TEST(KeptJournals, TheNoteOfTheFileAsKeptIsReadAsThisVersionOrAnEarlierOneWroteIt) {
+  const QByteArray data = "the damaged data file", change = "the change a desk was making";
+  const QByteArray dataDigest = QCryptographicHash::hash(data, QCryptographicHash::Sha256),
+                   changeDigest = QCryptographicHash::hash(change, QCryptographicHash::Sha256);
+  const struct Case {
+    const char* what;
+    const char* folder;
+    const char* earlierNote;  // the note as an earlier version wrote it, or nullptr: this version's
+    bool read;
+    bool withPath;
+  } cases[] = {
+      {"this version's", "district", nullptr, true, true},
+      {"this version's, the folder's name holding a space, a percent sign and a line's end", "dis%20trict 2\nb",
+       nullptr, true, true},
+      {"an earlier version's, without the path", "district", "", true, false},
+      {"not such a note", "district", "journal 00\nsize 21\n", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + '/' + QString::fromUtf8(c.folder);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString file = folder + "/Taxcoll.db", kept = KeptClosing(file);
+    ASSERT_NO_FATAL_FAILURE(WriteFileBytes(file, data));
+    ASSERT_NO_FATAL_FAILURE(WriteFileBytes(kept, change));
+    if (!c.earlierNote) {
+      ASSERT_TRUE(NoteTheFileAsKept(kept, file));
+    } else {
+      const QByteArray earlier = *c.earlierNote
+                                     ? QByteArray(c.earlierNote)
+                                     : "journal " + changeDigest.toHex() + "\nsize " + QByteArray::number(data.size()) +
+                                           "\nfile " + dataDigest.toHex() + "\n";
+      ASSERT_NO_FATAL_FAILURE(
+          WriteFileBytes(folder + '/' + KeptNoteName(QFileInfo(file).fileName() + "-journal"), earlier));
+    }
+    const std::optional<KeptNote> note = ReadKeptNote(file);
+    ASSERT_EQ(note.has_value(), c.read);
+    if (!note) continue;
+    EXPECT_EQ(note->journalDigest, changeDigest);
+    EXPECT_EQ(note->fileSize, data.size());
+    EXPECT_EQ(note->fileDigest, dataDigest);
+    EXPECT_EQ(note->path, c.withPath ? QFileInfo(file).canonicalFilePath() : QString());
   }
 }

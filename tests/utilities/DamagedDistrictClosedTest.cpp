@@ -153,6 +153,55 @@ constexpr uid_t kClerk = 60231;
 // back.
 const QStringList kWaysBack = {"Restore a Backup", "Take the Change Back", "Leave It"};
 
+// The folder `folder` put back as a copy of itself made by `command` (with
+// "%1" for the folder and "%2" for the copy), as an office moves its data
+// to new storage; at the desk of the user `by` where told (the copy's files
+// then theirs), the old folder removed and the copy put in its place at the
+// test's own.
+void CopiedInPlace(const QString& folder, const QString& command, std::optional<uid_t> by = std::nullopt) {
+  const QString copy = folder + ".copy";
+  const QByteArray line = command.arg(folder, copy).toLocal8Bit();
+  {
+    AsUser at(by.has_value(), by.value_or(0));
+    ASSERT_TRUE(at.ok());
+    ASSERT_EQ(std::system(line.constData()), 0) << line.constData();
+  }
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  ASSERT_TRUE(QDir().rename(copy, folder));
+}
+
+// Every file of the folder holding the district file `db`, and the folder,
+// given to the data file's owner, as an administrator puts a clerk's rights
+// right (chown -R).
+void GivenToTheClerk(const QString& db) {
+  const QByteArray line = "chown -R " + QByteArray::number(kClerk) + ':' + QByteArray::number(kClerk) + " '" +
+                          QFileInfo(db).absolutePath().toLocal8Bit() + "'";
+  ASSERT_EQ(std::system(line.constData()), 0) << line.constData();
+}
+
+// The note of the file as it was kept beside the district file `db`.
+QString NoteOf(const QString& db) {
+  return QFileInfo(db).absolutePath() + '/' + KeptNoteName(QFileInfo(db).fileName() + "-journal");
+}
+
+// A bill's second address line set in the district file `db` by another
+// program on the office's data source, which no guard of ours asks.
+void WrittenByAnotherProgram(const QString& db) {
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(Encoded(db).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(other, "UPDATE TCMaster SET Addr2 = 'Box 9' WHERE rowid = (SELECT min(rowid) FROM TCMaster)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(other);
+  sqlite3_close(other);
+}
+
+// Whether the words a desk is told of the district file `db` (the look's)
+// promise the kept change taken back.
+bool TakeBackPromised(const QString& db) {
+  return LookAtDistrictGuard(db).words.contains("; or the kept change taken back, which the system's administrator");
+}
+
 }  // namespace
 
 // The start, at each thing that may have happened to the file since the
@@ -160,12 +209,14 @@ const QStringList kWaysBack = {"Restore a Backup", "Take the Change Back", "Leav
 // whole file in its place, its times moved or not; open, the kept journal's
 // name then saying so, once a restore's mark is in its head (no check made:
 // the file opens though its index is still spoilt) or the check finds it
-// whole. Nothing of a closed file is written.
+// whole. Nothing of a closed file is written. The kept change taken back is
+// promised only while the kept journal is as it was noted.
 TEST(DamagedDistrictClosed, TheStartOpensItOnlyOnceABackupIsRestoredOrItIsFoundWhole) {
   const struct Case {
     const char* what;
     std::function<void(const QString& db, const QString& bkp, const QString& kept)> since;
     bool opens;
+    bool takeBack = true;  // closed: the kept change promised
   } cases[] = {
       {"as it was kept", [](const QString&, const QString&, const QString&) {}, false},
       {"its times moved past the kept name's (a touch, another desk's step)",
@@ -185,7 +236,7 @@ TEST(DamagedDistrictClosed, TheStartOpensItOnlyOnceABackupIsRestoredOrItIsFoundW
          ASSERT_TRUE(file.open(QIODevice::ReadWrite));
          ASSERT_TRUE(file.resize(512));
        },
-       false},
+       false, false},
       {"a restore's mark written into its head",
        [](const QString& db, const QString&, const QString&) { MarkedAsRestored(db); }, true},
       {"a whole back-up copied over it by hand",
@@ -213,7 +264,7 @@ TEST(DamagedDistrictClosed, TheStartOpensItOnlyOnceABackupIsRestoredOrItIsFoundW
           << names.front().toStdString();
       continue;
     }
-    EXPECT_EQ(why, ClosedWords(district.db, kept));
+    EXPECT_EQ(why, ClosedWords(district.db, kept, "wrong # of entries in index TCMaster_Name", c.takeBack));
     EXPECT_EQ(toRestore, district.db);
     EXPECT_FALSE(db.isOpen());
     EXPECT_EQ(FileBytes(district.db), file);
@@ -536,11 +587,13 @@ void RestoreKilledAtItsJournal(const QString& db, const QString& bkp, JournalSte
 // root keeps the journal aside, and root's start then offers, beside the
 // restore, to take the kept change back, wherever that is true: a page of a
 // table or an index torn, or the schema's (a file the engine cannot read);
-// her right given back since (the file layer would take it back itself); a
-// restore stopped before its journal's first flush, its empty journal under
-// the journal's name (set aside as the engine would). Taken back, the
-// district opens at root's desk with the file whole and the killed change
-// not on file, and every other desk opens it after.
+// her right given back since (the file layer would take it back itself); the
+// folder given to her, the data file's owner, since (chown -R), or copied by
+// her and back: whoever owns the files beside it; a restore stopped before
+// its journal's first flush, its empty journal under the journal's name (set
+// aside as the engine would). Taken back, the district opens at root's desk
+// with the file whole and the killed change not on file, and every other
+// desk opens it after.
 TEST(DamagedDistrictClosed, RootsStartTakesTheKeptChangeBackAndEveryDeskOpensTheDistrict) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root's desk is asked, and only root can give the journal another owner";
   const struct Case {
@@ -553,6 +606,12 @@ TEST(DamagedDistrictClosed, RootsStartTakesTheKeptChangeBackAndEveryDeskOpensThe
        [](const QString&, const QString&) {}},
       {"her right given back since", Torn::APage,
        [](const QString& db, const QString&) { ASSERT_EQ(::chmod(Encoded(db).constData(), 0666), 0); }},
+      {"the folder given to her since (chown -R)", Torn::APage,
+       [](const QString& db, const QString&) { GivenToTheClerk(db); }},
+      {"the folder copied by her and back (cp -a)", Torn::APage,
+       [](const QString& db, const QString&) {
+         CopiedInPlace(QFileInfo(db).absolutePath(), "cp -a '%1' '%2'", kClerk);
+       }},
       {"a restore stopped before its journal's first flush", Torn::APage,
        [](const QString& db, const QString& bkp) {
          RestoreKilledAtItsJournal(db, bkp, JournalStep::JournalFlushing, 1);
@@ -629,16 +688,7 @@ TEST(DamagedDistrictClosed, AKeptChangeIsNeverOfferedOverAFileWrittenSinceItWasK
   const QString kept = KeptAtRootsWord(db, kClerk);
   ASSERT_FALSE(kept.isEmpty());
   ASSERT_TRUE(KeptChangeToTakeBack(db).notOffered.isEmpty());
-  {
-    // Another program, which no guard of ours asks.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(Encoded(db).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(other, "UPDATE TCMaster SET Addr2 = 'Box 9' WHERE rowid = (SELECT min(rowid) FROM TCMaster)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK)
-        << sqlite3_errmsg(other);
-    sqlite3_close(other);
-  }
+  ASSERT_NO_FATAL_FAILURE(WrittenByAnotherProgram(db));
   const QByteArray file = FileBytes(db), journal = FileBytes(kept);
   const KeptChangeOffer offer = KeptChangeToTakeBack(db);
   EXPECT_TRUE(offer.kept.isEmpty());
@@ -660,68 +710,161 @@ TEST(DamagedDistrictClosed, AKeptChangeIsNeverOfferedOverAFileWrittenSinceItWasK
 }
 
 // The kept change is offered only at root's desk, and only while its
-// journal is still the file's own and the file as it was kept: not once a
-// restore was written into the file since, a whole file put over it, a
-// journal of a change stands under the file's journal name (an empty file
-// there does not withhold it), the note of the file as it was kept is gone,
-// or the kept name says a restore was writing. Where it is not, nothing is
-// written into the file nor moved.
+// journal is still the file's own and the file as it was kept, whoever owns
+// the note of the file as it was kept, the journal and the file (the folder
+// given to the data file's owner, copied by her and back, or copied and
+// given to her after): not once another program or a restore wrote into the
+// file since, a whole file put over it, a journal of a change stands under the file's
+// journal name (an empty file there does not withhold it), the note is gone,
+// cannot be read or is another keeping's (another district's, alone or with
+// its kept journal; the kept journal changed in place since), the file layer
+// would not take the journal back as it stands, or the kept name says a
+// restore was writing. Where it is not, nothing is written into the file
+// nor moved, and where a note stands root is told why; every desk's words
+// promise it exactly where it is offered. Offered, it gives the district
+// back byte for byte as it was before the killed change.
 TEST(DamagedDistrictClosed, TheKeptChangeIsOfferedOnlyWhileItsJournalIsStillTheFilesOwn) {
   if (::geteuid() != 0)
     GTEST_SKIP() << "only root's desk is offered it, and only root can give the journal another owner";
+  // Another district's keeping, its kept journal and note, copied over this
+  // one's (the kept journal where told).
+  const auto anotherKeeping = [](const QString& db, QString* kept, bool journalToo) {
+    BackedUpDistrict other;
+    const QString otherKept = KeptAtRootsWord(other.db, kClerk);
+    ASSERT_FALSE(otherKept.isEmpty());
+    if (journalToo) {
+      ASSERT_NO_FATAL_FAILURE(WriteFileBytes(*kept, FileBytes(otherKept)));
+    }
+    ASSERT_NO_FATAL_FAILURE(WriteFileBytes(NoteOf(db), FileBytes(NoteOf(other.db))));
+  };
   const struct Case {
     const char* what;
     std::function<void(const QString& db, const QString& bkp, QString* kept)> since;
-    bool atRootsDesk;
     bool offered;
+    const char* why;  // not offered: what root is told of why, or nothing
   } cases[] = {
-      {"as root kept it", [](const QString&, const QString&, QString*) {}, true, true},
-      {"as root kept it, at the clerk's desk", [](const QString&, const QString&, QString*) {}, false, false},
+      {"as root kept it", [](const QString&, const QString&, QString*) {}, true, nullptr},
+      {"the folder given to the data file's owner (chown -R)",
+       [](const QString& db, const QString&, QString*) { GivenToTheClerk(db); }, true, nullptr},
+      {"the folder copied by the data file's owner and back (cp -a)",
+       [](const QString& db, const QString&, QString*) {
+         CopiedInPlace(QFileInfo(db).absolutePath(), "cp -a '%1' '%2'", kClerk);
+       },
+       true, nullptr},
+      {"the folder copied and back, its times not kept, then given to the data file's owner (cp -r, chown -R)",
+       [](const QString& db, const QString&, QString*) {
+         ::usleep(20000);
+         ASSERT_NO_FATAL_FAILURE(CopiedInPlace(QFileInfo(db).absolutePath(), "cp -r '%1' '%2'"));
+         GivenToTheClerk(db);
+       },
+       true, nullptr},
+      {"another program wrote into it since",
+       [](const QString& db, const QString&, QString*) { WrittenByAnotherProgram(db); }, false,
+       "the data file was written since the journal"},
       {"a restore's mark written into its head",
-       [](const QString& db, const QString&, QString*) { MarkedAsRestored(db); }, true, false},
+       [](const QString& db, const QString&, QString*) { MarkedAsRestored(db); }, false,
+       "the data file was written since the journal"},
       {"a whole back-up copied over it by hand",
        [](const QString& db, const QString& bkp, QString*) {
          ASSERT_TRUE(QFile::remove(db));
          ASSERT_TRUE(QFile::copy(bkp, db));
        },
-       true, false},
+       false, "the data file was written since the journal"},
+      {"a whole back-up copied over it by hand, the note written anew for it",
+       [](const QString& db, const QString& bkp, QString* kept) {
+         ASSERT_TRUE(QFile::remove(db));
+         ASSERT_TRUE(QFile::copy(bkp, db));
+         ASSERT_TRUE(NoteTheFileAsKept(*kept, db));
+       },
+       false, "the program's judgement of that journal against the data file does not find it the way back"},
       {"a journal of a change standing under the file's journal name",
        [](const QString& db, const QString&, QString* kept) { WriteFileBytes(db + "-journal", FileBytes(*kept)); },
-       true, false},
+       false, nullptr},
       {"an empty file under the file's journal name (set aside as the engine would)",
-       [](const QString& db, const QString&, QString*) { WriteFileBytes(db + "-journal", QByteArray()); }, true, true},
+       [](const QString& db, const QString&, QString*) { WriteFileBytes(db + "-journal", QByteArray()); }, true,
+       nullptr},
       {"the note of the file as it was kept made another user's",
        [](const QString& db, const QString&, QString*) {
-         const QString note = QFileInfo(db).absolutePath() + '/' + KeptNoteName(QFileInfo(db).fileName() + "-journal");
-         ASSERT_EQ(::chown(Encoded(note).constData(), kClerk, kClerk), 0);
+         ASSERT_EQ(::chown(Encoded(NoteOf(db)).constData(), kClerk, kClerk), 0);
        },
-       true, false},
+       true, nullptr},
       {"the note of the file as it was kept removed",
-       [](const QString& db, const QString&, QString*) {
-         ASSERT_TRUE(
-             QFile::remove(QFileInfo(db).absolutePath() + '/' + KeptNoteName(QFileInfo(db).fileName() + "-journal")));
+       [](const QString& db, const QString&, QString*) { ASSERT_TRUE(QFile::remove(NoteOf(db))); }, false, nullptr},
+      {"the note of the file as it was kept not such a note",
+       [](const QString& db, const QString&, QString*) { WriteFileBytes(NoteOf(db), "the data file as it was\n"); },
+       false, "cannot be read, or is not a note the program wrote"},
+      {"another district's note copied over it",
+       [&](const QString& db, const QString&, QString* kept) { anotherKeeping(db, kept, false); }, false,
+       "is not the note of the kept journal"},
+      {"another district's kept journal and note copied over them",
+       [&](const QString& db, const QString&, QString* kept) { anotherKeeping(db, kept, true); }, false,
+       "was written beside another data file"},
+      {"the kept journal's bytes changed in place, its size as it was",
+       [](const QString&, const QString&, QString* kept) {
+         QByteArray bytes = FileBytes(*kept);
+         // A byte of its head's padding: what the engine would take back
+         // from it is as it was.
+         bytes[100] = char(bytes[100] ^ 0x5a);
+         ASSERT_NO_FATAL_FAILURE(WriteFileBytes(*kept, bytes));
        },
-       true, false},
+       false, "is not the note of the kept journal"},
       {"the kept name saying a restore was writing",
-       [](const QString&, const QString&, QString* kept) { *kept = KeepWhereARestoreWasWriting(*kept); }, true, false},
+       [](const QString&, const QString&, QString* kept) { *kept = KeepWhereARestoreWasWriting(*kept); }, false,
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     BackedUpDistrict district;
     const QString& db = district.db;
+    // The clerk's desk may pass through the folder and read it.
+    ASSERT_EQ(::chmod(Encoded(district.district.dir()).constData(), 0755), 0);
+    const QByteArray before = FileBytes(db);
     QString kept = KeptAtRootsWord(db, kClerk);
     ASSERT_FALSE(kept.isEmpty());
     ASSERT_NO_FATAL_FAILURE(c.since(db, district.bkp, &kept));
     const QByteArray file = FileBytes(db), journal = FileBytes(kept);
-    KeptChangeOffer offer;
+    KeptChangeOffer atTheClerks;
     {
-      AsUser clerk(!c.atRootsDesk, kClerk);
+      AsUser clerk(true, kClerk);
       ASSERT_TRUE(clerk.ok());
-      offer = KeptChangeToTakeBack(db);
+      atTheClerks = KeptChangeToTakeBack(db);
     }
-    EXPECT_EQ(offer.kept, c.offered ? kept : QString());
+    EXPECT_TRUE(atTheClerks.kept.isEmpty());
+    EXPECT_TRUE(atTheClerks.notOffered.isEmpty()) << atTheClerks.notOffered.toStdString();
+    const KeptChangeOffer offer = KeptChangeToTakeBack(db);
+    EXPECT_EQ(offer.kept, c.offered ? kept : QString()) << offer.notOffered.toStdString();
+    if (c.why) {
+      EXPECT_TRUE(offer.notOffered.startsWith("The kept change is not offered to be taken back: "))
+          << offer.notOffered.toStdString();
+      EXPECT_TRUE(offer.notOffered.contains(c.why)) << offer.notOffered.toStdString();
+      EXPECT_TRUE(offer.notOffered.endsWith(" A backup can still be restored into the data file."))
+          << offer.notOffered.toStdString();
+    } else {
+      EXPECT_TRUE(offer.notOffered.isEmpty()) << offer.notOffered.toStdString();
+    }
     EXPECT_EQ(FileBytes(db), file);
     EXPECT_EQ(FileBytes(kept), journal);
+    // Every desk's words, the clerk's (who may not rename in root's folder)
+    // first.
+    {
+      AsUser clerk(true, kClerk);
+      ASSERT_TRUE(clerk.ok());
+      ForgetDistrictGuardLooks();
+      EXPECT_EQ(TakeBackPromised(db), c.offered) << "at the clerk's desk";
+    }
+    ForgetDistrictGuardLooks();
+    EXPECT_EQ(TakeBackPromised(db), c.offered) << "at root's desk";
+    if (offer.kept.isEmpty()) continue;
+    ASSERT_EQ(PutKeptChangeBack(db, offer), QString());
+    {
+      Db taken;
+      QString why;
+      ASSERT_TRUE(taken.open(db, &why)) << why.toStdString();
+    }
+    EXPECT_EQ(FileBytes(db), before);
+    EXPECT_FALSE(QFileInfo::exists(db + "-journal"));
+    EXPECT_TRUE(KeptNames(db).isEmpty()) << KeptNames(db).join(", ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(NoteOf(db)));
   }
 }
 
@@ -959,21 +1102,6 @@ TEST(DamagedDistrictClosed, AJournalThatHoldsNoChangeLeavesItClosed) {
     EXPECT_EQ(FileBytes(db), damaged);
   }
 }
-
-namespace {
-
-// The folder `folder` put back as a copy of itself made by `command` (with
-// "%1" for the folder and "%2" for the copy), as an office moves its data
-// to new storage.
-void CopiedInPlace(const QString& folder, const QString& command) {
-  const QString copy = folder + ".copy";
-  const QByteArray line = command.arg(folder, copy).toLocal8Bit();
-  ASSERT_EQ(std::system(line.constData()), 0) << line.constData();
-  ASSERT_TRUE(QDir(folder).removeRecursively());
-  ASSERT_TRUE(QDir().rename(copy, folder));
-}
-
-}  // namespace
 
 // A desk that may open the file but not read its folder's names (a folder
 // it may only write and pass through) is kept out whatever the folder

@@ -11,6 +11,7 @@
 bool EngineCheckResult::busy() const { return verdict == Verdict::NotChecked && BusyCode(code); }
 
 QString EngineCheckResult::finding() const {
+  if (verdict != Verdict::Damaged) return {};
   // A damaged file may hold a hundred findings, each on its own line after
   // the line naming the database.
   for (const QString& row : said)

@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -36,6 +38,7 @@
 #include "shell/frmTaxCollector.h"
 #include "support/DamagedDistrict.h"
 #include "support/District.h"
+#include "support/Generator.h"
 #include "support/OtherUsers.h"
 #include "support/ScriptedPrompter.h"
 #include "utilities/BackupRestore.h"
@@ -1314,4 +1317,119 @@ TEST(DamagedDistrictClosed, TheLookAtTheFileLetsGoOfNoLockThisDeskHolds) {
   EXPECT_NE(std::system(begins.constData()), 0) << "another desk began a write";
   sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(holder);
+}
+
+namespace {
+
+// Another desk posting into the district file `db` from a process of its
+// own (a fresh one: a fork would share this process's notion of the locks
+// it holds), a bill in thirty's pay flag set or cleared every few
+// milliseconds (rows moved in and out of the index of empty flags), each
+// posting waiting for the file as long as the program's busy wait, until it
+// is stopped: the postings made, and what refused one.
+class PostingElsewhere {
+ public:
+  explicit PostingElsewhere(const QString& db) {
+    const QString script = QStringLiteral(
+        "i=0; while [ ! -e \"$2/stop\" ]; do i=$((i + 1)); "
+        "echo \"UPDATE TCMaster SET CPayFlag = CASE WHEN coalesce(CPayFlag, '') = '' THEN 'P' ELSE '' END "
+        "WHERE rowid % 30 = $((i % 30)); SELECT 'posted';\"; sleep 0.002; done | "
+        "sqlite3 -bail -cmd '.timeout 5000' -cmd 'PRAGMA synchronous = OFF' \"$1\" > \"$2/posted\" 2> \"$2/refused\"; echo > \"$2/done\"");
+    started_ = folder_.isValid() && QProcess::startDetached("sh", {"-c", script, "sh", db, folder_.path()});
+  }
+  ~PostingElsewhere() { stop(); }
+  bool started() const { return started_; }
+  // Stops it, and waits for its last posting.
+  void stop() {
+    if (!started_ || stopped_) return;
+    stopped_ = true;
+    QFile(folder_.filePath("stop")).open(QIODevice::WriteOnly);
+    for (int i = 0; i < 1000 && !QFileInfo::exists(folder_.filePath("done")); ++i) ::usleep(10000);
+  }
+  int posted() const { return int(FileBytes(folder_.filePath("posted")).count('\n')); }
+  QString refused() const { return QString::fromUtf8(FileBytes(folder_.filePath("refused"))); }
+
+ private:
+  QTemporaryDir folder_;
+  bool started_ = false, stopped_ = false;
+};
+
+}  // namespace
+
+// A desk that may write and pass the data folder but not list it cannot see
+// whether a journal kept aside keeps the district closed, and judges the file
+// itself at each start. Started again and again while another desk posts
+// into the same sound district, it reads the file under the engine's locks:
+// never told damaged, never offered a restore over it, and every posting of
+// the other desk is made. (On a damaged file the same desk is refused:
+// ADeskThatMayNotListTheFolderIsKeptOutTheSame.)
+TEST(DamagedDistrictClosed, ADeskThatMayNotListTheFolderNeverFindsASoundDistrictDamagedWhileAnotherPosts) {
+  if (std::system("command -v sqlite3 >/dev/null") != 0) GTEST_SKIP() << "sqlite3 is not installed (scripts/deps)";
+  // Large enough that a start's check of it takes many of the other desk's
+  // postings.
+  TestDistrict district(TestDistrict::Contents::Schema);
+  GenerateDistrict(district.db(), 3000);
+  district.db().close();
+  district.writeOdbcIni();
+  const QString db = district.path(), folder = district.dir();
+  ASSERT_EQ(::chmod(Encoded(db).constData(), 0666), 0);
+  struct Restored {
+    QByteArray folder;
+    ~Restored() { ::chmod(folder.constData(), 0700); }
+  } restored{Encoded(folder)};
+  ASSERT_EQ(::chmod(Encoded(folder).constData(), ::geteuid() == 0 ? 0703 : 0300), 0);
+  PostingElsewhere other(db);
+  ASSERT_TRUE(other.started());
+  QStringList told;
+  int opened = 0;
+  {
+    AsOrdinaryUser clerk;
+    if (!clerk.ok()) GTEST_SKIP() << "this user cannot be given an ordinary user's desk";
+    ASSERT_FALSE(QDir(folder).isReadable());
+    for (int start = 0; start < 20; ++start) {
+      Db desk;
+      QString why, toRestore;
+      if (OpenDataSource(desk, ConnectionString(QString()), &why, &toRestore))
+        ++opened;
+      else if (why.contains("damaged") || !toRestore.isEmpty())
+        told << why;
+      desk.close();
+    }
+  }
+  other.stop();
+  EXPECT_TRUE(told.isEmpty()) << told.size() << " of 20 starts: " << told.join("\n").toStdString();
+  EXPECT_GT(opened, 0);
+  EXPECT_GT(other.posted(), 20);
+  EXPECT_EQ(other.refused(), QString());
+  Db after;
+  ASSERT_TRUE(after.open(db));
+  EXPECT_EQ(after.scalar("PRAGMA integrity_check").toString(), "ok");
+}
+
+// A step that holds the file when the guard looks (a posting under its
+// write lock, a change that takes the file to itself) is told the district
+// is kept closed, writing nothing: the look reads the file as it stands, for
+// no other program can commit meanwhile, and never waits for a read lock its
+// own desk keeps from it.
+TEST(DamagedDistrictClosed, AStepThatHoldsTheFileIsToldItIsKeptClosedNotThatItIsBusy) {
+  for (const TransactionLock lock : {TransactionLock::Writing, TransactionLock::WholeFile}) {
+    SCOPED_TRACE(lock == TransactionLock::Writing ? "the write lock" : "the file to itself");
+    BackedUpDistrict district;
+    ASSERT_TRUE(AttachDistrictFile(gConnection, district.db));
+    ASSERT_FALSE(KeptBesideItsDamage(district.db).isEmpty());
+    ForgetDistrictGuardLooks();
+    const QByteArray file = FileBytes(district.db);
+    BusyWait wait(gConnection, 300);
+    try {
+      Transaction t(gConnection, lock);
+      gConnection.exec("UPDATE TCMaster SET Addr2 = 'Paid' WHERE rowid = 1");
+      t.commit();
+      ADD_FAILURE() << "the posting was let through";
+    } catch (const DbError& e) {
+      EXPECT_TRUE(e.keptClosed()) << e.message().toStdString();
+      EXPECT_FALSE(e.busy());
+    }
+    EXPECT_EQ(FileBytes(district.db), file);
+    gConnection.close();
+  }
 }

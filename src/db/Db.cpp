@@ -202,7 +202,8 @@ void Db::throwIfKeptClosed(const QString& sql) {
   // while this one holds the file to itself would wait for itself.
   sqlite3* connection = engineHandle();
   const bool held = connection && sqlite3_txn_state(connection, "main") != SQLITE_TXN_NONE;
-  const DistrictGuardAnswer answer = guard(path_, held ? CheckRead::Unchanging : CheckRead::UnderReadLocks, busyTimeout_);
+  const DistrictGuardAnswer answer =
+      guard(path_, held ? CheckRead::Unchanging : CheckRead::UnderReadLocks, busyTimeout_);
   if (answer.inUse) throw DbError(QString::fromLatin1(kFileInUse), sql, true, SQLITE_BUSY, path_);
   if (!answer.words.isEmpty()) throw DbError(answer.words, sql, false, DbError::kKeptClosedCode, path_);
 }

@@ -134,8 +134,7 @@ void TellEngineProgress(sqlite3* connection, const std::function<void()>* progre
 // the pages of data it takes (the file's pages but its free ones), and told
 // so once more when it is whole. Throws DbError.
 using CopiedPages = std::function<void(qint64 written, qint64 pages)>;
-void WriteCompactCopy(const QString& source, const QString& target, int busyTimeout,
-                      const CopiedPages& progress = {});
+void WriteCompactCopy(const QString& source, const QString& target, int busyTimeout, const CopiedPages& progress = {});
 
 // One row of a result, read by column name (names are not case-sensitive).
 // The typed readers treat a null as the empty text or 0.

@@ -625,24 +625,25 @@ JudgedWhereItStands JudgeJournalWhereItStands(const QString& journalPath, const 
   if (found.digest.isEmpty()) return closed();
   const JournalRead file = ReadsOf(ffd);
   const qint64 fileSize = qint64(found.file.st_size);
-  const CheckedAgainst against{[ffd]() -> std::optional<struct stat>{struct stat now{};
-  if (::fstat(ffd, &now) != 0) return std::nullopt;
-  return now;
-}
-, found.digest
-}
-;
-const std::optional<RuledJournal> ruled =
-    RuleOnJournalAt(jfd, file, fileSize, right.answer == WriteRight::Answer::May, &against);
-if (!ruled) return closed();
-found.ruling = ruled->ruling;
-found.judged = true;
-// The kept change's way back: asked at root's desk about a damaged file, or
-// taken back at once where its maker may write the file again.
-const JournalDecision d = found.ruling.decision;
-if ((d == JournalDecision::AskAtRootsDesk && !found.ruling.damage.isEmpty()) || d == JournalDecision::TakeBack ||
-    d == JournalDecision::TakeBackTheWayBack)
-  found.givesBackWhole = ruled->playback.pagesBefore != 0 &&
-                         CheckTakenBack(ruled->playback, ReadsOf(jfd), file, fileSize, EngineCheck::Full).isEmpty();
-return closed();
+  // The file as its open descriptor finds it now.
+  using Look = std::optional<struct stat>;
+  const auto lookNow = [ffd]() -> Look {
+    struct stat now {};
+    if (::fstat(ffd, &now) != 0) return std::nullopt;
+    return now;
+  };
+  const CheckedAgainst against{lookNow, found.digest};
+  const std::optional<RuledJournal> ruled =
+      RuleOnJournalAt(jfd, file, fileSize, right.answer == WriteRight::Answer::May, &against);
+  if (!ruled) return closed();
+  found.ruling = ruled->ruling;
+  found.judged = true;
+  // The kept change's way back: asked at root's desk about a damaged file, or
+  // taken back at once where its maker may write the file again.
+  const JournalDecision d = found.ruling.decision;
+  if ((d == JournalDecision::AskAtRootsDesk && !found.ruling.damage.isEmpty()) || d == JournalDecision::TakeBack ||
+      d == JournalDecision::TakeBackTheWayBack)
+    found.givesBackWhole = ruled->playback.pagesBefore != 0 &&
+                           CheckTakenBack(ruled->playback, ReadsOf(jfd), file, fileSize, EngineCheck::Full).isEmpty();
+  return closed();
 }

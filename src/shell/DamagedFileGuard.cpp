@@ -140,7 +140,8 @@ NoteHeld HoldTheNote(const QString& file, const QString& kept) {
     return held;
   }
   qint64 size = -1;
-  if (::stat(QFile::encodeName(file).constData(), &held.fileLook) == 0) held.fileDigest = FileDigestAsItStands(file, &size);
+  if (::stat(QFile::encodeName(file).constData(), &held.fileLook) == 0)
+    held.fileDigest = FileDigestAsItStands(file, &size);
   if (held.fileDigest.isEmpty()) {
     held.unread = file;
     return held;

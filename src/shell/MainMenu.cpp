@@ -76,7 +76,6 @@ void OpensFromTheKeyboard(QMenuBar* bar) {
 
 }  // namespace
 
-
 void RunMenuCommand(const MenuEntry& e) {
   if (*e.receiptOrder) gReceiptReportOrder = QString::fromLatin1(e.receiptOrder);
   const QString window = QString::fromLatin1(e.window);

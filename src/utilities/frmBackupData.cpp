@@ -25,8 +25,9 @@ QString BackupProgressWords(bool onTheDesktop, CopyProgress::Step step) {
   if (step == CopyProgress::Step::Writing)
     return onTheDesktop ? QStringLiteral("Copying the data to your desktop:\npage %1 of %2")
                         : QStringLiteral("Copying the data into the backup file:\npage %1 of %2");
-  return onTheDesktop ? QStringLiteral("Checking the copy on your desktop as Restore Data checks a backup.\nPlease wait.")
-                      : QStringLiteral("Checking the backup file as Restore Data checks a backup.\nPlease wait.");
+  return onTheDesktop
+             ? QStringLiteral("Checking the copy on your desktop as Restore Data checks a backup.\nPlease wait.")
+             : QStringLiteral("Checking the backup file as Restore Data checks a backup.\nPlease wait.");
 }
 
 }  // namespace

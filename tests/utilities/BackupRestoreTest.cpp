@@ -292,8 +292,8 @@ TEST_F(BackupRestoreTest, ABackupTheRestoreWouldRefuseIsNotMade) {
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1$").arg(QLatin1String(c.found))).match(found).hasMatch())
             << found.toStdString();
         EXPECT_FALSE(said.contains(QStringLiteral("taxcoll-part"))) << said.toStdString();
-        EXPECT_FALSE(said.contains(QRegularExpression(QStringLiteral("(page|cell) \\d"),
-                                                      QRegularExpression::CaseInsensitiveOption)))
+        EXPECT_FALSE(said.contains(
+            QRegularExpression(QStringLiteral("(page|cell) \\d"), QRegularExpression::CaseInsensitiveOption)))
             << said.toStdString();
         EXPECT_EQ(QFileInfo::exists(bkp), earlier);
         if (earlier) {

@@ -1334,7 +1334,8 @@ class PostingElsewhere {
         "i=0; while [ ! -e \"$2/stop\" ]; do i=$((i + 1)); "
         "echo \"UPDATE TCMaster SET CPayFlag = CASE WHEN coalesce(CPayFlag, '') = '' THEN 'P' ELSE '' END "
         "WHERE rowid % 30 = $((i % 30)); SELECT 'posted';\"; sleep 0.002; done | "
-        "sqlite3 -bail -cmd '.timeout 5000' -cmd 'PRAGMA synchronous = OFF' \"$1\" > \"$2/posted\" 2> \"$2/refused\"; echo > \"$2/done\"");
+        "sqlite3 -bail -cmd '.timeout 5000' -cmd 'PRAGMA synchronous = OFF' \"$1\" > \"$2/posted\" 2> \"$2/refused\"; "
+        "echo > \"$2/done\"");
     started_ = folder_.isValid() && QProcess::startDetached("sh", {"-c", script, "sh", db, folder_.path()});
   }
   ~PostingElsewhere() { stop(); }

@@ -61,6 +61,16 @@ QString PreparedDistrictFile(const QString& name, const std::function<void(Db&)>
 // connection.
 Db& BenchDistrict(const QString& name, const std::function<void(Db&)>& prepare = {}, int bills = BenchBills());
 
+// ---------------------------------------------------------------- another desk
+//
+// The program as another desk posting into the district file `path`: a small
+// commit on a connection of the program's own every 10 ms until its standard
+// input ends, "ready" written once its first commit is made; then, a line
+// each, when each commit began and ended (nanoseconds of the steady clock)
+// and whether it was made (1 or 0). The bench program runs it when started
+// with --commits-beside and the file (main, FoundationBench.cpp).
+int CommitsBeside(const QString& path);
+
 // ---------------------------------------------------------------- print jobs
 //
 // The program's own print job on its built-in PDF printer, writing `path`.

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
+#include "BenchSupport.h"
 #include "db/Db.h"
 #include "platform/Allocator.h"
 #include "platform/JournalAccess.h"
@@ -153,13 +154,15 @@ BENCHMARK(BM_NameSearch_AtOrAfter)->Unit(benchmark::kMicrosecond);
 // keeps the C library's defaults, for measuring the two side by side. So with
 // the page cache: TAXCOLL_BENCH_HEAP_PAGE_CACHE=1 starts the engine before the
 // first connection opens, which leaves the page cache on the heap instead of in
-// the program's own pool.
+// the program's own pool. Started with --commits-beside and a district file,
+// it is the other desk of the district check's benchmark (CommitsBeside).
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("TAXCOLL_BENCH_PLAIN_MALLOC")) TuneAllocator();
   if (qEnvironmentVariableIsSet("TAXCOLL_BENCH_HEAP_PAGE_CACHE")) sqlite3_initialize();
   InstallJournalAccess();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  if (argc == 3 && qstrcmp(argv[1], "--commits-beside") == 0) return CommitsBeside(QString::fromLocal8Bit(argv[2]));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

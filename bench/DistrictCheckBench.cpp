@@ -9,9 +9,11 @@
 // commit waits for the piece under way, never for the whole check:
 // max_commit_ms is the longest a commit begun or ended during a check took,
 // commits the commits made during one check, failed_commits those that
-// failed (none should). Read as it stands, nothing waits for the check, and
-// not_whole counts the checks that read pages from before and after a commit
-// and found what is not there.
+// failed (none should). The longest piece is the bills' table (TCMaster)
+// with its indexes, most of the check's time on a large district, and so
+// most of what a commit begun in it waits. Read as it stands, nothing waits
+// for the check, and not_whole counts the checks that read pages from before
+// and after a commit and found what is not there.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <unistd.h>

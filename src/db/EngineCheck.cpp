@@ -24,53 +24,40 @@ namespace {
 
 using Verdict = EngineCheckResult::Verdict;
 
-// One statement of the check run to its end: one piece, for the read lock
-// a statement takes outside a transaction is held until it is reset.
-EngineCheckResult RunPiece(sqlite3* connection, const QByteArray& sql) {
-  EngineCheckResult result;
+// The first column of each row a statement gives, run to its end: one
+// piece, for the read lock a statement takes outside a transaction is held
+// until it is reset. nullopt where the engine failed, `*failed` then set
+// (Damaged where it cannot read the file as a database, else NotChecked).
+std::optional<QStringList> RowsOf(sqlite3* connection, const QByteArray& sql, EngineCheckResult* failed) {
   sqlite3_stmt* statement = nullptr;
   int rc = sqlite3_prepare_v2(connection, sql.constData(), -1, &statement, nullptr);
   QStringList rows;
   if (rc == SQLITE_OK)
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
       rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-  if (rc == SQLITE_DONE) rc = SQLITE_OK;
-  const int code = rc == SQLITE_OK ? SQLITE_OK : sqlite3_extended_errcode(connection);
-  const QString words = QString::fromUtf8(sqlite3_errmsg(connection));
-  sqlite3_finalize(statement);
-  if (rc != SQLITE_OK) {
-    result.code = code ? code : rc;
-    result.said = QStringList{words};
-    result.verdict = NotADatabaseCode(result.code) ? Verdict::Damaged : Verdict::NotChecked;
-  } else if (rows == QStringList{QStringLiteral("ok")}) {
-    result.verdict = Verdict::Whole;
-  } else {
-    result.verdict = Verdict::Damaged;
-    result.said = rows;
-  }
-  return result;
-}
-
-// The tables of the file, as its schema names them now (one piece of its
-// own). nullopt, with the engine's words in `*failed`, where it could not
-// be read.
-std::optional<QList<QByteArray>> TablesOf(sqlite3* connection, EngineCheckResult* failed) {
-  sqlite3_stmt* statement = nullptr;
-  int rc = sqlite3_prepare_v2(connection, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY rootpage", -1,
-                              &statement, nullptr);
-  QList<QByteArray> tables;
-  if (rc == SQLITE_OK)
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-      tables << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-  if (rc == SQLITE_DONE) rc = SQLITE_OK;
-  if (rc != SQLITE_OK) {
-    failed->code = sqlite3_extended_errcode(connection);
+  if (rc != SQLITE_DONE && rc != SQLITE_OK) {
+    const int code = sqlite3_extended_errcode(connection);
+    failed->code = code ? code : rc;
     failed->said = QStringList{QString::fromUtf8(sqlite3_errmsg(connection))};
     failed->verdict = NotADatabaseCode(failed->code) ? Verdict::Damaged : Verdict::NotChecked;
   }
   sqlite3_finalize(statement);
-  if (rc != SQLITE_OK) return std::nullopt;
-  return tables;
+  if (rc != SQLITE_DONE && rc != SQLITE_OK) return std::nullopt;
+  return rows;
+}
+
+// One piece of the check: what the engine's check statement `sql` found.
+EngineCheckResult RunPiece(sqlite3* connection, const QByteArray& sql) {
+  EngineCheckResult result;
+  const std::optional<QStringList> rows = RowsOf(connection, sql, &result);
+  if (!rows) return result;
+  if (*rows == QStringList{QStringLiteral("ok")}) {
+    result.verdict = Verdict::Whole;
+  } else {
+    result.verdict = Verdict::Damaged;
+    result.said = *rows;
+  }
+  return result;
 }
 
 // The full check of a file others may be writing, a piece at a time: the
@@ -79,10 +66,12 @@ std::optional<QList<QByteArray>> TablesOf(sqlite3* connection, EngineCheckResult
 EngineCheckResult FullCheckInPieces(sqlite3* connection, int limit) {
   EngineCheckResult result = RunPiece(connection, "PRAGMA quick_check(" + QByteArray::number(limit) + ')');
   if (!result.whole()) return result;
-  const std::optional<QList<QByteArray>> tables = TablesOf(connection, &result);
+  // The tables as the schema names them now, read in a piece of their own.
+  const std::optional<QStringList> tables =
+      RowsOf(connection, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY rootpage", &result);
   if (!tables) return result;
-  for (const QByteArray& table : *tables) {
-    char* sql = sqlite3_mprintf("PRAGMA integrity_check(%Q)", table.constData());
+  for (const QString& table : *tables) {
+    char* sql = sqlite3_mprintf("PRAGMA integrity_check(%Q)", table.toUtf8().constData());
     const EngineCheckResult piece = RunPiece(connection, QByteArray(sql));
     sqlite3_free(sql);
     if (piece.whole()) continue;
@@ -117,11 +106,11 @@ EngineCheckResult CheckOnConnection(sqlite3* connection, EngineCheck depth, Chec
 
 namespace {
 
-// The file opened read-only as a reader: its read locks taken as any
-// reader's, a journal beside it looked at as any open looks at one.
-sqlite3* OpenToRead(const QString& path) {
+// The file opened read-only on a connection of its own, with the URI's
+// `options`; nullptr where this desk could not open it.
+sqlite3* OpenReadOnly(const QString& path, const char* options) {
   sqlite3* handle = nullptr;
-  const QByteArray uri = SqliteUri(QFileInfo(path).absoluteFilePath(), "mode=ro").toUtf8();
+  const QByteArray uri = SqliteUri(QFileInfo(path).absoluteFilePath(), options).toUtf8();
   if (sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
     sqlite3_close(handle);
     return nullptr;
@@ -129,19 +118,14 @@ sqlite3* OpenToRead(const QString& path) {
   sqlite3_extended_result_codes(handle, 1);
   return handle;
 }
+
+// The file opened read-only as a reader: its read locks taken as any
+// reader's, a journal beside it looked at as any open looks at one.
+sqlite3* OpenToRead(const QString& path) { return OpenReadOnly(path, "mode=ro"); }
 
 }  // namespace
 
-sqlite3* OpenUnchanging(const QString& path) {
-  sqlite3* handle = nullptr;
-  const QByteArray uri = SqliteUri(QFileInfo(path).absoluteFilePath(), "mode=ro&immutable=1").toUtf8();
-  if (sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
-    sqlite3_close(handle);
-    return nullptr;
-  }
-  sqlite3_extended_result_codes(handle, 1);
-  return handle;
-}
+sqlite3* OpenUnchanging(const QString& path) { return OpenReadOnly(path, "mode=ro&immutable=1"); }
 
 EngineCheckResult CheckFileWhole(const QString& path, EngineCheck depth, CheckRead read, int busyWait,
                                  const std::function<void()>* progress) {

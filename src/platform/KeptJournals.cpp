@@ -157,12 +157,6 @@ QString KeptByEarlierLink(const QString& file) {
   return PlainFileAt(kept) ? kept : QString();
 }
 
-// The note's path beside the database file `file`.
-QString KeptNotePath(const QString& file) {
-  const QFileInfo info(file);
-  return info.absolutePath() + QLatin1Char('/') + KeptNoteName(info.fileName() + QStringLiteral("-journal"));
-}
-
 // The database file a journal's path (under any kept name) is beside.
 QString FileOfKept(const QString& kept) {
   const QFileInfo info(kept);
@@ -173,6 +167,11 @@ QString FileOfKept(const QString& kept) {
 }
 
 }  // namespace
+
+QString KeptNotePath(const QString& file) {
+  const QFileInfo info(file);
+  return info.absolutePath() + QLatin1Char('/') + KeptNoteName(info.fileName() + QStringLiteral("-journal"));
+}
 
 QString KeptJournalName(const QString& journalName, const QDateTime& when, int number, AsideWords::Kept kept) {
   using K = AsideWords::Kept;

@@ -106,6 +106,9 @@ QString BringKeptToItsName(const QString& kept);
 // be.
 QString KeptNoteName(const QString& journalName);
 bool IsKeptNoteName(const QString& name, const QString& journalName);
+// The note's path beside the database file `file` (its folder's path as
+// given).
+QString KeptNotePath(const QString& file);
 bool NoteTheFileAsKept(const QString& kept, const QString& file);
 struct KeptNote {
   QByteArray journalDigest;

@@ -93,12 +93,6 @@ std::optional<int> KeptMark(const QString& kept, quint32 pageSize) {
   return mark;
 }
 
-// The note of the data file as it was kept, beside the data file `file`.
-QString NoteBeside(const QString& file) {
-  return QFileInfo(file).absolutePath() + QLatin1Char('/') +
-         KeptNoteName(QFileInfo(file).fileName() + QStringLiteral("-journal"));
-}
-
 // How the note of the data file as it was kept (ReadKeptNote) holds against
 // the kept journal `kept` and the data file `file` (its path, links
 // resolved) as they stand now: what it proves is what it holds, whoever
@@ -126,7 +120,7 @@ NoteHeld HoldTheNote(const QString& file, const QString& kept) {
   held.holds = Holds::CannotRead;
   const std::optional<KeptNote> note = ReadKeptNote(file);
   if (!note) {
-    held.unread = NoteBeside(file);
+    held.unread = KeptNotePath(file);
     return held;
   }
   held.note = *note;
@@ -188,7 +182,7 @@ QString DamagedBesideKeptText(const QString& path, const QString& finding, const
     return damaged + keptWords + restore +
            QStringLiteral(" gives the data file back whole. The journal is to stay where it is until then.") +
            NewestSafetyCopySentence(path);
-  const QString note = QDir::toNativeSeparators(NoteBeside(file));
+  const QString note = QDir::toNativeSeparators(KeptNotePath(file));
   return damaged + keptWords + QStringLiteral("one of two ways gives the data file back whole: ") + restore +
          QStringLiteral(
              "; or the kept change taken back, which the system's administrator can do at root's desk, where the "
@@ -309,10 +303,10 @@ QString NotOffered(const QString& why) {
 // (HoldTheNote): in words true to what the note and the files hold.
 QString WhyTheNoteDoesNotHold(const NoteHeld& held, const QString& file, const QString& kept) {
   using Holds = NoteHeld::Holds;
-  const QString note = QDir::toNativeSeparators(NoteBeside(file)), shownKept = QDir::toNativeSeparators(kept);
+  const QString note = QDir::toNativeSeparators(KeptNotePath(file)), shownKept = QDir::toNativeSeparators(kept);
   switch (held.holds) {
     case Holds::CannotRead:
-      if (held.unread == NoteBeside(file))
+      if (held.unread == KeptNotePath(file))
         return QStringLiteral(
                    "the note %1 of the data file as it was kept cannot be read, or is not a note the program wrote, "
                    "so the program cannot tell that nothing was written into the data file since the journal %2 "
